@@ -1,0 +1,1 @@
+// (the shell's windows live in this folder)

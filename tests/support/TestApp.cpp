@@ -1,0 +1,33 @@
+#include "support/TestApp.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <cstdlib>
+
+namespace mvtest {
+
+TestApp::TestApp(int memoryRows)
+{
+    setenv("MORVEX_HOME", dir.path().toLocal8Bit().constData(), 1);
+    mv::AppOptions options;
+    options.programFolder = home();
+    options.memoryRows = memoryRows;
+    app = std::make_unique<mv::App>(options);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace mvtest

@@ -1,0 +1,31 @@
+#pragma once
+// A fresh application object over a fresh program folder, for one test case.
+
+#include "shell/App.h"
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+namespace mvtest {
+
+class TestApp {
+public:
+    explicit TestApp(int memoryRows = 15000);
+
+    mv::App& operator*() { return *app; }
+    mv::App* operator->() { return app.get(); }
+
+    // The program folder ($MORVEX_HOME) of this case.
+    std::string home() const { return dir.path().toStdString(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<mv::App> app;
+};
+
+// Reads a whole file as bytes ("" when it does not exist).
+std::string ReadFileBytes(const std::string& path);
+// Writes bytes to a file, replacing it.
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+} // namespace mvtest
