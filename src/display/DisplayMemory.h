@@ -1,16 +1,214 @@
 #pragma once
-// Display memory: the ring of rows with their attribute runs, the cursor rows and text insertion.
+// Display memory: the ring of rows with their attribute runs, the cursor rows
+// and text insertion (app.mem).
+//
+// Ring indexing
+//   Ring rows are 0 .. MaxRow (MaxRow = options.memoryRows - 1, 14999 in the
+//   program). Every row array also has element MaxRow + 1, which is never a
+//   ring row. The successor of r is r + 1, and 0 after MaxRow (NextRow); the
+//   predecessor is r - 1, and MaxRow before 0 (PrevRow). The ring is wrapped
+//   when FirstRow > LastRow: rows in use are then FirstRow..MaxRow followed by
+//   0..LastRow. Rows enter the ring only by appending (AppendRow); once the
+//   ring is full each appended row gives up the oldest one. The window shows
+//   ScreenRows (app.render) rows from TopRow; window line L is ring row
+//   TopRow + L taken along the ring (RowOfLine).
+//   TextBufLen has an element -1 (always 0, what a cleared row receives) and
+//   RowChanged runs from -3: both are OffsetArray, so TextBufLen[-1] and
+//   RowChanged[-1] index as written; an index outside the range never touches
+//   memory (reads give 0, writes go to a scratch cell).
+//
+// Run strings (CntlBuf, FormBuf, ShiftBuf rows)
+//   "" = no runs. Otherwise 1 + 2n bytes: byte 0 is the count (sum of all run
+//   lengths = the column where the last run begins), then n pairs (code byte,
+//   length byte). Runs follow each other from column 0; the last run has
+//   length 0 and reaches to the end of the row, every other run is >= 1 long.
+//   CntlBuf codes: '@' normal, 'A'..'O' = 64 + blink 1 | inverse 2 |
+//   underline 4 | half-bright 8, 'a'..'o' and 'S' (given with the s
+//   modifier), ' ' columns before a row's first enhancement.
+//   FormBuf codes: '[' field, '{' field skipped by field moves, ']' protected,
+//   ' ' protected. ShiftBuf codes: 'I' base set, 'O' line drawing, 'A' other
+//   alternate set, ' ' base. Pure helpers live in DisplayMemoryRuns.h.
+//
+// The pending cursor row
+//   A procedure that changes CurRow or TopRow calls
+//   CursorPastEnd = SetNewCurRow(); the cursor's ring row is then pending in
+//   AbsCurRow (-1 = none) and CurMemRow is stale. Before writing into the
+//   cursor row, call ResolvePendingCurRow() (appends rows up to the pending
+//   row when CursorPastEnd). Procedures that only need an existing row call
+//   ResolveExistingCurRow(), which does nothing and returns false while
+//   CursorPastEnd is set.
+
+#include "display/DisplayMemoryRuns.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace mv {
 
 class App;
 
+// A vector whose first index is Lo (negative allowed). Out-of-range indexes
+// never touch memory: reads give a default value, writes land in a scratch cell.
+template <typename T, int Lo>
+class OffsetArray {
+public:
+    void resize(int hi, T fill = T()) { v_.assign(static_cast<size_t>(hi - Lo + 1), fill); }
+    int lo() const { return Lo; }
+    int hi() const { return Lo + static_cast<int>(v_.size()) - 1; }
+    bool inRange(int i) const { return i >= Lo && i <= hi(); }
+    T& operator[](int i)
+    {
+        if (!inRange(i)) { scratch_ = T(); return scratch_; }
+        return v_[static_cast<size_t>(i - Lo)];
+    }
+    T operator[](int i) const { return inRange(i) ? v_[static_cast<size_t>(i - Lo)] : T(); }
+    void fill(T value) { for (auto& x : v_) x = value; }
+
+private:
+    std::vector<T> v_;
+    T scratch_{};
+};
+
 class DisplayMemory {
 public:
-    explicit DisplayMemory(App& app) : app_(app) {}
+    explicit DisplayMemory(App& app);
+
+    // ---- The ring and the cursor rows ---------------------------------
+    int MaxRow = 14999;                 // last ring row (memoryRows - 1)
+    std::vector<std::string> TextBuf1;  // characters, 0 .. MaxRow + 1
+    std::vector<std::string> CntlBuf;   // enhancement runs
+    std::vector<std::string> FormBuf;   // format-mode field runs
+    std::vector<std::string> ShiftBuf;  // character-set runs
+    OffsetArray<int, -1> TextBufLen;    // start-of-input column, -1 .. MaxRow + 1 ([-1] is 0)
+
+    int FirstRow = 0;        // oldest row in use
+    int LastRow = 0;         // newest row in use
+    int TopRow = 0;          // ring row on window line 0
+    int CurRow = 0;          // cursor's window line
+    int CurCol = 0;          // cursor's column, 0-based
+    int CurMemRow = 0;       // cursor's ring row while none is pending
+    int AbsCurRow = -1;      // pending cursor row, -1 = none
+    bool CursorPastEnd = false;  // pending row lies beyond LastRow
+    int MaxDisplayWidth = 80;    // line width: 80, 132 or 200
+    int LeftMargin = 0;
+    int RightMargin = 79;
+
+    // Repaint requests, read and reset by the painter. Element L >= 0: first
+    // changed column of window line L, -1 = unchanged. [-1] repaint all,
+    // [-2] blank lines below the newest row, [-3] refill the background.
+    OffsetArray<int, -3> RowChanged;
+    bool ScreenChanged = false;
+
+    // ---- Memory lock ---------------------------------------------------
+    bool MemoryLock = false;
+    int LockedRowMax = 0;                    // last locked window line
+    std::array<std::string, 24> LockTextBuf;
+    std::array<std::string, 24> LockCntlBuf;
+    std::array<std::string, 24> LockShiftBuf;
+    std::array<std::string, 24> LockFormBuf;
+    std::array<int, 24> LockTextBufLen{};
+    int MemLockScrollRows = 0;   // rows asked for / actually moved by ScrollMemLock
+    int MemLockScrollDir = 1;    // 1 toward newer rows, -1 toward older rows
+    int MemLockOldTopRow = 0;
+
+    // ---- Text insertion ------------------------------------------------
+    std::string TextChunk;       // displayable text waiting for UpdateTextBuf
+    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by the DC1 step)
+
+    // ---- Replies at DC1 and record capture (state shared with the host side)
+    std::string BlockBuffer;     // transmission or reply waiting for the host's DC1
+    int BlockDataType = 0;       // its kind (ReplyDataType); < 0: send DC2 first
+    bool DC1Received = false;    // a DC1 came since the last handshaked transmission
+    std::string RecordText;      // raw text of the current chunk for the capture files
+    std::string RecordLineBuffer;   // raw text not yet cut into lines
+    std::string RecordPartialLine;  // text after the last CR, waiting for its CR
+
+    // ---- Ring helpers ---------------------------------------------------
+    int NextRow(int r) const { return r >= MaxRow ? 0 : r + 1; }
+    int PrevRow(int r) const { return r <= 0 ? MaxRow : r - 1; }
+    int RowAfter(int r, int n) const;    // r moved n rows along the ring (n may be negative)
+    bool RingWrapped() const { return FirstRow > LastRow; }
+    int RowsInUse() const;               // rows held from FirstRow to LastRow
+    bool ValidRow(int r) const { return r >= 0 && r <= MaxRow; }
+    int RowOfLine(int line) const { return RowAfter(TopRow, line); }
+    void ClearRow(int r);                // all five arrays of row r emptied
+    void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
+    void ResolvePendingCurRow();         // the shared rule: appends rows up to a pending row past the end
+    bool ResolveExistingCurRow();        // false (and nothing done) while CursorPastEnd
+    void LowerRowChanged(int line, int col);  // unless already 0..col, line's element = col
+    void ResizeRowChanged(int lines);    // entries for window lines 0 .. lines-1 (at least 101)
+    void CreateBuffers();                // arrays re-created for MaxRow, all contents lost
+
+    // ---- Ring and cursor rows -------------------------------------------
+    void InitDisplayBuf();
+    void ResetBufferWidths();
+    bool SetNewCurRow();
+    void SetRelCurRow(int OldRowsInTerm);
+
+    // ---- Run-string editors ---------------------------------------------
+    void ModCntlBuf(const std::string& enhChar, int CurrentColumn);
+    void UpdateFormBuf(const std::string& FormChar);
+    std::string DelEnhChar(std::string& EnhanceString, int RowNum);
+    std::string DelEnhLine(std::string& EnhanceString, int RowNum);
+
+    // ---- Scrolling and memory lock ----------------------------------------
+    void ScrollTermDown(int ScrollChange);
+    void ScrollTermUp(int ScrollChange);
+    void MemLock(const std::string& NewMemLockMode);
+    void ScrollMemLock();
+
+    // ---- Clearing ---------------------------------------------------------
+    void ExecEscJ();
+    void ClearLine_Click();
+    void ClearDisplay_Click();
+    void ClearDisplay2_Click();
+    void ClearLine2_Click();
+
+    // ---- Dump ---------------------------------------------------------------
+    // Rows StartRow..EndRow (EndRow -1 = StartRow) written to temp/TxtBufs.txt
+    // and opened in the desktop's viewer when destination is 2 or 3.
+    void DisplayTextBuffers(int StartRow, int EndRow = -1, int destination = 2);
+    // The dump's text (CR LF line ends), as the file holds it.
+    std::string DumpTextBuffers(int StartRow, int EndRow = -1) const;
+    static std::string ReadableRuns(const std::string& runs);  // "Null" or count, code, length...
+
+    // ---- Text insertion -----------------------------------------------------
+    void UpdateTextBuf();
+    // The line advance of insertion: the caller has stored its row; the new
+    // cursor row's text is loaded into the working copy.
+    void AdvanceLine();
+
+    // ---- Record capture and the DC1 step (the host-dialogue side) ------------
+    // Record capture: true when the (remaining) TextChunk is to be displayed.
+    bool RecordCapture();
+    // The DC1 step: true when it ended with a DC2 and UpdateTextBuf must return.
+    bool ProcessDC1();
 
 private:
     App& app_;
+
+    // Working state of one UpdateTextBuf call.
+    bool inUpdate_ = false;  // UpdateTextBuf is running (it is never entered twice)
+    std::string rowText_;
+    int room_ = 0;
+    runs::Pos cntlPos_, shiftPos_, formPos_;
+
+    void ComputeRoom();
+    void LoadRow();
+    void StoreRow();
+    void LocateRuns();
+    void FollowRuns();
+    void StepBackRuns();
+    void AdjustRunsForInsert(int k);
+    void SetCharSet(char x);
+    void WriteRun(std::string run);
+    bool PlaceInFieldAtCursor();   // false: no unprotected field anywhere
+    bool MoveToNextField(int r, int c);
+    void ScrollUnderLockOneRow();
+    void LogRow(int r);
+    void EscLog(const std::string& text, bool lineEnd);
 };
 
 } // namespace mv

@@ -1,16 +1,317 @@
 #pragma once
-// Terminal window rendering: cell metrics, screen geometry, colour schemes and the painter's state.
+// Terminal window rendering (app.render): cell metrics, screen geometry, colour
+// schemes, the off-screen pictures and the painter, the window layout, the
+// scroll bars and the status panels.
+//
+// Everything here runs headless. The picture is composed in two QImages,
+// SourceDC (what the window shows) and BackDC (its plain background); the
+// window's controls are plain records (ControlRect, ScrollBarState) that the
+// layout fills and the view widget (display/gui/TerminalView) mirrors. The
+// widget forwards the user's events to the handlers below and installs the
+// hooks (focus, window size) through which this class reaches the real window.
+//
+// Geometry: column c of window line L starts at
+//   x = (c - LeftCol) * CellWidth + TextOriginX,  y = L * CellHeight + TextOriginY.
+// Colours are ints red + 256 * green + 65536 * blue (ToQRgb converts).
+// Window sizes are in twips of the outer window (TwipsPerPixelX/Y = 15 here);
+// the inner area (the view) is 8 pixels narrower and 46 pixels lower than the
+// outer size, the room the frame, title and menu take.
+
+#include "display/GlyphAtlas.h"
+
+#include <QImage>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace mv {
 
 class App;
 
+// A control of the main window as the layout sees it (units per control: see
+// BuildTermForm).
+struct ControlRect {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Visible = true;
+    std::string Caption;
+    std::string FontName;  // for captions drawn in one of the terminal faces
+    int ForeColor = 0;     // RGB int
+};
+
+// A scroll bar's properties. Value changes made through the setters of
+// Rendering raise the bar's change handler, as a real bar does.
+struct ScrollBarState {
+    int Min = 0;
+    int Max = 1;
+    int Value = 0;
+    int SmallChange = 3;
+    int LargeChange = 10;
+    bool Enabled = true;
+    bool Visible = true;
+};
+
+// The main window's outer geometry as the size arithmetic sees it.
+struct MainWindowGeometry {
+    double Left = 0;     // twips
+    double Top = 0;      // twips
+    double Width = 0;    // twips, outer
+    double Height = 0;   // twips, outer
+    int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
+};
+
 class Rendering {
 public:
-    explicit Rendering(App& app) : app_(app) {}
+    explicit Rendering(App& app);
+    ~Rendering();
+
+    // ---------------------------------------------------------------- state
+    // Text area origin inside TerminalWindow (pixels).
+    int TextOriginX = 8;
+    int TextOriginY = 8;
+    // Twips per screen pixel, taken once at start-up.
+    int TwipsPerPixelX = 15;
+    int TwipsPerPixelY = 15;
+
+    // Fonts and cell metrics. (FontIndex, SavedFontIndex, ColorIndex, InverseVideo,
+    // CursorShape, WindowMaximized, LeftPosition and TopPosition are the settings
+    // variables of app.settings.)
+    std::array<std::string, 8> TermFontTable; // 0-3 text faces, 4-7 line faces, each + NUL
+    std::string TermFontName;                 // text face of the current size (+ NUL)
+    std::string LineFontName;                 // line-drawing face of the current size (+ NUL)
+    int CellHeight = 16;
+    int CellWidth = 8;
+    double FontScale = 1.0;
+    int CursorBarHeight = 2;
+    int CursorBarWidth = 8;
+    int UnderlineHeight = 1;
+
+    // The display.
+    int ScreenWidth = 1280;   // pixels (horizontal resolution)
+    int ScreenHeight = 1024;  // pixels
+    int ColorDepth = 32;      // bits per pixel
+
+    // Colour schemes.
+    int TermBackColor = 0x000000;
+    int TermTextColor = 0x00C0FF;  // FFC000 as red + 256 green + 65536 blue
+    int HalfBrightColor = 0x0094CF;
+    int CurTextColor = 0x00C0FF;
+
+    // Screen size and window.
+    int ScreenRows = 24;
+    int VisibleCols = 80;
+    int LeftCol = 0;
+    bool ResizeInProgress = false;
+    int SavedScreenRows = 0;
+    int SavedVisibleCols = 0;
+    MainWindowGeometry Window;
+
+    // Repaint cycle and blink.
+    bool BlinkRequest = false;
+    bool BlinkPhase = true;
+    int BlinkCycle = 1;
+    double LastPaintTime = 0;  // monotonic seconds
+    int CursorDrawnCol = 0;
+    int CursorDrawnRow = 0;
+    int CursorDrawnShape = 0;
+    int CursorLineNumber = 1;
+
+    // Off-screen surfaces (Format_RGB32, the size of TerminalWindow's inner area).
+    QImage SourceDC;
+    QImage BackDC;
+    int BrushColor = 0;
+    std::string TermFontFace;   // 32 characters, blank padded
+    int LineFontActive = 0;
+    int FormBitmapHeight = 2432;
+    int MaxBitmapHeight = 2432;  // height limit of the off-screen bitmap
+    int MaxBitmapRows = 150;     // rows of text that fit in it
+    int BuildCount = 0;  // surfaces built so far (for tests of the layout)
+
+    // Scroll bars and their mirrors.
+    ScrollBarState TermHScroll;
+    ScrollBarState TermVScroll;
+    int16_t HScrollValue = 0;
+    int VScrollValue = 0;
+
+    // Layout (Part of the main window's controls).
+    bool TwelveKeyRow = false;
+    ControlRect TermStatusPanel;
+    ControlRect TerminalWindow;
+    ControlRect TermVScrollRect;
+    ControlRect TermHScrollRect;
+    ControlRect KeyBoardPanel;
+    ControlRect KeyBoardStatus;
+    ControlRect CursorPosition;
+    ControlRect CommStatusPanel;
+    ControlRect EmptyPanel;
+    ControlRect InsertStatus;   // geometry and caption; Visible = insert mode
+    ControlRect CornerPanel;
+    ControlRect ScreenSizeButton;
+    ControlRect FontButton;
+    ControlRect ColorButton;
+    ControlRect EchoButton;
+    ControlRect StopStartButton;
+    ControlRect TermMsgPanel;
+    std::array<ControlRect, 12> ControlButton;
+    std::array<ControlRect, 12> CntlLabel1;
+    std::array<ControlRect, 12> CntlLabel2;
+    int FuncKeyGap = 1;        // gap between keys of the row, pixels
+
+    // Message panel.
+    std::string TermMessageText;
+    QImage TermMsgImage;  // the panel's picture, as wide and high as TermMsgPanel
+    int TermMsgBackColor = 0;
+    int TermMsgForeColor = 0;
+    int MainBackColor = 0;    // the main window's own back colour
+
+    // ------------------------------------------------------------ hooks
+    // Installed by the view; headless defaults record or do nothing.
+    std::function<void()> focusTerminal;          // give TerminalWindow the keyboard focus
+    std::function<bool()> isForeground;           // main window is the foreground window
+    std::function<void()> applyWindowGeometry;    // Window.Width/Height/Left/Top changed
+    std::function<void(int)> applyWindowState;    // 0 normal, 1 minimised, 2 maximised
+    std::function<void()> bringToFront;
+    std::function<void()> windowUpdated;          // the picture in SourceDC reached the window
+    std::function<void()> layoutChanged;          // BuildTermForm placed the controls anew
+    std::function<void(const std::string& key, bool checked)> setMenuCheck;  // "ChangeSizeMax"
+    int FocusRequests = 0;
+    int WindowCopies = 0;
+
+    // ------------------------------------------------------------ painter
+    void DisplayTermScreen();
+    void Form_Paint();
+    void TerminalWindow_Paint();
+
+    // Off-screen surfaces and primitives.
+    void buildbitmap();
+    void killbitmap();
+    void copybacktosource(int desiredcolor);
+    void drawbox(int X, int Y, int dx, int dy, int desiredcolor);
+    void drawtext(const std::string& textline, int X, int Y, int textcolor);
+    void changefont(const std::string& desiredfont);
+
+    // Colour schemes.
+    void UpdateColorScheme();
+    void ChangeColorButton(int Button);
+    void ColorButton_MouseUp(int Button, int Shift);
+    void ColorNext_Click();
+    void ColorPrev_Click();
+    void InvertColor_Click();
+    static const std::array<const char*, 13> ColorSchemeNames;
+    // Background, text and half-bright of a scheme (rich = above 8 bits per pixel).
+    static void SchemeColors(int index, bool inverse, bool rich, int& back, int& text, int& half);
+
+    // Fonts.
+    void SetFontValues();
+    bool AdjustFontIndex();
+    void ChangeFontSize_Click();
+    void DecreaseFontSize_Click();
+    void ScreenSizeButton_MouseUp();
+    void FontButton_Click();
+    static int FontIndexCap(int screenWidth);
+
+    // Screen size and resize.
+    void GetTermDimensions(int& rows, int& columns);
+    void SetScreenDimensions(int rows, int columns);
+    void ChangeScreenSize(int Flag);
+    void ChangeSizeMax_Click();
+    void Form_Resize();
+    // The view reports a new outer size and state of the main window; resize
+    // events that only echo the program's own change are dropped here.
+    void WindowResized(double widthTwips, double heightTwips, int state);
+
+    // Layout.
+    void BuildTermForm();
+    void InitControls();  // the controls' sizes given at load
+
+    // Scroll bars.
+    bool ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Override);
+    bool ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Override);
+    void UpdateHScroll();
+    void TermHScroll_Change();
+    void TermHScroll_Scroll();
+    void TermHScroll_GotFocus();
+    void TermVScroll_Change();
+    void TermVScroll_Scroll();
+    void TermVScroll_GotFocus();
+    // The user moved a bar (dragging = Scroll notifications, else Change).
+    void UserSetHScroll(int value, bool dragging);
+    void UserSetVScroll(int value, bool dragging);
+
+    // Status bar and message panel.
+    void DisplayTermMsg();
+    void ClearTermMsgPanel();
+    void TermStatusPanel_MouseUp();
+    void KeyBoardPanel_MouseUp();
+    void CursorPosition_MouseUp();
+    void EmptyPanel_MouseUp();
+    void CornerPanel_MouseUp();
+    void TermMsgPanel_GotFocus();
+    void EchoButton_Click();
+
+    // Glyphs.
+    GlyphAtlasCache& Glyphs() { return glyphs_; }
+
+    // Helpers.
+    static uint32_t ToQRgb(int color);
+    static int RoundHalfEven(double x);
 
 private:
+    // Painter working state (one paint).
+    int PaintRow = 0;
+    int PaintLine = 0;
+    int PaintX = 0;
+    int PaintY = 0;
+    std::string RowText;
+    int RowTextLen = 0;
+    int PaintCol = 1;
+    char EnhCode = ' ';
+    int EnhPos = 0;
+    int EnhRunStart = 0;
+    int EnhRunLen = 0;
+    char SetCode = 'I';
+    int SetPos = 0;
+    int SetRunStart = 0;
+    int SetRunLen = 0;
+    int PieceLen = 0;
+    std::string PieceText;
+    bool PieceVisible = true;
+
+    void FullPass();
+    void ChangedLinesPass();
+    void ComposeRow(bool restoreBackground);
+    void LookupSet(const std::string& s, int c);
+    void LookupEnh(const std::string& s, int c);
+    void MaskRowText(const std::string& cntl);
+    void CombinedWalk(const std::string& cntl, const std::string& shift);
+    void SetWalk(const std::string& shift);
+    void EnhWalk(const std::string& cntl);
+    void NextSetPair(const std::string& shift);
+    void NextEnhPair(const std::string& cntl);
+    void ChooseFace();
+    void DrawPieceBackground();
+    void DrawPieceText();
+    void DrawCursorCell(int col, int line, int shape, bool draw);
+    void CursorStep();
+    void SelectionPhase();
+    void CursorPanelAndVScroll();
+    void RestoreFromBack(int x, int y, int w, int h);
+    void CopyPictureToWindow();
+    void FocusTerminal();
+    void KeepWindowOnScreen();
+    void SizeMemoryRepaintHints();
+
     App& app_;
+    GlyphAtlasCache glyphs_;
+    const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
+    // The program's own size or state change not yet echoed by the window system.
+    bool ownChangePending_ = false;
+    double ownWidth_ = 0, ownHeight_ = 0;
+    int ownState_ = 0;
 };
 
 } // namespace mv

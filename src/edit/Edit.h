@@ -1,6 +1,10 @@
 #pragma once
 // Selection, clipboard, find/replace and tab stops.
 
+#include <array>
+
+#include <string>
+
 namespace mv {
 
 class App;
@@ -8,6 +12,32 @@ class App;
 class Edit {
 public:
     explicit Edit(App& app) : app_(app) {}
+
+    // Selection state read by the painter (with the ends below); columns
+    // -1 = row start, 1001 = row end.
+    int SelectDirection = 0;      // 1 end after start, -1 before, 0 no end point yet
+    int SelectBlockMode = 0;      // 1 rectangle, 0 stream
+    bool SelectHighlight = false; // a one-cell selection at the cursor is not highlighted
+    bool IgnoreNextClick = false; // the next click in the terminal picture is ignored
+    bool TabPanelVisible = false; // the tab-stop panel is shown
+
+    // Tab-stop panel upkeep for the window layout and the scroll bars.
+    void ResizeTabPanel();
+    void DrawTabRuler();
+    void TabSetValues(const std::string& Which);
+
+    // Selection ends (ring rows and 0-based columns; -2 = none) and state.
+    int SelectStartRow = -2;
+    int SelectStartCol = -2;
+    int SelectEndRow = -2;
+    int SelectEndCol = -2;
+    bool SelectActive = false;
+    // Removes the selection.
+    void InitSelect();
+    // Tab stops that TAB looks for, columns 0..199.
+    std::array<bool, 200> HostTabStops{};
+    int TabSetEvery = 0;  // the tab panel's set-every spacing as last applied
+    bool CutInProgress = false;   // a cut is running its text through the receive poll
 
 private:
     App& app_;

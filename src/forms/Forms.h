@@ -9,6 +9,14 @@ class Forms {
 public:
     explicit Forms(App& app) : app_(app) {}
 
+    // ---- The forms window's life (least forms in Plexa_least.cpp) ------------
+    bool PlexaWindowActive = false;  // the forms window is up
+    bool PlexaExitRequest = false;   // the host asked for the window to close
+    // Shows the forms window (with LocalFormMode: the cached form, nothing
+    // transmitted). The least form records the request.
+    void PlexaShow();
+    int PlexaShowCount = 0;
+
 private:
     App& app_;
 };

@@ -9,6 +9,13 @@ class FormsInline {
 public:
     explicit FormsInline(App& app) : app_(app) {}
 
+    bool InTerminalFormsMode = false;  // never switched on in the running system
+    int InTerminalFormLayout = 0;      // 0 wallpaper, 1 form layout
+    // Empties the in-window form objects (least form in FormsInline_least.cpp).
+    void InitPlexaObjects();
+    // Leaves the in-terminal forms mode (called only while it is on).
+    void ExitPlexaMode();
+
 private:
     App& app_;
 };

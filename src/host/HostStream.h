@@ -1,6 +1,10 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "host/ReceiveQueue.h"
+
+#include <string>
+
 namespace mv {
 
 class App;
@@ -9,8 +13,92 @@ class HostStream {
 public:
     explicit HostStream(App& app) : app_(app) {}
 
+    // ---- Receive poll ------------------------------------------------------
+    // The single interpreter of host data and local text. A call that arrives
+    // while a poll runs returns at once; the running poll takes what the
+    // caller appended to ReceiveBuffer.
+    void PollingCommBuffer();
+
+    ReceiveQueue ReceiveBuffer;   // text waiting for the interpreter
+    bool XoffSent = false;        // the poll sent DC3 and has not yet sent DC1
+    bool ExitPoll = false;        // per call: the forms window was shown, end the poll
+    bool PollRunning = false;     // a poll is running (the single-entry guard)
+
+    // ReceiveBuffer is not refilled from the link above this many waiting
+    // bytes, and the link is asked to stop reading (back-pressure).
+    static constexpr std::size_t ReceiveBufferCap = 1 << 20;
+
+    // ---- Escape-sequence collector (shared with the dispatcher) ------------
+    std::string EscSeqBuffer;     // the sequence collected so far, ESC first
+    int EscBytesPending = 0;      // characters still expected
+    bool InEscSequence = false;   // a sequence is incomplete and continues
+    // A pending sequence longer than this is dropped: far beyond the longest
+    // legal one (ESC &f with 255 payload characters).
+    static constexpr std::size_t MaxEscSequenceLength = 1024;
+
+    void EscCollector();                 // continue or start the pending sequence
+    void EscDispatch();                  // run the collected sequence
+    int TakeThroughTerminator();         // waiting text through the next terminator
+    void DropSequence();                 // forget the pending sequence
+    // The end rule of ESC &, ESC *, ESC %: ! or @ to ^.
+    static bool SequenceTerminator(unsigned char c) { return c == 33 || (c >= 64 && c <= 94); }
+
+    // ---- Received-text filter ----------------------------------------------
+    // Filters one chunk of displayable text in place; may hand the rest of
+    // the chunk back to ReceiveBuffer when it ends a mode.
+    void FilterTextChunk(std::string& TextChunk);
+    void HostReadyStep();
+    bool LastWasLF = false;        // record filter: the last character was LF
+    bool ChunkEndedInEsc = false;  // display-functions filter: last chunk ended in ESC
+
+    // ---- Heartbeat --------------------------------------------------------
+    // One 25 ms tick of the main loop (the window's timer only calls this).
+    void CurBlinkTimer_Timer();
+    // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
+    int BlinkTickCount = 0;        // ticks since the last blink step
+    double LastAutoScrollTime = 0; // last selection auto-scroll step (monotonic)
+    int TickCount = 0;             // ticks run so far (for the window and tests)
+
+    // ---- Two-character and cursor sequences ----------------------------------
+    void ExecEscChar(unsigned char c);  // ESC and one character
+    void ComputeCursorRow();
+    void ExtendMemoryToCursor();
+    void SettleCursorRow();
+    void PadCursorRow();
+    void SendCursorSense(int ReplyCode);  // ESC a (4) and ESC ` (5)
+    void SendBlockRead();                 // ESC d
+    // ESC @: received text waits until this monotonic time; the heartbeat
+    // resumes the poll afterwards, so events keep running meanwhile.
+    double HoldUntil = 0;
+    bool Holding() const;
+    bool AltSetLineDrawing = false;       // ESC )B: SO selects the line-drawing set
+
+    // ---- Enhancement and addressing sequences --------------------------------
+    int EscEnhancement(const std::string& NewEscSeq, int i);   // ESC &d
+    int EscScreenMode(const std::string& NewEscSeq, int i);    // ESC *d
+    int EscCursorAddress(const std::string& NewEscSeq, int i); // ESC &a
+    int EscRingAddress(const std::string& NewEscSeq, int i);   // ESC %a
+
+    // ---- Terminal configuration state (set by ESC &k, &s) --------------------
+    // (StrapA is the keyboard's; StrapD, StrapG, StrapH are app.fkeys'.)
+    bool StrapB = false;           // reported only
+    bool StrapC = false;           // end-of-line wrap of text insertion inhibited
+    bool EscLogStrap = false;      // strap N: the escape trace
+    bool BellEnabled = true;       // BEL rings
+    int HandShakeMode = 0;         // non-zero: the poll's own Xon/Xoff on a serial link
+    void MVBell();                 // the bell
+
+    // ---- Host dialogue (script, replies, configuration, own sequences) -------
+#include "host/HostDialogue.h"
+
 private:
     App& app_;
+    // ENQ scan: the first EnqClean_ bytes of ReceiveBuffer hold no ENQ.
+    std::size_t EnqClean_ = 0;
+    void ConsumeFront(std::size_t n);
+    void PutBack(const std::string& s);
+    bool PollPass();               // one pass; false ends the poll
+    void SendFlowControl();
 };
 
 } // namespace mv

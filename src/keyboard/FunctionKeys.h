@@ -1,5 +1,15 @@
 #pragma once
-// Function keys, block mode and format mode.
+// Function keys, block mode and format mode (app.fkeys).
+//
+// Holds the handshake straps and transfer modes, the user-key tables and the
+// key captions, and decides how every reply to the host is handshaked
+// (GetDataRequestType). The block builders and the key execution that live
+// here so far are the least forms the host dialogue needs; the full key
+// handling comes with the function-key subsystem.
+
+#include <array>
+#include <string>
+#include <vector>
 
 namespace mv {
 
@@ -7,7 +17,111 @@ class App;
 
 class FunctionKeys {
 public:
-    explicit FunctionKeys(App& app) : app_(app) {}
+    explicit FunctionKeys(App& app);
+    FunctionKeys(const FunctionKeys&) = delete;
+    FunctionKeys& operator=(const FunctionKeys&) = delete;
+
+    static constexpr int KeySets = 9;
+    static constexpr int KeysPerSet = 13;
+    static constexpr int UserKeySet = 5;
+
+    // ---- Handshake straps and transfer modes ------------------------------
+    bool StrapG = false;   // DC1/DC2 handshake strap G
+    bool StrapH = false;   // DC1/DC2 handshake strap H
+    // Strap D: True = block transfers by line, False = by page. It holds the
+    // inverse of the value the host sends (ESC &s 0D sets it True).
+    bool StrapD = true;
+    bool& LineTransferMode = StrapD;  // the same strap under its block-transfer name
+    int XmitMode = 0;                 // bits: 1 line modify (one-shot), 2 modify all, 4 block mode
+    bool XmitCursorAddress = false;   // block transfers start with the absolute cursor address
+    bool FormatMode = false;          // text goes only into unprotected fields
+    bool DisplayFunctions = false;    // display-functions mode
+    std::string BlockTerminator = std::string(1, '\x1e');  // RS
+    std::string FieldSeparator = std::string(1, '\x1e');   // RS
+
+    // ---- User keys and captions -------------------------------------------
+    // The user-key strings and attributes and the caption tables are the
+    // ones the settings file stores (app.settings), reached here by name.
+    using CaptionTable = std::array<std::array<std::string, KeysPerSet>, KeySets>;
+    std::array<std::string, 8>& UserKeyString;  // f1..f8 of the user key set
+    std::array<int, 8>& UserKeyAttr;            // 0 Normal, 1 Local, 2 Transmit
+    CaptionTable& FuncKeyLabel1;                // top caption lines, key set 0..8 by key 0..12
+    CaptionTable& FuncKeyLabel2;                // bottom caption lines
+    std::array<std::array<bool, KeysPerSet>, KeySets> FuncKeyEnabled{};
+    // The caption labels of the key row (what the shown key set displays).
+    std::array<std::string, KeysPerSet> CntlLabel1;
+    std::array<std::string, KeysPerSet> CntlLabel2;
+    int CurFuncPath = 0;         // key set shown: 0 system, 1 device control, 2 device modes, 3 modes, 4 configuration, 5 user keys
+    bool FuncKeysVisible = true;
+    int PendingFuncKey = -1;     // a function key waiting for the host's DC1/DC2, -1 none
+    bool UserKeyWaiting = false; // a Transmit user key waits for the host
+    bool& UserKeyAwaitingHost = UserKeyWaiting;
+    std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
+    std::string& PendingEchoText = UserKeyEchoText;
+    bool UserKeyRunning = false; // a Normal or Local user key is being executed
+    bool UserKeysMenu = false;   // the host's user-keys menu is shown
+    int UserKeysMenuRow = 0;     // its selected row, 0..23
+
+    // ---- The handshake decision -------------------------------------------
+    // RequestType: the reply kind (written back with the result); datatype:
+    // the handshake class 1..5. Returns 0 (send now), -|kind| (send DC2 now,
+    // then wait for DC1) or +|kind| (wait for the DC1).
+    int GetDataRequestType(int& RequestType, int datatype);
+
+    // ---- Builders and execution --------------------------------------------
+    std::string BuildAbsAddr();      // ESC &a ccc c rrr R
+    void ExecEscd();                 // the block read's report into BlockBuffer
+    void BuildBlockEnter1();
+    void BuildBlockEnter2();
+    void BuildBlockEnter3();
+    void BuildBlockEnter4();
+    void ExecEnterKey();
+    // Shows or hides the on-screen key row to match FuncKeysVisible (the
+    // row's controls live in app.render), hiding the message panel when the
+    // row comes back.
+    void FuncKeyVisibility();
+    void ExecFuncKey(int FuncPath, int Index, int Shift);
+    void FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute);
+    std::string UserKeyReport(int k) const;
+    std::string BuildUserKeyLine();
+    std::string BuildUserKeyPage();
+    void InitFunctionKeys();
+    // ESC &f ... P/R/S (Enter-key definition) and ESC &j (label control),
+    // reading EscSeqBuffer in place: 0 done, -1 waiting (EscBytesPending set), -2 refused.
+    int EscDefineEnterKey(int& i);
+    int EscFuncKeyCntl(int& i);
+    void SetFunctionKeys(int Path);
+
+    // ---- Mode and device key captions ---------------------------------------
+    void UpdateAutoLFKey();
+    void UpdateBlockModeKey();
+    void UpdateModifyAllKey();
+    void UpdateRemoteModeKey();
+    void UpdateToDisplayKey();
+    void UpdateToPrinterKey();
+    void UpdateToFileKey();
+    void UpdateDisplayFuncKey();
+    void FormUpdateStatus();
+
+    // ---- Format-mode fields (used by display memory) ----------------------
+    // Start column of the first "[" field of ring row Row starting at or after
+    // StartCol (FieldLen = its length; an open run reaches MaxDisplayWidth); -1 none.
+    int FormFindNextField(int StartCol, int Row, int& FieldLen);
+    // Scrolls so that ring row Row, columns StartCol..EndCol, are visible
+    // (setting TopRow and CurRow); true when the window moved.
+    bool FormDisplayField(int Row, int StartCol, int EndCol);
+    // Clears the unprotected fields from the cursor to the newest row.
+    void FormClearDisplay();
+    // Fills with blanks the unprotected field of row FormRow holding column
+    // FormCurCol; true when the row had text and the field was cleared.
+    bool FormClearField(int& FormRow, int& FormCurCol);
+    // Sets a caption line (1 top, 2 bottom) and shows it at once when that
+    // key set is on the key row.
+    void SetCaption(int line, int path, int key, const std::string& text);
+
+    // Calls of key procedures whose full form comes with the function-key
+    // subsystem, as "Name(args)", in order (what tests and tools can inspect).
+    std::vector<std::string> PendingCalls;
 
 private:
     App& app_;

@@ -1,5 +1,10 @@
 #pragma once
 // Keyboard and local editing: key handling, cursor and editing procedures, insert mode.
+//
+// The cursor and editing procedures serve both the keys and the host's
+// cursor and editing sequences; the host passes CalledByComp true.
+
+#include <string>
 
 namespace mv {
 
@@ -9,8 +14,52 @@ class Keyboard {
 public:
     explicit Keyboard(App& app) : app_(app) {}
 
+    // ---- Fields shared with the receive path ----------------------------------
+    // Extended-character entry: 0 none, 1 armed, above 0 active; the pending character (-1 none).
+    int ExtendCharState = 0;
+    int ExtendCharCode = -1;
+    // Ends a pending extended-character entry.
+    void TurnOffExtendCharMode();
+    bool DisplayRunning = true;   // False while the user has paused the display
+    bool StrapA = false;          // editing and cursor keys send their codes to the host
+    bool ArrowKeyRepeat = false;  // an Up or Down arrow key is being held
+    bool CursorKeyBusy = false;   // a cursor-key action of the key handler is running
+    double LastHomeKeyTime = -1e9;  // monotonic time of the end of the last ExecHomeKey
+
+    // Insert-character mode is on while the insert indicator
+    // (app.render.InsertStatus) is visible.
+    bool InsertMode() const;
+
+    // ---- Arrow and page keys -------------------------------------------------
+    // Shift: 1 Shift, 2 Ctrl, 4 Alt. CalledByComp: the host asked for the move.
+    void ExecDownArrow(int Shift, bool CalledByComp);
+    void ExecUpArrow(int Shift, bool CalledByComp);
+    void ExecLeftArrow(int Shift, bool CalledByComp);
+    void ExecRightArrow(int Shift, bool CalledByComp);
+    void ExecPageUp(int Shift);
+    void ExecPageDown(int Shift);
+
+    // ---- Delete, insert line and insert mode ------------------------------------
+    void ExecDeleteKey(int Shift);   // 0 character, 2 line
+    void ExecInsertKey(int Shift);   // 2 inserts a line
+    void SetInsertStatus();          // toggles insert-character mode
+
+    // ---- Home, end and tab -------------------------------------------------------
+    void ExecHomeKey(int Shift);
+    void ExecEndKey(int Shift);
+    void ExecTabKey(int Shift);      // 0 tab, 1 back tab
+
+    // ---- Host key remapping (ESC %f) ------------------------------------------------
+    // Reads EscSeqBuffer in place; 0 done, -1 waiting for the string, -2 refused.
+    int EscRemapKB(int& i);
+
 private:
     App& app_;
+    void CursorRowRule();            // CursorPastEnd = SetNewCurRow()
+    void FullRepaintMark();
+    void Yield();                    // let pending window events run once
+    void DownScroll(int amount);
+    void UpScrollLocked(int amount);
 };
 
 } // namespace mv

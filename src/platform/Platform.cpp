@@ -1,7 +1,12 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <thread>
 
 namespace mv {
 
@@ -13,6 +18,10 @@ Platform::Platform()
     messageBox = [this](const std::string& title, const std::string& text) {
         messages.push_back(title + ": " + text);
     };
+    errorWindow = [this](const std::string& caption, const std::string& message,
+                         const std::string& line) {
+        errorWindows.push_back({caption, message, line});
+    };
 }
 
 double Platform::MonotonicSeconds() const
@@ -20,6 +29,27 @@ double Platform::MonotonicSeconds() const
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return duration<double>(steady_clock::now() - start).count();
+}
+
+void Platform::WaitWithEvents(double seconds)
+{
+    if (!QCoreApplication::instance()) {
+        if (seconds > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        return;
+    }
+    if (!(seconds > 0)) {
+        QCoreApplication::processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const double ms = std::min(seconds * 1000.0, 2147483647.0);
+    timer.start(static_cast<int>(std::ceil(ms)));
+    loop.exec();
 }
 
 void Platform::ProcessEvents()

@@ -26,12 +26,25 @@ public:
     std::function<bool(const std::string& path)> openFile;        // open in the desktop's viewer
     std::function<bool(const std::string& url)> openUrl;          // open an address
     std::function<void(const std::string& title, const std::string& text)> messageBox;
+    // The modal error window: caption, message and the report line below it
+    // (empty when the message stands alone). Returns when it has been closed.
+    std::function<void(const std::string& caption, const std::string& message,
+                       const std::string& line)>
+        errorWindow;
+
+    // Waits the given seconds while pending events run (a local event loop
+    // ended by a timer; with 0 or less, events run once). A re-entry point.
+    void WaitWithEvents(double seconds);
 
     // What the headless defaults recorded.
     int beepCount = 0;
     std::vector<std::string> openedFiles;
     std::vector<std::string> openedUrls;
     std::vector<std::string> messages;
+    struct ErrorWindowRecord {
+        std::string caption, message, line;
+    };
+    std::vector<ErrorWindowRecord> errorWindows;
 };
 
 } // namespace mv

@@ -1,5 +1,17 @@
 #pragma once
-// Settings files and terminal preferences.
+// Settings files and terminal preferences: the settings file of labelled
+// lines, its reader, the default-file pointer, the group and key rewrite and
+// the configuration snapshot.
+//
+// Files are bytes: one byte per character, CR LF line ends. Every rewrite
+// goes to a temporary file beside its target and is renamed over it, so a
+// failure never leaves the user without a settings file.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace mv {
 
@@ -7,10 +19,167 @@ class App;
 
 class Settings {
 public:
-    explicit Settings(App& app) : app_(app) {}
+    explicit Settings(App& app);
+
+    // ---- Key table -------------------------------------------------------
+    static constexpr int SettingsKeyCount = 84;
+    // Key texts at 1 to 84 ("Baud Rate = " ...); 0 and 85 to 100 stay empty.
+    std::array<std::string, 101> SettingsKeys;
+
+    // ---- Terminal preferences ---------------------------------------------
+    // (MaxDisplayWidth and the margins live in display memory, app.mem.)
+    int KeyboardEnterKey = 0;      // 0 Return, 1 Enter
+    int NumpadEnterKey = 0;        // 0 Return, 1 Enter, 2 Tab
+    bool SmartReturnMode = true;
+    bool CapsLockMode = false;
+    int CursorStyle = 1;           // 1 underline, 2 block
+    int FunctionKeyLayout = 0;     // 0 Standard, 1 Natural, 2 Natural Elite
+    std::string Language = "English";
+    std::string HostCharacterSet = "Roman8";  // exactly "Roman8" converts
+    bool DialogCancelled = false;  // the shared cancel flag of the modal dialogs
+
+    // ---- Settings held here until their owning subsystem keeps them -------
+    int FontIndex = 1;             // terminal font size 0 to 3 (rendering)
+    int SavedFontIndex = 1;        // font size before a narrow screen lowered it (rendering)
+    int ColorIndex = 9;            // colour scheme 0 to 12 (rendering)
+    int InverseVideo = 0;          // -1 whole-screen inverse video, 0 normal (rendering)
+    int CursorShape = 1;           // drawn shape: 0 none, 1 underline, 2 block (rendering)
+    int SavedCursorShape = 1;      // shape when shown again (rendering)
+    int PrintFontHeight = 10;      // printer font size in points (printing)
+    double LeftPosition = -999;    // window position in twips, -999 = none stored (main window)
+    double TopPosition = -999;
+    bool WindowMaximized = false;  // (main window)
+    bool ControlCodeFlag = false;  // control keys transmitted (True) or processed locally (keyboard)
+
+    // User-key tables (function keys): captions of 9 key sets of 13 keys,
+    // and the strings and attributes of the user keys f1 to f8 (key set 5).
+    static constexpr int kKeySets = 9;
+    static constexpr int kKeysPerSet = 13;
+    static constexpr int kUserKeys = 8;
+    std::array<std::array<std::string, kKeysPerSet>, kKeySets> FuncKeyLabel1;
+    std::array<std::array<std::string, kKeysPerSet>, kKeySets> FuncKeyLabel2;
+    std::array<std::string, kUserKeys> UserKeyString;
+    std::array<int, kUserKeys> UserKeyAttr{};  // 0 Normal, 1 Local, 2 Transmit
+
+    // ---- Files ------------------------------------------------------------
+    // Full path of the current settings file.
+    std::string SettingsFileName;
+
+    // The defaults that start-up gives every setting before the file is read
+    // (the connection settings, the terminal preferences and the settings
+    // held here). The user keys are left alone: their defaults come from the
+    // function-key set-up.
+    void SetDefaults();
+
+    // Writes the whole settings file for the current settings. 0, or the
+    // error number of the first failed file operation; the old file is then
+    // left as it was.
+    int CreateSettingsFile(const std::string& FileName);
+
+    // Loads a settings file into the settings variables. 0 when read (also
+    // when the file cannot be opened: nothing changes then), -1 when nothing
+    // stands from byte 501 on, else the error number of a failed read (no
+    // setting changed). Start-up writes the defaults back only after 0 or -1.
+    int ReadSettingsFile(const std::string& FileName);
+
+    // The pointer file config/default.mvx.
+    std::string GetDefaultFile();
+    int MakeDefaultFile();
+    int UpdateDefaultFile(const std::string& FileName);
+
+    // File menu. The file-choosing dialog is shown by the window; these take
+    // the chosen path, or nothing when the dialog was cancelled.
+    void SaveFile_Click();
+    void OpenFile_Click(const std::optional<std::string>& chosenPath);
+    void SaveFileAs_Click(const std::optional<std::string>& chosenPath);
+
+    // Rewrites the current settings file with the running values of one
+    // group ("NewCommConfig", "NewFuncKeyConfig", "NewTerminalPref",
+    // "NewPrintConfig", any letter case) and/or of one key (1 to 84); every
+    // other key keeps the value the file held. Silent on every failure.
+    void UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex);
+
+    // Configuration snapshot (SaveFlag not 0) and restore (SaveFlag 0).
+    void SaveTermConfig(int SaveFlag);
+    bool TermConfigSaved = false;
+
+    // ---- Paths --------------------------------------------------------------
+    std::string ProgramFolder() const;
+    std::string ConfigFolder() const;
+    std::string PointerFilePath() const;          // <program folder>/config/default.mvx
+    std::string DefaultSettingsFilePath() const;  // <program folder>/config/default.mvd
+
+    // ---- Text helpers shared by the writer, reader and rewriter -------------
+    // A leading decimal number (blanks skipped; sign, digits, point,
+    // exponent); 0 when the text does not begin with a number.
+    static double ReadNumber(std::string_view text);
+    // Rounds to the nearest integer, halves to the even one; nothing when the
+    // result lies outside the signed 32-bit range.
+    static std::optional<int> RoundToLong(double value);
+    // A window position as written in the file: at most 7 significant
+    // digits, no zero before the point ("-999", "1234.5", ".25").
+    static std::string FormatSingle(double value);
+    // The value of user key k (0 to 7): attribute letter, two 8-character
+    // captions, the key string with control characters as \ddd.
+    std::string UserKeySetting(int k) const;
+    // The value text each key is written with, from the running settings
+    // (nothing for keys that are never written: 10, 12, 30).
+    std::optional<std::string> KeyValueText(int index) const;
+    // The 490-byte header naming FileName.
+    static std::string BuildHeader(const std::string& FileName);
+    // The lines after the last key line.
+    static std::string BuildClosing();
+    // The order in which keys are written.
+    static const std::vector<int>& WriteOrder();
+
+    // What was reported (procedure, error number, detail), newest last.
+    struct ReportedError {
+        std::string procedure;
+        int number;
+        std::string detail;
+    };
+    std::vector<ReportedError> reportedErrors;
 
 private:
     App& app_;
+
+    struct TermConfigSnapshot {
+        int CurFuncPath = 0;
+        bool WindowMaximized = false;
+        int MaxDisplayWidth = 80;
+        int VisibleCols = 80, ScreenRows = 24;
+        double TopPosition = -999, LeftPosition = -999;
+        int FontIndex = 1, SavedFontIndex = 1;
+        int ColorIndex = 9, InverseVideo = 0;
+        int CursorShape = 1;
+        bool InsertStatusVisible = false;
+        bool EchoMode = false;
+        bool CapsLockMode = false;
+        bool BellEnabled = true;
+        int LeftMargin = 0, RightMargin = 79;
+        int TabSetEvery = 0;
+        std::array<bool, 200> HostTabStops{};
+        std::array<std::string, kUserKeys> Label1, Label2, String;
+        std::array<int, kUserKeys> Attr{};
+        int KeyboardEnterKey = 0, NumpadEnterKey = 0;
+        bool StrapB = false, StrapC = false, StrapH = false, StrapG = false, StrapA = false, EscLogStrap = false;
+        bool XmitCursorAddress = false;
+    };
+    TermConfigSnapshot snapshot_;
+
+    void ReportError(const std::string& procedure, int number, const std::string& detail);
+    void EndExtendedCharacterEntry();
+    void FocusTerminalWindow();
+    void OpenChosenFile(const std::string& chosenPath);
+    void SaveAsChosenFile(const std::string& chosenPath);
+    void MakeProgramFolders() const;
+    void AssignReadValue(int index, const std::string& value);
+    void DecodeUserKey(int k, const std::string& value);
+    // Writes bytes to a temporary file beside path and renames it over path.
+    static int WriteFileReplacing(const std::string& path, const std::string& bytes);
+    // Reads the text from byte 501 the way the reader takes it: 0, or -1 when
+    // nothing stands there, or an error number.
+    static int ReadKeyText(const std::string& path, std::string& text);
 };
 
 } // namespace mv

@@ -1,15 +1,235 @@
 #pragma once
-// Application shell: program folders, temporary files, start-up state, error reporting.
+// Application shell: program folders, numbered files and temporary files,
+// start-up and shutdown state, the control-character constants, the error
+// reporter and the help addresses. Headless: the windows (MV, Terminal,
+// DisplayErrorForm, About) live in shell/gui and reach this state through
+// app.shell and the hooks below.
+
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace mv {
 
 class App;
 
+// How a numbered file is opened.
+enum class FileMode {
+    Input,        // read an existing file
+    Output,       // create or truncate, then write
+    Append,       // create when missing, write at the end
+    OutputNew,    // create a file that must not exist yet (O_EXCL), then write
+};
+
+// What start-up (MV's load step, steps 1 to 15) tells its window.
+enum class StartUpResult {
+    Continue,       // go on: load the error window and the main window
+    ScriptDropped,  // a command-line script was dropped: the program goes on as without one
+    EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
+};
+
 class Shell {
 public:
-    explicit Shell(App& app) : app_(app) {}
+    explicit Shell(App& app);
+    ~Shell();
+
+    // ---- Program folder -------------------------------------------------
+    // The one folder every part of the program uses: App::options.programFolder
+    // when set, else $MORVEX_HOME, else ~/.local/share/morvex (XDG data home).
+    const std::string& ProgramFolder() const { return programFolder_; }
+    // ProgramFolder() + "/" + relative ("temp/mvdebug.txt" ...).
+    std::string ProgramPath(const std::string& relative) const;
+    // The folder chosen when no option is given (environment, then XDG).
+    static std::string DefaultProgramFolder();
+    // Makes fonts, temp, config and cache under the program folder; failures are ignored.
+    void MakeProgramFolders();
+
+    // ---- Control-character constants and key sequences ------------------
+    // One-character strings (NUL is a real byte). Set in the constructor and
+    // again by start-up; only read afterwards.
+    std::string ChrNUL, ChrACK, ChrBS, ChrCR, ChrDC1, ChrDC2, ChrDC3, ChrENQ, ChrESC, ChrFF,
+        ChrLF, ChrQuote, ChrRS, ChrSI, ChrSO, ChrTAB, ChrUS;
+    std::string TelnetIAC, TelnetSB, TelnetSE, TelnetTTYPE, TelnetIS;
+    // The editing keys' sequences (ESC and a letter; EditKeyTab is HT alone).
+    std::string EditKeyBackTab, EditKeyDeleteChar, EditKeyDeleteLine, EditKeyDisplayFunctionsOn,
+        EditKeyCursorDown, EditKeyHomeDown, EditKeyHomeUp, EditKeyInsertCharOff,
+        EditKeyInsertCharOn, EditKeyInsertLine, EditKeyCursorLeft, EditKeyMemoryLockOff,
+        EditKeyMemoryLockOn, EditKeyCursorRight, EditKeyPrevPage, EditKeyNextPage, EditKeyTab,
+        EditKeyCursorUp;
+    void SetControlConstants();
+
+    // ---- Start-up state ---------------------------------------------------
+    bool WindowsNT5 = true;       // always a current system here
+    int TwipsPerPixelX = 15;      // 1440 / logical dots per inch, rounded
+    int TwipsPerPixelY = 15;
+    // "COM n" names in ascending order of n, and the device path of each
+    // (same index). See BuildSerialPortList for how devices get their numbers.
+    std::vector<std::string> SerialPortNames;
+    std::vector<std::string> SerialPortDevices;
+    int SerialPortCount = 0;
+    // Builds the list from the system's serial ports (QSerialPortInfo).
+    void BuildSerialPortList();
+    // Builds the list from the given device paths (/dev/ttyS0 ...).
+    void BuildSerialPortList(const std::vector<std::string>& devicePaths);
+    // Device path of a "COM n" name ("" when unknown).
+    std::string SerialPortDevice(const std::string& name) const;
+
+    // Command-line script state (start-up takes in the first command; the
+    // script runner reads the rest from file 11).
+    std::string ScriptFileName, ScriptCommand, ScriptArgument;
+    std::string ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort;
+    bool ScriptActive = false;
+    bool ScriptAutoConnect = false;
+    int ScriptFormsMode = 0;
+    static constexpr int ScriptFileNumber = 11;
+
+    // The forms scratch file: name and reserved number (prefix "px").
+    std::string PXTempFileName;
+    int PXTempFileNumber = 0;
+
+    // ---- The splash window's state (MV) ------------------------------------
+    // The window mirrors these through SplashChanged; the script runner sets
+    // them through SetScriptLabel / ShowSplash / EnablePictureInterval.
+    std::string ScriptLabel;
+    bool SplashVisible = false;
+    QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
+    bool PictureIntervalEnabled = false;
+    std::function<void()> SplashChanged;
+    void SetScriptLabel(const std::string& text);
+    void ShowSplash(bool visible);
+    void EnablePictureInterval(bool enabled);
+    void PictureInterval_Timer();
+
+    // Start-up steps 1 to 15, headless. commandLine = the text after the program's name.
+    StartUpResult StartUp(const std::string& commandLine);
+    std::string CommandLine;
+    // Shutdown steps 1, 3, 4 and 5 (timer, fonts, files, temporary files);
+    // the windows do the rest.
+    void ShutDown();
+    bool ShutDownDone = false;
+
+    // ---- The main window, as far as the shell shows it ---------------------
+    // Shows the main window (set by the windowed program); returns 0, or the
+    // error number of a failure (its description in LastErrorDescription).
+    std::function<int()> ShowTerminal;
+    // Stops the main window's heartbeat (set by the windowed program).
+    std::function<void()> StopHeartbeat;
+    void DisplayTerminal();
+
+    // ---- Error reporting ---------------------------------------------------
+    std::string LastErrorDescription;
+    std::string LastErrorSource;
+    // The error window's state while it is shown; it is unloaded when closed.
+    struct ErrorFormState {
+        std::string Caption;
+        std::string MsgLabel;
+        std::string NumLabel;
+    } ErrorForm;
+    // Shows the message for ErrNumber in the modal error window "Morvex Error"
+    // and returns when it is closed. May change its arguments (numbers that
+    // clear the line empty ProcName and Detail and set ErrNumber to 0; a
+    // number without a message takes LastErrorSource as its detail).
+    void ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail);
+    void ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail);
+    // The hard reset: start-up's load step again (least form in Shell_least.cpp
+    // until the main window's load step exists).
+    void ResetHard_Click();
+    // The soft reset (ESC g; least form in Resets_least.cpp until the resets exist).
+    void ResetSoft_Click();
+    // The main window's unload step (the host's ESC %kE; least form in
+    // Terminal_least.cpp until the main window's exit is built): refused
+    // while a host forms application runs, else saves the settings and ends
+    // the program through EndProgram.
+    void Form_Unload(int& Cancel);
+    std::function<void()> EndProgram;   // installed by the windowed program
+    int UnloadCount = 0;                // unloads that went ahead
+    // The main window's caption (the script's HEAD sets it).
+    std::string TerminalCaption = "Morvex";
+    std::function<void()> TerminalCaptionChanged;
+    // The fixed message of a number ("" and false when the table has none).
+    bool ErrorMessage(int ErrNumber, std::string& Message) const;
+    static bool ErrorClearsLine(int ErrNumber);
+    static std::string ErrorReportLine(int ErrNumber, const std::string& ProcName,
+                                       const std::string& Detail);
+    // Operating-system errors as the program's error numbers (53 file not
+    // found, 76 path not found, 70 permission denied, 61 disk full ...).
+    // path lets ENOENT tell a missing file from a missing folder.
+    static int ErrorNumberFromErrno(int err, const std::string& path = {});
+    static int ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path = {});
+    static std::string ErrnoDescription(int err);
+
+    // ---- Help addresses (settings; the settings file may override them) ----
+    std::string DocumentationAddress = "https://morvex.example.org/morvex";
+    std::string OnlineManualAddress = "https://morvex.example.org/morvex/manual.html";
+    std::string OnlineFaqAddress = "https://morvex.example.org/morvex/faq32.html";
+    void OnLineManual_Click();
+    void OnlineFAQ_Click();
+    // The Help menu's About item: shows the About window modally (ShowAbout,
+    // set by the windowed program), then has the whole screen repainted.
+    void AboutMorvex_Click();
+    std::function<void()> ShowAbout;
+
+    // ---- Numbered files ----------------------------------------------------
+    // Files are opened under numbers 1 to 255 and stay open across procedures
+    // (3 trace, 4 escape trace, 5 form download, 6 log, 9/10 record captures,
+    // 11 script work file). Results are error numbers, 0 for success.
+    int OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode,
+                       unsigned Permissions = 0666);
+    int CloseFileNumber(int FileNumber);
+    void CloseAllFiles();
+    bool FileNumberOpen(int FileNumber) const;
+    std::string FileNumberPath(int FileNumber) const;
+    // The lowest number not in use (0 when all are).
+    int FreeFile() const;
+    // Reads one line: it ends at CR or CR LF (a lone LF stays in the line).
+    // 62 at the end of the file, 52 for a number that is not open.
+    int LineInput(int FileNumber, std::string& Line);
+    bool EndOfFile(int FileNumber);
+    // Writes bytes as they are (no line end).
+    int WriteFileText(int FileNumber, const std::string& Text);
+
+    // ---- Module utilities --------------------------------------------------
+    // Hands out a free temporary name under temp/ and a file number from 18 to
+    // 255 (0 and "" when none). The file is created empty, exclusively and
+    // readable by its owner only, so nobody else can take the name meanwhile.
+    int MakeTempFileName(const std::string& Prefix, std::string& FileName);
+    void DeleteTempFiles();
+    std::vector<std::string> TempFileNames;
+    int TempFileCount = 0;
+    int LastTempFileNumber = 17;
+    int FileOpenError(const std::string& Path) const;
+    static std::string TakeToken(std::string& Text, const std::string& Delim);
+    static std::string TakeTokenWithDelimiter(std::string& Text, const std::string& Delim);
+    // Writes Text and CR LF to an open numbered file. A failed write is
+    // reported once per file and its error number returned (0 on success).
+    int MVFileWrite(const std::string& Text, int FileNumber);
+    // Waits Seconds while window events run (a re-entry point).
+    void MVPause(double Seconds);
+
+    // Seeds the temporary-name generator (the sequence is the same in every run).
+    std::mt19937 TempNameRandom;
 
 private:
+    // The font steps of start-up and shutdown (StartUpFonts.cpp).
+    bool RegisterFontsStep();
+    void RegMVFontsStep();
+    void ReleaseFontsStep();
+
+    struct OpenFile {
+        std::FILE* fp = nullptr;
+        std::string path;
+        FileMode mode = FileMode::Input;
+        bool writeErrorReported = false;
+    };
+    std::map<int, OpenFile> files_;
+    std::set<int> badNumberReported_;
+    std::string programFolder_;
     App& app_;
 };
 

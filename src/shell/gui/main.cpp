@@ -1,7 +1,22 @@
+// The program: a Qt application, the application object, the splash window.
+#include "platform/gui/PlatformGui.h"
+#include "shell/App.h"
+#include "shell/gui/MV.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication qtApp(argc, argv);
-    return 0;
+    // The command line: the whole text after the program's name.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i)
+        commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+
+    mv::App app;
+    mv::InstallDesktopPlatform(app);
+    mv::MV splash(app, commandLine);
+    if (!splash.Form_Load())
+        return 1;
+    return qtApp.exec();
 }

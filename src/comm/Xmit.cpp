@@ -1,0 +1,60 @@
+// The one transmit routine, and the least of connecting that the terminal
+// needs until the connection code is built.
+
+#include "comm/Comm.h"
+#include "host/Roman8Bridge.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+namespace mv {
+
+void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
+{
+    if (!RemoteMode || !LinkOpen()) return;
+
+    // A serial host held back by our DC3 is released before anything else goes.
+    if (connection.ConnectType == 0 && app_.host.XoffSent) {
+        link->Send(std::string(1, ctl::DC1));
+        app_.host.XoffSent = false;
+    }
+
+    XmitString = Text;
+    if (app_.settings.HostCharacterSet == "Roman8" && ConvertOnTransmit)
+        XmitString = InternalToRoman8(app_, XmitString);
+
+    if (AutoLF && AllowAutoLF) {
+        // Every CR not already followed by NUL LF goes out as CR NUL LF.
+        std::string out;
+        out.reserve(XmitString.size() + 8);
+        for (std::size_t k = 0; k < XmitString.size(); ++k) {
+            out.push_back(XmitString[k]);
+            if (XmitString[k] == ctl::CR &&
+                !(k + 2 < XmitString.size() && XmitString[k + 1] == ctl::NUL && XmitString[k + 2] == ctl::LF)) {
+                out.push_back(ctl::NUL);
+                out.push_back(ctl::LF);
+            }
+        }
+        XmitString.swap(out);
+    }
+    if (!XmitString.empty()) link->Send(XmitString);
+}
+
+void Comm::Connect_Click()
+{
+    if (link) {
+        link->Close();
+        link.reset();
+    }
+    RemoteMode = true;
+    if (openLink) link = openLink();
+}
+
+void Comm::Disconnect_Click()
+{
+    if (link) {
+        link->Close();
+        link.reset();
+    }
+}
+
+} // namespace mv

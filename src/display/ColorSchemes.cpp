@@ -1,0 +1,131 @@
+// Colour schemes: the 13 schemes with their inverse variants for rich and
+// basic displays, and the controls that step through them.
+#include "display/Rendering.h"
+#include "shell/App.h"
+
+namespace mv {
+
+namespace {
+
+// Written as RRGGBB; stored as red + 256 * green + 65536 * blue.
+constexpr int C(int rrggbb)
+{
+    return ((rrggbb >> 16) & 0xFF) | (rrggbb & 0xFF00) | ((rrggbb & 0xFF) << 16);
+}
+
+struct Scheme { int back, text, half, invBack, invText, invHalf; };
+
+const Scheme kRich[13] = {
+    {C(0x000000), C(0xFFC000), C(0xCF9400), C(0xFFC000), C(0x000000), C(0xAF7400)},
+    {C(0x000000), C(0xFFFF00), C(0xC0C000), C(0xFFFF00), C(0x000000), C(0xA0A000)},
+    {C(0x000000), C(0xB0FF00), C(0x80C000), C(0xB0FF00), C(0x000000), C(0x70A000)},
+    {C(0x000000), C(0x00FFFF), C(0x00C0C0), C(0x00FFFF), C(0x000000), C(0x00A0A0)},
+    {C(0x000000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x000000), C(0xA0A0A0)},
+    {C(0x000080), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x000080), C(0xA0A0A0)},
+    {C(0x007000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x007000), C(0xA0A0A0)},
+    {C(0x808000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x808000), C(0xA0A0A0)},
+    {C(0x800000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x800000), C(0xA0A0A0)},
+    {C(0xFFFFFF), C(0x000000), C(0x808080), C(0x000000), C(0xFFFFFF), C(0xC0C0C0)},
+    {C(0xF8FCFF), C(0x000080), C(0x008080), C(0x000080), C(0xF8FCFF), C(0x00C0C0)},
+    {C(0xFFF8F0), C(0x800000), C(0x808000), C(0x800000), C(0xFFF8F0), C(0xC0C000)},
+    {C(0xFAEBD7), C(0x600000), C(0x804040), C(0x600000), C(0xFAEBD7), C(0xD09080)},
+};
+
+const Scheme kBasic[13] = {
+    {C(0x000000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x000000), C(0x808080)},
+    {C(0x000000), C(0xFFFF00), C(0x808000), C(0xFFFF00), C(0x000000), C(0x808000)},
+    {C(0x000000), C(0x00FF00), C(0x008000), C(0x00FF00), C(0x000000), C(0x008000)},
+    {C(0x000000), C(0x00FFFF), C(0x008080), C(0x00FFFF), C(0x000000), C(0x008080)},
+    {C(0x000000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x000000), C(0x808080)},
+    {C(0x000080), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x000080), C(0xC0C0C0)},
+    {C(0x008000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x008000), C(0xC0C0C0)},
+    {C(0x808000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x808000), C(0xC0C0C0)},
+    {C(0x800000), C(0xFFFFFF), C(0xC0C0C0), C(0xFFFFFF), C(0x800000), C(0xC0C0C0)},
+    {C(0xFFFFFF), C(0x000000), C(0x808080), C(0x000000), C(0xFFFFFF), C(0xC0C0C0)},
+    {C(0xFFFFFF), C(0x000080), C(0x008080), C(0x000080), C(0xFFFFFF), C(0x008080)},
+    {C(0xFFFFFF), C(0x008000), C(0x808000), C(0x008000), C(0xFFFFFF), C(0x808000)},
+    {C(0xFFFFFF), C(0x800000), C(0x808000), C(0x800000), C(0xFFFFFF), C(0x808000)},
+};
+
+} // namespace
+
+const std::array<const char*, 13> Rendering::ColorSchemeNames = {
+    "aok", "yok", "gok", "bok", "wok", "wob", "wog", "woy", "wor", "kow", "bow", "boc", "bob"};
+
+void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int& text, int& half)
+{
+    if (index < 0 || index > 12) return;
+    const Scheme& s = rich ? kRich[index] : kBasic[index];
+    back = inverse ? s.invBack : s.back;
+    text = inverse ? s.invText : s.text;
+    half = inverse ? s.invHalf : s.half;
+}
+
+void Rendering::UpdateColorScheme()
+{
+    const Settings& st = app_.settings;
+    SchemeColors(st.ColorIndex, st.InverseVideo != 0, ColorDepth > 8, TermBackColor, TermTextColor,
+                 HalfBrightColor);
+    if (app_.formsInline.InTerminalFormsMode) {
+        TermMsgBackColor = C(0x000000);
+        TermMsgForeColor = C(0xC0C0C0);
+    } else {
+        TermMsgBackColor = TermBackColor;
+        TermMsgForeColor = TermTextColor;
+    }
+    if (TermMsgPanel.Visible) {
+        ClearTermMsgPanel();
+        DisplayTermMsg();
+    }
+    MainBackColor = TermBackColor;
+    CurTextColor = TermTextColor;
+    app_.mem.RowChanged[-1] = -1;
+    app_.mem.ScreenChanged = true;
+    DisplayTermScreen();
+    CopyPictureToWindow();
+}
+
+void Rendering::ChangeColorButton(int Button)
+{
+    int& index = app_.settings.ColorIndex;
+    if (Button == 1) {
+        if (++index > 12) index = 0;
+    } else if (Button == 2) {
+        if (--index < 0) index = 12;
+    }
+    UpdateColorScheme();
+}
+
+void Rendering::ColorButton_MouseUp(int, int Shift)
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    ChangeColorButton(Shift == 0 ? 1 : 2);
+    app_.settings.UpdateNewSetting("", 11);
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::ColorNext_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    ChangeColorButton(1);
+    app_.settings.UpdateNewSetting("", 11);
+}
+
+void Rendering::ColorPrev_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    ChangeColorButton(2);
+    app_.settings.UpdateNewSetting("", 11);
+}
+
+void Rendering::InvertColor_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    int& inv = app_.settings.InverseVideo;
+    inv = ~inv;
+    ChangeColorButton(0);
+    app_.settings.UpdateNewSetting("", 14);
+}
+
+} // namespace mv

@@ -1,0 +1,413 @@
+#include "display/DisplayMemoryRuns.h"
+
+namespace mv::runs {
+
+namespace {
+
+inline int B(const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]); }
+
+int SumLengths(const std::vector<Run>& v)
+{
+    int sum = 0;
+    for (const Run& r : v) sum += r.len;
+    return sum;
+}
+
+// Locate the pair that holds column c: returns its 0-based index and start.
+// When no closed pair holds c, the last pair.
+size_t Find(const std::vector<Run>& v, int c, int& start)
+{
+    start = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].len == 0 || start + v[i].len > c || i + 1 == v.size()) return i;
+        start += v[i].len;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<Run> Decode(const std::string& s)
+{
+    std::vector<Run> v;
+    if (s.size() < 3) return v;
+    v.reserve((s.size() - 1) / 2);
+    for (size_t i = 1; i + 1 < s.size(); i += 2) v.push_back({s[i], B(s, i + 1)});
+    return v;
+}
+
+bool Encode(const std::vector<Run>& pairs, std::string& out)
+{
+    if (pairs.empty()) return false;
+    int count = 0;
+    for (size_t i = 0; i + 1 < pairs.size(); ++i) {
+        if (pairs[i].len < 1 || pairs[i].len > 255) return false;
+        count += pairs[i].len;
+    }
+    if (count > 255) return false;
+    std::string s;
+    s.reserve(1 + 2 * pairs.size());
+    s.push_back(static_cast<char>(count));
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        s.push_back(pairs[i].code);
+        s.push_back(static_cast<char>(i + 1 == pairs.size() ? 0 : pairs[i].len));
+    }
+    out = std::move(s);
+    return true;
+}
+
+bool WellFormed(const std::string& s)
+{
+    if (s.empty()) return true;
+    if (s.size() < 3 || (s.size() % 2) == 0) return false;
+    int sum = 0;
+    for (size_t i = 2; i < s.size(); i += 2) {
+        int len = B(s, i);
+        bool last = i + 1 == s.size();
+        if (last ? len != 0 : len < 1) return false;
+        sum += len;
+    }
+    return sum == B(s, 0);
+}
+
+int ClosedRunEnd(const std::string& s, int c)
+{
+    int start = 0;
+    for (size_t i = 2; i < s.size(); i += 2) {
+        int len = B(s, i);
+        if (len == 0) return 0;
+        if (start + len > c) return start + len;
+        start += len;
+    }
+    return 0;
+}
+
+void SetCode(std::string& s, char x, int c)
+{
+    if (c < 0) return;
+    if (s.empty()) {
+        std::vector<Run> v;
+        if (c > 0) v.push_back({' ', c});
+        v.push_back({x, 0});
+        Encode(v, s);
+        return;
+    }
+    std::vector<Run> v = Decode(s);
+    if (v.empty()) return;
+    int count = B(s, 0);
+    if (c == 0) {
+        v[0].code = x;
+    } else if (c == count) {
+        v.back().code = x;
+    } else if (c > count) {
+        v.back().len = c - count;
+        v.push_back({x, 0});
+    } else {
+        int st = 0;
+        size_t i = Find(v, c, st);
+        if (c == st) {
+            v[i].code = x;
+        } else {
+            int e = st + v[i].len;
+            Run old = v[i];
+            v[i] = {old.code, c - st};
+            v.insert(v.begin() + static_cast<long>(i) + 1, Run{x, e - c});
+        }
+    }
+    Encode(v, s);
+}
+
+void SetEnhancement(std::string& s, char x, int c, const std::string& shift)
+{
+    if (c < 0) return;
+    int se = ClosedRunEnd(shift, c);
+    if (se == 0) { SetCode(s, x, c); return; }
+    std::vector<Run> v;
+    if (s.empty()) {
+        if (c > 0) v.push_back({' ', c});
+        v.push_back({x, se - c});
+        v.push_back({'@', 0});
+        Encode(v, s);
+        return;
+    }
+    v = Decode(s);
+    if (v.empty()) return;
+    int count = B(s, 0);
+    if (c == 0) {
+        if (v[0].len > 0 && v[0].len > se) {
+            Run old = v[0];
+            v[0] = {x, se};
+            v.insert(v.begin() + 1, Run{old.code, old.len - se});
+        } else {
+            v[0].code = x;
+        }
+    } else if (c == count) {
+        char y = v.back().code;
+        v.back() = {x, se - c};
+        v.push_back({y, 0});
+    } else if (c > count) {
+        char y = v.back().code;
+        v.back().len = c - count;
+        v.push_back({x, se - c});
+        v.push_back({y, 0});
+    } else {
+        int st = 0;
+        size_t i = Find(v, c, st);
+        int e = st + v[i].len;
+        if (e <= se) { SetCode(s, x, c); return; }
+        Run old = v[i];
+        std::vector<Run> repl;
+        if (c > st) repl.push_back({old.code, c - st});
+        repl.push_back({x, se - c});
+        repl.push_back({old.code, e - se});
+        v.erase(v.begin() + static_cast<long>(i));
+        v.insert(v.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+    Encode(v, s);
+}
+
+void DeleteColumn(std::string& s, int col, int textLen, int rightMargin, bool strapC)
+{
+    if (s.empty()) return;
+    std::vector<Run> v = Decode(s);
+    if (v.empty()) return;
+    int count = B(s, 0);
+    if (textLen == 0 && count == 0 && v.size() == 1 && col == 0) { s.clear(); return; }
+    if (col > count) return;
+    if (col == count && v.size() >= 2) {
+        if (textLen == col) {
+            v.pop_back();
+            Encode(v, s);
+        }
+        return;
+    }
+    if (col <= rightMargin && !strapC && count > rightMargin) {
+        int st = 0;
+        size_t i = Find(v, rightMargin, st);
+        if (v[i].len > 0) v[i].len += 1;
+    }
+    int st = 0;
+    size_t i = Find(v, col, st);
+    if (v[i].len > 0 && st + v[i].len > col) {
+        v[i].len -= 1;
+        if (v[i].len == 0) {
+            v.erase(v.begin() + static_cast<long>(i));
+            if (!v.empty()) v.back().len = 0;
+        }
+    }
+    if (v.empty()) { s.clear(); return; }
+    Encode(v, s);
+}
+
+void ClearFromColumn(std::string& s, int col, int textLen)
+{
+    if (s.empty()) return;
+    std::vector<Run> v = Decode(s);
+    if (v.empty()) return;
+    int count = B(s, 0);
+    if (textLen == 0 && count == 0 && v.size() == 1 && col == 0) { s.clear(); return; }
+    if (col > count) return;
+    if (col <= 0) {
+        // The whole row: nothing of the old runs remains.
+        s.clear();
+        return;
+    }
+    if (col == count && v.size() >= 2) {
+        v.pop_back();
+    } else {
+        int st = 0;
+        size_t i = Find(v, col, st);
+        if (v[i].len > 0 && st + v[i].len > col) {
+            if (st == col) {
+                v.erase(v.begin() + static_cast<long>(i), v.end());
+            } else {
+                v.erase(v.begin() + static_cast<long>(i) + 1, v.end());
+            }
+        }
+    }
+    if (v.empty() || (v.size() == 1 && v[0].code == ' ')) { s.clear(); return; }
+    v.back().len = 0;
+    Encode(v, s);
+}
+
+Pos Locate(const std::string& s, int col)
+{
+    Pos p;
+    if (s.size() < 3) return p;
+    int start = 0;
+    for (size_t i = 2; i < s.size(); i += 2) {
+        int len = B(s, i);
+        bool last = i + 1 >= s.size();
+        if (len == 0 || start + len > col || last) {
+            p.index = static_cast<int>(i);  // 1-based position of the code byte
+            p.start = start;
+            p.length = len;
+            return p;
+        }
+        start += len;
+    }
+    return p;
+}
+
+void Follow(const std::string& s, Pos& p, int col)
+{
+    if (p.index == 0 || static_cast<size_t>(p.index) >= s.size()) return;
+    while (p.length != 0 && col >= p.start + p.length && static_cast<size_t>(p.index) + 2 < s.size()) {
+        p.start += p.length;
+        p.index += 2;
+        p.length = B(s, static_cast<size_t>(p.index));
+    }
+}
+
+void StepBack(const std::string& s, Pos& p, int col)
+{
+    while (p.index > 2 && col < p.start && static_cast<size_t>(p.index) <= s.size()) {
+        p.index -= 2;
+        p.length = B(s, static_cast<size_t>(p.index));
+        p.start -= p.length;
+    }
+}
+
+void AdjustForInsert(std::string& s, const Pos& p, int col, int k, int rightMargin, bool strapC)
+{
+    if (p.index == 0 || s.size() < 5 || k <= 0) return;
+    std::vector<Run> v = Decode(s);
+    size_t cur = static_cast<size_t>((p.index - 2) / 2);
+    if (cur >= v.size()) return;
+    int count = B(s, 0);
+    if (col >= count) return;
+    for (int guard = 0; guard < 512; ++guard) {
+        // Every pass starts again from the updated runs.
+        int start = 0;
+        for (size_t i = 0; i < cur; ++i) start += v[i].len;
+        count = SumLengths(v);
+        if (cur + 1 >= v.size() || col >= count) break;
+        int L = v[cur].len;
+        int E = start + L;
+        if (strapC || col > rightMargin || count + k <= rightMargin + 1) {
+            v[cur].len = L + k;
+            break;
+        }
+        if (E > rightMargin) return;
+        if (E == rightMargin) {
+            if (cur + 2 == v.size()) {
+                v.pop_back();
+                v[cur].len = 0;
+            } else {
+                v[cur].len = L + v[cur + 1].len;
+                v.erase(v.begin() + static_cast<long>(cur) + 1);
+            }
+            break;
+        }
+        // The margin run: the first pair whose cumulative end passes the margin.
+        size_t m = v.size();
+        int end = 0;
+        for (size_t i = 0; i < v.size(); ++i) {
+            end += v[i].len;
+            if (end > rightMargin) { m = i; break; }
+        }
+        if (m == v.size()) {
+            v.pop_back();
+            v.back().len = 0;
+            if (SumLengths(v) == 0) break;
+            continue;
+        }
+        int M = v[m].len;
+        int F = end;
+        if (k < M && M - (F - rightMargin - 1) > k) {
+            v[cur].len += k;
+            v[m].len -= k;
+            break;
+        }
+        if (k < M) {
+            v[m - 1].len += M;
+            v.erase(v.begin() + static_cast<long>(m));
+            if (m == v.size()) v.back().len = 0;
+            if (SumLengths(v) == 0) break;
+            continue;
+        }
+        if (k == M) {
+            v[cur].len += k;
+            v.erase(v.begin() + static_cast<long>(m));
+            if (m == v.size()) v.back().len = 0;
+            break;
+        }
+        v[cur].len += M;
+        k -= M;
+        v.erase(v.begin() + static_cast<long>(m));
+        if (m == v.size()) v.back().len = 0;
+        if (SumLengths(v) == 0) break;
+    }
+    // Recount.
+    if (v.size() == 1) {
+        if (v[0].code == ' ') { s.clear(); return; }
+        v[0].len = 0;
+    }
+    Encode(v, s);
+}
+
+Pos SetCharSet(std::string& shift, const Pos& /*shiftPos*/, char x, int col,
+               const std::string& cntl, const Pos& cntlPos)
+{
+    int c = col;
+    int e = -1;
+    if (cntlPos.index != 0 && cntlPos.length > 0 && cntlPos.start + cntlPos.length > c)
+        e = cntlPos.start + cntlPos.length;
+    (void)cntl;
+    std::vector<Run> v;
+    if (shift.empty()) {
+        if (c > 0) v.push_back({' ', c});
+        if (e < 0) {
+            v.push_back({x, 0});
+        } else {
+            v.push_back({x, e - c});
+            v.push_back({'I', 0});
+        }
+        if (Encode(v, shift)) return Locate(shift, c);
+        return Locate(shift, c);
+    }
+    v = Decode(shift);
+    if (v.empty()) return Locate(shift, c);
+    int count = B(shift, 0);
+    int st = 0;
+    size_t i = Find(v, c, st);
+    int n = v[i].len;
+    int R = (n > 0 && st + n > c) ? st + n : -1;
+    bool split = e >= 0 && R >= 0 && e < R;
+    char old = v[i].code;
+    if (c == 0) {
+        if (split) {
+            v[0] = {x, e};
+            v.insert(v.begin() + 1, Run{old, R - e});
+        } else {
+            v[0].code = x;
+        }
+    } else if (c == count) {
+        v.back().code = x;
+    } else if (c > count) {
+        v.back().len = c - count;
+        v.push_back({x, 0});
+    } else if (c == st) {
+        if (split) {
+            v[i] = {x, e - c};
+            v.insert(v.begin() + static_cast<long>(i) + 1, Run{old, R - e});
+        } else {
+            v[i].code = x;
+        }
+    } else if (R >= 0) {
+        std::vector<Run> repl;
+        repl.push_back({old, c - st});
+        if (split) {
+            repl.push_back({x, e - c});
+            repl.push_back({old, R - e});
+        } else {
+            repl.push_back({x, R - c});
+        }
+        v.erase(v.begin() + static_cast<long>(i));
+        v.insert(v.begin() + static_cast<long>(i), repl.begin(), repl.end());
+    }
+    Encode(v, shift);
+    return Locate(shift, c);
+}
+
+} // namespace mv::runs

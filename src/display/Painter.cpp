@@ -1,0 +1,610 @@
+// The screen painter: the repaint cycle, row composition, character cells,
+// the cursor, the selection highlight and the scroll-bar upkeep of a paint.
+#include "display/Rendering.h"
+#include "shell/App.h"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+bool HasBlinkCode(const std::string& cntl)
+{
+    static const char kBlink[] = "AaCcEeGgIiKkMmOo";
+    return !cntl.empty() && cntl.find_first_of(kBlink, 0, 16) != std::string::npos;
+}
+
+char UpperCode(char c)
+{
+    return (c >= 'a' && c <= 'o') ? static_cast<char>(c - 32) : c;
+}
+
+int Byte(const std::string& s, int pos1)  // character code at a 1-based position
+{
+    return (pos1 >= 1 && pos1 <= static_cast<int>(s.size())) ? static_cast<unsigned char>(s[pos1 - 1]) : 0;
+}
+
+std::string Str(int n)  // a number as the status panels write it: leading blank for a sign
+{
+    return n < 0 ? std::to_string(n) : " " + std::to_string(n);
+}
+
+} // namespace
+
+// ------------------------------------------------------------- repaint cycle
+
+void Rendering::DisplayTermScreen()
+{
+    DisplayMemory& m = app_.mem;
+    if (!m.ScreenChanged && !BlinkRequest) {
+        LastPaintTime = app_.platform.MonotonicSeconds();
+        return;
+    }
+    BlinkRequest = false;
+    const bool selecting = app_.edit.SelectActive;
+    if (selecting) m.RowChanged[-1] = -1;
+    // The in-terminal forms overlay would prepare itself here; that mode is
+    // never switched on, so nothing is done.
+    m.ScreenChanged = false;
+
+    if (!SourceDC.isNull() && !BackDC.isNull()) {
+        if (m.RowChanged[-3] != 0) copybacktosource(TermBackColor);
+        if (m.RowChanged[-1] != 0)
+            FullPass();
+        else
+            ChangedLinesPass();
+        if (!selecting) CopyPictureToWindow();
+        CursorStep();
+        SelectionPhase();
+    }
+    CursorPanelAndVScroll();
+    m.RowChanged[-3] = 0;
+    m.RowChanged[-2] = 0;
+    m.RowChanged[-1] = 0;
+    LastPaintTime = app_.platform.MonotonicSeconds();
+}
+
+void Rendering::FullPass()
+{
+    DisplayMemory& m = app_.mem;
+    copybacktosource(TermBackColor);
+    PaintRow = m.TopRow;
+    bool reachedEnd = false;
+    for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
+        PaintY = PaintLine * CellHeight + TextOriginY;
+        PaintX = -LeftCol * CellWidth + TextOriginX;
+        ComposeRow(false);
+        if (PaintRow == m.LastRow) { reachedEnd = true; break; }
+        PaintRow = m.NextRow(PaintRow);
+    }
+    if (!reachedEnd)
+        for (int L = 0; L < ScreenRows; ++L) m.RowChanged[L] = -1;
+}
+
+void Rendering::ChangedLinesPass()
+{
+    DisplayMemory& m = app_.mem;
+    PaintRow = m.TopRow;
+    const int restoreRight = (VisibleCols + 1) * CellWidth + TextOriginX;
+    for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
+        if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf[PaintRow])) m.RowChanged[PaintLine] = 0;
+        if (m.RowChanged[PaintLine] >= 0) {
+            m.RowChanged[PaintLine] = 0;
+            PaintX = -LeftCol * CellWidth + TextOriginX;
+            PaintY = PaintLine * CellHeight + TextOriginY;
+            RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, CellHeight);
+            ComposeRow(true);
+            m.RowChanged[PaintLine] = -1;
+        }
+        if (PaintRow == m.LastRow) {
+            if (m.RowChanged[-2] != 0 && PaintLine < ScreenRows - 1)
+                for (int L = PaintLine + 1; L < ScreenRows; ++L)
+                    RestoreFromBack(TextOriginX, L * CellHeight + TextOriginY,
+                                    (VisibleCols + 1) * CellWidth, CellHeight);
+            return;
+        }
+        PaintRow = m.NextRow(PaintRow);
+    }
+}
+
+// ----------------------------------------------------------- row composition
+
+void Rendering::ComposeRow(bool)
+{
+    DisplayMemory& m = app_.mem;
+    if (!m.ValidRow(PaintRow)) return;
+    RowText = m.TextBuf1[PaintRow];
+    RowTextLen = static_cast<int>(RowText.size());
+    PaintCol = 1;
+    const std::string& cntl = m.CntlBuf[PaintRow];
+    const std::string& shift = m.ShiftBuf[PaintRow];
+    LookupSet(shift, 1);
+    LookupEnh(cntl, 1);
+    CurTextColor = TermTextColor;
+    PieceVisible = true;
+    if (LineFontActive != 0) changefont(TermFontName);
+
+    if (cntl.empty() && shift.empty()) {
+        PieceText = RowText;
+        DrawPieceText();
+    } else if (cntl.empty()) {
+        SetWalk(shift);
+    } else if (shift.empty()) {
+        MaskRowText(cntl);
+        EnhWalk(cntl);
+    } else {
+        MaskRowText(cntl);
+        CombinedWalk(cntl, shift);
+    }
+}
+
+void Rendering::LookupSet(const std::string& s, int c)
+{
+    SetCode = 'I';
+    SetRunStart = 0;
+    SetRunLen = 0;
+    SetPos = 0;
+    if (s.empty()) return;
+    const int len = static_cast<int>(s.size());
+    if (len == 3) {
+        SetCode = s[1];
+        SetRunStart = 0;
+        SetRunLen = RowTextLen;
+        SetPos = 2;
+        return;
+    }
+    for (SetPos = 2; SetPos <= len - 1; SetPos += 2) {
+        SetCode = s[SetPos - 1];
+        SetRunLen = Byte(s, SetPos + 1);
+        if (SetRunLen == 0) SetRunLen = RowTextLen - c + 1;
+        if (c <= SetRunStart + SetRunLen) return;
+        SetRunStart += SetRunLen;
+    }
+}
+
+void Rendering::LookupEnh(const std::string& s, int c)
+{
+    EnhCode = ' ';
+    EnhRunStart = 0;
+    EnhRunLen = 0;
+    EnhPos = 0;
+    if (s.empty()) return;
+    const int len = static_cast<int>(s.size());
+    if (len == 3) {
+        EnhCode = s[1];
+        EnhRunStart = 0;
+        EnhRunLen = RowTextLen;
+        EnhPos = 2;
+        return;
+    }
+    for (EnhPos = 2; EnhPos <= len - 1; EnhPos += 2) {
+        EnhCode = s[EnhPos - 1];
+        EnhRunLen = Byte(s, EnhPos + 1);
+        if (EnhRunLen == 0) EnhRunLen = RowTextLen - c + 1;
+        if (c <= EnhRunStart + EnhRunLen) return;
+        EnhRunStart += EnhRunLen;
+    }
+}
+
+void Rendering::MaskRowText(const std::string& cntl)
+{
+    const int len = static_cast<int>(cntl.size());
+    int done = 0;
+    for (int p = 2; p <= len - 1; p += 2) {
+        const char k = cntl[p - 1];
+        int n = Byte(cntl, p + 1);
+        if (p + 2 > len - 1) n = static_cast<int>(RowText.size()) - done;  // the last pair
+        if (n > 0 && (k == 'S' || static_cast<unsigned char>(k) >= 97)) {
+            std::string seg = done < static_cast<int>(RowText.size()) ? RowText.substr(done, n) : "";
+            size_t t = seg.find_last_not_of(' ');
+            if (t != std::string::npos) {
+                std::string masked = std::string(t + 1, '*') + std::string(n, ' ');
+                masked.resize(n);
+                std::string head = RowText.substr(0, std::min<size_t>(done, RowText.size()));
+                head.resize(done, ' ');
+                std::string tail = done + n < static_cast<int>(RowText.size()) ? RowText.substr(done + n) : "";
+                RowText = head + masked + tail;
+            }
+        }
+        done += std::max(n, 0);
+    }
+}
+
+void Rendering::NextSetPair(const std::string& s)
+{
+    const int oldStart = SetRunStart, oldLen = SetRunLen;
+    SetPos += 2;
+    if (SetPos > static_cast<int>(s.size()) - 1) {
+        SetPos = -1;
+        SetRunStart = 0;
+        SetRunLen = 0;
+        SetCode = 'I';
+        return;
+    }
+    SetCode = s[SetPos - 1];
+    SetRunLen = Byte(s, SetPos + 1);
+    if (SetRunLen == 0) SetRunLen = RowTextLen - PaintCol + 1;
+    SetRunStart = oldStart + oldLen;
+}
+
+void Rendering::NextEnhPair(const std::string& s)
+{
+    const int oldStart = EnhRunStart, oldLen = EnhRunLen;
+    EnhPos += 2;
+    if (EnhPos > static_cast<int>(s.size()) - 1) {
+        EnhPos = -1;
+        EnhRunStart = 0;
+        EnhRunLen = 0;
+        EnhCode = '@';
+        return;
+    }
+    EnhCode = s[EnhPos - 1];
+    EnhRunLen = Byte(s, EnhPos + 1);
+    if (EnhRunLen == 0) EnhRunLen = RowTextLen - PaintCol + 1;
+    EnhRunStart = oldStart + oldLen;
+}
+
+void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
+{
+    for (;;) {
+        CurTextColor = TermTextColor;
+        PieceVisible = true;
+        if (PaintCol > RowTextLen) return;
+        if (EnhPos == -1 && SetPos == -1) {
+            PieceText = RowText.substr(PaintCol - 1);
+            DrawPieceText();
+            return;
+        }
+        if (EnhPos == -1) { SetWalk(shift); return; }
+        if (SetPos == -1) { EnhWalk(cntl); return; }
+        const int p = std::min(SetRunLen, EnhRunLen);
+        if (p <= 0) {  // malformed runs: the rest as plain text
+            PieceText = RowText.substr(PaintCol - 1);
+            DrawPieceText();
+            return;
+        }
+        PieceLen = p;
+        DrawPieceBackground();
+        if (PieceVisible) {
+            ChooseFace();
+            PieceText = RowText.substr(PaintCol - 1, p);
+            DrawPieceText();
+        }
+        PaintX += p * CellWidth;
+        PaintCol += p;
+        if (SetRunLen < EnhRunLen) {
+            EnhRunStart += p;
+            EnhRunLen -= p;
+            NextSetPair(shift);
+        } else if (EnhRunLen < SetRunLen) {
+            SetRunStart += p;
+            SetRunLen -= p;
+            NextEnhPair(cntl);
+        } else {
+            NextEnhPair(cntl);
+            NextSetPair(shift);
+        }
+    }
+}
+
+void Rendering::SetWalk(const std::string& s)
+{
+    const int len = static_cast<int>(s.size());
+    for (;;) {
+        if (SetRunLen == 0) SetRunLen = RowTextLen - PaintCol + 1;
+        if (SetRunLen <= 0) break;
+        if (PaintCol <= RowTextLen) {
+            ChooseFace();
+            PieceText = RowText.substr(PaintCol - 1, SetRunLen);
+            DrawPieceText();
+        }
+        PaintX += SetRunLen * CellWidth;
+        PaintCol += SetRunLen;
+        SetPos += 2;
+        if (SetPos > len - 1) break;
+        SetCode = s[SetPos - 1];
+        SetRunLen = Byte(s, SetPos + 1);
+    }
+    if (PaintCol <= RowTextLen) {
+        PieceText = RowText.substr(PaintCol - 1);
+        DrawPieceText();
+    }
+}
+
+void Rendering::EnhWalk(const std::string& s)
+{
+    const int len = static_cast<int>(s.size());
+    for (;;) {
+        CurTextColor = TermTextColor;
+        PieceVisible = true;
+        if (EnhRunLen == 0) EnhRunLen = RowTextLen - PaintCol + 1;
+        if (EnhRunLen <= 0) break;
+        PieceLen = EnhRunLen;
+        DrawPieceBackground();
+        if (PaintCol <= RowTextLen && PieceVisible) {
+            PieceText = RowText.substr(PaintCol - 1, EnhRunLen);
+            DrawPieceText();
+        }
+        PaintCol += EnhRunLen;
+        PaintX += EnhRunLen * CellWidth;
+        EnhRunStart += EnhRunLen;
+        EnhPos += 2;
+        if (EnhPos > len - 1) break;
+        EnhCode = s[EnhPos - 1];
+        EnhRunLen = Byte(s, EnhPos + 1);
+    }
+    if (PaintCol <= RowTextLen) {
+        PieceText = RowText.substr(PaintCol - 1);
+        DrawPieceText();
+    }
+}
+
+void Rendering::ChooseFace()
+{
+    if (SetCode == 'O') {
+        if (LineFontActive != 1) changefont(LineFontName);
+    } else if (LineFontActive != 0) {
+        changefont(TermFontName);
+    }
+}
+
+// ------------------------------------------------------------ piece drawing
+
+void Rendering::DrawPieceBackground()
+{
+    const int w = PieceLen * CellWidth;
+    const char code = UpperCode(EnhCode);
+    if (code == '@' || code == ' ' || code == 'S') {
+        RestoreFromBack(PaintX, PaintY, w, CellHeight);
+        return;
+    }
+    if (code < 'A' || code > 'O') return;
+    const int bits = code - 64;
+    const bool blink = bits & 1, inverse = bits & 2, underline = bits & 4, half = bits & 8;
+    const int fg = half ? HalfBrightColor : TermTextColor;
+    int chars;
+    if (inverse) {
+        drawbox(PaintX, PaintY, w, CellHeight, fg);
+        chars = TermBackColor;
+    } else {
+        RestoreFromBack(PaintX, PaintY, w, CellHeight);
+        chars = fg;
+    }
+    const bool shown = !(blink && BlinkCycle == 1);
+    if (underline && shown) drawbox(PaintX, PaintY + CellHeight - 2, w, UnderlineHeight, chars);
+    CurTextColor = chars;
+    if (blink) PieceVisible = shown;
+}
+
+void Rendering::DrawPieceText()
+{
+    if (PieceText.empty()) return;
+    auto mapped = [](std::string s) {
+        for (char& ch : s)
+            if (static_cast<unsigned char>(ch) < 32) ch = static_cast<char>(static_cast<unsigned char>(ch) + 224);
+        return s;
+    };
+    if (LineFontActive == 1) {
+        drawtext(mapped(PieceText), PaintX, PaintY, CurTextColor);
+        return;
+    }
+    int x = PaintX;
+    std::string rest = PieceText;
+    for (;;) {
+        size_t stop = std::string::npos;
+        for (size_t i = 0; i < rest.size(); ++i) {
+            const bool control = static_cast<unsigned char>(rest[i]) < 32;
+            if (LineFontActive == 0 ? control : !control) { stop = i; break; }
+        }
+        if (stop == std::string::npos) {
+            drawtext(LineFontActive == 1 ? mapped(rest) : rest, x, PaintY, CurTextColor);
+            return;
+        }
+        if (stop > 0) {
+            std::string part = rest.substr(0, stop);
+            drawtext(LineFontActive == 1 ? mapped(part) : part, x, PaintY, CurTextColor);
+            x += static_cast<int>(stop) * CellWidth;
+            rest = rest.substr(stop);
+        }
+        changefont(LineFontActive == 1 ? TermFontName : LineFontName);
+    }
+}
+
+// ------------------------------------------------------------------- cursor
+
+void Rendering::CursorStep()
+{
+    if (!app_.host.ReceiveBuffer.empty() && app_.keyboard.DisplayRunning) return;
+    const DisplayMemory& m = app_.mem;
+    const int shape = app_.settings.CursorShape;
+    if (BlinkPhase) {
+        if (CursorDrawnRow != m.CurRow || CursorDrawnCol != m.CurCol || CursorDrawnShape != shape)
+            DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+        if (shape != 0) DrawCursorCell(m.CurCol, m.CurRow, shape, true);
+    } else {
+        DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+    }
+    CursorDrawnRow = m.CurRow;
+    CursorDrawnCol = m.CurCol;
+    CursorDrawnShape = shape;
+}
+
+void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
+{
+    const DisplayMemory& m = app_.mem;
+    PieceVisible = true;
+    const int x = PaintX = (col - LeftCol) * CellWidth + TextOriginX;
+    const int y = PaintY = line * CellHeight + TextOriginY;
+    int r = m.TopRow + line;
+    if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
+    bool notInUse;
+    if (m.FirstRow <= m.LastRow)
+        notInUse = r > m.LastRow;
+    else
+        notInUse = r > m.LastRow && (m.TopRow <= m.LastRow || r < m.TopRow);
+    if (notInUse) PieceVisible = false;
+
+    static const std::string kEmpty;
+    const bool valid = m.ValidRow(r);
+    const std::string& cntl = valid ? m.CntlBuf[r] : kEmpty;
+    RowText = valid ? m.TextBuf1[r] : kEmpty;
+    RowTextLen = static_cast<int>(RowText.size());
+    PaintCol = col + 1;
+    MaskRowText(cntl);
+    LookupSet(valid ? m.ShiftBuf[r] : kEmpty, PaintCol);
+    LookupEnh(cntl, PaintCol);
+    ChooseFace();
+
+    char code = EnhCode;
+    if (col + 1 > RowTextLen) {
+        code = ' ';
+        const int len = static_cast<int>(cntl.size());
+        if (len > 3 && col + 1 <= Byte(cntl, 1)) {
+            int start = 0;
+            for (int p = 2; p <= len - 1; p += 2) {
+                code = cntl[p - 1];
+                const int runLen = Byte(cntl, p + 1);
+                if (runLen == 0) { code = ' '; break; }
+                if (start + runLen >= col + 1) break;
+                start += runLen;
+            }
+        }
+    }
+    const char cu = UpperCode(code);
+    int bits;
+    if (cu == ' ' || cu == '@' || cu == 'S')
+        bits = 0;
+    else if (cu >= 'A' && cu <= 'O')
+        bits = cu - 64;
+    else
+        bits = -1;  // outside the table: neither cell nor cursor
+
+    if (bits >= 0) {
+        const bool blink = bits & 1, inverse = bits & 2, underline = bits & 4, half = bits & 8;
+        const int fg = half ? HalfBrightColor : TermTextColor;
+        const bool ulShown = underline && !(blink && BlinkCycle == 1);
+        auto plain = [&] { RestoreFromBack(x, y, CursorBarWidth, CellHeight); };
+        int chars;
+        if (!draw || shape == 1) {
+            if (inverse) drawbox(x, y, CursorBarWidth, CellHeight, fg); else plain();
+            chars = inverse ? TermBackColor : fg;
+            if (!draw) {
+                if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, chars);
+            } else if (!ulShown) {
+                drawbox(x, y + CellHeight - 2, CursorBarWidth, CursorBarHeight, chars);
+            }
+        } else if (!inverse) {
+            drawbox(x, y, CursorBarWidth, CellHeight, fg);
+            if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, TermBackColor);
+            chars = TermBackColor;
+        } else {
+            plain();
+            if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, fg);
+            chars = fg;
+        }
+        CurTextColor = chars;
+        if (blink && BlinkCycle == 1) PieceVisible = false;
+        if (PieceVisible) {
+            PieceText = PaintCol <= RowTextLen ? std::string(1, RowText[PaintCol - 1]) : std::string();
+            DrawPieceText();
+        }
+    }
+    if (!app_.edit.SelectActive) CopyPictureToWindow();
+    CurTextColor = TermTextColor;
+}
+
+// ---------------------------------------------------------------- selection
+
+void Rendering::SelectionPhase()
+{
+    const Edit& e = app_.edit;
+    const DisplayMemory& m = app_.mem;
+    if (!e.SelectActive) return;
+    auto copyAndDone = [&] { CopyPictureToWindow(); };
+    if (e.SelectEndRow < 0 || e.SelectDirection == 0) return copyAndDone();
+    const int sr = e.SelectStartRow, er = e.SelectEndRow, sc = e.SelectStartCol, ec = e.SelectEndCol;
+    const int dir = e.SelectDirection;
+    if (sr == er && ((sc == -1 && ec == -1) || (sc == 1001 && ec == 1001))) return copyAndDone();
+    if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol) return copyAndDone();
+    if (dir == 1 && er == sr + 1 && sc == 1001 && ec == -1) return copyAndDone();
+    if (dir == 1 && sc == 1001 && sr == m.LastRow) return copyAndDone();
+    if (dir == -1 && sr == er + 1 && sc == -1 && ec == 1001) return copyAndDone();
+    if (dir == -1 && sc == -1 && sr == m.FirstRow) return copyAndDone();
+
+    int firstRow, firstCol, lastRow, lastCol;
+    if (dir == 1) {
+        if (sc == 1001) { firstRow = sr + 1; firstCol = 0; } else { firstRow = sr; firstCol = sc == -1 ? 0 : sc; }
+        if (ec == -1) { lastRow = er - 1; lastCol = VisibleCols - 1; } else { lastRow = er; lastCol = ec == 1001 ? VisibleCols - 1 : ec; }
+    } else {
+        if (sc == -1) { lastRow = sr - 1; lastCol = VisibleCols - 1; } else { lastRow = sr; lastCol = sc == 1001 ? VisibleCols - 1 : sc; }
+        if (ec == 1001) { firstRow = er + 1; firstCol = 0; } else { firstRow = er; firstCol = ec == -1 ? 0 : ec; }
+    }
+    const bool wrapped = m.FirstRow > m.LastRow;
+    const bool crossesWrap = wrapped
+        && !((firstRow <= m.LastRow && lastRow <= m.LastRow) || (firstRow >= m.FirstRow && lastRow >= m.FirstRow));
+    int r = m.TopRow;
+    for (int line = 0; line < ScreenRows; ++line) {
+        const int y = line * CellHeight + TextOriginY;
+        const bool selected = crossesWrap ? (r >= firstRow || r <= lastRow) : (r >= firstRow && r <= lastRow);
+        if (selected) {
+            int c1, c2;
+            if (e.SelectBlockMode == 1) {
+                c1 = firstCol;
+                c2 = lastCol;
+            } else {
+                c1 = r == firstRow ? firstCol : 0;
+                c2 = r == lastRow ? lastCol : VisibleCols - 1;
+            }
+            if (c2 < c1) std::swap(c1, c2);  // a rectangle drawn leftwards covers the same columns
+            const int x = (c1 - LeftCol) * CellWidth + TextOriginX;
+            const int w = (c2 - c1 + 1) * CellWidth;
+            const QRect area = QRect(x, y, w, CellHeight).intersected(SourceDC.rect());
+            for (int yy = area.top(); yy <= area.bottom(); ++yy) {
+                uint32_t* px = reinterpret_cast<uint32_t*>(SourceDC.scanLine(yy));
+                for (int xx = area.left(); xx <= area.right(); ++xx) px[xx] = 0xFF000000u | (~px[xx] & 0x00FFFFFFu);
+            }
+        }
+        if (r == m.LastRow) break;
+        r = m.NextRow(r);
+    }
+    copyAndDone();
+}
+
+// ------------------------------------------------ cursor panel and scroll bar
+
+void Rendering::CursorPanelAndVScroll()
+{
+    const DisplayMemory& m = app_.mem;
+    int n = m.TopRow >= m.FirstRow ? m.TopRow - m.FirstRow + 1 : m.MaxRow - m.FirstRow + m.TopRow + 2;
+    n = std::min(n, m.MaxRow + 1);
+    CursorLineNumber = n + m.CurRow;
+    CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol + 1);
+
+    const int v = CursorLineNumber - 1;
+    if (v > TermVScroll.Max) {
+        VScrollValue = TermVScroll.Value;
+        TermVScroll.Max = v;
+        ChangeVScrollValue(v, true, true);
+        return;
+    }
+    ChangeVScrollValue(v, true, true);
+    int span = m.FirstRow <= m.LastRow ? m.LastRow - m.FirstRow : m.MaxRow - m.FirstRow + m.LastRow + 1;
+    span = std::max(span, 1);
+    if (v < span && TermVScroll.Max != span) {
+        if (TermVScroll.Value > span) {
+            VScrollValue = span;
+            TermVScroll.Value = span;
+            TermVScroll.Max = span;
+        } else {
+            VScrollValue = TermVScroll.Value;
+            TermVScroll.Max = span;
+        }
+    }
+    if (v > span && TermVScroll.Max != v) {
+        VScrollValue = TermVScroll.Value;
+        TermVScroll.Max = v;
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,129 @@
+// Fonts and cell metrics: the four sizes, the cap by screen width and the
+// font-size commands.
+#include "display/Rendering.h"
+#include "shell/App.h"
+
+#include <cmath>
+
+namespace mv {
+
+namespace {
+
+struct FontRow { int cellH, cellW; double scale; };
+const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 13, 1.625}};
+
+} // namespace
+
+int Rendering::FontIndexCap(int screenWidth)
+{
+    if (screenWidth < 800) return 0;
+    if (screenWidth < 1024) return 1;
+    if (screenWidth < 1280) return 2;
+    return 3;
+}
+
+void Rendering::SetFontValues()
+{
+    const int fi = app_.settings.FontIndex;
+    if (fi >= 0 && fi <= 3) {
+        TermFontName = TermFontTable[fi];
+        LineFontName = TermFontTable[4 + fi];
+        CellHeight = kFontRows[fi].cellH;
+        CellWidth = kFontRows[fi].cellW;
+        FontScale = kFontRows[fi].scale;
+    }
+    TermMsgPanel.FontName = TermFontName;
+    CursorBarHeight = CellHeight <= 12 ? 1 : 2;
+    CursorBarWidth = CellWidth;
+    UnderlineHeight = 1;
+    changefont(TermFontName);
+}
+
+bool Rendering::AdjustFontIndex()
+{
+    Settings& st = app_.settings;
+    const int cap = FontIndexCap(ScreenWidth);
+    if (st.FontIndex <= cap) return false;
+    st.SavedFontIndex = st.FontIndex;
+    st.FontIndex = cap;
+    SetFontValues();
+    ChangeScreenSize(0);
+    return true;
+}
+
+void Rendering::KeepWindowOnScreen()
+{
+    if (Window.WindowState != 0) return;
+    const double sw = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
+    const double sh = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
+    bool moved = false;
+    if (Window.Left + Window.Width > sw) {
+        Window.Left = std::max(0, RoundHalfEven(sw - Window.Width));
+        moved = true;
+    }
+    if (Window.Top + Window.Height > sh) {
+        Window.Top = std::max(0, RoundHalfEven(sh - Window.Height));
+        moved = true;
+    }
+    if (moved && applyWindowGeometry) applyWindowGeometry();
+}
+
+static int NextFontIndex(int fi, int cap, int step)
+{
+    if (cap == 0) return 0;
+    fi += step;
+    if (fi > cap) return 0;
+    if (fi < 0) return cap;
+    return fi;
+}
+
+void Rendering::ChangeFontSize_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    Settings& st = app_.settings;
+    const int old = st.FontIndex;
+    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), 1);
+    if (st.FontIndex != old) {
+        SetFontValues();
+        ChangeScreenSize(0);
+        KeepWindowOnScreen();
+    }
+    st.SavedFontIndex = st.FontIndex;
+    st.UpdateNewSetting("", 9);
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::DecreaseFontSize_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    Settings& st = app_.settings;
+    const int old = st.FontIndex;
+    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), -1);
+    if (st.FontIndex != old) {
+        SetFontValues();
+        ChangeScreenSize(0);
+        KeepWindowOnScreen();
+    }
+    st.SavedFontIndex = st.FontIndex;
+    st.UpdateNewSetting("", 9);
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::ScreenSizeButton_MouseUp()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    ChangeFontSize_Click();
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::FontButton_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+} // namespace mv

@@ -1,0 +1,158 @@
+// The scroll bars: the program's setters with their echo guard, the
+// horizontal upkeep and the handlers of the user's moves.
+#include "display/Rendering.h"
+#include "shell/App.h"
+
+#include <algorithm>
+
+namespace mv {
+
+bool Rendering::ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Override)
+{
+    (void)Override;  // matters only while in-terminal forms own the window
+    if (!TermHScroll.Enabled) return false;
+    if (SetHScrollPos) HScrollValue = static_cast<int16_t>(NewValue);
+    const int old = TermHScroll.Value;
+    TermHScroll.Value = std::clamp(NewValue, TermHScroll.Min, std::max(TermHScroll.Min, TermHScroll.Max));
+    if (TermHScroll.Value != old) TermHScroll_Change();
+    return true;
+}
+
+bool Rendering::ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Override)
+{
+    (void)Override;
+    if (!TermVScroll.Enabled) return false;
+    if (SetVScrollPos) VScrollValue = NewValue;
+    const int old = TermVScroll.Value;
+    TermVScroll.Value = std::clamp(NewValue, TermVScroll.Min, std::max(TermVScroll.Min, TermVScroll.Max));
+    if (TermVScroll.Value != old) TermVScroll_Change();
+    return true;
+}
+
+void Rendering::UpdateHScroll()
+{
+    const int cur = app_.mem.CurCol;
+    if (cur < LeftCol) LeftCol = cur;
+    if (cur >= LeftCol + VisibleCols) LeftCol = cur - VisibleCols + 1;
+    if (LeftCol < 0) LeftCol = 0;
+    HScrollValue = static_cast<int16_t>(LeftCol);
+    if (HScrollValue > TermHScroll.Max) HScrollValue = static_cast<int16_t>(TermHScroll.Max);
+    ChangeHScrollValue(HScrollValue, true, false);
+}
+
+void Rendering::TermHScroll_Scroll()
+{
+    DisplayMemory& m = app_.mem;
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    const int value = TermHScroll.Value;
+    if (value == HScrollValue) return;
+    if (value > HScrollValue) {
+        const int d = value - HScrollValue;
+        LeftCol += d;
+        m.CurCol += d;
+        if (m.CurCol > m.MaxDisplayWidth - 1) m.CurCol = m.MaxDisplayWidth - 1;
+        if (VisibleCols + LeftCol > m.MaxDisplayWidth) LeftCol = TermHScroll.Max;
+    } else {
+        const int d = HScrollValue - value;
+        LeftCol -= d;
+        m.CurCol -= d;
+        if (m.CurCol < 0) m.CurCol = 0;
+        if (LeftCol < 0) LeftCol = 0;
+    }
+    HScrollValue = static_cast<int16_t>(value);
+    m.RowChanged[-1] = -1;
+    m.ScreenChanged = true;
+    DisplayTermScreen();
+}
+
+void Rendering::TermHScroll_Change()
+{
+    TermHScroll_Scroll();
+    if (app_.edit.TabPanelVisible) {
+        // The tab panel's Close button would take the focus; the panel is not built yet.
+        FocusTerminal();
+    } else {
+        FocusTerminal();
+    }
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::TermHScroll_GotFocus()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    app_.edit.TabSetValues("AllValues");
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::TermVScroll_Scroll()
+{
+    DisplayMemory& m = app_.mem;
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    const int value = TermVScroll.Value;
+    if (value == VScrollValue) return;
+    if (value < VScrollValue) {
+        const int d = VScrollValue - value;
+        if (!m.MemoryLock) {
+            m.ScrollTermUp(d);
+        } else {
+            if (m.TopRow == m.FirstRow) {
+                if (m.CurRow < m.LockedRowMax + 1)
+                    m.CurRow = std::max(0, m.CurRow - d);
+                else if (m.CurRow > m.LockedRowMax + 1)
+                    m.CurRow = std::max(m.LockedRowMax + 1, m.CurRow - d);
+            }
+            m.MemLockScrollDir = -1;
+            m.MemLockScrollRows = d;
+            m.ScrollMemLock();
+            m.CursorPastEnd = m.SetNewCurRow();
+        }
+    } else {
+        const int d = value - VScrollValue;
+        if (!m.MemoryLock) {
+            m.ScrollTermDown(d);
+        } else {
+            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) return;
+            m.RowChanged[-2] = -1;
+            m.MemLockScrollDir = 1;
+            m.MemLockScrollRows = d;
+            m.ScrollMemLock();
+            m.CursorPastEnd = m.SetNewCurRow();
+        }
+    }
+    VScrollValue = value;
+    m.ScreenChanged = true;
+    DisplayTermScreen();
+}
+
+void Rendering::TermVScroll_Change()
+{
+    const bool moved = TermVScroll.Value != VScrollValue;
+    TermVScroll_Scroll();
+    if (!moved) return;
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::TermVScroll_GotFocus()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::UserSetHScroll(int value, bool dragging)
+{
+    if (!TermHScroll.Enabled) return;
+    TermHScroll.Value = std::clamp(value, TermHScroll.Min, std::max(TermHScroll.Min, TermHScroll.Max));
+    if (dragging) TermHScroll_Scroll(); else TermHScroll_Change();
+}
+
+void Rendering::UserSetVScroll(int value, bool dragging)
+{
+    if (!TermVScroll.Enabled) return;
+    TermVScroll.Value = std::clamp(value, TermVScroll.Min, std::max(TermVScroll.Min, TermVScroll.Max));
+    if (dragging) TermVScroll_Scroll(); else TermVScroll_Change();
+}
+
+} // namespace mv

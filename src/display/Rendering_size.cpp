@@ -1,0 +1,224 @@
+// Screen size and window resize: lines and columns <-> window size, the
+// recomputation after a font, width or screen change, and the resize handler.
+#include "display/Rendering.h"
+#include "shell/App.h"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+// "whole (x) divided by n": x rounded (halves to even), then divided without remainder.
+int WholeDiv(double x, int n)
+{
+    return n == 0 ? 0 : Rendering::RoundHalfEven(x) / n;
+}
+
+} // namespace
+
+void Rendering::GetTermDimensions(int& rows, int& columns)
+{
+    const int heightPx = WholeDiv(Window.Height, TwipsPerPixelY);
+    const int cls = heightPx < 740 ? 40 : (heightPx < 1024 ? 50 : 60);
+    const int available = WholeDiv(Window.Height - 690, TwipsPerPixelY) - 2 * TextOriginY - cls;
+    rows = CellHeight > 0 ? (available - TermStatusPanel.Height - 5) / CellHeight : 0;
+    columns = CellWidth > 0
+        ? (WholeDiv(Window.Width - 120, TwipsPerPixelX) - TextOriginX - 17) / CellWidth
+        : 0;
+}
+
+void Rendering::SetScreenDimensions(int rows, int columns)
+{
+    ResizeInProgress = true;
+    const double tppY = TwipsPerPixelY, tppX = TwipsPerPixelX;
+    const double base = RoundHalfEven(
+        (CellHeight * rows + 2 * TextOriginY + TermStatusPanel.Height + 40 + 5) * tppY + 690);
+    double height;
+    if (base < 740 * tppY)
+        height = base;
+    else if (base + 10 * tppY < 1024 * tppY)
+        height = base + 10 * tppY;
+    else
+        height = base + 20 * tppY;
+    const double screenH = static_cast<double>(ScreenHeight) * tppY;
+    Window.Height = screenH <= height ? screenH : height;
+    const double width = (CellWidth * columns + TextOriginX + CellWidth / 2.0 + 17) * tppX + 120;
+    const double screenW = static_cast<double>(ScreenWidth) * tppX;
+    Window.Width = width > screenW ? screenW : width;
+    ownChangePending_ = true;
+    ownWidth_ = Window.Width;
+    ownHeight_ = Window.Height;
+    ownState_ = Window.WindowState;
+    if (applyWindowGeometry) applyWindowGeometry();
+    ResizeInProgress = false;
+}
+
+void Rendering::SizeMemoryRepaintHints()
+{
+    // One change mark per window line, however many lines the window shows.
+    app_.mem.ResizeRowChanged(ScreenRows);
+}
+
+void Rendering::ChangeScreenSize(int Flag)
+{
+    (void)Flag;  // True only for forms drawn in the terminal window, which never run
+    if (Window.WindowState == 1) return;
+    DisplayMemory& m = app_.mem;
+    if (Window.WindowState != 2) {
+        SetScreenDimensions(24, m.MaxDisplayWidth);
+        BuildTermForm();
+    }
+    int rows = 0, cols = 0;
+    GetTermDimensions(rows, cols);
+    const int oldRows = ScreenRows;
+    ScreenRows = std::max(rows, 1);
+    VisibleCols = std::min(cols, m.MaxDisplayWidth);
+    SizeMemoryRepaintHints();
+    m.SetRelCurRow(oldRows);
+
+    HScrollValue = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - VisibleCols));
+    if (TermHScroll.Value > HScrollValue) ChangeHScrollValue(HScrollValue, true, false);
+    TermHScroll.Max = HScrollValue;
+    UpdateHScroll();
+
+    CopyPictureToWindow();
+    m.ScreenChanged = true;
+    m.RowChanged[-1] = -1;
+    DisplayTermScreen();
+    if (bringToFront) bringToFront();
+}
+
+void Rendering::ChangeSizeMax_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (!app_.formsInline.InTerminalFormsMode) {
+        const bool maximise = Window.WindowState != 2;
+        if (setMenuCheck) setMenuCheck("ChangeSizeMax", maximise);
+        const int state = maximise ? 2 : 0;
+        if (applyWindowState) {
+            applyWindowState(state);
+        } else {
+            // Headless: the window takes the state at once and reports it.
+            Window.WindowState = state;
+            if (maximise) {
+                Window.Left = 0;
+                Window.Top = 0;
+                Window.Width = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
+                Window.Height = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
+            }
+            Form_Resize();
+        }
+    }
+    FocusTerminal();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
+{
+    const bool echo = ownChangePending_ && state == ownState_ && widthTwips == ownWidth_
+        && heightTwips == ownHeight_;
+    Window.Width = widthTwips;
+    Window.Height = heightTwips;
+    Window.WindowState = state;
+    if (echo) {
+        // The window system reports the size the program gave it itself.
+        ownChangePending_ = false;
+        return;
+    }
+    if (ResizeInProgress) return;
+    ownChangePending_ = false;
+    Form_Resize();
+}
+
+void Rendering::Form_Resize()
+{
+    if (Window.WindowState == 1) return;
+    if (ResizeInProgress) return;
+    DisplayMemory& m = app_.mem;
+    Settings& st = app_.settings;
+    int rows = 0, cols = 0;
+
+    if (Window.WindowState == 0) {
+        const double tpp = TwipsPerPixelX;
+        const bool narrowScreen = ScreenWidth <= 800;
+        const int innerLimit = narrowScreen ? 564 : 466;
+        const int snapWidth = narrowScreen ? 593 : 495;
+        const int innerWidth = WholeDiv(Window.Width, TwipsPerPixelX) - 8;
+        if (innerWidth - 17 < innerLimit) {
+            ResizeInProgress = true;
+            Window.Width = snapWidth * tpp;
+            ownChangePending_ = true;
+            ownWidth_ = Window.Width;
+            ownHeight_ = Window.Height;
+            ownState_ = 0;
+            if (applyWindowGeometry) applyWindowGeometry();
+        }
+        GetTermDimensions(rows, cols);
+        if (SavedScreenRows != 0) {
+            if (rows != SavedScreenRows) {
+                SetScreenDimensions(SavedScreenRows, SavedVisibleCols);
+                const int margin = TwipsPerPixelX < 15 ? 25 : 20;
+                if (Window.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
+                    st.FontIndex = std::max(0, st.FontIndex - 1);
+                    SetFontValues();
+                    SetScreenDimensions(24, m.MaxDisplayWidth);
+                }
+            }
+            GetTermDimensions(rows, cols);
+        }
+        if (rows < 24) {
+            while (st.FontIndex > 0 && rows < 24) {
+                st.FontIndex -= 1;
+                st.SavedFontIndex = st.FontIndex;
+                SetFontValues();
+                GetTermDimensions(rows, cols);
+            }
+            SetScreenDimensions(rows <= 24 ? 24 : rows, cols);
+        }
+        SavedScreenRows = 0;
+        SavedVisibleCols = 0;
+        if (st.LeftPosition != -999 && st.TopPosition != -999) {
+            Window.Left = st.LeftPosition;
+            Window.Top = st.TopPosition;
+            if (applyWindowGeometry) applyWindowGeometry();
+        }
+    } else {
+        SavedScreenRows = ScreenRows;
+        SavedVisibleCols = VisibleCols;
+    }
+
+    const bool maximised = Window.WindowState == 2;
+    if (maximised != st.WindowMaximized) {
+        st.WindowMaximized = maximised;
+        if (setMenuCheck) setMenuCheck("ChangeSizeMax", maximised);
+        st.UpdateNewSetting("", 31);
+    }
+
+    GetTermDimensions(rows, cols);
+    VisibleCols = std::min(cols, m.MaxDisplayWidth);
+    if (VisibleCols == m.MaxDisplayWidth) {
+        if (TermHScroll.Value > 0) ChangeHScrollValue(0, true, false);
+        LeftCol = 0;
+        TermHScroll.Max = 0;
+    } else {
+        HScrollValue = static_cast<int16_t>(m.MaxDisplayWidth - VisibleCols);
+        if (TermHScroll.Value > HScrollValue) ChangeHScrollValue(HScrollValue, true, false);
+        TermHScroll.Max = HScrollValue;
+        if (m.CurCol >= LeftCol + VisibleCols) {
+            LeftCol = m.CurCol - VisibleCols + 1;
+            ChangeHScrollValue(LeftCol, true, false);
+        }
+    }
+    const int oldRows = ScreenRows;
+    ScreenRows = std::max(rows, 1);
+    SizeMemoryRepaintHints();
+    m.SetRelCurRow(oldRows);
+    BuildTermForm();
+    m.ScreenChanged = true;
+    m.RowChanged[-1] = -1;
+    if (bringToFront) bringToFront();
+    ResizeInProgress = false;
+}
+
+} // namespace mv

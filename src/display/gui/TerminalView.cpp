@@ -1,0 +1,362 @@
+#include "display/gui/TerminalView.h"
+
+#include "shell/App.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+
+namespace mv {
+
+// The terminal picture: shows SourceDC as it stands. Pixels are copied 1:1
+// in logical pixels; on a high-density screen Qt enlarges them by the whole
+// device pixel ratio without smoothing.
+class TerminalView::Picture : public QWidget {
+public:
+    Picture(TerminalView* view, App& app) : QWidget(view), view_(view), app_(app)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        const Rendering& r = app_.render;
+        p.fillRect(rect(), QColor::fromRgb(Rendering::ToQRgb(r.TermBackColor)));
+        if (!r.SourceDC.isNull()) p.drawImage(0, 0, r.SourceDC);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (view_->keyHandler && view_->keyHandler(e)) return;
+        QWidget::keyPressEvent(e);
+    }
+    bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the terminal
+
+private:
+    TerminalView* view_;
+    App& app_;
+};
+
+// One on-screen function key: a raised panel with two caption lines drawn in
+// the caption face.
+class TerminalView::KeyPanel : public QWidget {
+public:
+    KeyPanel(QWidget* parent, App& app, int index) : QWidget(parent), app_(app), index_(index)
+    {
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const QRect r = rect();
+        p.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
+        p.setPen(Qt::white);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(QColor(0x80, 0x80, 0x80));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        Rendering& rd = app_.render;
+        const FunctionKeys& fk = app_.fkeys;
+        const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
+        const std::string* lines[2] = {&fk.CntlLabel1[index_], &fk.CntlLabel2[index_]};
+        const ControlRect* labels[2] = {&rd.CntlLabel1[index_], &rd.CntlLabel2[index_]};
+        for (int k = 0; k < 2; ++k) {
+            const ControlRect& l = *labels[k];
+            if (!l.Visible || lines[k]->empty()) continue;
+            const GlyphAtlas& atlas = rd.Glyphs().Get(l.FontName);
+            const int w = l.Width / tppX, h = l.Height / tppY;
+            if (w <= 0 || h <= 0) continue;
+            QImage img(w, h, QImage::Format_RGB32);
+            img.fill(QColor(0xC0, 0xC0, 0xC0));
+            std::string text = *lines[k];
+            if (static_cast<int>(text.size()) > 8) text.resize(8);
+            const int x = (w - static_cast<int>(text.size()) * atlas.cellW) / 2;
+            DrawGlyphs(img, atlas, text, x, 0, Rendering::ToQRgb(l.ForeColor) & 0x00FFFFFFu);
+            p.drawImage(l.Left / tppX, l.Top / tppY, img);
+        }
+    }
+    void mousePressEvent(QMouseEvent*) override {}
+
+private:
+    App& app_;
+    int index_;
+};
+
+// The host's message panel: shows the picture DisplayTermMsg wrote.
+class TerminalView::MsgPanel : public QWidget {
+public:
+    MsgPanel(QWidget* parent, App& app) : QWidget(parent), app_(app) { setFocusPolicy(Qt::ClickFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        const Rendering& r = app_.render;
+        p.fillRect(rect(), QColor::fromRgb(Rendering::ToQRgb(r.TermMsgBackColor)));
+        if (!r.TermMsgImage.isNull()) p.drawImage(0, 0, r.TermMsgImage);
+    }
+    void focusInEvent(QFocusEvent*) override { app_.render.TermMsgPanel_GotFocus(); }
+
+private:
+    App& app_;
+};
+
+namespace {
+
+QFrame* MakePanel(QWidget* parent)
+{
+    auto* f = new QFrame(parent);
+    f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    f->setFocusPolicy(Qt::NoFocus);
+    return f;
+}
+
+QLabel* MakeLabelPanel(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFocusPolicy(Qt::NoFocus);
+    return l;
+}
+
+QPushButton* MakeButton(QWidget* parent)
+{
+    auto* b = new QPushButton(parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(app)
+{
+    setFocusPolicy(Qt::NoFocus);
+    picture_ = new Picture(this, app_);
+    for (int i = 0; i < 12; ++i) {
+        keys_[i] = new KeyPanel(picture_, app_, i);
+        keys_[i]->hide();
+    }
+    msgPanel_ = new MsgPanel(picture_, app_);
+    msgPanel_->hide();
+    vbar_ = new QScrollBar(Qt::Vertical, this);
+    vbar_->setFocusPolicy(Qt::NoFocus);
+    statusBar_ = new QFrame(this);
+    statusBar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    keyboardPanel_ = MakePanel(statusBar_);
+    keyboardLight_ = new QFrame(keyboardPanel_);
+    keyboardLight_->setStyleSheet("background-color: #ff0000; border-radius: 3px;");
+    cursorPosition_ = MakeLabelPanel(statusBar_);
+    commStatus_ = MakeLabelPanel(statusBar_);
+    emptyPanel_ = MakePanel(statusBar_);
+    insertStatus_ = new QLabel(emptyPanel_);
+    insertStatus_->setAlignment(Qt::AlignCenter);
+    cornerPanel_ = MakePanel(statusBar_);
+    screenSizeButton_ = MakeButton(statusBar_);
+    fontButton_ = MakeButton(statusBar_);
+    colorButton_ = MakeButton(statusBar_);
+    echoButton_ = MakeButton(statusBar_);
+    stopStartButton_ = MakeButton(statusBar_);
+    hbar_ = new QScrollBar(Qt::Horizontal, statusBar_);
+    hbar_->setFocusPolicy(Qt::NoFocus);
+
+    for (QWidget* w : {static_cast<QWidget*>(statusBar_), static_cast<QWidget*>(keyboardPanel_),
+                       static_cast<QWidget*>(cursorPosition_), static_cast<QWidget*>(emptyPanel_),
+                       static_cast<QWidget*>(cornerPanel_), static_cast<QWidget*>(screenSizeButton_),
+                       static_cast<QWidget*>(colorButton_)})
+        w->installEventFilter(this);
+
+    Rendering& r = app_.render;
+    connect(fontButton_, &QPushButton::clicked, this, [this] { app_.render.FontButton_Click(); });
+    connect(echoButton_, &QPushButton::clicked, this, [this] { app_.render.EchoButton_Click(); });
+    connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        app_.render.UserSetVScroll(v, vbar_->isSliderDown());
+    });
+    connect(vbar_, &QScrollBar::sliderReleased, this, [this] {
+        app_.render.UserSetVScroll(vbar_->value(), false);
+    });
+    connect(hbar_, &QScrollBar::valueChanged, this, [this](int v) {
+        if (syncing_) return;
+        app_.render.UserSetHScroll(v, hbar_->isSliderDown());
+    });
+    connect(hbar_, &QScrollBar::sliderReleased, this, [this] {
+        app_.render.UserSetHScroll(hbar_->value(), false);
+    });
+
+    r.focusTerminal = [this] { picture_->setFocus(Qt::OtherFocusReason); };
+    r.isForeground = [this] { return window()->isActiveWindow(); };
+    r.windowUpdated = [this] { picture_->update(); ScheduleSync(); };
+    r.layoutChanged = [this] { SyncFromModel(); };
+    r.applyWindowGeometry = [this] { ApplyWindowGeometry(); };
+    r.applyWindowState = [this](int s) { ApplyWindowState(s); };
+    r.bringToFront = [this] { window()->raise(); };
+    SyncFromModel();
+}
+
+QWidget* TerminalView::TerminalWindow() const
+{
+    return picture_;
+}
+
+TerminalView::~TerminalView()
+{
+    Rendering& r = app_.render;
+    r.focusTerminal = nullptr;
+    r.isForeground = nullptr;
+    r.windowUpdated = nullptr;
+    r.layoutChanged = nullptr;
+    r.applyWindowGeometry = nullptr;
+    r.applyWindowState = nullptr;
+    r.bringToFront = nullptr;
+}
+
+void TerminalView::ScheduleSync()
+{
+    if (syncPending_) return;
+    syncPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        syncPending_ = false;
+        SyncFromModel();
+    });
+}
+
+void TerminalView::SyncFromModel()
+{
+    const Rendering& r = app_.render;
+    const int tpp = std::max(1, r.TwipsPerPixelX);
+    auto px = [&](const ControlRect& c) { return QRect(c.Left, c.Top, c.Width, c.Height); };
+    auto tw = [&](const ControlRect& c) {
+        return QRect(c.Left / tpp, c.Top / tpp, c.Width / tpp, c.Height / tpp);
+    };
+    picture_->setGeometry(px(r.TerminalWindow));
+    vbar_->setGeometry(px(r.TermVScrollRect));
+    statusBar_->setGeometry(px(r.TermStatusPanel));
+    keyboardPanel_->setGeometry(tw(r.KeyBoardPanel));
+    keyboardLight_->setGeometry(tw(r.KeyBoardStatus));
+    keyboardLight_->setVisible(r.KeyBoardStatus.Visible);
+    cursorPosition_->setGeometry(tw(r.CursorPosition));
+    cursorPosition_->setText(QString::fromLatin1(r.CursorPosition.Caption.c_str()));
+    commStatus_->setGeometry(tw(r.CommStatusPanel));
+    commStatus_->setText(QString::fromLatin1(r.CommStatusPanel.Caption.c_str()));
+    emptyPanel_->setGeometry(tw(r.EmptyPanel));
+    emptyPanel_->setVisible(r.EmptyPanel.Visible);
+    insertStatus_->setGeometry(tw(r.InsertStatus));
+    insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
+    insertStatus_->setVisible(r.InsertStatus.Visible);
+    cornerPanel_->setGeometry(tw(r.CornerPanel));
+    const std::pair<QPushButton*, const ControlRect*> buttons[] = {
+        {screenSizeButton_, &r.ScreenSizeButton}, {fontButton_, &r.FontButton},
+        {colorButton_, &r.ColorButton}, {echoButton_, &r.EchoButton},
+        {stopStartButton_, &r.StopStartButton}};
+    for (const auto& [b, c] : buttons) {
+        b->setGeometry(tw(*c));
+        b->setText(QString::fromLatin1(c->Caption.c_str()));
+        b->setVisible(c->Visible);
+    }
+    hbar_->setGeometry(tw(r.TermHScrollRect));
+
+    syncing_ = true;
+    vbar_->setRange(r.TermVScroll.Min, r.TermVScroll.Max);
+    vbar_->setValue(r.TermVScroll.Value);
+    vbar_->setSingleStep(r.TermVScroll.SmallChange);
+    vbar_->setPageStep(r.TermVScroll.LargeChange);
+    vbar_->setEnabled(r.TermVScroll.Enabled);
+    hbar_->setRange(r.TermHScroll.Min, r.TermHScroll.Max);
+    hbar_->setValue(r.TermHScroll.Value);
+    hbar_->setSingleStep(r.TermHScroll.SmallChange);
+    hbar_->setPageStep(r.TermHScroll.LargeChange);
+    hbar_->setEnabled(r.TermHScroll.Enabled);
+    syncing_ = false;
+
+    for (int i = 0; i < 12; ++i) {
+        keys_[i]->setGeometry(px(r.ControlButton[i]));
+        keys_[i]->setVisible(r.ControlButton[i].Visible);
+        keys_[i]->update();
+    }
+    QRect msg = px(r.TermMsgPanel);
+    msgPanel_->setGeometry(msg);
+    msgPanel_->setVisible(r.TermMsgPanel.Visible);
+    msgPanel_->update();
+    picture_->update();
+}
+
+int TerminalView::WindowStateNow() const
+{
+    const Qt::WindowStates s = window()->windowState();
+    if (s & Qt::WindowMinimized) return 1;
+    if (s & (Qt::WindowMaximized | Qt::WindowFullScreen)) return 2;
+    return 0;
+}
+
+void TerminalView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Rendering& r = app_.render;
+    const double w = (width() + 8.0) * r.TwipsPerPixelX;
+    const double h = (height() + 46.0) * r.TwipsPerPixelY;
+    if (w == r.Window.Width && h == r.Window.Height && WindowStateNow() == r.Window.WindowState) {
+        SyncFromModel();
+        return;
+    }
+    r.WindowResized(w, h, WindowStateNow());
+    if (app_.mem.ScreenChanged) r.DisplayTermScreen();
+    SyncFromModel();
+}
+
+void TerminalView::ApplyWindowGeometry()
+{
+    const Rendering& r = app_.render;
+    const int wantW = static_cast<int>(r.Window.Width / std::max(1, r.TwipsPerPixelX)) - 8;
+    const int wantH = static_cast<int>(r.Window.Height / std::max(1, r.TwipsPerPixelY)) - 46;
+    QWidget* top = window();
+    if (top == this) {
+        resize(wantW, wantH);
+    } else if (WindowStateNow() == 0) {
+        top->resize(top->size() + QSize(wantW - width(), wantH - height()));
+    }
+}
+
+void TerminalView::ApplyWindowState(int state)
+{
+    QWidget* top = window();
+    if (state == 2) top->showMaximized();
+    else if (state == 1) top->showMinimized();
+    else top->showNormal();
+}
+
+bool TerminalView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonRelease) return QWidget::eventFilter(watched, event);
+    auto* me = static_cast<QMouseEvent*>(event);
+    Rendering& r = app_.render;
+    if (watched == statusBar_) r.TermStatusPanel_MouseUp();
+    else if (watched == keyboardPanel_) r.KeyBoardPanel_MouseUp();
+    else if (watched == cursorPosition_) r.CursorPosition_MouseUp();
+    else if (watched == emptyPanel_) r.EmptyPanel_MouseUp();
+    else if (watched == cornerPanel_) r.CornerPanel_MouseUp();
+    else if (watched == screenSizeButton_) { QWidget::eventFilter(watched, event); r.ScreenSizeButton_MouseUp(); return false; }
+    else if (watched == colorButton_) {
+        const Qt::KeyboardModifiers m = me->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
+            | (m & Qt::AltModifier ? 4 : 0);
+        r.ColorButton_MouseUp(static_cast<int>(me->button()), shift);
+        return false;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace mv

@@ -1,0 +1,79 @@
+#pragma once
+// The terminal window's central widget: the terminal picture (TerminalWindow)
+// with the function-key row and the message panel over it, the vertical scroll
+// bar at its right and the status bar along the bottom with the horizontal bar.
+//
+// The picture and the controls' places come from app.render, which composes
+// everything headless; this widget only shows them and hands the user's
+// clicks, drags and resizes back to the handlers there. Key presses in the
+// picture go to keyHandler (the keyboard subsystem installs it).
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QScrollBar;
+class QPushButton;
+class QLabel;
+class QFrame;
+class QKeyEvent;
+
+namespace mv {
+
+class App;
+
+class TerminalView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TerminalView(App& app, QWidget* parent = nullptr);
+    ~TerminalView() override;
+
+    // Key events of the terminal picture; return true when handled.
+    std::function<bool(QKeyEvent*)> keyHandler;
+
+    // Places every control as app.render's layout says and copies captions,
+    // bar ranges and values (without raising the bars' own signals).
+    void SyncFromModel();
+
+    QWidget* TerminalWindow() const;
+    QScrollBar* TermVScroll() const { return vbar_; }
+    QScrollBar* TermHScroll() const { return hbar_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Picture;
+    class KeyPanel;
+    class MsgPanel;
+
+    void ScheduleSync();
+    void ApplyWindowGeometry();
+    void ApplyWindowState(int state);
+    int WindowStateNow() const;
+
+    App& app_;
+    Picture* picture_ = nullptr;
+    MsgPanel* msgPanel_ = nullptr;
+    std::array<KeyPanel*, 12> keys_{};
+    QScrollBar* vbar_ = nullptr;
+    QScrollBar* hbar_ = nullptr;
+    QFrame* statusBar_ = nullptr;
+    QFrame* keyboardPanel_ = nullptr;
+    QFrame* keyboardLight_ = nullptr;
+    QLabel* cursorPosition_ = nullptr;
+    QLabel* commStatus_ = nullptr;
+    QFrame* emptyPanel_ = nullptr;
+    QLabel* insertStatus_ = nullptr;
+    QFrame* cornerPanel_ = nullptr;
+    QPushButton* screenSizeButton_ = nullptr;
+    QPushButton* fontButton_ = nullptr;
+    QPushButton* colorButton_ = nullptr;
+    QPushButton* echoButton_ = nullptr;
+    QPushButton* stopStartButton_ = nullptr;
+    bool syncPending_ = false;
+    bool syncing_ = false;
+};
+
+} // namespace mv

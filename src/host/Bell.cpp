@@ -1,0 +1,12 @@
+#include "host/HostStream.h"
+#include "shell/App.h"
+
+namespace mv {
+
+// The terminal's bell: the desktop's beep.
+void HostStream::MVBell()
+{
+    if (app_.platform.beep) app_.platform.beep();
+}
+
+} // namespace mv

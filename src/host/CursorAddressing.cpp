@@ -1,0 +1,173 @@
+// ESC &a (cursor by column, memory row or window line, absolute or relative)
+// and ESC %a (by column and ring row).
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+int ValueOf(const std::string& N)
+{
+    if (N.empty()) return 0;
+    // Long digit runs saturate instead of overflowing.
+    long long v = 0;
+    for (char c : N) {
+        v = v * 10 + (c - '0');
+        if (v > 1000000000) return 1000000000;
+    }
+    return static_cast<int>(v);
+}
+} // namespace
+
+int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
+{
+    DisplayMemory& m = app_.mem;
+    FunctionKeys& fk = app_.fkeys;
+    const int ScreenRows = app_.render.ScreenRows;
+
+    std::string N;
+    int sign = 0;
+    int targetCol = -1, targetRow = -1, targetLine = -1;
+
+    auto memRowOf = [&m](int k) { return k >= m.FirstRow ? k - m.FirstRow : k - m.FirstRow + m.MaxRow + 1; };
+
+    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
+        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
+        if (ch == '+') { sign = 1; continue; }
+        if (ch == '-') { sign = -1; continue; }
+        if (ch == ' ') continue;
+
+        const int n = ValueOf(N);
+        const int Top = std::min(memRowOf(m.TopRow), m.MaxRow);
+        const int Bottom = Top + ScreenRows - 1;
+        const int Cursor = Top + m.CurRow;
+        bool place = false;
+
+        switch (ch) {
+        case 'c': case 'C': case 'x': case 'X':
+            targetCol = sign < 0 ? m.CurCol - n : sign > 0 ? m.CurCol + n : n;
+            targetCol = std::clamp(targetCol, 0, m.MaxDisplayWidth - 1);
+            place = ch == 'C' || ch == 'X';
+            break;
+        case 'r': case 'R':
+        case 'y': case 'Y': {
+            const bool isRow = ch == 'r' || ch == 'R';
+            if (fk.UserKeysMenu) {
+                int row = sign < 0 ? fk.UserKeysMenuRow - n : sign > 0 ? fk.UserKeysMenuRow + n : n;
+                fk.UserKeysMenuRow = std::clamp(row, 0, 23);
+                targetCol = targetRow = targetLine = -1;
+                break;
+            }
+            if (isRow) {
+                if (m.MemoryLock) {
+                    targetRow = -1;
+                } else {
+                    int t = sign < 0 ? Cursor - n : sign > 0 ? Cursor + n : n;
+                    targetRow = std::clamp(t, 0, m.MaxRow + ScreenRows - 1);
+                    targetLine = -1;
+                }
+                place = ch == 'R';
+            } else {
+                if (sign < 0 && m.MemoryLock) {
+                    targetLine = std::clamp(m.CurRow - n, 0, ScreenRows - 1);
+                    targetRow = -1;
+                } else if (sign < 0) {
+                    const int t = Cursor - n;
+                    targetRow = t >= 0 ? t : -1;
+                    targetLine = -1;
+                } else {
+                    const int w = sign > 0 ? m.CurRow + n : n;
+                    targetLine = std::clamp(w, 0, ScreenRows - 1);
+                    targetRow = -1;
+                }
+                place = ch == 'Y';
+            }
+            break;
+        }
+        default:
+            return -2;
+        }
+        N.clear();
+        sign = 0;
+
+        if (place) {
+            bool moved = false;
+            if (targetRow >= 0) {
+                if (targetRow < Top) {
+                    m.CurRow = 0;
+                    m.ScrollTermUp(Top - targetRow);
+                } else if (targetRow > Bottom) {
+                    m.RowChanged[-1] = -1;
+                    m.CurRow = ScreenRows - 1;
+                    m.TopRow = m.RowAfter(m.TopRow, targetRow - Bottom);
+                    ComputeCursorRow();
+                } else {
+                    m.CurRow = targetRow - Top;
+                    ComputeCursorRow();
+                }
+                moved = true;
+            } else if (targetLine >= 0) {
+                m.CurRow = targetLine;
+                ComputeCursorRow();
+                moved = true;
+            }
+            if (moved || m.AbsCurRow >= 0) SettleCursorRow();
+            if (targetCol >= 0) m.CurCol = targetCol;
+            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
+            targetCol = targetRow = targetLine = -1;
+        }
+    }
+    return 0;
+}
+
+int HostStream::EscRingAddress(const std::string& NewEscSeq, int i)
+{
+    DisplayMemory& m = app_.mem;
+    const int ScreenRows = app_.render.ScreenRows;
+    const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows);
+    std::string N;
+    int targetCol = -1, targetRow = -1;
+
+    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
+        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
+        if (ch == ' ') continue;
+        const int n = ValueOf(N);
+        if (ch == 'c' || ch == 'C') {
+            targetCol = std::clamp(n, 0, m.MaxDisplayWidth - 1);
+        } else if (ch == 'r' || ch == 'R') {
+            targetRow = std::clamp(n, 0, std::min(MaxBitmapRows - 1, m.MaxRow));
+        } else {
+            return -2;
+        }
+        N.clear();
+        if (ch == 'C' || ch == 'R') {
+            if (targetRow >= 0) {
+                const int L = std::min(m.TopRow + ScreenRows - 1, MaxBitmapRows - 1);
+                if (targetRow < m.TopRow) {
+                    m.RowChanged[-1] = -1;
+                    m.CurRow = 0;
+                    m.TopRow = targetRow;
+                } else if (targetRow > L) {
+                    m.RowChanged[-1] = -1;
+                    m.CurRow = ScreenRows - 1;
+                    m.TopRow = m.RowAfter(m.TopRow, targetRow - L);
+                } else {
+                    m.CurRow = targetRow - m.TopRow;
+                }
+                ComputeCursorRow();
+            }
+            SettleCursorRow();
+            if (targetCol >= 0) m.CurCol = targetCol;
+            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
+            return 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace mv

@@ -1,0 +1,192 @@
+// Display width and device control sequences: ESC &w (repaint requests and
+// the line width with the window geometry that follows from it) and ESC &p
+// (record destinations, logging, record mode and the device-status request).
+
+#include "host/ConfigParams.h"
+#include "host/HostStream.h"
+#include "shell/App.h"
+
+#include <cmath>
+
+namespace mv {
+
+using config_params::ForEachParameter;
+using config_params::Upper;
+
+namespace {
+
+// Lowers the font one step when above the smallest, applying it.
+void LowerFont(App& app)
+{
+    if (app.settings.FontIndex > 0) {
+        --app.settings.FontIndex;
+        app.render.SetFontValues();
+    }
+}
+
+void RestoreUserFont(App& app)
+{
+    if (app.settings.FontIndex != app.settings.SavedFontIndex) {
+        app.settings.FontIndex = app.settings.SavedFontIndex;
+        app.render.SetFontValues();
+    }
+}
+
+void SetLineWidth(App& app, long long n)
+{
+    DisplayMemory& m = app.mem;
+    Rendering& r = app.render;
+    m.LeftMargin = 0;
+    if (n == 80) {
+        m.MaxDisplayWidth = 80;
+        m.RightMargin = 79;
+    } else if (n == 132) {
+        m.MaxDisplayWidth = 132;
+        m.RightMargin = 131;
+    } else {
+        m.MaxDisplayWidth = 200;
+        m.RightMargin = 199;
+    }
+    m.ResetBufferWidths();
+    if (app.formsInline.InTerminalFormsMode)
+        return;
+    const int width = m.MaxDisplayWidth;
+    int rows = 0;
+    int cols = 0;
+    if (r.Window.WindowState == 0) {
+        RestoreUserFont(app);
+        r.SetScreenDimensions(r.ScreenRows, width);
+        r.GetTermDimensions(rows, cols);
+        if (rows < 24)
+            LowerFont(app);
+        else if (cols < (width == 80 ? 75 : 120))
+            LowerFont(app);
+        r.ChangeScreenSize(0);
+        const double screenTwips = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
+        if (r.Window.Left + r.Window.Width > screenTwips) {
+            const double left = std::nearbyint(screenTwips - r.Window.Width);  // halves to even
+            r.Window.Left = left < 0 ? 0 : left;
+            if (r.applyWindowGeometry)
+                r.applyWindowGeometry();
+        }
+    } else if (r.Window.WindowState == 2) {
+        RestoreUserFont(app);
+        r.GetTermDimensions(rows, cols);
+        while (app.settings.FontIndex > 0 && rows < 24) {
+            LowerFont(app);
+            r.GetTermDimensions(rows, cols);
+        }
+        if (cols < (width == 80 ? 78 : 120))
+            LowerFont(app);
+        r.ChangeScreenSize(0);
+    }
+}
+
+} // namespace
+
+int HostStream::EscDisplayWidth(const std::string& NewEscSeq, int i)
+{
+    DisplayMemory& m = app_.mem;
+    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+        switch (Upper(c)) {
+        case 'F':
+            if (n == 3) {
+                m.RowChanged[-3] = -1;
+                m.ScreenChanged = true;
+                app_.render.DisplayTermScreen();
+            } else {
+                m.RowChanged[-1] = -1;
+                m.ScreenChanged = true;
+            }
+            return true;
+        case 'X':
+            SetLineWidth(app_, n);
+            return true;
+        default:
+            return false;
+        }
+    });
+    return 0;
+}
+
+int HostStream::EscDeviceControl(const std::string& NewEscSeq, int i)
+{
+    Output& out = app_.output;
+    bool display = false;
+    bool printer = false;
+    bool file = false;
+    long long function = 0;
+    long long pValue = 0;
+    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+        switch (Upper(c)) {
+        case 'D':
+        case 'U':
+            if (n == 3)
+                display = true;
+            else if (n == 4 || n == 6)
+                printer = true;
+            else if (n == 5)
+                file = true;
+            return true;
+        case 'P':
+            pValue = n;
+            return true;
+        case 'C':
+            function = n;
+            return true;
+        case '^':
+            if (n == 4)
+                SendOrDeferStatus(13, 6, 4);
+            else if (n == 6)
+                SendOrDeferStatus(14, 6, 6);
+            return true;
+        default:
+            return false;
+        }
+    });
+    if (display || printer || file) {
+        out.RecordDestinations = (display ? 1 : 0) + (printer ? 2 : 0) + (file ? 4 : 0);
+        app_.fkeys.UpdateToDisplayKey();
+        app_.fkeys.UpdateToPrinterKey();
+        app_.fkeys.UpdateToFileKey();
+    }
+    switch (function) {
+    case 11:
+        if (out.RecordDestinations > 0) {
+            if (out.LogState == 0)
+                out.TurnOnLogging(1);
+            else if (out.LogState == 2)
+                out.SwitchLogType(1);
+        }
+        break;
+    case 12:
+        if (out.RecordDestinations > 0) {
+            if (out.LogState == 0)
+                out.TurnOnLogging(2);
+            else if (out.LogState == 1)
+                out.SwitchLogType(2);
+        }
+        break;
+    case 13:
+        if (out.LogState == 2)
+            out.TurnOffLogging(2);
+        else if (out.LogState == 1)
+            out.TurnOffLogging(1);
+        break;
+    case 20:
+        if (pValue >= 1 && pValue <= 127) {
+            out.RecordTerminator = static_cast<int>(pValue);
+            if (out.RecordDestinations > 0 && out.RecordModeState == 0) {
+                out.TurnOnRecordMode();
+                app_.render.KeyBoardStatus.Visible = true;
+                out.RecordModeState = 2;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace mv

@@ -1,0 +1,104 @@
+// ESC &d (display enhancement from the cursor) and ESC *d (inverse video of
+// the whole screen, cursor off and on).
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+
+#include <cctype>
+
+namespace mv {
+
+namespace {
+// The repaint hint of the cursor line before an enhancement is stored.
+void EnhancementRepaintHint(DisplayMemory& m)
+{
+    const int t = static_cast<int>(m.TextBuf1[m.CurMemRow].size());
+    int& rc = m.RowChanged[m.CurRow];
+    if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
+    if (!(rc >= 0 && rc <= m.CurCol)) rc = m.CurCol;
+}
+} // namespace
+
+int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
+{
+    DisplayMemory& m = app_.mem;
+    bool variant = false;
+    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
+        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+        if (ch == 's') { variant = true; continue; }
+        if (ch == ' ') continue;
+        if (ch == '@' || (ch >= 'A' && ch <= 'O')) {
+            char code = ch;
+            if (variant) {
+                if (ch == '@') code = 'S';
+                else if (!app_.fkeys.FormatMode) code = static_cast<char>(std::tolower(ch));
+            }
+            SettleCursorRow();
+            EnhancementRepaintHint(m);
+            const int r = m.CurMemRow;
+            const bool emptyRow = m.TextBuf1[r].empty() && m.CntlBuf[r].empty() &&
+                                  m.ShiftBuf[r].empty() && m.FormBuf[r].empty();
+            if (!(code == '@' && m.CurCol == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol);
+            if (ReceiveBuffer.empty()) {
+                m.ScreenChanged = true;
+                app_.render.DisplayTermScreen();
+            }
+            return 0;
+        }
+        if (ch == 'S') {
+            if (app_.fkeys.FormatMode && BellEnabled) {
+                MVBell();
+                return 0;
+            }
+            SettleCursorRow();
+            EnhancementRepaintHint(m);
+            m.ModCntlBuf("S", m.CurCol);
+            return 0;
+        }
+        return -2;
+    }
+    return -2;
+}
+
+int HostStream::EscScreenMode(const std::string& NewEscSeq, int i)
+{
+    Settings& st = app_.settings;
+    std::string N;
+    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
+        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
+        if (ch == ' ') continue;
+        const int n = N.empty() ? 0 : std::atoi(N.substr(0, 9).c_str());
+        switch (ch) {
+        case 'e':
+        case 'E':
+            st.InverseVideo = (!N.empty() && n == 1) ? -1 : 0;
+            app_.render.ChangeColorButton(0);
+            break;
+        case 'q':
+        case 'Q':
+            if (N.empty()) {
+                st.CursorShape = st.SavedCursorShape;
+                app_.render.BlinkPhase = true;
+                app_.mem.ScreenChanged = true;
+                app_.render.DisplayTermScreen();
+            } else {
+                st.CursorShape = n == 1 ? 2 : 1;
+                st.SavedCursorShape = st.CursorShape;
+            }
+            break;
+        case 'r':
+        case 'R':
+            if (N.empty()) {
+                if (st.CursorShape != 0) st.SavedCursorShape = st.CursorShape;
+                st.CursorShape = 0;
+            }
+            break;
+        default: break;
+        }
+        N.clear();
+    }
+    return 0;
+}
+
+} // namespace mv

@@ -1,0 +1,254 @@
+// ESC and one character: cursor and editing moves (through the very
+// procedures the keys use), tab stops and margins, keyboard lock, cursor
+// sense and block read, field marks, modes and the user-keys menu; and the
+// cursor-row upkeep that the addressing and enhancement sequences share.
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cstdio>
+
+namespace mv {
+
+// ---- Cursor-row upkeep --------------------------------------------------------
+
+void HostStream::ComputeCursorRow()
+{
+    DisplayMemory& m = app_.mem;
+    m.AbsCurRow = m.TopRow + m.CurRow;
+    if (m.FirstRow <= m.LastRow) {
+        m.CursorPastEnd = m.AbsCurRow > m.LastRow;
+    } else if (m.TopRow > m.LastRow) {
+        if (m.AbsCurRow > m.MaxRow) {
+            m.AbsCurRow -= m.MaxRow + 1;
+            m.CursorPastEnd = m.AbsCurRow > m.LastRow;
+        } else {
+            m.CursorPastEnd = false;
+        }
+    } else {
+        m.CursorPastEnd = m.AbsCurRow > m.LastRow;
+    }
+}
+
+void HostStream::ExtendMemoryToCursor()
+{
+    DisplayMemory& m = app_.mem;
+    auto addRow = [&m]() {
+        m.CurMemRow = m.CurMemRow >= m.MaxRow ? 0 : m.CurMemRow + 1;
+        if (m.CurMemRow == m.FirstRow) m.FirstRow = m.NextRow(m.FirstRow);
+        m.TextBuf1[m.CurMemRow].clear();
+        m.CntlBuf[m.CurMemRow].clear();
+        m.ShiftBuf[m.CurMemRow].clear();
+        m.FormBuf[m.CurMemRow].clear();
+        m.TextBufLen[m.CurMemRow] = m.TextBufLen[-1];
+    };
+    m.CurMemRow = m.LastRow;
+    if (m.AbsCurRow > m.MaxRow) {
+        m.AbsCurRow -= m.MaxRow + 1;
+        while (m.CurMemRow != m.MaxRow) addRow();
+    }
+    // At most one full turn of the ring: a target outside it cannot loop.
+    int guard = m.MaxRow + 1;
+    if (m.AbsCurRow >= 0 && m.AbsCurRow <= m.MaxRow)
+        while (m.CurMemRow != m.AbsCurRow && guard-- > 0) addRow();
+    m.LastRow = m.CurMemRow;
+    m.CursorPastEnd = false;
+    m.AbsCurRow = -1;
+}
+
+void HostStream::SettleCursorRow()
+{
+    DisplayMemory& m = app_.mem;
+    if (m.CursorPastEnd) ExtendMemoryToCursor();
+    if (m.AbsCurRow >= 0) {
+        m.CurMemRow = m.AbsCurRow;
+        m.AbsCurRow = -1;
+        m.CursorPastEnd = false;
+    }
+}
+
+void HostStream::PadCursorRow()
+{
+    DisplayMemory& m = app_.mem;
+    m.LowerRowChanged(m.CurRow, m.CurCol);
+    std::string& row = m.TextBuf1[m.CurMemRow];
+    if (static_cast<int>(row.size()) < m.CurCol + 1) row.resize(static_cast<std::size_t>(m.CurCol) + 1, ' ');
+    if (static_cast<int>(row.size()) > m.MaxDisplayWidth) row.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
+}
+
+// ---- Replies ---------------------------------------------------------------------
+
+namespace {
+std::string ThreeDigits(int v)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%03d", v);
+    return buf;
+}
+} // namespace
+
+void HostStream::SendCursorSense(int ReplyCode)
+{
+    DisplayMemory& m = app_.mem;
+    FunctionKeys& fk = app_.fkeys;
+    int code = ReplyCode;
+    const int r = fk.GetDataRequestType(code, 2);
+    m.BlockDataType = r;
+    if (r == 0) {
+        if (ReplyCode == 4) {
+            m.BlockBuffer = fk.BuildAbsAddr();
+        } else {
+            m.BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol) + "c" +
+                            ThreeDigits(m.CurRow) + "Y";
+        }
+        m.BlockBuffer += ((fk.XmitMode & 4) && !fk.StrapD) ? ctl::RS : ctl::CR;
+        app_.comm.xmitchar(m.BlockBuffer, true);
+        m.BlockBuffer.clear();
+    } else if (r < 0) {
+        if (m.DC1Received) {
+            app_.comm.xmitchar(std::string(1, ctl::DC2), false);
+            m.BlockDataType = -r;
+            m.DC1Received = false;
+        }
+    }
+}
+
+void HostStream::SendBlockRead()
+{
+    DisplayMemory& m = app_.mem;
+    FunctionKeys& fk = app_.fkeys;
+    int code = 3;
+    const int r = fk.GetDataRequestType(code, 2);
+    m.BlockDataType = r;
+    if (r == 0) {
+        fk.ExecEscd();
+        app_.comm.xmitchar(m.BlockBuffer, !(fk.XmitMode != 0 && !fk.StrapD));
+        m.BlockBuffer.clear();
+        app_.render.KeyBoardStatus.Visible = false;
+    } else if (r < 0) {
+        if (m.DC1Received) {
+            app_.comm.xmitchar(std::string(1, ctl::DC2), false);
+            m.BlockDataType = -r;
+            m.DC1Received = false;
+        }
+    }
+}
+
+// ---- ESC and one character ---------------------------------------------------------
+
+void HostStream::ExecEscChar(unsigned char c)
+{
+    DisplayMemory& m = app_.mem;
+    FunctionKeys& fk = app_.fkeys;
+    Keyboard& kb = app_.keyboard;
+    Edit& ed = app_.edit;
+    const bool menu = fk.UserKeysMenu;
+
+    switch (c) {
+    case 'A':
+        if (menu) { if (--fk.UserKeysMenuRow < 0) fk.UserKeysMenuRow = 23; }
+        else kb.ExecUpArrow(0, true);
+        break;
+    case 'B':
+        if (menu) { if (++fk.UserKeysMenuRow > 23) fk.UserKeysMenuRow = 0; }
+        else kb.ExecDownArrow(0, true);
+        break;
+    case 'C': if (!menu) kb.ExecRightArrow(0, true); break;
+    case 'D': if (!menu) kb.ExecLeftArrow(0, true); break;
+    case 'E':
+        app_.shell.ResetHard_Click();
+        fk.InitFunctionKeys();
+        app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
+        break;
+    case 'F':
+        if (menu) fk.UserKeysMenuRow = 16;
+        else kb.ExecEndKey(0);
+        break;
+    case 'G': m.CurCol = m.LeftMargin; break;
+    case 'H':
+    case 'h':
+        if (menu) fk.UserKeysMenuRow = 0;
+        else kb.ExecHomeKey(0);
+        break;
+    case 'I': if (!menu) kb.ExecTabKey(0); break;
+    case 'i': if (!menu) kb.ExecTabKey(1); break;
+    case 'J': if (!menu) m.ExecEscJ(); break;
+    case 'K': if (!menu) m.ClearLine_Click(); break;
+    case 'L': if (!menu) kb.ExecInsertKey(2); break;
+    case 'M': if (!menu) kb.ExecDeleteKey(2); break;
+    case 'N':
+    case 'Q':
+        if (!kb.InsertMode()) kb.SetInsertStatus();
+        break;
+    case 'R':
+        if (kb.InsertMode()) kb.SetInsertStatus();
+        break;
+    case 'O':
+    case 'P': if (!menu) kb.ExecDeleteKey(0); break;
+    case 'S': if (!menu) kb.ExecDownArrow(4, true); break;
+    case 'T': if (!menu) kb.ExecUpArrow(4, true); break;
+    case 'U': if (!menu) kb.ExecPageDown(0); break;
+    case 'V': if (!menu) kb.ExecPageUp(0); break;
+    case 'W': fk.FormatMode = true; fk.FormUpdateStatus(); break;
+    case 'X': fk.FormatMode = false; fk.FormUpdateStatus(); break;
+    case 'Y': fk.DisplayFunctions = true; fk.UpdateDisplayFuncKey(); break;
+    case 'Z': fk.DisplayFunctions = false; fk.UpdateDisplayFuncKey(); break;
+    case '[':
+    case ']':
+    case '{':
+        SettleCursorRow();
+        m.UpdateFormBuf(std::string(1, static_cast<char>(c)));
+        break;
+    case '0': app_.output.PrintTerminalMemory(false); break;
+    case '1':
+        if (m.CurCol >= 0 && m.CurCol < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol)] = true;
+        break;
+    case '2':
+        if (m.CurCol >= 0 && m.CurCol < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol)] = false;
+        break;
+    case '3': ed.HostTabStops.fill(false); break;
+    case '4':
+        m.LeftMargin = m.CurCol < m.RightMargin ? m.CurCol : m.RightMargin - 1;
+        break;
+    case '5':
+        m.RightMargin = m.CurCol > m.LeftMargin ? m.CurCol : m.LeftMargin + 1;
+        if (m.RightMargin > m.MaxDisplayWidth - 1) m.RightMargin = m.MaxDisplayWidth - 1;
+        break;
+    case '9':
+        m.LeftMargin = 0;
+        m.RightMargin = m.MaxDisplayWidth - 1;
+        break;
+    case '@':
+        // Every later character waits a second; the poll ends now and the
+        // heartbeat resumes it, so the window stays alive meanwhile.
+        HoldUntil = app_.platform.MonotonicSeconds() + 1.0;
+        break;
+    case 'a': SendCursorSense(4); break;
+    case '`': SendCursorSense(5); break;
+    case 'b':
+        app_.render.KeyBoardStatus.Visible = false;
+        app_.render.TermHScroll.Enabled = true;
+        app_.render.TermVScroll.Enabled = true;
+        break;
+    case 'c':
+        app_.render.KeyBoardStatus.Visible = true;
+        app_.render.TermHScroll.Enabled = false;
+        app_.render.TermVScroll.Enabled = false;
+        break;
+    case 'd': SendBlockRead(); break;
+    case 'g': app_.shell.ResetSoft_Click(); break;
+    case 'j': fk.UserKeysMenu = true; break;
+    case 'k':
+        app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
+        fk.UserKeysMenu = false;
+        break;
+    case 'l': m.MemLock("on"); break;
+    case 'm': if (m.MemoryLock) m.MemLock("off"); break;
+    case '^': SendOrDeferStatus(7, 0, 0); break;
+    case '~': SendOrDeferStatus(8, 1, 0); break;
+    default: break;  // accepted or unknown: no effect
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,98 @@
+// Form download capture: while a download runs, the receive poll's text goes
+// into cache/form.txt (and the forms copy file) until the end marker
+// ESC %kC; a foreign escape sequence or five seconds without data abandon it.
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace mv {
+
+namespace {
+const std::string kEndMarker = std::string(1, ctl::ESC) + "%kC";
+} // namespace
+
+void HostStream::AbandonFormDownload()
+{
+    Shell& shell = app_.shell;
+    if (PXLogOpen) {
+        shell.CloseFileNumber(shell.PXTempFileNumber);
+        PXLogOpen = false;
+    }
+    shell.CloseFileNumber(FormFileNumber);
+    std::remove(FormFilePath().c_str());
+    FormFileDownload = false;
+    FormDownloadStart = 0;
+}
+
+HostStream::DownloadOutcome HostStream::CaptureFormDownload()
+{
+    Shell& shell = app_.shell;
+    const double now = app_.platform.MonotonicSeconds();
+    auto write = [&](std::string_view text) {
+        if (text.empty())
+            return;
+        shell.WriteFileText(FormFileNumber, std::string(text));
+        if (PXLogOpen)
+            shell.WriteFileText(shell.PXTempFileNumber, std::string(text));
+    };
+    auto settle = [&] {
+        InEscSequence = false;
+        EscSeqBuffer.clear();
+        EscBytesPending = 0;
+        return ReceiveBuffer.empty() ? DownloadOutcome::RestartPass : DownloadOutcome::Continue;
+    };
+
+    // Text after five seconds of silence belongs to the terminal again: the
+    // download is abandoned before the text is looked at.
+    if (FormDownloadStart > 0 && std::fabs(now - FormDownloadStart) >= FormDownloadTimeout) {
+        AbandonFormDownload();
+        return settle();
+    }
+    // New bytes since the last pass renew the time limit.
+    if (ReceiveBuffer.size() != FormHeldBack_)
+        FormDownloadStart = now;
+    FormHeldBack_ = 0;
+
+    const std::string_view waiting = ReceiveBuffer.view();
+    const std::size_t esc = waiting.find(ctl::ESC);
+    if (esc == std::string_view::npos) {
+        write(waiting);
+        ReceiveBuffer.clear();
+        return settle();
+    }
+    const std::string_view marker = waiting.substr(esc, kEndMarker.size());
+    if (marker.size() < kEndMarker.size() && kEndMarker.compare(0, marker.size(), marker) == 0) {
+        // The start of an end marker whose rest has not arrived: write the
+        // text before it and hold the marker back for the next reception.
+        write(waiting.substr(0, esc));
+        ReceiveBuffer.consume(esc);
+        FormHeldBack_ = ReceiveBuffer.size();
+        return DownloadOutcome::EndPoll;
+    }
+    if (marker == kEndMarker) {
+        write(waiting.substr(0, esc));
+        if (PXLogOpen) {
+            shell.CloseFileNumber(shell.PXTempFileNumber);
+            PXLogOpen = false;
+        }
+        ReceiveBuffer.consume(esc + kEndMarker.size());
+        EscSeqBuffer.clear();
+        FormDownloadStart = 0;
+        FormFileDownload = false;
+        LocalFormMode = false;
+        // The forms window takes over the link and the text after the marker.
+        app_.forms.PlexaShow();
+        return DownloadOutcome::EndPoll;
+    }
+    // A foreign escape sequence: the download is abandoned; the text before
+    // the ESC goes with the deleted file, the sequence is interpreted.
+    AbandonFormDownload();
+    ReceiveBuffer.consume(esc);
+    return settle();
+}
+
+} // namespace mv

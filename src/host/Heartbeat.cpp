@@ -1,0 +1,37 @@
+// The 25 ms heartbeat: runs the receive poll on every tick and advances the
+// blink clock every sixth tick. The window's timer only calls
+// CurBlinkTimer_Timer, so tests and tools drive it headless.
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+
+#include <cmath>
+
+namespace mv {
+
+void HostStream::CurBlinkTimer_Timer()
+{
+    ++TickCount;
+    Rendering& render = app_.render;
+
+    // From here on a failing step is skipped and the tick goes on.
+    try {
+        PollingCommBuffer();
+    } catch (...) {
+    }
+
+    if (BlinkTickCount > 5) {
+        try {
+            render.BlinkRequest = true;
+            render.BlinkPhase = !render.BlinkPhase;
+            if (++render.BlinkCycle > 3) render.BlinkCycle = 1;
+            // While text waits, the receive poll does the repainting.
+            if (ReceiveBuffer.empty()) render.DisplayTermScreen();
+        } catch (...) {
+        }
+        BlinkTickCount = 0;
+    }
+    ++BlinkTickCount;
+}
+
+} // namespace mv

@@ -1,0 +1,231 @@
+// The receive poll: gathers link input into ReceiveBuffer, runs the script,
+// applies flow control and the ENQ answer, and interprets the waiting text one
+// line, text piece or escape sequence per pass until nothing waits.
+
+#include "host/HostStream.h"
+#include "host/Roman8Bridge.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace mv {
+
+namespace {
+// Receive flow-control thresholds: DC1 below, DC3 above.
+constexpr std::size_t kResumeBelow = 10000;
+constexpr std::size_t kStopAbove = 50000;
+// Line-end repaints are skipped while this much network input waits.
+constexpr std::size_t kRepaintBacklog = 10000;
+constexpr double kRepaintInterval = 0.08;
+} // namespace
+
+void HostStream::ConsumeFront(std::size_t n)
+{
+    ReceiveBuffer.consume(n);
+    EnqClean_ = EnqClean_ > n ? EnqClean_ - n : 0;
+}
+
+void HostStream::PutBack(const std::string& s)
+{
+    if (s.empty()) return;
+    ReceiveBuffer.prepend(s);
+    EnqClean_ = 0;  // the returned text is searched again
+}
+
+bool HostStream::Holding() const
+{
+    return HoldUntil > 0 && app_.platform.MonotonicSeconds() < HoldUntil;
+}
+
+void HostStream::PollingCommBuffer()
+{
+    // Single entry: a call made while a poll runs (from a key, paste or tick
+    // inside a wait) returns at once; the running poll keeps passing until
+    // ReceiveBuffer is empty, so it takes the caller's text too.
+    if (PollRunning) return;
+    PollRunning = true;
+    ExitPoll = false;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{PollRunning};
+    while (PollPass()) {
+    }
+}
+
+void HostStream::SendFlowControl()
+{
+    Comm& comm = app_.comm;
+    const std::size_t count = ReceiveBuffer.size();
+    const bool serial = comm.connection.ConnectType == 0;
+    if (serial) {
+        if (HandShakeMode == 0) return;
+        if (count < kResumeBelow && XoffSent) {
+            comm.xmitchar(std::string(1, ctl::DC1), false);
+            XoffSent = false;
+        } else if (!XoffSent && count > kStopAbove) {
+            comm.xmitchar(std::string(1, ctl::DC3), false);
+            XoffSent = true;
+        }
+    } else if (comm.RemoteFlowControl) {
+        if (count < kResumeBelow && XoffSent) {
+            comm.xmitchar(std::string(1, ctl::DC1), false);
+            XoffSent = false;
+        } else if (count > kStopAbove) {
+            // Repeated on every pass while the backlog stays above the mark.
+            comm.xmitchar(std::string(1, ctl::DC3), false);
+            XoffSent = true;
+        }
+    }
+}
+
+bool HostStream::PollPass()
+{
+    Comm& comm = app_.comm;
+
+    // 1. Input.
+    if (!comm.RemoteMode) {
+        if (comm.link && comm.link->IsSerial()) comm.link->ReadInput();
+        comm.NetInBuf.clear();
+    } else {
+        if (ReceiveBuffer.size() < ReceiveBufferCap) {
+            if (comm.link && comm.link->IsSerial()) {
+                std::string in = comm.link->ReadInput();
+                if (!in.empty()) ReceiveBuffer.append(in);
+            }
+            if (!comm.NetInBuf.empty()) {
+                ReceiveBuffer.append(comm.NetInBuf);
+                comm.NetInBuf.clear();
+            }
+        }
+        // Back-pressure: above the cap the link stops reading, so the host's
+        // own flow control holds its data back; below half of it reading resumes.
+        if (comm.link) {
+            const std::size_t waiting = ReceiveBuffer.size() + comm.NetInBuf.size();
+            if (waiting > ReceiveBufferCap) comm.link->SetReceivePaused(true);
+            else if (waiting < ReceiveBufferCap / 2) comm.link->SetReceivePaused(false);
+        }
+        // 2. Script turn.
+        RunScriptTurn();
+    }
+
+    // 3. Nothing waiting, or the display paused: the text keeps waiting.
+    if (ReceiveBuffer.empty()) return false;
+    if (!app_.keyboard.DisplayRunning) return false;
+
+    // 4. Flow control.
+    SendFlowControl();
+
+    // ESC @ holds every later character for a second; the heartbeat calls
+    // the poll again, so window events go on meanwhile.
+    if (HoldUntil > 0) {
+        if (Holding()) return false;
+        HoldUntil = 0;
+    }
+
+    // 5. ENQ answer: one per pass, the first ENQ waiting.
+    if (comm.connection.RespondToEnqFlag) {
+        if (EnqClean_ > ReceiveBuffer.size()) EnqClean_ = 0;
+        std::size_t p = ReceiveBuffer.find(ctl::ENQ, EnqClean_);
+        if (p != std::string_view::npos) {
+            ReceiveBuffer.erase(p);
+            EnqClean_ = p;
+            comm.xmitchar(std::string(1, ctl::ACK), false);
+        } else {
+            EnqClean_ = ReceiveBuffer.size();
+        }
+    }
+
+    // 6. Form download capture.
+    if (FormFileDownload) {
+        switch (CaptureFormDownload()) {
+        case DownloadOutcome::EndPoll: return false;
+        case DownloadOutcome::RestartPass: return true;
+        case DownloadOutcome::Continue: break;
+        }
+        if (ReceiveBuffer.empty()) return true;
+    }
+
+    // 7. Escape hand-off.
+    const bool displayFunctions = app_.fkeys.DisplayFunctions;
+    bool escIsText = false;
+    if (displayFunctions) {
+        InEscSequence = false;
+        EscSeqBuffer.clear();
+        EscBytesPending = 0;
+        escIsText = true;
+    } else if (InEscSequence) {
+        if (!ReceiveBuffer.empty()) EscCollector();
+        if (ExitPoll) return false;
+        goto endOfPass;
+    } else if (app_.output.RecordModeState != 0) {
+        escIsText = true;
+    } else if (ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
+        if (ReceiveBuffer.size() == 1) {
+            EscSeqBuffer.assign(1, ctl::ESC);
+            ConsumeFront(1);
+            InEscSequence = true;
+            EscBytesPending = 1;
+        } else {
+            EscSeqBuffer.assign(ReceiveBuffer.data(), 2);
+            ConsumeFront(2);
+            EscCollector();
+            if (ExitPoll) return false;
+        }
+        goto endOfPass;
+    }
+
+    // 8. Text chunk: one line through its CR, the text before the next ESC,
+    // or everything.
+    {
+        std::string_view v = ReceiveBuffer.view();
+        const char* base = v.data();
+        const char* cr = static_cast<const char*>(std::memchr(base, ctl::CR, v.size()));
+        const std::size_t crLimit = cr ? static_cast<std::size_t>(cr - base) : v.size();
+        const char* esc = escIsText ? nullptr
+                                    : static_cast<const char*>(std::memchr(base, ctl::ESC, crLimit));
+        std::size_t n;
+        bool lineEnd = false;
+        if (esc) {
+            n = static_cast<std::size_t>(esc - base);
+        } else if (cr) {
+            n = crLimit + 1;
+            lineEnd = true;
+        } else {
+            n = v.size();
+        }
+        std::string piece(base, n);
+        ConsumeFront(n);
+        if (lineEnd) {
+            // Shows memory as it was before this line: at most every 80 ms,
+            // not during a cut, not while a large backlog waits.
+            const double now = app_.platform.MonotonicSeconds();
+            if (std::fabs(now - app_.render.LastPaintTime) > kRepaintInterval &&
+                !app_.edit.CutInProgress && comm.NetInBuf.size() < kRepaintBacklog) {
+                app_.render.DisplayTermScreen();
+            }
+        }
+
+        // 9. Filter, convert, insert.
+        if (!piece.empty()) {
+            FilterTextChunk(piece);
+            if (!piece.empty()) {
+                if (app_.settings.HostCharacterSet == "Roman8") piece = Roman8ToInternal(app_, piece);
+                app_.mem.TextChunk += piece;
+            }
+        }
+        if (!app_.mem.TextChunk.empty()) {
+            app_.mem.UpdateTextBuf();
+            app_.fkeys.UserKeyAwaitingHost = false;
+        }
+    }
+
+endOfPass:
+    // 10. The waiting text is used up: show the result.
+    if (ReceiveBuffer.empty() && !app_.edit.CutInProgress) app_.render.DisplayTermScreen();
+    return true;
+}
+
+} // namespace mv

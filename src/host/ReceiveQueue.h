@@ -1,0 +1,75 @@
+#pragma once
+// The text waiting for the receive poll: bytes 0-255, appended at the end,
+// consumed from the front by an offset (so a long burst costs linear time),
+// and occasionally given text back at its front.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+class ReceiveQueue {
+public:
+    bool empty() const { return buf_.size() == start_; }
+    std::size_t size() const { return buf_.size() - start_; }
+    const char* data() const { return buf_.data() + start_; }
+    std::string_view view() const { return std::string_view(data(), size()); }
+    unsigned char operator[](std::size_t i) const { return static_cast<unsigned char>(buf_[start_ + i]); }
+    std::string str() const { return std::string(view()); }
+
+    void append(std::string_view s) { buf_.append(s.data(), s.size()); }
+    ReceiveQueue& operator+=(std::string_view s) { append(s); return *this; }
+    ReceiveQueue& operator+=(char c) { buf_.push_back(c); return *this; }
+    ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; return *this; }
+
+    // Removes the first n bytes (all of them when n is larger).
+    void consume(std::size_t n)
+    {
+        if (n >= size()) { clear(); return; }
+        start_ += n;
+        // Drop the consumed front once it is the larger part of the storage.
+        if (start_ >= 65536 && start_ * 2 >= buf_.size()) {
+            buf_.erase(0, start_);
+            start_ = 0;
+        }
+    }
+    // Removes and returns the first n bytes.
+    std::string take(std::size_t n)
+    {
+        if (n > size()) n = size();
+        std::string out(data(), n);
+        consume(n);
+        return out;
+    }
+    // Puts text back in front.
+    void prepend(std::string_view s)
+    {
+        if (s.empty()) return;
+        if (s.size() <= start_) {
+            start_ -= s.size();
+            buf_.replace(start_, s.size(), s.data(), s.size());
+        } else {
+            buf_.erase(0, start_);
+            buf_.insert(0, s.data(), s.size());
+            start_ = 0;
+        }
+    }
+    // Removes the byte at position i.
+    void erase(std::size_t i)
+    {
+        if (i >= size()) return;
+        if (i == 0) { consume(1); return; }
+        buf_.erase(start_ + i, 1);
+    }
+    void clear() { buf_.clear(); start_ = 0; }
+
+    // First position of byte c at or after from, npos when none.
+    std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
+
+private:
+    std::string buf_;
+    std::size_t start_ = 0;
+};
+
+} // namespace mv

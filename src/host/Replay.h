@@ -1,0 +1,28 @@
+#pragma once
+// Feeding raw host bytes to the terminal exactly as a network link delivers
+// them (NetInBuf, then the receive poll), and reading back the window as the
+// display-memory dump shows it. Used by the replay tool, tests, benchmarks
+// and the fuzz target.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+class App;
+
+// Appends bytes to NetInBuf in pieces of chunk bytes (0 = all at once),
+// running the receive poll after each piece, then drains what waits.
+// With skipHolds, an ESC @ hold is cut short instead of waited for.
+void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool skipHolds = false);
+
+// Runs the receive poll until no text waits (or no progress is possible:
+// paused display, a capture that waits for more input).
+void DrainReceive(App& app, bool skipHolds = false);
+
+// The window's rows (TopRow and the ScreenRows - 1 rows after it along the
+// ring) in the display-memory dump format, CR LF line ends.
+std::string WindowDump(App& app);
+
+} // namespace mv

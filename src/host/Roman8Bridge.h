@@ -1,0 +1,14 @@
+#pragma once
+// The receive and transmit paths' use of the Roman-8 conversion.
+
+#include <string>
+
+namespace mv {
+
+class App;
+
+// Host text (Roman-8) to the internal character set, and back.
+std::string Roman8ToInternal(App& app, const std::string& text);
+std::string InternalToRoman8(App& app, const std::string& text);
+
+} // namespace mv

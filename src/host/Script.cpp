@@ -1,0 +1,247 @@
+// The command-line script: its work copy temp/mvscript.txt (file 11), the
+// command reader and the runner that the receive poll gives one turn per
+// pass. Commands that wait (IDLE, LOCL, XMIT) are timer-driven: the runner
+// notes when the wait ends and holds the received text until then, while
+// the event loop runs on.
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace mv {
+
+void HostStream::PrepareScriptFile()
+{
+    Shell& shell = app_.shell;
+    shell.MakeProgramFolders();
+    const int work = Shell::ScriptFileNumber;
+    const int source = 14;
+    shell.CloseFileNumber(work);
+    if (shell.OpenFileNumber(work, shell.ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600) != 0)
+        return;
+    if (shell.OpenFileNumber(source, shell.ScriptFileName, FileMode::Input) != 0) {
+        shell.CloseFileNumber(work);
+        return;
+    }
+    std::string line;
+    while (shell.LineInput(source, line) == 0) {
+        std::string out;
+        for (size_t i = 0; i < line.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(line[i]);
+            if (c < 32) {
+                if (!out.empty())
+                    shell.MVFileWrite(out, work);
+                out.clear();
+            } else if (c == '\\' && i + 3 < line.size() && std::isdigit((unsigned char)line[i + 1]) &&
+                       std::isdigit((unsigned char)line[i + 2]) && std::isdigit((unsigned char)line[i + 3])) {
+                int code = (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
+                if (code <= 255)
+                    out.push_back(static_cast<char>(code));
+                i += 3;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        }
+        if (!out.empty())
+            shell.MVFileWrite(out, work);
+    }
+    shell.CloseFileNumber(source);
+    shell.CloseFileNumber(work);
+}
+
+std::string HostStream::ReadScriptCommand(std::string& Argument)
+{
+    Shell& shell = app_.shell;
+    const int work = Shell::ScriptFileNumber;
+    std::string line;
+    if (shell.EndOfFile(work) || shell.LineInput(work, line) != 0) {
+        Argument.clear();
+        return "EXIT";
+    }
+    std::string keyword;
+    auto blank = line.find(' ');
+    if (blank == std::string::npos) {
+        keyword = line;
+        Argument.clear();
+    } else {
+        keyword = line.substr(0, blank);
+        Argument = line.substr(blank + 1);
+    }
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    keyword.erase(keyword.begin(), std::find_if(keyword.begin(), keyword.end(), notSpace));
+    keyword.erase(std::find_if(keyword.rbegin(), keyword.rend(), notSpace).base(), keyword.end());
+    for (char& c : keyword)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return keyword;
+}
+
+namespace {
+
+// A decimal number of seconds; false when the text is not a number.
+bool ParseSeconds(const std::string& text, double& value)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return false;
+    const std::string trimmed = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    char* end = nullptr;
+    value = std::strtod(trimmed.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+std::string DecimalText(double value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.7g", value);
+    return buffer;
+}
+
+std::string UpperTrimmed(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const auto first = out.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return out.substr(first, out.find_last_not_of(' ') - first + 1);
+}
+
+} // namespace
+
+void HostStream::RunScriptTurn()
+{
+    Shell& shell = app_.shell;
+    if (!shell.ScriptActive)
+        return;
+    shell.ShowSplash(true);
+    shell.EnablePictureInterval(true);
+    while (shell.ScriptActive) {
+        while (shell.ScriptCommand.empty()) {
+            shell.ScriptCommand = ReadScriptCommand(shell.ScriptArgument);
+            ScriptWaitStarted = false;
+        }
+        app_.platform.ProcessEvents();
+        if (!shell.ScriptActive)
+            return;
+        if (!ExecScriptCommand())
+            return;  // the command waits: tried again in the next pass
+        if (!shell.ScriptActive)
+            return;
+        shell.ScriptCommand.clear();
+    }
+}
+
+bool HostStream::ExecScriptCommand()
+{
+    Shell& shell = app_.shell;
+    Output& out = app_.output;
+    const std::string& command = shell.ScriptCommand;
+    const std::string& argument = shell.ScriptArgument;
+    const double now = app_.platform.MonotonicSeconds();
+    auto trace = [&](const std::string& label, const std::string& data) {
+        if (out.TraceMode)
+            out.TraceLogLine(label, data);
+    };
+    // Starts a wait of the given length; true once it is over.
+    auto waited = [&](double seconds) {
+        if (!ScriptWaitStarted) {
+            ScriptWaitStarted = true;
+            ScriptWaitUntil = now + seconds;
+            HoldUntil = std::max(HoldUntil, ScriptWaitUntil);
+            return false;
+        }
+        if (now <= ScriptWaitUntil) {
+            HoldUntil = std::max(HoldUntil, ScriptWaitUntil);
+            return false;
+        }
+        ScriptWaitStarted = false;
+        ScriptWaitUntil = 0;
+        return true;
+    };
+
+    if (command == "DBUG") {
+        const std::string mode = UpperTrimmed(argument);
+        if (mode == "ON") {
+            out.TraceStartTime = now;
+            out.TraceMode = true;
+            out.DebugLogMode();
+        } else if (mode == "OFF") {
+            out.TraceMode = false;
+            out.DebugLogMode();
+        }
+        return true;
+    }
+    if (command == "WAIT") {
+        if (ReceiveBuffer.empty())
+            return false;
+        const std::size_t at = ReceiveBuffer.view().find(argument);
+        if (at == std::string_view::npos)
+            return false;
+        trace("Script WAIT:", ctl::Quote + argument + ctl::Quote + " found at position " + std::to_string(at + 1) + ".");
+        return true;
+    }
+    if (command == "IDLE") {
+        double seconds = 0;
+        if (!ParseSeconds(argument, seconds))
+            return true;
+        if (!ScriptWaitStarted)
+            trace("Script IDLE:", DecimalText(seconds) + " sec");
+        if (seconds > 0 && seconds < 1000)
+            return waited(seconds);
+        return true;
+    }
+    if (command == "HEAD") {
+        trace("Script HEAD:", argument);
+        shell.TerminalCaption = argument + "  | Morvex";
+        if (shell.TerminalCaptionChanged)
+            shell.TerminalCaptionChanged();
+        return true;
+    }
+    if (command == "LOCL") {
+        if (!ScriptWaitStarted)
+            trace("Script LOCL:", argument);
+        if (!waited(0.1))
+            return false;
+        ReceiveBuffer += argument;
+        return true;
+    }
+    if (command == "XMIT") {
+        if (!ScriptWaitStarted) {
+            if (!ReceiveBuffer.empty())
+                return false;
+            trace("Script XMIT:", argument);
+        }
+        if (!waited(0.1))
+            return false;
+        const std::string line = argument + ctl::CR;
+        app_.comm.xmitchar(line, true);
+        if (app_.comm.LocalEchoRule())
+            ReceiveBuffer += line;
+        shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddr);
+        return true;
+    }
+    if (command == "EXIT") {
+        if (!ReceiveBuffer.empty())
+            return false;
+        trace("Script EXIT:", argument);
+        shell.CloseFileNumber(Shell::ScriptFileNumber);
+        shell.ScriptActive = false;
+        shell.EnablePictureInterval(false);
+        if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
+            shell.DisplayTerminal();
+        app_.mem.ScreenChanged = true;
+        std::remove(shell.ProgramPath("temp/mvscript.txt").c_str());
+        shell.ScriptCommand.clear();
+        return true;
+    }
+    return true;  // any other keyword, ADDR and DIAL included, is ignored
+}
+
+} // namespace mv

@@ -1,0 +1,134 @@
+// The received-text filter: adapts each chunk of displayable text to record
+// mode, display-functions mode or normal mode, and acts on DC2 and BEL.
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+namespace mv {
+
+namespace {
+
+// Names shown in record mode in place of control characters; null for the
+// codes that stay (LF, CR, DC1).
+const char* const kControlMnemonics[32] = {
+    "<null>", "<soh>", "<stx>", "<etx>", "<eot>", "<enq>", "<ack>", "<bell>",
+    "<bs>",   "<ht>",  nullptr, "<vt>",  "<ff>",  nullptr, "<so>",  "<si>",
+    "<dle>",  nullptr, "<dc2>", "<dc3>", "<dc4>", "<nak>", "<syn>", "<etb>",
+    "<can>",  "<em>",  "<sub>", "<esc>", "<fs>",  "<gs>",  "<rs>",  "<us>",
+};
+
+} // namespace
+
+void HostStream::HostReadyStep()
+{
+    FunctionKeys& fk = app_.fkeys;
+    app_.mem.DC1Received = true;
+    fk.UserKeyAwaitingHost = false;
+    if (fk.PendingFuncKey != -1) {
+        const int key = fk.PendingFuncKey;
+        fk.PendingFuncKey = -1;
+        fk.ExecFuncKey(fk.CurFuncPath, key, 0);
+    }
+}
+
+void HostStream::FilterTextChunk(std::string& chunk)
+{
+    const int recordState = app_.output.RecordModeState;
+
+    if (recordState != 0) {
+        std::string& record = app_.mem.RecordText;
+        record.clear();
+        const int terminator = app_.output.RecordTerminator;
+        std::string shown;
+        shown.reserve(chunk.size());
+        for (std::size_t k = 0; k < chunk.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(chunk[k]);
+            if (LastWasLF && c == terminator) {
+                // The record ends here; the terminator itself goes nowhere.
+                PutBack(chunk.substr(k + 1));
+                shown.push_back('\0');
+                record.push_back('\0');
+                if (c == static_cast<unsigned char>(ctl::LF)) LastWasLF = false;
+                chunk.swap(shown);
+                ChunkEndedInEsc = false;
+                return;
+            }
+            if (c == static_cast<unsigned char>(ctl::LF)) {
+                record.push_back(static_cast<char>(c));
+                shown.push_back(static_cast<char>(c));
+                LastWasLF = true;
+                continue;
+            }
+            LastWasLF = false;
+            if (c == static_cast<unsigned char>(ctl::DC2)) {
+                HostReadyStep();
+                shown += "<dc2>";
+            } else if (c < 32 && kControlMnemonics[c]) {
+                record.push_back(static_cast<char>(c));
+                shown += kControlMnemonics[c];
+            } else {
+                record.push_back(static_cast<char>(c));
+                shown.push_back(static_cast<char>(c));
+            }
+        }
+        chunk.swap(shown);
+        ChunkEndedInEsc = false;
+        return;
+    }
+
+    if (app_.fkeys.DisplayFunctions) {
+        LastWasLF = false;
+        InEscSequence = false;
+        for (std::size_t k = 0; k < chunk.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(chunk[k]);
+            if (c == 17 || c == 18) {
+                HostReadyStep();
+                InEscSequence = false;
+            } else if (c == 27) {
+                InEscSequence = true;
+            } else if (c >= 32 && c <= 127) {
+                if (InEscSequence || (k == 0 && ChunkEndedInEsc)) {
+                    if (c == 'Z') {
+                        // ESC ... Z ends display-functions mode; the rest of
+                        // the chunk is interpreted under the normal rules.
+                        app_.fkeys.DisplayFunctions = false;
+                        app_.fkeys.UpdateDisplayFuncKey();
+                        PutBack(chunk.substr(k + 1));
+                        chunk.resize(k + 1);
+                        InEscSequence = false;
+                        ChunkEndedInEsc = false;
+                        return;
+                    }
+                }
+            } else {
+                InEscSequence = false;
+            }
+        }
+        ChunkEndedInEsc = !chunk.empty() && chunk.back() == ctl::ESC;
+        return;
+    }
+
+    // Normal mode: DC2 and BEL act and go; the control characters that the
+    // terminal does not act on are removed.
+    std::size_t out = 0;
+    for (std::size_t k = 0; k < chunk.size(); ++k) {
+        const unsigned char c = static_cast<unsigned char>(chunk[k]);
+        if (c < 32) {
+            if (c == 18) {
+                HostReadyStep();
+                continue;
+            }
+            if (c == 7) {
+                if (BellEnabled) MVBell();
+                continue;
+            }
+            if (c <= 6 || c == 11 || c == 12 || c == 16 || c >= 19) continue;
+        }
+        chunk[out++] = static_cast<char>(c);
+    }
+    chunk.resize(out);
+    ChunkEndedInEsc = false;
+}
+
+} // namespace mv

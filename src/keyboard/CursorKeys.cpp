@@ -1,0 +1,653 @@
+// Arrow, page, home, end and tab keys. The same procedures serve the keys and
+// the host's cursor sequences (CalledByComp true, Shift 0 or 4).
+
+#include "display/DisplayMemoryRuns.h"
+#include "keyboard/Keyboard.h"
+#include "shell/App.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv {
+
+bool Keyboard::InsertMode() const { return app_.render.InsertStatus.Visible; }
+
+void Keyboard::CursorRowRule() { app_.mem.CursorPastEnd = app_.mem.SetNewCurRow(); }
+
+void Keyboard::FullRepaintMark() { app_.mem.RowChanged[-1] = -1; }
+
+void Keyboard::Yield() { app_.platform.ProcessEvents(); }
+
+// ---- Down and up -------------------------------------------------------------
+
+void Keyboard::DownScroll(int amount)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    if (m.MemoryLock) {
+        if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) return;
+        m.RowChanged[-2] = 1;
+        m.MemLockScrollDir = 1;
+        m.MemLockScrollRows = amount;
+        m.ScrollMemLock();
+        CursorRowRule();
+    } else if (r.TermVScroll.Value + amount < r.TermVScroll.Max) {
+        // Not recorded: the bar's change handler scrolls the window.
+        r.ChangeVScrollValue(r.TermVScroll.Value + amount, false, false);
+    } else if (m.TopRow != m.LastRow) {
+        m.ScrollTermDown(amount);
+    }
+    Yield();
+}
+
+void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
+{
+    DisplayMemory& m = app_.mem;
+    const int last = app_.render.ScreenRows - 1;
+    int amount;
+    if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
+        m.CurRow += 1;
+        if (Shift == 0 && CalledByComp) {
+            // The host's cursor down wraps to the top line without scrolling.
+            if (m.CurRow > last) m.CurRow = 0;
+            CursorRowRule();
+            return;
+        }
+        if (m.CurRow <= last) {
+            CursorRowRule();
+            return;
+        }
+        m.CurRow = last;
+        amount = Shift == 3 ? 3 : (ArrowKeyRepeat ? 3 : 1);
+    } else if (Shift == 1 || Shift == 3) {
+        amount = 10;
+    } else if (Shift == 2) {
+        amount = 3;
+    } else if (Shift == 4) {
+        amount = 1;
+    } else {
+        return;
+    }
+    DownScroll(amount);
+}
+
+void Keyboard::UpScrollLocked(int amount)
+{
+    DisplayMemory& m = app_.mem;
+    if (m.TopRow == m.FirstRow) {
+        m.CurRow = std::max(m.CurRow - amount, m.LockedRowMax + 1);
+        CursorRowRule();
+    } else {
+        m.MemLockScrollDir = -1;
+        m.MemLockScrollRows = amount;
+        m.ScrollMemLock();
+        CursorRowRule();
+    }
+}
+
+void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const int last = r.ScreenRows - 1;
+
+    if (m.MemoryLock) {
+        int amount;
+        if (Shift == 0) {
+            m.CurRow -= 1;
+            if (m.CurRow > m.LockedRowMax) {
+                CursorRowRule();
+                return;
+            }
+            m.CurRow = m.LockedRowMax + 1;
+            amount = CalledByComp ? 1 : 3;
+        } else if (Shift == 3) {
+            m.CurRow -= 1;
+            if (m.CurRow >= 0) {
+                CursorRowRule();
+                return;
+            }
+            m.CurRow = 0;
+            if (m.TopRow == m.FirstRow) return;
+            amount = CalledByComp ? 1 : 3;
+        } else if (Shift == 1) {
+            amount = 10;
+        } else if (Shift == 2) {
+            amount = 3;
+        } else if (Shift == 4) {
+            amount = 1;
+        } else {
+            return;
+        }
+        UpScrollLocked(amount);
+        return;
+    }
+
+    if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow == 0 && m.TopRow == m.FirstRow) {
+        if (r.TermVScroll.Value != r.TermVScroll.Min) r.ChangeVScrollValue(r.TermVScroll.Min, true, false);
+        return;
+    }
+    int amount;
+    if (Shift == 0) {
+        m.CurRow -= 1;
+        if (CalledByComp) {
+            // The host's cursor up wraps to the bottom line without scrolling.
+            if (m.CurRow < 0) m.CurRow = last;
+            CursorRowRule();
+            return;
+        }
+        if (m.CurRow >= 0) {
+            CursorRowRule();
+            return;
+        }
+        m.CurRow = 0;
+        amount = ArrowKeyRepeat ? 3 : 1;
+    } else if (Shift == 1 || Shift == 3) {
+        amount = 10;
+    } else if (Shift == 2) {
+        amount = 3;
+    } else if (Shift == 4) {
+        amount = 1;
+    } else {
+        return;
+    }
+    if (r.TermVScroll.Value > amount) {
+        r.ChangeVScrollValue(r.TermVScroll.Value - amount, false, false);
+    } else {
+        if (m.TopRow == m.FirstRow && r.TermVScroll.Value != 0) r.ChangeVScrollValue(0, true, false);
+        m.ScrollTermUp(amount);
+    }
+    Yield();
+}
+
+// ---- Left and right -------------------------------------------------------------
+
+void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const int width = m.MaxDisplayWidth;
+
+    auto wrap = [&]() {
+        m.CurCol = width - 1;
+        m.CurRow -= 1;
+        if (m.CurRow < 0) m.CurRow = r.ScreenRows - 1;
+        CursorRowRule();
+        if (r.LeftCol < width - r.VisibleCols) {
+            r.LeftCol = width - r.VisibleCols;
+            r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
+            r.ChangeHScrollValue(r.HScrollValue, true, false);
+            FullRepaintMark();
+        }
+    };
+    auto edgeScroll = [&](int amount) {
+        if (m.CurCol - amount < 0) {
+            wrap();
+            return;
+        }
+        m.CurCol -= amount;
+        r.LeftCol = std::max(0, r.LeftCol - amount);
+        r.ChangeHScrollValue(r.LeftCol, true, false);
+        FullRepaintMark();
+    };
+
+    if (Shift == 0) {
+        if (m.CurCol == 0) { wrap(); return; }
+        if (m.CurCol > r.LeftCol) { m.CurCol -= 1; return; }
+        edgeScroll(CalledByComp ? 1 : 3);
+    } else if (Shift == 1 || Shift == 2 || Shift == 3) {
+        const int amount = Shift == 2 ? 3 : 10;
+        if (m.CurCol < amount) wrap();
+        else if (m.CurCol - amount < r.LeftCol) edgeScroll(amount);
+        else m.CurCol -= amount;
+    } else if (Shift == 4) {
+        if (m.CurCol > 0 && r.LeftCol > 0) edgeScroll(1);
+    }
+}
+
+void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const int width = m.MaxDisplayWidth;
+
+    auto wrap = [&]() {
+        m.CurCol = 0;
+        m.CurRow += 1;
+        if (m.CurRow > r.ScreenRows - 1) m.CurRow = 0;
+        CursorRowRule();
+        if (r.LeftCol > 0) {
+            r.LeftCol = 0;
+            r.ChangeHScrollValue(0, true, false);
+            FullRepaintMark();
+        }
+    };
+    auto edgeScroll = [&](int amount) {
+        if (m.CurCol + amount > width - 1) {
+            wrap();
+            return;
+        }
+        m.CurCol += amount;
+        r.LeftCol = std::min(r.LeftCol + amount, width - r.VisibleCols);
+        if (r.LeftCol < 0) r.LeftCol = 0;
+        r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
+        r.ChangeHScrollValue(r.HScrollValue, true, false);
+        FullRepaintMark();
+    };
+
+    if (Shift == 0) {
+        if (m.CurCol >= width - 1) { wrap(); return; }
+        if (m.CurCol < r.LeftCol + r.VisibleCols - 1) { m.CurCol += 1; return; }
+        edgeScroll(CalledByComp ? 1 : 3);
+    } else if (Shift == 1 || Shift == 2 || Shift == 3) {
+        const int amount = Shift == 2 ? 3 : 10;
+        if (m.CurCol + amount > width - 1) wrap();
+        else if (m.CurCol + amount > r.LeftCol + r.VisibleCols - 1) edgeScroll(amount);
+        else m.CurCol += amount;
+    } else if (Shift == 4) {
+        if (m.CurCol < width - 1 && r.LeftCol < width - r.VisibleCols) edgeScroll(1);
+    }
+}
+
+// ---- Page up and down (always 24 rows) ---------------------------------------------
+
+void Keyboard::ExecPageUp(int Shift)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const bool format = app_.fkeys.FormatMode;
+    if (m.CurCol == m.LeftMargin && m.TopRow == m.FirstRow && m.CurRow == 0 && r.TermVScroll.Value == 0 &&
+        !m.MemoryLock && !format)
+        return;
+    if (Shift != 0 && Shift != 2) {
+        FullRepaintMark();
+        return;
+    }
+    if (m.MemoryLock) {
+        m.MemLockScrollDir = -1;
+        m.MemLockScrollRows = 24;
+        m.ScrollMemLock();
+        m.CurCol = m.LeftMargin;
+        m.CurRow = m.LockedRowMax + 1;
+        CursorRowRule();
+        if (r.LeftCol > m.CurCol) {
+            r.LeftCol = m.CurCol;
+            r.ChangeHScrollValue(r.LeftCol, true, false);
+        }
+    } else {
+        m.ScrollTermUp(24);
+        r.ChangeVScrollValue(std::max(0, r.TermVScroll.Value - r.ScreenRows - m.CurRow), true, false);
+        m.CurRow = 0;
+        m.AbsCurRow = m.TopRow;
+        m.CursorPastEnd = false;
+        m.CurCol = m.LeftMargin;
+        if (r.LeftCol > m.LeftMargin) {
+            r.LeftCol = m.LeftMargin;
+            r.ChangeHScrollValue(r.LeftCol, true, false);
+        }
+    }
+    FullRepaintMark();
+    Yield();
+}
+
+void Keyboard::ExecPageDown(int Shift)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const bool format = app_.fkeys.FormatMode;
+    if (m.CurCol == m.LeftMargin && m.TopRow == m.LastRow && r.TermVScroll.Value == r.TermVScroll.Max &&
+        m.CurRow == 0 && !m.MemoryLock && !format)
+        return;
+    if (Shift != 0 && Shift != 2) {
+        FullRepaintMark();
+        return;
+    }
+    if (m.MemoryLock) {
+        m.MemLockScrollDir = 1;
+        m.MemLockScrollRows = 24;
+        m.ScrollMemLock();
+        m.RowChanged[-2] = 1;
+        m.CurCol = m.LeftMargin;
+        m.CurRow = m.LockedRowMax + 1;
+        CursorRowRule();
+        if (r.LeftCol > m.CurCol) {
+            r.LeftCol = m.CurCol;
+            r.ChangeHScrollValue(r.LeftCol, true, false);
+        }
+    } else {
+        m.ScrollTermDown(24);
+        m.CurRow = 0;
+        m.CurCol = m.LeftMargin;
+        CursorRowRule();
+        if (r.LeftCol > m.LeftMargin) {
+            r.LeftCol = m.LeftMargin;
+            r.ChangeHScrollValue(r.LeftCol, true, false);
+        }
+    }
+    FullRepaintMark();
+    Yield();
+}
+
+// ---- Home and end -----------------------------------------------------------------
+
+void Keyboard::ExecHomeKey(int Shift)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    FunctionKeys& fk = app_.fkeys;
+    const double now = app_.platform.MonotonicSeconds();
+    const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
+
+    auto finalView = [&]() {
+        if (r.LeftCol > m.CurCol) {
+            r.LeftCol = m.CurCol;
+            FullRepaintMark();
+            r.ChangeHScrollValue(r.LeftCol, true, false);
+        }
+    };
+    auto plainHome = [&]() {
+        m.CursorPastEnd = false;
+        if (m.TopRow != m.FirstRow) FullRepaintMark();
+        m.TopRow = m.FirstRow;
+        m.AbsCurRow = m.FirstRow;
+        m.CurRow = 0;
+        m.CurCol = m.LeftMargin;
+        r.ChangeVScrollValue(0, true, false);
+    };
+    // The home action of the mode; false when format mode found no field
+    // (the plain home was taken and the procedure ends at once).
+    auto homeAction = [&]() -> bool {
+        if (m.MemoryLock) {
+            m.MemLockScrollDir = -1;
+            m.MemLockScrollRows = m.RowsInUse();
+            m.ScrollMemLock();
+            m.CurCol = m.LeftMargin;
+            m.CurRow = m.LockedRowMax + 1;
+            CursorRowRule();
+            return true;
+        }
+        if (fk.FormatMode) {
+            int row = m.FirstRow;
+            for (int guard = m.MaxRow + 1; guard > 0; --guard) {
+                int col = 0;
+                for (const runs::Run& run : runs::Decode(m.FormBuf[row])) {
+                    if (run.code == '[') {
+                        m.CurCol = col;
+                        const int line = (row - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
+                        if (line < r.ScreenRows) {
+                            m.CurRow = line;
+                        } else {
+                            m.TopRow = row;
+                            m.CurRow = 0;
+                            r.ChangeVScrollValue(m.TopRow, true, false);
+                        }
+                        CursorRowRule();
+                        FullRepaintMark();
+                        return true;
+                    }
+                    col += run.len;
+                }
+                if (row == m.LastRow) break;
+                row = m.NextRow(row);
+            }
+            plainHome();
+            return false;
+        }
+        plainHome();
+        return true;
+    };
+
+    bool yield = false;
+    switch (Shift) {
+    case 0:
+        if (homeAction()) {
+            finalView();
+            yield = true;
+        }
+        break;
+    case 1:
+        m.CurCol = m.LeftMargin;
+        finalView();
+        yield = true;
+        break;
+    case 2:
+        if (!quickSecond) {
+            if (homeAction()) finalView();
+            break;
+        }
+        // A second Ctrl+Home within a quarter second clears.
+        if (!homeAction()) break;
+        if (m.MemoryLock && fk.FormatMode) {
+            fk.FormClearDisplay();
+        } else if (m.MemoryLock) {
+            int row = m.RowAfter(m.TopRow, m.LockedRowMax + 1);
+            for (int guard = m.MaxRow + 1; guard > 0; --guard) {
+                m.TextBuf1[row].clear();
+                m.CntlBuf[row].clear();
+                m.ShiftBuf[row].clear();
+                m.FormBuf[row].clear();
+                if (row == m.LastRow) break;
+                row = m.NextRow(row);
+            }
+            FullRepaintMark();
+            r.TermVScroll.Max = m.CurRow;
+        } else if (fk.FormatMode) {
+            fk.FormClearDisplay();
+        } else {
+            r.TermVScroll.Max = 1;
+            m.InitDisplayBuf();
+            m.RowChanged[-3] = 1;
+        }
+        app_.edit.InitSelect();
+        app_.edit.SelectActive = false;
+        finalView();
+        yield = true;
+        break;
+    default:
+        break;
+    }
+    if (yield) Yield();
+    LastHomeKeyTime = app_.platform.MonotonicSeconds();
+}
+
+void Keyboard::ExecEndKey(int Shift)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const int rows = r.ScreenRows;
+
+    if (Shift == 1) {
+        const int row = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
+        m.CurCol = std::min(static_cast<int>(m.TextBuf1[row].size()), m.MaxDisplayWidth - 1);
+        if (m.CurCol > r.VisibleCols - 1) {
+            r.LeftCol = m.CurCol - r.VisibleCols + 1;
+            r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
+            r.ChangeHScrollValue(r.HScrollValue, true, false);
+            FullRepaintMark();
+        }
+        Yield();
+        return;
+    }
+    if (Shift != 0 && Shift != 2) return;
+
+    const bool lastHasText = !m.TextBuf1[m.LastRow].empty();
+    if (m.MemoryLock) {
+        int target;
+        if (m.RingWrapped()) {
+            target = m.RowAfter(m.LastRow, -(rows - 1) + (lastHasText ? 1 : 0));
+        } else {
+            target = m.LastRow - (rows - 1) + (lastHasText ? 1 : 0);
+            if (target < m.FirstRow) target = m.FirstRow;
+        }
+        if (target != m.TopRow) {
+            const int ahead = (target - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int behind = (m.TopRow - target + m.MaxRow + 1) % (m.MaxRow + 1);
+            // Backward when the target lies before TopRow in ring order.
+            const int posTarget = (target - m.FirstRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int posTop = (m.TopRow - m.FirstRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            if (posTarget < posTop) {
+                m.MemLockScrollDir = -1;
+                m.MemLockScrollRows = behind + m.LockedRowMax + 1;
+            } else {
+                m.MemLockScrollDir = 1;
+                m.MemLockScrollRows = ahead;
+            }
+            m.ScrollMemLock();
+        }
+        m.CurCol = m.LeftMargin;
+        if (r.LeftCol > m.LeftMargin) {
+            r.LeftCol = m.LeftMargin;
+            FullRepaintMark();
+        }
+        int line = (m.LastRow - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1) + (lastHasText ? 1 : 0);
+        m.CurRow = std::clamp(line, 0, rows - 1);
+        CursorRowRule();
+        m.RowChanged[-2] = 1;
+    } else {
+        m.CursorPastEnd = false;
+        m.CurCol = m.LeftMargin;
+        if (r.LeftCol > m.LeftMargin) FullRepaintMark();
+        if (!m.RingWrapped() && m.LastRow <= m.TopRow + rows - 1 && m.TopRow <= m.LastRow) {
+            m.CurRow = m.LastRow - m.TopRow;
+        } else {
+            m.TopRow = m.RingWrapped() ? m.RowAfter(m.LastRow, -(rows - 1)) : std::max(m.FirstRow, m.LastRow - (rows - 1));
+            m.CurRow = (m.LastRow - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            FullRepaintMark();
+        }
+        if (lastHasText) {
+            m.CurRow += 1;
+            if (m.CurRow > rows - 1) {
+                m.CurRow = rows - 1;
+                m.TopRow = m.NextRow(m.TopRow);
+                FullRepaintMark();
+            }
+        }
+        CursorRowRule();
+        r.ChangeHScrollValue(0, true, false);
+        r.LeftCol = 0;
+    }
+    Yield();
+}
+
+// ---- Tab and back tab ----------------------------------------------------------------
+
+namespace {
+// Start columns of the unprotected ("[") fields of a field-run string.
+std::vector<int> FieldStarts(const std::string& form)
+{
+    std::vector<int> out;
+    int col = 0;
+    for (const runs::Run& run : runs::Decode(form)) {
+        if (run.code == '[') out.push_back(col);
+        col += run.len;
+    }
+    return out;
+}
+} // namespace
+
+void Keyboard::ExecTabKey(int Shift)
+{
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const auto& stops = app_.edit.HostTabStops;
+    auto stopAt = [&stops](int c) { return c >= 0 && c < 200 && stops[static_cast<std::size_t>(c)]; };
+
+    if (Shift != 0 && Shift != 1) return;
+
+    if (app_.fkeys.FormatMode) {
+        int start = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
+        if (Shift == 0 && m.CursorPastEnd) start = m.LastRow;
+        int foundRow = -1, foundCol = -1, width = 0;
+        auto searchNext = [&](int row, int fromCol) {
+            for (int c : FieldStarts(m.FormBuf[row]))
+                if (c >= fromCol) { foundRow = row; foundCol = c; return true; }
+            return false;
+        };
+        auto searchPrev = [&](int row, int beforeCol) {
+            std::vector<int> s = FieldStarts(m.FormBuf[row]);
+            for (auto it = s.rbegin(); it != s.rend(); ++it)
+                if (*it < beforeCol) { foundRow = row; foundCol = *it; return true; }
+            return false;
+        };
+        auto rowEnd = [&](int row) {
+            const std::string& f = m.FormBuf[row];
+            int count = f.empty() ? 0 : static_cast<unsigned char>(f[0]);
+            return std::max(static_cast<int>(m.TextBuf1[row].size()), count) + 1;
+        };
+        if (Shift == 0) {
+            if (!searchNext(start, m.CurCol + 1)) {
+                int row = start;
+                do {
+                    row = row == m.LastRow ? m.FirstRow : m.NextRow(row);
+                    if (row == start) break;
+                    if (!m.FormBuf[row].empty() && searchNext(row, 0)) break;
+                } while (true);
+                if (foundRow < 0 && !m.FormBuf[start].empty()) searchNext(start, 0);
+            }
+        } else {
+            if (!searchPrev(start, m.CurCol)) {
+                int row = start;
+                do {
+                    row = row == m.FirstRow ? m.LastRow : m.PrevRow(row);
+                    if (row == start) break;
+                    if (!m.FormBuf[row].empty() && searchPrev(row, rowEnd(row))) break;
+                } while (true);
+                if (foundRow < 0 && !m.FormBuf[start].empty()) searchPrev(start, rowEnd(start));
+            }
+        }
+        if (foundRow < 0) return;
+        app_.fkeys.FormFindNextField(foundCol, foundRow, width);
+        m.CurCol = foundCol;
+        m.CurMemRow = foundRow;
+        m.AbsCurRow = -1;
+        m.CursorPastEnd = false;
+        if (app_.fkeys.FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
+        return;
+    }
+
+    if (Shift == 0) {
+        if (m.CurCol < m.RightMargin) {
+            for (int c = m.CurCol + 1; c <= m.RightMargin; ++c)
+                if (stopAt(c)) {
+                    m.CurCol = c;
+                    return;
+                }
+        }
+        m.CurCol = m.LeftMargin;
+        m.CurRow += 1;
+        if (m.CurRow > r.ScreenRows - 1) {
+            m.CurRow = r.ScreenRows - 1;
+            if (m.TopRow != m.LastRow) m.TopRow = m.NextRow(m.TopRow);
+            FullRepaintMark();
+        }
+        CursorRowRule();
+        return;
+    }
+
+    // Back tab.
+    auto backSearch = [&]() {
+        int c = m.CurCol - 1;
+        while (c > m.LeftMargin && !stopAt(c)) --c;
+        m.CurCol = c;
+    };
+    if (m.TopRow == m.FirstRow && m.CurRow == 0 && m.CurCol <= m.LeftMargin) return;
+    if (m.CurCol > m.LeftMargin) {
+        backSearch();
+        return;
+    }
+    m.CurRow -= 1;
+    if (m.CurRow < 0) {
+        m.CurRow = 0;
+        if (m.TopRow != m.FirstRow) m.TopRow = m.PrevRow(m.TopRow);
+        FullRepaintMark();
+        m.ScreenChanged = true;
+    }
+    m.CurCol = m.RightMargin;
+    if (!stopAt(m.CurCol)) {
+        m.CurCol += 1;
+        backSearch();
+    }
+    CursorRowRule();
+}
+
+} // namespace mv

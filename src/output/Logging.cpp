@@ -1,0 +1,86 @@
+// Log to file: the spool file temp/mvlog.txt (file 6), the logging state and
+// the captions of the log keys (key set 2, f3 and f4).
+
+#include "output/Output.h"
+#include "shell/App.h"
+
+#include <cstdio>
+
+namespace mv {
+
+namespace {
+constexpr int LogKeySet = 2;
+constexpr int BottomKey = 2;  // f3
+constexpr int TopKey = 3;     // f4
+
+// The text of the row under the cursor, the ring wrapped where needed.
+std::string CursorLineText(App& app)
+{
+    DisplayMemory& m = app.mem;
+    int row = m.TopRow + m.CurRow;
+    if (row > m.MaxRow)
+        row -= m.MaxRow + 1;
+    if (row < 0 || row >= static_cast<int>(m.TextBuf1.size()))
+        return std::string();
+    return m.TextBuf1[static_cast<size_t>(row)];
+}
+} // namespace
+
+std::string Output::LogFilePath() const { return app_.shell.ProgramPath("temp/mvlog.txt"); }
+std::string Output::PrinterCapturePath() const { return app_.shell.ProgramPath("temp/mvprnt.txt"); }
+std::string Output::DiskCapturePath() const { return app_.shell.ProgramPath("temp/mvrec.txt"); }
+
+void Output::TurnOnLogging(int LogType)
+{
+    Shell& shell = app_.shell;
+    const std::string path = LogFilePath();
+    shell.CloseFileNumber(LogFileNumber);
+    std::remove(path.c_str());
+    shell.MakeProgramFolders();
+    if (int err = shell.OpenFileNumber(LogFileNumber, path, FileMode::Output); err != 0) {
+        shell.ReportError("TurnOnLogging", err, path);
+        return;  // logging stays as it was
+    }
+    if (LogType == 1) {
+        LogState = 1;
+        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
+    } else {
+        LogState = 2;
+        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top *");
+    }
+}
+
+void Output::TurnOffLogging(int LogType)
+{
+    LogState = 0;
+    if (LogType != 1) {
+        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
+    } else {
+        WriteLogLine(CursorLineText(app_));
+        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom");
+    }
+    app_.shell.CloseFileNumber(LogFileNumber);
+    PrintTermFile(LogFilePath(), LogFileNumber);
+}
+
+void Output::SwitchLogType(int LogType)
+{
+    if (LogType == 1) {
+        LogState = 1;
+        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
+        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
+    } else {
+        LogState = 2;
+        WriteLogLine(CursorLineText(app_));
+        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom");
+        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top*");
+    }
+}
+
+void Output::WriteLogLine(const std::string& text)
+{
+    if (app_.shell.FileNumberOpen(LogFileNumber))
+        app_.shell.MVFileWrite(text, LogFileNumber);
+}
+
+} // namespace mv

@@ -1,0 +1,102 @@
+// Record mode: its start and end, the printer capture temp/mvprnt.txt
+// (file 9) and the disk capture temp/mvrec.txt (file 10), and saving the
+// disk capture under a name of the user's choice.
+
+#include "output/Output.h"
+#include "shell/App.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace mv {
+
+namespace {
+constexpr int RecordKeySet = 2;
+constexpr int RecordKey = 1;  // f2
+}
+
+namespace {
+// Deletes a capture file and opens it afresh for appending.
+void OpenCapture(App& app, int number, const std::string& path)
+{
+    app.shell.CloseFileNumber(number);
+    std::remove(path.c_str());
+    if (int err = app.shell.OpenFileNumber(number, path, FileMode::Append); err != 0)
+        app.shell.ReportError("TurnOnRecordMode", err, path);
+}
+} // namespace
+
+void Output::TurnOnRecordMode()
+{
+    RecordModeState = 1;
+    app_.shell.MakeProgramFolders();
+    app_.mem.RecordLineBuffer.clear();
+    app_.mem.RecordPartialLine.clear();
+    app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
+    if (RecordDestinations & 2)
+        OpenCapture(app_, PrinterCaptureNumber, PrinterCapturePath());
+    if (RecordDestinations & 4)
+        OpenCapture(app_, DiskCaptureNumber, DiskCapturePath());
+}
+
+void Output::WriteRecordLine(const std::string& line)
+{
+    Shell& shell = app_.shell;
+    if ((RecordDestinations & 4) && shell.FileNumberOpen(DiskCaptureNumber))
+        shell.WriteFileText(DiskCaptureNumber, line + "\r\n");
+    if ((RecordDestinations & 2) && shell.FileNumberOpen(PrinterCaptureNumber))
+        shell.WriteFileText(PrinterCaptureNumber, line + "\r\n");
+}
+
+void Output::TurnOffRecordMode()
+{
+    if (RecordDestinations & 2) {
+        app_.shell.CloseFileNumber(PrinterCaptureNumber);
+        PrintRecordModeFile(PrinterCapturePath(), PrinterCaptureNumber);
+        std::remove(PrinterCapturePath().c_str());
+    }
+    if (RecordDestinations & 4) {
+        app_.shell.CloseFileNumber(DiskCaptureNumber);
+        SaveRecordFile();
+        std::remove(DiskCapturePath().c_str());
+    }
+    // A capture file left open by a destination switched off meanwhile is
+    // closed without being used.
+    app_.shell.CloseFileNumber(PrinterCaptureNumber);
+    app_.shell.CloseFileNumber(DiskCaptureNumber);
+
+    app_.render.KeyBoardStatus.Visible = false;
+    app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode");
+    const std::string reply = std::string("S") + '\r';
+    if (app_.comm.LocalEchoRule())
+        app_.host.ReceiveBuffer += reply;
+    app_.comm.xmitchar(reply, false);
+    RecordTerminator = 0;
+    RecordModeState = 0;
+}
+
+void Output::SaveRecordFile()
+{
+    namespace fs = std::filesystem;
+    const std::string capture = DiskCapturePath();
+    for (;;) {
+        const std::string target = chooseRecordFile();
+        if (target.empty())
+            return;  // cancelled: the recording is discarded by the caller
+        std::error_code ec;
+        if (fs::exists(target, ec)) {
+            if (!confirmReplace(target))
+                continue;  // No: choose again
+            fs::remove(target, ec);
+        }
+        ec.clear();
+        fs::copy_file(capture, target, fs::copy_options::overwrite_existing, ec);
+        if (!ec)
+            return;
+        // A copy that fails would lose the recording once the capture is
+        // deleted: say so and let the user choose another place (or cancel).
+        app_.shell.ReportError("SaveRecordFile", Shell::ErrorNumberFromErrno(ec.value(), target), target);
+    }
+}
+
+} // namespace mv

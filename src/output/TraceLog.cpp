@@ -1,0 +1,125 @@
+// The communications trace: temp/mvdebug.txt, written as file 3.
+#include "output/Output.h"
+#include "shell/App.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <unistd.h>
+
+namespace mv {
+
+std::string Output::TraceFilePath() const
+{
+    return app_.shell.ProgramPath("temp/mvdebug.txt");
+}
+
+std::string Output::TraceElapsedText(double Elapsed)
+{
+    // Whole milliseconds (halves to even), then seconds printed with up to 15
+    // significant digits, no trailing zeros and no zero before the point.
+    double msd = std::nearbyint(Elapsed * 1000.0);
+    msd = std::max(-2147483648.0, std::min(2147483647.0, msd));
+    const int32_t ms = static_cast<int32_t>(msd);
+    const double s = ms / 1000.0;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, s, std::chars_format::general, 15);
+    std::string text(buf, res.ptr);
+    std::string sign = " ";
+    if (!text.empty() && text[0] == '-') {
+        sign = "-";
+        text.erase(0, 1);
+    }
+    if (text.size() > 1 && text[0] == '0' && text[1] == '.')
+        text.erase(0, 1);
+    return sign + text;
+}
+
+std::vector<std::string> Output::TraceEntryLines(double Elapsed, const std::string& Label,
+                                                 const std::string& Data)
+{
+    std::vector<std::string> lines;
+    if (Label.empty() || Data.empty())
+        return lines;
+    std::string entry = (TraceElapsedText(Elapsed) + std::string(10, ' ')).substr(0, 10);
+    std::string label = Label.size() > 13 ? Label.substr(Label.size() - 13) : Label;
+    label += ' ';
+    entry += std::string(14 - label.size(), ' ') + label;
+    for (unsigned char c : Data) {
+        if (c < 32 || c > 126)
+            entry += '\'' + std::to_string(c);
+        else
+            entry += static_cast<char>(c);
+    }
+    while (entry.size() >= 75) {
+        lines.push_back(entry.substr(0, 74));
+        entry = std::string(24, ' ') + entry.substr(74);
+    }
+    lines.push_back(entry);
+    return lines;
+}
+
+void Output::TraceLogLine(const std::string& Label, const std::string& Data)
+{
+    const double elapsed = app_.platform.MonotonicSeconds() - TraceStartTime;
+    for (const std::string& line : TraceEntryLines(elapsed, Label, Data))
+        if (app_.shell.MVFileWrite(line, TraceFileNumber) != 0)
+            return;
+}
+
+void Output::DebugLogMode()
+{
+    Shell& shell = app_.shell;
+    const std::string path = TraceFilePath();
+    if (TraceMode) {
+        shell.CloseFileNumber(TraceFileNumber);
+        ::unlink(path.c_str());
+        shell.MakeProgramFolders();
+        // The trace records everything typed at a host prompt, passwords
+        // included: the file is created afresh, readable by its owner only.
+        int err = shell.OpenFileNumber(TraceFileNumber, path, FileMode::OutputNew, 0600);
+        if (err != 0) {
+            shell.LastErrorDescription = Shell::ErrnoDescription(errno);
+            shell.LastErrorSource = "DebugLogMode";
+            shell.ReportError("DebugLogMode", err, path);
+        }
+        static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDate d = now.date();
+        const QTime t = now.time();
+        int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+        char when[64];
+        std::snprintf(when, sizeof when, "%s %d %d %02d:%02d %s", kMonths[d.month() - 1], d.day(),
+                      d.year(), hour12, t.minute(), t.hour() < 12 ? "AM" : "PM");
+        const std::string header[] = {
+            when,
+            std::string(74, '='),
+            " ",
+            "Morvex-V3.1 Communications Log File",
+            " ",
+            "All data received or transmitted while in trace mode is logged in this file. ",
+            "Non-printable characters are marked with a leading apostrophe and their",
+            "decimal equivalent. A carriage return, for example, is written as '13.",
+            " ",
+            std::string(75, '='),
+        };
+        for (const std::string& line : header)
+            if (shell.MVFileWrite(line, TraceFileNumber) != 0)
+                break;
+        if (ShowTraceIndicator)
+            ShowTraceIndicator(true);
+    } else {
+        shell.MVFileWrite(std::string(75, '='), TraceFileNumber);
+        shell.CloseFileNumber(TraceFileNumber);
+        if (ShowTraceIndicator)
+            ShowTraceIndicator(false);
+        app_.platform.openFile(path);
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,449 @@
+// The key table, the defaults, the text helpers, the file helpers and the
+// settings file writer.
+
+#include "settings/Settings.h"
+
+#include "settings/SettingsFiles.h"
+#include "shell/App.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv {
+
+namespace {
+
+const char* const kKeyTexts[Settings::SettingsKeyCount + 1] = {
+    "",
+    "Baud Rate = ", "Communication Port = ", "HandShake Protocol = ", "Respond to ENQ = ",
+    "Parity = ", "Number of Data Bits = ", "Number of Stop Bits = ", "Echo = ",
+    "Font Index = ", "Size Index = ", "Color Index = ", "AutoSave = ",
+    "PrintFontHeight = ", "InverseVideo = ", "Connect Type = ", "Telnet Port = ",
+    "Telnet Terminal Type = ",
+    "TelnetAddr1 = ", "TelnetAddr2 = ", "TelnetAddr3 = ", "TelnetAddr4 = ", "TelnetAddr5 = ",
+    "NSVT port = ", "Network Type = ", "Left Position = ", "Top Position = ",
+    "Keyboard Enter Key = ", "Numpad Enter Key = ", "Control Code Flag = ", "MaxRow = ",
+    "Window Maximized = ", "Caps Lock Mode = ", "Cursor Style = ", "Function Key Layout = ",
+    "TelnetAddr6 = ", "TelnetAddr7 = ", "TelnetAddr8 = ", "TelnetAddr9 = ", "TelnetAddr10 = ",
+    "TelnetAddr11 = ", "TelnetAddr12 = ", "TelnetAddr13 = ", "TelnetAddr14 = ", "TelnetAddr15 = ",
+    "TelnetAddr16 = ", "TelnetAddr17 = ", "TelnetAddr18 = ", "TelnetAddr19 = ", "TelnetAddr20 = ",
+    "TelnetAddr21 = ", "TelnetAddr22 = ", "TelnetAddr23 = ", "TelnetAddr24 = ", "TelnetAddr25 = ",
+    "TelnetAddr26 = ", "TelnetAddr27 = ", "TelnetAddr28 = ", "TelnetAddr29 = ", "TelnetAddr30 = ",
+    "Phone Number1 = ", "Phone Number2 = ", "Phone Number3 = ", "Phone Number4 = ",
+    "Phone Number5 = ", "Phone Number6 = ", "Phone Number7 = ", "Phone Number8 = ",
+    "Phone Number9 = ", "Phone Number10 = ",
+    "Dial-out prefix = ", "Language = ", "Host Character Set = ",
+    "F1 = ", "F2 = ", "F3 = ", "F4 = ", "F5 = ", "F6 = ", "F7 = ", "F8 = ",
+    "Max Display Width = ", "Smart Return Mode = ", "SSH User Login = ", "SSH Login Password = ",
+};
+
+const char* Word(bool value, const char* yes, const char* no) { return value ? yes : no; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Byte helpers
+
+namespace settingsfile {
+
+std::string Trim(std::string_view s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return std::string(s.substr(b, e - b));
+}
+
+std::string TrimLeft(std::string_view s)
+{
+    size_t b = 0;
+    while (b < s.size() && s[b] == ' ') ++b;
+    return std::string(s.substr(b));
+}
+
+std::string TrimRight(std::string_view s)
+{
+    size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return std::string(s.substr(0, e));
+}
+
+std::string Upper(std::string_view s)
+{
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
+int ErrorNumberFromErrno(int err, const std::string& path)
+{
+    return Shell::ErrorNumberFromErrno(err, path);
+}
+
+int FileOpenError(const std::string& path)
+{
+    if (path.empty()) return 75;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return ErrorNumberFromErrno(errno, path);
+    struct stat st {};
+    int result = 0;
+    if (::fstat(fd, &st) != 0) result = ErrorNumberFromErrno(errno, path);
+    else if (S_ISDIR(st.st_mode)) result = 75;
+    ::close(fd);
+    return result;
+}
+
+int ReadWholeFile(const std::string& path, std::string& bytes, bool& opened)
+{
+    bytes.clear();
+    opened = false;
+    if (FileOpenError(path) != 0) return 0;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    opened = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = ErrorNumberFromErrno(errno);
+            ::close(fd);
+            bytes.clear();
+            return err;
+        }
+        if (n == 0) break;
+        bytes.append(buf, size_t(n));
+    }
+    ::close(fd);
+    return 0;
+}
+
+} // namespace settingsfile
+
+using namespace settingsfile;
+
+// ---------------------------------------------------------------------------
+
+Settings::Settings(App& app) : app_(app)
+{
+    for (int i = 0; i <= SettingsKeyCount; ++i) SettingsKeys[size_t(i)] = kKeyTexts[i];
+    SettingsFileName = DefaultSettingsFilePath();
+}
+
+void Settings::SetDefaults()
+{
+    app_.comm.connection.SetDefaults();
+    app_.mem.MaxDisplayWidth = 80;
+    app_.mem.LeftMargin = 0;
+    app_.mem.RightMargin = app_.mem.MaxDisplayWidth - 1;
+    KeyboardEnterKey = 0;
+    NumpadEnterKey = 0;
+    SmartReturnMode = true;
+    CapsLockMode = false;
+    CursorStyle = 1;
+    CursorShape = 1;
+    SavedCursorShape = 1;
+    FunctionKeyLayout = 0;
+    Language = "English";
+    HostCharacterSet = "Roman8";
+    DialogCancelled = false;
+    FontIndex = 1;
+    ColorIndex = 9;
+    InverseVideo = 0;
+    PrintFontHeight = 10;
+    LeftPosition = -999;
+    TopPosition = -999;
+    WindowMaximized = false;
+    ControlCodeFlag = false;
+    TermConfigSaved = false;
+    SettingsFileName = DefaultSettingsFilePath();
+}
+
+// ---------------------------------------------------------------------------
+// Paths
+
+std::string Settings::ProgramFolder() const { return app_.shell.ProgramFolder(); }
+std::string Settings::ConfigFolder() const { return ProgramFolder() + "/config"; }
+std::string Settings::PointerFilePath() const { return ConfigFolder() + "/default.mvx"; }
+std::string Settings::DefaultSettingsFilePath() const { return ConfigFolder() + "/default.mvd"; }
+
+void Settings::MakeProgramFolders() const { app_.shell.MakeProgramFolders(); }
+
+void Settings::ReportError(const std::string& procedure, int number, const std::string& detail)
+{
+    reportedErrors.push_back({procedure, number, detail});
+    app_.shell.ReportError(procedure, number, detail);
+}
+
+// ---------------------------------------------------------------------------
+// Numbers
+
+double Settings::ReadNumber(std::string_view text)
+{
+    // Blanks (and tabs, line feeds) are skipped wherever they stand.
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n') s.push_back(c);
+
+    size_t i = 0;
+    std::string num;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) num.push_back(s[i++]);
+    bool digits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') { num.push_back(s[i++]); digits = true; }
+    if (i < s.size() && s[i] == '.') {
+        num.push_back(s[i++]);
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') { num.push_back(s[i++]); digits = true; }
+    }
+    if (!digits) return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        std::string exp = "e";
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp.push_back(s[j++]);
+        size_t start = j;
+        while (j < s.size() && s[j] >= '0' && s[j] <= '9') exp.push_back(s[j++]);
+        if (j > start) num += exp;
+    }
+    return std::strtod(num.c_str(), nullptr);
+}
+
+std::optional<int> Settings::RoundToLong(double value)
+{
+    if (!std::isfinite(value)) return std::nullopt;
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(value);
+    std::fesetround(saved);
+    if (r < double(INT_MIN) || r > double(INT_MAX)) return std::nullopt;
+    return int(r);
+}
+
+std::string Settings::FormatSingle(double value)
+{
+    const float f = float(value);
+    if (f == 0.0f) return "0";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7G", double(f));
+    std::string s = buf;
+    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
+    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+// Values
+
+std::string Settings::UserKeySetting(int k) const
+{
+    std::string v;
+    const int attr = UserKeyAttr[size_t(k)];
+    v += attr == 1 ? 'L' : attr == 2 ? 'T' : 'N';
+    for (const std::string* label : {&FuncKeyLabel1[5][size_t(k)], &FuncKeyLabel2[5][size_t(k)]}) {
+        std::string cap = (*label + "        ").substr(0, 8);
+        // Captions come from the host: a control character must not add or
+        // cut lines of the file.
+        for (char& c : cap)
+            if (static_cast<unsigned char>(c) < 32) c = ' ';
+        v += cap;
+    }
+    for (char c : UserKeyString[size_t(k)]) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || c == '\\') {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\%03u", unsigned(u));
+            v += buf;
+        } else {
+            v.push_back(c);
+        }
+    }
+    return v;
+}
+
+std::optional<std::string> Settings::KeyValueText(int index) const
+{
+    const ConnectionSettings& c = app_.comm.connection;
+    switch (index) {
+    case 1: return c.BaudRate;
+    case 2: return c.CommPort;
+    case 3: return c.HandShakeProtocol;
+    case 4: return Word(c.RespondToEnqFlag, "Yes", "No");
+    case 5: return c.Parity;
+    case 6: return c.DataBits;
+    case 7: return c.StopBits;
+    case 8: return Word(c.EchoMode, "On", "Off");
+    case 9: return std::to_string(FontIndex);
+    case 11: return std::to_string(ColorIndex);
+    case 13: return std::to_string(PrintFontHeight);
+    case 14: return std::to_string(InverseVideo);
+    case 15: return std::to_string(c.ConnectType);
+    case 16: return std::to_string(c.TelnetPort);
+    case 17: return c.TelnetTerminalType;
+    case 23: return std::to_string(c.NSVTPort);
+    case 24: return std::to_string(c.NetworkType);
+    case 25: return FormatSingle(LeftPosition);
+    case 26: return FormatSingle(TopPosition);
+    case 27: return KeyboardEnterKey == 0 ? "Return" : "Enter";
+    case 28: return NumpadEnterKey == 1 ? "Enter" : NumpadEnterKey == 2 ? "Tab" : "Return";
+    case 29: return Word(ControlCodeFlag, "True", "False");
+    case 31: return Word(WindowMaximized, "Yes", "No");
+    case 32: return Word(CapsLockMode, "True", "False");
+    case 33: return CursorStyle == 1 ? "Underline" : "Block";
+    case 34: return FunctionKeyLayout == 1 ? "Natural" : FunctionKeyLayout == 2 ? "Natural Elite" : "Standard";
+    case 70: return Trim(c.DialPrefix);
+    case 71: return Language;
+    case 72: return HostCharacterSet == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
+    case 81: return std::to_string(app_.mem.MaxDisplayWidth);
+    case 82: return Word(SmartReturnMode, "True", "False");
+    case 83: return Trim(c.SSHUser);
+    case 84: return std::string();  // the password is never written
+    default: break;
+    }
+    if (index >= 18 && index <= 22) return c.TelnetAddr[size_t(index - 18)];
+    if (index >= 35 && index <= 59) return c.TelnetAddr[size_t(index - 30)];
+    if (index >= 60 && index <= 69) return c.PhoneNumbers[size_t(index - 60)];
+    if (index >= 73 && index <= 80) return UserKeySetting(index - 73);
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Layout
+
+namespace settingsfile {
+
+std::string StarLine() { return std::string(12, ' ') + std::string(58, '*') + "\r\n"; }
+
+std::string Centred(const std::string& text)
+{
+    const double n = (80.0 - double(text.size())) / 2.0 - 1.0;
+    const int blanks = std::max(0, Settings::RoundToLong(n).value_or(0));
+    return std::string(size_t(blanks), ' ') + text;
+}
+
+bool IsOptionalKey(int index)
+{
+    return (index >= 18 && index <= 22) || (index >= 35 && index <= 69);
+}
+
+std::string KeyLine(const std::string& keyText, const std::string& value)
+{
+    const size_t pad = keyText.size() < 40 ? 40 - keyText.size() : 0;
+    return std::string(pad, ' ') + keyText + value + "\r\n";
+}
+
+} // namespace settingsfile
+
+std::string Settings::BuildHeader(const std::string& FileName)
+{
+    std::string name = Trim(FileName);
+    // A name too long for its line keeps its end, where the file's own name
+    // stands, so the header stays 490 bytes.
+    if (name.size() > 79) name = "..." + name.substr(name.size() - 76);
+    std::string nameLine = Centred(name);
+    nameLine.resize(80, ' ');
+    std::string h;
+    h += "\r\n\r\n";
+    h += StarLine() + StarLine();
+    h += "\r\n\r\n";
+    h += Centred("Marbolite Terminal") + "\r\n";
+    h += Centred("Configuration Settings") + "\r\n";
+    h += "\r\n";
+    h += nameLine + "\r\n";
+    h += "\r\n\r\n";
+    h += StarLine() + StarLine();
+    h += "\r\n\r\n";
+    return h;
+}
+
+std::string Settings::BuildClosing() { return "\r\n\r\n" + StarLine() + StarLine(); }
+
+const std::vector<int>& Settings::WriteOrder()
+{
+    static const std::vector<int> order = [] {
+        std::vector<int> o = {31, 25, 26, 81, 9, 11, 14, 13, 33, 27, 28, 82, 32, 34};
+        for (int k = 73; k <= 80; ++k) o.push_back(k);
+        for (int k : {71, 72, 29}) o.push_back(k);
+        for (int k = 1; k <= 8; ++k) o.push_back(k);
+        for (int k : {15, 16, 17, 23, 24}) o.push_back(k);
+        for (int k = 18; k <= 22; ++k) o.push_back(k);
+        for (int k = 35; k <= 59; ++k) o.push_back(k);
+        o.push_back(70);
+        for (int k = 60; k <= 69; ++k) o.push_back(k);
+        o.push_back(83);
+        o.push_back(84);
+        return o;
+    }();
+    return order;
+}
+
+// ---------------------------------------------------------------------------
+// Replacing a file
+
+int Settings::WriteFileReplacing(const std::string& path, const std::string& bytes)
+{
+    namespace fs = std::filesystem;
+    if (path.empty()) return 75;
+    const fs::path target(path);
+    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string temp = (dir / ("." + target.filename().string() + ".new")).string();
+
+    // A file its owner made read-only is not replaced.
+    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
+        return ErrorNumberFromErrno(errno);
+
+    // A leftover from an interrupted write is ours to remove; anything that
+    // cannot be removed (a folder, say) makes the write fail.
+    ::unlink(temp.c_str());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        return ErrorNumberFromErrno(err, temp);
+    }
+    ::fchmod(fd, 0600);
+    size_t done = 0;
+    int result = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result = ErrorNumberFromErrno(errno);
+            break;
+        }
+        done += size_t(n);
+    }
+    if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+    if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+    if (result == 0 && ::rename(temp.c_str(), path.c_str()) != 0) result = ErrorNumberFromErrno(errno);
+    if (result != 0) ::unlink(temp.c_str());
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// The writer
+
+int Settings::CreateSettingsFile(const std::string& FileName)
+{
+    MakeProgramFolders();
+    std::string bytes = BuildHeader(FileName);
+    const ConnectionSettings& c = app_.comm.connection;
+    for (int k : WriteOrder()) {
+        // Host and phone lines are left out when their entry is empty.
+        if (k >= 18 && k <= 22 && c.TelnetAddr[size_t(k - 18)].empty()) continue;
+        if (k >= 35 && k <= 59 && c.TelnetAddr[size_t(k - 30)].empty()) continue;
+        if (k >= 60 && k <= 69 && c.PhoneNumbers[size_t(k - 60)].empty()) continue;
+        bytes += KeyLine(SettingsKeys[size_t(k)], KeyValueText(k).value_or(std::string()));
+    }
+    bytes += BuildClosing();
+    return WriteFileReplacing(FileName, bytes);
+}
+
+} // namespace mv

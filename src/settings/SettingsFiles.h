@@ -1,0 +1,35 @@
+#pragma once
+// Byte and file helpers shared by the settings file's writer, reader,
+// pointer file and rewriter.
+
+#include <string>
+#include <string_view>
+
+namespace mv::settingsfile {
+
+// Leading and trailing blanks removed (blanks only, as the file format uses).
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+// ASCII letters upper-cased.
+std::string Upper(std::string_view s);
+
+// The file error numbers of the error reporter for an errno value
+// (53 not found, 61 disk full, 70 permission denied, 75 access error, ...).
+int ErrorNumberFromErrno(int err, const std::string& path = {});
+// 0 when the file opens for reading, else its error number (a folder is 75).
+int FileOpenError(const std::string& path);
+// Reads a whole file. 0 with opened False when it cannot be opened, 0 with
+// its bytes when read, else the error number of a failed read.
+int ReadWholeFile(const std::string& path, std::string& bytes, bool& opened);
+
+// 12 blanks, 58 stars, CR LF.
+std::string StarLine();
+// The text after n blanks, n = (80 - length) / 2 - 1, halves to even.
+std::string Centred(const std::string& text);
+// Host and phone keys, whose line is left out when the value is empty.
+bool IsOptionalKey(int index);
+// The key text right-aligned to end in column 40, the value, CR LF.
+std::string KeyLine(const std::string& keyText, const std::string& value);
+
+} // namespace mv::settingsfile

@@ -1,0 +1,197 @@
+// The default-file pointer config/default.mvx and the File menu's commands.
+
+#include "settings/Settings.h"
+
+#include "settings/SettingsFiles.h"
+#include "shell/App.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace mv {
+
+using namespace settingsfile;
+
+namespace {
+
+constexpr size_t kNameField = 427;  // byte 428, 0-based
+constexpr size_t kNameFieldLength = 60;
+constexpr int kNameTooLong = 5995;
+
+std::string Normal(const std::string& path)
+{
+    return std::filesystem::path(path).lexically_normal().string();
+}
+
+} // namespace
+
+// The name as the pointer file stores it: relative to the program folder
+// when the file lies inside it, so that a long program-folder path does not
+// use up the 60-character field.
+static std::string PointerName(const std::string& folder, const std::string& fileName)
+{
+    const std::string base = Normal(folder + "/");
+    const std::string full = Normal(fileName);
+    if (!base.empty() && full.size() > base.size() && full.compare(0, base.size(), base) == 0)
+        return full.substr(base.size());
+    return fileName;
+}
+
+std::string Settings::GetDefaultFile()
+{
+    const std::string pointer = PointerFilePath();
+    std::string bytes;
+    bool opened = false;
+    if (FileOpenError(pointer) != 0 || ReadWholeFile(pointer, bytes, opened) != 0 || !opened) {
+        MakeDefaultFile();
+        return DefaultSettingsFilePath();
+    }
+    std::string field(kNameFieldLength, '\0');
+    for (size_t i = 0; i < kNameFieldLength && kNameField + i < bytes.size(); ++i)
+        field[i] = bytes[kNameField + i];
+    std::string name = Trim(field);
+    name = name.substr(0, name.find('\0'));
+    name = name.substr(0, name.find('\r'));
+    // A damaged pointer file must not leave the program without a settings
+    // file it can save to.
+    if (Trim(name).empty()) return DefaultSettingsFilePath();
+    if (name[0] != '/') return ProgramFolder() + "/" + name;
+    return name;
+}
+
+int Settings::MakeDefaultFile()
+{
+    MakeProgramFolders();
+    std::string b;
+    b += "\r\n\r\n";
+    b += StarLine() + StarLine();
+    b += Centred("Marbolite Terminal") + "\r\n";
+    b += Centred("Default File Name") + "\r\n";
+    b += StarLine() + StarLine();
+    b += "\r\n\r\n";
+    b += std::string(12, ' ') + "Default File Name = ";
+    b += PointerName(ProgramFolder(), SettingsFileName) + "\r\n";
+    return WriteFileReplacing(PointerFilePath(), b);
+}
+
+int Settings::UpdateDefaultFile(const std::string& FileName)
+{
+    MakeProgramFolders();
+    const std::string pointer = PointerFilePath();
+    if (int err = FileOpenError(pointer); err != 0) return err;
+    std::string bytes;
+    bool opened = false;
+    if (int err = ReadWholeFile(pointer, bytes, opened); err != 0) return err;
+    if (!opened) return FileOpenError(pointer);
+    const std::string name = PointerName(ProgramFolder(), FileName);
+    if (bytes.size() < kNameField + kNameFieldLength) bytes.resize(kNameField + kNameFieldLength, '\0');
+    bytes.replace(kNameField, kNameFieldLength, std::string(kNameFieldLength, ' '));
+    if (bytes.size() < kNameField + name.size()) bytes.resize(kNameField + name.size(), ' ');
+    bytes.replace(kNameField, name.size(), name);
+    return WriteFileReplacing(pointer, bytes);
+}
+
+void Settings::EndExtendedCharacterEntry()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+}
+
+void Settings::FocusTerminalWindow()
+{
+    if (app_.render.focusTerminal) app_.render.focusTerminal();
+}
+
+void Settings::SaveFile_Click()
+{
+    EndExtendedCharacterEntry();
+    int r = CreateSettingsFile(SettingsFileName);
+    if (r != 0) {
+        ReportError("CreateSettingsFile", r, SettingsFileName);
+    } else {
+        r = UpdateDefaultFile(SettingsFileName);
+        if (r != 0) ReportError("UpdateDefaultFile", r, SettingsFileName);
+    }
+    FocusTerminalWindow();
+}
+
+void Settings::OpenFile_Click(const std::optional<std::string>& chosenPath)
+{
+    EndExtendedCharacterEntry();
+    if (!app_.formsInline.InTerminalFormsMode && chosenPath) OpenChosenFile(*chosenPath);
+    FocusTerminalWindow();
+}
+
+void Settings::OpenChosenFile(const std::string& chosenPath)
+{
+    const std::string remembered = SettingsFileName;
+    SettingsFileName = chosenPath;
+
+    const size_t slash = SettingsFileName.rfind('/');
+    const std::string last = slash == std::string::npos ? SettingsFileName : SettingsFileName.substr(slash + 1);
+    if (last.empty()) {
+        SettingsFileName = remembered;
+        return;
+    }
+    if (PointerName(ProgramFolder(), SettingsFileName).size() > kNameFieldLength) {
+        ReportError("OpenFile", kNameTooLong, "");
+        SettingsFileName = remembered;
+        return;
+    }
+    if (FileOpenError(SettingsFileName) != 0) {
+        ReportError("OpenFile", 53, SettingsFileName);
+        SettingsFileName = remembered;
+        return;
+    }
+    int r = UpdateDefaultFile(SettingsFileName);
+    if (r > 0) {
+        ReportError("OpenFile", r, PointerFilePath());
+        SettingsFileName = remembered;
+        return;
+    }
+    r = ReadSettingsFile(SettingsFileName);
+    if (r > 0) {
+        // The pointer file names the new file from here on.
+        ReportError("ReadSettingsFile", r, SettingsFileName);
+        SettingsFileName = remembered;
+        return;
+    }
+    // The hard reset runs start-up again: defaults, the file the pointer now
+    // names read and written back, everything applied.
+    app_.shell.ResetHard_Click();
+}
+
+void Settings::SaveFileAs_Click(const std::optional<std::string>& chosenPath)
+{
+    EndExtendedCharacterEntry();
+    DialogCancelled = !chosenPath.has_value();
+    if (chosenPath) SaveAsChosenFile(*chosenPath);
+    FocusTerminalWindow();
+}
+
+void Settings::SaveAsChosenFile(const std::string& chosenPath)
+{
+
+    // Force the extension: within the last component, everything after its
+    // first period becomes "mvd"; without a period ".mvd" is added.
+    std::string path = chosenPath;
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find('.', start);
+    if (dot == std::string::npos) path += ".mvd";
+    else path = path.substr(0, dot + 1) + "mvd";
+
+    if (PointerName(ProgramFolder(), path).size() > kNameFieldLength) {
+        ReportError("SaveFileAs", kNameTooLong, "");
+        return;
+    }
+    SettingsFileName = path;
+    int r = CreateSettingsFile(SettingsFileName);
+    if (r != 0) {
+        ReportError("CreateSettingsFile", r, SettingsFileName);
+        return;
+    }
+    r = UpdateDefaultFile(SettingsFileName);
+    if (r != 0) ReportError("UpdateDefaultFile", r, PointerFilePath());
+}
+
+} // namespace mv

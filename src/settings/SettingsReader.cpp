@@ -1,0 +1,189 @@
+// The settings file reader: matches lines by key text and stores values.
+
+#include "settings/Settings.h"
+
+#include "settings/SettingsFiles.h"
+#include "shell/App.h"
+
+#include <array>
+#include <cmath>
+
+namespace mv {
+
+using namespace settingsfile;
+
+namespace {
+constexpr size_t kKeyTextStart = 500;  // byte 501, 0-based
+constexpr size_t kStep = 100;
+} // namespace
+
+int Settings::ReadKeyText(const std::string& path, std::string& text)
+{
+    text.clear();
+    std::string bytes;
+    bool opened = false;
+    if (int err = ReadWholeFile(path, bytes, opened); err != 0) return err;
+    if (!opened) return -1;
+    // Steps of 100 bytes from byte 501; a step that begins with NUL (or lies
+    // past the end) ends the text. The missing end of a last, partial step is
+    // not file content and is not taken.
+    for (size_t pos = kKeyTextStart; pos < bytes.size(); pos += kStep) {
+        if (bytes[pos] == '\0') break;
+        text.append(bytes, pos, std::min(kStep, bytes.size() - pos));
+    }
+    return text.empty() ? -1 : 0;
+}
+
+void Settings::DecodeUserKey(int k, const std::string& value)
+{
+    const size_t i = size_t(k);
+    const char attr = value.empty() ? '\0' : value[0];
+    UserKeyAttr[i] = attr == 'L' ? 1 : attr == 'T' ? 2 : 0;
+    FuncKeyLabel1[5][i] = TrimRight(value.size() > 1 ? std::string_view(value).substr(1, 8) : "");
+    FuncKeyLabel2[5][i] = TrimRight(value.size() > 9 ? std::string_view(value).substr(9, 8) : "");
+    std::string out;
+    const std::string enc = value.size() > 17 ? value.substr(17) : std::string();
+    for (size_t p = 0; p < enc.size();) {
+        if (enc[p] == '\\') {
+            const std::string digits = enc.substr(p + 1, 3);
+            p += 1 + digits.size();
+            const std::optional<int> code = RoundToLong(ReadNumber(digits));
+            if (code && *code >= 0 && *code <= 255) out.push_back(char(*code));
+        } else {
+            out.push_back(enc[p++]);
+        }
+    }
+    UserKeyString[i] = out;
+}
+
+void Settings::AssignReadValue(int index, const std::string& value)
+{
+    ConnectionSettings& c = app_.comm.connection;
+    // A number, or nothing when it does not fit a 32-bit integer.
+    auto number = [&]() { return RoundToLong(ReadNumber(value)); };
+    auto inRange = [&](int lo, int hi) -> std::optional<int> {
+        auto n = number();
+        if (n && *n >= lo && *n <= hi) return n;
+        return std::nullopt;  // out of range: the setting keeps its value
+    };
+    auto setWidth = [&](int width) {
+        app_.mem.MaxDisplayWidth = width;
+        app_.mem.RightMargin = width - 1;
+    };
+
+    switch (index) {
+    case 1: c.BaudRate = value; return;
+    case 2: c.CommPort = value; return;
+    case 3: c.HandShakeProtocol = value; return;
+    case 4: c.RespondToEnqFlag = value == "Yes"; return;
+    case 5: c.Parity = value; return;
+    case 6: c.DataBits = value; return;
+    case 7: c.StopBits = value; return;
+    case 8: c.EchoMode = value == "On"; return;
+    case 9: if (auto n = inRange(0, 3)) FontIndex = *n; return;
+    case 10: case 12: return;
+    case 11: if (auto n = inRange(0, 12)) ColorIndex = *n; return;
+    case 13:
+        if (auto n = number()) PrintFontHeight = (*n < 0 || *n > 25) ? 9 : *n;
+        return;
+    case 14: if (auto n = number()) InverseVideo = *n; return;
+    case 15: if (auto n = inRange(0, 1)) c.ConnectType = *n; return;
+    case 16: if (auto n = inRange(1, 65535)) c.TelnetPort = *n; return;
+    case 17: c.TelnetTerminalType = value; return;
+    case 23: if (auto n = number()) c.NSVTPort = *n; return;
+    case 24: if (auto n = inRange(0, 3)) c.NetworkType = *n; return;
+    case 25: case 26: {
+        // Window positions in twips; a value no screen can have keeps the
+        // stored default.
+        const double v = double(float(ReadNumber(value)));
+        if (!std::isfinite(v) || v < -491520.0 || v > 491520.0) return;
+        (index == 25 ? LeftPosition : TopPosition) = v;
+        return;
+    }
+    case 27: KeyboardEnterKey = value == "Enter" ? 1 : 0; return;
+    case 28: NumpadEnterKey = value == "Enter" ? 1 : value == "Tab" ? 2 : 0; return;
+    case 29:
+        ControlCodeFlag = value == "True";
+        // Put the control-character handling into effect and save key 29,
+        // as its menu command does.
+        UpdateNewSetting("", 29);
+        return;
+    case 30: {
+        const double v = ReadNumber(value);
+        setWidth(v == 599 ? 200 : v == 899 ? 132 : 80);
+        return;
+    }
+    case 31: WindowMaximized = value == "Yes"; return;
+    case 32: CapsLockMode = value == "True"; return;
+    case 33:
+        CursorStyle = value == "Underline" ? 1 : 2;
+        CursorShape = CursorStyle;
+        SavedCursorShape = CursorStyle;
+        return;
+    case 34: FunctionKeyLayout = value == "Natural" ? 1 : value == "Natural Elite" ? 2 : 0; return;
+    case 70: c.DialPrefix = value; return;
+    case 71: Language = value; return;
+    case 72: HostCharacterSet = Upper(value) == "ROMAN 8/9" ? "Roman8" : "Latin1"; return;
+    case 81: {
+        const auto n = number();
+        setWidth(n && (*n == 200 || *n == 132) ? *n : 80);
+        return;
+    }
+    case 82: SmartReturnMode = value == "True"; return;
+    case 83: c.SSHUser = value; return;
+    case 84: return;  // a stored password is ignored: it is asked for when connecting
+    default: break;
+    }
+    if (index >= 18 && index <= 22) { c.TelnetAddr[size_t(index - 18)] = value; return; }
+    if (index >= 35 && index <= 59) { c.TelnetAddr[size_t(index - 30)] = value; return; }
+    if (index >= 60 && index <= 69) {
+        c.PhoneNumbers[size_t(index - 60)] = value == "[direct connect]" ? std::string(kDirectConnectEntry) : value;
+        return;
+    }
+    if (index >= 73 && index <= 80) DecodeUserKey(index - 73, value);
+}
+
+int Settings::ReadSettingsFile(const std::string& FileName)
+{
+    std::array<std::string, SettingsKeyCount + 1> matchName;
+    std::array<bool, SettingsKeyCount + 1> used{};
+    for (int k = 1; k <= SettingsKeyCount; ++k) {
+        const std::string& key = SettingsKeys[size_t(k)];
+        matchName[size_t(k)] = Upper(key.substr(0, key.size() >= 3 ? key.size() - 3 : 0));
+    }
+
+    MakeProgramFolders();
+    if (FileOpenError(FileName) != 0) return 0;
+
+    std::string text;
+    if (int r = ReadKeyText(FileName, text); r != 0) return r;
+
+    std::string clean;
+    clean.reserve(text.size());
+    for (char ch : text)
+        if (ch != '\n') clean.push_back(ch);
+
+    size_t pos = 0;
+    while (pos < clean.size()) {
+        size_t cr = clean.find('\r', pos);
+        if (cr == std::string::npos) cr = clean.size();
+        const std::string line = clean.substr(pos, cr - pos);
+        pos = cr + 1;
+        if (line.empty()) break;
+
+        const size_t eq = line.find('=');
+        const std::string key = Upper(Trim(eq == std::string::npos ? line : line.substr(0, eq)));
+        const std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
+        if (value.empty()) continue;
+        for (int k = 1; k <= SettingsKeyCount; ++k) {
+            if (!used[size_t(k)] && matchName[size_t(k)] == key) {
+                used[size_t(k)] = true;
+                AssignReadValue(k, value);
+                break;
+            }
+        }
+    }
+    return 0;
+}
+
+} // namespace mv

@@ -1,0 +1,101 @@
+// The group and key rewrite of the settings file: the values of one group or
+// one key come from the running settings, every other key keeps what the file
+// held.
+
+#include "settings/Settings.h"
+
+#include "settings/SettingsFiles.h"
+#include "shell/App.h"
+
+#include <array>
+
+namespace mv {
+
+using namespace settingsfile;
+
+namespace {
+
+std::vector<int> GroupKeys(const std::string& upperName)
+{
+    std::vector<int> keys;
+    auto range = [&](int a, int b) { for (int k = a; k <= b; ++k) keys.push_back(k); };
+    if (upperName == "NEWCOMMCONFIG") {
+        range(1, 8); range(15, 24); range(35, 70); keys.push_back(83); keys.push_back(84);
+    } else if (upperName == "NEWFUNCKEYCONFIG") {
+        range(73, 80);
+    } else if (upperName == "NEWTERMINALPREF") {
+        for (int k : {27, 28, 32, 33, 34, 71, 72, 81, 82}) keys.push_back(k);
+    } else if (upperName == "NEWPRINTCONFIG") {
+        keys.push_back(13);
+    }
+    return keys;
+}
+
+// Keys whose value a single-key rewrite replaces.
+bool ReplacesAlone(int k)
+{
+    return (k >= 1 && k <= 9) || k == 11 || (k >= 13 && k <= 29) || (k >= 31 && k <= 82);
+}
+
+} // namespace
+
+void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
+{
+    if (FileOpenError(SettingsFileName) != 0) return;
+    if (UpdateSet.empty() && UpdateIndex < 1) return;
+
+    std::string text;
+    if (ReadKeyText(SettingsFileName, text) != 0) return;
+
+    std::array<std::string, SettingsKeyCount + 1> name;
+    std::array<bool, SettingsKeyCount + 1> found{};
+    std::array<std::string, SettingsKeyCount + 1> value;
+    for (int k = 1; k <= SettingsKeyCount; ++k) {
+        const std::string& key = SettingsKeys[size_t(k)];
+        name[size_t(k)] = Upper(key.substr(0, key.size() >= 3 ? key.size() - 3 : 0));
+    }
+
+    std::string clean;
+    clean.reserve(text.size());
+    for (char ch : text)
+        if (ch != '\n') clean.push_back(ch);
+
+    size_t pos = 0;
+    while (pos < clean.size()) {
+        size_t cr = clean.find('\r', pos);
+        if (cr == std::string::npos) cr = clean.size();
+        const std::string line = clean.substr(pos, cr - pos);
+        pos = cr + 1;
+        if (line.empty()) break;
+        const size_t eq = line.find('=');
+        const std::string lineName = Upper(Trim(eq == std::string::npos ? line : line.substr(0, eq)));
+        // Trailing blanks stay: a user key's blank-padded captions come through.
+        const std::string lineValue = eq == std::string::npos ? std::string() : TrimLeft(line.substr(eq + 1));
+        for (int k = 1; k <= SettingsKeyCount; ++k) {
+            if (!found[size_t(k)] && name[size_t(k)] == lineName) {
+                found[size_t(k)] = true;
+                value[size_t(k)] = lineValue;
+                break;
+            }
+        }
+    }
+
+    for (int k : GroupKeys(Upper(UpdateSet)))
+        value[size_t(k)] = KeyValueText(k).value_or(std::string());
+
+    if (ReplacesAlone(UpdateIndex) && !(UpdateIndex == 28 && (NumpadEnterKey < 0 || NumpadEnterKey > 2)))
+        value[size_t(UpdateIndex)] = KeyValueText(UpdateIndex).value_or(std::string());
+
+    // The password is never stored, whatever the file held.
+    value[84].clear();
+
+    std::string bytes = BuildHeader(SettingsFileName);
+    for (int k : WriteOrder()) {
+        if (IsOptionalKey(k) && value[size_t(k)].empty()) continue;
+        bytes += KeyLine(SettingsKeys[size_t(k)], value[size_t(k)]);
+    }
+    bytes += BuildClosing();
+    WriteFileReplacing(SettingsFileName, bytes);
+}
+
+} // namespace mv

@@ -1,0 +1,148 @@
+// The configuration snapshot the host takes and restores (ESC &f ... B), and
+// that closing the main window restores before the settings are saved.
+
+#include "settings/Settings.h"
+
+#include "shell/App.h"
+
+#include <algorithm>
+#include <exception>
+#include <new>
+
+namespace mv {
+
+void Settings::SaveTermConfig(int SaveFlag)
+{
+    Rendering& render = app_.render;
+    DisplayMemory& mem = app_.mem;
+    FunctionKeys& fkeys = app_.fkeys;
+    TermConfigSnapshot& s = snapshot_;
+
+    // Each step of the restore goes on after a failure of the one before.
+    auto step = [this](auto&& work) {
+        try {
+            work();
+        } catch (const std::bad_alloc&) {
+            ReportError("SaveTermConfig", 7, "");
+        } catch (const std::exception&) {
+            ReportError("SaveTermConfig", 5, "");
+        }
+    };
+    const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth, 0, 200)); };
+
+    if (SaveFlag != 0) {
+        TermConfigSaved = true;
+        s.CurFuncPath = fkeys.CurFuncPath;
+        s.WindowMaximized = WindowMaximized;
+        s.MaxDisplayWidth = mem.MaxDisplayWidth;
+        s.VisibleCols = render.VisibleCols;
+        s.ScreenRows = render.ScreenRows;
+        s.TopPosition = TopPosition;
+        s.LeftPosition = LeftPosition;
+        s.FontIndex = FontIndex;
+        s.SavedFontIndex = SavedFontIndex;
+        s.ColorIndex = ColorIndex;
+        s.InverseVideo = InverseVideo;
+        s.CursorShape = CursorShape;
+        s.InsertStatusVisible = render.InsertStatus.Visible;
+        s.EchoMode = app_.comm.connection.EchoMode;
+        s.CapsLockMode = CapsLockMode;
+        s.BellEnabled = app_.host.BellEnabled;
+        s.LeftMargin = mem.LeftMargin;
+        s.RightMargin = mem.RightMargin;
+        s.TabSetEvery = app_.edit.TabSetEvery;
+        // Only the columns of the width in force are kept.
+        for (size_t c = 0; c < tabColumns(); ++c) s.HostTabStops[c] = app_.edit.HostTabStops[c];
+        for (size_t i = 0; i < size_t(kUserKeys); ++i) {
+            s.Label1[i] = FuncKeyLabel1[5][i];
+            s.Label2[i] = FuncKeyLabel2[5][i];
+            s.String[i] = UserKeyString[i];
+            s.Attr[i] = UserKeyAttr[i];
+        }
+        s.KeyboardEnterKey = KeyboardEnterKey;
+        s.NumpadEnterKey = NumpadEnterKey;
+        s.StrapB = app_.host.StrapB;
+        s.StrapC = app_.host.StrapC;
+        s.StrapH = fkeys.StrapH;
+        s.StrapG = fkeys.StrapG;
+        s.StrapA = app_.keyboard.StrapA;
+        s.EscLogStrap = app_.host.EscLogStrap;
+        s.XmitCursorAddress = fkeys.XmitCursorAddress;
+        return;
+    }
+
+    if (!TermConfigSaved) return;
+    TermConfigSaved = false;
+
+    fkeys.CurFuncPath = s.CurFuncPath;
+    render.VisibleCols = s.VisibleCols;
+    mem.MaxDisplayWidth = s.MaxDisplayWidth;
+    render.ScreenRows = s.ScreenRows;
+    LeftPosition = s.LeftPosition;
+    TopPosition = s.TopPosition;
+    FontIndex = s.FontIndex;
+    SavedFontIndex = s.SavedFontIndex;
+
+    // AdjustFontIndex applies a font it lowers itself.
+    step([&] { if (!render.AdjustFontIndex()) render.SetFontValues(); });
+
+    ColorIndex = s.ColorIndex;
+    InverseVideo = s.InverseVideo;
+    WindowMaximized = s.WindowMaximized;
+
+    step([&] { mem.InitDisplayBuf(); });
+    step([&] { render.ChangeColorButton(0); });
+    step([&] {
+        if (WindowMaximized) {
+            render.Window.WindowState = 2;
+            if (render.applyWindowState) render.applyWindowState(2);
+            render.ChangeScreenSize(0);
+        } else {
+            render.Window.WindowState = 0;
+            if (render.applyWindowState) render.applyWindowState(0);
+            render.Window.Left = LeftPosition;
+            render.Window.Top = TopPosition;
+            if (render.applyWindowGeometry) render.applyWindowGeometry();
+            render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
+            render.BuildTermForm();
+        }
+    });
+    step([&] { if (render.setMenuCheck) render.setMenuCheck("ChangeSizeMax", WindowMaximized); });
+    step([&] { render.UpdateHScroll(); });
+
+    CursorShape = s.CursorShape;
+    render.InsertStatus.Visible = s.InsertStatusVisible;
+    app_.comm.connection.EchoMode = s.EchoMode;
+    CapsLockMode = s.CapsLockMode;
+    app_.host.BellEnabled = s.BellEnabled;
+    mem.LeftMargin = s.LeftMargin;
+    mem.RightMargin = s.RightMargin;
+    app_.edit.TabSetEvery = s.TabSetEvery;
+    // The columns of the restored width.
+    for (size_t c = 0; c < tabColumns(); ++c) app_.edit.HostTabStops[c] = s.HostTabStops[c];
+
+    for (size_t i = 0; i < size_t(kUserKeys); ++i) {
+        FuncKeyLabel1[5][i] = s.Label1[i];
+        FuncKeyLabel2[5][i] = s.Label2[i];
+        UserKeyString[i] = s.String[i];
+        UserKeyAttr[i] = s.Attr[i];
+    }
+    KeyboardEnterKey = s.KeyboardEnterKey;
+    NumpadEnterKey = s.NumpadEnterKey;
+
+    const size_t path = size_t(std::clamp(fkeys.CurFuncPath, 0, kKeySets - 1));
+    for (size_t i = 0; i < size_t(kUserKeys); ++i) {
+        fkeys.CntlLabel1[i] = FuncKeyLabel1[path][i];
+        fkeys.CntlLabel2[i] = FuncKeyLabel2[path][i];
+    }
+
+    app_.host.StrapB = s.StrapB;
+    app_.host.StrapC = s.StrapC;
+    fkeys.StrapH = s.StrapH;
+    fkeys.StrapG = s.StrapG;
+    app_.keyboard.StrapA = s.StrapA;
+    app_.host.EscLogStrap = s.EscLogStrap;
+    fkeys.XmitCursorAddress = s.XmitCursorAddress;
+}
+
+} // namespace mv

@@ -1,0 +1,237 @@
+// The central error reporter and its message table.
+#include "shell/App.h"
+#include "shell/Shell.h"
+
+#include <QFileDevice>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace mv {
+
+namespace {
+
+struct ErrorEntry {
+    int number;
+    const char* message;
+};
+
+constexpr ErrorEntry kErrorMessageTable[] = {
+    {6, "Overflow error."},
+    {7, "Out of memory."},
+    {9, "Subscript out of range."},
+    {11, "Cannot divide by zero."},
+    {14, "Out of string space."},
+    {28, "Out of stack space."},
+    {52, "Bad file number."},
+    {53, "File not found."},
+    {54, "File cannot be used in current mode."},
+    {55, "File already open."},
+    {57, "Device I/O Error."},
+    {58, "File already exists."},
+    {59, "Bad file record length."},
+    {61, "Disk is full."},
+    {62, "Attempt to read past the end of the file."},
+    {63, "Bad file record number."},
+    {64, "Bad file name or number."},
+    {67, "Attempting to open too many files."},
+    {68, "Device is not available."},
+    {70, "Cannot open file; permission denied."},
+    {71, "Disk is not ready."},
+    {74, "Cannot rename with different drive."},
+    {75, "Cannot access path or file."},
+    {76, "Path not found."},
+    {460, "Clipboard format is invalid."},
+    {482, "Printer error."},
+    {520, "Cannot empty the clipboard."},
+    {521, "Cannot open the clipboard."},
+    {5995, "The configuration file name is too long.  The name, including the path designation "
+           "cannot be longer than 60 characters."},
+    {5996, "Morvex.ini file is corrupted.  Please re-install Morvex."},
+    {5997, "Morvex.ini file was not found.  Please re-install Morvex."},
+    {5999, "Too many Marbolite objects defined."},
+    {8000, "Operation not valid while the port is opened."},
+    {8001, "Time out value must be greater than zero."},
+    {8002, "Invalid port number."},
+    {8003, "Property available only at run time."},
+    {8004, "Property is read-only at run time."},
+    {8005, "Port already open."},
+    {8006, "The device identifier is invalid or upsupported."},
+    {8007, "The device baud rate is unsupported."},
+    {8008, "The specified byte size is invalid."},
+    {8010, "The hardware is not available.  It is locked by another device."},
+    {8011, "The function cannot allocate the queues."},
+    {8012, "The device is not open."},
+    {8013, "The device is already open."},
+    {8014, "Could not enable comm notification."},
+    {8015, "Could not set comm state."},
+    {8016, "Could not set comm event mask."},
+    {8018, "Operation valid only when the port is open."},
+    {8019, "Device busy."},
+    {8020, "Error reading comm device."},
+    {8021, "Internal error retrieving device control block for port."},
+};
+
+bool parentFolderExists(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return true;  // relative to the working folder, which exists
+    std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+    struct stat st{};
+    return ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+} // namespace
+
+bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
+{
+    if (ErrNumber == 5998) {
+        Message = "Morvex fonts are not installed.  Please see loading instructions at " +
+                  DocumentationAddress +
+                  ". The most common cause of this problem is not installing Morvex at the c:\\ "
+                  "root. If so, please reinstall Morvex at the c:\\ root.";
+        return true;
+    }
+    for (const auto& e : kErrorMessageTable) {
+        if (e.number == ErrNumber) {
+            Message = e.message;
+            return true;
+        }
+    }
+    Message.clear();
+    return false;
+}
+
+bool Shell::ErrorClearsLine(int ErrNumber)
+{
+    return ErrNumber >= 5995 && ErrNumber <= 5998;
+}
+
+std::string Shell::ErrorReportLine(int ErrNumber, const std::string& ProcName,
+                                   const std::string& Detail)
+{
+    // A number prints with a leading blank when it is not negative.
+    std::string number = (ErrNumber >= 0 ? " " : "") + std::to_string(ErrNumber);
+    std::string line = "[ " + number + ":   " + ProcName;
+    if (!Detail.empty())
+        line += ",  " + Detail;
+    return line + " ]";
+}
+
+void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail)
+{
+    try {
+        std::string message;
+        if (ErrorMessage(ErrNumber, message)) {
+            if (ErrorClearsLine(ErrNumber)) {
+                ProcName.clear();
+                Detail.clear();
+                ErrNumber = 0;
+            }
+        } else {
+            message = LastErrorDescription;
+            Detail = LastErrorSource;
+        }
+        // The window is loaded afresh for every report (closing it unloads it),
+        // so a report that clears the line shows the message alone.
+        ErrorForm = ErrorFormState{};
+        ErrorForm.Caption = "Morvex Error";
+        ErrorForm.MsgLabel = message;
+        if (ErrNumber != 0 || !Detail.empty() || !ProcName.empty())
+            ErrorForm.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
+        if (app_.platform.errorWindow)
+            app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
+        ErrorForm = ErrorFormState{};
+    } catch (...) {
+        // A failure while filling or showing the window is passed over.
+    }
+}
+
+void Shell::ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail)
+{
+    std::string proc = ProcName;
+    std::string detail = Detail;
+    ReportError(proc, ErrNumber, detail);
+}
+
+int Shell::ErrorNumberFromErrno(int err, const std::string& path)
+{
+    switch (err) {
+    case 0:
+        return 0;
+    case ENOENT:
+        return parentFolderExists(path) ? 53 : 76;
+    case ENOTDIR:
+        return 76;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return 70;
+    case EEXIST:
+        return 58;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+    case EFBIG:
+        return 61;
+    case EMFILE:
+    case ENFILE:
+        return 67;
+    case ENOMEM:
+        return 7;
+    case ENAMETOOLONG:
+    case EINVAL:
+        return 64;
+    case EBADF:
+        return 52;
+    case ENXIO:
+    case ENODEV:
+        return 68;
+    case EIO:
+        return 57;
+    case EISDIR:
+    case ELOOP:
+    case EBUSY:
+    case ETXTBSY:
+    default:
+        return 75;
+    }
+}
+
+int Shell::ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path)
+{
+    switch (static_cast<QFileDevice::FileError>(qFileDeviceError)) {
+    case QFileDevice::NoError:
+        return 0;
+    case QFileDevice::ReadError:
+    case QFileDevice::WriteError:
+        return err ? ErrorNumberFromErrno(err, path) : 57;
+    case QFileDevice::PermissionsError:
+        return 70;
+    case QFileDevice::ResourceError:
+        return err == ENOSPC ? 61 : 67;
+    case QFileDevice::OpenError:
+    case QFileDevice::CopyError:
+    case QFileDevice::RenameError:
+    case QFileDevice::RemoveError:
+        return err ? ErrorNumberFromErrno(err, path) : 75;
+    case QFileDevice::PositionError:
+    case QFileDevice::ResizeError:
+    case QFileDevice::TimeOutError:
+    case QFileDevice::AbortError:
+    case QFileDevice::FatalError:
+    case QFileDevice::UnspecifiedError:
+    default:
+        return 57;
+    }
+}
+
+std::string Shell::ErrnoDescription(int err)
+{
+    return std::strerror(err);
+}
+
+} // namespace mv

@@ -1,0 +1,275 @@
+// Numbered files, temporary files and the small file utilities.
+#include "shell/App.h"
+#include "shell/Shell.h"
+
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv {
+
+int Shell::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode,
+                          unsigned Permissions)
+{
+    if (FileNumber < 1 || FileNumber > 255)
+        return 52;
+    if (files_.count(FileNumber))
+        return 55;
+    if (Path.empty())
+        return 75;
+    int flags = O_CLOEXEC;
+    const char* fmode = "rb";
+    switch (Mode) {
+    case FileMode::Input:
+        flags |= O_RDONLY;
+        break;
+    case FileMode::Output:
+        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        fmode = "wb";
+        break;
+    case FileMode::Append:
+        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        fmode = "ab";
+        break;
+    case FileMode::OutputNew:
+        flags |= O_WRONLY | O_CREAT | O_EXCL;
+        fmode = "wb";
+        break;
+    }
+    int fd = ::open(Path.c_str(), flags, Permissions);
+    if (fd < 0)
+        return ErrorNumberFromErrno(errno, Path);
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return 75;
+    }
+    std::FILE* fp = ::fdopen(fd, fmode);
+    if (!fp) {
+        int err = errno;
+        ::close(fd);
+        return ErrorNumberFromErrno(err, Path);
+    }
+    files_[FileNumber] = OpenFile{fp, Path, Mode, false};
+    badNumberReported_.erase(FileNumber);
+    return 0;
+}
+
+int Shell::CloseFileNumber(int FileNumber)
+{
+    auto it = files_.find(FileNumber);
+    if (it == files_.end())
+        return 0;  // closing a file that is not open does nothing
+    int result = std::fclose(it->second.fp) == 0 ? 0 : ErrorNumberFromErrno(errno, it->second.path);
+    files_.erase(it);
+    return result;
+}
+
+void Shell::CloseAllFiles()
+{
+    while (!files_.empty())
+        CloseFileNumber(files_.begin()->first);
+}
+
+bool Shell::FileNumberOpen(int FileNumber) const
+{
+    return files_.count(FileNumber) != 0;
+}
+
+std::string Shell::FileNumberPath(int FileNumber) const
+{
+    auto it = files_.find(FileNumber);
+    return it == files_.end() ? std::string() : it->second.path;
+}
+
+int Shell::FreeFile() const
+{
+    for (int n = 1; n <= 255; ++n)
+        if (!files_.count(n))
+            return n;
+    return 0;
+}
+
+int Shell::LineInput(int FileNumber, std::string& Line)
+{
+    auto it = files_.find(FileNumber);
+    if (it == files_.end())
+        return 52;
+    if (it->second.mode != FileMode::Input)
+        return 54;
+    std::FILE* fp = it->second.fp;
+    Line.clear();
+    int c = std::getc(fp);
+    if (c == EOF)
+        return std::ferror(fp) ? 57 : 62;
+    while (c != EOF && c != '\r') {
+        Line.push_back(static_cast<char>(c));
+        c = std::getc(fp);
+    }
+    if (c == '\r') {
+        int next = std::getc(fp);
+        if (next != '\n' && next != EOF)
+            std::ungetc(next, fp);
+    }
+    return std::ferror(fp) ? 57 : 0;
+}
+
+bool Shell::EndOfFile(int FileNumber)
+{
+    auto it = files_.find(FileNumber);
+    if (it == files_.end() || it->second.mode != FileMode::Input)
+        return true;
+    int c = std::getc(it->second.fp);
+    if (c == EOF)
+        return true;
+    std::ungetc(c, it->second.fp);
+    return false;
+}
+
+int Shell::WriteFileText(int FileNumber, const std::string& Text)
+{
+    auto it = files_.find(FileNumber);
+    if (it == files_.end())
+        return 52;
+    if (it->second.mode == FileMode::Input)
+        return 54;
+    std::FILE* fp = it->second.fp;
+    errno = 0;
+    if (std::fwrite(Text.data(), 1, Text.size(), fp) != Text.size() || std::fflush(fp) != 0) {
+        int err = errno ? errno : EIO;
+        std::clearerr(fp);
+        return ErrorNumberFromErrno(err, it->second.path);
+    }
+    return 0;
+}
+
+int Shell::MVFileWrite(const std::string& Text, int FileNumber)
+{
+    int err = WriteFileText(FileNumber, Text + "\r\n");
+    if (err == 0)
+        return 0;
+    // One report per file: a log that keeps failing must not bury the user
+    // in error windows, but the failure is never passed off as success.
+    bool report = false;
+    if (auto it = files_.find(FileNumber); it != files_.end()) {
+        report = !it->second.writeErrorReported;
+        it->second.writeErrorReported = true;
+    } else {
+        report = badNumberReported_.insert(FileNumber).second;
+    }
+    if (report) {
+        LastErrorDescription = err == 52 ? "Bad file number." : ErrnoDescription(errno);
+        LastErrorSource = "MVFileWrite";
+        ReportError("MVFileWrite", err, " " + std::to_string(FileNumber));
+    }
+    return err;
+}
+
+int Shell::FileOpenError(const std::string& Path) const
+{
+    if (Path.empty())
+        return 75;
+    int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ErrorNumberFromErrno(errno, Path);
+    struct stat st{};
+    int result = (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ? 75 : 0;
+    ::close(fd);
+    return result;
+}
+
+int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
+{
+    std::string p = Prefix;
+    int k = 5;
+    if (p.empty()) {
+        p = "mvt";
+    } else {
+        p = p.substr(0, 3);
+        k = 8 - static_cast<int>(p.size());
+    }
+    if (LastTempFileNumber >= 255) {
+        FileName.clear();
+        return 0;
+    }
+    const double scale = std::pow(10.0, k);
+    const long long modulus = static_cast<long long>(scale);
+    double r = std::generate_canonical<double, 32>(TempNameRandom);
+    long long n = static_cast<long long>(std::nearbyint(r * scale));
+    auto digits = [&](long long v) {
+        std::string d = std::to_string(v % modulus);
+        return std::string(k - d.size(), '0') + d;
+    };
+    const double start = app_.platform.MonotonicSeconds();
+    for (;;) {
+        std::string candidate = ProgramPath("temp/" + p + digits(n) + ".tmp");
+        // Create the name exclusively: the name is ours once this succeeds,
+        // with no gap in which another process could take it.
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            FileName = candidate;
+            break;
+        }
+        if (errno != EEXIST || app_.platform.MonotonicSeconds() - start > 10.0) {
+            FileName.clear();
+            return 0;
+        }
+        ++n;
+    }
+    if (TempFileCount % 10 == 0)
+        TempFileNames.reserve(TempFileCount + 10);
+    ++TempFileCount;
+    TempFileNames.push_back(FileName);
+    ++LastTempFileNumber;
+    return LastTempFileNumber;
+}
+
+void Shell::DeleteTempFiles()
+{
+    for (int i = 0; i < TempFileCount && i < static_cast<int>(TempFileNames.size()); ++i)
+        if (FileOpenError(TempFileNames[i]) == 0)
+            ::unlink(TempFileNames[i].c_str());
+}
+
+std::string Shell::TakeToken(std::string& Text, const std::string& Delim)
+{
+    if (Text.empty())
+        return {};
+    size_t p = Delim.empty() ? std::string::npos : Text.find(Delim);
+    std::string result;
+    if (p == std::string::npos) {
+        result = Text;
+        Text.clear();
+    } else {
+        // Only one character goes with the delimiter.
+        result = Text.substr(0, p);
+        Text.erase(0, p + 1);
+    }
+    return result;
+}
+
+std::string Shell::TakeTokenWithDelimiter(std::string& Text, const std::string& Delim)
+{
+    if (Text.empty())
+        return {};
+    size_t p = Delim.empty() ? std::string::npos : Text.find(Delim);
+    std::string result;
+    if (p == std::string::npos) {
+        result = Text;
+        Text.clear();
+    } else {
+        result = Text.substr(0, p + 1);
+        Text.erase(0, p + 1);
+    }
+    return result;
+}
+
+void Shell::MVPause(double Seconds)
+{
+    app_.platform.WaitWithEvents(Seconds);
+}
+
+} // namespace mv

@@ -1,0 +1,132 @@
+#include "shell/Shell.h"
+
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace mv {
+
+Shell::Shell(App& app) : app_(app)
+{
+    programFolder_ = app.options.programFolder.empty() ? DefaultProgramFolder()
+                                                        : app.options.programFolder;
+    while (programFolder_.size() > 1 && programFolder_.back() == '/')
+        programFolder_.pop_back();
+    SetControlConstants();
+    PictureInterval.setSingleShot(true);
+    QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
+}
+
+Shell::~Shell()
+{
+    CloseAllFiles();
+}
+
+std::string Shell::DefaultProgramFolder()
+{
+    if (const char* home = std::getenv("MORVEX_HOME"); home && *home)
+        return home;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::string(data) + "/morvex";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/morvex";
+}
+
+std::string Shell::ProgramPath(const std::string& relative) const
+{
+    return programFolder_ + "/" + relative;
+}
+
+void Shell::MakeProgramFolders()
+{
+    // The program folder itself may be missing on a first start (a fresh
+    // per-user data folder): make it and its parents first.
+    std::string partial;
+    for (size_t i = 0; i <= programFolder_.size(); ++i) {
+        if (i == programFolder_.size() || (programFolder_[i] == '/' && i > 0)) {
+            partial = programFolder_.substr(0, i);
+            ::mkdir(partial.c_str(), 0700);
+        }
+    }
+    for (const char* sub : {"fonts", "temp", "config", "cache"})
+        ::mkdir(ProgramPath(sub).c_str(), 0700);
+}
+
+void Shell::SetControlConstants()
+{
+    auto one = [](char c) { return std::string(1, c); };
+    ChrNUL = one(ctl::NUL);
+    ChrACK = one(ctl::ACK);
+    ChrBS = one(ctl::BS);
+    ChrCR = one(ctl::CR);
+    ChrDC1 = one(ctl::DC1);
+    ChrDC2 = one(ctl::DC2);
+    ChrDC3 = one(ctl::DC3);
+    ChrENQ = one(ctl::ENQ);
+    ChrESC = one(ctl::ESC);
+    ChrFF = one(ctl::FF);
+    ChrLF = one(ctl::LF);
+    ChrQuote = one(ctl::Quote);
+    ChrRS = one(ctl::RS);
+    ChrSI = one(ctl::SI);
+    ChrSO = one(ctl::SO);
+    ChrTAB = one(ctl::TAB);
+    ChrUS = one(ctl::US);
+    TelnetIAC = one(ctl::TelnetIAC);
+    TelnetSB = one(ctl::TelnetSB);
+    TelnetSE = one(ctl::TelnetSE);
+    TelnetTTYPE = one(ctl::TelnetTTYPE);
+    TelnetIS = one(ctl::TelnetIS);
+
+    auto esc = [](char c) { return std::string{ctl::ESC, c}; };
+    EditKeyBackTab = esc('i');
+    EditKeyDeleteChar = esc('P');
+    EditKeyDeleteLine = esc('M');
+    EditKeyDisplayFunctionsOn = esc('Y');
+    EditKeyCursorDown = esc('B');
+    EditKeyHomeDown = esc('F');
+    EditKeyHomeUp = esc('H');
+    EditKeyInsertCharOff = esc('R');
+    EditKeyInsertCharOn = esc('Q');
+    EditKeyInsertLine = esc('L');
+    EditKeyCursorLeft = esc('D');
+    EditKeyMemoryLockOff = esc('m');
+    EditKeyMemoryLockOn = esc('l');
+    EditKeyCursorRight = esc('C');
+    EditKeyPrevPage = esc('V');
+    EditKeyNextPage = esc('U');
+    EditKeyTab = one(ctl::TAB);
+    EditKeyCursorUp = esc('A');
+}
+
+void Shell::AboutMorvex_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0)
+        app_.keyboard.TurnOffExtendCharMode();
+    if (ShowAbout)
+        ShowAbout();
+    app_.edit.IgnoreNextClick = false;
+    app_.mem.RowChanged[-1] = 1;
+    app_.mem.ScreenChanged = true;
+    app_.render.DisplayTermScreen();
+}
+
+void Shell::OnLineManual_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0)
+        app_.keyboard.TurnOffExtendCharMode();
+    // Opened by the desktop's URL handler, never through a shell; the result
+    // is not looked at and nothing is reported.
+    app_.platform.openUrl(OnlineManualAddress);
+}
+
+void Shell::OnlineFAQ_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0)
+        app_.keyboard.TurnOffExtendCharMode();
+    app_.platform.openUrl(OnlineFaqAddress);
+}
+
+} // namespace mv

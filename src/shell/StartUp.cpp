@@ -1,0 +1,312 @@
+// Start-up and shutdown of the program (the splash window's steps, headless),
+// the serial-port list and the splash timer.
+#include "shell/App.h"
+#include "shell/Shell.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace mv {
+
+namespace {
+
+// The number after a device name's stem ("/dev/ttyS3" with stem "ttyS" -> 3), -1 if none.
+int deviceNumber(const std::string& path, const std::string& stem)
+{
+    auto slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+        return -1;
+    std::string digits = name.substr(stem.size());
+    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return -1;
+    return std::stoi(digits);
+}
+
+// The number that follows "COM " in a port name; 0 when it is not a positive number.
+int comNumber(const std::string& name)
+{
+    if (name.size() <= 4)
+        return 0;
+    std::string digits = name.substr(4);
+    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit))
+        return 0;
+    return std::stoi(digits);
+}
+
+} // namespace
+
+// How the system's serial devices become "COM n" names:
+//   - the built-in ports /dev/ttyS<k> are COM k+1 (/dev/ttyS0 = COM 1, ...);
+//   - every other serial device (USB adapters /dev/ttyUSB<k>, then modems and
+//     adapters /dev/ttyACM<k>, then any other device by name) follows the
+//     built-in ports, numbered on from the highest built-in number;
+//   - with no device at all, COM 1 to COM 4 stand for /dev/ttyS0 to /dev/ttyS3.
+// Each name keeps its device path (SerialPortDevices) for the connection code.
+void Shell::BuildSerialPortList(const std::vector<std::string>& devicePaths)
+{
+    SerialPortNames.clear();
+    SerialPortDevices.clear();
+    SerialPortCount = 0;
+
+    std::vector<std::pair<int, std::string>> builtIn;
+    std::vector<std::tuple<int, int, std::string>> others;  // (group, number, path)
+    int highest = 0;
+    for (const std::string& path : devicePaths) {
+        if (int k = deviceNumber(path, "ttyS"); k >= 0) {
+            builtIn.emplace_back(k + 1, path);
+            highest = std::max(highest, k + 1);
+        } else if (int u = deviceNumber(path, "ttyUSB"); u >= 0) {
+            others.emplace_back(0, u, path);
+        } else if (int a = deviceNumber(path, "ttyACM"); a >= 0) {
+            others.emplace_back(1, a, path);
+        } else {
+            others.emplace_back(2, 0, path);
+        }
+    }
+    std::stable_sort(others.begin(), others.end());
+
+    std::vector<std::pair<std::string, std::string>> found;  // in the order found
+    for (auto& [n, path] : builtIn)
+        found.emplace_back("COM " + std::to_string(n), path);
+    for (auto& [group, k, path] : others)
+        found.emplace_back("COM " + std::to_string(++highest), path);
+    if (found.empty())
+        for (int n = 1; n <= 4; ++n)
+            found.emplace_back("COM " + std::to_string(n), "/dev/ttyS" + std::to_string(n - 1));
+
+    // Ascending by the number after "COM "; equal numbers stand in the reverse
+    // of the order in which they were found.
+    std::reverse(found.begin(), found.end());
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return comNumber(a.first) < comNumber(b.first);
+    });
+    for (auto& [name, path] : found) {
+        SerialPortNames.push_back(name);
+        SerialPortDevices.push_back(path);
+    }
+    SerialPortCount = static_cast<int>(SerialPortNames.size());
+}
+
+void Shell::BuildSerialPortList()
+{
+    std::vector<std::string> paths;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        paths.push_back(info.systemLocation().toStdString());
+    BuildSerialPortList(paths);
+}
+
+std::string Shell::SerialPortDevice(const std::string& name) const
+{
+    for (size_t i = 0; i < SerialPortNames.size() && i < SerialPortDevices.size(); ++i) {
+        if (SerialPortNames[i].size() == name.size() &&
+            std::equal(name.begin(), name.end(), SerialPortNames[i].begin(),
+                       [](char a, char b) { return std::toupper((unsigned char)a) == std::toupper((unsigned char)b); }))
+            return SerialPortDevices[i];
+    }
+    return {};
+}
+
+// ---- The splash window's state --------------------------------------------
+
+void Shell::SetScriptLabel(const std::string& text)
+{
+    ScriptLabel = text;
+    if (SplashChanged)
+        SplashChanged();
+}
+
+void Shell::ShowSplash(bool visible)
+{
+    SplashVisible = visible;
+    if (SplashChanged)
+        SplashChanged();
+}
+
+void Shell::EnablePictureInterval(bool enabled)
+{
+    PictureIntervalEnabled = enabled;
+    if (!enabled)
+        PictureInterval.stop();
+    else if (!PictureInterval.isActive())
+        PictureInterval.start();
+}
+
+void Shell::PictureInterval_Timer()
+{
+    if (!PictureIntervalEnabled)
+        return;
+    EnablePictureInterval(false);
+    if (CommandLine.empty()) {
+        DisplayTerminal();
+        return;
+    }
+    SetScriptLabel("Unable to make connection");
+    app_.platform.beep();
+    if (app_.output.TraceMode) {
+        app_.output.TraceMode = false;
+        app_.output.DebugLogMode();
+    }
+}
+
+void Shell::DisplayTerminal()
+{
+    if (!ShowTerminal)
+        return;
+    int err = 0;
+    try {
+        err = ShowTerminal();
+    } catch (const std::exception& e) {
+        LastErrorDescription = e.what();
+        LastErrorSource = "DisplayTerminal";
+        err = 57;
+    }
+    if (err != 0)
+        ReportError("DisplayTerminal", err, "");
+}
+
+// ---- Start-up ----------------------------------------------------------------
+
+StartUpResult Shell::StartUp(const std::string& commandLine)
+{
+    CommandLine = commandLine;
+
+    // Steps 1 to 5: failures are passed over (except the fonts').
+    ::unlink(ProgramPath("temp/response.txt").c_str());
+    ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
+    MakeProgramFolders();
+    if (!RegisterFontsStep())
+        return StartUpResult::EndProgram;
+    WindowsNT5 = true;
+    BuildSerialPortList();
+
+    // From step 6 on a failure is reported and start-up goes on after it.
+    auto step = [this](auto&& action) {
+        try {
+            action();
+        } catch (const std::bad_alloc&) {
+            LastErrorDescription = "Out of memory.";
+            LastErrorSource = "Morvex";
+            ReportError("Morva.Form_Load", 7, "");
+        } catch (const std::exception& e) {
+            LastErrorDescription = e.what();
+            LastErrorSource = "Morvex";
+            ReportError("Morva.Form_Load", 57, "");
+        }
+    };
+
+    step([&] {
+        ScriptActive = false;
+        ScriptAutoConnect = false;
+        ScriptFileName.clear();
+        ScriptCommand.clear();
+        ScriptArgument.clear();
+        ScriptConnectCmd.clear();
+        ScriptConnectAddr.clear();
+        ScriptConnectPort.clear();
+        ScriptFormsMode = 0;
+    });
+    step([&] { app_.mem.DC1Received = true; });
+    step([&] {
+        PictureInterval.setInterval(commandLine.empty() ? 4000 : 60000);
+        EnablePictureInterval(false);
+    });
+    step([&] {
+        TempFileNames.clear();
+        TempFileCount = 0;
+        LastTempFileNumber = 17;
+    });
+    step([&] {
+        // Twips per pixel: 1440 twips to the inch over the screen's logical resolution.
+        double dpiX = 96, dpiY = 96;
+        if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            if (QScreen* screen = gui->primaryScreen()) {
+                dpiX = screen->logicalDotsPerInchX();
+                dpiY = screen->logicalDotsPerInchY();
+            }
+        }
+        TwipsPerPixelX = dpiX > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiX)) : 15;
+        TwipsPerPixelY = dpiY > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiY)) : 15;
+    });
+    step([&] { SetControlConstants(); });
+    step([&] { RegMVFontsStep(); });
+    // Step 13 (centring the splash window) is the window's.
+    step([&] { PXTempFileNumber = MakeTempFileName("px", PXTempFileName); });
+
+    // Step 15: the command-line script.
+    bool dropped = false;
+    step([&] {
+        ScriptFileName = commandLine;
+        if (ScriptFileName.empty())
+            return;
+        SetScriptLabel("Executing Script");
+        if (FileOpenError(ScriptFileName) != 0) {
+            ScriptFileName.clear();
+            dropped = true;
+            return;
+        }
+        app_.host.PrepareScriptFile();
+        CloseFileNumber(ScriptFileNumber);
+        OpenFileNumber(ScriptFileNumber, ProgramPath("temp/mvscript.txt"), FileMode::Input);
+        ScriptConnectCmd = app_.host.ReadScriptCommand(ScriptConnectAddr);
+        if (ScriptConnectCmd != "ADDR" && ScriptConnectCmd != "DIAL") {
+            CloseFileNumber(ScriptFileNumber);
+            ScriptConnectCmd.clear();
+            ScriptConnectAddr.clear();
+            ScriptFileName.clear();
+            dropped = true;
+            return;
+        }
+        if (auto colon = ScriptConnectAddr.find(':'); colon != std::string::npos) {
+            ScriptConnectPort = ScriptConnectAddr.substr(colon + 1);
+            ScriptConnectAddr.erase(colon);
+        } else if (ScriptConnectCmd == "ADDR") {
+            if (auto blank = ScriptConnectAddr.find(' '); blank != std::string::npos) {
+                ScriptConnectPort = ScriptConnectAddr.substr(blank + 1);
+                ScriptConnectAddr.erase(blank);
+            }
+        }
+        ScriptActive = true;
+        ScriptAutoConnect = true;
+    });
+    if (dropped) {
+        // A dropped script: the program goes on as without a command line.
+        // Its work copy is of no further use and may hold what the script
+        // would have typed at the host.
+        ::unlink(ProgramPath("temp/mvscript.txt").c_str());
+        CommandLine.clear();
+        PictureInterval.setInterval(4000);
+        SetScriptLabel("");
+        return StartUpResult::ScriptDropped;
+    }
+    return StartUpResult::Continue;
+}
+
+// ---- Shutdown -------------------------------------------------------------------
+
+void Shell::ShutDown()
+{
+    if (ShutDownDone)
+        return;
+    ShutDownDone = true;
+    EnablePictureInterval(false);
+    if (StopHeartbeat)
+        StopHeartbeat();
+    ReleaseFontsStep();
+    CloseAllFiles();
+    DeleteTempFiles();
+    // A script still running leaves its work copy behind; the next start
+    // makes a new one, so it goes with the temporary files.
+    if (!CommandLine.empty())
+        ::unlink(ProgramPath("temp/mvscript.txt").c_str());
+}
+
+} // namespace mv

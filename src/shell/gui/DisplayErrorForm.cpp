@@ -1,0 +1,59 @@
+#include "shell/gui/DisplayErrorForm.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QScreen>
+
+namespace mv {
+
+namespace {
+// The window's layout in twips, at 15 twips to the pixel.
+constexpr int px(int twips) { return (twips + 7) / 15; }
+} // namespace
+
+DisplayErrorForm::DisplayErrorForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+    setFixedSize(px(6195), px(1800));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 224, 192));
+    pal.setColor(QPalette::WindowText, Qt::black);
+    setPalette(pal);
+
+    QFont font;
+    font.setFamilies({"MS Sans Serif", "Sans Serif"});
+    font.setPointSizeF(9.75);
+    font.setBold(false);
+
+    MsgLabel = new QLabel(this);
+    MsgLabel->setGeometry(px(240), px(180), px(5655), px(990));
+    NumLabel = new QLabel(this);
+    NumLabel->setGeometry(px(240), px(1320), px(5655), px(420));
+    for (QLabel* label : {MsgLabel, NumLabel}) {
+        label->setFont(font);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setTextFormat(Qt::PlainText);
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+}
+
+void DisplayErrorForm::Show(const std::string& caption, const std::string& message,
+                            const std::string& line)
+{
+    setWindowTitle(QString::fromLocal8Bit(caption.c_str()));
+    MsgLabel->setText(QString::fromLocal8Bit(message.c_str()));
+    NumLabel->setText(QString::fromLocal8Bit(line.c_str()));
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    exec();
+}
+
+} // namespace mv

@@ -1,0 +1,158 @@
+#include "shell/gui/MV.h"
+
+#include "shell/App.h"
+#include "shell/gui/Terminal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+
+namespace mv {
+
+MV::MV(App& app, std::string commandLine, QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), app_(app),
+      commandLine_(std::move(commandLine))
+{
+    setWindowTitle("Morvex");
+    setFixedSize(502, 316);
+    MVIntro = new QLabel(this);
+    MVIntro->setGeometry(0, 0, 502, 316);
+    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
+    ScriptLabel = new QLabel(this);
+    ScriptLabel->setGeometry(16, 276, 470, 24);
+    QFont font;
+    font.setFamilies({"Arial", "Liberation Sans", "Sans Serif"});
+    font.setPointSize(10);
+    ScriptLabel->setFont(font);
+    ScriptLabel->setAlignment(Qt::AlignCenter);
+    ScriptLabel->setStyleSheet("color: white; background: transparent;");
+    EndProgram = [](int status) { QCoreApplication::exit(status); };
+    // Leaving the program is the unload step's decision, not the last window's.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
+
+MV::~MV()
+{
+    Shell& shell = app_.shell;
+    shell.SplashChanged = nullptr;
+    shell.ShowTerminal = nullptr;
+    shell.StopHeartbeat = nullptr;
+    shell.ShowAbout = nullptr;
+}
+
+QImage MV::TitlePicture()
+{
+    QImage image(502, 316, QImage::Format_RGB888);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 316);
+    sky.setColorAt(0, QColor(18, 38, 74));
+    sky.setColorAt(1, QColor(6, 12, 28));
+    p.fillRect(image.rect(), sky);
+
+    // A terminal screen with a few lines of green text.
+    QRectF screen(40, 56, 150, 110);
+    p.setPen(QPen(QColor(150, 160, 175), 6));
+    p.setBrush(QColor(8, 20, 10));
+    p.drawRoundedRect(screen, 10, 10);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 230, 120));
+    const int widths[] = {96, 72, 110, 54, 84};
+    for (int i = 0; i < 5; ++i)
+        p.drawRect(QRectF(56, 72 + i * 17, widths[i], 7));
+    p.setBrush(QColor(150, 160, 175));
+    p.drawRect(QRectF(95, 169, 40, 12));
+    p.drawRoundedRect(QRectF(70, 180, 90, 10), 4, 4);
+
+    QFont title;
+    title.setFamilies({"Liberation Sans", "DejaVu Sans", "Sans Serif"});
+    title.setPixelSize(58);
+    title.setBold(true);
+    p.setFont(title);
+    p.setPen(QColor(240, 244, 255));
+    p.drawText(QRectF(210, 60, 280, 70), Qt::AlignLeft | Qt::AlignVCenter, "Morvex");
+    QFont sub = title;
+    sub.setPixelSize(17);
+    sub.setBold(false);
+    p.setFont(sub);
+    p.setPen(QColor(170, 190, 225));
+    p.drawText(QRectF(214, 128, 280, 26), Qt::AlignLeft | Qt::AlignVCenter, "Terminal emulator");
+    p.drawText(QRectF(214, 152, 280, 26), Qt::AlignLeft | Qt::AlignVCenter, "for block-mode hosts");
+
+    p.setPen(QPen(QColor(90, 120, 170), 1));
+    p.drawLine(QPointF(40, 232), QPointF(462, 232));
+    return image;
+}
+
+bool MV::Form_Load()
+{
+    Shell& shell = app_.shell;
+    shell.SplashChanged = [this] { SyncSplash(); };
+    shell.ShowTerminal = [this] {
+        if (!terminal_)
+            return 68;
+        terminal_->show();
+        terminal_->raise();
+        terminal_->activateWindow();
+        return 0;
+    };
+    shell.StopHeartbeat = [this] {
+        if (terminal_)
+            terminal_->CurBlinkTimer.stop();
+    };
+
+    const StartUpResult result = shell.StartUp(commandLine_);
+    if (result == StartUpResult::EndProgram)
+        return false;
+
+    // Step 13: centre the splash window on the screen.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+
+    // Step 16: the main window is loaded, not shown. (The error window is
+    // loaded afresh for every report.)
+    terminal_ = std::make_unique<Terminal>(app_);
+    terminal_->Unload = [this] { Form_Unload(); };
+    terminal_->Form_Load();
+
+    // Step 17, and the splash window is on screen as the start-up window.
+    shell.ShowSplash(true);
+    if (shell.CommandLine.empty())
+        shell.EnablePictureInterval(true);
+    return true;
+}
+
+void MV::SyncSplash()
+{
+    const Shell& shell = app_.shell;
+    ScriptLabel->setText(QString::fromLocal8Bit(shell.ScriptLabel.c_str()));
+    if (shell.SplashVisible != isVisible())
+        setVisible(shell.SplashVisible);
+}
+
+void MV::Form_Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    app_.shell.ShutDown();  // timers, fonts, files, temporary files
+    hide();
+    if (terminal_)
+        terminal_->hide();
+    if (EndProgram)
+        EndProgram(0);
+}
+
+void MV::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+} // namespace mv

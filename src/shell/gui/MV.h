@@ -1,0 +1,53 @@
+#pragma once
+// The splash window: the program's start-up window. Its load step starts the
+// program, its timer shows the main window, its unload step ends the program.
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+
+namespace mv {
+
+class App;
+class Terminal;
+
+class MV : public QWidget {
+    Q_OBJECT
+public:
+    MV(App& app, std::string commandLine, QWidget* parent = nullptr);
+    ~MV() override;
+
+    // Start-up. False: the program must end at once (the fonts could not be
+    // registered); nothing of the shutdown runs then.
+    bool Form_Load();
+    // Shutdown: every orderly way out of the program passes through here.
+    void Form_Unload();
+
+    QLabel* MVIntro = nullptr;      // the title picture
+    QLabel* ScriptLabel = nullptr;  // start-up status text
+    Terminal* terminal() const { return terminal_.get(); }
+
+    // Ends the program with an exit status (QCoreApplication::exit by default).
+    std::function<void(int)> EndProgram;
+
+    // The title picture, 502 x 316 pixels.
+    static QImage TitlePicture();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SyncSplash();
+
+    App& app_;
+    std::string commandLine_;
+    std::unique_ptr<Terminal> terminal_;
+    bool unloaded_ = false;
+};
+
+} // namespace mv

@@ -1,1 +1,0 @@
-// (the shell's windows live in this folder)

@@ -1,0 +1,196 @@
+// The communications trace: entry format, start, stop and restart.
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using mv::Output;
+
+namespace {
+
+std::vector<std::string> fileLines(const std::string& path)
+{
+    std::string bytes = mvtest::ReadFileBytes(path);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t p; (p = bytes.find("\r\n", start)) != std::string::npos; start = p + 2)
+        lines.push_back(bytes.substr(start, p - start));
+    EXPECT_EQ(start, bytes.size()) << "every line ends in CR LF";
+    return lines;
+}
+
+} // namespace
+
+TEST(TraceLog, ElapsedTimeColumn)
+{
+    struct Case {
+        double seconds;
+        std::string text;
+    } cases[] = {
+        {0, " 0"},          {12.5, " 12.5"},       {0.045, " .045"},   {-3.25, "-3.25"},
+        {0.0164, " .016"},  {0.0176, " .018"},     {-0.5, "-.5"},
+        {86399.999, " 86399.999"}, {1, " 1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Output::TraceElapsedText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(TraceLog, EntryLayout)
+{
+    // Label column: right-aligned with one blank after it.
+    auto lines = Output::TraceEntryLines(0, "Received:", "abc");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], " 0            Received: abc");
+    EXPECT_EQ(lines[0].substr(10, 14), "    Received: ");
+
+    // Non-printable bytes as an apostrophe and their code; the apostrophe itself plain.
+    lines = Output::TraceEntryLines(1.5, "Transmitted:", std::string("it's\r\n\x1b\x7f\xe9\0", 10));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].substr(24), "it's'13'10'27'127'233'0");
+    EXPECT_EQ(lines[0].substr(0, 10), " 1.5      ");
+
+    // A label longer than 13 characters keeps its last 13.
+    lines = Output::TraceEntryLines(0, "ABCDEFGHIJKLMNOP", "x");
+    EXPECT_EQ(lines[0].substr(10, 14), "DEFGHIJKLMNOP ");
+
+    // Nothing for an empty label or empty data.
+    EXPECT_TRUE(Output::TraceEntryLines(0, "", "x").empty());
+    EXPECT_TRUE(Output::TraceEntryLines(0, "Received:", "").empty());
+}
+
+TEST(TraceLog, LongEntriesContinueUnderTheData)
+{
+    auto lines = Output::TraceEntryLines(0, "Received:", std::string(50, 'a'));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].size(), 74u);
+
+    lines = Output::TraceEntryLines(0, "Received:", std::string(51, 'a'));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].size(), 74u);
+    EXPECT_EQ(lines[1], std::string(24, ' ') + "a");
+
+    // 50 + 50 + 10 characters of data: two full lines and a third.
+    lines = Output::TraceEntryLines(0, "Received:", std::string(110, 'b'));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], std::string(24, ' ') + std::string(50, 'b'));
+    EXPECT_EQ(lines[2], std::string(24, ' ') + std::string(10, 'b'));
+
+    // An escape code is split across the line end as its characters fall.
+    lines = Output::TraceEntryLines(0, "Received:", std::string(49, 'c') + "\r");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(73), "'");
+    EXPECT_EQ(lines[1], std::string(24, ' ') + "13");
+}
+
+TEST(TraceLog, StartWriteStop)
+{
+    mvtest::TestApp app(50);
+    Output& out = app->output;
+    std::vector<bool> indicator;
+    out.ShowTraceIndicator = [&](bool on) { indicator.push_back(on); };
+
+    out.TraceStartTime = app->platform.MonotonicSeconds();
+    out.TraceMode = true;
+    out.DebugLogMode();
+    const std::string path = out.TraceFilePath();
+    EXPECT_EQ(path, app.home() + "/temp/mvdebug.txt");
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the trace may hold passwords: owner only";
+
+    out.TraceLogLine("Transmitted:", "secret\r");
+    out.TraceLogLine("", "ignored");
+    out.TraceMode = false;
+    out.DebugLogMode();
+
+    auto lines = fileLines(path);
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[1], std::string(74, '='));
+    EXPECT_EQ(lines[2], " ");
+    EXPECT_EQ(lines[3], "Morvex-V3.1 Communications Log File");
+    EXPECT_EQ(lines[4], " ");
+    EXPECT_EQ(lines[5], "All data received or transmitted while in trace mode is logged in this file. ");
+    EXPECT_EQ(lines[6], "Non-printable characters are marked with a leading apostrophe and their");
+    EXPECT_EQ(lines[7], "decimal equivalent. A carriage return, for example, is written as '13.");
+    EXPECT_EQ(lines[8], " ");
+    EXPECT_EQ(lines[9], std::string(75, '='));
+    EXPECT_EQ(lines[10].substr(0, 2), " .") << "a small elapsed time: " << lines[10];
+    EXPECT_EQ(lines[10].substr(10), "  Transmitted: secret'13");
+    EXPECT_EQ(lines[11], std::string(75, '='));
+
+    EXPECT_EQ(indicator, (std::vector<bool>{true, false}));
+    EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{path});
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+}
+
+TEST(TraceLog, HeaderDateIsEnglishWhateverTheLocale)
+{
+    mvtest::TestApp app(50);
+    Output& out = app->output;
+    out.TraceMode = true;
+    out.DebugLogMode();
+    out.TraceMode = false;
+    out.DebugLogMode();
+    auto lines = fileLines(out.TraceFilePath());
+    ASSERT_FALSE(lines.empty());
+    // "Dec 4 2026 09:05 PM": month, day, year, two-digit 12-hour clock.
+    std::istringstream in(lines[0]);
+    std::string month, day, year, time, ampm;
+    in >> month >> day >> year >> time >> ampm;
+    static const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    EXPECT_EQ(month.size(), 3u);
+    EXPECT_NE(months.find(month), std::string::npos) << lines[0];
+    EXPECT_NE(day[0], '0');
+    EXPECT_EQ(year.size(), 4u);
+    ASSERT_EQ(time.size(), 5u);
+    int hour = std::stoi(time.substr(0, 2));
+    EXPECT_TRUE(hour >= 1 && hour <= 12) << lines[0];
+    EXPECT_TRUE(ampm == "AM" || ampm == "PM") << lines[0];
+}
+
+TEST(TraceLog, RestartBeginsANewTrace)
+{
+    mvtest::TestApp app(50);
+    Output& out = app->output;
+    out.TraceStartTime = app->platform.MonotonicSeconds();
+    out.TraceMode = true;
+    out.DebugLogMode();
+    out.TraceLogLine("Received:", "first run");
+    out.DebugLogMode();  // a second start while on
+    out.TraceLogLine("Received:", "second run");
+    out.TraceMode = false;
+    out.DebugLogMode();
+    std::string text = mvtest::ReadFileBytes(out.TraceFilePath());
+    EXPECT_EQ(text.find("first run"), std::string::npos);
+    EXPECT_NE(text.find("second run"), std::string::npos);
+    EXPECT_EQ(text.find("Communications Log File"), text.rfind("Communications Log File")) << "one header";
+}
+
+TEST(TraceLog, FailuresAreReported)
+{
+    // The trace file cannot be made: reported under DebugLogMode with its path.
+    {
+        mvtest::TestApp app(50);
+        mvtest::WriteFileBytes(app.home() + "/temp", "a file where the folder should be");
+        app->output.TraceMode = true;
+        app->output.DebugLogMode();
+        ASSERT_GE(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(app->platform.errorWindows[0].line,
+                  "[  76:   DebugLogMode,  " + app->output.TraceFilePath() + " ]");
+    }
+    // Stopping without a start: the closing line is reported once, the file still opened.
+    {
+        mvtest::TestApp app(50);
+        app->output.TraceMode = false;
+        app->output.DebugLogMode();
+        ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(app->platform.errorWindows[0].message, "Bad file number.");
+        EXPECT_EQ(app->platform.errorWindows[0].line, "[  52:   MVFileWrite,   3 ]");
+        EXPECT_EQ(app->platform.openedFiles.size(), 1u);
+    }
+}

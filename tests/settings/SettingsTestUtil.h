@@ -1,0 +1,69 @@
+#pragma once
+// Helpers of the settings file tests.
+
+#include "support/TestApp.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace settingstest {
+
+inline const std::string kCRLF = "\r\n";
+
+// What the file's name line must hold: the trimmed name centred (blanks
+// (80 - length) / 2 - 1, halves to even), filled to 80, CR LF.
+inline std::string NameLine(const std::string& name)
+{
+    const int n = int(std::nearbyint((80.0 - double(name.size())) / 2.0 - 1.0));
+    std::string line = std::string(size_t(std::max(0, n)), ' ') + name;
+    line.resize(80, ' ');
+    return line + kCRLF;
+}
+
+// A file whose key text (from byte 501 on) is exactly `lines`, each ending in
+// CR LF; what stands before byte 501 is 498 filler bytes and CR LF.
+inline std::string KeyFile(const std::vector<std::string>& lines)
+{
+    std::string s(498, '#');
+    s += kCRLF;
+    for (const std::string& l : lines) s += l + kCRLF;
+    s += kCRLF + "after the empty line = ignored" + kCRLF;
+    return s;
+}
+
+// The key lines of a written file, in order (from byte 491 up to the first
+// empty line).
+inline std::vector<std::string> KeyLines(const std::string& bytes)
+{
+    std::vector<std::string> out;
+    size_t pos = 490;
+    while (pos < bytes.size()) {
+        size_t e = bytes.find(kCRLF, pos);
+        if (e == std::string::npos) e = bytes.size();
+        std::string line = bytes.substr(pos, e - pos);
+        if (line.empty()) break;
+        out.push_back(line);
+        pos = e + 2;
+    }
+    return out;
+}
+
+// Key text (with " = ") -> value of each key line.
+inline std::map<std::string, std::string> KeyValues(const std::string& bytes)
+{
+    std::map<std::string, std::string> m;
+    for (const std::string& l : KeyLines(bytes)) {
+        const std::string key = l.substr(0, 40);
+        m[key.substr(key.find_first_not_of(' '))] = l.substr(40);
+    }
+    return m;
+}
+
+inline std::string Line(const std::string& key, const std::string& value)
+{
+    return std::string(40 - key.size(), ' ') + key + value;
+}
+
+} // namespace settingstest

@@ -1,0 +1,104 @@
+// The configuration snapshot and its restore.
+
+#include "shell/App.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TermConfig : ::testing::Test {
+    mvtest::TestApp app{100};
+    mv::Settings& s = app->settings;
+
+    void SetUp() override { s.SetDefaults(); }
+};
+
+} // namespace
+
+TEST_F(TermConfig, RestoreWithoutSnapshotChangesNothing)
+{
+    s.ColorIndex = 4;
+    app->mem.MaxDisplayWidth = 132;
+    s.SaveTermConfig(0);
+    EXPECT_EQ(s.ColorIndex, 4);
+    EXPECT_EQ(app->mem.MaxDisplayWidth, 132);
+    EXPECT_TRUE(s.reportedErrors.empty());
+}
+
+TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
+{
+    app->fkeys.CurFuncPath = 5;
+    s.FuncKeyLabel1[5][1] = "  save";
+    s.UserKeyString[1] = "KEEP";
+    s.UserKeyAttr[1] = 2;
+    s.KeyboardEnterKey = 1;
+    s.CapsLockMode = true;
+    app->comm.connection.EchoMode = true;
+    app->host.StrapC = true;
+    app->fkeys.StrapG = true;
+    app->edit.HostTabStops[10] = true;
+    app->edit.HostTabStops[100] = true;  // beyond the width of 80: not kept
+    app->mem.LeftMargin = 2;
+    app->mem.RightMargin = 70;
+    s.SaveTermConfig(1);
+    EXPECT_TRUE(s.TermConfigSaved);
+
+    // The host changes things, and takes a second snapshot after some of them.
+    s.ColorIndex = 2;
+    s.SaveTermConfig(-1);
+    app->mem.MaxDisplayWidth = 132;
+    s.FontIndex = 3;
+    s.ColorIndex = 7;
+    s.FuncKeyLabel1[5][1] = "changed";
+    s.UserKeyString[1] = "NEW";
+    s.UserKeyAttr[1] = 0;
+    s.KeyboardEnterKey = 0;
+    s.CapsLockMode = false;
+    app->comm.connection.EchoMode = false;
+    app->host.StrapC = false;
+    app->fkeys.StrapG = false;
+    app->edit.HostTabStops[10] = false;
+    app->edit.HostTabStops[100] = false;
+    app->fkeys.CurFuncPath = 0;
+
+    s.SaveTermConfig(0);
+    EXPECT_FALSE(s.TermConfigSaved);
+    EXPECT_EQ(app->mem.MaxDisplayWidth, 80);
+    EXPECT_EQ(s.ColorIndex, 2);  // the second snapshot's
+    EXPECT_EQ(s.FuncKeyLabel1[5][1], "  save");
+    EXPECT_EQ(s.UserKeyString[1], "KEEP");
+    EXPECT_EQ(s.UserKeyAttr[1], 2);
+    EXPECT_EQ(s.KeyboardEnterKey, 1);
+    EXPECT_TRUE(s.CapsLockMode);
+    EXPECT_TRUE(app->comm.connection.EchoMode);
+    EXPECT_TRUE(app->host.StrapC);
+    EXPECT_TRUE(app->fkeys.StrapG);
+    EXPECT_TRUE(app->edit.HostTabStops[10]);
+    EXPECT_FALSE(app->edit.HostTabStops[100]);
+    EXPECT_EQ(app->mem.LeftMargin, 2);
+    EXPECT_EQ(app->mem.RightMargin, 70);
+    // The key row shows the captions of the key set shown at the snapshot.
+    EXPECT_EQ(app->fkeys.CurFuncPath, 5);
+    EXPECT_EQ(app->fkeys.CntlLabel1[1], "  save");
+
+    // A second restore does nothing.
+    s.ColorIndex = 11;
+    s.SaveTermConfig(0);
+    EXPECT_EQ(s.ColorIndex, 11);
+}
+
+TEST_F(TermConfig, ClosingWithASnapshotSavesTheSnapshotsUserKeys)
+{
+    const std::string path = app.home() + "/config/default.mvd";
+    s.SettingsFileName = path;
+    s.UserKeyString[1] = "ORIGINAL";
+    s.SaveTermConfig(1);
+    s.UserKeyString[1] = "HOSTS";
+    // What closing the main window does: restore, then save.
+    if (s.TermConfigSaved) s.SaveTermConfig(0);
+    s.SaveFile_Click();
+    const std::string bytes = mvtest::ReadFileBytes(path);
+    EXPECT_NE(bytes.find("ORIGINAL"), std::string::npos);
+    EXPECT_EQ(bytes.find("HOSTS"), std::string::npos);
+}

@@ -1,0 +1,109 @@
+// The error reporter: message table, report line, what it hands back.
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+TEST(ReportError, ComposesMessageAndLine)
+{
+    struct Case {
+        std::string proc;
+        int number;
+        std::string detail;
+        std::string message, line;
+    } cases[] = {
+        {"OpenFile", 53, "c:\\x.mvd", "File not found.", "[  53:   OpenFile,  c:\\x.mvd ]"},
+        {"OpenFile", 55, "", "File already open.", "[  55:   OpenFile ]"},
+        {"PrintTermFile", 482, "/tmp/a b.txt", "Printer error.", "[  482:   PrintTermFile,  /tmp/a b.txt ]"},
+        {"Connect", 8021, "", "Internal error retrieving device control block for port.",
+         "[  8021:   Connect ]"},
+    };
+    for (const Case& c : cases) {
+        mvtest::TestApp app(50);
+        std::string proc = c.proc, detail = c.detail;
+        int number = c.number;
+        app->shell.ReportError(proc, number, detail);
+        ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+        const auto& shown = app->platform.errorWindows[0];
+        EXPECT_EQ(shown.caption, "Morvex Error");
+        EXPECT_EQ(shown.message, c.message);
+        EXPECT_EQ(shown.line, c.line);
+        EXPECT_EQ(proc, c.proc) << "a table entry leaves the caller's values alone";
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(detail, c.detail);
+    }
+}
+
+TEST(ReportError, FontMessageStandsAloneAndClearsTheCallersValues)
+{
+    mvtest::TestApp app(50);
+    app->shell.DocumentationAddress = "https://docs.test/morvex";
+    app->shell.ReportError("OpenFile", 53, "/x");  // a line shown before
+    std::string proc = "Morvex_Load", detail = "something";
+    int number = 5998;
+    app->shell.ReportError(proc, number, detail);
+    ASSERT_EQ(app->platform.errorWindows.size(), 2u);
+    const auto& shown = app->platform.errorWindows[1];
+    EXPECT_EQ(shown.message.rfind("Morvex fonts are not installed.  Please see loading instructions at "
+                                  "https://docs.test/morvex. The most common cause",
+                                  0),
+              0u)
+        << shown.message;
+    EXPECT_EQ(shown.line, "") << "the second line stays empty";
+    EXPECT_EQ(proc, "");
+    EXPECT_EQ(detail, "");
+    EXPECT_EQ(number, 0);
+
+    for (int n : {5995, 5996, 5997}) {
+        std::string p = "x", d = "y";
+        int k = n;
+        app->shell.ReportError(p, k, d);
+        EXPECT_EQ(app->platform.errorWindows.back().line, "") << n;
+        EXPECT_EQ(k, 0);
+    }
+}
+
+TEST(ReportError, NumberWithoutMessageUsesTheStoredDescriptionAndSource)
+{
+    for (int number : {8009, 8017, -5, 0}) {
+        mvtest::TestApp app(50);
+        app->shell.LastErrorDescription = "Something odd happened";
+        app->shell.LastErrorSource = "SourceText";
+        std::string proc = "Connect_Click", detail = "callers detail";
+        int n = number;
+        app->shell.ReportError(proc, n, detail);
+        ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(app->platform.errorWindows[0].message, "Something odd happened");
+        EXPECT_EQ(detail, "SourceText") << "the detail is replaced for the caller too";
+        const std::string sign = number < 0 ? "" : " ";
+        EXPECT_EQ(app->platform.errorWindows[0].line,
+                  "[ " + sign + std::to_string(number) + ":   Connect_Click,  SourceText ]");
+    }
+}
+
+TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
+{
+    mvtest::TestApp app(50);
+    app->shell.MakeProgramFolders();
+    const std::string existingFolder = app->shell.ProgramPath("temp/x");
+    const std::string missingFolder = app->shell.ProgramPath("nope/x");
+    struct Case {
+        int err;
+        std::string path;
+        int number;
+    } cases[] = {
+        {ENOENT, existingFolder, 53}, {ENOENT, missingFolder, 76}, {ENOTDIR, "", 76},
+        {EACCES, "", 70},             {EEXIST, "", 58},            {ENOSPC, "", 61},
+        {EMFILE, "", 67},             {EIO, "", 57},               {EBADF, "", 52},
+        {EISDIR, "", 75},             {0, "", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mv::Shell::ErrorNumberFromErrno(c.err, c.path), c.number) << c.err << " " << c.path;
+    // Every mapped number has a message of its own.
+    for (const Case& c : cases) {
+        std::string message;
+        if (c.number)
+            EXPECT_TRUE(app->shell.ErrorMessage(c.number, message)) << c.number;
+    }
+}

@@ -1,0 +1,100 @@
+// The splash window and the main window in-process: the program's start, its
+// main window four seconds later, and its end.
+#include "support/TestApp.h"
+#include "shell/Fonts.h"
+#include "shell/gui/MV.h"
+#include "shell/gui/Terminal.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+TEST(MVWindow, StartsShowsTheMainWindowAndEndsCleanly)
+{
+    mvtest::TestApp app(50);
+    int exitStatus = -1;
+    {
+        mv::MV splash(*app, "");
+        splash.EndProgram = [&](int status) { exitStatus = status; };
+        ASSERT_TRUE(splash.Form_Load());
+
+        for (const char* sub : {"fonts", "temp", "config", "cache"})
+            EXPECT_TRUE(fs::is_directory(app.home() + "/" + sub)) << sub;
+        for (int i = 0; i < 10; ++i)
+            EXPECT_TRUE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
+        EXPECT_TRUE(splash.isVisible());
+        EXPECT_EQ(splash.ScriptLabel->text(), "");
+        ASSERT_NE(splash.terminal(), nullptr);
+        EXPECT_FALSE(splash.terminal()->isVisible()) << "loaded, not shown";
+        EXPECT_TRUE(app->shell.PictureInterval.isActive());
+        EXPECT_EQ(app->shell.PictureInterval.interval(), 4000);
+
+        // Four seconds later (the timer's event, fired here at once).
+        app->shell.PictureInterval.stop();
+        app->shell.PictureInterval_Timer();
+        EXPECT_TRUE(splash.terminal()->isVisible());
+        EXPECT_FALSE(splash.isVisible()) << "the main window's activation hides the splash";
+
+        // Closing the main window is the program's end.
+        EXPECT_TRUE(splash.terminal()->close());
+        EXPECT_EQ(exitStatus, 0);
+        EXPECT_FALSE(splash.terminal()->isVisible());
+        for (int i = 0; i < 10; ++i)
+            EXPECT_FALSE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
+    }
+    EXPECT_TRUE(fs::is_empty(app.home() + "/temp")) << "no temporary file left behind";
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+}
+
+TEST(MVWindow, AFontThatCannotBeRegisteredEndsTheProgram)
+{
+    mvtest::TestApp app(50);
+    // The program folder's third font is not a font.
+    app->shell.MakeProgramFolders();
+    ASSERT_EQ(mv::InstallProgramFonts(app.home()), 0);
+    mvtest::WriteFileBytes(mv::TerminalFontPath(app.home(), 2), "this is not a font\n");
+
+    int exitStatus = -1;
+    mv::MV splash(*app, "");
+    splash.EndProgram = [&](int status) { exitStatus = status; };
+    EXPECT_FALSE(splash.Form_Load());
+
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_EQ(app->platform.errorWindows[0].caption, "Morvex Error");
+    EXPECT_EQ(app->platform.errorWindows[0].message.rfind("Morvex fonts are not installed.", 0), 0u);
+    EXPECT_EQ(app->platform.errorWindows[0].line, "");
+    EXPECT_TRUE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), 0)));
+    EXPECT_TRUE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), 1)));
+    for (int i = 2; i < 10; ++i)
+        EXPECT_FALSE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
+    EXPECT_EQ(splash.terminal(), nullptr) << "nothing further of start-up ran";
+    EXPECT_EQ(exitStatus, -1) << "and none of the shutdown";
+    mv::ReleaseFonts(app.home());
+}
+
+TEST(MVWindow, SplashShowsTheScriptsProgress)
+{
+    mvtest::TestApp app(50);
+    const std::string script = app.home() + "/s.mvt";
+    mvtest::WriteFileBytes(script, "ADDR host:2000\r\n");
+    mv::MV splash(*app, script);
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(splash.ScriptLabel->text(), "Executing Script");
+    EXPECT_FALSE(app->shell.PictureInterval.isActive()) << "the script runner enables it";
+    app->shell.SetScriptLabel("Connecting to host");
+    EXPECT_EQ(splash.ScriptLabel->text(), "Connecting to host");
+    splash.Form_Unload();
+}
+
+TEST(MVWindow, TitlePictureHasItsSize)
+{
+    QImage picture = mv::MV::TitlePicture();
+    EXPECT_EQ(picture.size(), QSize(502, 316));
+    EXPECT_EQ(picture.depth(), 24);
+}

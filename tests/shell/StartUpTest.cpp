@@ -1,0 +1,253 @@
+// Start-up (headless steps), the serial-port list, the splash timer and the shutdown.
+#include "support/TestApp.h"
+#include "shell/Fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+using mv::StartUpResult;
+
+TEST(SerialPortList, NamesDevicesInAscendingOrder)
+{
+    struct Case {
+        std::vector<std::string> devices;
+        std::vector<std::string> names, paths;
+    } cases[] = {
+        // built-in ports keep their number, COM 10 after COM 3
+        {{"/dev/ttyS9", "/dev/ttyS2", "/dev/ttyS0"},
+         {"COM 1", "COM 3", "COM 10"},
+         {"/dev/ttyS0", "/dev/ttyS2", "/dev/ttyS9"}},
+        // adapters follow the built-in ports: USB, then ACM, then the rest
+        {{"/dev/ttyACM0", "/dev/rfcomm0", "/dev/ttyUSB1", "/dev/ttyS1", "/dev/ttyUSB0"},
+         {"COM 2", "COM 3", "COM 4", "COM 5", "COM 6"},
+         {"/dev/ttyS1", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0", "/dev/rfcomm0"}},
+        // no built-in port at all
+        {{"/dev/ttyUSB0"}, {"COM 1"}, {"/dev/ttyUSB0"}},
+        // nothing listed: the four default names
+        {{}, {"COM 1", "COM 2", "COM 3", "COM 4"}, {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"}},
+    };
+    for (const Case& c : cases) {
+        mvtest::TestApp app(50);
+        mv::Shell& shell = app->shell;
+        shell.BuildSerialPortList(c.devices);
+        EXPECT_EQ(shell.SerialPortNames, c.names);
+        EXPECT_EQ(shell.SerialPortDevices, c.paths);
+        EXPECT_EQ(shell.SerialPortCount, static_cast<int>(c.names.size()));
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(shell.SerialPortDevice(c.names[i]), c.paths[i]);
+    }
+    mvtest::TestApp app(50);
+    app->shell.BuildSerialPortList({"/dev/ttyS4"});
+    EXPECT_EQ(app->shell.SerialPortDevice("Com 5"), "/dev/ttyS4") << "as the settings spell it";
+    EXPECT_EQ(app->shell.SerialPortDevice("COM 1"), "");
+}
+
+namespace {
+
+// Writes a script file and runs start-up with it as the command line.
+StartUpResult startWithScript(mvtest::TestApp& app, const std::string& text)
+{
+    const std::string path = app.home() + "/my script.mvt";
+    mvtest::WriteFileBytes(path, text);
+    return app->shell.StartUp(path);
+}
+
+} // namespace
+
+TEST(StartUp, WithoutCommandLine)
+{
+    mvtest::TestApp app(50);
+    mv::Shell& shell = app->shell;
+    fs::create_directories(app.home() + "/temp");
+    mvtest::WriteFileBytes(app.home() + "/temp/mvdebug.txt", "old trace");
+    mvtest::WriteFileBytes(app.home() + "/temp/response.txt", "old reply");
+    app->mem.DC1Received = false;
+
+    ASSERT_EQ(shell.StartUp(""), StartUpResult::Continue);
+    for (const char* sub : {"fonts", "temp", "config", "cache"})
+        EXPECT_TRUE(fs::is_directory(app.home() + "/" + sub)) << sub;
+    for (const char* font : mv::TerminalFontFiles)
+        EXPECT_TRUE(fs::exists(app.home() + "/fonts/" + font)) << font;
+    EXPECT_FALSE(fs::exists(app.home() + "/temp/mvdebug.txt"));
+    EXPECT_FALSE(fs::exists(app.home() + "/temp/response.txt"));
+    EXPECT_TRUE(app->mem.DC1Received);
+    EXPECT_EQ(shell.PictureInterval.interval(), 4000);
+    EXPECT_FALSE(shell.PictureInterval.isActive()) << "the window enables it at the end";
+    EXPECT_EQ(shell.PXTempFileNumber, 18);
+    EXPECT_TRUE(fs::exists(shell.PXTempFileName));
+    EXPECT_GE(shell.SerialPortCount, 1);
+    EXPECT_EQ(shell.TwipsPerPixelX, 15);
+    EXPECT_FALSE(shell.ScriptActive);
+    EXPECT_EQ(shell.ScriptLabel, "");
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+
+    shell.ShutDown();
+    EXPECT_FALSE(fs::exists(shell.PXTempFileName)) << "temporary files go at shutdown";
+    EXPECT_TRUE(fs::is_empty(app.home() + "/temp"));
+}
+
+TEST(StartUp, TakesInTheScriptsFirstCommand)
+{
+    struct Case {
+        std::string script, cmd, addr, port;
+    } cases[] = {
+        {"ADDR host:2000\r\nWAIT login:\r\n", "ADDR", "host", "2000"},
+        {"ADDR host 2000\n", "ADDR", "host", "2000"},
+        {"DIAL 555 1234\r", "DIAL", "555 1234", ""},
+        {"DIAL 555:12", "DIAL", "555", "12"},
+        {"addr host", "ADDR", "host", ""},
+        {"\r\nADDR h\\058023\r\n", "ADDR", "h", "023"},  // the escape for ':' and a blank line first
+    };
+    for (const Case& c : cases) {
+        mvtest::TestApp app(50);
+        mv::Shell& shell = app->shell;
+        ASSERT_EQ(startWithScript(app, c.script), StartUpResult::Continue) << c.script;
+        EXPECT_EQ(shell.ScriptConnectCmd, c.cmd) << c.script;
+        EXPECT_EQ(shell.ScriptConnectAddr, c.addr) << c.script;
+        EXPECT_EQ(shell.ScriptConnectPort, c.port) << c.script;
+        EXPECT_TRUE(shell.ScriptActive);
+        EXPECT_TRUE(shell.ScriptAutoConnect);
+        EXPECT_EQ(shell.ScriptFileName, app.home() + "/my script.mvt");
+        EXPECT_EQ(shell.ScriptLabel, "Executing Script");
+        EXPECT_EQ(shell.PictureInterval.interval(), 60000);
+        EXPECT_FALSE(shell.PictureInterval.isActive());
+        EXPECT_TRUE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber)) << "left open for the runner";
+    }
+}
+
+TEST(StartUp, ScriptLeftOpenForTheRunnerReadsOnAfterTheFirstCommand)
+{
+    mvtest::TestApp app(50);
+    ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\nwait login:\r\n"), StartUpResult::Continue);
+    std::string argument;
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "WAIT");
+    EXPECT_EQ(argument, "login:");
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "EXIT") << "the end of the file reads as EXIT";
+    EXPECT_EQ(argument, "");
+}
+
+TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
+{
+    struct Case {
+        std::string script;
+        bool exists;
+    } cases[] = {
+        {"WAIT x\r\nADDR host:1\r\n", true},
+        {"", true},  // an empty script reads as EXIT
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        mvtest::TestApp app(50);
+        mv::Shell& shell = app->shell;
+        StartUpResult result = c.exists ? startWithScript(app, c.script)
+                                        : shell.StartUp(app.home() + "/missing.mvt");
+        EXPECT_EQ(result, StartUpResult::ScriptDropped);
+        EXPECT_FALSE(shell.ScriptActive);
+        EXPECT_EQ(shell.ScriptFileName, "");
+        EXPECT_EQ(shell.ScriptConnectCmd, "");
+        EXPECT_EQ(shell.ScriptConnectAddr, "");
+        EXPECT_FALSE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+        EXPECT_FALSE(fs::exists(app.home() + "/temp/mvscript.txt"));
+        EXPECT_EQ(shell.PictureInterval.interval(), 4000);
+        EXPECT_EQ(shell.CommandLine, "");
+    }
+}
+
+TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
+{
+    mvtest::TestApp app(50);
+    mv::Shell& shell = app->shell;
+    int shown = 0;
+    shell.ShowTerminal = [&] { ++shown; return 0; };
+    ASSERT_EQ(shell.StartUp(""), StartUpResult::Continue);
+    shell.PictureInterval_Timer();
+    EXPECT_EQ(shown, 0) << "acts only while enabled";
+    shell.EnablePictureInterval(true);
+    shell.PictureInterval_Timer();
+    shell.PictureInterval_Timer();
+    EXPECT_EQ(shown, 1) << "fires once";
+    EXPECT_FALSE(shell.PictureInterval.isActive());
+
+    // A main window that cannot be shown is reported.
+    shell.ShowTerminal = [&] {
+        shell.LastErrorDescription = "no display";
+        shell.LastErrorSource = "Terminal";
+        return 68;
+    };
+    shell.DisplayTerminal();
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  68:   DisplayTerminal ]");
+}
+
+TEST(SplashTimer, WithScriptReportsAFailedConnection)
+{
+    mvtest::TestApp app(50);
+    mv::Shell& shell = app->shell;
+    int shown = 0;
+    shell.ShowTerminal = [&] { ++shown; return 0; };
+    ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\n"), StartUpResult::Continue);
+    app->output.TraceStartTime = app->platform.MonotonicSeconds();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+
+    shell.EnablePictureInterval(true);  // as the script runner does
+    shell.PictureInterval_Timer();
+    EXPECT_EQ(shown, 0) << "the main window is not shown";
+    EXPECT_EQ(shell.ScriptLabel, "Unable to make connection");
+    EXPECT_EQ(app->platform.beepCount, 1);
+    EXPECT_FALSE(app->output.TraceMode);
+    EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{app->output.TraceFilePath()});
+    EXPECT_TRUE(shell.ScriptActive) << "the script stays active";
+}
+
+TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
+{
+    mvtest::TestApp app(50);
+    mv::Shell& shell = app->shell;
+    ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\n"), StartUpResult::Continue);
+    std::vector<std::string> names;
+    for (int i = 0; i < 11; ++i) {
+        std::string name;
+        shell.MakeTempFileName("", name);
+        names.push_back(name);
+    }
+    ASSERT_EQ(shell.OpenFileNumber(6, names[0], mv::FileMode::Output), 0);
+    int stopped = 0;
+    shell.StopHeartbeat = [&] { ++stopped; };
+    shell.EnablePictureInterval(true);
+
+    shell.ShutDown();
+    EXPECT_EQ(stopped, 1);
+    EXPECT_FALSE(shell.PictureInterval.isActive());
+    EXPECT_FALSE(shell.FileNumberOpen(6));
+    EXPECT_FALSE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+    for (const std::string& n : names)
+        EXPECT_FALSE(fs::exists(n)) << n;
+    EXPECT_TRUE(fs::is_empty(app.home() + "/temp")) << "the script's work copy goes too";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_FALSE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
+}
+
+TEST(HelpLinks, OpenTheAddressesThroughTheDesktop)
+{
+    mvtest::TestApp app(50);
+    mv::Shell& shell = app->shell;
+    shell.OnLineManual_Click();
+    shell.OnlineFAQ_Click();
+    EXPECT_EQ(app->platform.openedUrls,
+              (std::vector<std::string>{shell.OnlineManualAddress, shell.OnlineFaqAddress}));
+    // A browser that does not open changes nothing and shows nothing.
+    app->platform.openUrl = [](const std::string&) { return false; };
+    shell.OnLineManual_Click();
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+
+    int aboutShown = 0;
+    shell.ShowAbout = [&] { ++aboutShown; };
+    app->edit.IgnoreNextClick = true;
+    app->mem.ScreenChanged = false;
+    shell.AboutMorvex_Click();
+    EXPECT_EQ(aboutShown, 1);
+    EXPECT_FALSE(app->edit.IgnoreNextClick) << "the next click is handled normally";
+}
