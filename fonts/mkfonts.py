@@ -53,8 +53,8 @@ LINE_DRAWING = {
     "c": "block",  # solid block
 }
 
-COPYRIGHT = ("Morvex terminal fonts. Text glyphs: Terminus, SIL OFL 1.1; "
-             "see LICENSES.md")
+# The FNT copyright field (60 bytes): the notice of the text glyphs' source.
+COPYRIGHT = "(C) 2016 D. T. Zhekov, 2017 T. Blumenbach. SIL OFL 1.1"
 
 
 # --------------------------------------------------------------------------
@@ -239,7 +239,6 @@ def build_fnt(face, glyphs, cell, ascent, resolution=96):
     table_size = (count + 1) * 4
     bits_offset = FNT_HEADER_SIZE + table_size
     width_bytes = (w + 7) // 8
-    glyph_size = width_bytes * h
 
     bitmaps = bytearray()
     table = bytearray()
@@ -263,7 +262,8 @@ def build_fnt(face, glyphs, cell, ascent, resolution=96):
         raise SystemExit(f"{face} {w}x{h}: too large for FNT 2.0")
 
     points = (h * 72 + resolution // 2) // resolution
-    copyright_ = COPYRIGHT.encode("ascii")[:60].ljust(60, b"\0")
+    assert len(COPYRIGHT) < 60
+    copyright_ = COPYRIGHT.encode("ascii").ljust(60, b"\0")
     header = struct.pack(
         "<HI60sHHHHHHHBBBHBHHBHHBBBBHIIIIB",
         0x0200,           # dfVersion

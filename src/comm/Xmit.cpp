@@ -2,7 +2,7 @@
 // needs until the connection code is built.
 
 #include "comm/Comm.h"
-#include "host/Roman8Bridge.h"
+#include "host/Roman8.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -20,7 +20,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 
     XmitString = Text;
     if (app_.settings.HostCharacterSet == "Roman8" && ConvertOnTransmit)
-        XmitString = InternalToRoman8(app_, XmitString);
+        XmitString = Latin1toRoman8(XmitString);
 
     if (AutoLF && AllowAutoLF) {
         // Every CR not already followed by NUL LF goes out as CR NUL LF.

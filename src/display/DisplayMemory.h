@@ -196,6 +196,8 @@ private:
     runs::Pos cntlPos_, shiftPos_, formPos_;
 
     void ComputeRoom();
+    int LeftMarginCol() const;
+    int RightMarginCol() const;
     void LoadRow();
     void StoreRow();
     void LocateRuns();

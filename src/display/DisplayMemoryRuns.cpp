@@ -45,14 +45,13 @@ bool Encode(const std::vector<Run>& pairs, std::string& out)
         count += pairs[i].len;
     }
     if (count > 255) return false;
-    std::string s;
-    s.reserve(1 + 2 * pairs.size());
-    s.push_back(static_cast<char>(count));
+    out.resize(1 + 2 * pairs.size());
+    char* p = out.data();
+    *p++ = static_cast<char>(count);
     for (size_t i = 0; i < pairs.size(); ++i) {
-        s.push_back(pairs[i].code);
-        s.push_back(static_cast<char>(i + 1 == pairs.size() ? 0 : pairs[i].len));
+        *p++ = pairs[i].code;
+        *p++ = static_cast<char>(i + 1 == pairs.size() ? 0 : pairs[i].len);
     }
-    out = std::move(s);
     return true;
 }
 
@@ -92,9 +91,26 @@ void SetCode(std::string& s, char x, int c)
         Encode(v, s);
         return;
     }
+    if (s.size() < 3 || c > 255) return;
+    int count = B(s, 0);
+    // The common edits at and after the open run change the string in place.
+    if (c == 0) {
+        s[1] = x;
+        return;
+    }
+    if (c == count) {
+        s[s.size() - 2] = x;
+        return;
+    }
+    if (c > count) {
+        s[s.size() - 1] = static_cast<char>(c - count);
+        s[0] = static_cast<char>(c);
+        s.push_back(x);
+        s.push_back(0);
+        return;
+    }
     std::vector<Run> v = Decode(s);
     if (v.empty()) return;
-    int count = B(s, 0);
     if (c == 0) {
         v[0].code = x;
     } else if (c == count) {

@@ -53,9 +53,14 @@ void DisplayMemory::StoreRow()
     dst.assign(rowText_, 0, n);
 }
 
+// The margins as insertion uses them: within the row, whatever was stored.
+int DisplayMemory::LeftMarginCol() const { return std::clamp(LeftMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
+int DisplayMemory::RightMarginCol() const { return std::clamp(RightMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
+
 void DisplayMemory::ComputeRoom()
 {
-    if (!app_.host.StrapC && CurCol <= RightMargin) room_ = RightMargin - CurCol + 1;
+    const int rm = RightMarginCol();
+    if (!app_.host.StrapC && CurCol <= rm) room_ = rm - CurCol + 1;
     else room_ = MaxDisplayWidth - CurCol;
 }
 
@@ -89,10 +94,11 @@ void DisplayMemory::AdjustRunsForInsert(int k)
     if (app_.fkeys.FormatMode) return;
     const size_t r = static_cast<size_t>(CurMemRow);
     const bool strapC = app_.host.StrapC;
+    const int rm = RightMarginCol();
     // The edits change the strings, so each position is found anew afterwards.
-    if (shiftPos_.index != 0) runs::AdjustForInsert(ShiftBuf[r], shiftPos_, CurCol, k, RightMargin, strapC);
-    if (cntlPos_.index != 0) runs::AdjustForInsert(CntlBuf[r], cntlPos_, CurCol, k, RightMargin, strapC);
-    if (formPos_.index != 0) runs::AdjustForInsert(FormBuf[r], formPos_, CurCol, k, RightMargin, strapC);
+    if (shiftPos_.index != 0) runs::AdjustForInsert(ShiftBuf[r], shiftPos_, CurCol, k, rm, strapC);
+    if (cntlPos_.index != 0) runs::AdjustForInsert(CntlBuf[r], cntlPos_, CurCol, k, rm, strapC);
+    if (formPos_.index != 0) runs::AdjustForInsert(FormBuf[r], formPos_, CurCol, k, rm, strapC);
     LocateRuns();
 }
 
@@ -303,10 +309,10 @@ void DisplayMemory::WriteRun(std::string run)
                 seg.append(rowText_, cc, segLen);
                 if (seg.size() > m) seg.resize(m);
                 rowText_.replace(cc, segLen, seg);
-            } else if (insert && !format && (strapC || CurCol > RightMargin)) {
+            } else if (insert && !format && (strapC || CurCol > RightMarginCol())) {
                 rowText_.insert(cc, src, static_cast<size_t>(k));
             } else if (insert && !format) {
-                const size_t edge = static_cast<size_t>(RightMargin) + 1;
+                const size_t edge = static_cast<size_t>(RightMarginCol()) + 1;
                 const bool beyond = rowText_.size() > edge;
                 rowText_.insert(cc, src, static_cast<size_t>(k));
                 if (beyond) rowText_.erase(edge, static_cast<size_t>(k));
@@ -338,7 +344,7 @@ void DisplayMemory::WriteRun(std::string run)
         } else if (kb.ExtendCharState != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
                 AdvanceLine();
-                CurCol = LeftMargin;
+                CurCol = LeftMarginCol();
                 ComputeRoom();
                 LocateRuns();
                 if (idle > 1) pos = run.size();
@@ -418,7 +424,7 @@ void DisplayMemory::UpdateTextBuf()
                 if (fk.FormatMode) {
                     CurCol = 0;
                 } else {
-                    CurCol = LeftMargin;
+                    CurCol = LeftMarginCol();
                     ComputeRoom();
                 }
                 LocateRuns();
@@ -461,14 +467,15 @@ void DisplayMemory::UpdateTextBuf()
                 } else {
                     int stop = -1;
                     const auto& tabs = app_.edit.HostTabStops;
-                    const int last = std::min(RightMargin, static_cast<int>(tabs.size()) - 1);
-                    for (int col = std::max(0, CurCol + 1); CurCol < RightMargin && col <= last; ++col) {
+                    const int rmc = RightMarginCol();
+                    const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
+                    for (int col = std::max(0, CurCol + 1); CurCol < rmc && col <= last; ++col) {
                         if (tabs[static_cast<size_t>(col)]) { stop = col; break; }
                     }
                     if (stop < 0) {
                         StoreRow();
                         AdvanceLine();
-                        CurCol = LeftMargin;
+                        CurCol = LeftMarginCol();
                         ComputeRoom();
                         LocateRuns();
                     } else {

@@ -124,6 +124,8 @@ bool DrawLineGlyph(GlyphAtlas& a, int code)
 
 // Renders the glyphs of a font into the atlas; false when nothing usable.
 bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
+// The terminal's own faces hold the glyph of byte N at QChar(N); the system's
+// stand-in font is asked for the Windows-1252 character of the byte.
 {
     QFont f = font;
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap
@@ -151,7 +153,9 @@ bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
             p.setRenderHint(QPainter::Antialiasing, false);
             p.setFont(f);
             p.setPen(Qt::black);
-            p.drawText(0, ascent, QString(QChar(Cp1252ToUnicode(static_cast<unsigned char>(code)))));
+            const char16_t u = fitToCell ? Cp1252ToUnicode(static_cast<unsigned char>(code))
+                                          : static_cast<char16_t>(code);
+            p.drawText(0, ascent, QString(QChar(u)));
         }
         uint8_t* dst = a.mask.data() + static_cast<size_t>(code) * a.cellW * a.cellH;
         for (int y = 0; y < a.cellH; ++y) {
@@ -232,8 +236,8 @@ const GlyphAtlas& GlyphAtlasCache::Get(const std::string& faceIn)
             RenderFromFont(*a, f, true);
         }
     }
+    for (int c = 0; c < 32; ++c) ClearGlyph(*a, c);  // control codes are drawn as 224-255 of the line face
     if (!a->fromFont) {
-        for (int c = 0; c < 32; ++c) ClearGlyph(*a, c);
         if (a->lineDrawing) {
             for (int c = 33; c < 127; ++c) DrawLineGlyph(*a, c);
             for (int c = 0; c < 32; ++c) DrawControlGlyph(*a, 224 + c, kControlNames[c]);

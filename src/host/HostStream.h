@@ -71,7 +71,7 @@ public:
     // resumes the poll afterwards, so events keep running meanwhile.
     double HoldUntil = 0;
     bool Holding() const;
-    bool AltSetLineDrawing = false;       // ESC )B: SO selects the line-drawing set
+    bool AltSetLineDrawing = true;        // SO selects the line-drawing set (ESC ) B), else the other alternate set
 
     // ---- Enhancement and addressing sequences --------------------------------
     int EscEnhancement(const std::string& NewEscSeq, int i);   // ESC &d

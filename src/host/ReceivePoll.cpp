@@ -3,7 +3,7 @@
 // line, text piece or escape sequence per pass until nothing waits.
 
 #include "host/HostStream.h"
-#include "host/Roman8Bridge.h"
+#include "host/Roman8.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -212,7 +212,7 @@ bool HostStream::PollPass()
         if (!piece.empty()) {
             FilterTextChunk(piece);
             if (!piece.empty()) {
-                if (app_.settings.HostCharacterSet == "Roman8") piece = Roman8ToInternal(app_, piece);
+                if (app_.settings.HostCharacterSet == "Roman8") piece = Roman8toLatin1(piece);
                 app_.mem.TextChunk += piece;
             }
         }

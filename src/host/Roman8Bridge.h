@@ -1,5 +1,5 @@
 #pragma once
-// The receive and transmit paths' use of the Roman-8 conversion.
+// Roman-8 conversion for callers that hold the application object.
 
 #include <string>
 

@@ -126,7 +126,7 @@ void Settings::AssignReadValue(int index, const std::string& value)
     case 72: HostCharacterSet = Upper(value) == "ROMAN 8/9" ? "Roman8" : "Latin1"; return;
     case 81: {
         const auto n = number();
-        setWidth(n && (*n == 200 || *n == 132) ? *n : 80);
+        if (n) setWidth(*n == 200 || *n == 132 ? *n : 80);
         return;
     }
     case 82: SmartReturnMode = value == "True"; return;

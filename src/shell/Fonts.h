@@ -24,7 +24,9 @@
 // a Windows-1252 decoding: a glyph lies at the code of its byte (the euro
 // sign of byte 128 is QChar(0x80), the control-code glyph of ESC is
 // QChar(27 + 224)). The ascent (QFontMetrics::ascent) puts the baseline so
-// that each glyph fills exactly its cell.
+// that each glyph fills exactly its cell. Qt's text layout (QPainter::drawText)
+// hides the soft hyphen, byte 173; a glyph run (QRawFont::glyphIndexesForString
+// and QPainter::drawGlyphRun) draws every code, 173 included, without layout.
 //
 // Registration failing at start-up is reported as error 5998 by the caller's
 // error reporter ("Morvex_Load"); see RegisterTerminalFontsAtStartUp.

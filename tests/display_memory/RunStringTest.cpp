@@ -24,7 +24,7 @@ struct Col {
 struct Model {
     bool empty = true;
     std::vector<Col> cols = std::vector<Col>(W, Col{' ', 0});
-    int nextId = 1;
+    static inline int nextId = 1;  // run identities never repeat across models
 
     int Count() const  // start of the open run
     {
@@ -57,10 +57,10 @@ Model FromString(const std::string& s)
     Model m;
     if (s.empty()) return m;
     m.empty = false;
-    int col = 0, id = 1;
+    int col = 0;
     for (const runs::Run& r : runs::Decode(s)) {
         const int end = r.len == 0 ? W : col + r.len;
-        m.Fill(col, end, r.code, id++);
+        m.Fill(col, end, r.code, Model::nextId++);
         col = end;
     }
     return m;

@@ -5,6 +5,7 @@
 // temporary folder).
 
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>

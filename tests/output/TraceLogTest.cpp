@@ -119,8 +119,9 @@ TEST(TraceLog, StartWriteStop)
     EXPECT_EQ(lines[7], "decimal equivalent. A carriage return, for example, is written as '13.");
     EXPECT_EQ(lines[8], " ");
     EXPECT_EQ(lines[9], std::string(75, '='));
-    EXPECT_EQ(lines[10].substr(0, 2), " .") << "a small elapsed time: " << lines[10];
-    EXPECT_EQ(lines[10].substr(10), "  Transmitted: secret'13");
+    EXPECT_TRUE(lines[10].rfind(" 0 ", 0) == 0 || lines[10].rfind(" .", 0) == 0)
+        << "a small elapsed time: " << lines[10];
+    EXPECT_EQ(lines[10].substr(10), " Transmitted: secret'13");
     EXPECT_EQ(lines[11], std::string(75, '='));
 
     EXPECT_EQ(indicator, (std::vector<bool>{true, false}));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 using namespace settingstest;
@@ -30,6 +32,7 @@ struct Fixture : ::testing::Test {
 
     void SetUp() override
     {
+        std::filesystem::create_directories(app.home() + "/config");
         s.SetDefaults();
         ClearUserKeys(s);
     }
@@ -60,7 +63,7 @@ TEST_F(SettingsWriter, DefaultFileMatchesTheGoldenFileByteForByte)
     EXPECT_EQ(bytes.substr(256, 82), NameLine(path));
     EXPECT_EQ(bytes.substr(0, 256), golden.substr(0, 256));
     EXPECT_EQ(bytes.substr(338), golden.substr(338));
-    EXPECT_EQ(bytes.substr(490, 42), std::string(21, ' ') + "Window Maximized = No\r\n");
+    EXPECT_EQ(bytes.substr(490, 44), std::string(21, ' ') + "Window Maximized = No\r\n");
     EXPECT_EQ(KeyLines(bytes).size(), 43u);
 
     struct stat st {};
@@ -88,7 +91,7 @@ TEST_F(SettingsWriter, HeaderStays490BytesForEveryNameLength)
     ASSERT_EQ(s.CreateSettingsFile(longName), 0);
     const std::string bytes = ReadFileBytes(longName);
     EXPECT_EQ(mv::Settings::BuildHeader(longName).size(), 490u);
-    EXPECT_EQ(bytes.substr(490, 42), std::string(21, ' ') + "Window Maximized = No\r\n");
+    EXPECT_EQ(bytes.substr(490, 44), std::string(21, ' ') + "Window Maximized = No\r\n");
     s.WindowMaximized = true;
     EXPECT_EQ(s.ReadSettingsFile(longName), 0);
     EXPECT_FALSE(s.WindowMaximized);

@@ -27,6 +27,7 @@ struct SettingsUpdate : ::testing::Test {
 
     void SetUp() override
     {
+        std::filesystem::create_directories(app.home() + "/config");
         s.SetDefaults();
         for (auto& set : s.FuncKeyLabel1) set.fill("");
         for (auto& set : s.FuncKeyLabel2) set.fill("");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct TermConfig : ::testing::Test {
@@ -86,6 +88,21 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.ColorIndex = 11;
     s.SaveTermConfig(0);
     EXPECT_EQ(s.ColorIndex, 11);
+}
+
+TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
+{
+    std::vector<int> states;
+    app->render.applyWindowState = [&](int state) { states.push_back(state); };
+    s.WindowMaximized = true;
+    s.SaveTermConfig(1);
+    s.WindowMaximized = false;
+    s.LeftPosition = 300;
+    s.SaveTermConfig(0);
+    EXPECT_TRUE(s.WindowMaximized);
+    EXPECT_EQ(app->render.Window.WindowState, 2);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 2);
 }
 
 TEST_F(TermConfig, ClosingWithASnapshotSavesTheSnapshotsUserKeys)

@@ -79,7 +79,7 @@ TEST(NumberedFiles, OpenReadCloseByNumber)
     shell.MakeProgramFolders();
     const std::string path = shell.ProgramPath("temp/lines.txt");
     // CR and CR LF end a line; a lone LF stays in it; NUL is kept.
-    mvtest::WriteFileBytes(path, std::string("one\rtwo\r\nthree\nstill three\r\r", 29) + std::string("z\0z", 3));
+    mvtest::WriteFileBytes(path, std::string("one\rtwo\r\nthree\nstill three\r\r", 28) + std::string("z\0z", 3));
 
     ASSERT_EQ(shell.OpenFileNumber(11, path, mv::FileMode::Input), 0);
     EXPECT_EQ(shell.OpenFileNumber(11, path, mv::FileMode::Input), 55) << "number in use";

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace mv {
 
 namespace {
@@ -46,14 +48,28 @@ DisplayErrorForm::DisplayErrorForm(QWidget* parent) : QDialog(parent)
 void DisplayErrorForm::Show(const std::string& caption, const std::string& message,
                             const std::string& line)
 {
-    setWindowTitle(QString::fromLocal8Bit(caption.c_str()));
-    MsgLabel->setText(QString::fromLocal8Bit(message.c_str()));
-    NumLabel->setText(QString::fromLocal8Bit(line.c_str()));
+    Fill(caption, message, line);
     if (QScreen* screen = QApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
     exec();
+}
+
+void DisplayErrorForm::Fill(const std::string& caption, const std::string& message,
+                            const std::string& line)
+{
+    setWindowTitle(QString::fromLocal8Bit(caption.c_str()));
+    MsgLabel->setText(QString::fromLocal8Bit(message.c_str()));
+    NumLabel->setText(QString::fromLocal8Bit(line.c_str()));
+    // The designed layout, grown where a long message or path needs more
+    // room, so that nothing of the text is cut off.
+    const int msgHeight = std::max(px(990), MsgLabel->heightForWidth(MsgLabel->width()));
+    const int extra = msgHeight - px(990);
+    MsgLabel->resize(MsgLabel->width(), msgHeight);
+    const int numHeight = std::max(px(420), NumLabel->heightForWidth(NumLabel->width()));
+    NumLabel->setGeometry(px(240), px(1320) + extra, NumLabel->width(), numHeight);
+    setFixedSize(px(6195), std::max(px(1800), NumLabel->geometry().bottom() + 1 + px(60)));
 }
 
 } // namespace mv

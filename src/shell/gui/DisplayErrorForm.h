@@ -15,6 +15,8 @@ public:
     explicit DisplayErrorForm(QWidget* parent = nullptr);
     // Fills the window and shows it modally; returns when it has been closed.
     void Show(const std::string& caption, const std::string& message, const std::string& line);
+    // Fills the window and lays it out for the text, without showing it.
+    void Fill(const std::string& caption, const std::string& message, const std::string& line);
 
     QLabel* MsgLabel = nullptr;
     QLabel* NumLabel = nullptr;

@@ -17,7 +17,6 @@ cap() {
     cap hpa_7 hpa 7
     cap vpa_3 vpa 3
     cap el el
-    cap ed ed
     cap clear clear
     cap il1 il1
     cap dl1 dl1

@@ -1,0 +1,129 @@
+// Throughput of text insertion into display memory, and the memory a full
+// ring of wide rows holds.
+#include "shell/App.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::unique_ptr<mv::App> MakeApp(const QTemporaryDir& dir)
+{
+    mv::AppOptions options;
+    options.programFolder = dir.path().toStdString();
+    auto app = std::make_unique<mv::App>(options);
+    app->comm.RemoteMode = false;
+    return app;
+}
+
+// 80-column lines ending CR LF.
+std::string PlainLines(size_t bytes)
+{
+    std::string out;
+    out.reserve(bytes + 100);
+    for (int i = 0; out.size() < bytes; ++i) {
+        std::string line(80, static_cast<char>('A' + i % 26));
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+void BM_PlainLines(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto app = MakeApp(dir);
+    const std::string text = PlainLines(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        app->mem.TextChunk = text;
+        app->mem.UpdateTextBuf();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_PlainLines)->Arg(1 << 10)->Arg(1 << 20);
+
+// An enhancement change every 8 characters: the host's ESC &d sets the
+// enhancement at the cursor, then the next 8 characters are inserted.
+void BM_EnhancementEvery8(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto app = MakeApp(dir);
+    const char codes[] = {'@', 'B', 'D', 'H', 'A', 'F'};
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        for (int line = 0; line < 100; ++line) {
+            for (int piece = 0; piece < 10; ++piece) {
+                mv::DisplayMemory& m = app->mem;
+                m.ResolvePendingCurRow();
+                m.ModCntlBuf(std::string(1, codes[(line + piece) % 6]), m.CurCol);
+                m.TextChunk.assign(8, static_cast<char>('a' + piece));
+                if (piece == 9) m.TextChunk += "\r\n";
+                m.UpdateTextBuf();
+                bytes += piece == 9 ? 10 : 8;
+            }
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_EnhancementEvery8);
+
+// Insert mode: each line goes in at the start of an existing 80-column row.
+void BM_InsertMode(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto app = MakeApp(dir);
+    app->render.InsertStatus.Visible = true;
+    const std::string text = PlainLines(1 << 20);
+    for (auto _ : state) {
+        app->mem.TextChunk = text;
+        app->mem.UpdateTextBuf();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(BM_InsertMode);
+
+// The heap held by a full ring of 200-column rows with a few runs each.
+void BM_FullRingMemory(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        auto app = MakeApp(dir);
+        mv::DisplayMemory& m = app->mem;
+        m.MaxDisplayWidth = 200;
+        m.RightMargin = 199;
+        std::string line(200, 'x');
+        line += "\r\n";
+        for (int i = 0; i <= m.MaxRow + 100; ++i) {
+            m.ResolvePendingCurRow();
+            m.ModCntlBuf("B", 10);
+            m.ModCntlBuf("@", 20);
+            m.TextChunk = line;
+            m.UpdateTextBuf();
+        }
+        const size_t after = mallinfo2().uordblks;
+        state.counters["ring_bytes"] = static_cast<double>(after - before);
+        state.counters["rows"] = m.RowsInUse();
+    }
+}
+BENCHMARK(BM_FullRingMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

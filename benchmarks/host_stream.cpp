@@ -1,0 +1,94 @@
+// Throughput of the receive road (NetInBuf, receive poll, filter, collector,
+// interpreter, display memory) through the entry the replay tool uses:
+// (a) plain text lines, (b) escape-dense full-screen output; each delivered
+// as one 10 MB reception and as 1 KB receptions.
+
+#include "comm/Transport.h"
+#include "host/Replay.h"
+#include "shell/App.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kInputSize = 10 * 1024 * 1024;
+
+const std::string& PlainLines()
+{
+    static const std::string text = [] {
+        std::string s;
+        s.reserve(kInputSize + 100);
+        const std::string line =
+            "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n";
+        while (s.size() < kInputSize) s += line;
+        s.resize(kInputSize);
+        return s;
+    }();
+    return text;
+}
+
+const std::string& EscapeDense()
+{
+    static const std::string text = [] {
+        std::string s;
+        s.reserve(kInputSize + 100);
+        const char* codes = "@BDJAH";
+        unsigned n = 0;
+        while (s.size() < kInputSize) {
+            // Cursor addressing and an enhancement change every few characters.
+            const int row = static_cast<int>(n % 24), col = static_cast<int>((n * 7) % 70);
+            s += "\x1b&a" + std::to_string(row) + "y" + std::to_string(col) + "C";
+            s += "\x1b&d";
+            s += codes[n % 6];
+            s += "field";
+            s += "\x1b&d@";
+            s += "abc";
+            if (n % 10 == 0) s += "\x1bK";
+            ++n;
+        }
+        s.resize(kInputSize);
+        return s;
+    }();
+    return text;
+}
+
+void Run(benchmark::State& state, const std::string& input)
+{
+    QTemporaryDir home;
+    mv::AppOptions options;
+    options.programFolder = home.path().toStdString();
+    auto app = std::make_unique<mv::App>(options);
+    app->comm.link.reset(new mv::RecordingTransport());
+    app->settings.HostCharacterSet = "Latin1";
+    const std::size_t chunk = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        mv::FeedHostBytes(*app, input, chunk, true);
+        benchmark::DoNotOptimize(app->mem.LastRow);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
+}
+
+void BM_PlainText(benchmark::State& state) { Run(state, PlainLines()); }
+void BM_EscapeDense(benchmark::State& state) { Run(state, EscapeDense()); }
+
+BENCHMARK(BM_PlainText)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EscapeDense)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

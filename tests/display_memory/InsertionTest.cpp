@@ -1,0 +1,213 @@
+// Text insertion at the cursor: overwrite and insert, margins, wrap with
+// strap C clear and set, the control characters and format-mode fields.
+#include "MemoryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using dmtest::Bytes;
+using dmtest::Mem;
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::function<void(Mem&)> setup;
+    std::string input;
+    std::vector<std::string> rows;  // expected text of rows 0, 1, ...
+    int curMemRow;
+    int curCol;
+};
+
+std::string Pad(int n, const std::string& tail) { return std::string(static_cast<size_t>(n), ' ') + tail; }
+
+} // namespace
+
+TEST(Insertion, CasesTable)
+{
+    const std::string ten = "ABCDEFGHIJ";
+    const std::vector<Case> cases = {
+        {"wrap with strap C clear", [](Mem& x) { x.m().CurCol = 78; }, "ABC", {Pad(78, "AB"), "C"}, 1, 1},
+        {"strap C set loses what passes the last column",
+         [](Mem& x) { x.a().host.StrapC = true; x.m().CurCol = 78; }, "ABC", {Pad(78, "AB")}, 0, 79},
+        {"text that fills the margin moves to the next row", [](Mem&) {}, std::string(80, 'x'),
+         {std::string(80, 'x'), ""}, 1, 0},
+        {"wrap onto a new row starts at the left margin",
+         [](Mem& x) { x.m().LeftMargin = 5; x.m().CurCol = 78; }, "ABC", {Pad(78, "AB"), Pad(5, "C")}, 1, 6},
+        {"right margin wraps before the line end", [](Mem& x) { x.m().RightMargin = 9; x.m().CurCol = 8; }, "ABC",
+         {Pad(8, "AB"), "C"}, 1, 1},
+        {"insert within the margins keeps columns right of the margin",
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; x.m().CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         "xy", {"AxyBCDGHIJ"}, 0, 3},
+        {"insert with strap C moves the rest of the row",
+         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; x.m().CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         "xy", {"AxyBCDEFGHIJ"}, 0, 3},
+        {"insert right of the margin moves the rest of the row",
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; x.m().CurCol = 5; x.a().render.InsertStatus.Visible = true; },
+         "xy", {"ABCDExyFGHIJ"}, 0, 7},
+        {"overwrite keeps the characters after the span", [&](Mem& x) { x.setRow(0, ten); x.m().CurCol = 2; }, "xyz",
+         {"ABxyzFGHIJ"}, 0, 5},
+        {"overwrite pads a short row up to the cursor", [](Mem& x) { x.setRow(0, "AB"); x.m().CurCol = 5; }, "C",
+         {"AB   C"}, 0, 6},
+        {"BS in local mode", [](Mem&) {}, "A\bB", {"B"}, 0, 1},
+        {"BS in local mode stops at column 0", [](Mem&) {}, "\b\bA", {"A"}, 0, 1},
+        {"BS in remote mode stops at the start-of-input column",
+         [](Mem& x) { x.a().comm.RemoteMode = true; x.setRow(0, "Prompt>   "); x.m().TextBufLen[0] = 10; x.m().CurCol = 10; },
+         "\b", {"Prompt>   "}, 0, 10},
+        {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.RemoteMode = true; }, "\bA", {"A"}, 0, 1},
+        {"CR LF", [](Mem&) {}, "AB\r\nC", {"AB", "C"}, 1, 1},
+        {"CR returns to the left margin", [](Mem& x) { x.m().LeftMargin = 3; }, "AB\rC", {"AB C"}, 0, 4},
+        {"display functions show CR but never LF", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "AB\r\nC",
+         {"AB\r", "C"}, 1, 1},
+        {"display functions show BS without moving back", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "A\bB",
+         {"A\bB"}, 0, 3},
+        {"TAB to the next tab stop", [](Mem& x) { x.a().edit.HostTabStops[8] = true; }, "A\tB", {Pad(8, "B").replace(0, 1, "A")}, 0, 9},
+        {"TAB with no stop before the margin goes to the next row", [](Mem&) {}, "A\tB", {"A", "B"}, 1, 1},
+        {"LF in the user-keys menu only moves the menu row", [](Mem& x) { x.a().fkeys.UserKeysMenu = true; }, "A\nB",
+         {"AB"}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        Mem x;
+        c.setup(x);
+        x.put(c.input);
+        for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(x.row(static_cast<int>(r)), c.rows[r]) << c.name << ", row " << r;
+        EXPECT_EQ(x.m().CurMemRow, c.curMemRow) << c.name;
+        EXPECT_EQ(x.m().CurCol, c.curCol) << c.name;
+        EXPECT_EQ(x.m().LastRow, c.rows.size() - 1) << c.name;
+        EXPECT_TRUE(x.m().TextChunk.empty()) << c.name;
+    }
+}
+
+TEST(Insertion, EndStepsAndInsertModeRestore)
+{
+    Mem x;
+    x.a().render.InsertStatus.Visible = true;
+    x.a().keyboard.ExtendCharState = 2;
+    x.a().keyboard.ExtendCharCode = 65;
+    x.put("A");
+    EXPECT_TRUE(x.a().render.InsertStatus.Visible);
+    EXPECT_EQ(x.a().keyboard.ExtendCharState, 1);
+    EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
+    EXPECT_EQ(x.row(0), "A");
+    EXPECT_EQ(x.m().CurCol, 1);
+    EXPECT_TRUE(x.m().ScreenChanged);
+    EXPECT_EQ(x.m().RowChanged[0], 0);
+    // Armed entry: the pending character is shown in place, in overwrite mode.
+    x.setRow(0, "AZZ");
+    x.put("B");
+    EXPECT_EQ(x.row(0), "ABZ");
+    EXPECT_EQ(x.m().CurCol, 1);
+    EXPECT_TRUE(x.a().render.InsertStatus.Visible);
+
+    // The cursor left of the displayed columns brings them back.
+    Mem y;
+    y.a().render.LeftCol = 20;
+    y.put("AB\r");
+    EXPECT_EQ(y.a().render.LeftCol, 0);
+    EXPECT_EQ(y.m().RowChanged[-1], -1);
+}
+
+TEST(Insertion, LongRunWithOnlyTrailingCR)
+{
+    Mem x(1000);
+    x.put(std::string(32001, 'A') + "\r");
+    EXPECT_EQ(x.m().LastRow, 400);
+    EXPECT_EQ(x.m().CurMemRow, 400);
+    EXPECT_EQ(x.row(399), std::string(80, 'A'));
+    EXPECT_EQ(x.row(400), "A");
+    EXPECT_EQ(x.m().CurCol, 0);
+    EXPECT_EQ(x.m().CurRow, 23);
+    EXPECT_EQ(x.m().TopRow, 400 - 23);
+}
+
+TEST(Insertion, RunsFollowInsertAndCharacterSets)
+{
+    Mem x;
+    x.setRow(0, "abcdefgh");
+    x.m().CntlBuf[0] = Bytes({5, ' ', 2, 'B', 3, '@', 0});
+    x.m().CurCol = 3;
+    x.a().render.InsertStatus.Visible = true;
+    x.put("XY");
+    EXPECT_EQ(x.row(0), "abcXYdefgh");
+    EXPECT_EQ(x.m().CntlBuf[0], Bytes({7, ' ', 2, 'B', 5, '@', 0}));
+
+    Mem y;
+    y.a().host.AltSetLineDrawing = true;
+    y.put("a\x0e" "b\x0f" "c");
+    EXPECT_EQ(y.row(0), "abc");
+    EXPECT_EQ(y.m().ShiftBuf[0], Bytes({2, ' ', 1, 'O', 1, 'I', 0}));
+    y.a().host.AltSetLineDrawing = false;
+    y.put("\r\x0e");
+    EXPECT_EQ(y.m().ShiftBuf[0], Bytes({2, 'A', 1, 'O', 1, 'I', 0}));
+}
+
+TEST(Insertion, FormatModeFields)
+{
+    // Row 0: protected 0-4, field 5-7, protected 8-19, field 20-24, protected from 25.
+    const std::string fields = Bytes({25, ' ', 5, '[', 3, ']', 12, '[', 5, ']', 0});
+    {
+        Mem x;
+        x.a().fkeys.FormatMode = true;
+        x.m().FormBuf[0] = fields;
+        x.put("ABCDEF");
+        EXPECT_EQ(x.row(0), Pad(5, "ABC") + Pad(12, "DEF"));
+        EXPECT_EQ(x.m().CurCol, 23);
+    }
+    {
+        // Insert inside a field pushes only the field's characters.
+        Mem x;
+        x.a().fkeys.FormatMode = true;
+        x.a().render.InsertStatus.Visible = true;
+        x.m().FormBuf[0] = fields;
+        x.setRow(0, Pad(5, "abc") + "PROTECTED!!!" + "vwxyz");
+        x.m().CurCol = 20;
+        x.put("1");
+        EXPECT_EQ(x.row(0), Pad(5, "abc") + "PROTECTED!!!" + "1vwxy");
+        EXPECT_EQ(x.m().FormBuf[0], fields) << "format mode never adjusts the runs";
+    }
+    {
+        // No unprotected field anywhere: the text is dropped, the cursor stays.
+        Mem x;
+        x.a().fkeys.FormatMode = true;
+        x.m().CurCol = 7;
+        x.put("ABC");
+        EXPECT_EQ(x.row(0), "");
+        EXPECT_EQ(x.m().CurCol, 7);
+        EXPECT_TRUE(x.m().TextChunk.empty());
+    }
+}
+
+TEST(Insertion, DC1RecordsTheStartOfInputColumn)
+{
+    Mem x;
+    x.a().comm.RemoteMode = true;
+    x.put("Login:" + std::string(1, '\x11'));
+    EXPECT_EQ(x.m().TextBufLen[0], 6);
+    EXPECT_TRUE(x.m().DC1Received);
+    x.put("ab\b\b\b\b");
+    EXPECT_EQ(x.m().CurCol, 6);
+    EXPECT_EQ(x.row(0), "Login:ab");
+}
+
+TEST(Insertion, HostSuppliedColumnsStayInRange)
+{
+    // Whatever cursor column or margins a caller leaves, nothing is written
+    // outside the row's width.
+    const std::vector<std::function<void(Mem&)>> setups = {
+        [](Mem& x) { x.m().CurCol = 5000; },
+        [](Mem& x) { x.m().CurCol = -7; },
+        [](Mem& x) { x.m().LeftMargin = 300; x.m().RightMargin = 10; },
+        [](Mem& x) { x.m().RightMargin = -4; },
+        [](Mem& x) { x.m().LeftMargin = 300; x.a().host.StrapC = true; },
+    };
+    for (size_t i = 0; i < setups.size(); ++i) {
+        Mem x(50);
+        setups[i](x);
+        x.put("hello\r\nworld\t\b\x0e" "xyz" + std::string(200, 'q') + "\n");
+        for (int r = 0; r <= x.m().MaxRow; ++r) EXPECT_LE(x.row(r).size(), 80u) << "case " << i << " row " << r;
+        EXPECT_GE(x.m().CurCol, 0) << "case " << i;
+        EXPECT_LT(x.m().CurCol, 80) << "case " << i;
+    }
+}

@@ -1,0 +1,256 @@
+// The receive poll's handshakes, flow control, back-pressure, single entry,
+// the ESC @ hold, the received-text filter, the heartbeat and transmission.
+
+#include "HostTestSupport.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using hosttest::Term;
+
+namespace {
+
+const std::string E = "\x1b";
+
+TEST(ReceivePoll, EnqIsAnsweredOncePerPassBeforeTheLineThatHoldsIt)
+{
+    struct Row { std::string input; std::string acks; };
+    const Row rows[] = {
+        // The first ENQ is answered; the second goes with the line and is removed.
+        {"\x05\x05" "a\r", "\x06"},
+        // Each of the two passes answers the first ENQ then waiting.
+        {"a\r\x05\x05\r", "\x06\x06"},
+        {"plain\r\n", ""},
+    };
+    for (const Row& r : rows) {
+        Term t;
+        t.feed(r.input);
+        EXPECT_EQ(t.link->sent, r.acks) << r.input.size();
+        EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
+    }
+    Term off;
+    off.app().comm.connection.RespondToEnqFlag = false;
+    off.feed("\x05x\r");
+    EXPECT_EQ(off.link->sent, "");
+}
+
+TEST(ReceivePoll, NetworkFlowControlRepeatsDc3WhileTheBacklogStaysHigh)
+{
+    Term t;
+    t.app().comm.RemoteFlowControl = true;
+    std::string lines;
+    while (lines.size() < 60000) lines += "0123456789012345678901234567890123456789\r\n";
+    t.feed(lines);
+    const std::string& s = t.link->sent;
+    const auto dc3 = std::count(s.begin(), s.end(), '\x13');
+    EXPECT_GT(dc3, 1);  // on every pass above 50,000
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(s.back(), '\x11');  // released once below 10,000
+    EXPECT_EQ(std::count(s.begin(), s.end(), '\x11'), 1);
+    EXPECT_FALSE(t.app().host.XoffSent);
+}
+
+TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
+{
+    Term t;
+    t.app().comm.connection.ConnectType = 0;
+    t.link->serial = true;
+    t.app().host.HandShakeMode = 1;
+    std::string lines;
+    while (lines.size() < 60000) lines += "0123456789012345678901234567890123456789\r\n";
+    t.link->serialInput = lines;
+    mv::DrainReceive(t.app(), true);
+    // The transmit routine releases the host first, then the poll's own DC1.
+    EXPECT_EQ(t.link->sent, "\x13\x11\x11");
+    EXPECT_FALSE(t.app().host.XoffSent);
+}
+
+TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
+{
+    Term t;
+    auto& app = t.app();
+    app.keyboard.DisplayRunning = false;
+    const std::string block(256 * 1024, 'x');
+    for (int k = 0; k < 12; ++k) {  // 3 MB while paused
+        app.comm.ReceiveFromLink(block);
+        app.host.PollingCommBuffer();
+    }
+    EXPECT_LE(app.host.ReceiveBuffer.size(), mv::HostStream::ReceiveBufferCap + block.size());
+    EXPECT_TRUE(t.link->receivePaused);
+    EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
+
+    app.keyboard.DisplayRunning = true;
+    mv::DrainReceive(app, true);
+    EXPECT_TRUE(app.host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_FALSE(t.link->receivePaused);
+}
+
+TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunningPoll)
+{
+    Term t;
+    auto& app = t.app();
+    bool nestedSawRunning = false;
+    // ESC H lets pending events run once; a key handler fires then.
+    QTimer::singleShot(0, [&]() {
+        nestedSawRunning = app.host.PollRunning;
+        app.host.ReceiveBuffer += "KEY";
+        app.host.PollingCommBuffer();
+        EXPECT_EQ(app.host.ReceiveBuffer.view().substr(0, 3), "KEY");  // returned at once
+    });
+    t.feed("line\r\n" + E + "H");
+    EXPECT_TRUE(nestedSawRunning);
+    EXPECT_EQ(t.line(0), "KEYe");
+    EXPECT_FALSE(app.host.PollRunning);
+}
+
+TEST(ReceivePoll, EscAtHoldsLaterTextForASecondWithoutBlocking)
+{
+    Term t;
+    auto& app = t.app();
+    app.comm.ReceiveFromLink("A" + E + "@B");
+    const double before = app.platform.MonotonicSeconds();
+    app.host.PollingCommBuffer();
+    EXPECT_LT(app.platform.MonotonicSeconds() - before, 0.5);  // the poll returned
+    EXPECT_EQ(t.line(0), "A");
+    EXPECT_TRUE(app.host.Holding());
+    EXPECT_NEAR(app.host.HoldUntil - before, 1.0, 0.2);
+
+    app.host.CurBlinkTimer_Timer();  // a tick during the hold interprets nothing
+    EXPECT_EQ(t.line(0), "A");
+
+    app.host.HoldUntil = app.platform.MonotonicSeconds() - 0.001;  // the second has passed
+    app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(t.line(0), "AB");
+}
+
+TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
+{
+    Term t;
+    auto& app = t.app();
+    app.output.RecordModeState = 1;
+    app.output.RecordTerminator = 4;
+    std::string chunk = "AB\n\x04" "CD";
+    app.host.FilterTextChunk(chunk);
+    EXPECT_EQ(chunk, std::string("AB\n") + '\0');
+    EXPECT_EQ(app.mem.RecordText, std::string("AB\n") + '\0');
+    EXPECT_EQ(app.host.ReceiveBuffer.str(), "CD");
+
+    app.host.ReceiveBuffer.clear();
+    app.host.LastWasLF = false;
+    std::string other = "x\x04y\x12z\x1b";
+    app.host.FilterTextChunk(other);
+    EXPECT_EQ(other, "x<eot>y<dc2>z<esc>");
+    EXPECT_EQ(app.mem.RecordText, "x\x04yz\x1b");  // DC2 is not recorded
+    EXPECT_TRUE(app.mem.DC1Received);               // DC2 ran the host-ready step
+}
+
+TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
+{
+    Term t;
+    auto& app = t.app();
+    app.output.RecordModeState = 1;
+    app.output.RecordTerminator = 10;
+    std::string a = "A\n";
+    app.host.FilterTextChunk(a);
+    std::string b = "\nB";
+    app.host.FilterTextChunk(b);
+    EXPECT_EQ(b, std::string(1, '\0'));
+    EXPECT_EQ(app.host.ReceiveBuffer.str(), "B");
+}
+
+TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
+{
+    struct Row { std::vector<std::string> chunks; bool stillOn; };
+    const Row rows[] = {
+        {{E + "&Z"}, false},
+        {{E + "\rZ"}, true},
+        {{"ab" + E, "Zc"}, false},
+        {{"ab" + E, "\rZ"}, true},
+    };
+    for (const Row& r : rows) {
+        Term t;
+        auto& app = t.app();
+        app.fkeys.DisplayFunctions = true;
+        for (std::string c : r.chunks) app.host.FilterTextChunk(c);
+        EXPECT_EQ(app.fkeys.DisplayFunctions, r.stillOn) << r.chunks.back();
+    }
+}
+
+TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
+{
+    Term t;
+    auto& app = t.app();
+    app.fkeys.PendingFuncKey = 3;
+    app.fkeys.UserKeyAwaitingHost = true;
+    t.feed("a\x12" "b");
+    EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
+    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
+    EXPECT_TRUE(app.mem.DC1Received);
+    EXPECT_EQ(t.line(0), "ab");
+}
+
+TEST(ReceivePoll, LocalModeDiscardsLinkInput)
+{
+    Term t;
+    t.app().comm.RemoteMode = false;
+    t.app().comm.ReceiveFromLink("lost");
+    t.app().host.PollingCommBuffer();
+    EXPECT_TRUE(t.app().comm.NetInBuf.empty());
+    EXPECT_EQ(t.line(0), "");
+}
+
+TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
+{
+    Term t;
+    auto& app = t.app();
+    const bool phase0 = app.render.BlinkPhase;
+    std::vector<int> cycles;
+    for (int tick = 1; tick <= 19; ++tick) {
+        app.host.CurBlinkTimer_Timer();
+        cycles.push_back(app.render.BlinkCycle);
+    }
+    // Steps on ticks 7, 13 and 19: the cycle runs 1, 2, 3, 1.
+    EXPECT_EQ(cycles[5], 1);
+    EXPECT_EQ(cycles[6], 2);
+    EXPECT_EQ(cycles[12], 3);
+    EXPECT_EQ(cycles[18], 1);
+    EXPECT_EQ(app.render.BlinkPhase, !phase0);  // three inversions
+}
+
+TEST(Heartbeat, TickRunsThePoll)
+{
+    Term t;
+    t.app().comm.ReceiveFromLink("tick");
+    t.app().host.CurBlinkTimer_Timer();
+    EXPECT_EQ(t.line(0), "tick");
+}
+
+TEST(Transmit, AutoLineFeedLocalModeAndNoLink)
+{
+    Term t;
+    auto& comm = t.app().comm;
+    comm.AutoLF = true;
+    comm.xmitchar(std::string("a\rb\r\0\nc", 7), true);
+    EXPECT_EQ(t.link->sent, std::string("a\r\0\nb\r\0\nc", 9));
+    t.link->sent.clear();
+    comm.xmitchar("a\r", false);
+    EXPECT_EQ(t.link->sent, "a\r");
+    t.link->sent.clear();
+    comm.RemoteMode = false;
+    comm.xmitchar("x", false);
+    comm.RemoteMode = true;
+    t.link->open = false;
+    comm.xmitchar("y", false);
+    EXPECT_EQ(t.link->sent, "");
+}
+
+TEST(CursorSense, DeferredUntilTheHostsDc1WithoutStrapG)
+{
+    Term t;
+    t.feed(E + "a");
+    EXPECT_EQ(t.link->sent, "");
+    EXPECT_EQ(t.app().mem.BlockDataType, 4);
+}
+
+} // namespace

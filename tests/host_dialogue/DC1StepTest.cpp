@@ -1,0 +1,88 @@
+// The step the host's DC1 runs: the keyboard unlock, the start-of-input
+// column, user-key echo and a function key held back for the host.
+
+#include "DialogueFixture.h"
+
+namespace mvtest {
+namespace {
+
+TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
+{
+    app->render.KeyBoardStatus.Visible = true;
+    app->mem.DC1Received = false;
+    app->fkeys.UserKeyAwaitingHost = true;
+    app->fkeys.UserKeyString[2] = "go";
+    app->fkeys.UserKeyAttr[2] = 2;
+    app->fkeys.PendingFuncKey = 2;
+    app->fkeys.CurFuncPath = 5;
+    SetStraps(true, true);
+    Receive(DC1);
+    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->mem.DC1Received);
+    EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
+    EXPECT_EQ(Sent(), "go" + CR);  // the held user key f3 went out
+}
+
+TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
+{
+    app->render.KeyBoardStatus.Visible = true;
+    app->output.RecordModeState = 2;
+    app->output.RecordDestinations = 1;
+    app->mem.RecordText = DC1;
+    app->mem.TextChunk = DC1;
+    app->mem.UpdateTextBuf();
+    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+}
+
+TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
+{
+    Receive("Name: " + DC1);
+    EXPECT_EQ(app->mem.TextBufLen[app->mem.LastRow], 6);
+}
+
+TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
+{
+    SetStraps(true, false);  // handshaked: DC2 now, the key text at the DC1
+    app->comm.TelnetConnected = true;
+    app->comm.DontEchoSent = true;
+    app->fkeys.UserKeyString[0] = "LIST";
+    app->fkeys.UserKeyAttr[0] = 2;
+    app->fkeys.ExecFuncKey(5, 0, 0);
+    EXPECT_EQ(Sent(), DC2);
+    EXPECT_EQ(app->mem.BlockDataType, 1);
+
+    app->fkeys.PendingFuncKey = 1;  // a second key queued meanwhile
+    app->mem.TextChunk = DC1;
+    app->mem.UpdateTextBuf();
+    EXPECT_EQ(app->host.ReceiveBuffer.str(), "LIST" + DC1);  // echo, with the DC1 that releases the next key
+    EXPECT_EQ(Sent(), "LIST" + CR);
+    EXPECT_EQ(app->fkeys.PendingFuncKey, 1);  // not run at this DC1
+    EXPECT_EQ(app->fkeys.PendingEchoText, "");
+}
+
+TEST_F(DialogueTest, FormsReplyLeftWaitingGoesOutUnchanged)
+{
+    app->mem.BlockBuffer = "value" + CR;
+    app->mem.BlockDataType = 21;
+    Receive(DC1);
+    EXPECT_EQ(Sent(), "value" + CR);
+    app->mem.BlockBuffer = "junk";
+    app->mem.BlockDataType = 99;  // an unknown kind sends nothing and empties the buffer
+    Receive(DC1);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_EQ(app->mem.BlockBuffer, "");
+}
+
+TEST_F(DialogueTest, BlockReadAtTheDC1SendsTheCursorLine)
+{
+    SetStraps(false, false);
+    Receive("LINE ONE");
+    Receive(ESC + "d");
+    EXPECT_EQ(Sent(), "");
+    Receive(DC1);
+    EXPECT_EQ(Sent(), "LINE ONE" + CR);
+    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+}
+
+} // namespace
+} // namespace mvtest

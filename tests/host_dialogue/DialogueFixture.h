@@ -1,0 +1,61 @@
+#pragma once
+// A terminal connected to a recording fake host: bytes go in through the
+// link's data event and the receive poll, and what the terminal transmits
+// is read back from the fake.
+
+#include "comm/Transport.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace mvtest {
+
+inline const std::string ESC = "\x1b";
+inline const std::string DC1 = "\x11";
+inline const std::string DC2 = "\x12";
+inline const std::string CR = "\r";
+inline const std::string RS = "\x1e";
+
+class DialogueTest : public ::testing::Test {
+protected:
+    TestApp app{300};
+    mv::RecordingTransport* host = nullptr;
+
+    void SetUp() override
+    {
+        auto link = std::make_unique<mv::RecordingTransport>();
+        host = link.get();
+        app->comm.link = std::move(link);
+        app->comm.RemoteMode = true;
+        app->comm.connection.ConnectType = 1;
+        app->settings.HostCharacterSet = "Latin1";
+        app->mem.DC1Received = true;
+        app->fkeys.InitFunctionKeys();
+    }
+
+    // The host sends bytes; the terminal interprets them.
+    void Receive(const std::string& bytes)
+    {
+        app->comm.ReceiveFromLink(bytes);
+        app->host.PollingCommBuffer();
+    }
+
+    // What the terminal transmitted since the last call.
+    std::string Sent()
+    {
+        std::string out;
+        out.swap(host->sent);
+        return out;
+    }
+
+    void SetStraps(bool g, bool h)
+    {
+        app->fkeys.StrapG = g;
+        app->fkeys.StrapH = h;
+    }
+};
+
+} // namespace mvtest

@@ -1,0 +1,116 @@
+// ESC &f: user-key definitions (host numbering f1 = 1k ... f8 = 8k),
+// execution, the Enter key and the configuration snapshot.
+
+#include "DialogueFixture.h"
+
+namespace mvtest {
+namespace {
+
+TEST_F(DialogueTest, DefinitionsSetAttributeCaptionAndString)
+{
+    auto& fk = app->fkeys;
+    struct Case {
+        std::string sequence;  // after ESC &f, payload included
+        int key;               // 0-based: f1 = 0
+        int attr;
+        std::string top, bottom, text;
+    };
+    const Case cases[] = {
+        {"2k5d3LABCDExyz", 1, 0, "ABCDE", "", "xyz"},
+        {"1a1k12d2L123456789ABCzz", 0, 1, "12345678", "9ABC", "zz"},
+        {"7a3KQ", 2, 2, "   f3", "", "Q"},        // default string length 1
+        {"8k2d0Lhi", 7, 0, "hi", "", ESC + "w"},  // length 0 keeps the string
+        {"0k1d0La", 0, 0, "a", "", "zz"},         // 0 defines f1
+        {"12k1d0Lb", 0, 0, "b", "", "zz"},        // out of range: f1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        Receive(ESC + "&f" + c.sequence);
+        EXPECT_EQ(fk.UserKeyAttr[c.key], c.attr);
+        EXPECT_EQ(fk.FuncKeyLabel1[5][c.key], c.top);
+        EXPECT_EQ(fk.FuncKeyLabel2[5][c.key], c.bottom);
+        EXPECT_EQ(fk.UserKeyString[c.key], c.text);
+        EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+    }
+}
+
+TEST_F(DialogueTest, DefinitionLimitsAndClearing)
+{
+    auto& fk = app->fkeys;
+    Receive(ESC + "&f1k-1L" + "after");  // empties f1's string, takes nothing
+    EXPECT_EQ(fk.UserKeyString[0], "");
+    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow].substr(0, 5), "after");
+
+    const std::string long300(300, 'x');
+    Receive(ESC + "&f2k300L" + long300.substr(0, 255) + "tail");
+    EXPECT_EQ(fk.UserKeyString[1], std::string(80, 'x'));  // 255 taken, 80 kept
+    EXPECT_NE(app->mem.TextBuf1[app->mem.CurMemRow].find("tail"), std::string::npos);
+}
+
+TEST_F(DialogueTest, DefinitionSplitOverReceptionsIsAppliedOnce)
+{
+    auto& fk = app->fkeys;
+    Receive(ESC + "&f3k1a10d3LTOPLI");
+    EXPECT_TRUE(app->host.InEscSequence);
+    EXPECT_EQ(app->host.EscBytesPending, 8);
+    EXPECT_EQ(fk.FuncKeyLabel1[5][2], "   f3");
+    Receive("NE2" + ESC + "Hxy");  // an ESC inside the payload is taken as data
+    EXPECT_EQ(app->host.EscBytesPending, 1);
+    EXPECT_EQ(app->host.EscSeqBuffer, ESC + "&f3k1a10d3LTOPLINE2" + ESC + "Hxy");
+    Receive("z");
+    EXPECT_EQ(fk.FuncKeyLabel1[5][2], "TOPLINE2");
+    EXPECT_EQ(fk.FuncKeyLabel2[5][2], ESC + "H");
+    EXPECT_EQ(fk.UserKeyString[2], "xyz");
+    EXPECT_EQ(fk.UserKeyAttr[2], 1);
+}
+
+TEST_F(DialogueTest, ExecutionAndTheEnterKey)
+{
+    SetStraps(true, true);
+    struct Case {
+        std::string sequence;
+        std::string sent;
+    };
+    const Case cases[] = {
+        {"3E", ESC + "r" + CR},   // f3's default text, Transmit
+        {"0E", ESC + "p" + CR},   // outside 1..8: f1
+        {"12E", ESC + "p" + CR},
+        {"-2E", ""},              // dropped
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        Receive(ESC + "&f" + c.sequence);
+        EXPECT_EQ(Sent(), c.sent);
+    }
+    Receive("HELLO");
+    Sent();
+    app->render.InsertStatus.Visible = false;
+    Receive(ESC + "&f-1E");  // the Enter key: the line from the start of input
+    EXPECT_EQ(Sent(), "HELLO" + CR);
+    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+}
+
+TEST_F(DialogueTest, ConfigurationSnapshotSaveAndRestore)
+{
+    app->settings.CapsLockMode = false;
+    Receive(ESC + "&fB");
+    EXPECT_TRUE(app->settings.TermConfigSaved);
+    app->settings.CapsLockMode = true;
+    Receive(ESC + "&f1B");
+    EXPECT_FALSE(app->settings.CapsLockMode);
+}
+
+TEST_F(DialogueTest, UserKeyReportsForTheBlockRead)
+{
+    auto& fk = app->fkeys;
+    EXPECT_EQ(fk.UserKeyReport(0), ESC + "&f1k2a16d002L" + "   f1" + std::string(11, ' ') + ESC + "p");
+    fk.UserKeyString[7] = std::string(1234, 'a');
+    EXPECT_EQ(fk.UserKeyReport(7).substr(0, 14), ESC + "&f8k2a16d234L");
+    fk.UserKeysMenuRow = 15;
+    EXPECT_EQ(fk.BuildUserKeyLine().substr(0, 4), ESC + "&f8");
+    EXPECT_EQ(fk.UserKeysMenuRow, 16);
+    EXPECT_EQ(fk.BuildUserKeyLine(), RS + CR);
+}
+
+} // namespace
+} // namespace mvtest

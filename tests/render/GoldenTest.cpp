@@ -1,0 +1,116 @@
+// Whole screens compared pixel for pixel with pictures kept in
+// tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
+// the picture and a difference image next to the test's working folder.
+#include "RenderFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace rendertest;
+
+namespace {
+
+std::string GoldenPath(const std::string& name)
+{
+    return std::string(MORVEX_TEST_DATA) + "/render/" + name + ".png";
+}
+
+// Compares the picture with its golden file.
+::testing::AssertionResult MatchesGolden(const QImage& got, const std::string& name)
+{
+    const QString path = QString::fromStdString(GoldenPath(name));
+    const QImage pic = got.convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIntValue("MORVEX_UPDATE_GOLDEN") == 1) {
+        QDir().mkpath(QFileInfo(path).path());
+        pic.save(path);
+        return ::testing::AssertionSuccess();
+    }
+    QImage want(path);
+    if (want.isNull()) return ::testing::AssertionFailure() << "no golden picture " << path.toStdString()
+                                                            << " (MORVEX_UPDATE_GOLDEN=1 writes it)";
+    want = want.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    QImage diff(pic.size(), QImage::Format_RGB32);
+    diff.fill(Qt::black);
+    if (want.size() == pic.size()) {
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if ((pic.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) {
+                    ++differing;
+                    diff.setPixel(x, y, qRgb(255, 0, 0));
+                }
+        if (differing == 0) return ::testing::AssertionSuccess();
+    }
+    const QString out = QDir::current().absoluteFilePath(QString::fromStdString(name));
+    pic.save(out + ".actual.png");
+    diff.save(out + ".diff.png");
+    return ::testing::AssertionFailure()
+           << name << ": " << (want.size() == pic.size() ? std::to_string(differing) + " pixels differ"
+                                                          : std::string("size differs"))
+           << "; wrote " << out.toStdString() << ".actual.png and .diff.png";
+}
+
+} // namespace
+
+class GoldenTest : public RenderTest {
+protected:
+    // A screen with every enhancement, masked text, a line-drawing box and
+    // control codes.
+    void FillMixedScreen()
+    {
+        SetRow(0, "Morvex terminal  -  enhancements, line drawing and control codes");
+        for (int k = 0; k < 16; ++k) {
+            const char code = static_cast<char>('@' + k);
+            std::string label = std::string("code ") + code + "  The quick brown fox";
+            SetRow(1 + k, label, Runs(static_cast<int>(label.size()), {{'@', 8}, {code, 0}}));
+        }
+        SetRow(17, ",r,,,,,,t,", "", Runs(10, {{'O', 0}}));
+        SetRow(18, ",.ABCDEF.,", "", Runs(10, {{'O', 2}, {'I', 6}, {'O', 0}}));
+        SetRow(19, ",f,,,,,,g,", "", Runs(10, {{'O', 0}}));
+        SetRow(20, std::string("ESC \x1b" " CR \r LF \n DC1 \x11", 20));
+        SetRow(21, "password: secret!  shown masked", Runs(31, {{'@', 10}, {'h', 8}, {'@', 0}}));
+        SetRow(22, "$ ");
+        app->mem.CurRow = 22;
+        app->mem.CurCol = 2;
+        app->settings.CursorShape = 2;
+        app->render.BlinkPhase = true;
+        app->render.BlinkCycle = 2;
+    }
+};
+
+TEST_F(GoldenTest, MixedScreenAmberSize1)
+{
+    FillMixedScreen();
+    PaintAll();
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_aok_size1"));
+}
+
+TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
+{
+    Configure(0, 9, true);
+    FillMixedScreen();
+    app->render.BlinkCycle = 1;  // blinking text hidden
+    mv::Edit& e = app->edit;
+    e.SelectActive = true;
+    e.SelectStartRow = 3;
+    e.SelectStartCol = 5;
+    e.SelectEndRow = 6;
+    e.SelectEndCol = 12;
+    e.SelectDirection = 1;
+    PaintAll();
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_kow_inverse_size0_selection"));
+}
+
+TEST_F(GoldenTest, WideScreenSize2)
+{
+    app->mem.MaxDisplayWidth = 132;
+    Configure(2, 12, false);
+    for (int row = 0; row < 24; ++row) {
+        std::string text;
+        for (int c = 0; c < 132; ++c) text.push_back(static_cast<char>('!' + (row * 7 + c) % 94));
+        SetRow(row, text, row % 3 == 0 ? Runs(132, {{'@', 20}, {'J', 30}, {'D', 0}}) : "");
+    }
+    PaintAll();
+    EXPECT_EQ(app->render.VisibleCols, 132);
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "wide132_bob_size2"));
+}
