@@ -60,14 +60,14 @@ void BM_EnhancementEvery8(benchmark::State& state)
     int64_t bytes = 0;
     for (auto _ : state) {
         for (int line = 0; line < 100; ++line) {
-            for (int piece = 0; piece < 10; ++piece) {
+            for (int chunk = 0; chunk < 10; ++chunk) {
                 mv::DisplayMemory& m = app->mem;
                 m.ResolvePendingCurRow();
-                m.ModCntlBuf(std::string(1, codes[(line + piece) % 6]), m.CurCol);
-                m.TextChunk.assign(8, static_cast<char>('a' + piece));
-                if (piece == 9) m.TextChunk += "\r\n";
+                m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol);
+                m.TextChunk.assign(8, static_cast<char>('a' + chunk));
+                if (chunk == 9) m.TextChunk += "\r\n";
                 m.UpdateTextBuf();
-                bytes += piece == 9 ? 10 : 8;
+                bytes += chunk == 9 ? 10 : 8;
             }
         }
     }
@@ -75,16 +75,25 @@ void BM_EnhancementEvery8(benchmark::State& state)
 }
 BENCHMARK(BM_EnhancementEvery8);
 
-// Insert mode: each line goes in at the start of an existing 80-column row.
+// Insert mode: each received line goes in at the start of an existing
+// 80-column row with enhancement runs, pushing its text to the right margin.
 void BM_InsertMode(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto app = MakeApp(dir);
-    app->render.InsertStatus.Visible = true;
+    mv::DisplayMemory& m = app->mem;
     const std::string text = PlainLines(1 << 20);
+    const int lines = static_cast<int>(text.size() / 82);
+    for (int r = 0; r <= lines; ++r) {
+        m.TextBuf1[static_cast<size_t>(r)] = std::string(80, 'z');
+        m.CntlBuf[static_cast<size_t>(r)] = std::string("\x28\x40\x14\x42\x14\x40\x00", 7);
+    }
+    app->render.InsertStatus.Visible = true;
     for (auto _ : state) {
-        app->mem.TextChunk = text;
-        app->mem.UpdateTextBuf();
+        m.FirstRow = m.TopRow = m.CurMemRow = m.CurRow = m.CurCol = 0;
+        m.LastRow = lines;
+        m.TextChunk = text;
+        m.UpdateTextBuf();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }

@@ -37,6 +37,11 @@
 //   row when CursorPastEnd). Procedures that only need an existing row call
 //   ResolveExistingCurRow(), which does nothing and returns false while
 //   CursorPastEnd is set.
+//
+// Text insertion: put the text in TextChunk and call UpdateTextBuf(). Insert
+// mode is app.render.InsertStatus.Visible; the window's lines, columns and
+// LeftCol are app.render's. RowChanged is sized by ResizeRowChanged (the
+// painter calls it when the window's line count changes).
 
 #include "display/DisplayMemoryRuns.h"
 

@@ -164,6 +164,9 @@ void DisplayMemory::ScrollUnderLockOneRow()
 
 void DisplayMemory::AdvanceLine()
 {
+    // Rows held before this advance: counted after it, the line that fills
+    // the window would never reach the bottom log.
+    const int heldBefore = RowsInUse();
     if (CurMemRow == LastRow) {
         LastRow = NextRow(LastRow);
         CurMemRow = LastRow;
@@ -175,7 +178,7 @@ void DisplayMemory::AdvanceLine()
 
     const int logState = app_.output.LogState;
     const int screenRows = std::max(1, app_.render.ScreenRows);
-    if (logState == 1 && RowsInUse() < screenRows) LogRow(RowOfLine(CurRow));
+    if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(CurRow));
     CurRow += 1;
     if (CurRow > screenRows - 1) {
         CurRow = screenRows - 1;

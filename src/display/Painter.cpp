@@ -416,6 +416,8 @@ void Rendering::DrawPieceText()
 void Rendering::CursorStep()
 {
     if (!app_.host.ReceiveBuffer.empty() && app_.keyboard.DisplayRunning) return;
+    const FormsInline& f = app_.formsInline;
+    if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape;
     if (BlinkPhase) {
@@ -576,6 +578,11 @@ void Rendering::SelectionPhase()
 void Rendering::CursorPanelAndVScroll()
 {
     const DisplayMemory& m = app_.mem;
+    const FormsInline& f = app_.formsInline;
+    if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) {
+        CursorPosition.Caption.clear();
+        return;
+    }
     int n = m.TopRow >= m.FirstRow ? m.TopRow - m.FirstRow + 1 : m.MaxRow - m.FirstRow + m.TopRow + 2;
     n = std::min(n, m.MaxRow + 1);
     CursorLineNumber = n + m.CurRow;

@@ -42,6 +42,7 @@ void Rendering::buildbitmap()
     SourceDC = QImage(w, h, QImage::Format_RGB32);
     const bool forms = app_.formsInline.InTerminalFormsMode;
     BackDC = QImage(w, forms ? std::max(h, FormBitmapHeight) : h, QImage::Format_RGB32);
+    backFill_ = -1;
     changefont(TermFontFace);  // the font of the new source surface
     // The in-terminal forms renderer would draw its form into BackDC here.
     copybacktosource(BrushColor);
@@ -53,13 +54,17 @@ void Rendering::killbitmap()
 {
     SourceDC = QImage();
     BackDC = QImage();
+    backFill_ = -1;
 }
 
 void Rendering::copybacktosource(int desiredcolor)
 {
     if (SourceDC.isNull() || BackDC.isNull()) return;
     const FormsInline& f = app_.formsInline;
-    if (!f.InTerminalFormsMode) BackDC.fill(ToQRgb(desiredcolor));
+    if (!f.InTerminalFormsMode && backFill_ != desiredcolor) {
+        BackDC.fill(ToQRgb(desiredcolor));
+        backFill_ = desiredcolor;  // nothing else draws into BackDC
+    }
     int top = 0;
     if (f.InTerminalFormsMode && f.InTerminalFormLayout != 0 && BackDC.height() > SourceDC.height())
         top = std::clamp(app_.mem.TopRow * CellHeight, 0, BackDC.height() - SourceDC.height());

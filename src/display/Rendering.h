@@ -308,6 +308,8 @@ private:
     App& app_;
     GlyphAtlasCache glyphs_;
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
+    int backFill_ = -1;                 // colour BackDC is filled with, -1 = unknown
+    bool vScrollActed_ = false;         // the last vertical bar move scrolled
     // The program's own size or state change not yet echoed by the window system.
     bool ownChangePending_ = false;
     double ownWidth_ = 0, ownHeight_ = 0;

@@ -90,7 +90,9 @@ void Rendering::TermVScroll_Scroll()
     DisplayMemory& m = app_.mem;
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = TermVScroll.Value;
+    vScrollActed_ = false;
     if (value == VScrollValue) return;
+    vScrollActed_ = true;
     if (value < VScrollValue) {
         const int d = VScrollValue - value;
         if (!m.MemoryLock) {
@@ -112,7 +114,10 @@ void Rendering::TermVScroll_Scroll()
         if (!m.MemoryLock) {
             m.ScrollTermDown(d);
         } else {
-            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) return;
+            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) {
+                vScrollActed_ = false;  // nothing moves; the bar springs back at the next paint
+                return;
+            }
             m.RowChanged[-2] = -1;
             m.MemLockScrollDir = 1;
             m.MemLockScrollRows = d;
@@ -127,9 +132,8 @@ void Rendering::TermVScroll_Scroll()
 
 void Rendering::TermVScroll_Change()
 {
-    const bool moved = TermVScroll.Value != VScrollValue;
     TermVScroll_Scroll();
-    if (!moved) return;
+    if (!vScrollActed_) return;
     FocusTerminal();
     app_.edit.IgnoreNextClick = false;
 }

@@ -111,10 +111,11 @@ void HostStream::EscDispatch()
         int result = -2;
 
         // Handlers that get a private copy of the sequence.
-        auto copy = [this]() {
-            std::string s;
-            s.swap(EscSeqBuffer);
-            return s;
+        // (The two buffers trade places, so neither gives up its storage.)
+        auto copy = [this]() -> const std::string& {
+            escCopy_.swap(EscSeqBuffer);
+            EscSeqBuffer.clear();
+            return escCopy_;
         };
 
         if (c2 == '&') {

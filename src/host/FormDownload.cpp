@@ -48,7 +48,7 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
 
     // Text after five seconds of silence belongs to the terminal again: the
     // download is abandoned before the text is looked at.
-    if (FormDownloadStart > 0 && std::fabs(now - FormDownloadStart) >= FormDownloadTimeout) {
+    if (std::fabs(now - FormDownloadStart) >= FormDownloadTimeout) {
         AbandonFormDownload();
         return settle();
     }

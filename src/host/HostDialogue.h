@@ -12,12 +12,12 @@
 // 0 done, -1 incomplete (wait for EscBytesPending characters, or for the next
 // terminator when that is 0), -2 not accepted (drop the sequence).
 //
-// Bodies that are not built yet live in HostDialogue_pending.cpp.
-// Declarations may be added here by the engineers of the host dialogue.
+// The bodies live in Script.cpp, FormDownload.cpp, UserKeyDefinitions.cpp,
+// Config.cpp, OwnSequences.cpp, Replies.cpp and DeviceControl.cpp.
 
 // ---- Command-line script -----------------------------------------------
 // A script command that waits (IDLE, LOCL, XMIT) holds the received text
-// until this monotonic time, while the event loop runs on; 0 = none.
+// until this monotonic time, while the event loop runs on.
 double ScriptWaitUntil = 0;
 bool ScriptWaitStarted = false;   // the current command's wait has begun
 // Carries out the current command; false when it has to wait.
@@ -46,7 +46,7 @@ DownloadOutcome CaptureFormDownload();
 static constexpr int FormFileNumber = 5;
 // Text older than this since the download's last received byte abandons it.
 static constexpr double FormDownloadTimeout = 5.0;
-double FormDownloadStart = 0;     // monotonic time of the download's last received byte, 0 none
+double FormDownloadStart = 0;     // monotonic time of the download's start, then of its last received byte
 bool PXLogOpen = false;           // the forms copy file receives the downloaded text too
 bool LocalFormMode = false;       // the forms window shows the cached form without a download
 bool HostFormsAppActive = false;  // a host forms application runs (the program refuses to exit)

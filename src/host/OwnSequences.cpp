@@ -21,6 +21,8 @@ void PrepareCopyFile(App& app, long long n)
 {
     Shell& shell = app.shell;
     HostStream& host = app.host;
+    if (n == 0 || n == 1)
+        shell.MakeProgramFolders();  // the temp folder of the copy file
     if (n == 0) {
         if (shell.PXTempFileNumber == 0) {
             shell.PXTempFileNumber = shell.MakeTempFileName("px", shell.PXTempFileName);

@@ -180,23 +180,26 @@ bool HostStream::PollPass()
     // 8. Text chunk: one line through its CR, the text before the next ESC,
     // or everything.
     {
+        // One scan for the first CR or ESC: it never reads past the piece it
+        // takes, so a long burst costs linear time.
         std::string_view v = ReceiveBuffer.view();
         const char* base = v.data();
-        const char* cr = static_cast<const char*>(std::memchr(base, ctl::CR, v.size()));
-        const std::size_t crLimit = cr ? static_cast<std::size_t>(cr - base) : v.size();
-        const char* esc = escIsText ? nullptr
-                                    : static_cast<const char*>(std::memchr(base, ctl::ESC, crLimit));
-        std::size_t n;
-        bool lineEnd = false;
-        if (esc) {
-            n = static_cast<std::size_t>(esc - base);
-        } else if (cr) {
-            n = crLimit + 1;
-            lineEnd = true;
+        const std::size_t size = v.size();
+        std::size_t p = 0;
+        if (escIsText) {
+            const void* cr = std::memchr(base, ctl::CR, size);
+            p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
         } else {
-            n = v.size();
+            while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
         }
-        std::string piece(base, n);
+        std::size_t n = p;
+        bool lineEnd = false;
+        if (p < size && base[p] == ctl::CR) {
+            n = p + 1;
+            lineEnd = true;
+        }
+        std::string& piece = piece_;
+        piece.assign(base, n);
         ConsumeFront(n);
         if (lineEnd) {
             // Shows memory as it was before this line: at most every 80 ms,

@@ -576,22 +576,23 @@ void Keyboard::ExecTabKey(int Shift)
         };
         if (Shift == 0) {
             if (!searchNext(start, m.CurCol + 1)) {
+                // Every row of memory once (the start row may lie outside it).
                 int row = start;
-                do {
+                for (int guard = m.RowsInUse(); guard > 0; --guard) {
                     row = row == m.LastRow ? m.FirstRow : m.NextRow(row);
                     if (row == start) break;
                     if (!m.FormBuf[row].empty() && searchNext(row, 0)) break;
-                } while (true);
+                }
                 if (foundRow < 0 && !m.FormBuf[start].empty()) searchNext(start, 0);
             }
         } else {
             if (!searchPrev(start, m.CurCol)) {
                 int row = start;
-                do {
+                for (int guard = m.RowsInUse(); guard > 0; --guard) {
                     row = row == m.FirstRow ? m.LastRow : m.PrevRow(row);
                     if (row == start) break;
                     if (!m.FormBuf[row].empty() && searchPrev(row, rowEnd(row))) break;
-                } while (true);
+                }
                 if (foundRow < 0 && !m.FormBuf[start].empty()) searchPrev(start, rowEnd(start));
             }
         }

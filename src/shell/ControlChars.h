@@ -1,7 +1,7 @@
 #pragma once
 // The control characters that the host protocol, the transmissions and the
 // stored texts share. Plain values for code that only needs one byte; the
-// one-character strings with the spec'd names are members of Shell
+// one-character strings are members of Shell
 // (app.shell.ChrCR, app.shell.EditKeyCursorUp, ...).
 
 namespace mv::ctl {

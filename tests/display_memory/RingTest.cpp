@@ -270,3 +270,24 @@ TEST(LineAdvance, LogsAndSelection)
     EXPECT_FALSE(y.a().edit.SelectActive);
     EXPECT_EQ(y.a().edit.SelectStartRow, -2);
 }
+
+TEST(LineAdvance, LogBottomWritesEveryLineLeft)
+{
+    Mem x(40, 3);
+    x.a().output.TurnOnLogging(1);
+    x.put("one\r\ntwo\r\nthree\r\nfour\r\n");
+    x.a().shell.CloseFileNumber(6);
+    const std::string log = mvtest::ReadFileBytes(x.t.home() + "/temp/mvlog.txt");
+    EXPECT_EQ(log.substr(0, 20), "one\r\ntwo\r\nthree\r\nfou") << log;
+}
+
+TEST(Insertion, EscapeTraceRecordsControlCharacters)
+{
+    Mem x;
+    const std::string path = x.t.home() + "/esc.txt";
+    ASSERT_EQ(x.a().shell.OpenFileNumber(4, path, mv::FileMode::Output), 0);
+    x.a().host.EscLogStrap = true;
+    x.put("A\rB\nC\b\t\x0e\x0f");
+    x.a().shell.CloseFileNumber(4);
+    EXPECT_EQ(mvtest::ReadFileBytes(path), dmtest::Bytes({237, 13, 10, 234, 232, 233, 238, 239}));
+}

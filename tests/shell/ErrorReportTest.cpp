@@ -1,6 +1,7 @@
 // The error reporter: message table, report line, what it hands back.
 #include "support/TestApp.h"
 
+#include <QFileDevice>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -100,6 +101,12 @@ TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(mv::Shell::ErrorNumberFromErrno(c.err, c.path), c.number) << c.err << " " << c.path;
+    // Qt's file errors, with the errno behind them where there is one.
+    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::PermissionsError, 0), 70);
+    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::WriteError, ENOSPC), 61);
+    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::WriteError, 0), 57);
+    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::OpenError, ENOENT, missingFolder), 76);
+    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::NoError, 0), 0);
     // Every mapped number has a message of its own.
     for (const Case& c : cases) {
         std::string message;

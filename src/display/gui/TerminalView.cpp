@@ -41,6 +41,15 @@ protected:
         QWidget::keyPressEvent(e);
     }
     bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to the terminal
+    void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
+    void Mouse(QMouseEvent* e)
+    {
+        if (view_->mouseHandler && view_->mouseHandler(e)) return;
+        e->ignore();
+    }
 
 private:
     TerminalView* view_;
@@ -51,7 +60,8 @@ private:
 // the caption face.
 class TerminalView::KeyPanel : public QWidget {
 public:
-    KeyPanel(QWidget* parent, App& app, int index) : QWidget(parent), app_(app), index_(index)
+    KeyPanel(TerminalView* view, QWidget* parent, App& app, int index)
+        : QWidget(parent), view_(view), app_(app), index_(index)
     {
         setFocusPolicy(Qt::NoFocus);
     }
@@ -88,9 +98,14 @@ protected:
             p.drawImage(l.Left / tppX, l.Top / tppY, img);
         }
     }
-    void mousePressEvent(QMouseEvent*) override {}
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (rect().contains(e->position().toPoint()) && view_->functionKeyClicked)
+            view_->functionKeyClicked(index_);
+    }
 
 private:
+    TerminalView* view_;
     App& app_;
     int index_;
 };
@@ -147,7 +162,7 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
     setFocusPolicy(Qt::NoFocus);
     picture_ = new Picture(this, app_);
     for (int i = 0; i < 12; ++i) {
-        keys_[i] = new KeyPanel(picture_, app_, i);
+        keys_[i] = new KeyPanel(this, picture_, app_, i);
         keys_[i]->hide();
     }
     msgPanel_ = new MsgPanel(picture_, app_);
@@ -182,6 +197,9 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
     Rendering& r = app_.render;
     connect(fontButton_, &QPushButton::clicked, this, [this] { app_.render.FontButton_Click(); });
     connect(echoButton_, &QPushButton::clicked, this, [this] { app_.render.EchoButton_Click(); });
+    connect(stopStartButton_, &QPushButton::clicked, this, [this] {
+        if (stopStartClicked) stopStartClicked();
+    });
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int v) {
         if (syncing_) return;
         app_.render.UserSetVScroll(v, vbar_->isSliderDown());

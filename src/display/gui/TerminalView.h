@@ -17,6 +17,7 @@ class QPushButton;
 class QLabel;
 class QFrame;
 class QKeyEvent;
+class QMouseEvent;
 
 namespace mv {
 
@@ -30,6 +31,12 @@ public:
 
     // Key events of the terminal picture; return true when handled.
     std::function<bool(QKeyEvent*)> keyHandler;
+    // Mouse events of the terminal picture (selection, cursor moves); return
+    // true when handled.
+    std::function<bool(QMouseEvent*)> mouseHandler;
+    // A click on on-screen function key 0-11, and on the stop/start button.
+    std::function<void(int)> functionKeyClicked;
+    std::function<void()> stopStartClicked;
 
     // Places every control as app.render's layout says and copies captions,
     // bar ranges and values (without raising the bars' own signals).

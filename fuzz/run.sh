@@ -1,0 +1,17 @@
+#!/bin/sh
+# Builds the fuzz targets with clang and the sanitizers, then runs the host
+# poll target for at most SECONDS (default 60). Crashes land in fuzz/findings.
+#   fuzz/run.sh [SECONDS]
+set -eu
+seconds=${1:-60}
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DMORVEX_FUZZ=ON -DMORVEX_BUILD_TESTS=OFF -DMORVEX_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" --target fuzz_host_poll
+corpus="$build/fuzz-corpus"
+mkdir -p "$corpus" "$root/fuzz/findings"
+cp "$root"/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+exec "$build/fuzz/fuzz_host_poll" "$corpus" -max_total_time="$seconds" -max_len=4096 \
+    -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$root/fuzz/findings/" -print_final_stats=1

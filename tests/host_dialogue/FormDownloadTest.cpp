@@ -1,0 +1,107 @@
+// The form download into cache/form.txt: in one reception, byte by byte,
+// with the end marker split, abandoned by a foreign sequence and by silence.
+
+#include "DialogueFixture.h"
+
+#include <filesystem>
+
+namespace mvtest {
+namespace {
+
+const std::string kForm = "/BOX 1 1 10 10\r\n/TEXT \"Name\"\r\n";
+
+class FormDownloadTest : public DialogueTest {
+protected:
+    std::string FormFile() { return ReadFileBytes(app->host.FormFilePath()); }
+    bool FormFileExists() { return std::filesystem::exists(app->host.FormFilePath()); }
+    std::string ShownLine() { return app->mem.TextBuf1[app->mem.CurMemRow]; }
+};
+
+TEST_F(FormDownloadTest, WholeDownloadInOneReception)
+{
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC" + "after");
+    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_EQ(FormFile(), kForm);
+    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);  // the forms copy file too
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->host.ReceiveBuffer.str(), "after");  // left for the forms window
+    EXPECT_EQ(ShownLine(), "");
+}
+
+TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
+{
+    const std::string stream = ESC + "%k0F" + kForm + ESC + "%kC";
+    for (char c : stream)
+        Receive(std::string(1, c));
+    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_EQ(FormFile(), kForm);
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+
+    // The marker split after its first two characters.
+    Receive(ESC + "%k0F" + "/A\r\n" + ESC + "%");
+    EXPECT_TRUE(app->host.FormFileDownload);
+    Receive("kC");
+    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_EQ(FormFile(), "/A\r\n");
+    EXPECT_EQ(app->forms.PlexaShowCount, 2);
+}
+
+TEST_F(FormDownloadTest, ForeignSequenceAbandonsAndIsInterpreted)
+{
+    Receive(ESC + "%k0F" + "/BOX" + ESC + "&a5C" + "x");
+    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(FormFileExists());
+    EXPECT_EQ(ShownLine(), "     x");  // nothing of the form text is shown
+}
+
+TEST_F(FormDownloadTest, SilenceAbandonsButSteadyTextDoesNot)
+{
+    auto& host = app->host;
+    Receive(ESC + "%k0F" + "/A");
+    ASSERT_TRUE(host.FormFileDownload);
+    host.FormDownloadStart -= 4.0;  // 4 s since the last byte
+    Receive("/B");
+    EXPECT_TRUE(host.FormFileDownload);
+    host.FormDownloadStart -= 4.0;
+    Receive("/C");  // 8 s since the start, 4 s since the last byte
+    EXPECT_TRUE(host.FormFileDownload);
+
+    host.FormDownloadStart -= 5.0;  // 5 s without data
+    Receive("hello");
+    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(FormFileExists());
+    EXPECT_EQ(ShownLine(), "hello");
+}
+
+TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
+{
+    auto& host = app->host;
+    Receive(ESC + "%k0F" + "/A" + ESC);
+    EXPECT_TRUE(host.FormFileDownload);
+    EXPECT_EQ(host.ReceiveBuffer.str(), ESC);
+    host.FormDownloadStart -= 5.0;
+    app->host.PollingCommBuffer();  // nothing new: the held ESC is given up
+    EXPECT_FALSE(host.FormFileDownload);
+    Receive("&a3C" + std::string("y"));
+    EXPECT_EQ(ShownLine(), "   y");
+}
+
+TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
+{
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    app->host.ReceiveBuffer.clear();
+    Receive(ESC + "%kX" + "rest");
+    EXPECT_TRUE(app->host.LocalFormMode);
+    EXPECT_EQ(app->forms.PlexaShowCount, 2);
+    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);
+    EXPECT_EQ(app->host.ReceiveBuffer.str(), "rest");  // left for the forms window
+
+    // Any escape sequence but the end marker abandons a running download,
+    // the cached-form request included.
+    Receive(ESC + "%k0F" + "/X" + ESC + "%kX");
+    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(FormFileExists());
+}
+
+} // namespace
+} // namespace mvtest

@@ -1,0 +1,83 @@
+// Log to file (bottom and top logging, their captions and the spool file)
+// and the handshake decision for every class of transmission.
+
+#include "DialogueFixture.h"
+
+namespace mvtest {
+namespace {
+
+TEST_F(DialogueTest, LoggingStartSwitchAndStop)
+{
+    auto& out = app->output;
+    auto& fk = app->fkeys;
+    fk.SetFunctionKeys(2);
+    Receive("first line");
+    out.TurnOnLogging(1);
+    EXPECT_EQ(out.LogState, 1);
+    EXPECT_EQ(fk.CntlLabel2[2], " Bottom*");  // shown at once on the key row
+    out.SwitchLogType(2);  // the cursor's line is logged once
+    EXPECT_EQ(out.LogState, 2);
+    EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
+    EXPECT_EQ(fk.CntlLabel2[3], "  Top*");
+    out.SwitchLogType(1);  // top to bottom logs nothing
+    EXPECT_EQ(fk.CntlLabel2[3], "  Top");
+    out.TurnOffLogging(1);  // bottom: the partial cursor line is logged
+    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
+    EXPECT_EQ(ReadFileBytes(out.LogFilePath()), "first line\r\nfirst line\r\n");
+    EXPECT_EQ(out.PrintRequests.back(), "file " + out.LogFilePath());
+
+    out.TurnOnLogging(2);  // a new start empties the file
+    EXPECT_EQ(fk.CntlLabel2[3], "  Top *");
+    out.TurnOffLogging(2);
+    EXPECT_EQ(ReadFileBytes(out.LogFilePath()), "");
+}
+
+TEST_F(DialogueTest, LogFileThatCannotBeCreatedIsReportedAndLoggingStaysOff)
+{
+    WriteFileBytes(app.home() + "/blocker", "x");
+    mv::AppOptions options;
+    options.programFolder = app.home() + "/blocker";  // a file where the folder should be
+    options.memoryRows = 50;
+    mv::App broken(options);
+    broken.output.TurnOnLogging(1);
+    EXPECT_EQ(broken.output.LogState, 0);
+    ASSERT_FALSE(broken.platform.errorWindows.empty());
+}
+
+TEST_F(DialogueTest, HandshakeDecisionForEveryClass)
+{
+    struct Case {
+        bool g, h, block, line;
+        int class1, class2, class3, class4, class5;  // the sign of the answer: 0, +1, -1
+    };
+    const Case cases[] = {
+        {true, true, true, false, 0, 0, 0, 0, 0},
+        {true, false, false, true, -1, -1, -1, -1, -1},
+        {false, true, true, false, 0, 1, 0, 0, 0},
+        {false, false, false, true, 0, 1, 0, 0, 0},
+        {false, false, true, true, -1, 1, 1, 0, -1},
+        {false, false, true, false, -1, 1, -1, 0, -1},
+    };
+    auto& fk = app->fkeys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("G") + (c.g ? "1" : "0") + " H" + (c.h ? "1" : "0") + (c.block ? " block" : "")
+                     + (c.line ? " line" : " page"));
+        fk.StrapG = c.g;
+        fk.StrapH = c.h;
+        fk.XmitMode = c.block ? 4 : 0;
+        fk.StrapD = c.line;
+        const int expected[] = {c.class1, c.class2, c.class3, c.class4, c.class5};
+        for (int cls = 1; cls <= 5; ++cls) {
+            int kind = -7;  // the sign of the kind passed in does not matter
+            const int result = fk.GetDataRequestType(kind, cls);
+            EXPECT_EQ(result, expected[cls - 1] * 7) << "class " << cls;
+            EXPECT_EQ(kind, result);
+        }
+        int kind = 7;
+        EXPECT_EQ(fk.GetDataRequestType(kind, 6), 0);
+    }
+}
+
+} // namespace
+} // namespace mvtest

@@ -1,0 +1,168 @@
+// The command-line script against a recording fake host: it connects, waits
+// for the prompt, answers and ends; its waits are states of the event loop.
+
+#include "DialogueFixture.h"
+
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+
+namespace mvtest {
+namespace {
+
+class ScriptTest : public DialogueTest {
+protected:
+    int shown = 0;
+
+    void SetUp() override
+    {
+        DialogueTest::SetUp();
+        app->comm.link.reset();  // the script connects
+        app->comm.openLink = [this] {
+            auto link = std::make_unique<mv::RecordingTransport>();
+            host = link.get();
+            return link;
+        };
+        app->shell.ShowTerminal = [this] {
+            ++shown;
+            return 0;
+        };
+    }
+
+    // The command-line intake of start-up: the work copy, the first command,
+    // the connection it names.
+    void StartScript(const std::string& text)
+    {
+        mv::Shell& shell = app->shell;
+        shell.MakeProgramFolders();
+        shell.ScriptFileName = app.home() + "/session.mvt";
+        WriteFileBytes(shell.ScriptFileName, text);
+        app->host.PrepareScriptFile();
+        ASSERT_EQ(shell.OpenFileNumber(mv::Shell::ScriptFileNumber, WorkFile(), mv::FileMode::Input), 0);
+        shell.ScriptConnectCmd = app->host.ReadScriptCommand(shell.ScriptConnectAddr);
+        ASSERT_EQ(shell.ScriptConnectCmd, "ADDR");
+        shell.PictureInterval.setInterval(60000);
+        shell.ScriptActive = true;
+        app->comm.Connect_Click();
+        ASSERT_NE(host, nullptr);
+    }
+
+    std::string WorkFile() { return app->shell.ProgramPath("temp/mvscript.txt"); }
+
+    // Heartbeat ticks (each runs the receive poll) until the condition holds
+    // or the time is up.
+    bool TickUntil(const std::function<bool()>& done, int ms = 2000)
+    {
+        for (int waited = 0; waited <= ms; waited += 5) {
+            app->host.PollingCommBuffer();
+            if (done())
+                return true;
+            QTest::qWait(5);
+        }
+        return done();
+    }
+};
+
+TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
+{
+    StartScript("ADDR host.example:2000\r\n"
+                "dbug on\r\n"
+                "WAIT login:\r\n"
+                "XMIT user\\0651\r\n"
+                "IDLE 0.2\r\n"
+                "LOCL \\027&a0Cmark\r\n"
+                "WAIT Password\r\n"
+                "XMIT secret\r\n"
+                "HEAD Payroll\r\n"
+                "EXIT done\r\n");
+    EXPECT_EQ(app->shell.ScriptConnectAddr, "host.example:2000");
+
+    TickUntil([] { return false; }, 50);
+    EXPECT_EQ(Sent(), "");  // waiting for the prompt
+    EXPECT_TRUE(app->shell.SplashVisible);
+
+    app->comm.ReceiveFromLink("Welcome\r\nlogin: ");
+    ASSERT_TRUE(TickUntil([&] { return host->sent == "userA1\r"; }));
+    // The answer went out only after the prompt had been shown.
+    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow], "login: ");
+
+    const double idleStart = app->platform.MonotonicSeconds();
+    ASSERT_TRUE(TickUntil([&] { return app->mem.TextBuf1[app->mem.CurMemRow].find("mark") == 0; }));
+    EXPECT_GE(app->platform.MonotonicSeconds() - idleStart, 0.3);  // IDLE 0.2, then LOCL's 0.1
+
+    Sent();
+    app->comm.ReceiveFromLink("Password: ");
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    EXPECT_EQ(Sent(), "secret\r");
+    EXPECT_EQ(app->shell.TerminalCaption, "Payroll  | Morvex");
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(std::filesystem::exists(WorkFile()));
+    EXPECT_FALSE(app->shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+
+    const std::string trace = ReadFileBytes(app->output.TraceFilePath());
+    EXPECT_NE(trace.find("Script WAIT:"), std::string::npos);
+    EXPECT_NE(trace.find("\"login:\" found at position 10."), std::string::npos);
+    EXPECT_NE(trace.find("Script EXIT:"), std::string::npos);
+}
+
+TEST_F(ScriptTest, WorkCopyResolvesEscapesAndSplitsAtControlCharacters)
+{
+    StartScript("ADDR h 23\r\n"
+                "\r\n"
+                "XMIT a\tb\r\n"
+                "XMIT x\\013y\\010z\\999!\\12\r\n"
+                " LOCL skipped\r\n");
+    EXPECT_EQ(ReadFileBytes(WorkFile()), "ADDR h 23\r\nXMIT a\r\nb\r\nXMIT x\ry\nz!\\12\r\n LOCL skipped\r\n");
+    std::string argument;
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "XMIT");
+    EXPECT_EQ(argument, "a");
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "B");
+    EXPECT_EQ(argument, "");
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "XMIT");
+    EXPECT_EQ(argument, "x");  // the escaped CR ends the command
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "Y\nZ!\\12");
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "");
+    EXPECT_EQ(argument, "LOCL skipped");
+    EXPECT_EQ(app->host.ReadScriptCommand(argument), "EXIT");  // the end of the file
+    EXPECT_EQ(argument, "");
+}
+
+TEST_F(ScriptTest, WaitMatchesOnlyTextWaitingWholeInOnePass)
+{
+    StartScript("ADDR h:1\r\nWAIT prompt>\r\nXMIT go\r\n");
+    app->comm.ReceiveFromLink("prom");
+    TickUntil([] { return false; }, 30);
+    app->comm.ReceiveFromLink("pt>");
+    TickUntil([] { return false; }, 200);
+    EXPECT_EQ(Sent(), "");  // the first half was interpreted before the rest came
+    EXPECT_TRUE(app->shell.ScriptActive);
+
+    app->comm.ReceiveFromLink("prompt>");
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));  // EOF reads as EXIT
+    EXPECT_EQ(Sent(), "go\r");
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)
+{
+    StartScript("ADDR h:1\r\nIDLE 0\r\nIDLE -1\r\nIDLE 1000\r\nIDLE soon\r\nEXIT  plxa \r\n");
+    const double start = app->platform.MonotonicSeconds();
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    EXPECT_LT(app->platform.MonotonicSeconds() - start, 0.5);
+    EXPECT_EQ(shown, 0);  // the forms window shows the terminal later
+}
+
+TEST_F(ScriptTest, NothingRunsInLocalMode)
+{
+    StartScript("ADDR h:1\r\nXMIT hi\r\n");
+    app->comm.RemoteMode = false;
+    TickUntil([] { return false; }, 200);
+    EXPECT_TRUE(app->shell.ScriptActive);
+    app->comm.RemoteMode = true;
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    EXPECT_EQ(Sent(), "hi\r");
+}
+
+} // namespace
+} // namespace mvtest
