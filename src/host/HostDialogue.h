@@ -61,6 +61,11 @@ std::size_t FormHeldBack_ = 0;
 // ---- ESC &f: user-key definition, execution, configuration save/restore --
 // Reads EscSeqBuffer in place (payload follows the terminator); ends B D E K L.
 int EscDefineUserKey(int& i);
+// A user key whose text runs itself (ESC &f n E in a Local key) would loop
+// for ever: at most this many keys run at the host's request in a second.
+static constexpr int MaxHostKeyRunsPerSecond = 100;
+double HostKeyBurstStart_ = -1e9;
+int HostKeyBurstCount_ = 0;
 
 // ---- Terminal configuration ----------------------------------------------
 int EscTermModes(const std::string& NewEscSeq, int i);    // ESC &k

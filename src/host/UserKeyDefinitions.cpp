@@ -104,6 +104,13 @@ int HostStream::EscDefineUserKey(int& i)
         int key = static_cast<int>(n) - 1;
         if (n < 1 || n > 8)
             key = 0;
+        const double now = app_.platform.MonotonicSeconds();
+        if (now - HostKeyBurstStart_ > 1.0) {
+            HostKeyBurstStart_ = now;
+            HostKeyBurstCount_ = 0;
+        }
+        if (++HostKeyBurstCount_ > MaxHostKeyRunsPerSecond)
+            return 0;  // consumed without running: a key that keeps running itself
         fk.ExecFuncKey(FunctionKeys::UserKeySet, key, 0);
         return 0;
     }

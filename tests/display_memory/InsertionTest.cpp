@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 using dmtest::Bytes;
@@ -209,5 +210,59 @@ TEST(Insertion, HostSuppliedColumnsStayInRange)
         for (int r = 0; r <= x.m().MaxRow; ++r) EXPECT_LE(x.row(r).size(), 80u) << "case " << i << " row " << r;
         EXPECT_GE(x.m().CurCol, 0) << "case " << i;
         EXPECT_LT(x.m().CurCol, 80) << "case " << i;
+    }
+}
+
+TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
+{
+    const char alphabet[] = {'a', 'b', ' ', '\b', '\t', '\n', '\r', '\x0e', '\x0f', '\x11', '\x1b', '\xe9', '\0'};
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        Mem x(30, 8);
+        auto& m = x.m();
+        for (int step = 0; step < 400; ++step) {
+            switch (pick(0, 9)) {
+            case 0: x.a().render.InsertStatus.Visible = !x.a().render.InsertStatus.Visible; break;
+            case 1: x.a().host.StrapC = !x.a().host.StrapC; break;
+            case 2: x.a().fkeys.FormatMode = pick(0, 3) == 0; break;
+            case 3: m.LeftMargin = pick(0, 20); m.RightMargin = pick(m.LeftMargin, 79); break;
+            case 4: {
+                m.ResolvePendingCurRow();
+                const char codes[] = {'@', 'B', 'D', 'H'};
+                m.ModCntlBuf(std::string(1, codes[pick(0, 3)]), m.CurCol);
+                break;
+            }
+            case 5: {
+                m.ResolvePendingCurRow();
+                const char marks[] = {'[', ']', '{'};
+                m.UpdateFormBuf(std::string(1, marks[pick(0, 2)]));
+                break;
+            }
+            case 6:
+                m.CurRow = pick(0, 7);
+                m.CurCol = pick(0, 79);
+                m.CursorPastEnd = m.SetNewCurRow();
+                break;
+            default: {
+                std::string text;
+                const int n = pick(1, 120);
+                for (int i = 0; i < n; ++i) text.push_back(alphabet[pick(0, sizeof alphabet - 1)]);
+                x.put(text);
+                break;
+            }
+            }
+            const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
+            ASSERT_TRUE(m.ValidRow(m.FirstRow) && m.ValidRow(m.LastRow) && m.ValidRow(m.TopRow) && m.ValidRow(m.CurMemRow)) << where;
+            ASSERT_GE(m.CurCol, 0) << where;
+            ASSERT_LT(m.CurCol, 80) << where;
+            for (int r = 0; r <= m.MaxRow; ++r) {
+                const size_t i = static_cast<size_t>(r);
+                ASSERT_LE(m.TextBuf1[i].size(), 80u) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.CntlBuf[i])) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.ShiftBuf[i])) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.FormBuf[i])) << where << " row " << r;
+            }
+        }
     }
 }

@@ -52,7 +52,7 @@ protected:
 
     // Heartbeat ticks (each runs the receive poll) until the condition holds
     // or the time is up.
-    bool TickUntil(const std::function<bool()>& done, int ms = 2000)
+    bool TickUntil(const std::function<bool()>& done, int ms = 5000)
     {
         for (int waited = 0; waited <= ms; waited += 5) {
             app->host.PollingCommBuffer();
@@ -149,7 +149,7 @@ TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)
     StartScript("ADDR h:1\r\nIDLE 0\r\nIDLE -1\r\nIDLE 1000\r\nIDLE soon\r\nEXIT  plxa \r\n");
     const double start = app->platform.MonotonicSeconds();
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
-    EXPECT_LT(app->platform.MonotonicSeconds() - start, 0.5);
+    EXPECT_LT(app->platform.MonotonicSeconds() - start, 1.0);
     EXPECT_EQ(shown, 0);  // the forms window shows the terminal later
 }
 

@@ -90,6 +90,18 @@ TEST_F(DialogueTest, ExecutionAndTheEnterKey)
     EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
 }
 
+TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
+{
+    SetStraps(true, true);
+    app->fkeys.UserKeyString[0] = "*" + ESC + "&f1E";
+    app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
+    Receive(ESC + "&f1E");
+    EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+    const std::string& shown = app->mem.TextBuf1[app->mem.CurMemRow];
+    EXPECT_EQ(shown, std::string(80, '*'));  // it ran a bounded number of times, then the poll ended
+    EXPECT_EQ(Sent(), "");
+}
+
 TEST_F(DialogueTest, ConfigurationSnapshotSaveAndRestore)
 {
     app->settings.CapsLockMode = false;

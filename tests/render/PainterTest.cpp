@@ -203,6 +203,24 @@ TEST_F(RenderTest, BlockAndBarCursors)
     EXPECT_TRUE(SameImage(Cell(0, 5), Expected(TextFace(), ' ', T, B)));
 }
 
+TEST_F(RenderTest, CursorBeyondTheTextTakesTheCodeOfTheRuns)
+{
+    mv::Rendering& r = app->render;
+    mv::DisplayMemory& m = app->mem;
+    const int T = r.TermTextColor, B = r.TermBackColor;
+    SetRow(0, "ab", Runs(10, {{'@', 2}, {'B', 8}}));  // runs cover 10 columns
+    SetRow(1, "ab", Runs(80, {{'B', 0}}));            // a single run covers only the text
+    app->settings.CursorShape = 2;
+    r.BlinkPhase = true;
+    m.CurCol = 5;
+    m.CurRow = 0;
+    PaintAll();
+    EXPECT_TRUE(SameImage(Cell(5, 0), Expected(TextFace(), ' ', B, T))) << "block on inverse: plain";
+    m.CurRow = 1;
+    PaintAll();
+    EXPECT_TRUE(SameImage(Cell(5, 1), Expected(TextFace(), ' ', T, B))) << "block on plain: box";
+}
+
 TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
 {
     mv::Rendering& r = app->render;

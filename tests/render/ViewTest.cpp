@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -90,4 +92,29 @@ TEST_F(ViewTest, FollowsFontSizeChanges)
     EXPECT_EQ(r.SourceDC.width(), r.TerminalWindow.Width);
     EXPECT_EQ(r.ScreenRows, 24);
     EXPECT_EQ(r.VisibleCols, 80);
+}
+
+TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
+{
+    QMainWindow top;
+    top.menuBar()->addMenu("&File");
+    auto* view = new mv::TerminalView(*app);
+    top.setCentralWidget(view);
+    mv::Rendering& r = app->render;
+    r.SetScreenDimensions(24, 80);
+    r.BuildTermForm();
+    top.show();
+    QApplication::processEvents();
+    EXPECT_EQ(view->width(), static_cast<int>(r.Window.Width / 15) - 8);
+    EXPECT_EQ(view->height(), static_cast<int>(r.Window.Height / 15) - 46);
+    int rows = 0, cols = 0;
+    r.GetTermDimensions(rows, cols);
+    EXPECT_EQ(rows, 24);
+    EXPECT_EQ(cols, 80);
+    // A larger font: the window follows.
+    r.ChangeFontSize_Click();
+    QApplication::processEvents();
+    EXPECT_EQ(view->width(), static_cast<int>(r.Window.Width / 15) - 8);
+    EXPECT_EQ(r.ScreenRows, 24);
+    EXPECT_EQ(r.SourceDC.size(), QSize(view->width() - 17, view->height() - 25));
 }

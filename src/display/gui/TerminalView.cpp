@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -324,6 +325,7 @@ void TerminalView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Rendering& r = app_.render;
+    if (r.BuildCount == 0) return;  // the window is not laid out yet: its load sizes it
     const double w = (width() + 8.0) * r.TwipsPerPixelX;
     const double h = (height() + 46.0) * r.TwipsPerPixelY;
     if (w == r.Window.Width && h == r.Window.Height && WindowStateNow() == r.Window.WindowState) {
@@ -344,7 +346,14 @@ void TerminalView::ApplyWindowGeometry()
     if (top == this) {
         resize(wantW, wantH);
     } else if (WindowStateNow() == 0) {
+        // The room the menu bar and the other parts of the window take.
+        if (top->layout()) top->layout()->activate();
         top->resize(top->size() + QSize(wantW - width(), wantH - height()));
+    }
+    if (WindowStateNow() == 0 && r.Window.Left >= 0 && r.Window.Top >= 0) {
+        const QPoint pos(static_cast<int>(r.Window.Left / std::max(1, r.TwipsPerPixelX)),
+                         static_cast<int>(r.Window.Top / std::max(1, r.TwipsPerPixelY)));
+        if (top->pos() != pos && (r.Window.Left != 0 || r.Window.Top != 0)) top->move(pos);
     }
 }
 

@@ -1,0 +1,204 @@
+// The cursor and editing procedures that the keys and the host share.
+
+#include "HostTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using hosttest::Term;
+
+namespace {
+
+const std::string E = "\x1b";
+
+TEST(InsertMode, ToggleSwapsTheCursorShapeAndTwoTogglesRestore)
+{
+    struct Row { int shape, saved; int shapeAfter, savedAfter; };
+    const Row rows[] = {{1, 1, 2, 2}, {2, 2, 1, 1}, {0, 1, 0, 2}, {0, 2, 0, 1}};
+    for (const Row& r : rows) {
+        Term t;
+        auto& st = t.app().settings;
+        st.CursorShape = r.shape;
+        st.SavedCursorShape = r.saved;
+        t.app().keyboard.SetInsertStatus();
+        EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+        EXPECT_EQ(st.CursorShape, r.shapeAfter);
+        EXPECT_EQ(st.SavedCursorShape, r.savedAfter);
+        t.app().keyboard.SetInsertStatus();
+        EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+        EXPECT_EQ(st.SavedCursorShape, r.saved);
+    }
+    // The host's ESC Q and ESC R test the indicator before toggling.
+    Term t;
+    t.feed(E + "Q" + E + "Q");
+    EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+    t.feed(E + "R" + E + "R");
+    EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+}
+
+TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)
+{
+    struct Row { bool strapC; int col; const char* after; };
+    // Text runs past the right margin at column 5.
+    const Row rows[] = {
+        {false, 5, "01234 6789"},   // at the margin: the margin character becomes a blank
+        {false, 2, "01345 6789"},   // left of it: shifts only up to the margin
+        {false, 7, "01234568 9"},   // right of it: removed (shown with the rest moved left)
+        {true, 2, "01345678 9"},    // strap C: the whole rest moves
+    };
+    for (const Row& r : rows) {
+        Term t;
+        t.app().host.StrapC = r.strapC;
+        t.feed("0123456789");
+        t.app().mem.RightMargin = 5;
+        t.feed(E + "&a" + std::to_string(r.col) + "C" + E + "P");
+        std::string expect = r.after;
+        expect.erase(std::remove(expect.begin(), expect.end(), ' '), expect.end());
+        std::string got = t.line(0);
+        got.erase(std::remove(got.begin(), got.end(), ' '), got.end());
+        if (r.col == 7) EXPECT_EQ(t.line(0), "012345689") << r.col;
+        else EXPECT_EQ(t.line(0).substr(0, 10), std::string(r.after)) << r.col << " strapC " << r.strapC;
+    }
+}
+
+TEST(DeleteCharacter, PastTheEndOrOnAnEmptyRowChangesNothing)
+{
+    Term t;
+    t.feed("x" + E + "&a5y3C" + E + "P");
+    EXPECT_EQ(t.mem().LastRow, 0);
+    EXPECT_EQ(t.line(0), "x");
+    Term one;
+    one.feed("z" + E + "&a0C" + E + "P");
+    EXPECT_EQ(one.line(0), "");
+    EXPECT_EQ(one.mem().TextBufLen[one.mem().RowOfLine(0)], 0);
+}
+
+TEST(DeleteLine, LastRowIsEmptiedOtherRowsCloseUp)
+{
+    Term t;
+    t.feed("a\r\nb\r\nc");
+    t.feed(E + "M");  // on the newest row
+    EXPECT_EQ(t.mem().LastRow, 2);
+    EXPECT_EQ(t.line(2), "");
+    EXPECT_NE(t.mem().RowChanged[-2], 0);
+    t.feed(E + "&a0y0C" + E + "M");
+    EXPECT_EQ(t.mem().LastRow, 1);
+    EXPECT_EQ(t.line(0), "b");
+}
+
+TEST(InsertLine, FullMemoryGivesUpTheOldestRowOrTheNewestWhenTheOldestIsShown)
+{
+    // A ring of 30 rows filled with numbered lines.
+    auto filled = []() {
+        auto t = std::make_unique<Term>(30);
+        std::string text;
+        for (int k = 0; k < 30; ++k) text += "row" + std::to_string(k) + (k < 29 ? "\r\n" : "");
+        t->feed(text);
+        return t;
+    };
+    {
+        auto t = filled();
+        auto& m = t->mem();
+        ASSERT_EQ(m.NextRow(m.LastRow), m.FirstRow);
+        ASSERT_NE(m.TopRow, m.FirstRow);
+        t->feed(E + "&a0y0C" + E + "L");
+        EXPECT_EQ(m.TextBuf1[m.FirstRow], "row1");  // the oldest went
+        EXPECT_EQ(m.TextBuf1[m.LastRow], "row29");
+        EXPECT_EQ(t->line(0), "");
+        EXPECT_EQ(m.CurCol, m.LeftMargin);
+    }
+    {
+        auto t = filled();
+        auto& m = t->mem();
+        m.TopRow = m.FirstRow;
+        m.CurRow = 0;
+        m.AbsCurRow = m.FirstRow;
+        m.CursorPastEnd = false;
+        t->app().keyboard.ExecInsertKey(2);
+        EXPECT_EQ(m.TextBuf1[m.FirstRow], "");         // the inserted row
+        EXPECT_EQ(m.TextBuf1[m.NextRow(m.FirstRow)], "row0");
+        EXPECT_EQ(m.TextBuf1[m.LastRow], "row28");     // the newest went
+    }
+    Term past;
+    past.feed("x" + E + "&a9y0C");
+    past.app().mem.CursorPastEnd = true;
+    past.app().keyboard.ExecInsertKey(2);
+    EXPECT_EQ(past.mem().LastRow, 0);
+}
+
+TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)
+{
+    Term t;
+    t.feed("one\r\ntwo\r\nthree");
+    auto& kb = t.app().keyboard;
+    kb.ExecHomeKey(2);
+    EXPECT_EQ(t.line(0), "one");
+    EXPECT_EQ(t.mem().CurRow, 0);
+    kb.ExecHomeKey(2);
+    EXPECT_EQ(t.line(0), "");
+    EXPECT_EQ(t.line(2), "");
+    // The host's home also counts as the first press.
+    Term h;
+    h.feed("text" + E + "H");
+    h.app().keyboard.ExecHomeKey(2);
+    EXPECT_EQ(h.line(0), "");
+    // After a quarter second a Ctrl+Home only homes.
+    Term slow;
+    slow.feed("keep");
+    slow.app().keyboard.LastHomeKeyTime = slow.app().platform.MonotonicSeconds() - 1.0;
+    slow.app().keyboard.ExecHomeKey(2);
+    EXPECT_EQ(slow.line(0), "keep");
+}
+
+TEST(EndKey, CursorGoesBelowALastRowThatHoldsText)
+{
+    Term t;
+    t.feed("a\r\nb" + E + "H");
+    t.app().keyboard.ExecEndKey(0);
+    EXPECT_EQ(t.mem().CurRow, 2);
+    EXPECT_EQ(t.mem().CurCol, 0);
+    Term empty;
+    empty.feed("a\r\n" + E + "H");
+    empty.app().keyboard.ExecEndKey(0);
+    EXPECT_EQ(empty.mem().CurRow, 1);
+    Term eol;
+    eol.feed("abcdef" + E + "&a1C");
+    eol.app().keyboard.ExecEndKey(1);
+    EXPECT_EQ(eol.mem().CurCol, 6);
+}
+
+TEST(TabKey, NoStopGoesToTheLeftMarginOfTheNextLineAndBackTabReturns)
+{
+    Term t;
+    t.feed(E + "3" + "ab" + E + "I" + "c");
+    EXPECT_EQ(t.line(1), "c");
+    t.feed(E + "&a1y0C" + E + "i");
+    EXPECT_EQ(t.mem().CurRow, 0);
+    EXPECT_EQ(t.mem().CurCol, 0);  // no stop left of the right margin: the left margin
+}
+
+TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
+{
+    // A fuzzing find: the field search never came back to a start row outside memory.
+    Term t;
+    t.feed("x" + E + "&a5y3C" + E + "W" + E + "i" + E + "I" + "y");
+    EXPECT_TRUE(t.app().fkeys.FormatMode);
+    EXPECT_EQ(t.mem().CurCol, 3);
+}
+
+TEST(FormatMode, TabMovesBetweenUnprotectedFieldsAndWraps)
+{
+    Term t;
+    t.feed(E + "&a2C" + E + "[" + E + "&a6C" + E + "]" + E + "&a10C" + E + "[" + E + "&a14C" + E + "]");
+    t.feed(E + "&a0C" + E + "W");
+    auto& kb = t.app().keyboard;
+    kb.ExecTabKey(0);
+    EXPECT_EQ(t.mem().CurCol, 2);
+    kb.ExecTabKey(0);
+    EXPECT_EQ(t.mem().CurCol, 10);
+    kb.ExecTabKey(0);
+    EXPECT_EQ(t.mem().CurCol, 2);  // from the last field back to the first
+    kb.ExecTabKey(1);
+    EXPECT_EQ(t.mem().CurCol, 10);
+}
+
+} // namespace
