@@ -45,6 +45,7 @@ public:
     bool ConvertOnTransmit = true; // convert to Roman-8 for a "Roman8" host
     bool RemoteFlowControl = false;  // the Telnet remote-flow-control option was agreed
     std::string XmitString;        // the text being sent, after conversion and auto line feeds
+    std::string RemoteHost;        // the host last given to the Telnet link (kept across hard resets)
 
     // ---- Local echo of transmitted text (Telnet) --------------------------------
     bool TelnetConnected = false;      // the open link is a connected Telnet session

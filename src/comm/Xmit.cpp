@@ -36,7 +36,9 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
         }
         XmitString.swap(out);
     }
-    if (!XmitString.empty()) link->Send(XmitString);
+    if (XmitString.empty()) return;
+    if (app_.output.TraceMode) app_.output.TraceLogLine("Transmitted:", XmitString);
+    link->Send(XmitString);
 }
 
 void Comm::Connect_Click()

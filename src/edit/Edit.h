@@ -38,6 +38,13 @@ public:
     std::array<bool, 200> HostTabStops{};
     int TabSetEvery = 0;  // the tab panel's set-every spacing as last applied
     bool CutInProgress = false;   // a cut is running its text through the receive poll
+    bool SelectMouseDown = false;   // the left button is down in a selection
+    bool SelectAutoScroll = false;  // the mouse was beyond the window edge during the selection
+    int FindCompareMode = 1;        // 1 = find ignores case
+    int FindStartRow = 0;           // where the next find starts
+    int FindStartColumn = 1;
+    // Creates and places the controls of the tab and margin panel.
+    void SetUpTabPanel();
 
 private:
     App& app_;

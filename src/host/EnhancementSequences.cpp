@@ -39,6 +39,9 @@ int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
             const bool emptyRow = m.TextBuf1[r].empty() && m.CntlBuf[r].empty() &&
                                   m.ShiftBuf[r].empty() && m.FormBuf[r].empty();
             if (!(code == '@' && m.CurCol == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol);
+            if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
+                app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
+                                       EscTraceFileNumber);
             if (ReceiveBuffer.empty()) {
                 m.ScreenChanged = true;
                 app_.render.DisplayTermScreen();
@@ -53,6 +56,8 @@ int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
             SettleCursorRow();
             EnhancementRepaintHint(m);
             m.ModCntlBuf("S", m.CurCol);
+            if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
+                app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
             return 0;
         }
         return -2;

@@ -14,6 +14,9 @@ void HostStream::CurBlinkTimer_Timer()
     ++TickCount;
     Rendering& render = app_.render;
 
+    // A host forms application ends with the link it ran over.
+    if (!app_.comm.LinkOpen()) HostFormsAppActive = false;
+
     // From here on a failing step is skipped and the tick goes on.
     try {
         PollingCommBuffer();

@@ -56,7 +56,6 @@ public:
     void CurBlinkTimer_Timer();
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
-    double LastAutoScrollTime = 0; // last selection auto-scroll step (monotonic)
     int TickCount = 0;             // ticks run so far (for the window and tests)
 
     // ---- Two-character and cursor sequences ----------------------------------

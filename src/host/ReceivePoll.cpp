@@ -91,11 +91,16 @@ bool HostStream::PollPass()
         comm.NetInBuf.clear();
     } else {
         if (ReceiveBuffer.size() < ReceiveBufferCap) {
+            const bool trace = app_.output.TraceMode;
             if (comm.link && comm.link->IsSerial()) {
                 std::string in = comm.link->ReadInput();
-                if (!in.empty()) ReceiveBuffer.append(in);
+                if (!in.empty()) {
+                    if (trace) app_.output.TraceLogLine("Received:", in);
+                    ReceiveBuffer.append(in);
+                }
             }
             if (!comm.NetInBuf.empty()) {
+                if (trace) app_.output.TraceLogLine("Received:", comm.NetInBuf);
                 ReceiveBuffer.append(comm.NetInBuf);
                 comm.NetInBuf.clear();
             }

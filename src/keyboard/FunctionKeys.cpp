@@ -112,6 +112,13 @@ void FunctionKeys::SetFunctionKeys(int Path)
     if (Path < 0 || Path >= KeySets)
         return;
     CurFuncPath = Path;
+    // F9 to F12 are the fixed system keys.
+    static const char* const top[] = {"Extended", "  User", " System", " Enter"};
+    static const char* const bottom[] = {"  Char", "", "", ""};
+    for (int k = 8; k < 12; ++k) {
+        FuncKeyLabel1[0][static_cast<size_t>(k)] = top[k - 8];
+        FuncKeyLabel2[0][static_cast<size_t>(k)] = bottom[k - 8];
+    }
     for (int k = 0; k < KeysPerSet; ++k) {
         const int src = k < 8 ? Path : 0;  // F9..F12 always show the system keys
         CntlLabel1[static_cast<size_t>(k)] = FuncKeyLabel1[static_cast<size_t>(src)][static_cast<size_t>(k)];

@@ -59,6 +59,12 @@ public:
     std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
     std::string& PendingEchoText = UserKeyEchoText;
     bool UserKeyRunning = false; // a Normal or Local user key is being executed
+    bool UserKeyXmitActive = false;  // a user key's text is being transmitted
+    int FuncKeyLabelState = 0;   // key-label display state, 0 at every main-window load
+    // The key row takes the colours of the chosen keyboard layout (FunctionKeyLayout).
+    void SetFuncKeyColor();
+    // Enables (State 2: disables) key Index of key set FuncPath and shows it when that set is on the row.
+    void EnableFuncKey(int FuncPath, int Index, int State);
     bool UserKeysMenu = false;   // the host's user-keys menu is shown
     int UserKeysMenuRow = 0;     // its selected row, 0..23
 

@@ -4,6 +4,7 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include <array>
 #include <string>
 
 namespace mv {
@@ -25,6 +26,10 @@ public:
     bool ArrowKeyRepeat = false;  // an Up or Down arrow key is being held
     bool CursorKeyBusy = false;   // a cursor-key action of the key handler is running
     double LastHomeKeyTime = -1e9;  // monotonic time of the end of the last ExecHomeKey
+    bool KeyPressBusy = false;    // the character-key handler is processing a key (its repeat guard)
+    std::array<std::string, 257> KeyRemap;  // the host's key remapping (ESC %f), emptied at every main-window load
+    // Builds the extended-character cycles for Language and HostCharacterSet.
+    void InitExtendChar();
 
     // Insert-character mode is on while the insert indicator
     // (app.render.InsertStatus) is visible.

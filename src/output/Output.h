@@ -56,6 +56,8 @@ public:
 
     // ---- Printing (requests; the printing itself comes with its own issue) ----
     std::string PrinterStatus = "S";  // "S" completed, "F" failed, "U" other end
+    std::string PrintFileName;        // file the Print command prints, "" none
+    bool PrintMemoryFlag = true;      // the Print command prints display memory
     // (PrintFontHeight, the printer font size, is held by app.settings.)
     bool PrintHeaderFlag = false;
     int PrintCopies = 1;

@@ -137,18 +137,99 @@ public:
     // number without a message takes LastErrorSource as its detail).
     void ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail);
     void ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail);
-    // The hard reset: start-up's load step again (least form in Shell_least.cpp
-    // until the main window's load step exists).
-    void ResetHard_Click();
-    // The soft reset (ESC g; least form in Resets_least.cpp until the resets exist).
-    void ResetSoft_Click();
-    // The main window's unload step (the host's ESC %kE; least form in
-    // Terminal_least.cpp until the main window's exit is built): refused
-    // while a host forms application runs, else saves the settings and ends
-    // the program through EndProgram.
+    // ---- The main window's life (MainWindowLoad.cpp, MainWindowExit.cpp) ----
+    // The main window's load step: heartbeat, defaults, function keys, the
+    // settings file read and written back, display memory, font limit,
+    // placement, key row and connection. Runs at start-up and again for every
+    // hard reset (HardResetInProgress set), which keeps the window's place and
+    // the tables built on the first load.
+    void Form_Load();
+    bool HardResetInProgress = false;
+    bool FirstLoadDone = false;       // the first load has run (its tables exist)
+    bool LoadRunning = false;         // Form_Load is running (it is never entered twice)
+    bool HardResetRequested = false;  // a hard reset asked for while a load ran: run once more
+    int LoadCount = 0;                // loads completed
+    // Display memory exists: the heartbeat's tick runs only from then on.
+    bool DisplayMemoryReady = false;
+    // One heartbeat tick, as the window's 25 ms timer delivers it.
+    void HeartbeatTick();
+    bool HeartbeatEnabled = false;    // CurBlinkTimer is running
+    static constexpr int HeartbeatInterval = 25;  // ms
+    // Activation: file type registered, splash hidden, screen repainted, the
+    // key row adapted to a script's own connection, window to the front.
+    void Form_Activate();
+    int ActivationCount = 0;
+    // The File menu's Exit (and Alt+F4).
+    void ExitTerminal_Click();
+    // The main window's unload step: refused while a host forms application
+    // runs, else restores a saved configuration, saves the settings, tidies
+    // up and ends the program (EndProgram). Runs at most once.
     void Form_Unload(int& Cancel);
-    std::function<void()> EndProgram;   // installed by the windowed program
-    int UnloadCount = 0;                // unloads that went ahead
+    bool MainUnloadStarted = false;
+    int UnloadCount = 0;                 // unloads that went ahead
+    std::function<void()> EndProgram;    // the process ends (installed by the windowed program)
+    // The start-up window's unload (its shutdown); headless: ShutDown().
+    std::function<void()> UnloadStartUpWindow;
+    // Unloads the main window unless its unload has already begun.
+    void UnloadMainWindow();
+    // The two resets (menu, host ESC E and ESC g).
+    void ResetHard_Click();
+    void ResetSoft_Click();
+    // 1: the Restore, Size and Maximize items go (the window keeps its size);
+    // 2: the default system menu returns. Others: nothing.
+    void AdjustSystemMenu(int Action);
+    bool SystemMenuReduced = false;
+    // The items of a system menu that action 1 keeps (texts as the menu
+    // holds them, accelerator marks and shortcuts included).
+    static std::vector<std::string> ReduceSystemMenu(const std::vector<std::string>& items);
+
+    // Built on the first load: the key row's system colours (red + 256 green
+    // + 65536 blue) and the face of the user-key definition dialog.
+    int MenuTextColor = 0x000000;
+    int ButtonLightColor = 0xE3E3E3;
+    int ButtonFaceColor = 0xF0F0F0;
+    std::string KeyDefnFontName = std::string("Morvex Large") + '\0';
+    // The 3-D light colour made from the face colour when the two are equal.
+    static int LightenColor(int face);
+    // Main-window menu items the load step sets.
+    bool UndoCommandEnabled = false;
+    bool DefnFuncKeysEnabled = true;
+    bool UpdateDebugModeChecked = false;
+    bool FontButtonEnabled = true;
+
+    // What the load and activation steps ask of the real window. Each hook
+    // has a headless default that works on app.render's window model.
+    struct MainWindowHooks {
+        std::function<void(bool on)> setHeartbeat;           // start (25 ms) or stop CurBlinkTimer
+        std::function<void(double left, double top)> moveWindow;  // twips
+        // Screen width and height in pixels and bits per pixel.
+        std::function<void(int& width, int& height, int& depth)> measureDisplay;
+        std::function<int(int index)> systemColor;           // 7 menu text, 15 button face, 22 3-D light
+        std::function<void()> clearPicture;                  // the terminal picture cleared
+        std::function<void()> menusChanged;                  // the menu items' states above changed
+        std::function<void(bool enabled)> setEnabled;        // the main window enabled
+        std::function<void()> systemMenuChanged;             // SystemMenuReduced changed
+        std::function<void()> unloadWindow;                  // close the window (its unload step runs)
+    } window;
+
+    // ---- The desktop's file type (FileAssociation.cpp) -------------------------
+    // Activation registers *.mvt as application/x-morvex opened by this
+    // program, when enabled (the windowed program enables it).
+    bool FileAssociationEnabled = false;
+    std::string ProgramExecutable;       // absolute path of the program
+    // $XDG_DATA_HOME when absolute, else $HOME/.local/share.
+    static std::string XdgDataHome();
+    // Writes <dataHome>/applications/morvex.desktop and
+    // <dataHome>/mime/packages/morvex.xml when their content differs, then
+    // runs the desktop's database updaters. Returns the number of files
+    // written (0 when everything was in place or could not be written).
+    static int RegisterFileAssociation(const std::string& dataHome, const std::string& programPath);
+    static std::string DesktopEntryText(const std::string& programPath);
+    static std::string MimePackageText();
+    // A program path as one argument of a desktop entry's Exec key ("" when
+    // it cannot be expressed there, e.g. it holds a line break).
+    static std::string DesktopExecArgument(const std::string& path);
+
     // The main window's caption (the script's HEAD sets it).
     std::string TerminalCaption = "Morvex";
     std::function<void()> TerminalCaptionChanged;

@@ -159,7 +159,9 @@ void Shell::PictureInterval_Timer()
 
 void Shell::DisplayTerminal()
 {
-    if (!ShowTerminal)
+    // Once the program is ending (a script's end can still ask), the main
+    // window stays hidden.
+    if (!ShowTerminal || MainUnloadStarted || ShutDownDone)
         return;
     int err = 0;
     try {

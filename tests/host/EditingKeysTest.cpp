@@ -40,10 +40,10 @@ TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)
     struct Row { bool strapC; int col; const char* after; };
     // Text runs past the right margin at column 5.
     const Row rows[] = {
-        {false, 5, "01234 6789"},   // at the margin: the margin character becomes a blank
-        {false, 2, "01345 6789"},   // left of it: shifts only up to the margin
-        {false, 7, "01234568 9"},   // right of it: removed (shown with the rest moved left)
-        {true, 2, "01345678 9"},    // strap C: the whole rest moves
+        {false, 5, "01234 6789"},  // at the margin: the margin character becomes a blank
+        {false, 2, "01345 6789"},  // left of it: shifts only up to the margin
+        {false, 7, "012345689"},   // right of it: removed, the rest moves left
+        {true, 2, "013456789"},    // strap C: the whole rest moves
     };
     for (const Row& r : rows) {
         Term t;
@@ -51,19 +51,15 @@ TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)
         t.feed("0123456789");
         t.app().mem.RightMargin = 5;
         t.feed(E + "&a" + std::to_string(r.col) + "C" + E + "P");
-        std::string expect = r.after;
-        expect.erase(std::remove(expect.begin(), expect.end(), ' '), expect.end());
-        std::string got = t.line(0);
-        got.erase(std::remove(got.begin(), got.end(), ' '), got.end());
-        if (r.col == 7) EXPECT_EQ(t.line(0), "012345689") << r.col;
-        else EXPECT_EQ(t.line(0).substr(0, 10), std::string(r.after)) << r.col << " strapC " << r.strapC;
+        EXPECT_EQ(t.line(0), r.after) << r.col << " strapC " << r.strapC;
     }
 }
 
 TEST(DeleteCharacter, PastTheEndOrOnAnEmptyRowChangesNothing)
 {
     Term t;
-    t.feed("x" + E + "&a5y3C" + E + "P");
+    t.feed("x" + E + "B" + E + "B" + E + "P");  // the host's moves leave the row pending past the end
+    EXPECT_TRUE(t.mem().CursorPastEnd);
     EXPECT_EQ(t.mem().LastRow, 0);
     EXPECT_EQ(t.line(0), "x");
     Term one;
@@ -119,8 +115,8 @@ TEST(InsertLine, FullMemoryGivesUpTheOldestRowOrTheNewestWhenTheOldestIsShown)
         EXPECT_EQ(m.TextBuf1[m.LastRow], "row28");     // the newest went
     }
     Term past;
-    past.feed("x" + E + "&a9y0C");
-    past.app().mem.CursorPastEnd = true;
+    past.feed("x" + E + "B" + E + "B");
+    ASSERT_TRUE(past.mem().CursorPastEnd);
     past.app().keyboard.ExecInsertKey(2);
     EXPECT_EQ(past.mem().LastRow, 0);
 }

@@ -20,6 +20,14 @@ struct Case {
     std::function<void(Term&)> setup = nullptr;
 };
 
+// n numbered lines: "line0" CR LF ... "line<n-1>" (no line end after the last).
+std::string Lines(int n)
+{
+    std::string s;
+    for (int k = 0; k < n; ++k) s += "line" + std::to_string(k) + (k + 1 < n ? "\r\n" : "");
+    return s;
+}
+
 std::vector<Case> Cases()
 {
     return {
@@ -115,6 +123,29 @@ std::vector<Case> Cases()
          [](Term& t) {
              EXPECT_FALSE(t.app().fkeys.DisplayFunctions);
              EXPECT_EQ(t.line(0).substr(0, 5), "e\x1b&bc");
+         }},
+        {"memory-row addressing scrolls back to the oldest row", Lines(40) + E + "&a0c0R" + "X",
+         [](Term& t) {
+             EXPECT_EQ(t.mem().TopRow, t.mem().FirstRow);
+             EXPECT_EQ(t.mem().CurRow, 0);
+             EXPECT_EQ(t.line(0), "Xine0");
+         }},
+        {"relative window line above the window scrolls back", Lines(40) + E + "&a0c2Y" + E + "&a-5Y" + "Y",
+         [](Term& t) {
+             // Window line 2 shows line18; five rows up is line13, three rows above the window.
+             EXPECT_EQ(t.mem().CurRow, 0);
+             EXPECT_EQ(t.line(0), "Yine13");
+             EXPECT_EQ(t.line(1), "line14");
+         }},
+        {"relative window line below stays on the last line", E + "&a23Y" + E + "&a+5Y" + "b",
+         [](Term& t) {
+             EXPECT_EQ(t.mem().CurRow, 23);
+             EXPECT_EQ(t.mem().TopRow, 0);
+         }},
+        {"ring-row addressing", Lines(40) + E + "%a3c4R" + "Q",
+         [](Term& t) {
+             EXPECT_EQ(t.mem().TopRow, 4);
+             EXPECT_EQ(t.line(0), "linQ4");
          }},
         {"an over-long sequence is dropped and what follows is text",
          E + "&" + std::string(1100, 'a') + "X" + "tail",

@@ -100,6 +100,10 @@ TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
     EXPECT_FALSE(std::filesystem::exists(WorkFile()));
     EXPECT_FALSE(app->shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
 
+    // The trace holds what was typed at the host: readable by its owner only.
+    namespace fs = std::filesystem;
+    const auto perms = fs::status(app->output.TraceFilePath()).permissions();
+    EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
     const std::string trace = ReadFileBytes(app->output.TraceFilePath());
     EXPECT_NE(trace.find("Script WAIT:"), std::string::npos);
     EXPECT_NE(trace.find("\"login:\" found at position 10."), std::string::npos);

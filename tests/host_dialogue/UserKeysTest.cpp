@@ -3,6 +3,8 @@
 
 #include "DialogueFixture.h"
 
+#include <algorithm>
+
 namespace mvtest {
 namespace {
 
@@ -97,8 +99,11 @@ TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
     app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
     Receive(ESC + "&f1E");
     EXPECT_TRUE(app->host.ReceiveBuffer.empty());
-    const std::string& shown = app->mem.TextBuf1[app->mem.CurMemRow];
-    EXPECT_EQ(shown, std::string(80, '*'));  // it ran a bounded number of times, then the poll ended
+    // It ran a bounded number of times, then the poll ended.
+    size_t stars = 0;
+    for (const std::string& row : app->mem.TextBuf1)
+        stars += static_cast<size_t>(std::count(row.begin(), row.end(), '*'));
+    EXPECT_EQ(stars, static_cast<size_t>(mv::HostStream::MaxHostKeyRunsPerSecond));
     EXPECT_EQ(Sent(), "");
 }
 

@@ -41,7 +41,8 @@ MV::~MV()
     shell.SplashChanged = nullptr;
     shell.ShowTerminal = nullptr;
     shell.StopHeartbeat = nullptr;
-    shell.ShowAbout = nullptr;
+    shell.UnloadStartUpWindow = nullptr;
+    terminal_.reset();
 }
 
 QImage MV::TitlePicture()
@@ -101,9 +102,11 @@ bool MV::Form_Load()
         return 0;
     };
     shell.StopHeartbeat = [this] {
+        app_.shell.HeartbeatEnabled = false;
         if (terminal_)
             terminal_->CurBlinkTimer.stop();
     };
+    shell.UnloadStartUpWindow = [this] { Form_Unload(); };
 
     const StartUpResult result = shell.StartUp(commandLine_);
     if (result == StartUpResult::EndProgram)
@@ -118,7 +121,6 @@ bool MV::Form_Load()
     // Step 16: the main window is loaded, not shown. (The error window is
     // loaded afresh for every report.)
     terminal_ = std::make_unique<Terminal>(app_);
-    terminal_->Unload = [this] { Form_Unload(); };
     terminal_->Form_Load();
 
     // Step 17, and the splash window is on screen as the start-up window.
@@ -143,8 +145,12 @@ void MV::Form_Unload()
     unloaded_ = true;
     app_.shell.ShutDown();  // timers, fonts, files, temporary files
     hide();
-    if (terminal_)
+    // Then the main window: its unload step saves the settings (nothing
+    // further when the shutdown began there).
+    if (terminal_) {
+        app_.shell.UnloadMainWindow();
         terminal_->hide();
+    }
     if (EndProgram)
         EndProgram(0);
 }

@@ -1,27 +1,65 @@
 #include "shell/gui/Terminal.h"
 
+#include "display/gui/TerminalView.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
+#include <QPalette>
+#include <QScreen>
 
 namespace mv {
 
+namespace {
+
+// A palette colour as red + 256 green + 65536 blue.
+int ColorValue(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+} // namespace
+
 Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
 {
-    setWindowTitle("Morvex");
-    CurBlinkTimer.setInterval(25);
-    QObject::connect(&CurBlinkTimer, &QTimer::timeout, this, [this] { app_.host.CurBlinkTimer_Timer(); });
+    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+    CurBlinkTimer.setInterval(Shell::HeartbeatInterval);
+    connect(&CurBlinkTimer, &QTimer::timeout, this, [this] { app_.shell.HeartbeatTick(); });
 
-    // The terminal view takes this place as the central widget.
-    auto* place = new QWidget(this);
-    place->setAutoFillBackground(true);
-    QPalette pal = place->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    place->setPalette(pal);
-    place->setMinimumSize(80 * 8 + 16, 24 * 16 + 16);
-    setCentralWidget(place);
+    view_ = new TerminalView(app_, this);
+    setCentralWidget(view_);
+
+    FileMenu = menuBar()->addMenu("&File");
+    SaveFile = FileMenu->addAction("&Save");
+    FileMenu->addSeparator();
+    ExitTerminal = FileMenu->addAction("E&xit");
+    connect(SaveFile, &QAction::triggered, this, [this] { app_.settings.SaveFile_Click(); });
+    connect(ExitTerminal, &QAction::triggered, this, [this] { ExitTerminal_Click(); });
+
+    EditMenu = menuBar()->addMenu("&Edit");
+    UndoCommand = EditMenu->addAction("&Undo");
+    UndoCommand->setEnabled(false);
+
+    TerminalMenu = menuBar()->addMenu("&Terminal");
+    ResetSoft = TerminalMenu->addAction("Soft &Reset");
+    ResetHard = TerminalMenu->addAction("H&ard Reset");
+    TerminalMenu->addSeparator();
+    ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
+    ChangeSizeMax->setCheckable(true);
+    DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
+    UpdateDebugMode = TerminalMenu->addAction("&Debug Mode");
+    UpdateDebugMode->setCheckable(true);
+    connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
+    connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
+    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
+        app_.render.ChangeSizeMax_Click();
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
+    });
+    connect(UpdateDebugMode, &QAction::triggered, this, [this](bool on) {
+        app_.output.TraceMode = on;
+        app_.output.DebugLogMode();
+        app_.shell.UpdateDebugModeChecked = app_.output.TraceMode;
+        SyncMenus();
+    });
 
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
@@ -32,47 +70,151 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
 
-    app_.shell.ShowAbout = [this] {
+    Shell& shell = app_.shell;
+    shell.ShowAbout = [this] {
         About about(app_.shell.DocumentationAddress, this);
         about.exec();
-        if (centralWidget())
-            centralWidget()->setFocus();
+        if (view_) view_->TerminalWindow()->setFocus();
     };
+    shell.TerminalCaptionChanged = [this] {
+        setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+    };
+    app_.render.setMenuCheck = [this](const std::string& key, bool checked) {
+        if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
+    };
+
+    Shell::MainWindowHooks& w = shell.window;
+    w.setHeartbeat = [this](bool on) {
+        if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
+        else CurBlinkTimer.stop();
+    };
+    w.moveWindow = [this](double left, double top) {
+        const Rendering& r = app_.render;
+        move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
+             static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
+    };
+    w.measureDisplay = [this](int& width, int& height, int& depth) {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!s) return;
+        width = s->geometry().width();
+        height = s->geometry().height();
+        depth = s->depth();
+    };
+    w.systemColor = [](int index) {
+        const QPalette pal = QApplication::palette();
+        switch (index) {
+        case 7: return ColorValue(pal.color(QPalette::WindowText));
+        case 15: return ColorValue(pal.color(QPalette::Button));
+        case 22: return ColorValue(pal.color(QPalette::Light));
+        default: return 0;
+        }
+    };
+    w.clearPicture = [this] { app_.render.killbitmap(); };
+    w.menusChanged = [this] { SyncMenus(); };
+    w.setEnabled = [this](bool enabled) { setEnabled(enabled); };
+    w.systemMenuChanged = [this] { ApplySystemMenu(); };
+    w.unloadWindow = [this] { close(); };
+}
+
+Terminal::~Terminal()
+{
+    CurBlinkTimer.stop();
+    Shell& shell = app_.shell;
+    shell.window = Shell::MainWindowHooks{};
+    shell.ShowAbout = nullptr;
+    shell.TerminalCaptionChanged = nullptr;
+    app_.render.setMenuCheck = nullptr;
 }
 
 void Terminal::Form_Load()
 {
-    ensurePolished();
-    adjustSize();
+    app_.shell.Form_Load();
+    if (view_) view_->SyncFromModel();
 }
 
-void Terminal::AboutMorvex_Click()
+void Terminal::SyncMenus()
 {
-    app_.shell.AboutMorvex_Click();
+    const Shell& shell = app_.shell;
+    UndoCommand->setEnabled(shell.UndoCommandEnabled);
+    DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
+    UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
+    ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
 }
 
-void Terminal::OnLineManual_Click()
+void Terminal::ApplySystemMenu()
 {
-    app_.shell.OnLineManual_Click();
+    // Without Restore, Size and Maximize the window keeps its size.
+    const bool reduced = app_.shell.SystemMenuReduced;
+    setWindowFlag(Qt::WindowMaximizeButtonHint, !reduced);
+    if (reduced) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
 }
 
-void Terminal::OnlineFAQ_Click()
+void Terminal::ExitTerminal_Click() { app_.shell.ExitTerminal_Click(); }
+void Terminal::ResetHard_Click()
 {
-    app_.shell.OnlineFAQ_Click();
+    app_.shell.ResetHard_Click();
+    if (view_) view_->SyncFromModel();
 }
+void Terminal::ResetSoft_Click()
+{
+    app_.shell.ResetSoft_Click();
+    if (view_) view_->SyncFromModel();
+}
+void Terminal::AboutMorvex_Click() { app_.shell.AboutMorvex_Click(); }
+void Terminal::OnLineManual_Click() { app_.shell.OnLineManual_Click(); }
+void Terminal::OnlineFAQ_Click() { app_.shell.OnlineFAQ_Click(); }
 
 void Terminal::closeEvent(QCloseEvent* event)
 {
-    event->accept();
-    if (Unload)
-        Unload();
+    if (app_.shell.MainUnloadStarted) {
+        event->accept();
+        return;
+    }
+    int cancel = 0;
+    app_.shell.Form_Unload(cancel);
+    if (cancel) event->ignore();
+    else event->accept();
 }
 
 void Terminal::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // The main window's activation hides the splash window.
-    app_.shell.ShowSplash(false);
+    justShown_ = true;
+    app_.shell.Form_Activate();
+    if (view_) view_->SyncFromModel();
+}
+
+bool Terminal::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate) {
+        // The first activation after showing is the one showEvent ran.
+        if (justShown_) justShown_ = false;
+        else app_.shell.Form_Activate();
+    }
+    return handled;
+}
+
+void Terminal::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    // The window model follows the window; the settings' position follows
+    // it in the normal state (outside a load, which places the window itself).
+    Rendering& r = app_.render;
+    const double left = static_cast<double>(x()) * r.TwipsPerPixelX;
+    const double top = static_cast<double>(y()) * r.TwipsPerPixelY;
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    r.Window.Left = left;
+    r.Window.Top = top;
+    if (!app_.shell.LoadRunning && isVisible()) {
+        app_.settings.LeftPosition = left;
+        app_.settings.TopPosition = top;
+    }
 }
 
 } // namespace mv

@@ -1,7 +1,7 @@
 #pragma once
-// The main window. Its load, activation and unload steps grow with the later
-// work; for now it holds the terminal view's place, the heartbeat timer and
-// the Help menu.
+// The main window: the terminal view as its central widget, the heartbeat
+// timer, the menus the shell's steps name, and the hooks through which the
+// headless load, activation and unload steps (app.shell) reach the window.
 
 #include <QMainWindow>
 #include <QTimer>
@@ -14,36 +14,62 @@ class QMenu;
 namespace mv {
 
 class App;
+class TerminalView;
 
 class Terminal : public QMainWindow {
     Q_OBJECT
 public:
     explicit Terminal(App& app, QWidget* parent = nullptr);
+    ~Terminal() override;
 
-    // The main window's load step (window built, not shown).
+    // The main window's load step (window built, not shown): app.shell.Form_Load.
     void Form_Load();
 
-    // The 25 ms heartbeat (started by the load step once the host side runs).
+    // The 25 ms heartbeat; its ticks run app.shell.HeartbeatTick.
     QTimer CurBlinkTimer;
 
+    TerminalView* view() const { return view_; }
+
+    // File menu.
+    QMenu* FileMenu = nullptr;
+    QAction* SaveFile = nullptr;
+    QAction* ExitTerminal = nullptr;
+    // Edit menu.
+    QMenu* EditMenu = nullptr;
+    QAction* UndoCommand = nullptr;
+    // Terminal menu.
+    QMenu* TerminalMenu = nullptr;
+    QAction* ResetSoft = nullptr;
+    QAction* ResetHard = nullptr;
+    QAction* ChangeSizeMax = nullptr;
+    QAction* DefnFuncKeys = nullptr;
+    QAction* UpdateDebugMode = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
     QAction* OnLineManual = nullptr;
     QAction* OnlineFAQ = nullptr;
+
+    void ExitTerminal_Click();
+    void ResetHard_Click();
+    void ResetSoft_Click();
     void AboutMorvex_Click();
     void OnLineManual_Click();
     void OnlineFAQ_Click();
 
-    // Called when the window is closed by its close box: the program's shutdown.
-    std::function<void()> Unload;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void SyncMenus();
+    void ApplySystemMenu();
+
     App& app_;
+    TerminalView* view_ = nullptr;
+    bool justShown_ = false;
 };
 
 } // namespace mv

@@ -15,6 +15,9 @@ int main(int argc, char** argv)
 
     mv::App app;
     mv::InstallDesktopPlatform(app);
+    // Activation registers the program for its script files.
+    app.shell.FileAssociationEnabled = true;
+    app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
     mv::MV splash(app, commandLine);
     if (!splash.Form_Load())
         return 1;

@@ -1,0 +1,195 @@
+// The main window's activation and the desktop's file type for scripts
+// (*.mvt, application/x-morvex): a per-user desktop entry and a
+// shared-mime-info package, written only when they differ from what is in
+// place, then the desktop's databases brought up to date. The updaters run
+// as programs with argument lists, never through a shell.
+#include "shell/App.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+namespace mv {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Writes through a temporary file beside the target, renamed over it.
+bool WriteReplacing(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out << bytes;
+        out.flush();
+        if (!out) {
+            ::unlink(tmp.c_str());
+            return false;
+        }
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RunUpdater(const char* program, const std::string& folder)
+{
+    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    if (exe.isEmpty()) return;
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments({QString::fromStdString(folder)});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start();
+    if (p.waitForStarted(5000)) p.waitForFinished(20000);
+}
+
+} // namespace
+
+void Shell::Form_Activate()
+{
+    ++ActivationCount;
+    App& a = app_;
+    auto step = [](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+        }
+    };
+    // Step 1: the file type; nothing is reported when it cannot be written.
+    step([&] {
+        if (FileAssociationEnabled && !ProgramExecutable.empty())
+            RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
+    });
+    step([&] {
+        if (SplashVisible) ShowSplash(false);
+    });
+    step([&] {
+        a.mem.RowChanged[-1] = 1;
+        a.mem.ScreenChanged = true;
+        a.render.DisplayTermScreen();
+    });
+    step([&] {
+        if (!ScriptAutoConnect) return;
+        FontButtonEnabled = false;
+        a.render.FontButton.Caption.clear();
+        if (window.menusChanged) window.menusChanged();
+        a.fkeys.EnableFuncKey(0, 8, 2);
+        if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5) {
+            a.fkeys.CurFuncPath = 5;
+            a.fkeys.SetFunctionKeys(a.fkeys.CurFuncPath);
+        }
+    });
+    step([&] {
+        if (a.render.bringToFront) a.render.bringToFront();
+    });
+    a.edit.IgnoreNextClick = false;
+}
+
+std::string Shell::XdgDataHome()
+{
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && x[0] == '/') return x;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.local/share";
+}
+
+std::string Shell::DesktopExecArgument(const std::string& path)
+{
+    if (path.empty()) return {};
+    static const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
+    std::string arg;
+    if (path.find_first_of(reserved) == std::string::npos) {
+        arg = path;
+    } else {
+        arg = "\"";
+        for (char c : path) {
+            if (c == '\n' || c == '\r') return {};
+            if (c == '"' || c == '`' || c == '$' || c == '\\') arg += '\\';
+            arg += c;
+        }
+        arg += '"';
+    }
+    // Field codes: a literal percent sign is doubled.
+    std::string withPercent;
+    for (char c : arg) {
+        withPercent += c;
+        if (c == '%') withPercent += '%';
+    }
+    // The key's value is a string: its own escape for the backslash.
+    std::string value;
+    for (char c : withPercent) {
+        if (c == '\\') value += "\\\\";
+        else value += c;
+    }
+    return value;
+}
+
+std::string Shell::DesktopEntryText(const std::string& programPath)
+{
+    const std::string exec = DesktopExecArgument(programPath);
+    if (exec.empty()) return {};
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=Morvex\n"
+           "Comment=Terminal emulator for block-mode hosts\n"
+           "Exec=" + exec + " %f\n"
+           "Terminal=false\n"
+           "MimeType=application/x-morvex;\n"
+           "Categories=Network;RemoteAccess;\n";
+}
+
+std::string Shell::MimePackageText()
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"application/x-morvex\">\n"
+           "    <comment>Morvex script</comment>\n"
+           "    <glob pattern=\"*.mvt\"/>\n"
+           "  </mime-type>\n"
+           "</mime-info>\n";
+}
+
+int Shell::RegisterFileAssociation(const std::string& dataHome, const std::string& programPath)
+{
+    if (dataHome.empty()) return 0;
+    int written = 0;
+    const std::string mimePath = dataHome + "/mime/packages/morvex.xml";
+    const std::string mime = MimePackageText();
+    if (ReadAll(mimePath) != mime && WriteReplacing(mimePath, mime)) {
+        ++written;
+        RunUpdater("update-mime-database", dataHome + "/mime");
+    }
+    const std::string entryPath = dataHome + "/applications/morvex.desktop";
+    const std::string entry = DesktopEntryText(programPath);
+    if (!entry.empty() && ReadAll(entryPath) != entry && WriteReplacing(entryPath, entry)) {
+        ++written;
+        RunUpdater("update-desktop-database", dataHome + "/applications");
+    }
+    return written;
+}
+
+} // namespace mv

@@ -1,0 +1,209 @@
+// Exit, unload and the two resets of the main window, headless.
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cctype>
+
+#include <unistd.h>
+
+namespace mv {
+
+namespace {
+
+const char* const kImproperExitWarning =
+    "Please exit your application in a\r"
+    "graceful manner. After you do that,\r"
+    "you may close your Morvex session.\r"
+    "___________________________\r"
+    "\r"
+    "Or, if you find you're stuck, press\r"
+    "OK on this screen and then press\r"
+    "hard reset on the terminal to clear\r"
+    "this warning and try again.";
+
+} // namespace
+
+void Shell::ExitTerminal_Click()
+{
+    if (app_.host.HostFormsAppActive) {
+        // The unload step refuses with its warning.
+        if (window.unloadWindow) {
+            window.unloadWindow();
+        } else {
+            int cancel = 0;
+            Form_Unload(cancel);
+        }
+        return;
+    }
+    ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
+    ::unlink(ProgramPath("temp/response.txt").c_str());
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    // The start-up window's unload is the program's shutdown; it unloads the
+    // main window, whose unload step ends the process.
+    if (UnloadStartUpWindow) {
+        UnloadStartUpWindow();
+    } else {
+        ShutDown();
+        UnloadMainWindow();
+    }
+}
+
+void Shell::UnloadMainWindow()
+{
+    if (MainUnloadStarted) return;
+    int cancel = 0;
+    Form_Unload(cancel);
+}
+
+void Shell::Form_Unload(int& Cancel)
+{
+    if (MainUnloadStarted) return;  // the settings are saved once
+    if (app_.host.HostFormsAppActive) {
+        Cancel = -1;
+        app_.platform.messageBox("Improper Exit Warning", kImproperExitWarning);
+        return;
+    }
+    MainUnloadStarted = true;
+    // Each step may fail without stopping the exit.
+    auto step = [](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+        }
+    };
+    step([&] {
+        if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+    });
+    step([&] {
+        if (app_.settings.TermConfigSaved) app_.settings.SaveTermConfig(0);
+    });
+    step([&] { app_.settings.SaveFile_Click(); });
+    step([&] {
+        ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
+        ::unlink(ProgramPath("temp/response.txt").c_str());
+    });
+    step([&] { app_.render.killbitmap(); });
+    // The in-window forms' sound devices do not exist: nothing to close.
+    ++UnloadCount;
+    step([&] {
+        if (UnloadStartUpWindow) UnloadStartUpWindow();
+        else ShutDown();
+    });
+    if (EndProgram) EndProgram();
+}
+
+void Shell::ResetHard_Click()
+{
+    app_.host.HostFormsAppActive = false;
+    AdjustSystemMenu(2);
+    if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+    HardResetInProgress = true;
+    Form_Load();
+}
+
+void Shell::ResetSoft_Click()
+{
+    App& a = app_;
+    Rendering& r = a.render;
+    Settings& st = a.settings;
+    FunctionKeys& fk = a.fkeys;
+    Output& out = a.output;
+    auto step = [](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+        }
+    };
+    step([&] { a.host.MVBell(); });
+    step([&] {
+        if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    });
+    step([&] { a.mem.BlockBuffer.clear(); });
+    // The in-window forms' sound devices do not exist: nothing to close.
+    step([&] {
+        if (r.InsertStatus.Visible) {
+            st.SavedCursorShape = st.SavedCursorShape == 1 ? 2 : 1;
+            if (st.CursorShape != 0) st.CursorShape = st.SavedCursorShape;
+        }
+        if (st.CursorShape == 0) st.CursorShape = st.SavedCursorShape;
+    });
+    step([&] {
+        a.keyboard.KeyPressBusy = false;
+        r.KeyBoardStatus.Visible = false;
+        r.TermHScroll.Enabled = true;
+        r.TermVScroll.Enabled = true;
+        fk.PendingFuncKey = -1;
+        fk.UserKeyAwaitingHost = false;
+        fk.UserKeyXmitActive = false;
+        r.InsertStatus.Visible = false;
+        fk.UserKeysMenu = false;
+        if (r.TermMsgPanel.Visible) r.TermMsgPanel.Visible = false;
+    });
+    step([&] {
+        if (fk.DisplayFunctions) {
+            fk.DisplayFunctions = false;
+            fk.UpdateDisplayFuncKey();
+        }
+    });
+    step([&] {
+        a.comm.XmitString.clear();
+        a.host.ReceiveBuffer.clear();
+    });
+    step([&] {
+        if (a.host.XoffSent) {
+            a.comm.xmitchar(std::string(1, ctl::DC1), false);
+            a.host.XoffSent = false;
+        }
+    });
+    step([&] {
+        a.mem.DC1Received = true;
+        a.host.EscSeqBuffer.clear();
+        a.host.InEscSequence = false;
+        a.host.EscBytesPending = 0;
+    });
+    step([&] {
+        if (out.RecordModeState == 0) return;
+        out.RecordModeState = 0;
+        // The recorded text is discarded: nothing printed or saved.
+        if (out.RecordDestinations & 2) {
+            CloseFileNumber(Output::PrinterCaptureNumber);
+            ::unlink(out.PrinterCapturePath().c_str());
+        }
+        if (out.RecordDestinations & 4) {
+            CloseFileNumber(Output::DiskCaptureNumber);
+            ::unlink(out.DiskCapturePath().c_str());
+        }
+        fk.SetCaption(2, 2, 1, "  Mode");
+        out.RecordTerminator = 0;
+    });
+}
+
+std::vector<std::string> Shell::ReduceSystemMenu(const std::vector<std::string>& items)
+{
+    std::vector<std::string> kept;
+    for (const std::string& item : items) {
+        std::string text = item.substr(0, 256);
+        const size_t b = text.find_first_not_of(' ');
+        const size_t e = text.find_last_not_of(' ');
+        text = b == std::string::npos ? std::string() : text.substr(b, e - b + 1);
+        if (size_t blank = text.find(' '); blank != std::string::npos) text.erase(blank);
+        if (size_t tab = text.find('\t'); tab != std::string::npos) text.erase(tab);
+        std::string letters;
+        for (char c : text)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) letters += c;
+        if (letters == "Restore" || letters == "Size" || letters == "Maximize") continue;
+        kept.push_back(item);
+    }
+    return kept;
+}
+
+void Shell::AdjustSystemMenu(int Action)
+{
+    if (Action != 1 && Action != 2) return;
+    // The window system's menu cannot be edited here; what the removed items
+    // do (restore, resize, maximise) is taken from the window instead.
+    SystemMenuReduced = Action == 1;
+    if (window.systemMenuChanged) window.systemMenuChanged();
+}
+
+} // namespace mv

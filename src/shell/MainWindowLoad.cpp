@@ -1,0 +1,430 @@
+// The main window's load step, headless: the first load at start-up and the
+// hard reset's second run. The window (shell/gui/Terminal) only installs the
+// hooks of Shell::window; without them the steps work on app.render's
+// window model, so tests drive the whole sequence without a window.
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+namespace mv {
+
+namespace {
+
+int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The key row's system colours where no window supplies them.
+int DefaultSystemColor(int index)
+{
+    switch (index) {
+    case 7: return 0x000000;   // menu text
+    case 15: return 0xF0F0F0;  // button face
+    case 22: return 0xE3E3E3;  // 3-D light
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int Shell::LightenColor(int face)
+{
+    int result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int c = (face >> shift) & 0xFF;
+        const int lighter = std::min(255, RoundEven(c + (255 - c) / 3.0));
+        result |= lighter << shift;
+    }
+    return result;
+}
+
+void Shell::HeartbeatTick()
+{
+    // Ticks that arrive while the first load is still preparing (an error
+    // window of its early steps lets them run) leave display memory alone
+    // until it exists.
+    if (!DisplayMemoryReady) return;
+    app_.host.CurBlinkTimer_Timer();
+}
+
+void Shell::Form_Load()
+{
+    if (LoadRunning) {
+        // A hard reset asked for while the load lets events run: the running
+        // load finishes, then the reset runs it once more.
+        HardResetRequested = HardResetInProgress || HardResetRequested;
+        return;
+    }
+    LoadRunning = true;
+    for (;;) {
+        HardResetRequested = false;
+
+        const bool reset = HardResetInProgress && FirstLoadDone;
+        App& a = app_;
+        DisplayMemory& m = a.mem;
+        Rendering& r = a.render;
+        Settings& st = a.settings;
+        FunctionKeys& fk = a.fkeys;
+        HostStream& h = a.host;
+
+        // Step 1: a failing operation is reported and skipped; the load goes on.
+        auto step = [this](auto&& action) {
+            try {
+                action();
+            } catch (const std::bad_alloc&) {
+                LastErrorDescription = "Out of memory.";
+                LastErrorSource = "Morvex";
+                ReportError("Terminal.Form_Load", 7, "");
+            } catch (const std::exception& e) {
+                LastErrorDescription = e.what();
+                LastErrorSource = "Morvex";
+                ReportError("Terminal.Form_Load", 57, "");
+            }
+        };
+        step([&] {
+            LastErrorDescription.clear();
+            LastErrorSource.clear();
+        });
+
+        // Step 2: the place a hard reset keeps.
+        int keptLeft = 0, keptTop = 0;
+        if (reset)
+            step([&] {
+                keptLeft = RoundEven(st.LeftPosition);
+                keptTop = RoundEven(st.TopPosition);
+            });
+
+        // Step 3: working state, first group.
+        step([&] {
+            a.comm.AutoLF = false;
+            st.DialogCancelled = false;
+            st.CapsLockMode = false;
+            a.keyboard.StrapA = false;
+            st.ControlCodeFlag = false;
+            h.BlinkTickCount = 0;
+            r.BlinkCycle = 1;
+            r.BlinkRequest = false;
+            a.keyboard.KeyPressBusy = false;
+            a.keyboard.ArrowKeyRepeat = false;
+            a.keyboard.CursorKeyBusy = false;
+            a.keyboard.ExtendCharState = 0;
+            a.keyboard.ExtendCharCode = -1;
+            fk.UserKeyRunning = false;
+            fk.UserKeyXmitActive = false;
+            fk.UserKeyEchoText.clear();
+        });
+
+        // Step 4: the heartbeat runs from here on (its ticks wait for display
+        // memory on the first load, see HeartbeatTick).
+        step([&] {
+            HeartbeatEnabled = true;
+            if (window.setHeartbeat) window.setHeartbeat(true);
+        });
+
+        // Step 5: working state, second group.
+        step([&] {
+            h.XoffSent = false;
+            h.ChunkEndedInEsc = false;
+            a.edit.CutInProgress = false;
+            fk.UserKeyAwaitingHost = false;
+            h.EscSeqBuffer.clear();
+            h.InEscSequence = false;
+            h.EscBytesPending = 0;
+            a.keyboard.DisplayRunning = true;
+            fk.DisplayFunctions = false;
+            fk.FormatMode = false;
+            m.MemoryLock = false;
+            fk.XmitMode = 0;
+            a.comm.RemoteMode = true;
+            h.BellEnabled = true;
+            h.AltSetLineDrawing = true;
+            fk.XmitCursorAddress = false;
+            h.StrapB = true;
+            h.StrapC = false;
+            fk.StrapD = true;
+            fk.StrapG = false;
+            fk.StrapH = false;
+            h.EscLogStrap = false;
+            a.output.RecordModeState = 0;
+            a.output.RecordTerminator = 0;
+            fk.UserKeysMenu = false;
+            fk.UserKeysMenuRow = 0;
+            fk.PendingFuncKey = -1;
+            fk.CurFuncPath = 0;
+            fk.FuncKeysVisible = true;
+            fk.FuncKeyLabelState = 0;
+            a.comm.DontEchoSent = false;
+            a.comm.LocalEchoSuppressed = false;
+            a.comm.RemoteFlowControl = false;
+            a.comm.ConvertOnTransmit = true;
+            a.edit.SelectActive = false;
+            a.edit.SelectMouseDown = false;
+            a.edit.SelectAutoScroll = false;
+            a.edit.SelectBlockMode = 0;
+            st.TermConfigSaved = false;
+            r.KeyBoardStatus.Visible = false;
+            if (window.setEnabled) window.setEnabled(true);
+            a.output.PrinterStatus = "S";
+            st.LeftPosition = -999;
+            st.TopPosition = -999;
+            UpdateDebugModeChecked = false;
+        });
+
+        // Step 6: the SSH objects are joined by the connection code when it
+        // opens an SSH link; nothing is held between links.
+
+        // Step 7: the forms download's scratch file.
+        step([&] {
+            if (PXTempFileNumber == 0) PXTempFileNumber = MakeTempFileName("px", PXTempFileName);
+        });
+
+        // Steps 8 and 9: forms state; the in-window forms' controls emptied.
+        step([&] {
+            h.FormFileDownload = false;
+            a.formsInline.InTerminalFormsMode = false;
+            h.PXLogOpen = false;
+            h.FormDownloadStart = 0;
+            r.FontScale = 1.0;
+            a.formsInline.InitPlexaObjects();
+        });
+
+        if (!reset) {
+            // Step 10: the key row's system colours.
+            step([&] {
+                auto color = window.systemColor ? window.systemColor : std::function<int(int)>(DefaultSystemColor);
+                MenuTextColor = color(7);
+                ButtonLightColor = color(22);
+                ButtonFaceColor = color(15);
+                if (ButtonLightColor == ButtonFaceColor) ButtonLightColor = LightenColor(ButtonFaceColor);
+            });
+            // Step 11: the picture cleared.
+            step([&] {
+                if (window.clearPicture) window.clearPicture();
+            });
+            // Step 12: the font table is the one the painter was built with
+            // (app.render.TermFontTable); step 13: the control layout.
+            step([&] { r.InitControls(); });
+        }
+
+        // Step 14: record destinations and printing.
+        step([&] {
+            a.output.RecordDestinations = 2;
+            a.output.LogState = 0;
+            fk.UpdateToPrinterKey();
+            a.output.PrintFileName.clear();
+            a.output.PrintMemoryFlag = true;
+        });
+
+        // Step 15.
+        step([&] { st.SettingsFileName = st.DefaultSettingsFilePath(); });
+
+        // Step 16: settings defaults, fixed sizes and the cleared buffers.
+        step([&] {
+            st.SetDefaults();
+            m.MaxRow = std::max(2, a.options.memoryRows) - 1;
+            // The window keeps its size on a hard reset, and with it its
+            // line count; the first load starts from 24 lines.
+            if (!reset) r.ScreenRows = 24;
+            r.CellWidth = 8;
+            r.CellHeight = 16;
+            r.TermFontName = r.TermFontTable[1];
+            r.LineFontName = r.TermFontTable[5];
+            r.FontScale = 1.0;
+            r.TextOriginX = 8;
+            r.TextOriginY = 8;
+            h.ReceiveBuffer.clear();
+            a.comm.NetInBuf.clear();
+            m.BlockBuffer.clear();
+            fk.FieldSeparator = std::string(1, ctl::RS);
+            a.edit.HostTabStops.fill(false);
+            a.edit.TabSetEvery = 0;
+            a.output.PrintHeaderFlag = true;
+            a.edit.FindCompareMode = 1;
+        });
+
+        // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
+
+        // Step 18: escape collector, selection, find position.
+        step([&] {
+            h.EscSeqBuffer.clear();
+            h.InEscSequence = false;
+            h.EscBytesPending = 0;
+            a.edit.InitSelect();
+            a.edit.FindStartRow = 0;
+            a.edit.FindStartColumn = 1;
+        });
+
+        // Step 19: a serial line's waiting input is dropped.
+        step([&] {
+            if (a.comm.SerialLink()) a.comm.link->ReadInput();
+        });
+
+        // Step 20: display measurements and the off-screen bitmap's limit.
+        if (!reset)
+            step([&] {
+                int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+                if (window.measureDisplay) window.measureDisplay(width, height, depth);
+                r.ScreenWidth = width;
+                r.ScreenHeight = height;
+                r.ColorDepth = depth;
+                r.MaxBitmapHeight = 2432;
+                r.MaxBitmapRows = RoundEven(2432.0 / r.CellHeight);
+                if (width > 0 && depth > 0) {
+                    const int limit = RoundEven(128000000.0 / width / depth);
+                    if (limit < r.MaxBitmapHeight) {
+                        r.MaxBitmapHeight = limit;
+                        r.MaxBitmapRows = RoundEven(static_cast<double>(limit) / r.CellHeight);
+                    }
+                }
+            });
+
+        // Step 21: the key captions and user keys exist before the file is read.
+        step([&] { fk.InitFunctionKeys(); });
+
+        // Step 22: the settings file read and written back.
+        step([&] {
+            st.SettingsFileName = st.GetDefaultFile();
+            const int read = st.ReadSettingsFile(st.SettingsFileName);
+            // A file that exists but could not be read is not overwritten
+            // with the defaults: the user's settings would be lost.
+            if (read > 0) return;
+            const int r2 = st.CreateSettingsFile(st.SettingsFileName);
+            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName);
+        });
+
+        // Step 23.
+        step([&] {
+            if (st.FunctionKeyLayout != 0) fk.SetFuncKeyColor();
+        });
+
+        // Steps 24 and 25: display memory created empty, cursor home.
+        step([&] {
+            DisplayMemoryReady = false;
+            m.CreateBuffers();
+            if (reset) {
+                m.InitDisplayBuf();
+            } else {
+                m.CurMemRow = m.CurRow = m.CurCol = 0;
+                m.TopRow = m.FirstRow = m.LastRow = 0;
+                r.LeftCol = 0;
+                m.AbsCurRow = -1;
+                m.CursorPastEnd = false;
+            }
+            DisplayMemoryReady = true;
+        });
+
+        // Step 26.
+        step([&] {
+            for (std::string& k : a.keyboard.KeyRemap) k.clear();
+        });
+
+        // Steps 27 and 28: the font size suits the screen width.
+        step([&] {
+            st.FontIndex = std::min(st.FontIndex, Rendering::FontIndexCap(r.ScreenWidth));
+        });
+        step([&] {
+            r.SetFontValues();
+            st.SavedFontIndex = st.FontIndex;
+        });
+
+        // Step 29: window placement.
+        step([&] {
+            MainWindowGeometry& w = r.Window;
+            if (reset) {
+                st.LeftPosition = keptLeft;
+                st.TopPosition = keptTop;
+                st.WindowMaximized = w.WindowState == 2;
+                return;
+            }
+            if (st.WindowMaximized) {
+                r.SetScreenDimensions(24, m.MaxDisplayWidth);
+                r.ResizeInProgress = true;
+                w.WindowState = 2;
+                if (r.applyWindowState) r.applyWindowState(2);
+                r.ResizeInProgress = false;
+                r.Form_Resize();
+                return;
+            }
+            if (w.WindowState == 2) {
+                r.ResizeInProgress = true;
+                w.WindowState = 0;
+                if (r.applyWindowState) r.applyWindowState(0);
+                r.ResizeInProgress = false;
+            }
+            r.ChangeScreenSize(0);
+            if (w.WindowState != 0) return;
+            if (st.LeftPosition == -999 && st.TopPosition == -999) {
+                const double screenW = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
+                const double screenH = static_cast<double>(r.ScreenHeight) * r.TwipsPerPixelY;
+                st.LeftPosition = (screenW - w.Width) / 2;
+                st.TopPosition = (screenH - w.Height) / 2;
+                const std::string name = st.DefaultSettingsFilePath();
+                const int e = st.UpdateDefaultFile(name);
+                if (e != 0) ReportError("UpdateDefaultFile", e, name);
+            }
+            w.Left = st.LeftPosition;
+            w.Top = st.TopPosition;
+            if (window.moveWindow) window.moveWindow(w.Left, w.Top);
+        });
+
+        // Step 30: status bar and keys.
+        step([&] {
+            UndoCommandEnabled = false;
+            r.CursorPosition.Caption = std::to_string(m.TopRow - m.FirstRow + m.CurRow + 1) + ", "
+                + std::to_string(m.CurCol + 1);
+        });
+        step([&] { r.ChangeColorButton(0); });
+        step([&] {
+            fk.PendingFuncKey = -1;
+            fk.CurFuncPath = 0;
+            DefnFuncKeysEnabled = true;
+            if (window.menusChanged) window.menusChanged();
+            fk.SetFunctionKeys(fk.CurFuncPath);
+        });
+        step([&] {
+            fk.FuncKeysVisible = true;
+            fk.FuncKeyVisibility();
+        });
+        step([&] {
+            r.InsertStatus.Visible = false;
+            a.edit.TabPanelVisible = false;
+            a.edit.SetUpTabPanel();
+            m.MemoryLock = false;
+        });
+
+        // Step 31: the extended-character cycles (the Roman-8 tables are
+        // built into the program, host/Roman8.h). A hard reset keeps them.
+        if (!reset) step([&] { a.keyboard.InitExtendChar(); });
+
+        // Step 32: the connection, unless it is the script's, still open.
+        step([&] {
+            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost) a.comm.Connect_Click();
+        });
+
+        // Step 33.
+        step([&] {
+            a.edit.FindCompareMode = 1;
+            r.BlinkRequest = false;
+            HeartbeatEnabled = true;
+            if (window.setHeartbeat) window.setHeartbeat(true);
+        });
+
+        // Step 34: the in-window forms' sound devices do not exist here.
+
+        FirstLoadDone = true;
+        ++LoadCount;
+
+        // Step 35: pending events run once (ticks, and perhaps a nested reset).
+        step([&] { a.platform.ProcessEvents(); });
+
+        // Step 36.
+        HardResetInProgress = false;
+        if (!HardResetRequested) break;
+        HardResetInProgress = true;
+    }
+    LoadRunning = false;
+}
+
+} // namespace mv

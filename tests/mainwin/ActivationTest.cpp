@@ -1,0 +1,142 @@
+// The main window's activation and the desktop's file type for scripts.
+#include "support/TestApp.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace fs = std::filesystem;
+
+namespace mvtest {
+namespace {
+
+// Sets an environment variable for the test's life, then puts it back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
+{
+    for (bool script : {false, true}) {
+        TestApp app(60);
+        app->shell.MakeProgramFolders();
+        app->shell.Form_Load();
+        app->shell.ShowSplash(true);
+        app->shell.ScriptAutoConnect = script;
+        app->edit.IgnoreNextClick = true;
+        app->fkeys.FuncKeyEnabled[0][8] = true;
+        const int copies = app->render.WindowCopies;
+
+        app->shell.Form_Activate();
+
+        EXPECT_FALSE(app->shell.SplashVisible);
+        EXPECT_FALSE(app->edit.IgnoreNextClick);
+        EXPECT_GT(app->render.WindowCopies, copies) << "the whole screen repainted";
+        EXPECT_EQ(app->shell.FontButtonEnabled, !script);
+        EXPECT_EQ(app->render.FontButton.Caption.empty(), script);
+        EXPECT_EQ(app->fkeys.FuncKeyEnabled[0][8], !script) << "F9 of the system keys";
+        EXPECT_EQ(app->fkeys.CurFuncPath, script ? 5 : 0) << "user keys after a script connection";
+    }
+}
+
+TEST(FileAssociation, ExecArgumentSurvivesAwkwardPaths)
+{
+    struct Case {
+        std::string path, exec;
+    } cases[] = {
+        {"/usr/bin/morvex", "/usr/bin/morvex"},
+        {"/opt/my apps/morvex", "\"/opt/my apps/morvex\""},
+        {"/opt/100%/morvex", "/opt/100%%/morvex"},
+        {"/opt/a$b/mor\"vex", "\"/opt/a\\\\$b/mor\\\\\"vex\""},
+        {"/opt/back\\slash/morvex", "\"/opt/back\\\\\\\\slash/morvex\""},
+        {"/opt/line\nbreak/morvex", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mv::Shell::DesktopExecArgument(c.path), c.exec) << c.path;
+}
+
+TEST(FileAssociation, DesktopEntryIsValid)
+{
+    const QString validate = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validate.isEmpty()) GTEST_SKIP() << "desktop-file-validate is not installed";
+    QTemporaryDir dir;
+    for (const char* program : {"/usr/bin/morvex", "/opt/my apps/morvex", "/opt/100% \"odd\" $x\\y/morvex"}) {
+        const std::string path = dir.path().toStdString() + "/morvex.desktop";
+        WriteFileBytes(path, mv::Shell::DesktopEntryText(program));
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(validate, {QString::fromStdString(path)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << program << ": " << p.readAll().toStdString();
+        EXPECT_TRUE(p.readAll().isEmpty()) << program;
+    }
+}
+
+TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
+{
+    QTemporaryDir home;
+    const std::string homePath = home.path().toStdString();
+    const std::string dataHome = homePath + "/data";
+    ScopedEnv xdg("XDG_DATA_HOME", dataHome);
+
+    TestApp app(60);
+    app->shell.MakeProgramFolders();
+    app->shell.Form_Load();
+    app->shell.FileAssociationEnabled = true;
+    app->shell.ProgramExecutable = "/opt/my apps/morvex";
+    app->shell.Form_Activate();
+
+    const std::string entry = dataHome + "/applications/morvex.desktop";
+    const std::string mime = dataHome + "/mime/packages/morvex.xml";
+    ASSERT_TRUE(fs::exists(entry));
+    ASSERT_TRUE(fs::exists(mime));
+    EXPECT_NE(ReadFileBytes(entry).find("Exec=\"/opt/my apps/morvex\" %f\n"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(mime).find("<glob pattern=\"*.mvt\"/>"), std::string::npos);
+
+    // Unchanged: nothing is written again.
+    const auto stamp = fs::last_write_time(entry);
+    EXPECT_EQ(mv::Shell::RegisterFileAssociation(dataHome, "/opt/my apps/morvex"), 0);
+    app->shell.Form_Activate();
+    EXPECT_EQ(fs::last_write_time(entry), stamp);
+    // A moved program is registered anew.
+    EXPECT_EQ(mv::Shell::RegisterFileAssociation(dataHome, "/usr/bin/morvex"), 1);
+
+    const QString xdgMime = QStandardPaths::findExecutable("xdg-mime");
+    const QString updater = QStandardPaths::findExecutable("update-mime-database");
+    if (xdgMime.isEmpty() || updater.isEmpty()) GTEST_SKIP() << "xdg-mime or update-mime-database is not installed";
+    const std::string script = homePath + "/logon.mvt";
+    WriteFileBytes(script, "ADDR host:23\r\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", QString::fromStdString(homePath));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
+    p.setProcessEnvironment(env);
+    p.start(xdgMime, {"query", "filetype", QString::fromStdString(script)});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.readAllStandardOutput().trimmed().toStdString(), "application/x-morvex");
+}
+
+} // namespace
+} // namespace mvtest
