@@ -61,7 +61,10 @@ void Shell::Form_Load()
     for (;;) {
         HardResetRequested = false;
 
-        const bool reset = HardResetInProgress && FirstLoadDone;
+        // A hard reset keeps the window's place and size; the tables are
+        // built once, by whichever load runs first.
+        const bool reset = HardResetInProgress;
+        const bool buildTables = !FirstLoadDone;
         App& a = app_;
         DisplayMemory& m = a.mem;
         Rendering& r = a.render;
@@ -190,7 +193,7 @@ void Shell::Form_Load()
             a.formsInline.InitPlexaObjects();
         });
 
-        if (!reset) {
+        if (buildTables) {
             // Step 10: the key row's system colours.
             step([&] {
                 auto color = window.systemColor ? window.systemColor : std::function<int(int)>(DefaultSystemColor);
@@ -226,7 +229,7 @@ void Shell::Form_Load()
             m.MaxRow = std::max(2, a.options.memoryRows) - 1;
             // The window keeps its size on a hard reset, and with it its
             // line count; the first load starts from 24 lines.
-            if (!reset) r.ScreenRows = 24;
+            if (buildTables) r.ScreenRows = 24;
             r.CellWidth = 8;
             r.CellHeight = 16;
             r.TermFontName = r.TermFontTable[1];
@@ -262,7 +265,7 @@ void Shell::Form_Load()
         });
 
         // Step 20: display measurements and the off-screen bitmap's limit.
-        if (!reset)
+        if (buildTables)
             step([&] {
                 int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
                 if (window.measureDisplay) window.measureDisplay(width, height, depth);
@@ -396,7 +399,7 @@ void Shell::Form_Load()
 
         // Step 31: the extended-character cycles (the Roman-8 tables are
         // built into the program, host/Roman8.h). A hard reset keeps them.
-        if (!reset) step([&] { a.keyboard.InitExtendChar(); });
+        if (buildTables) step([&] { a.keyboard.InitExtendChar(); });
 
         // Step 32: the connection, unless it is the script's, still open.
         step([&] {

@@ -43,7 +43,11 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
                    "ADDR localhost:9\r\n"
                    "LOCL Hello from the script\r\n"
                    "LOCL \\027E\r\n"          // hard reset
+                   // A reset drops the text waiting behind it: XMIT waits
+                   // until what LOCL gave is interpreted.
+                   "XMIT one\r\n"
                    "LOCL Second\\027g\r\n"     // soft reset
+                   "XMIT two\r\n"
                    "LOCL \\027%kE\r\n");      // the host ends the program
 
     QProcess p;
