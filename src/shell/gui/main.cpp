@@ -7,6 +7,9 @@
 
 int main(int argc, char** argv)
 {
+    // Whole-number scale factors on high-density screens, so the terminal
+    // picture is enlarged pixel for pixel and its cells stay exact.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication qtApp(argc, argv);
     // The command line: the whole text after the program's name.
     std::string commandLine;
