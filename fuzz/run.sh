@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and the sanitizers, then runs the host
 # poll target for at most SECONDS (default 60). Crashes land in fuzz/findings.
-#   fuzz/run.sh [SECONDS]
+#   fuzz/run.sh [SECONDS]      (MORVEX_FUZZ_SEED=N repeats a run; 0 = random)
 set -eu
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,4 +14,4 @@ mkdir -p "$corpus" "$root/fuzz/findings"
 cp "$root"/fuzz/corpus/* "$corpus"/ 2>/dev/null || true
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 exec "$build/fuzz/fuzz_host_poll" "$corpus" -max_total_time="$seconds" -max_len=4096 \
-    -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$root/fuzz/findings/" -print_final_stats=1
+    -timeout=20 -rss_limit_mb=4096 -seed="${MORVEX_FUZZ_SEED:-0}" -artifact_prefix="$root/fuzz/findings/" -print_final_stats=1

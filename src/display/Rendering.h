@@ -261,6 +261,10 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    // The font size buttons: the next font index step places up (+1) or down
+    // (-1), wrapping round; the new size is applied and stored.
+    void StepFontSize(int step);
+
     // Painter working state (one paint).
     int PaintRow = 0;
     int PaintLine = 0;

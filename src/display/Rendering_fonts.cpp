@@ -77,12 +77,12 @@ static int NextFontIndex(int fi, int cap, int step)
     return fi;
 }
 
-void Rendering::ChangeFontSize_Click()
+void Rendering::StepFontSize(int step)
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     Settings& st = app_.settings;
     const int old = st.FontIndex;
-    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), 1);
+    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step);
     if (st.FontIndex != old) {
         SetFontValues();
         ChangeScreenSize(0);
@@ -94,21 +94,14 @@ void Rendering::ChangeFontSize_Click()
     app_.edit.IgnoreNextClick = false;
 }
 
+void Rendering::ChangeFontSize_Click()
+{
+    StepFontSize(1);
+}
+
 void Rendering::DecreaseFontSize_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    Settings& st = app_.settings;
-    const int old = st.FontIndex;
-    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), -1);
-    if (st.FontIndex != old) {
-        SetFontValues();
-        ChangeScreenSize(0);
-        KeepWindowOnScreen();
-    }
-    st.SavedFontIndex = st.FontIndex;
-    st.UpdateNewSetting("", 9);
-    FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    StepFontSize(-1);
 }
 
 void Rendering::ScreenSizeButton_MouseUp()

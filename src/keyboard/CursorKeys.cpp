@@ -18,6 +18,26 @@ void Keyboard::FullRepaintMark() { app_.mem.RowChanged[-1] = -1; }
 
 void Keyboard::Yield() { app_.platform.ProcessEvents(); }
 
+void Keyboard::ScrollLockedRows(int dir, int rows)
+{
+    DisplayMemory& m = app_.mem;
+    m.MemLockScrollDir = dir;
+    m.MemLockScrollRows = rows;
+    m.ScrollMemLock();
+    m.CurCol = m.LeftMargin;
+    m.CurRow = m.LockedRowMax + 1;
+    CursorRowRule();
+}
+
+void Keyboard::KeepColumnInView(int col)
+{
+    Rendering& r = app_.render;
+    if (r.LeftCol > col) {
+        r.LeftCol = col;
+        r.ChangeHScrollValue(r.LeftCol, true, false);
+    }
+}
+
 // ---- Down and up -------------------------------------------------------------
 
 void Keyboard::DownScroll(int amount)
@@ -264,16 +284,8 @@ void Keyboard::ExecPageUp(int Shift)
         return;
     }
     if (m.MemoryLock) {
-        m.MemLockScrollDir = -1;
-        m.MemLockScrollRows = 24;
-        m.ScrollMemLock();
-        m.CurCol = m.LeftMargin;
-        m.CurRow = m.LockedRowMax + 1;
-        CursorRowRule();
-        if (r.LeftCol > m.CurCol) {
-            r.LeftCol = m.CurCol;
-            r.ChangeHScrollValue(r.LeftCol, true, false);
-        }
+        ScrollLockedRows(-1, 24);
+        KeepColumnInView(m.CurCol);
     } else {
         m.ScrollTermUp(24);
         r.ChangeVScrollValue(std::max(0, r.TermVScroll.Value - r.ScreenRows - m.CurRow), true, false);
@@ -281,10 +293,7 @@ void Keyboard::ExecPageUp(int Shift)
         m.AbsCurRow = m.TopRow;
         m.CursorPastEnd = false;
         m.CurCol = m.LeftMargin;
-        if (r.LeftCol > m.LeftMargin) {
-            r.LeftCol = m.LeftMargin;
-            r.ChangeHScrollValue(r.LeftCol, true, false);
-        }
+        KeepColumnInView(m.LeftMargin);
     }
     FullRepaintMark();
     Yield();
@@ -303,26 +312,15 @@ void Keyboard::ExecPageDown(int Shift)
         return;
     }
     if (m.MemoryLock) {
-        m.MemLockScrollDir = 1;
-        m.MemLockScrollRows = 24;
-        m.ScrollMemLock();
+        ScrollLockedRows(1, 24);
         m.RowChanged[-2] = 1;
-        m.CurCol = m.LeftMargin;
-        m.CurRow = m.LockedRowMax + 1;
-        CursorRowRule();
-        if (r.LeftCol > m.CurCol) {
-            r.LeftCol = m.CurCol;
-            r.ChangeHScrollValue(r.LeftCol, true, false);
-        }
+        KeepColumnInView(m.CurCol);
     } else {
         m.ScrollTermDown(24);
         m.CurRow = 0;
         m.CurCol = m.LeftMargin;
         CursorRowRule();
-        if (r.LeftCol > m.LeftMargin) {
-            r.LeftCol = m.LeftMargin;
-            r.ChangeHScrollValue(r.LeftCol, true, false);
-        }
+        KeepColumnInView(m.LeftMargin);
     }
     FullRepaintMark();
     Yield();
@@ -358,12 +356,7 @@ void Keyboard::ExecHomeKey(int Shift)
     // (the plain home was taken and the procedure ends at once).
     auto homeAction = [&]() -> bool {
         if (m.MemoryLock) {
-            m.MemLockScrollDir = -1;
-            m.MemLockScrollRows = m.RowsInUse();
-            m.ScrollMemLock();
-            m.CurCol = m.LeftMargin;
-            m.CurRow = m.LockedRowMax + 1;
-            CursorRowRule();
+            ScrollLockedRows(-1, m.RowsInUse());
             return true;
         }
         if (fk.FormatMode) {

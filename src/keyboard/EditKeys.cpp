@@ -25,6 +25,17 @@ int FieldWidthAt(const std::string& form, int col, int width)
     return -1;
 }
 
+// Row dst of display memory takes the contents of row src (src keeps dst's
+// old buffers, to be cleared or taken in turn).
+void TakeRowFrom(DisplayMemory& m, int dst, int src)
+{
+    m.TextBuf1[dst].swap(m.TextBuf1[src]);
+    m.CntlBuf[dst].swap(m.CntlBuf[src]);
+    m.FormBuf[dst].swap(m.FormBuf[src]);
+    m.ShiftBuf[dst].swap(m.ShiftBuf[src]);
+    m.TextBufLen[dst] = m.TextBufLen[src];
+}
+
 } // namespace
 
 void Keyboard::ExecDeleteKey(int Shift)
@@ -149,11 +160,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         int dst = row;
         while (dst != m.LastRow) {
             const int src = m.NextRow(dst);
-            m.TextBuf1[dst].swap(m.TextBuf1[src]);
-            m.CntlBuf[dst].swap(m.CntlBuf[src]);
-            m.FormBuf[dst].swap(m.FormBuf[src]);
-            m.ShiftBuf[dst].swap(m.ShiftBuf[src]);
-            m.TextBufLen[dst] = m.TextBufLen[src];
+            TakeRowFrom(m, dst, src);
             dst = src;
         }
         const int oldLast = m.LastRow;
@@ -214,11 +221,7 @@ void Keyboard::ExecInsertKey(int Shift)
     int dst = last;
     while (dst != row) {
         const int src = m.PrevRow(dst);
-        m.TextBuf1[dst].swap(m.TextBuf1[src]);
-        m.CntlBuf[dst].swap(m.CntlBuf[src]);
-        m.FormBuf[dst].swap(m.FormBuf[src]);
-        m.ShiftBuf[dst].swap(m.ShiftBuf[src]);
-        m.TextBufLen[dst] = m.TextBufLen[src];
+        TakeRowFrom(m, dst, src);
         dst = src;
     }
     m.AbsCurRow = row;

@@ -216,11 +216,9 @@ void FunctionKeys::ExecEnterKey()
     Comm& comm = app_.comm;
     app_.render.KeyBoardStatus.Visible = true;
     const bool block = (XmitMode & 4) != 0;
-    // A negative answer outside the format/block case: DC2 (and CR for line
-    // transfers) only while the host is known to be ready.
-    auto owedDC2 = [&] {
-        if (!m.DC1Received)
-            return;
+    // A negative answer: DC2 (and CR for line transfers) goes to the host and
+    // the request type turns positive.
+    auto sendDC2 = [&] {
         std::string dc2(1, ctl::DC2);
         if (LineTransferMode) {
             dc2 += ctl::CR;
@@ -229,6 +227,13 @@ void FunctionKeys::ExecEnterKey()
             comm.xmitchar(dc2, false);
         }
         m.BlockDataType = -m.BlockDataType;
+    };
+    // Outside the format/block case the DC2 goes only while the host is known
+    // to be ready.
+    auto owedDC2 = [&] {
+        if (!m.DC1Received)
+            return;
+        sendDC2();
         m.BlockBuffer.clear();
         m.DC1Received = false;
     };
@@ -248,14 +253,7 @@ void FunctionKeys::ExecEnterKey()
             m.BlockBuffer.clear();
         } else if (m.BlockDataType < 0) {
             if (block) {
-                std::string dc2(1, ctl::DC2);
-                if (LineTransferMode) {
-                    dc2 += ctl::CR;
-                    comm.xmitchar(dc2, true);
-                } else {
-                    comm.xmitchar(dc2, false);
-                }
-                m.BlockDataType = -m.BlockDataType;
+                sendDC2();
             } else {
                 owedDC2();
             }

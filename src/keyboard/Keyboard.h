@@ -65,6 +65,11 @@ private:
     void Yield();                    // let pending window events run once
     void DownScroll(int amount);
     void UpScrollLocked(int amount);
+    // Memory lock: scrolls the unlocked rows (dir -1 back, 1 on) and puts the
+    // cursor at the left margin of the first unlocked line.
+    void ScrollLockedRows(int dir, int rows);
+    // Scrolls the window left to column col when it starts right of it.
+    void KeepColumnInView(int col);
 };
 
 } // namespace mv

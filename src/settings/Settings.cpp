@@ -340,6 +340,47 @@ std::string KeyLine(const std::string& keyText, const std::string& value)
     return std::string(pad, ' ') + keyText + value + "\r\n";
 }
 
+void ForEachKeyLine(const std::string& text,
+                    const std::function<void(const std::string& name, const std::string& rawValue)>& onLine)
+{
+    std::string clean;
+    clean.reserve(text.size());
+    for (char ch : text)
+        if (ch != '\n') clean.push_back(ch);
+
+    size_t pos = 0;
+    while (pos < clean.size()) {
+        size_t cr = clean.find('\r', pos);
+        if (cr == std::string::npos) cr = clean.size();
+        const std::string line = clean.substr(pos, cr - pos);
+        pos = cr + 1;
+        if (line.empty()) break;
+        const size_t eq = line.find('=');
+        const std::string name = Upper(Trim(eq == std::string::npos ? line : line.substr(0, eq)));
+        onLine(name, eq == std::string::npos ? std::string() : line.substr(eq + 1));
+    }
+}
+
+KeyNameMatcher::KeyNameMatcher(const std::string* keyTexts, int count)
+    : names_(size_t(count) + 1), taken_(size_t(count) + 1, false)
+{
+    for (int k = 1; k <= count; ++k) {
+        const std::string& key = keyTexts[k];
+        names_[size_t(k)] = Upper(key.substr(0, key.size() >= 3 ? key.size() - 3 : 0));
+    }
+}
+
+int KeyNameMatcher::Take(const std::string& upperName)
+{
+    for (size_t k = 1; k < names_.size(); ++k) {
+        if (!taken_[k] && names_[k] == upperName) {
+            taken_[k] = true;
+            return int(k);
+        }
+    }
+    return 0;
+}
+
 } // namespace settingsfile
 
 std::string Settings::BuildHeader(const std::string& FileName)

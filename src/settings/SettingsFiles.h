@@ -2,8 +2,10 @@
 // Byte and file helpers shared by the settings file's writer, reader,
 // pointer file and rewriter.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mv::settingsfile {
 
@@ -31,5 +33,29 @@ std::string Centred(const std::string& text);
 bool IsOptionalKey(int index);
 // The key text right-aligned to end in column 40, the value, CR LF.
 std::string KeyLine(const std::string& keyText, const std::string& value);
+
+// Walks the key lines of a file's key text: line feeds are dropped, a line
+// ends at CR and the first empty line ends the walk. Each line is handed on as
+// its name (the text before '=', trimmed and upper-cased) and its raw value
+// (the text after '=' as it stands; empty when the line has no '='). Each
+// caller trims the value by its own rule.
+void ForEachKeyLine(const std::string& text,
+                    const std::function<void(const std::string& name, const std::string& rawValue)>& onLine);
+
+// Matches the names of key lines to key numbers 1..count; a key is matched
+// once, by the first line that names it.
+class KeyNameMatcher {
+public:
+    // keyTexts[1..count] are the key texts as written ("Name = "); their last
+    // three characters are not part of the name.
+    KeyNameMatcher(const std::string* keyTexts, int count);
+    // The first key not yet taken whose name is upperName, now taken; 0 when
+    // there is none.
+    int Take(const std::string& upperName);
+
+private:
+    std::vector<std::string> names_;
+    std::vector<bool> taken_;
+};
 
 } // namespace mv::settingsfile

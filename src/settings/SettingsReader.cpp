@@ -5,7 +5,6 @@
 #include "settings/SettingsFiles.h"
 #include "shell/App.h"
 
-#include <array>
 #include <cmath>
 
 namespace mv {
@@ -145,44 +144,19 @@ void Settings::AssignReadValue(int index, const std::string& value)
 
 int Settings::ReadSettingsFile(const std::string& FileName)
 {
-    std::array<std::string, SettingsKeyCount + 1> matchName;
-    std::array<bool, SettingsKeyCount + 1> used{};
-    for (int k = 1; k <= SettingsKeyCount; ++k) {
-        const std::string& key = SettingsKeys[size_t(k)];
-        matchName[size_t(k)] = Upper(key.substr(0, key.size() >= 3 ? key.size() - 3 : 0));
-    }
-
     MakeProgramFolders();
     if (FileOpenError(FileName) != 0) return 0;
 
     std::string text;
     if (int r = ReadKeyText(FileName, text); r != 0) return r;
 
-    std::string clean;
-    clean.reserve(text.size());
-    for (char ch : text)
-        if (ch != '\n') clean.push_back(ch);
-
-    size_t pos = 0;
-    while (pos < clean.size()) {
-        size_t cr = clean.find('\r', pos);
-        if (cr == std::string::npos) cr = clean.size();
-        const std::string line = clean.substr(pos, cr - pos);
-        pos = cr + 1;
-        if (line.empty()) break;
-
-        const size_t eq = line.find('=');
-        const std::string key = Upper(Trim(eq == std::string::npos ? line : line.substr(0, eq)));
-        const std::string value = eq == std::string::npos ? std::string() : Trim(line.substr(eq + 1));
-        if (value.empty()) continue;
-        for (int k = 1; k <= SettingsKeyCount; ++k) {
-            if (!used[size_t(k)] && matchName[size_t(k)] == key) {
-                used[size_t(k)] = true;
-                AssignReadValue(k, value);
-                break;
-            }
-        }
-    }
+    KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
+    ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
+        const std::string value = Trim(rawValue);
+        // A line without a value neither sets nor takes its key.
+        if (value.empty()) return;
+        if (int k = keys.Take(name); k != 0) AssignReadValue(k, value);
+    });
     return 0;
 }
 

@@ -47,38 +47,12 @@ void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
     std::string text;
     if (ReadKeyText(SettingsFileName, text) != 0) return;
 
-    std::array<std::string, SettingsKeyCount + 1> name;
-    std::array<bool, SettingsKeyCount + 1> found{};
     std::array<std::string, SettingsKeyCount + 1> value;
-    for (int k = 1; k <= SettingsKeyCount; ++k) {
-        const std::string& key = SettingsKeys[size_t(k)];
-        name[size_t(k)] = Upper(key.substr(0, key.size() >= 3 ? key.size() - 3 : 0));
-    }
-
-    std::string clean;
-    clean.reserve(text.size());
-    for (char ch : text)
-        if (ch != '\n') clean.push_back(ch);
-
-    size_t pos = 0;
-    while (pos < clean.size()) {
-        size_t cr = clean.find('\r', pos);
-        if (cr == std::string::npos) cr = clean.size();
-        const std::string line = clean.substr(pos, cr - pos);
-        pos = cr + 1;
-        if (line.empty()) break;
-        const size_t eq = line.find('=');
-        const std::string lineName = Upper(Trim(eq == std::string::npos ? line : line.substr(0, eq)));
+    KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
+    ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
         // Trailing blanks stay: a user key's blank-padded captions come through.
-        const std::string lineValue = eq == std::string::npos ? std::string() : TrimLeft(line.substr(eq + 1));
-        for (int k = 1; k <= SettingsKeyCount; ++k) {
-            if (!found[size_t(k)] && name[size_t(k)] == lineName) {
-                found[size_t(k)] = true;
-                value[size_t(k)] = lineValue;
-                break;
-            }
-        }
-    }
+        if (int k = keys.Take(name); k != 0) value[size_t(k)] = TrimLeft(rawValue);
+    });
 
     for (int k : GroupKeys(Upper(UpdateSet)))
         value[size_t(k)] = KeyValueText(k).value_or(std::string());

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <sys/stat.h>
 
 namespace mv {
@@ -154,6 +156,21 @@ void Shell::ReportError(const std::string& ProcName, int ErrNumber, const std::s
     std::string proc = ProcName;
     std::string detail = Detail;
     ReportError(proc, ErrNumber, detail);
+}
+
+void Shell::RunReportedStep(const std::string& ProcName, const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::bad_alloc&) {
+        LastErrorDescription = "Out of memory.";
+        LastErrorSource = "Morvex";
+        ReportError(ProcName, 7, "");
+    } catch (const std::exception& e) {
+        LastErrorDescription = e.what();
+        LastErrorSource = "Morvex";
+        ReportError(ProcName, 57, "");
+    }
 }
 
 int Shell::ErrorNumberFromErrno(int err, const std::string& path)

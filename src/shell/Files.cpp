@@ -234,7 +234,12 @@ void Shell::DeleteTempFiles()
             ::unlink(TempFileNames[i].c_str());
 }
 
-std::string Shell::TakeToken(std::string& Text, const std::string& Delim)
+namespace {
+
+// The text before the first Delim (all of it when there is none), taken off
+// Text. Only one character goes with the delimiter, and the token keeps it when
+// keepDelimiter is set.
+std::string TakeTokenFrom(std::string& Text, const std::string& Delim, bool keepDelimiter)
 {
     if (Text.empty())
         return {};
@@ -244,27 +249,22 @@ std::string Shell::TakeToken(std::string& Text, const std::string& Delim)
         result = Text;
         Text.clear();
     } else {
-        // Only one character goes with the delimiter.
-        result = Text.substr(0, p);
+        result = Text.substr(0, keepDelimiter ? p + 1 : p);
         Text.erase(0, p + 1);
     }
     return result;
 }
 
+} // namespace
+
+std::string Shell::TakeToken(std::string& Text, const std::string& Delim)
+{
+    return TakeTokenFrom(Text, Delim, false);
+}
+
 std::string Shell::TakeTokenWithDelimiter(std::string& Text, const std::string& Delim)
 {
-    if (Text.empty())
-        return {};
-    size_t p = Delim.empty() ? std::string::npos : Text.find(Delim);
-    std::string result;
-    if (p == std::string::npos) {
-        result = Text;
-        Text.clear();
-    } else {
-        result = Text.substr(0, p + 1);
-        Text.erase(0, p + 1);
-    }
-    return result;
+    return TakeTokenFrom(Text, Delim, true);
 }
 
 void Shell::MVPause(double Seconds)

@@ -73,19 +73,7 @@ void Shell::Form_Load()
         HostStream& h = a.host;
 
         // Step 1: a failing operation is reported and skipped; the load goes on.
-        auto step = [this](auto&& action) {
-            try {
-                action();
-            } catch (const std::bad_alloc&) {
-                LastErrorDescription = "Out of memory.";
-                LastErrorSource = "Morvex";
-                ReportError("Terminal.Form_Load", 7, "");
-            } catch (const std::exception& e) {
-                LastErrorDescription = e.what();
-                LastErrorSource = "Morvex";
-                ReportError("Terminal.Form_Load", 57, "");
-            }
-        };
+        auto step = [this](auto&& action) { RunReportedStep("Terminal.Form_Load", action); };
         step([&] {
             LastErrorDescription.clear();
             LastErrorSource.clear();

@@ -297,6 +297,11 @@ public:
     std::mt19937 TempNameRandom;
 
 private:
+    // Runs one step of a load sequence: a failure is reported under ProcName
+    // (7 for lack of memory, 57 for any other, its text kept in
+    // LastErrorDescription) and the sequence goes on.
+    void RunReportedStep(const std::string& ProcName, const std::function<void()>& action);
+
     // The font steps of start-up and shutdown (StartUpFonts.cpp).
     bool RegisterFontsStep();
     void RegMVFontsStep();

@@ -191,19 +191,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     BuildSerialPortList();
 
     // From step 6 on a failure is reported and start-up goes on after it.
-    auto step = [this](auto&& action) {
-        try {
-            action();
-        } catch (const std::bad_alloc&) {
-            LastErrorDescription = "Out of memory.";
-            LastErrorSource = "Morvex";
-            ReportError("Morva.Form_Load", 7, "");
-        } catch (const std::exception& e) {
-            LastErrorDescription = e.what();
-            LastErrorSource = "Morvex";
-            ReportError("Morva.Form_Load", 57, "");
-        }
-    };
+    auto step = [this](auto&& action) { RunReportedStep("Morva.Form_Load", action); };
 
     step([&] {
         ScriptActive = false;

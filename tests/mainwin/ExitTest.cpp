@@ -52,7 +52,9 @@ TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
 
         ASSERT_EQ(x.app->platform.messages.size(), 1u) << road;
         EXPECT_EQ(x.app->platform.messages[0], std::string("Improper Exit Warning: ") + kWarning);
-        if (road == 1) EXPECT_NE(cancel, 0);
+        if (road == 1) {
+            EXPECT_NE(cancel, 0);
+        }
         EXPECT_EQ(x.ended, 0);
         EXPECT_FALSE(fs::exists(x.settingsPath)) << "settings not written";
         EXPECT_TRUE(fs::exists(x.temp("mvdebug.txt"))) << "temporary files stay";

@@ -16,26 +16,7 @@ using mvtest::WriteFileBytes;
 
 namespace {
 
-void ClearUserKeys(mv::Settings& s)
-{
-    for (auto& set : s.FuncKeyLabel1) set.fill("");
-    for (auto& set : s.FuncKeyLabel2) set.fill("");
-    s.UserKeyString.fill("");
-    s.UserKeyAttr.fill(0);
-}
-
-struct Fixture : ::testing::Test {
-    mvtest::TestApp app{100};
-    mv::Settings& s = app->settings;
-    mv::ConnectionSettings& c = app->comm.connection;
-    std::string path = app.home() + "/config/default.mvd";
-
-    void SetUp() override
-    {
-        std::filesystem::create_directories(app.home() + "/config");
-        s.SetDefaults();
-        ClearUserKeys(s);
-    }
+struct Fixture : SettingsFileFixture {
     std::string Write()
     {
         EXPECT_EQ(s.CreateSettingsFile(path), 0);

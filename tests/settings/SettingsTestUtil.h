@@ -1,9 +1,13 @@
 #pragma once
 // Helpers of the settings file tests.
 
+#include "shell/App.h"
 #include "support/TestApp.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,5 +69,30 @@ inline std::string Line(const std::string& key, const std::string& value)
 {
     return std::string(40 - key.size(), ' ') + key + value;
 }
+
+// Every user key's labels, string and attribute emptied.
+inline void ClearUserKeys(mv::Settings& s)
+{
+    for (auto& set : s.FuncKeyLabel1) set.fill("");
+    for (auto& set : s.FuncKeyLabel2) set.fill("");
+    s.UserKeyString.fill("");
+    s.UserKeyAttr.fill(0);
+}
+
+// The default settings without user keys, and a settings file path in the
+// program's config folder (which exists).
+struct SettingsFileFixture : ::testing::Test {
+    mvtest::TestApp app{100};
+    mv::Settings& s = app->settings;
+    mv::ConnectionSettings& c = app->comm.connection;
+    std::string path = app.home() + "/config/default.mvd";
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(app.home() + "/config");
+        s.SetDefaults();
+        ClearUserKeys(s);
+    }
+};
 
 } // namespace settingstest

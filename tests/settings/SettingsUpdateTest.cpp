@@ -19,20 +19,10 @@ using mvtest::WriteFileBytes;
 
 namespace {
 
-struct SettingsUpdate : ::testing::Test {
-    mvtest::TestApp app{100};
-    mv::Settings& s = app->settings;
-    mv::ConnectionSettings& c = app->comm.connection;
-    std::string path = app.home() + "/config/default.mvd";
-
+struct SettingsUpdate : SettingsFileFixture {
     void SetUp() override
     {
-        std::filesystem::create_directories(app.home() + "/config");
-        s.SetDefaults();
-        for (auto& set : s.FuncKeyLabel1) set.fill("");
-        for (auto& set : s.FuncKeyLabel2) set.fill("");
-        s.UserKeyString.fill("");
-        s.UserKeyAttr.fill(0);
+        SettingsFileFixture::SetUp();
         s.SettingsFileName = path;
     }
 

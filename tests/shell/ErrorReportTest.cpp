@@ -110,7 +110,8 @@ TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
     // Every mapped number has a message of its own.
     for (const Case& c : cases) {
         std::string message;
-        if (c.number)
+        if (c.number) {
             EXPECT_TRUE(app->shell.ErrorMessage(c.number, message)) << c.number;
+        }
     }
 }
