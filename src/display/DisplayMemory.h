@@ -48,6 +48,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv {
@@ -199,6 +200,15 @@ private:
     std::string rowText_;
     int room_ = 0;
     runs::Pos cntlPos_, shiftPos_, formPos_;
+    // The run positions are found only when an edit needs them: each is the
+    // run holding its column below, which LocateRuns sets to CurCol, moving
+    // forward raises and a backspace lowers (the same run the step-by-step
+    // upkeep reaches).
+    int cntlCol_ = 0, shiftCol_ = 0, formCol_ = 0;
+    bool formKept_ = false;  // FormBuf's position is kept (not in format mode)
+    std::string runBuf_;     // the text run being written (storage reused)
+    bool rowStored_ = false; // TextBuf1's cursor row was stored from rowText_ and nothing has changed since
+    void FindRunPositions();
 
     void ComputeRoom();
     int LeftMarginCol() const;
@@ -210,7 +220,7 @@ private:
     void StepBackRuns();
     void AdjustRunsForInsert(int k);
     void SetCharSet(char x);
-    void WriteRun(std::string run);
+    void WriteRun(std::string_view run);
     bool PlaceInFieldAtCursor();   // false: no unprotected field anywhere
     bool MoveToNextField(int r, int c);
     void ScrollUnderLockOneRow();

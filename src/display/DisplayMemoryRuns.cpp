@@ -1,5 +1,7 @@
 #include "display/DisplayMemoryRuns.h"
 
+#include <cstring>
+
 namespace mv::runs {
 
 namespace {
@@ -108,6 +110,32 @@ void SetCode(std::string& s, char x, int c)
         s.push_back(x);
         s.push_back(0);
         return;
+    }
+    // Inside the closed runs: recode the run that starts at c, or split the
+    // run that holds c in two. Neither changes the count.
+    {
+        const size_t n = s.size();
+        int start = 0;
+        for (size_t i = 2; i < n; i += 2) {
+            const int len = B(s, i);
+            if (len == 0) break;  // the open run: not a well-formed string here
+            if (start + len > c) {
+                if (c == start) {
+                    s[i - 1] = x;
+                } else {
+                    // The pair (x, rest of the run) goes in after this pair.
+                    s.push_back(0);
+                    s.push_back(0);
+                    char* d = s.data();
+                    std::memmove(d + i + 3, d + i + 1, n - i - 1);
+                    d[i] = static_cast<char>(c - start);
+                    d[i + 1] = x;
+                    d[i + 2] = static_cast<char>(start + len - c);
+                }
+                return;
+            }
+            start += len;
+        }
     }
     std::vector<Run> v = Decode(s);
     if (v.empty()) return;
@@ -218,6 +246,32 @@ void DeleteColumn(std::string& s, int col, int textLen, int rightMargin, bool st
 void ClearFromColumn(std::string& s, int col, int textLen)
 {
     if (s.empty()) return;
+    const int count0 = s.size() >= 3 ? B(s, 0) : 0;
+    if (col > 0 && col < count0) {
+        // Inside the closed runs: the runs after the one holding col go, and
+        // the run left last becomes the open run (the one holding col, or the
+        // one before it when col is where that run starts).
+        const size_t n = s.size();
+        int start = 0;
+        for (size_t i = 2; i < n; i += 2) {
+            const int len = B(s, i);
+            if (len == 0) break;
+            if (start + len > col) {
+                size_t lastLen = i;  // length byte of the run left last
+                int newCount = start;
+                if (start == col) {
+                    lastLen = i - 2;
+                    newCount = start - B(s, i - 2);
+                }
+                if (lastLen == 2 && s[1] == ' ') { s.clear(); return; }
+                s.resize(lastLen + 1);
+                s[lastLen] = 0;
+                s[0] = static_cast<char>(newCount);
+                return;
+            }
+            start += len;
+        }
+    }
     std::vector<Run> v = Decode(s);
     if (v.empty()) return;
     int count = B(s, 0);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace mv {
 
@@ -34,6 +35,14 @@ size_t FindStop(const std::string& s, size_t from)
 
 bool Unprotected(char code) { return code == '[' || code == '{'; }
 
+// dst becomes a copy of n bytes at src (src never lies within dst); the
+// storage already held is reused.
+void CopyBytes(std::string& dst, const char* src, size_t n)
+{
+    dst.clear();
+    dst.append(src, n);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- working copy
@@ -41,8 +50,10 @@ bool Unprotected(char code) { return code == '[' || code == '{'; }
 void DisplayMemory::LoadRow()
 {
     if (!ValidRow(CurMemRow)) CurMemRow = std::clamp(CurMemRow, 0, MaxRow);
-    rowText_ = TextBuf1[static_cast<size_t>(CurMemRow)];
+    const std::string& src = TextBuf1[static_cast<size_t>(CurMemRow)];
+    CopyBytes(rowText_, src.data(), src.size());
     LoadedRowLength = static_cast<int>(rowText_.size());
+    rowStored_ = false;
 }
 
 void DisplayMemory::StoreRow()
@@ -50,7 +61,8 @@ void DisplayMemory::StoreRow()
     if (!ValidRow(CurMemRow)) return;
     std::string& dst = TextBuf1[static_cast<size_t>(CurMemRow)];
     const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, MaxDisplayWidth)));
-    dst.assign(rowText_, 0, n);
+    CopyBytes(dst, rowText_.data(), n);
+    rowStored_ = true;
 }
 
 // The margins as insertion uses them: within the row, whatever was stored.
@@ -68,25 +80,29 @@ void DisplayMemory::ComputeRoom()
 
 void DisplayMemory::LocateRuns()
 {
-    const size_t r = static_cast<size_t>(CurMemRow);
-    cntlPos_ = runs::Locate(CntlBuf[r], CurCol);
-    shiftPos_ = runs::Locate(ShiftBuf[r], CurCol);
-    formPos_ = app_.fkeys.FormatMode ? runs::Pos{} : runs::Locate(FormBuf[r], CurCol);
+    cntlCol_ = shiftCol_ = formCol_ = CurCol;
+    formKept_ = !app_.fkeys.FormatMode;
 }
 
 void DisplayMemory::FollowRuns()
 {
-    const size_t r = static_cast<size_t>(CurMemRow);
-    runs::Follow(CntlBuf[r], cntlPos_, CurCol);
-    runs::Follow(ShiftBuf[r], shiftPos_, CurCol);
-    if (!app_.fkeys.FormatMode) runs::Follow(FormBuf[r], formPos_, CurCol);
+    cntlCol_ = std::max(cntlCol_, CurCol);
+    shiftCol_ = std::max(shiftCol_, CurCol);
+    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, CurCol);
 }
 
 void DisplayMemory::StepBackRuns()
 {
+    shiftCol_ = std::min(shiftCol_, CurCol);
+    cntlCol_ = std::min(cntlCol_, CurCol);
+}
+
+void DisplayMemory::FindRunPositions()
+{
     const size_t r = static_cast<size_t>(CurMemRow);
-    runs::StepBack(ShiftBuf[r], shiftPos_, CurCol);
-    runs::StepBack(CntlBuf[r], cntlPos_, CurCol);
+    cntlPos_ = runs::Locate(CntlBuf[r], cntlCol_);
+    shiftPos_ = runs::Locate(ShiftBuf[r], shiftCol_);
+    formPos_ = formKept_ ? runs::Locate(FormBuf[r], formCol_) : runs::Pos{};
 }
 
 void DisplayMemory::AdjustRunsForInsert(int k)
@@ -95,6 +111,7 @@ void DisplayMemory::AdjustRunsForInsert(int k)
     const size_t r = static_cast<size_t>(CurMemRow);
     const bool strapC = app_.host.StrapC;
     const int rm = RightMarginCol();
+    FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
     if (shiftPos_.index != 0) runs::AdjustForInsert(ShiftBuf[r], shiftPos_, CurCol, k, rm, strapC);
     if (cntlPos_.index != 0) runs::AdjustForInsert(CntlBuf[r], cntlPos_, CurCol, k, rm, strapC);
@@ -106,7 +123,9 @@ void DisplayMemory::SetCharSet(char x)
 {
     const size_t r = static_cast<size_t>(CurMemRow);
     if (CurCol < 0 || CurCol > 255) return;
-    shiftPos_ = runs::SetCharSet(ShiftBuf[r], shiftPos_, x, CurCol, CntlBuf[r], cntlPos_);
+    FindRunPositions();
+    runs::SetCharSet(ShiftBuf[r], shiftPos_, x, CurCol, CntlBuf[r], cntlPos_);
+    shiftCol_ = CurCol;  // the position SetCharSet returns: the run holding CurCol
 }
 
 // ---------------------------------------------------------------- the line advance
@@ -276,7 +295,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 // ---------------------------------------------------------------- writing a run
 
-void DisplayMemory::WriteRun(std::string run)
+void DisplayMemory::WriteRun(std::string_view run)
 {
     Rendering& rd = app_.render;
     Keyboard& kb = app_.keyboard;
@@ -294,6 +313,7 @@ void DisplayMemory::WriteRun(std::string run)
 
         CurCol = std::clamp(CurCol, 0, std::max(0, width - 1));
         if (static_cast<int>(rowText_.size()) < CurCol) {
+            rowStored_ = false;
             rowText_.resize(static_cast<size_t>(CurCol), ' ');
             LoadedRowLength = static_cast<int>(rowText_.size());
         }
@@ -302,6 +322,7 @@ void DisplayMemory::WriteRun(std::string run)
         const bool whole = n <= room_ || (strapC && !format);
         const int k = whole ? n : std::max(0, room_);
         if (k > 0) {
+            rowStored_ = false;
             const size_t cc = static_cast<size_t>(CurCol);
             const char* src = run.data() + pos;
             if (insert && format && whole) {
@@ -321,8 +342,10 @@ void DisplayMemory::WriteRun(std::string run)
                 if (beyond) rowText_.erase(edge, static_cast<size_t>(k));
                 else if (rowText_.size() > edge) rowText_.resize(edge);
             } else {
-                const size_t over = std::min(static_cast<size_t>(k), rowText_.size() - cc);
-                rowText_.replace(cc, over, src, static_cast<size_t>(k));
+                // Overwrite: the row grows where the text passes its end.
+                const size_t kk = static_cast<size_t>(k);
+                if (rowText_.size() < cc + kk) rowText_.resize(cc + kk);
+                std::memcpy(rowText_.data() + cc, src, kk);
             }
             if (rowText_.size() > static_cast<size_t>(width)) rowText_.resize(static_cast<size_t>(width));
             if (insert && !format) AdjustRunsForInsert(k);
@@ -367,6 +390,7 @@ void DisplayMemory::WriteRun(std::string run)
 void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 {
     if (!app_.host.EscLogStrap) return;
+    rowStored_ = false;  // a failed write may report and let events run
     app_.shell.WriteFileText(4, lineEnd ? text + "\r\n" : text);
 }
 
@@ -406,18 +430,21 @@ void DisplayMemory::UpdateTextBuf()
 
         while (pos < TextChunk.size()) {
             const size_t p = FindStop(TextChunk, pos);
-            std::string run;
+            // The run is copied: writing it may report a failed log write,
+            // and events running meanwhile may append to TextChunk.
+            std::string& run = runBuf_;
             char ctl = 0;
             if (p == std::string::npos) {
-                run.assign(TextChunk, pos, std::string::npos);
+                CopyBytes(run, TextChunk.data() + pos, TextChunk.size() - pos);
                 pos = TextChunk.size();
             } else {
-                run.assign(TextChunk, pos, p - pos);
                 ctl = TextChunk[p];
+                // In display-functions mode the control character is shown too.
+                const bool shown = fk.DisplayFunctions && ctl != kLF;
+                CopyBytes(run, TextChunk.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
-                if (fk.DisplayFunctions && ctl != kLF) run.push_back(ctl);
             }
-            if (!run.empty()) WriteRun(std::move(run));
+            if (!run.empty()) WriteRun(run);
             if (p == std::string::npos) break;
 
             const bool left = pos < TextChunk.size();
@@ -503,6 +530,7 @@ void DisplayMemory::UpdateTextBuf()
                 TextChunk.erase(0, pos);
                 pos = 0;
                 if (ProcessDC1()) dc2Exit = true;
+                rowStored_ = false;  // events may have run
                 break;
             default:
                 break;
@@ -517,8 +545,9 @@ void DisplayMemory::UpdateTextBuf()
     }
 
     if (!dc2Exit) {
-        if (!early) StoreRow();
-        TextChunk.erase(0, std::min(pos, TextChunk.size()));
+        if (!early && !rowStored_) StoreRow();
+        if (pos >= TextChunk.size()) TextChunk.clear();
+        else TextChunk.erase(0, pos);
         if (!early) {
             ScreenChanged = true;
             if (CurCol < rd.LeftCol) {

@@ -9,17 +9,23 @@
 namespace mv {
 
 namespace {
-int ValueOf(const std::string& N)
-{
-    if (N.empty()) return 0;
-    // Long digit runs saturate instead of overflowing.
-    long long v = 0;
-    for (char c : N) {
-        v = v * 10 + (c - '0');
-        if (v > 1000000000) return 1000000000;
+// The digits of a parameter, gathered as they arrive. Long digit runs
+// saturate instead of overflowing.
+class Digits {
+public:
+    void push_back(char c)
+    {
+        if (saturated_) return;
+        v_ = v_ * 10 + (c - '0');
+        if (v_ > 1000000000) { v_ = 1000000000; saturated_ = true; }
     }
-    return static_cast<int>(v);
-}
+    int value() const { return static_cast<int>(v_); }
+    void clear() { v_ = 0; saturated_ = false; }
+
+private:
+    long long v_ = 0;
+    bool saturated_ = false;
+};
 } // namespace
 
 int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
@@ -28,7 +34,7 @@ int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
     FunctionKeys& fk = app_.fkeys;
     const int ScreenRows = app_.render.ScreenRows;
 
-    std::string N;
+    Digits N;
     int sign = 0;
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
@@ -41,7 +47,7 @@ int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
         if (ch == '-') { sign = -1; continue; }
         if (ch == ' ') continue;
 
-        const int n = ValueOf(N);
+        const int n = N.value();
         const int Top = std::min(memRowOf(m.TopRow), m.MaxRow);
         const int Bottom = Top + ScreenRows - 1;
         const int Cursor = Top + m.CurRow;
@@ -129,14 +135,14 @@ int HostStream::EscRingAddress(const std::string& NewEscSeq, int i)
     DisplayMemory& m = app_.mem;
     const int ScreenRows = app_.render.ScreenRows;
     const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows);
-    std::string N;
+    Digits N;
     int targetCol = -1, targetRow = -1;
 
     for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
         const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
         if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
         if (ch == ' ') continue;
-        const int n = ValueOf(N);
+        const int n = N.value();
         if (ch == 'c' || ch == 'C') {
             targetCol = std::clamp(n, 0, m.MaxDisplayWidth - 1);
         } else if (ch == 'r' || ch == 'R') {

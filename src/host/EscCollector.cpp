@@ -118,10 +118,17 @@ void HostStream::EscDispatch()
             return escCopy_;
         };
 
+        // The two most frequent sequences read the buffer in place: their
+        // handlers let no events run, so nothing else touches it meanwhile.
+        auto inPlace = [this](int r) {
+            EscSeqBuffer.clear();
+            return r;
+        };
+
         if (c2 == '&') {
             switch (c3) {
-            case 'a': result = EscCursorAddress(copy(), i); break;
-            case 'd': result = EscEnhancement(copy(), i); break;
+            case 'a': result = inPlace(EscCursorAddress(EscSeqBuffer, i)); break;
+            case 'd': result = inPlace(EscEnhancement(EscSeqBuffer, i)); break;
             case 'f': {
                 const char end = EscSeqBuffer[static_cast<std::size_t>(i) - 1];
                 if (end == 'B' || end == 'D' || end == 'E' || end == 'K' || end == 'L')

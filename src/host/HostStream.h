@@ -100,6 +100,8 @@ private:
     void PutBack(const std::string& s);
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
+    void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
+    void AnswerEnq();              // the pass's ENQ answer
 };
 
 } // namespace mv

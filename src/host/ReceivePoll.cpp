@@ -7,12 +7,21 @@
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace mv {
 
 namespace {
+// dst becomes a copy of n bytes at src (src never lies within dst); the
+// storage already held is reused.
+void CopyBytes(std::string& dst, const char* src, std::size_t n)
+{
+    dst.clear();
+    dst.append(src, n);
+}
+
 // Receive flow-control thresholds: DC1 below, DC3 above.
 constexpr std::size_t kResumeBelow = 10000;
 constexpr std::size_t kStopAbove = 50000;
@@ -84,15 +93,17 @@ void HostStream::SendFlowControl()
 bool HostStream::PollPass()
 {
     Comm& comm = app_.comm;
+    Transport* const link = comm.link.get();
+    const bool serialLink = link && link->IsSerial();
 
     // 1. Input.
     if (!comm.RemoteMode) {
-        if (comm.link && comm.link->IsSerial()) comm.link->ReadInput();
+        if (serialLink) comm.link->ReadInput();
         comm.NetInBuf.clear();
     } else {
         if (ReceiveBuffer.size() < ReceiveBufferCap) {
             const bool trace = app_.output.TraceMode;
-            if (comm.link && comm.link->IsSerial()) {
+            if (serialLink) {
                 std::string in = comm.link->ReadInput();
                 if (!in.empty()) {
                     if (trace) app_.output.TraceLogLine("Received:", in);
@@ -105,13 +116,7 @@ bool HostStream::PollPass()
                 comm.NetInBuf.clear();
             }
         }
-        // Back-pressure: above the cap the link stops reading, so the host's
-        // own flow control holds its data back; below half of it reading resumes.
-        if (comm.link) {
-            const std::size_t waiting = ReceiveBuffer.size() + comm.NetInBuf.size();
-            if (waiting > ReceiveBufferCap) comm.link->SetReceivePaused(true);
-            else if (waiting < ReceiveBufferCap / 2) comm.link->SetReceivePaused(false);
-        }
+        ApplyBackPressure();
         // 2. Script turn.
         RunScriptTurn();
     }
@@ -131,17 +136,7 @@ bool HostStream::PollPass()
     }
 
     // 5. ENQ answer: one per pass, the first ENQ waiting.
-    if (comm.connection.RespondToEnqFlag) {
-        if (EnqClean_ > ReceiveBuffer.size()) EnqClean_ = 0;
-        std::size_t p = ReceiveBuffer.find(ctl::ENQ, EnqClean_);
-        if (p != std::string_view::npos) {
-            ReceiveBuffer.erase(p);
-            EnqClean_ = p;
-            comm.xmitchar(std::string(1, ctl::ACK), false);
-        } else {
-            EnqClean_ = ReceiveBuffer.size();
-        }
-    }
+    AnswerEnq();
 
     // 6. Form download capture.
     if (FormFileDownload) {
@@ -153,6 +148,7 @@ bool HostStream::PollPass()
         if (ReceiveBuffer.empty()) return true;
     }
 
+items:
     // 7. Escape hand-off.
     const bool displayFunctions = app_.fkeys.DisplayFunctions;
     bool escIsText = false;
@@ -174,8 +170,23 @@ bool HostStream::PollPass()
             InEscSequence = true;
             EscBytesPending = 1;
         } else {
-            EscSeqBuffer.assign(ReceiveBuffer.data(), 2);
-            ConsumeFront(2);
+            // A sequence with a terminator that has arrived whole is taken at
+            // once; the collector then finds its end where the search below
+            // stopped (within the same length cap).
+            std::size_t take = 2;
+            const unsigned char c2 = ReceiveBuffer[1];
+            if (c2 == '&' || c2 == '*' || c2 == '%') {
+                const std::string_view v = ReceiveBuffer.view();
+                const std::size_t end = std::min(v.size(), MaxEscSequenceLength);
+                for (std::size_t k = 2; k < end; ++k) {
+                    if (SequenceTerminator(static_cast<unsigned char>(v[k]))) {
+                        take = k + 1;
+                        break;
+                    }
+                }
+            }
+            CopyBytes(EscSeqBuffer, ReceiveBuffer.data(), take);
+            ConsumeFront(take);
             EscCollector();
             if (ExitPoll) return false;
         }
@@ -204,7 +215,7 @@ bool HostStream::PollPass()
             lineEnd = true;
         }
         std::string& piece = piece_;
-        piece.assign(base, n);
+        CopyBytes(piece, base, n);
         ConsumeFront(n);
         if (lineEnd) {
             // Shows memory as it was before this line: at most every 80 ms,
@@ -220,8 +231,11 @@ bool HostStream::PollPass()
         if (!piece.empty()) {
             FilterTextChunk(piece);
             if (!piece.empty()) {
-                if (app_.settings.HostCharacterSet == "Roman8") piece = Roman8toLatin1(piece);
-                app_.mem.TextChunk += piece;
+                const std::string& charset = app_.settings.HostCharacterSet;
+                if (!charset.empty() && charset[0] == 'R' && charset == "Roman8") piece = Roman8toLatin1(piece);
+                std::string& chunk = app_.mem.TextChunk;
+                if (chunk.empty()) chunk.swap(piece);  // both keep their storage for the next pass
+                else chunk += piece;
             }
         }
         if (!app_.mem.TextChunk.empty()) {
@@ -232,8 +246,47 @@ bool HostStream::PollPass()
 
 endOfPass:
     // 10. The waiting text is used up: show the result.
-    if (ReceiveBuffer.empty() && !app_.edit.CutInProgress) app_.render.DisplayTermScreen();
+    if (ReceiveBuffer.empty()) {
+        if (!app_.edit.CutInProgress) app_.render.DisplayTermScreen();
+        return true;
+    }
+    // More text waits. When the next pass would find no new input, no script
+    // turn, no hold and no form download, only its flow-control and ENQ
+    // steps have work: they run here and the next piece follows at once.
+    if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
+        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
+        if (comm.RemoteMode) ApplyBackPressure();
+        SendFlowControl();
+        AnswerEnq();
+        goto items;
+    }
     return true;
+}
+
+// Back-pressure: above the cap the link stops reading, so the host's own flow
+// control holds its data back; below half of it reading resumes.
+void HostStream::ApplyBackPressure()
+{
+    Comm& comm = app_.comm;
+    if (!comm.link) return;
+    const std::size_t waiting = ReceiveBuffer.size() + comm.NetInBuf.size();
+    if (waiting > ReceiveBufferCap) comm.link->SetReceivePaused(true);
+    else if (waiting < ReceiveBufferCap / 2) comm.link->SetReceivePaused(false);
+}
+
+void HostStream::AnswerEnq()
+{
+    Comm& comm = app_.comm;
+    if (!comm.connection.RespondToEnqFlag) return;
+    if (EnqClean_ > ReceiveBuffer.size()) EnqClean_ = 0;
+    const std::size_t p = ReceiveBuffer.find(ctl::ENQ, EnqClean_);
+    if (p != std::string_view::npos) {
+        ReceiveBuffer.erase(p);
+        EnqClean_ = p;
+        comm.xmitchar(std::string(1, ctl::ACK), false);
+    } else {
+        EnqClean_ = ReceiveBuffer.size();
+    }
 }
 
 } // namespace mv

@@ -110,9 +110,12 @@ void HostStream::FilterTextChunk(std::string& chunk)
     }
 
     // Normal mode: DC2 and BEL act and go; the control characters that the
-    // terminal does not act on are removed.
-    std::size_t out = 0;
-    for (std::size_t k = 0; k < chunk.size(); ++k) {
+    // terminal does not act on are removed. Text before the first control
+    // character stays as it is.
+    std::size_t first = 0;
+    while (first < chunk.size() && static_cast<unsigned char>(chunk[first]) >= 32) ++first;
+    std::size_t out = first;
+    for (std::size_t k = first; k < chunk.size(); ++k) {
         const unsigned char c = static_cast<unsigned char>(chunk[k]);
         if (c < 32) {
             if (c == 18) {

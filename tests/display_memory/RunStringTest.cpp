@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -382,4 +383,44 @@ TEST(RunStrings, InsertAndCharacterSetUpkeep)
     runs::StepBack(row, q, 9);
     EXPECT_EQ(q.start, 5);
     EXPECT_EQ(q.length, 5);
+}
+
+// Text insertion finds a run position only when an edit needs it, at a column
+// that starts as the cursor's, is raised by forward moves and lowered by
+// backspaces. That is only sound if stepping a located position forward and
+// back always ends on the run that holds that column.
+TEST(RunStrings, SteppedPositionIsTheRunHoldingTheTrackedColumn)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        // A row with runs of lengths 1..6 from column 0, some rows empty or a single open run.
+        std::string s;
+        const int pairs = pick(0, 12);
+        if (pairs > 0) {
+            std::vector<runs::Run> v;
+            for (int r = 0; r + 1 < pairs; ++r) v.push_back({static_cast<char>('A' + r), pick(1, 6)});
+            v.push_back({'@', 0});
+            ASSERT_TRUE(runs::Encode(v, s));
+        }
+        int col = pick(0, 60);
+        runs::Pos p = runs::Locate(s, col);
+        int tracked = col;
+        for (int step = 0; step < 60; ++step) {
+            const std::string what = "seed " + std::to_string(seed) + " step " + std::to_string(step) +
+                                     " runs " + DisplayMemory::ReadableRuns(s);
+            col = std::max(0, col + pick(-4, 6));
+            if (pick(0, 1) == 0) {
+                runs::Follow(s, p, col);
+                tracked = std::max(tracked, col);
+            } else {
+                runs::StepBack(s, p, col);
+                tracked = std::min(tracked, col);
+            }
+            const runs::Pos q = runs::Locate(s, tracked);
+            ASSERT_EQ(p.index, q.index) << what;
+            ASSERT_EQ(p.start, q.start) << what;
+            ASSERT_EQ(p.length, q.length) << what;
+        }
+    }
 }
