@@ -14,6 +14,10 @@ void HostStream::CurBlinkTimer_Timer()
     ++TickCount;
     Rendering& render = app_.render;
 
+    // While the forms window is up it has the terminal: no poll, and the
+    // blink clock stands still until it is gone.
+    if (app_.forms.PlexaWindowActive) return;
+
     // A host forms application ends with the link it ran over.
     if (!app_.comm.LinkOpen()) HostFormsAppActive = false;
 

@@ -92,8 +92,6 @@ public:
 
 private:
     App& app_;
-    // ENQ scan: the first EnqClean_ bytes of ReceiveBuffer hold no ENQ.
-    std::size_t EnqClean_ = 0;
     std::string piece_;            // the current pass's text piece (storage reused)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);

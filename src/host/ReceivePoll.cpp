@@ -33,14 +33,12 @@ constexpr double kRepaintInterval = 0.08;
 void HostStream::ConsumeFront(std::size_t n)
 {
     ReceiveBuffer.consume(n);
-    EnqClean_ = EnqClean_ > n ? EnqClean_ - n : 0;
 }
 
 void HostStream::PutBack(const std::string& s)
 {
     if (s.empty()) return;
     ReceiveBuffer.prepend(s);
-    EnqClean_ = 0;  // the returned text is searched again
 }
 
 bool HostStream::Holding() const
@@ -278,14 +276,14 @@ void HostStream::AnswerEnq()
 {
     Comm& comm = app_.comm;
     if (!comm.connection.RespondToEnqFlag) return;
-    if (EnqClean_ > ReceiveBuffer.size()) EnqClean_ = 0;
-    const std::size_t p = ReceiveBuffer.find(ctl::ENQ, EnqClean_);
+    // Text already searched holds no ENQ: only what arrived since is read.
+    const std::size_t p = ReceiveBuffer.find(ctl::ENQ, ReceiveBuffer.scanned());
     if (p != std::string_view::npos) {
         ReceiveBuffer.erase(p);
-        EnqClean_ = p;
+        ReceiveBuffer.setScanned(p);
         comm.xmitchar(std::string(1, ctl::ACK), false);
     } else {
-        EnqClean_ = ReceiveBuffer.size();
+        ReceiveBuffer.setScanned(ReceiveBuffer.size());
     }
 }
 

@@ -21,13 +21,14 @@ public:
     void append(std::string_view s) { buf_.append(s.data(), s.size()); }
     ReceiveQueue& operator+=(std::string_view s) { append(s); return *this; }
     ReceiveQueue& operator+=(char c) { buf_.push_back(c); return *this; }
-    ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; return *this; }
+    ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; scanned_ = 0; return *this; }
 
     // Removes the first n bytes (all of them when n is larger).
     void consume(std::size_t n)
     {
         if (n >= size()) { clear(); return; }
         start_ += n;
+        scanned_ = scanned_ > n ? scanned_ - n : 0;
         // Drop the consumed front once it is the larger part of the storage.
         if (start_ >= 65536 && start_ * 2 >= buf_.size()) {
             buf_.erase(0, start_);
@@ -46,6 +47,7 @@ public:
     void prepend(std::string_view s)
     {
         if (s.empty()) return;
+        scanned_ = 0;  // the returned text is searched again
         if (s.size() <= start_) {
             start_ -= s.size();
             buf_.replace(start_, s.size(), s.data(), s.size());
@@ -61,15 +63,22 @@ public:
         if (i >= size()) return;
         if (i == 0) { consume(1); return; }
         buf_.erase(start_ + i, 1);
+        if (scanned_ > i) --scanned_;
     }
-    void clear() { buf_.clear(); start_ = 0; }
+    void clear() { buf_.clear(); start_ = 0; scanned_ = 0; }
 
     // First position of byte c at or after from, npos when none.
     std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
 
+    // The front bytes already searched for a byte that the reader answers
+    // (the poll's ENQ): every change that removes or returns text at the
+    // front keeps it true, whoever makes the change.
+    std::size_t scanned() const { return scanned_ < size() ? scanned_ : size(); }
+    void setScanned(std::size_t n) { scanned_ = n; }
 private:
     std::string buf_;
     std::size_t start_ = 0;
+    std::size_t scanned_ = 0;
 };
 
 } // namespace mv

@@ -167,7 +167,11 @@ bool HostStream::ExecScriptCommand()
     };
 
     if (command == "DBUG") {
-        const std::string mode = UpperTrimmed(argument);
+        // Compared in upper case as written: "ON " or " ON" is another
+        // argument and does nothing.
+        std::string mode = argument;
+        for (char& c : mode)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (mode == "ON") {
             out.TraceStartTime = now;
             out.TraceMode = true;

@@ -34,6 +34,23 @@ TEST(ReceivePoll, EnqIsAnsweredOncePerPassBeforeTheLineThatHoldsIt)
     EXPECT_EQ(off.link->sent, "");
 }
 
+TEST(ReceivePoll, EnqIsFoundInTextThatReplacedAnAlreadySearchedBacklog)
+{
+    // The poll searches waiting text for ENQ only once; text that takes the
+    // place of a searched backlog (a reset empties it) is searched afresh.
+    Term t;
+    auto& app = t.app();
+    app.comm.ReceiveFromLink("A" + E + "@bcdefghijk");
+    app.host.PollingCommBuffer();
+    ASSERT_TRUE(app.host.Holding());
+    ASSERT_EQ(app.host.ReceiveBuffer.size(), 10u);
+    app.host.ReceiveBuffer.clear();
+    app.host.HoldUntil = 0;
+    t.feed("\x05" "0123456789012\r");
+    EXPECT_EQ(t.link->sent, "\x06");
+    EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
+}
+
 TEST(ReceivePoll, NetworkFlowControlRepeatsDc3WhileTheBacklogStaysHigh)
 {
     Term t;
@@ -216,6 +233,23 @@ TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
     EXPECT_EQ(cycles[12], 3);
     EXPECT_EQ(cycles[18], 1);
     EXPECT_EQ(app.render.BlinkPhase, !phase0);  // three inversions
+}
+
+TEST(Heartbeat, FormsWindowUpStopsThePollAndTheBlinkClock)
+{
+    Term t;
+    auto& app = t.app();
+    for (int k = 0; k < 3; ++k) app.host.CurBlinkTimer_Timer();
+    const int count = app.host.BlinkTickCount;
+    app.forms.PlexaWindowActive = true;
+    app.comm.ReceiveFromLink("later");
+    for (int k = 0; k < 10; ++k) app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(app.host.BlinkTickCount, count);
+    EXPECT_EQ(t.line(0), "");
+    app.forms.PlexaWindowActive = false;
+    app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(app.host.BlinkTickCount, count + 1);  // resumes where it stopped
+    EXPECT_EQ(t.line(0), "later");
 }
 
 TEST(Heartbeat, TickRunsThePoll)

@@ -157,6 +157,29 @@ TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)
     EXPECT_EQ(shown, 0);  // the forms window shows the terminal later
 }
 
+TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
+{
+    // "OFF " with a trailing blank and "ONE" are other arguments: no effect.
+    // Each WAIT holds the script until the test has looked.
+    StartScript("ADDR h:1\r\nDBUG ONE\r\nWAIT 1\r\nDBUG On\r\nWAIT 2\r\nDBUG OFF \r\nWAIT 3\r\n"
+                "DBUG off\r\nWAIT 4\r\n");
+    auto& out = app->output;
+    auto step = [&](const char* text) {
+        app->comm.ReceiveFromLink(text);
+        TickUntil([&] { return app->host.ReceiveBuffer.empty(); });
+    };
+    TickUntil([] { return false; }, 30);
+    EXPECT_FALSE(out.TraceMode);
+    step("1");
+    EXPECT_TRUE(out.TraceMode);
+    step("2");
+    EXPECT_TRUE(out.TraceMode);
+    step("3");
+    EXPECT_FALSE(out.TraceMode);
+    step("4");
+    EXPECT_FALSE(app->shell.ScriptActive);
+}
+
 TEST_F(ScriptTest, NothingRunsInLocalMode)
 {
     StartScript("ADDR h:1\r\nXMIT hi\r\n");
