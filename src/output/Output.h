@@ -22,9 +22,14 @@ public:
     void TraceLogLine(const std::string& Label, const std::string& Data);
     // Starts a new trace when TraceMode is set, else ends it and opens the file.
     void DebugLogMode();
+    // The "&Debug Trace" menu command: starts the trace (TraceStartTime taken
+    // now) when its item has no check mark, else stops it.
+    void UpdateDebugMode_Click();
     std::string TraceFilePath() const;
     // The trace indicator (status panel colour, menu check mark), set by the main window.
     std::function<void(bool on)> ShowTraceIndicator;
+    // Sets the indicator's model (panel colour, menu check) and tells the window.
+    void SetTraceIndicator(bool on);
     // The trace's entry lines, as TraceLogLine writes them (for tests and tools).
     static std::vector<std::string> TraceEntryLines(double Elapsed, const std::string& Label,
                                                     const std::string& Data);

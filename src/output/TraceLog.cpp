@@ -111,15 +111,36 @@ void Output::DebugLogMode()
         for (const std::string& line : header)
             if (shell.MVFileWrite(line, TraceFileNumber) != 0)
                 break;
-        if (ShowTraceIndicator)
-            ShowTraceIndicator(true);
+        SetTraceIndicator(true);
     } else {
         shell.MVFileWrite(std::string(75, '='), TraceFileNumber);
         shell.CloseFileNumber(TraceFileNumber);
-        if (ShowTraceIndicator)
-            ShowTraceIndicator(false);
+        SetTraceIndicator(false);
         app_.platform.openFile(path);
     }
+}
+
+// The connection-status panel's text is red while the trace runs, black
+// after; the menu item carries a check mark while it runs.
+void Output::SetTraceIndicator(bool on)
+{
+    app_.render.CommStatusPanel.ForeColor = on ? 255 : 0;
+    app_.shell.UpdateDebugModeChecked = on;
+    if (app_.shell.window.menusChanged)
+        app_.shell.window.menusChanged();
+    if (ShowTraceIndicator)
+        ShowTraceIndicator(on);
+}
+
+void Output::UpdateDebugMode_Click()
+{
+    if (!app_.shell.UpdateDebugModeChecked) {
+        TraceStartTime = app_.platform.MonotonicSeconds();
+        TraceMode = true;
+    } else {
+        TraceMode = false;
+    }
+    DebugLogMode();
 }
 
 } // namespace mv

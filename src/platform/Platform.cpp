@@ -52,6 +52,21 @@ void Platform::WaitWithEvents(double seconds)
     loop.exec();
 }
 
+std::string Platform::DisplayLines(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
 void Platform::ProcessEvents()
 {
     if (QCoreApplication::instance())

@@ -32,6 +32,10 @@ public:
                        const std::string& line)>
         errorWindow;
 
+    // A message's lines as the desktop's widgets break them: CR LF and a lone
+    // CR (how the program's messages separate their lines) become LF.
+    static std::string DisplayLines(const std::string& text);
+
     // Waits the given seconds while pending events run (a local event loop
     // ended by a timer; with 0 or less, events run once). A re-entry point.
     void WaitWithEvents(double seconds);

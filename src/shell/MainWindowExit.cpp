@@ -122,8 +122,9 @@ void Shell::ResetSoft_Click()
     // The in-window forms' sound devices do not exist: nothing to close.
     step([&] {
         if (r.InsertStatus.Visible) {
+            // Each shape swaps on its own, as when the keyboard ends insert mode.
             st.SavedCursorShape = st.SavedCursorShape == 1 ? 2 : 1;
-            if (st.CursorShape != 0) st.CursorShape = st.SavedCursorShape;
+            if (st.CursorShape != 0) st.CursorShape = st.CursorShape == 1 ? 2 : 1;
         }
         if (st.CursorShape == 0) st.CursorShape = st.SavedCursorShape;
     });

@@ -46,6 +46,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.ScriptAutoConnect = script;
         app->edit.IgnoreNextClick = true;
         app->fkeys.FuncKeyEnabled[0][8] = true;
+        app->render.FontButton.Caption = "1";  // whatever the button showed
         const int copies = app->render.WindowCopies;
 
         app->shell.Form_Activate();

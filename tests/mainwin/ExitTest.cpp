@@ -196,6 +196,7 @@ TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
         {"insert on, cursor hidden by the host", true, 0, 2, 1, 1},
         {"insert off, cursor hidden", false, 0, 1, 1, 1},
         {"insert off, block cursor kept", false, 2, 2, 2, 2},
+        {"insert on, shapes out of step: each swaps", true, 2, 1, 1, 2},
     };
     for (const Case& c : cases) {
         app->render.InsertStatus.Visible = c.insert;

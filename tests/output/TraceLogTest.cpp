@@ -129,6 +129,35 @@ TEST(TraceLog, StartWriteStop)
     EXPECT_TRUE(app->platform.errorWindows.empty());
 }
 
+TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
+{
+    mvtest::TestApp app(50);
+    Output& out = app->output;
+    out.TraceStartTime = -1000;  // a stale start from long ago
+    int menuUpdates = 0;
+    app->shell.window.menusChanged = [&] { ++menuUpdates; };
+
+    out.UpdateDebugMode_Click();
+    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(app->shell.UpdateDebugModeChecked);
+    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 255) << "red while the trace runs";
+    out.TraceLogLine("Received:", "x");
+
+    out.UpdateDebugMode_Click();
+    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(app->shell.UpdateDebugModeChecked);
+    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 0);
+    EXPECT_EQ(menuUpdates, 2);
+
+    auto lines = fileLines(out.TraceFilePath());
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[3], "Morvex-V3.1 Communications Log File");
+    EXPECT_TRUE(lines[10].rfind(" 0 ", 0) == 0 || lines[10].rfind(" .", 0) == 0)
+        << "elapsed from the click, not from an old start: " << lines[10];
+    EXPECT_EQ(lines[11], std::string(75, '='));
+    EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{out.TraceFilePath()});
+}
+
 TEST(TraceLog, HeaderDateIsEnglishWhateverTheLocale)
 {
     mvtest::TestApp app(50);

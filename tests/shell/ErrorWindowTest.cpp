@@ -64,3 +64,23 @@ TEST(AboutWindow, ClosesWithEscOrItsButton)
         EXPECT_LE(about.AboutClose->geometry().right(), about.width());
     }
 }
+
+TEST(MessageBoxText, CarriageReturnsSeparateTheLinesOnScreen)
+{
+    struct Case {
+        std::string text, shown;
+    } cases[] = {
+        {"one\rtwo", "one\ntwo"},
+        {"one\r\ntwo\r", "one\ntwo\n"},
+        {"a\r\rb", "a\n\nb"},
+        {"plain\nkept", "plain\nkept"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mv::Platform::DisplayLines(c.text), c.shown);
+
+    // A label does not break at a lone CR: the converted text stands as lines.
+    const std::string nineLines = "1\r2\r3\r4\r\r6\r7\r8\r9";
+    QLabel label(QString::fromLatin1(mv::Platform::DisplayLines(nineLines).c_str()));
+    EXPECT_GE(label.sizeHint().height(), 8 * label.fontMetrics().height());
+}

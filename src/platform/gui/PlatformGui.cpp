@@ -22,8 +22,10 @@ void InstallDesktopPlatform(App& app)
         return QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(url.c_str()), QUrl::StrictMode));
     };
     p.messageBox = [](const std::string& title, const std::string& text) {
+        // The program separates a message's lines with CR, which a label
+        // would not break on.
         QMessageBox::information(QApplication::activeWindow(), QString::fromLocal8Bit(title.c_str()),
-                                 QString::fromLocal8Bit(text.c_str()));
+                                 QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()));
     };
     p.errorWindow = [](const std::string& caption, const std::string& message, const std::string& line) {
         DisplayErrorForm form;

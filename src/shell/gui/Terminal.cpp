@@ -46,7 +46,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
     ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
-    UpdateDebugMode = TerminalMenu->addAction("&Debug Mode");
+    UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
     connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
     connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
@@ -54,10 +54,9 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         app_.render.ChangeSizeMax_Click();
         ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
     });
-    connect(UpdateDebugMode, &QAction::triggered, this, [this](bool on) {
-        app_.output.TraceMode = on;
-        app_.output.DebugLogMode();
-        app_.shell.UpdateDebugModeChecked = app_.output.TraceMode;
+    connect(UpdateDebugMode, &QAction::triggered, this, [this] {
+        // The command decides by the item's check mark as the model holds it.
+        app_.output.UpdateDebugMode_Click();
         SyncMenus();
     });
 
