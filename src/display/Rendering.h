@@ -137,7 +137,7 @@ public:
     int16_t HScrollValue = 0;
     int VScrollValue = 0;
 
-    // Layout (Part of the main window's controls).
+    // Layout: the main window's controls.
     bool TwelveKeyRow = false;
     ControlRect TermStatusPanel;
     ControlRect TerminalWindow;
@@ -164,8 +164,8 @@ public:
     // Message panel.
     std::string TermMessageText;
     QImage TermMsgImage;  // the panel's picture, as wide and high as TermMsgPanel
-    int TermMsgBackColor = 0;
-    int TermMsgForeColor = 0;
+    int TermMsgBackColor = 0x000000;  // the scheme's colours at load: TermBackColor
+    int TermMsgForeColor = 0x00C0FF;  // and TermTextColor
     int MainBackColor = 0;    // the main window's own back colour
 
     // ------------------------------------------------------------ hooks

@@ -32,6 +32,7 @@ void Rendering::SetFontValues()
         CellWidth = kFontRows[fi].cellW;
         FontScale = kFontRows[fi].scale;
     }
+    TerminalWindow.FontName = TermFontName;
     TermMsgPanel.FontName = TermFontName;
     CursorBarHeight = CellHeight <= 12 ? 1 : 2;
     CursorBarWidth = CellWidth;

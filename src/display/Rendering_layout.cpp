@@ -40,10 +40,10 @@ void Rendering::InitControls()
     TermMsgPanel.Height = 40;
     TermMsgPanel.Visible = false;
     TermMsgPanel.FontName = "Morvex2";
-    StopStartButton.Caption = "Stop";
-    EchoButton.Caption = "Echo";
-    ColorButton.Caption = "Color";
-    FontButton.Caption = "Font";
+    StopStartButton.Caption = "pause";  // the display runs at start
+    EchoButton.Caption = "";
+    ColorButton.Caption = "color";
+    FontButton.Caption = "";
     ScreenSizeButton.Caption = "Size";
     CursorPosition.Caption = " 1, 1";
     TermHScroll = ScrollBarState{};
@@ -105,13 +105,13 @@ void Rendering::BuildTermForm()
     } else if (EmptyPanel.Width < 585) {
         InsertStatus.Caption = "ins";
         InsertStatus.Width = 200;
-        InsertStatus.Left = (EmptyPanel.Width - 200) / 2;
+        InsertStatus.Left = RoundHalfEven((EmptyPanel.Width - 200) / 2.0);
     } else {
         InsertStatus.Caption = "insert";
         InsertStatus.Width = 420;
         InsertStatus.Left = EmptyPanel.Width - 420 - 90;
     }
-    InsertStatus.Top = (EmptyPanel.Height - InsertStatus.Height) / 2;
+    InsertStatus.Top = RoundHalfEven((EmptyPanel.Height - InsertStatus.Height) / 2.0);
 
     // Function-key row: size class and gap.
     static const int kMinWidth[4] = {0, 55, 75, 90};
@@ -163,7 +163,7 @@ void Rendering::BuildTermForm()
             l->FontName = kCaptionFace[capClass];
             l->Width = cw * 8 * tppX;
             l->Height = ch * tppY;
-            l->Left = (w * tppX - l->Width) / 2 - tppX;
+            l->Left = RoundHalfEven((w * tppX - l->Width) / 2.0) - tppX;
         }
         CntlLabel1[i].Top = RoundHalfEven(0.15 * keyHeight * tppY + offset);
         CntlLabel2[i].Top = RoundHalfEven(0.45 * keyHeight * tppY + offset);
@@ -184,8 +184,9 @@ void Rendering::BuildTermForm()
             CntlLabel2[i].Visible = true;
             x += g + w;
         }
-        x += 2 * g;
-        if (layout == 2 && TwelveKeyRow && gi == 0) x += 4 * g;
+        // Natural Elite's single gap is twice as wide in a twelve-key row, so
+        // that every row is 12w + 15g (or 8w + 9g) wide and the margin centres it.
+        x += (layout == 2 && TwelveKeyRow) ? 4 * g : 2 * g;
     }
     app_.fkeys.FuncKeyVisibility();
 

@@ -92,7 +92,6 @@ void Rendering::TermVScroll_Scroll()
     const int value = TermVScroll.Value;
     vScrollActed_ = false;
     if (value == VScrollValue) return;
-    vScrollActed_ = true;
     if (value < VScrollValue) {
         const int d = VScrollValue - value;
         if (!m.MemoryLock) {
@@ -114,10 +113,8 @@ void Rendering::TermVScroll_Scroll()
         if (!m.MemoryLock) {
             m.ScrollTermDown(d);
         } else {
-            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) {
-                vScrollActed_ = false;  // nothing moves; the bar springs back at the next paint
-                return;
-            }
+            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow)
+                return;  // nothing moves; the bar springs back at the next paint
             m.RowChanged[-2] = -1;
             m.MemLockScrollDir = 1;
             m.MemLockScrollRows = d;
@@ -128,6 +125,9 @@ void Rendering::TermVScroll_Scroll()
     VScrollValue = value;
     m.ScreenChanged = true;
     DisplayTermScreen();
+    // Set after the paint: the paint may move the bar itself, and the nested
+    // change notification that raises must not undo this move's focus hand-back.
+    vScrollActed_ = true;
 }
 
 void Rendering::TermVScroll_Change()

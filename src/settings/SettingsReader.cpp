@@ -5,7 +5,11 @@
 #include "settings/SettingsFiles.h"
 #include "shell/App.h"
 
+#include <cerrno>
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mv {
 
@@ -19,16 +23,43 @@ constexpr size_t kStep = 100;
 int Settings::ReadKeyText(const std::string& path, std::string& text)
 {
     text.clear();
-    std::string bytes;
-    bool opened = false;
-    if (int err = ReadWholeFile(path, bytes, opened); err != 0) return err;
-    if (!opened) return -1;
+    if (FileOpenError(path) != 0) return -1;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+
+    // Fills buf with up to n bytes; fewer only at the end of the file.
+    auto readUpTo = [fd](char* buf, size_t n, size_t& got) -> int {
+        got = 0;
+        while (got < n) {
+            const ssize_t r = ::read(fd, buf + got, n - got);
+            if (r < 0) {
+                if (errno == EINTR) continue;
+                return ErrorNumberFromErrno(errno);
+            }
+            if (r == 0) break;
+            got += size_t(r);
+        }
+        return 0;
+    };
+
     // Steps of 100 bytes from byte 501; a step that begins with NUL (or lies
-    // past the end) ends the text. The missing end of a last, partial step is
-    // not file content and is not taken.
-    for (size_t pos = kKeyTextStart; pos < bytes.size(); pos += kStep) {
-        if (bytes[pos] == '\0') break;
-        text.append(bytes, pos, std::min(kStep, bytes.size() - pos));
+    // past the end) ends the text, so the rest of the file is never read. The
+    // missing end of a last, partial step is not file content and is not taken.
+    char buf[kKeyTextStart > kStep ? kKeyTextStart : kStep];
+    size_t got = 0;
+    int err = readUpTo(buf, kKeyTextStart, got);
+    if (err == 0 && got == kKeyTextStart) {
+        for (;;) {
+            err = readUpTo(buf, kStep, got);
+            if (err != 0 || got == 0 || buf[0] == '\0') break;
+            text.append(buf, got);
+            if (got < kStep) break;
+        }
+    }
+    ::close(fd);
+    if (err != 0) {
+        text.clear();
+        return err;
     }
     return text.empty() ? -1 : 0;
 }

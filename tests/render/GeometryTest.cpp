@@ -1,6 +1,7 @@
 // Size arithmetic, font sizes, resize handling, layout, scroll bars, colour
 // schemes and the message panel.
 #include "RenderFixture.h"
+#include <cstdlib>
 
 using namespace rendertest;
 
@@ -75,7 +76,37 @@ TEST_F(RenderTest, FontSizeCommandsCycleWithinTheCap)
         const int heights[4] = {12, 16, 20, 26};
         EXPECT_EQ(r.CellHeight, heights[c.result]);
         EXPECT_EQ(r.CursorBarHeight, c.result == 0 ? 1 : 2);
+        // The picture and the message panel take the text face of the new size.
+        EXPECT_EQ(r.TerminalWindow.FontName, r.TermFontTable[c.result]);
+        EXPECT_EQ(r.TermMsgPanel.FontName, r.TermFontTable[c.result]);
     }
+}
+
+TEST_F(RenderTest, LargerFontKeepsTheWindowOnTheScreen)
+{
+    mv::Rendering& r = app->render;
+    r.ScreenWidth = 1280;
+    r.ScreenHeight = 1024;
+    // Size 3 for 24 x 80: 16192.5 x 11490 twips on a 19200 x 15360 screen.
+    struct Case { int state; double left, top, wantLeft, wantTop; };
+    const Case cases[] = {
+        {0, 9000, 4500, 3008, 3870},  // both edges past the screen: 3007.5 goes to the even 3008
+        {0, 1500, 600, 1500, 600},    // still fits: not moved
+        {2, 9000, 4500, 9000, 4500},  // maximised: not moved
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        app->settings.FontIndex = 2;
+        r.SetFontValues();
+        r.Window.WindowState = c.state;
+        r.Window.Left = c.left;
+        r.Window.Top = c.top;
+        r.ChangeFontSize_Click();
+        ASSERT_EQ(app->settings.FontIndex, 3);
+        EXPECT_DOUBLE_EQ(r.Window.Left, c.wantLeft);
+        EXPECT_DOUBLE_EQ(r.Window.Top, c.wantTop);
+    }
+    r.Window.WindowState = 0;
 }
 
 TEST_F(RenderTest, NarrowerScreenLowersTheFontOnce)
@@ -231,12 +262,58 @@ TEST_F(RenderTest, StatusBarPanelsAndInsertCaption)
     // Exactly 270 and 585 twips of room.
     // At 5 twips to the pixel the room can be any multiple of 5.
     r.TwipsPerPixelX = 5;
-    for (auto [room, caption] : {std::pair{270, "ins"}, std::pair{585, "insert"}, std::pair{265, ""}}) {
-        r.Window.Width = (7390 + room) + 8 * 5.0;
+    // Halves of twips go to the even neighbour: 75 / 2 gives 38, not 37.
+    struct Room { int room; const char* caption; int left; };
+    for (const Room c : {Room{270, "ins", 35}, Room{275, "ins", 38}, Room{585, "insert", 75},
+                         Room{265, "", -1}}) {
+        r.Window.Width = (7390 + c.room) + 8 * 5.0;
         r.BuildTermForm();
-        EXPECT_EQ(r.EmptyPanel.Width, room);
-        EXPECT_EQ(r.InsertStatus.Caption, caption) << room;
+        EXPECT_EQ(r.EmptyPanel.Width, c.room);
+        EXPECT_EQ(r.InsertStatus.Caption, c.caption) << c.room;
+        if (c.left >= 0) {
+            EXPECT_EQ(r.InsertStatus.Left, c.left) << c.room;
+        }
     }
+    // A bar of 300 twips (fine screens): the 225-twip indicator sits at 37.5 -> 38.
+    r.EmptyPanel.Height = 300;
+    r.BuildTermForm();
+    EXPECT_EQ(r.InsertStatus.Top, 38);
+    // The captions the buttons get at load.
+    EXPECT_EQ(r.ColorButton.Caption, "color");
+    EXPECT_EQ(r.FontButton.Caption, "");
+    EXPECT_EQ(r.StopStartButton.Caption, "pause");
+}
+
+TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
+{
+    mv::Rendering& r = app->render;
+    // Twelve keys (1300 px, tall window) and eight keys (600 px, short window).
+    struct Case { int heightPx, pictureWidth; bool twelve; };
+    for (const Case c : {Case{1100, 1300, true}, Case{600, 600, false}}) {
+        for (int layout : {0, 1, 2}) {
+            SCOPED_TRACE(std::to_string(c.pictureWidth) + " layout " + std::to_string(layout));
+            app->settings.FunctionKeyLayout = layout;
+            r.Window.Height = c.heightPx * 15.0;
+            r.Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
+            r.BuildTermForm();
+            ASSERT_EQ(r.TwelveKeyRow, c.twelve);
+            const int w = r.ControlButton[0].Width, g = r.FuncKeyGap, m = r.ControlButton[0].Left;
+            const int last = c.twelve ? 11 : 7;
+            const int rowWidth = c.twelve ? 12 * w + 15 * g : 8 * w + 9 * g;
+            EXPECT_EQ(r.ControlButton[last].Left + w, m + rowWidth) << "the row is as wide as the margin assumes";
+            EXPECT_LE(m + rowWidth, c.pictureWidth);
+            EXPECT_LE(std::abs((c.pictureWidth - m - rowWidth) - m), 1) << "centred";
+        }
+    }
+    // Natural Elite in an eight-key row: keys 0-4, a 2g gap, keys 5-7.
+    app->settings.FunctionKeyLayout = 2;
+    r.Window.Height = 600 * 15.0;
+    r.Window.Width = (600 + 17 + 8) * 15.0;
+    r.BuildTermForm();
+    const int w = r.ControlButton[0].Width, g = r.FuncKeyGap;
+    EXPECT_EQ(r.ControlButton[5].Left - r.ControlButton[4].Left, w + 3 * g);
+    EXPECT_FALSE(r.ControlButton[8].Visible);
+    EXPECT_TRUE(r.ControlButton[7].Visible);
 }
 
 TEST_F(RenderTest, LayoutRebuildsTheSurfacesAtThePictureSize)
@@ -331,6 +408,31 @@ TEST_F(RenderTest, VerticalBarMovesTheWindowThroughMemory)
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'r', r.TermBackColor, r.TermTextColor)));
     r.UserSetVScroll(89, true);  // dragging repaints as it goes
     EXPECT_EQ(m.TopRow, 66);
+}
+
+TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
+{
+    mv::Rendering& r = app->render;
+    mv::DisplayMemory& m = app->mem;
+    for (int row = 0; row < 40; ++row) SetRow(row, "row " + std::to_string(row));
+    m.TopRow = 1;
+    m.CurRow = 3;
+    PaintAll();
+    ASSERT_EQ(r.TermVScroll.Value, 4);
+    // The user asks for the oldest row; the window can move only one row, so the
+    // paint puts the bar on the cursor's line (3) again, a change of its own.
+    app->edit.IgnoreNextClick = true;
+    const int focus = r.FocusRequests;
+    r.UserSetVScroll(0, false);
+    EXPECT_EQ(m.TopRow, 0);
+    EXPECT_EQ(r.TermVScroll.Value, 3);
+    EXPECT_EQ(r.VScrollValue, 3);
+    EXPECT_GT(r.FocusRequests, focus) << "the terminal gets the focus back";
+    EXPECT_FALSE(app->edit.IgnoreNextClick);
+    // A Change that only ends a drag (value already acted on) does nothing.
+    const int after = r.FocusRequests;
+    r.UserSetVScroll(3, false);
+    EXPECT_EQ(r.FocusRequests, after);
 }
 
 // -------------------------------------------------------------- colour schemes

@@ -74,7 +74,7 @@ TEST_F(ViewTest, BarAndButtonsReachTheHandlers)
     const int scheme = app->settings.ColorIndex;
     QPushButton* color = nullptr;
     for (QPushButton* b : view->findChildren<QPushButton*>())
-        if (b->text() == "Color") color = b;
+        if (b->text() == "color") color = b;
     ASSERT_NE(color, nullptr);
     QTest::mouseClick(color, Qt::LeftButton);
     EXPECT_EQ(app->settings.ColorIndex, (scheme + 1) % 13);

@@ -341,4 +341,14 @@ TEST_F(SettingsReader, ResultsForMissingShortAndEmptyFiles)
     WriteFileBytes(path, std::string(500, ' ') + std::string(1, '\0') + "Baud Rate = 9600\r\n");
     EXPECT_EQ(s.ReadSettingsFile(path), -1);
     EXPECT_EQ(c.BaudRate, "300");
+
+    // Reading stops at the first step that begins with NUL, without taking in
+    // the rest of the file: a file that never ends is read as empty, and the
+    // rewrite leaves it alone.
+    if (std::filesystem::exists("/dev/zero")) {
+        EXPECT_EQ(s.ReadSettingsFile("/dev/zero"), -1);
+        s.SettingsFileName = "/dev/zero";
+        s.UpdateNewSetting("NewCommConfig", 0);
+    }
+    EXPECT_EQ(c.BaudRate, "300");
 }
