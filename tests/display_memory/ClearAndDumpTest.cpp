@@ -38,6 +38,36 @@ TEST(Clearing, ClearToEndOfMemory)
         for (int line = 0; line < 5; ++line) EXPECT_EQ(x.m().RowChanged[line], 0) << line;
     }
     {
+        // A wrapped ring (rows 10..19 then 0..5) with a selection over the
+        // wrap (rows 18, 19, 0, 1, 2): each cleared row inside it pulls the
+        // selection's end back one row, across row 0 to the last ring row.
+        Mem x(20, 6);
+        auto& m = x.m();
+        for (int r = 0; r < 20; ++r) x.setRow(r, "row" + std::to_string(r));
+        m.FirstRow = 10;
+        m.LastRow = 5;
+        m.TopRow = 15;
+        m.CurRow = 4;  // ring row 19
+        m.CurCol = 3;
+        m.CursorPastEnd = m.SetNewCurRow();
+        ASSERT_FALSE(m.CursorPastEnd);
+        auto& e = x.a().edit;
+        e.SelectStartRow = 18;
+        e.SelectStartCol = 1;
+        e.SelectEndRow = 2;
+        e.SelectEndCol = 40;
+        m.ExecEscJ();
+        EXPECT_EQ(m.CurMemRow, 19);
+        EXPECT_EQ(m.LastRow, 19);
+        EXPECT_EQ(x.row(19), "row");
+        for (int r = 0; r <= 5; ++r) EXPECT_EQ(x.row(r), "") << r;
+        EXPECT_EQ(x.row(9), "row9") << "rows outside the ring are left alone";
+        EXPECT_EQ(e.SelectStartRow, 18);
+        EXPECT_EQ(e.SelectEndRow, 19);
+        EXPECT_EQ(e.SelectEndCol, 2) << "cut to the cursor row's new end";
+        EXPECT_EQ(m.RowChanged[5], 0);
+    }
+    {
         // The cursor beyond the end of memory: nothing changes.
         Mem x(40, 24);
         x.fill(2);
