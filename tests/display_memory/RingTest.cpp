@@ -255,7 +255,6 @@ TEST(MemoryLock, LineAdvanceKeepsLockedLinesInPlace)
 TEST(LineAdvance, LogsAndSelection)
 {
     Mem x(40, 3);
-    auto& m = x.m();
     x.a().output.TurnOnLogging(2);
     x.put("one\r\ntwo\r\nthree\r\nfour");
     x.a().output.TurnOffLogging(2);
