@@ -10,7 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fonttools fontconfig fonts-terminus xfonts-base
   xvfb xauth x11-utils ncurses-term ncurses-bin
-  desktop-file-utils xdg-utils shared-mime-info
+  desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
 )
 
