@@ -12,9 +12,19 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 {
     if (!RemoteMode || !LinkOpen()) return;
 
+    const bool serial = connection.ConnectType == 0;
+    // The text goes out in chunks, each traced as its own line: 50 characters
+    // on a serial line, 500 on a network link. The serial link's own output
+    // queue takes each chunk; nothing here waits for it to drain.
+    const std::size_t maxChunk = serial ? 50 : 500;
+    auto sendChunk = [this](const std::string& chunk) {
+        if (app_.output.TraceMode && !chunk.empty()) app_.output.TraceLogLine("Transmitted:", chunk);
+        if (!chunk.empty()) link->Send(chunk);
+    };
+
     // A serial host held back by our DC3 is released before anything else goes.
-    if (connection.ConnectType == 0 && app_.host.XoffSent) {
-        link->Send(std::string(1, ctl::DC1));
+    if (serial && app_.host.XoffSent) {
+        sendChunk(std::string(1, ctl::DC1));
         app_.host.XoffSent = false;
     }
 
@@ -36,9 +46,9 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
         }
         XmitString.swap(out);
     }
-    if (XmitString.empty()) return;
-    if (app_.output.TraceMode) app_.output.TraceLogLine("Transmitted:", XmitString);
-    link->Send(XmitString);
+    for (std::size_t pos = 0; pos < XmitString.size(); pos += maxChunk)
+        sendChunk(XmitString.substr(pos, maxChunk));
+    XmitString.clear();
 }
 
 void Comm::Connect_Click()

@@ -390,18 +390,15 @@ void Keyboard::ExecHomeKey(int Shift)
         return true;
     };
 
+    // Only the clearing lets pending events run.
     bool yield = false;
     switch (Shift) {
     case 0:
-        if (homeAction()) {
-            finalView();
-            yield = true;
-        }
+        if (homeAction()) finalView();
         break;
     case 1:
         m.CurCol = m.LeftMargin;
         finalView();
-        yield = true;
         break;
     case 2:
         if (!quickSecond) {

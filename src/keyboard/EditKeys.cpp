@@ -11,15 +11,17 @@ namespace mv {
 
 namespace {
 
-// The unprotected field of a field-run string that holds column col: the
-// columns from col to the field's end (an open field reaches width), or -1
-// when col lies in no unprotected field.
+// The unprotected field (an input "[" or a transmit-only "{" field) of a
+// field-run string that holds column col: the columns from col to the
+// field's end (an open field reaches width), or -1 when col lies in no
+// unprotected field or beyond the line width.
 int FieldWidthAt(const std::string& form, int col, int width)
 {
+    if (col < 0 || col >= width) return -1;
     int start = 0;
     for (const runs::Run& run : runs::Decode(form)) {
-        const int end = run.len == 0 ? width : start + run.len;
-        if (col >= start && col < end) return run.code == '[' ? end - col : -1;
+        const int end = run.len == 0 ? width : std::min(width, start + run.len);
+        if (col >= start && col < end) return run.code == '[' || run.code == '{' ? end - col : -1;
         start = end;
     }
     return -1;

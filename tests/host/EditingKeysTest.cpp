@@ -2,6 +2,8 @@
 
 #include "HostTestSupport.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using hosttest::Term;
@@ -119,6 +121,55 @@ TEST(InsertLine, FullMemoryGivesUpTheOldestRowOrTheNewestWhenTheOldestIsShown)
     ASSERT_TRUE(past.mem().CursorPastEnd);
     past.app().keyboard.ExecInsertKey(2);
     EXPECT_EQ(past.mem().LastRow, 0);
+}
+
+TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
+{
+    struct Row { char code; int col; const char* after; };
+    // Columns 2 to 5 hold the field, the rest is protected.
+    const Row rows[] = {
+        {'[', 3, "01245 6789"},   // input field: the rest of the field moves left
+        {'{', 3, "01245 6789"},   // a transmit-only field is unprotected as well
+        {'[', 7, "0123456789"},   // protected column: nothing
+        {'{', 1, "0123456789"},
+    };
+    for (const Row& r : rows) {
+        for (int shift : {0, 2}) {  // the host's delete line acts the same way
+            Term t;
+            t.feed("0123456789");
+            auto& m = t.mem();
+            std::string form;
+            ASSERT_TRUE(mv::runs::Encode({{']', 2}, {r.code, 4}, {']', 0}}, form));
+            m.FormBuf[m.RowOfLine(0)] = form;
+            t.app().fkeys.FormatMode = true;
+            m.AbsCurRow = -1;
+            m.CurMemRow = m.RowOfLine(0);
+            m.CurRow = 0;
+            m.CurCol = r.col;
+            t.app().keyboard.ExecDeleteKey(shift);
+            EXPECT_EQ(t.line(0), r.after) << r.code << " col " << r.col << " shift " << shift;
+        }
+    }
+}
+
+TEST(HomeKey, HomeLetsNoEventsRunUnlessItClears)
+{
+    Term t;
+    t.feed("one\r\ntwo");
+    auto& kb = t.app().keyboard;
+    for (int shift : {0, 1}) {
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        kb.LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
+        kb.ExecHomeKey(shift);
+        EXPECT_FALSE(ran) << shift;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran);
+    }
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    kb.ExecHomeKey(2);  // within a quarter second of the last home: clears
+    EXPECT_TRUE(ran);
 }
 
 TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)

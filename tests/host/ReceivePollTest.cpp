@@ -108,16 +108,16 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
     Term t;
     auto& app = t.app();
     bool nestedSawRunning = false;
-    // ESC H lets pending events run once; a key handler fires then.
+    // ESC P (delete character) lets pending events run once; a key handler fires then.
     QTimer::singleShot(0, [&]() {
         nestedSawRunning = app.host.PollRunning;
         app.host.ReceiveBuffer += "KEY";
         app.host.PollingCommBuffer();
         EXPECT_EQ(app.host.ReceiveBuffer.view().substr(0, 3), "KEY");  // returned at once
     });
-    t.feed("line\r\n" + E + "H");
+    t.feed("line\r\n" + E + "H" + E + "P");
     EXPECT_TRUE(nestedSawRunning);
-    EXPECT_EQ(t.line(0), "KEYe");
+    EXPECT_EQ(t.line(0), "KEY");
     EXPECT_FALSE(app.host.PollRunning);
 }
 
@@ -277,6 +277,40 @@ TEST(Transmit, AutoLineFeedLocalModeAndNoLink)
     t.link->open = false;
     comm.xmitchar("y", false);
     EXPECT_EQ(t.link->sent, "");
+}
+
+TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
+{
+    struct Row { int connectType; bool xoff; int tracedLines; std::string sentPrefix; };
+    const Row rows[] = {
+        {0, true, 4, "\x11"},  // serial: DC1 first, then 50 + 50 + 20
+        {0, false, 3, ""},
+        {1, true, 1, ""},       // network: one chunk, XoffSent left alone
+    };
+    const std::string text(120, 'x');
+    for (const Row& r : rows) {
+        Term t;
+        auto& app = t.app();
+        app.comm.connection.ConnectType = r.connectType;
+        t.link->serial = r.connectType == 0;
+        app.host.XoffSent = r.xoff;
+        app.output.TraceStartTime = app.platform.MonotonicSeconds();
+        app.output.TraceMode = true;
+        app.output.DebugLogMode();
+        app.comm.xmitchar(text, true);
+        app.comm.xmitchar("", true);  // an empty text traces nothing
+        app.output.TraceMode = false;
+        app.output.DebugLogMode();
+
+        EXPECT_EQ(t.link->sent, r.sentPrefix + text);
+        EXPECT_EQ(app.host.XoffSent, r.connectType != 0 && r.xoff);
+        EXPECT_TRUE(app.comm.XmitString.empty());
+        std::ifstream in(app.output.TraceFilePath());
+        int traced = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("Transmitted:") != std::string::npos) ++traced;
+        EXPECT_EQ(traced, r.tracedLines) << "connect type " << r.connectType << " xoff " << r.xoff;
+    }
 }
 
 TEST(CursorSense, DeferredUntilTheHostsDc1WithoutStrapG)
