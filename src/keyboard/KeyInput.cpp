@@ -55,7 +55,7 @@ int VirtualKey(int qtKey, bool keypad)
     case Qt::Key_Minus: return keypad ? 109 : vk::Punctuation;
     case Qt::Key_Period: return keypad ? 110 : vk::Punctuation;
     case Qt::Key_Slash: return keypad ? 111 : vk::Punctuation;
-    default: return qtKey > 0 && qtKey < 0x01000000 ? vk::Punctuation : 0;
+    default: return (qtKey > 0 && qtKey < 0x01000000) || qtKey == Qt::Key_unknown ? vk::Punctuation : 0;
     }
 }
 
