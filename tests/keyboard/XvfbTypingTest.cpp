@@ -127,8 +127,12 @@ TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
     }
     if (winId.empty()) {
         child.kill();
+        child.waitForFinished(5000);
+        out += child.readAllStandardError().toStdString();
         server.kill();
         server.waitForFinished(5000);
+        if (out.find("platform plugin") != std::string::npos)
+            GTEST_SKIP() << "Qt's X11 platform plugin cannot run here: " << out;
         FAIL() << "the window did not come up: " << out;
     }
 
