@@ -12,6 +12,7 @@
 namespace mv {
 
 class App;
+class SshUi;
 
 class Comm {
 public:
@@ -31,6 +32,20 @@ public:
     // closing what is open first.
     void Connect_Click();
     void Disconnect_Click();
+
+    // The Connect and Disconnect menu entries: one is enabled at a time.
+    bool ConnectEnabled = true;
+    bool DisconnectEnabled() const { return !ConnectEnabled; }
+    std::function<void()> connectMenusChanged;  // the window mirrors the entries
+    void ShowConnectEntry(bool connect)
+    {
+        ConnectEnabled = connect;
+        if (connectMenusChanged) connectMenusChanged();
+    }
+    std::string CommStatusPanel;   // the status bar's description of the link
+    // The SSH link's windows (login, host key, keyboard prompts); a scripted
+    // stand-in when none is installed (comm/SshUi.h).
+    std::shared_ptr<SshUi> sshUi;
 
     // ---- Receiving -------------------------------------------------------------
     std::string NetInBuf;          // network input waiting for the receive poll

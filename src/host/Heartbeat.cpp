@@ -2,6 +2,7 @@
 // blink clock every sixth tick. The window's timer only calls
 // CurBlinkTimer_Timer, so tests and tools drive it headless.
 
+#include "comm/Ssh.h"
 #include "host/HostStream.h"
 #include "shell/App.h"
 
@@ -13,6 +14,9 @@ void HostStream::CurBlinkTimer_Timer()
 {
     ++TickCount;
     Rendering& render = app_.render;
+
+    // The peer closed the SSH shell channel: close the link, give Connect back.
+    SshHeartbeat(app_);
 
     // While the forms window is up it has the terminal: no poll, and the
     // blink clock stands still until it is gone.
