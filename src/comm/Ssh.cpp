@@ -5,6 +5,7 @@
 #include "comm/SshUi.h"
 #include "shell/App.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -151,7 +152,15 @@ void ConnectSSH(App& app)
         comm.ShowConnectEntry(true);
         return;
     }
-    // The password is never stored: ask for it once per session.
+    // The password is never stored: ask for it once per session. While the
+    // main window is still loading, the question waits for the event loop.
+    if (comm.connection.SSHPassword.empty() && app.shell.LoadRunning && QCoreApplication::instance()) {
+        comm.ShowConnectEntry(false);
+        QTimer::singleShot(0, QCoreApplication::instance(), [&app] {
+            if (!app.comm.ConnectEnabled && !SSHSocketOpen(app)) ConnectSSH(app);
+        });
+        return;
+    }
     if (comm.connection.SSHPassword.empty() && !ShowSSHLogin(app)) {
         comm.ShowConnectEntry(true);
         return;

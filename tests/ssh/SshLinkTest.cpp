@@ -345,5 +345,19 @@ TEST_F(SshLinkTest, CancelledLoginConnectsNothing)
     EXPECT_EQ(ui->loginCount, 1);
 }
 
+TEST_F(SshLinkTest, AtStartUpTheLoginWaitsForTheEventLoop)
+{
+    app->comm.connection.TelnetAddr[0] = "127.0.0.1:1";
+    ui->logins.push_back({false, "", ""});
+    app->shell.LoadRunning = true;  // the main window's load step connects
+    app->comm.Connect_Click();
+    app->shell.LoadRunning = false;
+    EXPECT_EQ(ui->loginCount, 0);
+    EXPECT_FALSE(app->comm.ConnectEnabled);
+    ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 2000));
+    EXPECT_TRUE(app->comm.ConnectEnabled);  // cancelled
+    EXPECT_TRUE(Ended());
+}
+
 } // namespace
 } // namespace mvtest
