@@ -208,7 +208,10 @@ void SshHeartbeat(App& app)
     SshLink* ssh = SshOf(app);
     if (!ssh || !ssh->SSHTunnelClosed) return;
     DropSshLink(app);
-    app.host.ReceiveBuffer += std::string("<SSH connection closed>") + kCrLf;
+    // After whatever the channel delivered last.
+    const std::string notice = std::string("<SSH connection closed>") + kCrLf;
+    if (app.comm.NetInBuf.empty()) app.host.ReceiveBuffer += notice;
+    else app.comm.NetInBuf += notice;
     app.comm.ShowConnectEntry(true);
 }
 

@@ -15,9 +15,6 @@ void HostStream::CurBlinkTimer_Timer()
     ++TickCount;
     Rendering& render = app_.render;
 
-    // The peer closed the SSH shell channel: close the link, give Connect back.
-    SshHeartbeat(app_);
-
     // While the forms window is up it has the terminal: no poll, and the
     // blink clock stands still until it is gone.
     if (app_.forms.PlexaWindowActive) return;
@@ -30,6 +27,9 @@ void HostStream::CurBlinkTimer_Timer()
         PollingCommBuffer();
     } catch (...) {
     }
+    // The peer closed the SSH shell channel: close the link, give Connect
+    // back (after the poll took the channel's last data).
+    SshHeartbeat(app_);
 
     if (BlinkTickCount > 5) {
         try {

@@ -247,8 +247,13 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     app->host.CurBlinkTimer_Timer();  // one heartbeat
     EXPECT_TRUE(Ended());
     EXPECT_TRUE(app->comm.ConnectEnabled);
-    EXPECT_NE(mv::WindowDump(*app).find("<SSH connection closed>"), std::string::npos);
-    EXPECT_EQ(mv::WindowDump(*app).find("has been disconnected"), std::string::npos);
+    // The notice follows the shell's last output.
+    mv::DrainReceive(*app, true);
+    const std::string dump = mv::WindowDump(*app);
+    const std::size_t closed = dump.find("<SSH connection closed>");
+    ASSERT_NE(closed, std::string::npos) << dump;
+    EXPECT_LT(dump.find("exit"), closed) << dump;
+    EXPECT_EQ(dump.find("has been disconnected"), std::string::npos);
 }
 
 TEST_F(SshLinkTest, LargeOutputArrivesWholeAndInOrderAcrossAPause)
