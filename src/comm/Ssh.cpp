@@ -332,7 +332,9 @@ void SshLink::SetReceivePaused(bool paused)
 
 void SshLink::UpdateNotifiers()
 {
-    if (stage_ == Stage::Closed || !session_) return;
+    // Inside Pump (a modal question may be up) the notifiers stay as they
+    // are; Pump sets them when it is done.
+    if (inPump_ || stage_ == Stage::Closed || !session_) return;
     const int fd = ssh_get_fd(session_);
     if (fd < 0) return;
     if (fd != fd_) {
@@ -376,10 +378,7 @@ bool SshLink::Step()
     switch (stage_) {
     case Stage::Connecting: {
         const int rc = ssh_connect(session_);
-        if (rc == SSH_AGAIN) {
-            UpdateNotifiers();
-            return false;
-        }
+        if (rc == SSH_AGAIN) return false;  // the socket exists now: Pump sets its notifiers
         if (rc != SSH_OK) {
             FailConnect(ssh_get_error(session_));
             return false;
@@ -489,6 +488,9 @@ bool SshLink::Step()
     }
     case Stage::Running:
         FlushOutput();
+        // Output libssh still holds goes when the socket takes it.
+        if (stage_ == Stage::Running && (ssh_get_poll_flags(session_) & SSH_WRITE_PENDING))
+            ssh_blocking_flush(session_, 0);
         if (stage_ == Stage::Running && !paused_) ReadChannel();
         return false;
     case Stage::Closed:

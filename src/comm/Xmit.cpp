@@ -69,10 +69,8 @@ void Comm::Connect_Click()
 
 void Comm::Disconnect_Click()
 {
-    if (DisconnectSSH(app_)) {
-        ShowConnectEntry(true);
-        return;
-    }
+    ShowConnectEntry(true);
+    if (DisconnectSSH(app_)) return;
     if (link) {
         link->Close();
         link.reset();
