@@ -203,6 +203,8 @@ bool DisconnectSSH(App& app)
     return true;
 }
 
+void CloseSSH(App& app) { DropSshLink(app); }
+
 void SshHeartbeat(App& app)
 {
     SshLink* ssh = SshOf(app);
@@ -581,8 +583,7 @@ bool SshLink::CheckHostKey()
         return false;
     }
     if (ssh_session_update_known_hosts(session_) != SSH_OK) {
-        Notice(std::string(kCrLf) + "SSHDebug: the host key could not be recorded: " + ssh_get_error(session_) +
-               kCrLf);
+        Notice(std::string(kCrLf) + "<The host key could not be recorded: " + ssh_get_error(session_) + ">" + kCrLf);
     }
     return true;
 }

@@ -51,6 +51,10 @@ void ConnectSSH(App& app);
 // has been disconnected>". Returns true when it closed one.
 bool DisconnectSSH(App& app);
 
+// Closes an SSH link without a notice (the other kinds of Connect close it
+// so). Nothing when none is held.
+void CloseSSH(App& app);
+
 // An SSH link is held (from the start of connecting until it is closed).
 bool SSHSocketOpen(const App& app);
 

@@ -59,6 +59,7 @@ void Comm::Connect_Click()
         ConnectSSH(app_);
         return;
     }
+    CloseSSH(app_);
     if (link) {
         link->Close();
         link.reset();

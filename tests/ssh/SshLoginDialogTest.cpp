@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +71,78 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
     EXPECT_FALSE(app->settings.DialogCancelled);
     EXPECT_EQ(app->comm.connection.SSHUser, "hpuser");
     EXPECT_EQ(app->comm.connection.SSHPassword, "");  // empty texts are taken as they are
+}
+
+// Runs f on the first top-level window of type T once the modal loop is up.
+template <class T, class F>
+void WhenShown(F f)
+{
+    QTimer::singleShot(0, [f] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) {
+                f(d);
+                return;
+            }
+    });
+}
+
+TEST(SshWindows, KeyboardPromptBoxHidesWhatIsTypedOnlyWhenTheServerAsks)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    mv::SshUi& ui = *app->comm.sshUi;
+
+    struct Case {
+        bool echo;
+        QLineEdit::EchoMode mode;
+    };
+    for (const Case c : {Case{false, QLineEdit::Password}, Case{true, QLineEdit::Normal}}) {
+        QString title, label;
+        QLineEdit::EchoMode mode = QLineEdit::Normal;
+        WhenShown<QInputDialog>([&](QInputDialog* d) {
+            title = d->windowTitle();
+            label = d->labelText();
+            mode = d->textEchoMode();
+            d->setTextValue("answer 1");
+            d->accept();
+        });
+        std::string answer;
+        EXPECT_TRUE(ui.AskKeyboardPrompt("", "Password: ", c.echo, answer));
+        EXPECT_EQ(title, "Keyboard authentication");
+        EXPECT_EQ(label, "Password: ");
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(answer, "answer 1");
+    }
+
+    // Cancelled: no answer.
+    WhenShown<QInputDialog>([](QInputDialog* d) {
+        d->setTextValue("typed then cancelled");
+        d->reject();
+    });
+    std::string answer;
+    EXPECT_FALSE(ui.AskKeyboardPrompt("", "Code: ", true, answer));
+    EXPECT_EQ(answer, "");
+}
+
+TEST(SshWindows, HostKeyQuestionShowsTheFingerprintAndDefaultsToNo)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    QString text;
+    bool defaultIsNo = false;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text() + "\n" + box->informativeText();
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        box->defaultButton()->click();
+    });
+    EXPECT_FALSE(app->comm.sshUi->AskUnknownHostKey("hp3000", 2222, "ssh-ed25519", "SHA256:abc+/def"));
+    EXPECT_TRUE(text.contains("hp3000"));
+    EXPECT_TRUE(text.contains("2222"));
+    EXPECT_TRUE(text.contains("SHA256:abc+/def"));
+    EXPECT_TRUE(defaultIsNo);
+
+    WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(app->comm.sshUi->AskUnknownHostKey("hp3000", 22, "ssh-rsa", "SHA256:x"));
 }
 
 } // namespace
