@@ -207,6 +207,13 @@ TEST_F(SshLinkTest, KeyboardInteractiveLoginWhenPasswordsAreNotOffered)
     EXPECT_NE(ui->prompts[0].prompt.find("assword"), std::string::npos) << ui->prompts[0].prompt;
     EXPECT_FALSE(ui->prompts[0].echo);
     EXPECT_EQ(Notices().find("AuthType"), std::string::npos) << Notices();
+
+    // Another kind of link closes the SSH link without a notice.
+    app->comm.connection.NetworkType = 1;
+    app->comm.Connect_Click();
+    EXPECT_TRUE(Ended());
+    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    EXPECT_EQ(mv::WindowDump(*app).find("has been disconnected"), std::string::npos);
 }
 
 TEST_F(SshLinkTest, CancelledKeyboardPromptAnswersEmptyAndTheLoginFails)
