@@ -8,14 +8,23 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <libssh/callbacks.h>
 #include <libssh/libssh.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace mv {
 
@@ -276,9 +285,93 @@ void SshLink::Start()
     connectTimer_->setSingleShot(true);
     connectTimer_->setInterval(kSshConnectTimeoutSeconds * 1000);
     connect(connectTimer_, &QTimer::timeout, this, [this] {
-        if (stage_ == Stage::Connecting) FailConnect("timed out");
+        if (stage_ == Stage::Resolving || stage_ == Stage::Connecting) FailConnect("timed out");
     });
     connectTimer_->start();
+
+    // An address goes straight to libssh. A host name is looked up away from
+    // the event loop, and libssh is given the socket connected to it.
+    if (QHostAddress numeric; numeric.setAddress(QString::fromStdString(target_.host))) {
+        Pump();
+        return;
+    }
+    stage_ = Stage::Resolving;
+    QHostInfo::lookupHost(QString::fromStdString(target_.host), this, [this](const QHostInfo& info) {
+        if (stage_ != Stage::Resolving) return;
+        if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+            FailConnect(info.errorString().toStdString());
+            return;
+        }
+        addresses_ = info.addresses();
+        TryNextAddress();
+    });
+}
+
+void SshLink::TryNextAddress()
+{
+    while (!addresses_.isEmpty()) {
+        const QHostAddress a = addresses_.takeFirst();
+        sockaddr_storage sa{};
+        socklen_t len = 0;
+        if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+            auto* in = reinterpret_cast<sockaddr_in*>(&sa);
+            in->sin_family = AF_INET;
+            in->sin_port = htons(static_cast<uint16_t>(target_.port));
+            in->sin_addr.s_addr = htonl(a.toIPv4Address());
+            len = sizeof(sockaddr_in);
+        } else if (a.protocol() == QAbstractSocket::IPv6Protocol) {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&sa);
+            in6->sin6_family = AF_INET6;
+            in6->sin6_port = htons(static_cast<uint16_t>(target_.port));
+            const Q_IPV6ADDR v6 = a.toIPv6Address();
+            std::memcpy(&in6->sin6_addr, v6.c, 16);
+            len = sizeof(sockaddr_in6);
+        } else {
+            continue;
+        }
+        const int fd = ::socket(sa.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            lastConnectError_ = std::strerror(errno);
+            continue;
+        }
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), len) == 0) {
+            HandOverSocket(fd);
+            return;
+        }
+        if (errno != EINPROGRESS) {
+            lastConnectError_ = std::strerror(errno);
+            ::close(fd);
+            continue;
+        }
+        pendingFd_ = fd;
+        connectNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Write, this);
+        connect(connectNotifier_, &QSocketNotifier::activated, this, [this] {
+            const int fd = pendingFd_;
+            connectNotifier_->setEnabled(false);
+            connectNotifier_->deleteLater();
+            connectNotifier_ = nullptr;
+            pendingFd_ = -1;
+            int err = 0;
+            socklen_t errLen = sizeof err;
+            if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &errLen) != 0) err = errno;
+            if (err == 0) {
+                HandOverSocket(fd);
+                return;
+            }
+            lastConnectError_ = std::strerror(err);
+            ::close(fd);
+            TryNextAddress();
+        });
+        return;
+    }
+    FailConnect(lastConnectError_.empty() ? "no address to connect to" : lastConnectError_);
+}
+
+void SshLink::HandOverSocket(int fd)
+{
+    // From here on libssh owns the socket and closes it.
+    ssh_options_set(session_, SSH_OPTIONS_FD, &fd);
+    stage_ = Stage::Connecting;
     Pump();
 }
 
@@ -287,6 +380,15 @@ void SshLink::Close()
     if (stage_ == Stage::Closed && !session_) return;
     stage_ = Stage::Closed;
     if (connectTimer_) connectTimer_->stop();
+    if (connectNotifier_) {
+        connectNotifier_->setEnabled(false);
+        connectNotifier_->deleteLater();
+        connectNotifier_ = nullptr;
+    }
+    if (pendingFd_ >= 0) {
+        ::close(pendingFd_);
+        pendingFd_ = -1;
+    }
     // The notifiers may be the ones whose signal runs now.
     for (QSocketNotifier* n : {readNotifier_, writeNotifier_}) {
         if (!n) continue;
@@ -495,6 +597,7 @@ bool SshLink::Step()
             ssh_blocking_flush(session_, 0);
         if (stage_ == Stage::Running && !paused_) ReadChannel();
         return false;
+    case Stage::Resolving:
     case Stage::Closed:
         return false;
     }

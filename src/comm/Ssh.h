@@ -11,6 +11,8 @@
 
 #include "comm/Transport.h"
 
+#include <QHostAddress>
+#include <QList>
 #include <QObject>
 
 #include <memory>
@@ -79,7 +81,7 @@ public:
         int cols = 80, rows = 24;
         std::string user;
     };
-    enum class Stage { Connecting, Authenticating, Password, Keyboard, OpenChannel, RequestPty, RequestShell, Running, Closed };
+    enum class Stage { Resolving, Connecting, Authenticating, Password, Keyboard, OpenChannel, RequestPty, RequestShell, Running, Closed };
 
     SshLink(App& app, Target target);
     ~SshLink() override;
@@ -101,6 +103,8 @@ public:
     bool SSHTunnelClosed = false;
 
 private:
+    void TryNextAddress();
+    void HandOverSocket(int fd);
     void Pump();
     bool Step();  // one stage step; false when it has to wait for the network
     bool CheckHostKey();
@@ -126,6 +130,10 @@ private:
     QSocketNotifier* writeNotifier_ = nullptr;
     QTimer* connectTimer_ = nullptr;
     int fd_ = -1;
+    QList<QHostAddress> addresses_;        // addresses of a host name still to try
+    std::string lastConnectError_;
+    QSocketNotifier* connectNotifier_ = nullptr;
+    int pendingFd_ = -1;                   // our socket while it connects, before libssh has it
     bool paused_ = false;
     bool inPump_ = false;
     bool pumpAgain_ = false;

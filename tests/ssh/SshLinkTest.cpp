@@ -118,6 +118,20 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     EXPECT_EQ(KnownHosts(), recorded);
 }
 
+TEST_F(SshLinkTest, AHostNameIsLookedUpAndItsKeyRecordedUnderTheName)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    app->comm.connection.TelnetAddr[0] = "localhost " + std::to_string(sshd.port);
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    ASSERT_EQ(ui->hostKeyQuestions.size(), 1u);
+    EXPECT_EQ(ui->hostKeyQuestions[0].host, "localhost");
+    EXPECT_NE(KnownHosts().find("[localhost]:" + std::to_string(sshd.port) + " "), std::string::npos) << KnownHosts();
+    EXPECT_EQ(app->shell.TerminalCaption, "localhost - Morvex");
+}
+
 TEST_F(SshLinkTest, HostKeyRefusedByTheUserIsNotRecorded)
 {
     StartServer();
@@ -315,14 +329,20 @@ TEST_F(SshLinkTest, UnreachableHostGivesAConnectionErrorAndGivesConnectBack)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const int port = probe.serverPort();
     probe.close();  // nothing listens there now
-    app->comm.connection.TelnetAddr[0] = "127.0.0.1 " + std::to_string(port);
-    ui->logins.push_back({true, "nobody", "secret-pass"});
-    app->comm.Connect_Click();
-    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000));
-    EXPECT_NE(Notices().find("<connection error: "), std::string::npos) << Notices();
-    EXPECT_EQ(Notices().find("secret-pass"), std::string::npos);
-    EXPECT_TRUE(app->comm.ConnectEnabled);
-    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    // An address goes to libssh; a name is looked up and connected here.
+    for (const std::string& entry : {"127.0.0.1 " + std::to_string(port), "localhost:" + std::to_string(port)}) {
+        SCOPED_TRACE(entry);
+        app->host.ReceiveBuffer.clear();
+        app->comm.connection.SSHPassword.clear();
+        app->comm.connection.TelnetAddr[0] = entry;
+        ui->logins.push_back({true, "nobody", "secret-pass"});
+        app->comm.Connect_Click();
+        ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000));
+        EXPECT_NE(Notices().find("<connection error: "), std::string::npos) << Notices();
+        EXPECT_EQ(Notices().find("secret-pass"), std::string::npos);
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    }
 }
 
 TEST_F(SshLinkTest, SilentPeerTimesOut)
