@@ -18,9 +18,9 @@ namespace {
 
 class SshLinkTest : public ::testing::Test {
 protected:
+    Sshd sshd;  // goes last: the terminal's session ends before the server and its user
     TestApp app{300};
     std::shared_ptr<mv::ScriptedSshUi> ui = std::make_shared<mv::ScriptedSshUi>();
-    Sshd sshd;
 
     void SetUp() override
     {

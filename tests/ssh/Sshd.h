@@ -36,7 +36,13 @@ public:
     ~Sshd()
     {
         Stop();
-        if (userReady_) Run("/usr/sbin/userdel", {kUser});
+        // A session that is still ending keeps the user busy for a moment;
+        // one that outlived the server (its parent) may never be reaped.
+        if (userReady_) {
+            bool removed = false;
+            for (int i = 0; i < 10 && !(removed = Run("/usr/sbin/userdel", {kUser}) == 0); ++i) QTest::qWait(100);
+            if (!removed) Run("/usr/sbin/userdel", {"-f", kUser});
+        }
         if (lockFd_ >= 0) ::close(lockFd_);
     }
 
