@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
+  openssh-server
 )
 
 missing=()

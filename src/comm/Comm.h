@@ -12,6 +12,7 @@
 namespace mv {
 
 class App;
+class SshUi;
 
 class Comm {
 public:
@@ -33,6 +34,20 @@ public:
     void Disconnect_Click();
     // Sends a break to the host (least form in SendBreak_least.cpp).
     void SendBreak_Click();
+
+    // The Connect and Disconnect menu entries: one is enabled at a time.
+    bool ConnectEnabled = true;
+    bool DisconnectEnabled() const { return !ConnectEnabled; }
+    std::function<void()> connectMenusChanged;  // the window mirrors the entries
+    void ShowConnectEntry(bool connect)
+    {
+        ConnectEnabled = connect;
+        if (connectMenusChanged) connectMenusChanged();
+    }
+    std::string CommStatusPanel;   // the status bar's description of the link
+    // The SSH link's windows (login, host key, keyboard prompts); a scripted
+    // stand-in when none is installed (comm/SshUi.h).
+    std::shared_ptr<SshUi> sshUi;
 
     // ---- Receiving -------------------------------------------------------------
     std::string NetInBuf;          // network input waiting for the receive poll

@@ -2,6 +2,7 @@
 // needs until the connection code is built.
 
 #include "comm/Comm.h"
+#include "comm/Ssh.h"
 #include "host/Roman8.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
@@ -53,6 +54,12 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 
 void Comm::Connect_Click()
 {
+    if (connection.ConnectType == 1 && (connection.NetworkType == 2 || connection.NetworkType == 3)) {
+        RemoteMode = true;
+        ConnectSSH(app_);
+        return;
+    }
+    CloseSSH(app_);
     if (link) {
         link->Close();
         link.reset();
@@ -63,6 +70,8 @@ void Comm::Connect_Click()
 
 void Comm::Disconnect_Click()
 {
+    ShowConnectEntry(true);
+    if (DisconnectSSH(app_)) return;
     if (link) {
         link->Close();
         link.reset();

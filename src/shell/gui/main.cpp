@@ -1,4 +1,5 @@
 // The program: a Qt application, the application object, the splash window.
+#include "comm/gui/SshLogin.h"
 #include "output/gui/FileDialog_least.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
     mv::App app;
     mv::InstallDesktopPlatform(app);
     mv::InstallRecordFileDialogs(app);
+    mv::InstallSshWindows(app);
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
