@@ -137,7 +137,7 @@ bool RecordingPrintSurface::DoDrawText(double x, double y, const std::string& te
 
 bool RecordingPrintSurface::DoDrawRule(double y)
 {
-    doc_->pages.back().items.push_back({PrintedItem::Rule, 0, y, {}, {}, 0, false});
+    doc_->pages.back().items.push_back({PrintedItem::Rule, 0, y, {}, face_, points_, bold_});
     return true;
 }
 
