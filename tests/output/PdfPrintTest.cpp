@@ -156,12 +156,20 @@ TEST_F(PdfPrintTest, FileAndRecordCapture)
 
 TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
 {
-    // A PDF in a folder that does not exist cannot be started.
-    out.openPrinter = [this] { return mv::OpenSystemPrinter({}, t.home() + "/no/such/dir/x.pdf"); };
+    // A PDF in a folder that does not exist, and a printer that is not
+    // installed, cannot be started: a failure and a message, no crash.
+    const std::function<std::unique_ptr<mv::PrintSurface>()> printers[] = {
+        [this] { return mv::OpenSystemPrinter({}, t.home() + "/no/such/dir/x.pdf"); },
+        [] { return mv::OpenSystemPrinter("MorvexNoSuchQueue"); },
+    };
     Fill(2);
-    out.PrintTerminalMemory(false);
-    EXPECT_EQ(out.PrinterStatus, "U");
-    EXPECT_EQ(t->platform.errorWindows.size(), 1u);
+    for (const auto& printer : printers) {
+        out.openPrinter = printer;
+        t->platform.errorWindows.clear();
+        out.PrintTerminalMemory(false);
+        EXPECT_EQ(out.PrinterStatus, "U");
+        EXPECT_EQ(t->platform.errorWindows.size(), 1u);
+    }
 }
 
 } // namespace
