@@ -2,6 +2,13 @@
 // capture files written line by line, the display text, the end with "S" CR.
 
 #include "DialogueFixture.h"
+#include "output/gui/FileListDialog.h"
+#include "output/gui/OutputWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -184,6 +191,38 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     Receive("gone\r\n\n\x04");
     EXPECT_TRUE(app->settings.DialogCancelled);
     EXPECT_FALSE(std::filesystem::exists(app->output.DiskCapturePath()));
+}
+
+TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
+{
+    mv::InstallOutputWindows(*app);
+    const std::string pdf = app.home() + "/capture.pdf";
+    app->output.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
+    app->output.chooseRecordFile = nullptr;
+    app->output.fileList.Folder = app.home();
+    // The user types a name into the dialog and presses OK.
+    std::string title;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<mv::FileListDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            title = dialog->windowTitle().toStdString();
+            dialog->CurrentFile->setEditText("saved by dialog.txt");
+            dialog->FileListOK->click();
+        }
+    });
+    answer.start(20);
+    StartRecord("4d5d");
+    Receive("hello printer\r\n\n\x04");
+    answer.stop();
+    EXPECT_EQ(title, "Save Record File As");
+    EXPECT_EQ(ReadFileBytes(app.home() + "/saved by dialog.txt"), "hello printer\r\n");
+    EXPECT_EQ(app->output.PrinterStatus, "S");
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
+    EXPECT_EQ(Sent(), "S" + CR);
 }
 
 } // namespace
