@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +34,10 @@ FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app
     auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
 
     setWindowTitle(Q(model_.Caption));
+    // The controls are placed in twips for the small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setFixedSize(6960 / tx, 2970 / ty);
 
     auto* nameFrame = new QGroupBox(QStringLiteral("File Name"), this);

@@ -44,10 +44,14 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
 {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     std::string name = printerName;
-    if (!pdfPath.empty()) {
+    std::string pdf = pdfPath;
+    // The set-up's "print to file" choice.
+    if (pdf.empty() && name.empty() && setup && setup->outputFormat() == QPrinter::PdfFormat)
+        pdf = setup->outputFileName().toLocal8Bit().toStdString();
+    if (!pdf.empty()) {
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromLocal8Bit(pdfPath.c_str()));
-        name = pdfPath;
+        printer->setOutputFileName(QString::fromLocal8Bit(pdf.c_str()));
+        name = pdf;
     } else {
         if (name.empty() && setup)
             name = setup->printerName().toStdString();

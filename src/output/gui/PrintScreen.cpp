@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -36,6 +37,10 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
 
     setWindowTitle(QStringLiteral("Print"));
+    // The controls are placed in twips for the small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     setFixedSize(3515 / tx, 2655 / ty - 315 / ty);
 
     auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
