@@ -58,11 +58,11 @@ public:
     // Writes one capture line (ended by CR LF) to the disk (bit 4) then the
     // printer capture (bit 2), as RecordDestinations asks.
     void WriteRecordLine(const std::string& line);
-    // Asks for the file to save the disk capture in; "" = cancelled. The
-    // windowed program installs its file dialog; headless it cancels.
-    // The program's file dialog asks by default.
+    // When set, asks for the file to save the disk capture in ("" =
+    // cancelled) in place of the program's file dialog (fileList).
     std::function<std::string()> chooseRecordFile;
-    // Asks whether an existing file may be replaced ("Save Record File").
+    // Asks whether an existing file may be replaced ("Save Record File");
+    // unset, the answer is No.
     std::function<bool(const std::string& path)> confirmReplace;
 
     // ---- Printing (Printing.cpp, PrintSurface.h) ------------------------------
