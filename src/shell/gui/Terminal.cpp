@@ -38,6 +38,15 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     FileMenu = menuBar()->addMenu("&File");
     SaveFile = FileMenu->addAction("&Save");
     FileMenu->addSeparator();
+    Print1 = FileMenu->addAction("&Print...");
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print2 = FileMenu->addAction("&Print...");
+    Print2->setVisible(false);
+    PrinterSetup = FileMenu->addAction("P&rinter Setup...");
+    connect(Print1, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
+    connect(Print2, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
+    connect(PrinterSetup, &QAction::triggered, this, [this] { app_.output.PrinterSetup_Click(); });
+    FileMenu->addSeparator();
     ExitTerminal = FileMenu->addAction("E&xit");
     connect(SaveFile, &QAction::triggered, this, [this] { app_.settings.SaveFile_Click(); });
     connect(ExitTerminal, &QAction::triggered, this, [this] { ExitTerminal_Click(); });
@@ -106,6 +115,9 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     shell.TerminalCaptionChanged = [this] {
         setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
     };
+    app_.output.focusTerminal = [this] {
+        if (view_) view_->TerminalWindow()->setFocus();
+    };
     app_.render.setMenuCheck = [this](const std::string& key, bool checked) {
         if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
     };
@@ -151,6 +163,7 @@ Terminal::~Terminal()
     shell.ShowAbout = nullptr;
     shell.TerminalCaptionChanged = nullptr;
     app_.render.setMenuCheck = nullptr;
+    app_.output.focusTerminal = nullptr;
 }
 
 void Terminal::Form_Load()

@@ -33,6 +33,9 @@ public:
     // File menu.
     QMenu* FileMenu = nullptr;
     QAction* SaveFile = nullptr;
+    QAction* Print1 = nullptr;        // "&Print..." with Ctrl+P
+    QAction* Print2 = nullptr;        // the same without the shortcut
+    QAction* PrinterSetup = nullptr;  // "P&rinter Setup..."
     QAction* ExitTerminal = nullptr;
     // Edit menu.
     QMenu* EditMenu = nullptr;
