@@ -43,7 +43,11 @@ public:
     QAction* ResetHard = nullptr;
     QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
+    QAction* TermSetup = nullptr;
     QAction* UpdateDebugMode = nullptr;
+    // Connection menu.
+    QMenu* ConnectMenu = nullptr;
+    QAction* ConnectSettings = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
