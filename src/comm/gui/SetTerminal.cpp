@@ -72,6 +72,8 @@ SetTerminal::SetTerminal(App& app, QWidget* parent) : QDialog(parent), app_(app)
 void SetTerminal::BuildControls()
 {
     grid_ = new QGridLayout(this);
+    // The dialog takes the size of the page it shows.
+    grid_->setSizeConstraint(QLayout::SetFixedSize);
 
     // Left column.
     ConnectionFrame = new QGroupBox("Connection", this);
@@ -104,6 +106,7 @@ void SetTerminal::BuildControls()
     sl->addWidget(BaudSelect, 1, 1);
     sl->addWidget(new QLabel("Flow Control:", SerialPortFrame), 2, 0);
     sl->addWidget(HandShakeSelect, 2, 1);
+    sl->setColumnStretch(1, 1);
 
     NetworkFrame = new QGroupBox("Network Type", this);
     NetworkList = new QComboBox(NetworkFrame);
