@@ -11,7 +11,7 @@ PACKAGES=(
   python3 python3-fonttools fontconfig fonts-terminus xfonts-base
   xvfb xauth x11-utils ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
-  imagemagick
+  imagemagick xdotool
 )
 
 missing=()
