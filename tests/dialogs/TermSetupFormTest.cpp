@@ -247,3 +247,89 @@ TEST_F(TermSetupFixture, TypedCharactersAreDiscardedAndEnterDoesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
+{
+    mvtest::TestApp app(40);
+    mv::Settings& s = app->settings;
+    struct Case {
+        const char* what;
+        int widthInForce;
+        int chosen;
+        bool enabled;
+        bool widthChanged;
+        int widthAfter;
+    } widths[] = {
+        {"new width", 80, 200, true, true, 200},
+        {"width in force", 132, 132, true, false, 132},
+        {"odd width, no option", 100, 0, true, false, 100},
+        {"options disabled", 80, 132, false, false, 80},
+    };
+    for (const Case& c : widths) {
+        app->mem.MaxDisplayWidth = c.widthInForce;
+        mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+        choices.Width = c.chosen;
+        choices.WidthEnabled = c.enabled;
+        const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
+        EXPECT_FALSE(r.DialogCancelled) << c.what;
+        EXPECT_EQ(r.DisplayWidthChanged, c.widthChanged) << c.what;
+        EXPECT_EQ(app->mem.MaxDisplayWidth, c.widthAfter) << c.what;
+    }
+
+    // The host character set: only a real change asks for the table rebuild.
+    struct {
+        std::string stored;
+        int index;
+        bool changed;
+        std::string after;
+    } sets[] = {{"Roman8", 0, false, "Roman8"}, {"Roman8", 1, true, "Latin1"}, {"Latin1", 1, false, "Latin1"},
+                {"roman8", 1, true, "Latin1"}};
+    for (const auto& c : sets) {
+        s.HostCharacterSet = c.stored;
+        mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+        choices.HostCodeIndex = c.index;
+        const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
+        EXPECT_EQ(r.HostCharacterSetChanged, c.changed) << c.stored << " " << c.index;
+        EXPECT_EQ(s.HostCharacterSet, c.after);
+    }
+
+    // The Block Cursor box and the numeric-pad options.
+    mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+    choices.BlockCursor = false;
+    choices.NumpadEnter = -1;
+    mv::TermSetupOK(*app, choices);
+    EXPECT_EQ(s.CursorStyle, 1);
+    EXPECT_EQ(s.NumpadEnterKey, 0);
+}
+
+TEST(TermSetupValues, TabOrderStartsAtOk)
+{
+    mvtest::TestApp app(40);
+    mv::TermSetupForm f(*app);
+    QWidget* expected[] = {f.OK,
+                           f.Cancel,
+                           f.KeyDefnOption[5],
+                           f.KeyDefnOption[6],
+                           f.KeyDefnOption[7],
+                           f.KeyDefnOption[2],
+                           f.KeyDefnOption[3],
+                           f.KeyDefnOption[4],
+                           f.KeyDefnOption[0],
+                           f.KeyDefnOption[1],
+                           f.TermModeButton[0],
+                           f.TermModeButton[1],
+                           f.SmartReturnBox,
+                           f.KeybrdStyleBox,
+                           f.LanguageBox,
+                           f.HostCodeSet};
+    for (std::size_t i = 0; i + 1 < std::size(expected); ++i) {
+        // Widgets that take no focus by Tab (frames, labels) are passed over.
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (next && next != expected[i + 1] && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+        EXPECT_EQ(next, expected[i + 1]) << "after control " << i;
+    }
+}
+
+} // namespace
