@@ -111,7 +111,7 @@ TEST_F(SetTerminalFixture, LoadShowsTheStoredSettings)
     EXPECT_FALSE(d.HostFrame->isVisible());
     EXPECT_EQ(Items(d.PhoneList), (Strings{"111", "222", "333"}));
     EXPECT_EQ(d.PhoneList->currentText(), "111");
-    EXPECT_TRUE(d.SettingsOK->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_EQ(d.focusWidget(), d.SettingsOK) << "OK holds the focus, so Enter confirms";
 
     // The properties view, then the network page, by mouse.
     QTest::mouseClick(d.ShowProperties, Qt::LeftButton);
@@ -153,6 +153,28 @@ TEST_F(SetTerminalFixture, TabOrderStartsAtOkAndFollowsTheControls)
         while (next && next != expected[i + 1] && expected[i]->isAncestorOf(next)) next = next->nextInFocusChain();
         EXPECT_EQ(next, expected[i + 1]) << "after control " << i;
     }
+}
+
+TEST_F(SetTerminalFixture, PageOptionsGiveTheFocusBackToOkAndThePrefixFieldPutsTheCaretLast)
+{
+    c.ConnectType = 0;
+    c.DialPrefix = "9";
+    c.PhoneNumbers[0] = "111";
+    mv::SetTerminal d(*app);
+    d.show();
+    QApplication::setActiveWindow(&d);
+    for (QRadioButton* option : {d.ShowProperties, d.ShowPhoneBook, d.NetworkButton, d.SerialButton}) {
+        d.CancelSettings->setFocus();
+        QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(6, option->height() / 2));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(option->isChecked()) << option->text().toStdString();
+        EXPECT_EQ(d.focusWidget(), d.SettingsOK) << option->text().toStdString();
+    }
+    d.DialOutPrefix->setFocus(Qt::TabFocusReason);
+    d.DialOutPrefix->setCursorPosition(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(d.DialOutPrefix->cursorPosition(), 4);
+    EXPECT_FALSE(d.DialOutPrefix->hasSelectedText());
 }
 
 TEST_F(SetTerminalFixture, NetworkTypeSwitchesThePortBetweenFamilies)
