@@ -31,6 +31,8 @@ public:
     // closing what is open first.
     void Connect_Click();
     void Disconnect_Click();
+    // Sends a break to the host (least form in SendBreak_least.cpp).
+    void SendBreak_Click();
 
     // ---- Receiving -------------------------------------------------------------
     std::string NetInBuf;          // network input waiting for the receive poll

@@ -3,8 +3,10 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cctype>
@@ -123,9 +125,11 @@ bool DrawLineGlyph(GlyphAtlas& a, int code)
 }
 
 // Renders the glyphs of a font into the atlas; false when nothing usable.
-bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
 // The terminal's own faces hold the glyph of byte N at QChar(N); the system's
-// stand-in font is asked for the Windows-1252 character of the byte.
+// stand-in font is asked for the Windows-1252 character of the byte. Each
+// glyph is drawn by its index, without text layout, so that every code keeps
+// its picture (layout would hide the soft hyphen, 173, for one).
+bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
 {
     QFont f = font;
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap
@@ -143,19 +147,32 @@ bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
     QFontMetrics fm(f);
     int ascent = fm.ascent();
     if (fitToCell) ascent += std::max(0, (a.cellH - fm.height()) / 2);
+
+    const QRawFont raw = QRawFont::fromFont(f);
+    if (!raw.isValid()) return false;
+    QString codes;
+    for (int code = 32; code < 256; ++code)
+        codes += QChar(fitToCell ? Cp1252ToUnicode(static_cast<unsigned char>(code))
+                                 : static_cast<char16_t>(code));
+    const QList<quint32> indexes = raw.glyphIndexesForString(codes);
+    if (indexes.size() != codes.size()) return false;
+
     QImage cell(a.cellW, a.cellH, QImage::Format_ARGB32_Premultiplied);
     bool anyInk = false;
-    for (int code = 0; code < 256; ++code) {
+    for (int code = 32; code < 256; ++code) {
+        const quint32 index = indexes[code - 32];
+        if (index == 0) continue;  // not in the font: the cell stays blank
         cell.fill(Qt::transparent);
         {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({index});
+            run.setPositions({QPointF(0, ascent)});
             QPainter p(&cell);
             p.setRenderHint(QPainter::TextAntialiasing, false);
             p.setRenderHint(QPainter::Antialiasing, false);
-            p.setFont(f);
             p.setPen(Qt::black);
-            const char16_t u = fitToCell ? Cp1252ToUnicode(static_cast<unsigned char>(code))
-                                          : static_cast<char16_t>(code);
-            p.drawText(0, ascent, QString(QChar(u)));
+            p.drawGlyphRun(QPointF(0, 0), run);
         }
         uint8_t* dst = a.mask.data() + static_cast<size_t>(code) * a.cellW * a.cellH;
         for (int y = 0; y < a.cellH; ++y) {

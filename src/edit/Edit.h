@@ -34,6 +34,10 @@ public:
     bool SelectActive = false;
     // Removes the selection.
     void InitSelect();
+    // Deletes the selected text (least form in ClipCut_least.cpp).
+    void ClipCut();
+    // Hides the tab-stop panel without applying it.
+    void TabCancel_Click();
     // Tab stops that TAB looks for, columns 0..199.
     std::array<bool, 200> HostTabStops{};
     int TabSetEvery = 0;  // the tab panel's set-every spacing as last applied

@@ -76,6 +76,9 @@ public:
 
     // ---- Builders and execution --------------------------------------------
     std::string BuildAbsAddr();      // ESC &a ccc c rrr R
+    // The cursor row from column StartLoc, ended by CR (RS CR when the row is
+    // not that long or the cursor is past the newest row; CR alone when empty).
+    std::string BuildBlockLine(int StartLoc, int TerminatorCol);
     void ExecEscd();                 // the block read's report into BlockBuffer
     void BuildBlockEnter1();
     void BuildBlockEnter2();

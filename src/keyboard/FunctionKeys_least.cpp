@@ -157,6 +157,11 @@ void FunctionKeys::ExecEscd()
     UserKeysMenu = false;
 }
 
+std::string FunctionKeys::BuildBlockLine(int StartLoc, int TerminatorCol)
+{
+    return BlockLine(app_, StartLoc, TerminatorCol);
+}
+
 void FunctionKeys::BuildBlockEnter1()
 {
     PendingCalls.push_back("BuildBlockEnter1()");
@@ -300,6 +305,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     }
     if (Index == 11) {
         ExecEnterKey();
+        return;
+    }
+    if (Index == 8) {
+        // F9, the extended-character entry, in every key set; not in record mode.
+        if (app_.output.RecordModeState == 0) app_.keyboard.ExtendCharKey();
         return;
     }
     PendingCalls.push_back("ExecFuncKey(" + std::to_string(FuncPath) + "," + std::to_string(Index) + ","

@@ -4,6 +4,8 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "keyboard/KeyInput.h"
+
 #include <array>
 #include <string>
 
@@ -58,8 +60,66 @@ public:
     // Reads EscSeqBuffer in place; 0 done, -1 waiting for the string, -2 refused.
     int EscRemapKB(int& i);
 
+    // ---- Key dispatch of the main window (KeyDispatch.cpp) -----------------------
+    // One key press as the window reports it: key-down, then (when the key
+    // yields a character) the character steps. Returns true when the key-down
+    // consumed the key (false leaves it to the window system's default).
+    bool KeyPressed(const KeyInput& key);
+    // One key release.
+    void KeyReleased(const KeyInput& key);
+    // The handlers, by the window's three events: KeyCode and KeyAscii are
+    // consumed by setting them to 0.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Form_KeyPress(int& KeyAscii);
+    void Form_KeyUp(int& KeyCode, int Shift);
+    void TerminalWindow_KeyDown(int& KeyCode, int Shift);
+    void TerminalWindow_KeyPress(int& KeyAscii);
+    int KeyShiftState = 0;        // modifier state of the last key-down
+    bool EnterFromKeypad = false; // the Return/Enter being handled came from the numeric keypad
+    int RepeatKeyAscii = 0;       // character counted by the nested-press limit
+    int RepeatKeyCount = 0;
+    int LastKeyAscii = 0;         // character left by the last character step
+    bool SwallowNextKeyPress = false;
+    bool EnterKeyBusy = false;
+    int FuncKeyDepth = 0;         // function-key actions started by the key-down and not finished
+    bool KeyDownBusy = false;
+
+    // ---- Editing-key transmission and host remapping (XmitFunction.cpp) ---------
+    // Sends an editing key's sequence, or runs it through the local
+    // interpreter in block, modify and local modes.
+    void XmitFunction(const std::string& OrigBuffer);
+
+    // ---- Typed characters (TypedChars.cpp) ------------------------------------
+    // The one entry for a typed character: transmitted, echoed or shown.
+    void DisplayInputChar(int& KeyAscii);
+
+    // ---- Extended national characters (ExtendChar.cpp) ------------------------
+    std::array<int, 257> ExtendCharTable{};  // next variant by code, 0 = none
+    int ExtendKeyLabelColor = 0;
+    // The F9 key: arms, accepts (state 2) or ends the entry.
+    void ExtendCharKey();
+    // The step run for a typed character while the entry is on: returns the
+    // pending code P (-1 none, 0 not set) and may consume KeyAscii (0).
+    int ExtendCharStep(int& KeyAscii);
+    void EndExtendEntry();            // state 0, code -1, F9 captions back to their colour
+
+    // ---- Pause and subsystem break (Pause.cpp) ---------------------------------
+    void StopStartButton_Click();
+    void SubsysBreak_Click();
+
+    // ---- Control-character and line-drawing menus (ControlCharMenus.cpp) -------
+    void ProcessCntlChar_Click();
+    void XmitCntlChar_Click();
+    void LineDrawingOn_Click();
+    void LineDrawingOff_Click();
+    bool ProcessCntlCharChecked = true;   // check mark of "Process Control Characters Locally"
+    bool XmitCntlCharChecked = false;     // check mark of the transmit item (shown without its shortcut)
+
 private:
     App& app_;
+    void ModifyLineXmit();            // the modify-mode line at a typed CR
+    void KeyLogLine(char letter);     // one escape-log line for an editing key
+    void FocusTerminalWindow();       // TerminalWindow gets the keyboard focus
     void CursorRowRule();            // CursorPastEnd = SetNewCurRow()
     void FullRepaintMark();
     void Yield();                    // let pending window events run once

@@ -134,9 +134,10 @@ void Settings::AssignReadValue(int index, const std::string& value)
     case 28: NumpadEnterKey = value == "Enter" ? 1 : value == "Tab" ? 2 : 0; return;
     case 29:
         ControlCodeFlag = value == "True";
-        // Put the control-character handling into effect and save key 29,
-        // as its menu command does.
-        UpdateNewSetting("", 29);
+        // Put the control-character handling into effect and save key 29
+        // through the menu command of the stored mode.
+        if (ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
+        else app_.keyboard.ProcessCntlChar_Click();
         return;
     case 30: {
         const double v = ReadNumber(value);

@@ -98,6 +98,9 @@ void Shell::Form_Load()
             r.BlinkCycle = 1;
             r.BlinkRequest = false;
             a.keyboard.KeyPressBusy = false;
+            a.keyboard.SwallowNextKeyPress = false;
+            a.keyboard.EnterKeyBusy = false;
+            a.keyboard.FuncKeyDepth = 0;
             a.keyboard.ArrowKeyRepeat = false;
             a.keyboard.CursorKeyBusy = false;
             a.keyboard.ExtendCharState = 0;

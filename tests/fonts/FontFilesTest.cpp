@@ -1,8 +1,8 @@
 // The generated font files as Qt sees them: each registers under its face
 // names, each cell face draws its glyphs exactly inside its cell, the line
 // drawing joins from cell to cell, and the control-code glyphs are there.
-// A specimen of every face is written as PNG ($MORVEX_SPECIMEN_DIR or a
-// temporary folder).
+// A specimen of every face, every code in its cell, is written as PNG
+// ($MORVEX_SPECIMEN_DIR or a temporary folder).
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -183,6 +185,14 @@ TEST_F(FontFiles, CellFacesHaveExactlyTheirCellSize)
     }
 }
 
+// The codes 33-255 whose glyph is blank in the text faces: DEL, the
+// positions the code page leaves undefined, and the no-break space.
+bool BlankCode(int code)
+{
+    return code == 127 || code == 0x81 || code == 0x8D || code == 0x8F || code == 0x90 || code == 0x9D
+           || code == 0xA0;
+}
+
 TEST_F(FontFiles, GlyphsStayInsideTheirCell)
 {
     for (const auto& face : kCellFaces) {
@@ -190,8 +200,7 @@ TEST_F(FontFiles, GlyphsStayInsideTheirCell)
         QFont font = TerminalFont(face.family, face.h);
         const QRect cell(0, 0, face.w, face.h);
         for (int code = 33; code < 256; ++code) {
-            const bool blankCode = code == 127 || code == 0x81 || code == 0x8D || code == 0x8F
-                                   || code == 0x90 || code == 0x9D || code == 0xA0;
+            const bool blankCode = BlankCode(code);
             // Qt's text layout hides the soft hyphen (173); its glyph is drawn
             // through a glyph run, as a terminal cell needs it.
             const auto points = code == 173
@@ -348,42 +357,75 @@ TEST_F(FontFiles, PrinterFaceScalesOnItsGrid)
 }
 
 // A 16 x 16 table of every code of a face, one cell per code with a
-// one-pixel grid between cells.
+// one-pixel grid between cells. Each glyph is drawn by its index, as the
+// terminal draws it (text layout would hide the soft hyphen).
+const QRgb kGrid = qRgb(200, 200, 255);
+
 QImage Specimen(const QFont& font, int w, int h)
 {
     QImage img(16 * (w + 1) + 1, 16 * (h + 1) + 1, QImage::Format_RGB32);
-    img.fill(QColor(200, 200, 255));
-    QPainter p(&img);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
-    p.setFont(font);
-    const int ascent = QFontMetrics(font).ascent();
+    img.fill(kGrid);
+    QString codes;
+    QList<QPointF> at;
+    const QRawFont raw = QRawFont::fromFont(font);
     for (int code = 0; code < 256; ++code) {
         const int x = 1 + (code % 16) * (w + 1), y = 1 + (code / 16) * (h + 1);
-        p.fillRect(x, y, w, h, Qt::white);
-        p.setPen(Qt::black);
-        if (code >= 32) p.drawText(x, y + ascent, Code(code));
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx) img.setPixel(xx, yy, qRgb(255, 255, 255));
+        if (code < 32) continue;
+        codes += Code(code);
+        at.append(QPointF(x, y + raw.ascent()));
     }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(raw.glyphIndexesForString(codes));
+    run.setPositions(at);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    p.drawGlyphRun(QPointF(0, 0), run);
     return img;
+}
+
+// Whether the specimen's cell of a code holds ink.
+bool CellInked(const QImage& img, int code, int w, int h)
+{
+    const int x = 1 + (code % 16) * (w + 1), y = 1 + (code / 16) * (h + 1);
+    for (int yy = y; yy < y + h; ++yy)
+        for (int xx = x; xx < x + w; ++xx)
+            if (qGray(img.pixel(xx, yy)) < 128) return true;
+    return false;
 }
 
 TEST_F(FontFiles, SpecimenOfEveryFace)
 {
+    // Each specimen shows every glyph of its face in its own cell, nothing
+    // on the grid between cells, and is saved without loss.
     QTemporaryDir temp;
     QString dir = qEnvironmentVariable("MORVEX_SPECIMEN_DIR");
     if (dir.isEmpty()) dir = temp.path();
     QDir().mkpath(dir);
-    std::vector<std::pair<QString, QImage>> specimens;
+    struct Sheet { QString name; QImage img; int w, h; std::function<bool(int)> inked; };
+    std::vector<Sheet> sheets;
     for (const auto& face : kCellFaces)
-        specimens.emplace_back(QString("%1-%2x%3.png").arg(face.family).arg(face.w).arg(face.h)
-                                   .replace(' ', '_'),
-                               Specimen(TerminalFont(face.family, face.h), face.w, face.h));
-    specimens.emplace_back("Morvex_Printer-24x40.png",
-                           Specimen(TerminalFont("Morvex Printer", 40), 24, 40));
-    for (const auto& [name, img] : specimens) {
-        SCOPED_TRACE(name.toStdString());
-        ASSERT_TRUE(img.save(dir + "/" + name, "PNG"));
-        QImage back(dir + "/" + name);
-        EXPECT_EQ(back.size(), img.size());
+        sheets.push_back({QString("%1-%2x%3.png").arg(face.family).arg(face.w).arg(face.h).replace(' ', '_'),
+                          Specimen(TerminalFont(face.family, face.h), face.w, face.h), face.w, face.h,
+                          [](int code) { return code > 32 && !BlankCode(code); }});
+    sheets.push_back({"Morvex_Printer-24x40.png", Specimen(TerminalFont("Morvex Printer", 40), 24, 40), 24, 40,
+                      [](int code) {
+                          return code >= 224 || std::any_of(std::begin(kLineGlyphs), std::end(kLineGlyphs),
+                                                            [&](const LineGlyph& g) { return g.code == code; })
+                                 || code == 'c';
+                      }});
+    for (const Sheet& s : sheets) {
+        SCOPED_TRACE(s.name.toStdString());
+        for (int code = 0; code < 256; ++code)
+            EXPECT_EQ(CellInked(s.img, code, s.w, s.h), code >= 32 && s.inked(code)) << "code " << code;
+        for (int y = 0; y < s.img.height(); ++y)
+            for (int x = 0; x < s.img.width(); ++x)
+                if (x % (s.w + 1) == 0 || y % (s.h + 1) == 0)
+                    ASSERT_EQ(s.img.pixel(x, y), kGrid) << "ink on the grid at " << x << "," << y;
+        ASSERT_TRUE(s.img.save(dir + "/" + s.name, "PNG"));
+        EXPECT_EQ(QImage(dir + "/" + s.name).convertToFormat(QImage::Format_RGB32), s.img);
     }
 }
 

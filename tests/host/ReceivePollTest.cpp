@@ -86,6 +86,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
 {
     Term t;
     auto& app = t.app();
+    app.comm.RemoteFlowControl = true;  // a running display would send DC3 above 50,000
     app.keyboard.DisplayRunning = false;
     const std::string block(256 * 1024, 'x');
     for (int k = 0; k < 12; ++k) {  // 3 MB while paused
@@ -93,8 +94,10 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
         app.host.PollingCommBuffer();
     }
     EXPECT_LE(app.host.ReceiveBuffer.size(), mv::HostStream::ReceiveBufferCap + block.size());
+    EXPECT_GT(app.host.ReceiveBuffer.size(), 50000u);
     EXPECT_TRUE(t.link->receivePaused);
     EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
+    EXPECT_FALSE(app.host.XoffSent);
 
     app.keyboard.DisplayRunning = true;
     mv::DrainReceive(app, true);
@@ -198,9 +201,13 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 {
     Term t;
     auto& app = t.app();
+    app.fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
+    app.fkeys.UserKeyString[3] = "RUN";
+    app.fkeys.UserKeyAttr[3] = 0;  // Normal: its text goes to the host as typed
     app.fkeys.PendingFuncKey = 3;
     app.fkeys.UserKeyAwaitingHost = true;
     t.feed("a\x12" "b");
+    EXPECT_EQ(t.link->sent, "RUN");
     EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
     EXPECT_TRUE(app.mem.DC1Received);

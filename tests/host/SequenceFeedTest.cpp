@@ -109,8 +109,10 @@ std::vector<Case> Cases()
         {"accepted and dropped sequences leave no trace", "a" + E + "e" + E + "&q5Z" + E + "*y5^" + E + "&z1A" + E + "f" + "b",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ab");
-             EXPECT_TRUE(t.link->sent.empty());
-         }},
+             EXPECT_TRUE(t.link->sent.empty());  // the straps would send a reply at once
+             EXPECT_EQ(t.mem().BlockDataType, 0);
+         },
+         [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},
         {"control characters the terminal ignores are removed", std::string("a\x01\x02\x0b\x0c\x10\x1c") + "b\x07",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ab");

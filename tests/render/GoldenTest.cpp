@@ -67,7 +67,7 @@ protected:
         SetRow(17, ",r,,,,,,t,", "", Runs(10, {{'O', 0}}));
         SetRow(18, ",.ABCDEF.,", "", Runs(10, {{'O', 2}, {'I', 6}, {'O', 0}}));
         SetRow(19, ",f,,,,,,g,", "", Runs(10, {{'O', 0}}));
-        SetRow(20, std::string("ESC \x1b" " CR \r LF \n DC1 \x11", 20));
+        SetRow(20, "ESC \x1b" " CR \r LF \n DC1 \x11");
         SetRow(21, "password: secret!  shown masked", Runs(31, {{'@', 10}, {'h', 8}, {'@', 0}}));
         SetRow(22, "$ ");
         app->mem.CurRow = 22;

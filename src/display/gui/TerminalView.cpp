@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -287,6 +288,16 @@ void TerminalView::SyncFromModel()
         b->setVisible(c->Visible);
     }
     hbar_->setGeometry(tw(r.TermHScrollRect));
+    // Text colours: the control-character mode on the status panel, pause on the button.
+    auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {
+        const QColor c = QColor::fromRgb(Rendering::ToQRgb(color));
+        if (w->palette().color(role) == c) return;
+        QPalette p = w->palette();
+        p.setColor(role, c);
+        w->setPalette(p);
+    };
+    textColor(commStatus_, QPalette::WindowText, r.CommStatusPanel.ForeColor);
+    textColor(stopStartButton_, QPalette::ButtonText, r.StopStartButton.ForeColor);
 
     syncing_ = true;
     vbar_->setRange(r.TermVScroll.Min, r.TermVScroll.Max);

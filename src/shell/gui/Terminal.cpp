@@ -1,6 +1,7 @@
 #include "shell/gui/Terminal.h"
 
 #include "display/gui/TerminalView.h"
+#include "keyboard/KeyInput.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
 #include "comm/gui/SetTerminal.h"
@@ -8,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -29,6 +31,11 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
 
     view_ = new TerminalView(app_, this);
     setCentralWidget(view_);
+    view_->TerminalWindow()->installEventFilter(this);
+    view_->stopStartClicked = [this] {
+        app_.keyboard.StopStartButton_Click();
+        view_->SyncFromModel();
+    };
 
     FileMenu = menuBar()->addMenu("&File");
     SaveFile = FileMenu->addAction("&Save");
@@ -51,6 +58,27 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     TermSetup = TerminalMenu->addAction("&Preferences...");
     UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
+    TerminalMenu->addSeparator();
+    SubsysBreak = TerminalMenu->addAction("Subs&ystem Break");
+    LineDrawingOn = TerminalMenu->addAction("Line Drawing O&n");
+    LineDrawingOff = TerminalMenu->addAction("Line Drawing &Off");
+    XmitCntlChar = TerminalMenu->addAction("&Transmit Control Characters to Host");
+    XmitCntlChar->setCheckable(true);
+    ProcessCntlChar = TerminalMenu->addAction("Process Control Characters &Locally");
+    ProcessCntlChar->setCheckable(true);
+    ProcessCntlChar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+    connect(SubsysBreak, &QAction::triggered, this, [this] { app_.keyboard.SubsysBreak_Click(); });
+    connect(LineDrawingOn, &QAction::triggered, this, [this] { app_.keyboard.LineDrawingOn_Click(); });
+    connect(LineDrawingOff, &QAction::triggered, this, [this] { app_.keyboard.LineDrawingOff_Click(); });
+    connect(XmitCntlChar, &QAction::triggered, this, [this] {
+        // While control characters are transmitted the item only shows the mode.
+        if (!app_.settings.ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
+        SyncMenus();
+    });
+    connect(ProcessCntlChar, &QAction::triggered, this, [this] {
+        app_.keyboard.ProcessCntlChar_Click();
+        SyncMenus();
+    });
     connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
     connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
     connect(ChangeSizeMax, &QAction::triggered, this, [this] {
@@ -153,6 +181,41 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    ApplyControlCharShortcuts();
+}
+
+void Terminal::ApplyControlCharShortcuts()
+{
+    const bool local = !app_.settings.ControlCodeFlag;
+    const std::pair<QAction*, QKeySequence> pairs[] = {
+        {UndoCommand, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {SubsysBreak, QKeySequence(Qt::CTRL | Qt::Key_Y)},
+        {LineDrawingOn, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {LineDrawingOff, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {XmitCntlChar, QKeySequence(Qt::CTRL | Qt::Key_T)},
+    };
+    for (const auto& [action, keys] : pairs)
+        if (action) action->setShortcut(local ? keys : QKeySequence());
+    XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked);
+    ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked);
+}
+
+bool Terminal::eventFilter(QObject* watched, QEvent* event)
+{
+    if (view_ && watched == view_->TerminalWindow() &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
+        auto* e = static_cast<QKeyEvent*>(event);
+        const KeyInput key = KeyInputFromQt(e->key(), static_cast<unsigned>(e->modifiers()), e->text());
+        if (event->type() == QEvent::KeyRelease) {
+            // A held key repeats its press only, as the key handlers expect.
+            if (!e->isAutoRepeat()) app_.keyboard.KeyReleased(key);
+            return true;
+        }
+        const bool handled = app_.keyboard.KeyPressed(key);
+        view_->SyncFromModel();
+        return handled;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void Terminal::ApplySystemMenu()

@@ -45,6 +45,11 @@ public:
     QAction* DefnFuncKeys = nullptr;
     QAction* TermSetup = nullptr;
     QAction* UpdateDebugMode = nullptr;
+    QAction* SubsysBreak = nullptr;       // Ctrl+Y while control characters are processed locally
+    QAction* LineDrawingOn = nullptr;     // Ctrl+N, likewise
+    QAction* LineDrawingOff = nullptr;    // Ctrl+O, likewise
+    QAction* XmitCntlChar = nullptr;      // Ctrl+T, likewise; checked while they are transmitted
+    QAction* ProcessCntlChar = nullptr;   // Ctrl+Shift+F12, always
     // Connection menu.
     QMenu* ConnectMenu = nullptr;
     QAction* ConnectSettings = nullptr;
@@ -66,10 +71,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
+    // Key events of the terminal picture go to the keyboard's dispatch.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void SyncMenus();
     void ApplySystemMenu();
+    // The Ctrl+letter shortcuts are set while control characters are
+    // processed locally and cleared while they are transmitted.
+    void ApplyControlCharShortcuts();
 
     App& app_;
     TerminalView* view_ = nullptr;

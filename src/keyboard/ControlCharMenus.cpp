@@ -1,0 +1,45 @@
+// Control characters: processed locally (the Ctrl+letter keys are menu
+// shortcuts) or transmitted to the host; and the line-drawing commands.
+
+#include "keyboard/Keyboard.h"
+#include "shell/App.h"
+
+namespace mv {
+
+void Keyboard::ProcessCntlChar_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    app_.settings.ControlCodeFlag = false;
+    ProcessCntlCharChecked = true;
+    app_.render.CommStatusPanel.ForeColor = 0;
+    app_.settings.UpdateNewSetting("", 29);
+    XmitCntlCharChecked = false;
+    if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
+}
+
+void Keyboard::XmitCntlChar_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    app_.settings.ControlCodeFlag = true;
+    ProcessCntlCharChecked = false;
+    app_.render.CommStatusPanel.ForeColor = 0xFF0000;
+    app_.settings.UpdateNewSetting("", 29);
+    XmitCntlCharChecked = true;
+    if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
+}
+
+void Keyboard::LineDrawingOn_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    int ch = 14;  // SO
+    TerminalWindow_KeyPress(ch);
+}
+
+void Keyboard::LineDrawingOff_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    int ch = 15;  // SI
+    TerminalWindow_KeyPress(ch);
+}
+
+} // namespace mv

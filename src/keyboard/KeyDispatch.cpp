@@ -1,0 +1,506 @@
+// Key dispatch of the main window: the key-down table, the character steps
+// and the key-up steps. The window only translates its key events into
+// KeyInput and calls KeyPressed / KeyReleased.
+
+#include "keyboard/Keyboard.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <functional>
+
+namespace mv {
+
+namespace {
+
+std::string Esc(char letter) { return std::string(1, ctl::ESC) + letter; }
+
+bool RemappableKey(int k) { return (k >= vk::PageUp && k <= vk::Down) || k == vk::Insert || k == vk::Delete; }
+
+} // namespace
+
+bool Keyboard::KeyPressed(const KeyInput& key)
+{
+    int code = key.vk;
+    EnterFromKeypad = key.vk == vk::Enter && key.keypad;
+    Form_KeyDown(code, key.shift);
+    const bool consumed = code == 0;
+    if (!consumed) TerminalWindow_KeyDown(code, key.shift);
+    if (key.ch > 0) {
+        int ch = key.ch;
+        Form_KeyPress(ch);
+        if (ch != 0) TerminalWindow_KeyPress(ch);
+        return true;
+    }
+    return consumed;
+}
+
+void Keyboard::KeyReleased(const KeyInput& key)
+{
+    int code = key.vk;
+    Form_KeyUp(code, key.shift);
+}
+
+void Keyboard::FocusTerminalWindow()
+{
+    Rendering& rd = app_.render;
+    ++rd.FocusRequests;
+    if (rd.focusTerminal) rd.focusTerminal();
+}
+
+void Keyboard::KeyLogLine(char letter)
+{
+    HostStream& h = app_.host;
+    if (!h.EscLogStrap || !app_.shell.FileNumberOpen(HostStream::EscTraceFileNumber)) return;
+    app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
+}
+
+void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
+{
+    Comm& comm = app_.comm;
+    HostStream& h = app_.host;
+    Rendering& rd = app_.render;
+    DisplayMemory& m = app_.mem;
+    Edit& ed = app_.edit;
+    FunctionKeys& fk = app_.fkeys;
+
+    // A key the host remapped sends its string before anything else.
+    if (RemappableKey(KeyCode) && !KeyRemap[static_cast<std::size_t>(KeyCode)].empty()) {
+        const std::string s = KeyRemap[static_cast<std::size_t>(KeyCode)];
+        std::string shown = s;
+        if (comm.AutoLF && s.back() == ctl::CR) shown += ctl::LF;
+        if (comm.RemoteMode) {
+            comm.xmitchar(s, true);
+            if (comm.LocalEchoRule()) h.ReceiveBuffer += shown;
+        } else {
+            h.ReceiveBuffer += shown;
+        }
+        h.PollingCommBuffer();
+        KeyCode = 0;
+        return;
+    }
+    KeyShiftState = Shift;
+    // Enter is handled at its character; its key-down falls into the last class.
+    if (KeyCode == vk::Enter) KeyCode = 0;
+
+    auto bell = [&] {
+        if (h.BellEnabled) h.MVBell();
+    };
+    const bool locked = rd.KeyBoardStatus.Visible;
+    // The steps; each returns true when the key handling stops there.
+    auto L = [&] {
+        if (!locked) return false;
+        KeyCode = 0;
+        return true;
+    };
+    auto X = [&] { return ExtendCharState > 0; };
+    auto X0 = [&] {
+        if (ExtendCharState > 0) TurnOffExtendCharMode();
+        return false;
+    };
+    auto P = [&] {
+        if (!ed.TabPanelVisible) return false;
+        KeyCode = 0;
+        return true;
+    };
+    auto C = [&] {
+        KeyCode = 0;
+        return false;
+    };
+    auto U = [&] { return fk.UserKeysMenu; };
+    auto R = [&] {
+        if (app_.output.RecordModeState == 0) return false;
+        bell();
+        KeyCode = 0;
+        return true;
+    };
+    auto B = [&] { return CursorKeyBusy; };
+    auto clearSelection = [&] {
+        if (!ed.SelectActive) return;
+        ed.InitSelect();
+        ed.SelectActive = false;
+        m.RowChanged[-1] = -1;
+    };
+    auto repaint = [&] {
+        m.ScreenChanged = true;
+        rd.BlinkPhase = true;
+        rd.DisplayTermScreen();
+    };
+    auto local = [&](const std::function<void()>& exec, bool selectionStep) {
+        CursorKeyBusy = true;
+        if (selectionStep) clearSelection();
+        exec();
+        CursorKeyBusy = false;
+        repaint();
+    };
+    auto runFunctionKey = [&](int path, int index) {
+        if (FuncKeyDepth >= 1) return;
+        ++FuncKeyDepth;
+        fk.ExecFuncKey(path, index, Shift);
+        if (FuncKeyDepth >= 1) --FuncKeyDepth;
+    };
+
+    struct CursorKey {
+        int key;
+        char logLetter;
+        char seqLetter;
+        void (Keyboard::*exec)(int);
+        void (Keyboard::*arrow)(int, bool);
+    };
+    static const CursorKey cursorKeys[] = {
+        {vk::Up, 'A', 'A', nullptr, &Keyboard::ExecUpArrow},
+        {vk::Down, 'B', 'B', nullptr, &Keyboard::ExecDownArrow},
+        {vk::Right, 'C', 'C', nullptr, &Keyboard::ExecRightArrow},
+        {vk::Left, 'D', 'D', nullptr, &Keyboard::ExecLeftArrow},
+        {vk::Home, 'F', 'H', &Keyboard::ExecHomeKey, nullptr},
+        {vk::End, 'F', 'F', &Keyboard::ExecEndKey, nullptr},
+        {vk::PageUp, 'U', 'V', &Keyboard::ExecPageUp, nullptr},
+        {vk::PageDown, 'V', 'U', &Keyboard::ExecPageDown, nullptr},
+    };
+    for (const CursorKey& c : cursorKeys) {
+        if (KeyCode != c.key) continue;
+        if (L()) return;
+        if (c.key == vk::Right) {
+            // Right accepts a pending national variant (or ends an armed entry).
+            if (ExtendCharState > 0) {
+                if (ExtendCharCode >= 0) {
+                    ExtendCharState = 3;
+                    int v = ExtendCharCode;
+                    DisplayInputChar(v);
+                }
+                EndExtendEntry();
+                return;
+            }
+        } else if (X()) {
+            return;
+        }
+        if (P()) return;
+        C();
+        if (U() || R() || B()) return;
+        KeyLogLine(c.logLetter);
+        if (StrapA) {
+            XmitFunction(Esc(c.seqLetter));
+            return;
+        }
+        local([&] {
+            if (c.arrow) (this->*c.arrow)(Shift, false);
+            else (this->*c.exec)(Shift);
+        }, true);
+        if (c.key == vk::Up || c.key == vk::Down) ArrowKeyRepeat = true;
+        return;
+    }
+
+    switch (KeyCode) {
+    case 'B':
+        if (L()) return;
+        if (Shift == 4) {
+            if (X()) return;
+            C();
+            app_.comm.SendBreak_Click();
+        }
+        return;
+    case vk::Pause:
+        if (L()) return;
+        C();
+        if (X() || U() || R()) return;
+        if (Shift == 0) StopStartButton_Click();
+        else app_.comm.SendBreak_Click();
+        return;
+    case vk::Esc:
+        if (L()) return;
+        if (ed.TabPanelVisible) ed.TabCancel_Click();
+        clearSelection();
+        return;
+    case vk::Tab:
+        if (L() || X() || P()) return;
+        C();
+        if (U() || R() || B()) return;
+        KeyLogLine('I');
+        if (StrapA) {
+            XmitFunction(Shift == 0 ? std::string(1, ctl::TAB) : Esc('i'));
+            return;
+        }
+        if (Shift == 1) {
+            CursorKeyBusy = true;
+            ExecTabKey(Shift);
+            CursorKeyBusy = false;
+            repaint();
+            SwallowNextKeyPress = true;
+        }
+        return;
+    case vk::Backspace:
+        if (L() || X() || P() || U() || R()) return;
+        if (ed.SelectActive) {
+            C();
+            ed.ClipCut();
+            ed.InitSelect();
+            ed.SelectActive = true;  // the character step swallows the Backspace
+        }
+        return;
+    case vk::Insert:
+        if (L() || X() || P()) return;
+        C();
+        if (U() || R() || B()) return;
+        CursorKeyBusy = true;
+        ExecInsertKey(Shift);
+        CursorKeyBusy = false;
+        if (Shift == 0) return;
+        if (StrapA) XmitFunction(Esc('L'));
+        else repaint();
+        return;
+    case vk::Delete:
+        if (L() || X() || P()) return;
+        C();
+        if (U() || R() || B()) return;
+        if (StrapA) {
+            XmitFunction(Esc(Shift != 0 ? 'M' : 'P'));
+        } else if (ed.SelectActive) {
+            CursorKeyBusy = true;
+            ed.ClipCut();
+            ed.InitSelect();
+            ed.SelectActive = false;
+            repaint();
+            CursorKeyBusy = false;
+        } else {
+            local([&] { ExecDeleteKey(Shift); }, false);
+        }
+        return;
+    case vk::ScrollLock:
+        if (L() || X() || P()) return;
+        C();
+        if (U() || R() || B()) return;
+        CursorKeyBusy = true;
+        clearSelection();
+        m.MemoryLock = !m.MemoryLock;
+        m.MemLock(m.MemoryLock ? "on" : "off");
+        CursorKeyBusy = false;
+        return;
+    case vk::F9:
+        if (L() || P() || R()) return;
+        C();
+        runFunctionKey(0, 8);
+        return;
+    case vk::F10:
+    case vk::F11: {
+        const int n = KeyCode - vk::F1;
+        if (L() || X() || P()) return;
+        if (!fk.FuncKeyEnabled[0][static_cast<std::size_t>(n)]) return;
+        if (R()) return;
+        C();
+        runFunctionKey(0, n);
+        return;
+    }
+    case vk::F12:
+        if (L() || X() || P() || R()) return;
+        C();
+        runFunctionKey(0, 11);
+        return;
+    case vk::Shift:
+    case vk::Ctrl:
+        if (L() || R()) return;
+        return;
+    default: break;
+    }
+
+    if (KeyCode >= vk::F1 && KeyCode <= vk::F1 + 7) {
+        const int n = KeyCode - vk::F1;
+        if (n == 3 && Shift == 4) return;  // Alt+F4 belongs to the window
+        if (n != 1 && L()) return;
+        X0();
+        if (n != 1 && P()) return;
+        C();
+        if (n == 7 && R()) return;
+        if (fk.UserKeyXmitActive) return;
+        if (fk.CurFuncPath == FunctionKeys::UserKeySet && fk.UserKeyWaiting) {
+            if (fk.PendingFuncKey == -1) {
+                rd.KeyBoardStatus.Visible = true;
+                fk.PendingFuncKey = n;
+            } else {
+                bell();
+            }
+        }
+        if (fk.UserKeyWaiting || FuncKeyDepth >= 1) return;
+        ++FuncKeyDepth;
+        fk.ExecFuncKey(fk.CurFuncPath, n, Shift);
+        if (FuncKeyDepth >= 1) --FuncKeyDepth;
+        return;
+    }
+
+    const bool quietKey = (KeyCode >= 1 && KeyCode <= 4) || KeyCode == 12 || KeyCode == vk::Alt ||
+                          KeyCode == vk::CapsLock || (KeyCode >= 41 && KeyCode <= 44) || KeyCode == 47 ||
+                          (KeyCode >= 106 && KeyCode <= 111) || (KeyCode >= 124 && KeyCode <= 127) ||
+                          KeyCode == vk::NumLock;
+    if (quietKey) {
+        if (L() || X() || R()) return;
+        return;
+    }
+    // Every other key: its character goes on to the character steps.
+    if (R() || L()) return;
+}
+
+void Keyboard::Form_KeyPress(int& KeyAscii)
+{
+    HostStream& h = app_.host;
+    FunctionKeys& fk = app_.fkeys;
+    Edit& ed = app_.edit;
+    Settings& st = app_.settings;
+    auto bell = [&] {
+        if (h.BellEnabled) h.MVBell();
+    };
+    if (app_.render.KeyBoardStatus.Visible) {
+        bell();
+        KeyAscii = 0;
+        return;
+    }
+    if (SwallowNextKeyPress) {
+        SwallowNextKeyPress = false;
+        KeyAscii = 0;
+    }
+    if (KeyAscii == 8 && ed.SelectActive) {
+        KeyAscii = 0;
+        ed.SelectActive = false;
+    }
+    if (KeyAscii == 13) {
+        if (EnterKeyBusy) {
+            KeyAscii = 0;
+            return;
+        }
+        EnterKeyBusy = true;
+        // The keypad Enter is told by the key event itself.
+        const bool keypad = (st.NumpadEnterKey == 1 || st.NumpadEnterKey == 2) && EnterFromKeypad;
+        KeyAscii = 0;
+        auto blockEnter = [&] {
+            if (app_.output.RecordModeState != 0) bell();
+            else fk.ExecFuncKey(0, 11, KeyShiftState);
+        };
+        if (keypad && st.NumpadEnterKey == 1) {
+            blockEnter();
+        } else if (keypad) {
+            if (fk.UserKeysMenu) {
+            } else if (app_.output.RecordModeState != 0) {
+                bell();
+            } else if (!CursorKeyBusy) {
+                KeyLogLine('I');
+                if (StrapA) {
+                    XmitFunction(KeyShiftState == 0 ? std::string(1, ctl::TAB) : Esc('i'));
+                } else {
+                    int tab = 9;
+                    TerminalWindow_KeyPress(tab);
+                }
+            }
+        } else if (st.KeyboardEnterKey == 0) {
+            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF)
+                fk.ExecFuncKey(0, 11, KeyShiftState);
+            else
+                KeyAscii = 13;
+        } else if (st.KeyboardEnterKey == 1) {
+            blockEnter();
+        }
+    }
+    EnterKeyBusy = false;
+}
+
+void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
+{
+    if (app_.edit.TabPanelVisible || app_.render.KeyBoardStatus.Visible) return;
+    switch (KeyCode) {
+    case vk::Up:
+    case vk::Down: ArrowKeyRepeat = false; break;
+    case vk::Insert:
+        if (!KeyRemap[vk::Insert].empty()) {
+            KeyCode = 0;
+            break;
+        }
+        if (Shift != 0) break;
+        if (StrapA) XmitFunction(Esc(InsertMode() ? 'R' : 'Q'));
+        else SetInsertStatus();
+        break;
+    default: break;
+    }
+}
+
+void Keyboard::TerminalWindow_KeyDown(int&, int)
+{
+    if (KeyDownBusy) return;
+    KeyDownBusy = true;
+    if (app_.render.KeyBoardStatus.Visible && app_.host.BellEnabled) app_.host.MVBell();
+    KeyDownBusy = false;
+}
+
+void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
+{
+    HostStream& h = app_.host;
+    Rendering& rd = app_.render;
+    Edit& ed = app_.edit;
+    FunctionKeys& fk = app_.fkeys;
+    Output& out = app_.output;
+    auto bell = [&] {
+        if (h.BellEnabled) h.MVBell();
+    };
+    app_.comm.ConvertOnTransmit = true;
+    auto finish = [&] {
+        FocusTerminalWindow();
+        LastKeyAscii = KeyAscii;
+        KeyAscii = 0;
+    };
+    if (rd.KeyBoardStatus.Visible) {
+        bell();
+        finish();
+        return;
+    }
+    // At most six nested presses of one character are processed.
+    if (KeyPressBusy && KeyAscii == RepeatKeyAscii) {
+        if (RepeatKeyCount > 5) {
+            finish();
+            return;
+        }
+        ++RepeatKeyCount;
+    } else {
+        RepeatKeyAscii = KeyAscii;
+        RepeatKeyCount = 1;
+    }
+    KeyPressBusy = true;
+    rd.BlinkPhase = true;
+
+    auto body = [&] {
+        if (ed.SelectActive) {
+            if (KeyAscii >= 32 && KeyAscii <= 126) {
+                ed.ClipCut();
+                if (!InsertMode()) SetInsertStatus();
+            }
+            ed.InitSelect();
+            ed.SelectActive = false;
+            app_.mem.RowChanged[-1] = -1;
+        }
+        if (out.RecordModeState == 1 && KeyAscii == 13) {
+            out.RecordModeState = 2;
+            app_.comm.xmitchar(std::string(1, ctl::CR), true);
+            rd.KeyBoardStatus.Visible = true;
+            return;
+        }
+        if (out.RecordModeState == 2) {
+            bell();
+            return;
+        }
+        if (KeyAscii == 9 && StrapA) return;
+        if (app_.settings.CapsLockMode && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+        if (rd.TermMsgPanel.Visible) {
+            const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
+            if (KeyAscii == 13) {
+                rd.TermMsgPanel.Visible = false;
+                rd.ClearTermMsgPanel();
+                FocusTerminalWindow();
+                if (labelsBack) {
+                    fk.FuncKeysVisible = true;
+                    fk.FuncKeyVisibility();
+                }
+            }
+            if (labelsBack) return;
+        }
+        DisplayInputChar(KeyAscii);
+    };
+    body();
+    KeyPressBusy = false;
+    finish();
+}
+
+} // namespace mv

@@ -1,0 +1,35 @@
+// Pause and resume of the display, and the subsystem break.
+
+#include "keyboard/Keyboard.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+namespace mv {
+
+void Keyboard::StopStartButton_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    ControlRect& button = app_.render.StopStartButton;
+    if (DisplayRunning) {
+        button.ForeColor = 255;
+        button.Caption = "resume";
+        app_.comm.xmitchar(std::string(1, ctl::DC3), false);
+        DisplayRunning = false;
+    } else {
+        button.ForeColor = 0;
+        button.Caption = "pause";
+        app_.comm.xmitchar(std::string(1, ctl::DC1), false);
+        DisplayRunning = true;
+    }
+    FocusTerminalWindow();
+    app_.edit.IgnoreNextClick = false;
+}
+
+void Keyboard::SubsysBreak_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    int ch = 25;
+    TerminalWindow_KeyPress(ch);
+}
+
+} // namespace mv

@@ -1,0 +1,109 @@
+// Typed characters: transmission, local echo, local display and the
+// modify-mode line.
+
+#include "keyboard/Keyboard.h"
+#include "host/Roman8.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
+
+} // namespace
+
+void Keyboard::DisplayInputChar(int& KeyAscii)
+{
+    Comm& comm = app_.comm;
+    HostStream& h = app_.host;
+    FunctionKeys& fk = app_.fkeys;
+    const int mode = fk.XmitMode;
+    auto echoConvert = [this](int& code) {
+        if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
+            code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
+    };
+    // Shown locally: the character, or the line end for CR under auto line feed.
+    auto showTyped = [&]() {
+        echoConvert(KeyAscii);
+        if (KeyAscii == 13 && comm.AutoLF) h.ReceiveBuffer += "\r\n";
+        else h.ReceiveBuffer += Chr(KeyAscii);
+        h.PollingCommBuffer();
+    };
+
+    if (comm.RemoteMode && mode == 0) {
+        if (ExtendCharState == 0) {
+            comm.xmitchar(Chr(KeyAscii), true);
+            if (comm.LocalEchoRule()) showTyped();
+            return;
+        }
+        const int typed = KeyAscii;
+        int P = 0;
+        if (comm.LinkOpen()) P = ExtendCharStep(KeyAscii);
+        if (ExtendCharState == 0) {
+            std::string out;
+            if (P > 0) out += Chr(P);
+            if (KeyAscii != 0) out += Chr(typed);
+            if (!out.empty()) comm.xmitchar(out, true);
+        } else if (ExtendCharState >= 2) {
+            if (P >= 0) {
+                comm.xmitchar(Chr(P), true);
+                h.PollingCommBuffer();
+            }
+        }
+        return;
+    }
+    if (comm.RemoteMode && (mode & 4)) {
+        if (ExtendCharState == 0) showTyped();
+        else ExtendCharStep(KeyAscii);
+        return;
+    }
+    if (comm.RemoteMode) {
+        if (ExtendCharState == 0) {
+            echoConvert(KeyAscii);
+            h.ReceiveBuffer += Chr(KeyAscii);
+            h.PollingCommBuffer();
+        } else {
+            ExtendCharStep(KeyAscii);
+        }
+        if (KeyAscii == 13) ModifyLineXmit();
+        return;
+    }
+    if (ExtendCharState == 0) showTyped();
+    else ExtendCharStep(KeyAscii);
+}
+
+void Keyboard::ModifyLineXmit()
+{
+    FunctionKeys& fk = app_.fkeys;
+    DisplayMemory& m = app_.mem;
+    Comm& comm = app_.comm;
+    if (fk.XmitMode & 1) {
+        fk.XmitMode = std::max(0, fk.XmitMode - 1);
+        fk.SetCaption(2, 3, 0, " Modify");
+    }
+    const int row = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
+    const int startCol = std::max(m.TextBufLen[row], m.TextBufLen[-1]);
+    m.BlockBuffer = fk.BuildBlockLine(startCol, 0);
+    int kind = 2;
+    m.BlockDataType = fk.GetDataRequestType(kind, 4);
+    if (m.BlockDataType < 0) {
+        comm.xmitchar(std::string(1, ctl::DC2), false);
+        m.BlockDataType = 2;
+        m.DC1Received = false;
+        return;
+    }
+    comm.xmitchar(m.BlockBuffer, true);
+    m.BlockBuffer.clear();
+    if (!m.CursorPastEnd) {
+        m.CurMemRow = row;
+        m.AbsCurRow = -1;
+        m.CursorPastEnd = false;
+        m.CurCol = comm.LocalEchoRule() ? m.LeftMargin : startCol;
+    }
+}
+
+} // namespace mv
