@@ -164,20 +164,38 @@ TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 
 TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
 {
+    // A marker in the extended-character table shows whether it was rebuilt.
+    auto& table = app->keyboard.ExtendCharTable;
+    auto markTable = [&] { table.fill(7777); };
+    auto rebuilt = [&] { return table[0] != 7777; };
+    markTable();
+    Run([](mv::TermSetupForm& f) { QTest::mouseClick(f.OK, Qt::LeftButton); });
+    EXPECT_FALSE(rebuilt()) << "nothing changed";
+
     s.Language = "DANISH";
     s.HostCharacterSet = "roman8";  // not exactly Roman8: shown as ISO Latin-1
+    markTable();
     Run([](mv::TermSetupForm& f) {
         EXPECT_EQ(f.LanguageBox->currentText(), " Danish");
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
     EXPECT_EQ(s.Language, "Danish") << "a change of letter case only counts as a change";
+    EXPECT_TRUE(rebuilt());
     EXPECT_EQ(s.HostCharacterSet, "Latin1");
     auto values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
     EXPECT_EQ(values.at("Language = "), "Danish");
     EXPECT_EQ(values.at("Host Character Set = "), "ISO Latin-1");
 
+    // The host character set alone also rebuilds the table.
+    markTable();
     Run([](mv::TermSetupForm& f) {
         f.HostCodeSet->setCurrentIndex(0);
+        QTest::mouseClick(f.OK, Qt::LeftButton);
+    });
+    EXPECT_EQ(s.HostCharacterSet, "Roman8");
+    EXPECT_TRUE(rebuilt());
+
+    Run([](mv::TermSetupForm& f) {
         f.LanguageBox->setCurrentIndex(11);
         f.KeybrdStyleBox->setCurrentIndex(2);
         QTest::mouseClick(f.OK, Qt::LeftButton);
