@@ -208,6 +208,10 @@ void SetTerminal::Form_Load()
     const Shell& shell = app_.shell;
     app_.settings.DialogCancelled = false;
     HostListChanged = false;
+    // What Cancel restores; taken again when the dialog is first shown.
+    SavedConnectType = s.ConnectType;
+    SavedNetworkType = s.NetworkType;
+    SavedTelnetPort = s.TelnetPort;
 
     QWidget* order[] = {SettingsOK,      CancelSettings,   SerialButton,  NetworkButton, ShowPhoneBook,
                         ShowProperties,  CommPortSelect,   BaudSelect,    HandShakeSelect,
