@@ -146,7 +146,7 @@ void SetTerminal::BuildControls()
     PhoneList = new QComboBox(PhoneFrame);
     PhoneList->setEditable(true);
     PhoneList->setInsertPolicy(QComboBox::NoInsert);
-    PhoneList->setMinimumContentsLength(24);
+    PhoneList->setMinimumContentsLength(32);
     DialOutPrefix = new QLineEdit(PhoneFrame);
     DialOutPrefix->setMaxLength(4);
     DropPhoneButton = new QPushButton(PhoneFrame);
