@@ -4,6 +4,8 @@
 #include "keyboard/KeyInput.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
+#include "comm/gui/SetTerminal.h"
+#include "settings/gui/TermSetupForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,6 +64,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
     ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
+    TermSetup = TerminalMenu->addAction("&Preferences...");
     UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
     TerminalMenu->addSeparator();
@@ -95,6 +98,18 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         // The command decides by the item's check mark as the model holds it.
         app_.output.UpdateDebugMode_Click();
         SyncMenus();
+    });
+
+    connect(TermSetup, &QAction::triggered, this, [this] {
+        TermSetup_Click(app_, this);
+        if (view_) view_->SyncFromModel();
+    });
+
+    ConnectMenu = menuBar()->addMenu("&Connection");
+    ConnectSettings = ConnectMenu->addAction("Connection &Settings...");
+    connect(ConnectSettings, &QAction::triggered, this, [this] {
+        ConnectSettings_Click(app_, this);
+        if (view_) view_->SyncFromModel();
     });
 
     HelpMenu = menuBar()->addMenu("&Help");

@@ -46,12 +46,16 @@ public:
     QAction* ResetHard = nullptr;
     QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
+    QAction* TermSetup = nullptr;
     QAction* UpdateDebugMode = nullptr;
     QAction* SubsysBreak = nullptr;       // Ctrl+Y while control characters are processed locally
     QAction* LineDrawingOn = nullptr;     // Ctrl+N, likewise
     QAction* LineDrawingOff = nullptr;    // Ctrl+O, likewise
     QAction* XmitCntlChar = nullptr;      // Ctrl+T, likewise; checked while they are transmitted
     QAction* ProcessCntlChar = nullptr;   // Ctrl+Shift+F12, always
+    // Connection menu.
+    QMenu* ConnectMenu = nullptr;
+    QAction* ConnectSettings = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
