@@ -1,4 +1,5 @@
 #include "comm/gui/SetTerminal.h"
+#include "comm/Ssh.h"
 
 #include "shell/App.h"
 
@@ -46,13 +47,12 @@ QRadioButton* Option(const char* caption, QWidget* parent, QButtonGroup* group)
     return b;
 }
 
-// The SSH login that follows OK for an SSH network type. The login dialog
-// belongs to the SSH connection code; until it is installed here the
-// stored user name is kept and nothing is asked.
+// The SSH login that follows OK for an SSH network type: the SSH login
+// dialog stores the user and password, or sets the shared cancel flag.
 void RunSSHLogin(App& app, SetTerminal& owner)
 {
-    (void)app;
     (void)owner;
+    ShowSSHLogin(app);
 }
 
 } // namespace
