@@ -26,6 +26,11 @@ void HostStream::CurBlinkTimer_Timer()
         PollingCommBuffer();
     } catch (...) {
     }
+    // The serial line's carrier, overruns and a port that went away.
+    try {
+        app_.comm.CheckSerialLine();
+    } catch (...) {
+    }
 
     if (BlinkTickCount > 5) {
         try {

@@ -286,6 +286,7 @@ void TerminalView::SyncFromModel()
         b->setText(QString::fromLatin1(c->Caption.c_str()));
         b->setVisible(c->Visible);
     }
+    echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
     hbar_->setGeometry(tw(r.TermHScrollRect));
 
     syncing_ = true;

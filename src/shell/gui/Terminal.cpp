@@ -60,6 +60,16 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         SyncMenus();
     });
 
+    ConnectionMenu = menuBar()->addMenu("&Connection");
+    Connect = ConnectionMenu->addAction("&Connect");
+    Disconnect = ConnectionMenu->addAction("&Disconnect");
+    ConnectionMenu->addSeparator();
+    SendBreak = ConnectionMenu->addAction("&Break");
+    connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
+    connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
+    connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
+    app_.comm.linkStateChanged = [this] { SyncMenus(); };
+
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
     HelpMenu->addSeparator();
@@ -123,6 +133,7 @@ Terminal::~Terminal()
     shell.ShowAbout = nullptr;
     shell.TerminalCaptionChanged = nullptr;
     app_.render.setMenuCheck = nullptr;
+    app_.comm.linkStateChanged = nullptr;
 }
 
 void Terminal::Form_Load()
@@ -138,6 +149,8 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    Connect->setEnabled(app_.comm.ConnectEnabled);
+    Disconnect->setEnabled(app_.comm.DisconnectEnabled);
 }
 
 void Terminal::ApplySystemMenu()

@@ -44,6 +44,11 @@ public:
     QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
     QAction* UpdateDebugMode = nullptr;
+    // Connection menu: Connect, Disconnect, Break.
+    QMenu* ConnectionMenu = nullptr;
+    QAction* Connect = nullptr;
+    QAction* Disconnect = nullptr;
+    QAction* SendBreak = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
