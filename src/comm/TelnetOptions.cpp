@@ -13,6 +13,9 @@ constexpr int kTerminalType = 24;
 constexpr int kRemoteFlow = 33;
 constexpr int kNoLocalEchoA = 42;
 constexpr int kNoLocalEchoB = 45;  // also marks an advanced server
+// Offers a server waits on before it starts the session: refused.
+constexpr int kAuthentication = 37;
+constexpr int kEncrypt = 38;
 } // namespace
 
 void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
@@ -102,6 +105,10 @@ void Comm::Telnet1_Will(int OptionCode)
     } else if (OptionCode == kNoLocalEchoB) {
         connection.NetworkType = 1;
         SetStatusPanel("Telnet (advanced)");
+    } else if (OptionCode == kAuthentication || OptionCode == kEncrypt) {
+        // The terminal has neither; without the refusal such a server never
+        // gets past the negotiation.
+        SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
     }
 }
 
