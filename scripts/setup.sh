@@ -12,6 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
+  socat inetutils-telnetd
 )
 
 missing=()
