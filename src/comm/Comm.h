@@ -81,6 +81,8 @@ public:
     bool ConnectEnabled = true;
     bool DisconnectEnabled = false;
     bool EchoButtonEnabled = false;
+    // A network connection attempt gives up after this many milliseconds.
+    int ConnectTimeoutMs = 15000;
     // The window shows the menu entries' and the echo button's new state.
     std::function<void()> linkStateChanged;
 

@@ -367,7 +367,7 @@ void Comm::TelnetBranch()
     };
     raw->SetEvents(std::move(ev));
     RemoteHost = RemoteHostAddr;
-    raw->Connect(RemoteHostAddr, RemotePortNo);
+    raw->Connect(RemoteHostAddr, RemotePortNo, ConnectTimeoutMs);
 
     if (changed)
         Notice("\r\n<using: " + NetworkStackInfo() + ">\r\n<attempting connection to " + RemoteHostAddr + ">\r\n");

@@ -33,7 +33,7 @@ public:
 
     void SetEvents(TelnetLink::Events events) { events_ = std::move(events); }
 
-    void Connect(const std::string& host, int port)
+    void Connect(const std::string& host, int port, int timeoutMs)
     {
         reported_ = false;
         connected_ = false;
@@ -43,7 +43,7 @@ public:
             });
             return;
         }
-        timer_.start(TelnetLink::kConnectTimeoutMs);
+        timer_.start(timeoutMs);
         socket_.connectToHost(QString::fromLocal8Bit(host.c_str()), static_cast<quint16>(port));
     }
 
@@ -211,7 +211,10 @@ TelnetLink::~TelnetLink()
     session_->deleteLater();
 }
 
-void TelnetLink::Connect(const std::string& host, int port) { session_->Connect(host, port); }
+void TelnetLink::Connect(const std::string& host, int port, int timeoutMs)
+{
+    session_->Connect(host, port, timeoutMs);
+}
 bool TelnetLink::IsOpen() const { return session_->IsOpen(); }
 void TelnetLink::Send(std::string_view bytes) { session_->Send(bytes); }
 void TelnetLink::SetReceivePaused(bool paused) { session_->SetPaused(paused); }

@@ -35,7 +35,7 @@ public:
     void SetEvents(Events events);
 
     // Starts the connection; the outcome arrives through Events::connected.
-    void Connect(const std::string& host, int port);
+    void Connect(const std::string& host, int port, int timeoutMs = kConnectTimeoutMs);
 
     bool IsOpen() const override;
     bool IsTelnet() const override { return true; }

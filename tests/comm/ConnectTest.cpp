@@ -229,10 +229,11 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
     EXPECT_TRUE(app->platform.messages.empty());
     EXPECT_TRUE(comm().DisconnectEnabled);
 
+    // The heartbeat looks at the line.
     port->line.overruns = 4;
     port->inCount = 12;
     port->outCount = 0;
-    comm().CheckSerialLine();
+    app->host.CurBlinkTimer_Timer();
     ASSERT_EQ(app->platform.messages.size(), 1u);
     EXPECT_NE(app->platform.messages[0].find("PortOverrun occurred: In-- 12Out-- 0"), std::string::npos);
 
@@ -252,6 +253,23 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
     EXPECT_NE(Screen(*app).find("<Com 1 has been disconnected>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
     EXPECT_TRUE(comm().ConnectEnabled);
+}
+
+TEST_F(Connect, HostDataBitsSequenceReopensTheSerialLineFromInsideThePoll)
+{
+    UseSerial();
+    ConnectSerial();
+    port->written.clear();
+    port->input = "\x1b&k0Iafter";
+    app->host.PollingCommBuffer();
+    EXPECT_FALSE(app->host.PollRunning);
+    EXPECT_EQ(port->config.dataBits, 7);
+    EXPECT_EQ(port->config.parity, 'E');
+    EXPECT_EQ(port->written, "atv1q0\r");
+    EXPECT_NE(Screen(*app).find("after"), std::string::npos);
+    // The modem's second runs on the event loop; the poll goes on meanwhile.
+    EXPECT_TRUE(PollUntil(*app, [&] { return comm().SerialPortOpen; }, 3000));
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
 }
 
 TEST_F(Connect, SerialBreakHoldsTheLineForAFewTenths)

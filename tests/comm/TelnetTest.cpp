@@ -6,6 +6,10 @@
 
 #include <QElapsedTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace commtest {
 namespace {
 
@@ -211,6 +215,40 @@ TEST_F(Telnet, RefusedAndDroppedConnectionsAreReported)
     ASSERT_TRUE(RunUntil([&] { return comm().ConnectEnabled; }));
     EXPECT_NE(Screen(*app).find("<TELNET Connect Error: Connection refused>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
+}
+
+TEST_F(Telnet, AnAttemptThatHangsGivesUp)
+{
+    // A listener whose queue is full lets further attempts hang.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        fillers.push_back(fd);
+    }
+    QTest::qWait(100);
+
+    cs().ConnectType = 1;
+    cs().TelnetAddr[0] = "127.0.0.1";
+    cs().TelnetPort = ntohs(addr.sin_port);
+    comm().ConnectTimeoutMs = 400;
+    comm().Connect_Click();
+    const bool gaveUp = RunUntil([&] { return comm().ConnectEnabled || comm().TelnetConnected; }, 3000);
+    const std::string screen = Screen(*app);
+    for (int fd : fillers) ::close(fd);
+    ::close(listener);
+    ASSERT_TRUE(gaveUp);
+    if (comm().TelnetConnected) GTEST_SKIP() << "the system accepted a connection past a full queue";
+    EXPECT_NE(screen.find("<TELNET Connect Error: Connection timed out>"), std::string::npos) << screen;
+    EXPECT_FALSE(comm().DisconnectEnabled);
 }
 
 TEST_F(Telnet, UserDisconnectWritesItsNotice)
