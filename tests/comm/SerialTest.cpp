@@ -89,7 +89,25 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
     EXPECT_NE(Screen(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
 
+    // Both handshakes together, set on the port's handle.
     cs.BaudRate = "19200";
+    cs.HandShakeProtocol = "Xon/RTS";
+    ConnectAndWait();
+    EXPECT_EQ(app->host.HandShakeMode, 3);
+
+    // A port another user holds.
+    app->comm.Disconnect_Click();
+    {
+        std::unique_ptr<mv::SerialPort> holder = mv::MakeSystemSerialPort();
+        mv::SerialConfig config;
+        config.device = pty->port;
+        config.baudRate = "19200";
+        ASSERT_EQ(holder->Open(config), 0);
+        app->comm.Connect_Click();
+        EXPECT_NE(Screen(*app).find("<error: com 1 is locked by another device>"), std::string::npos) << Screen(*app);
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+    }
+
     app->shell.SerialPortDevices = {app.home() + "/no-such-tty"};
     app->comm.Connect_Click();
     EXPECT_NE(Screen(*app).find("<error: com 1 does not exist>"), std::string::npos);
