@@ -18,7 +18,11 @@ std::string Neg(int cmd, int opt) { return IAC + static_cast<char>(cmd) + static
 const int WILL = 251, WONT = 252, DO = 253, DONT = 254;
 
 struct Telnet : ::testing::Test {
-    Telnet() { app->settings.HostCharacterSet = "Latin1"; }
+    Telnet()
+    {
+        app->comm.openLink = nullptr;  // the links the settings name
+        app->settings.HostCharacterSet = "Latin1";
+    }
 
     // Connects to the scripted server and waits for the session.
     void ConnectToServer(int networkType = 1)
@@ -274,6 +278,7 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
     probe.close();
 
     mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
     app->settings.HostCharacterSet = "Latin1";
     app->shell.MakeProgramFolders();
     app->output.TraceMode = true;
