@@ -14,6 +14,7 @@ PACKAGES=(
   imagemagick
   openssh-server
   fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
+  socat inetutils-telnetd
 )
 
 missing=()

@@ -175,7 +175,7 @@ void ConnectSSH(App& app)
         return;
     }
 
-    comm.CommStatusPanel = "SSH 2";
+    comm.SetStatusPanel("SSH 2");
     const Address addr = WorkOutAddress(app);
     comm.NetInBuf.clear();
     comm.DontEchoSent = false;

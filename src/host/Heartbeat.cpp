@@ -27,6 +27,11 @@ void HostStream::CurBlinkTimer_Timer()
         PollingCommBuffer();
     } catch (...) {
     }
+    // The serial line's carrier, overruns and a port that went away.
+    try {
+        app_.comm.CheckSerialLine();
+    } catch (...) {
+    }
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).
     SshHeartbeat(app_);

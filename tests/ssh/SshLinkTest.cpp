@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         mv::Comm& comm = app->comm;
+        comm.openLink = nullptr;  // the real SSH branch
         comm.sshUi = ui;
         comm.connection.ConnectType = 1;
         comm.connection.NetworkType = 3;
@@ -95,7 +96,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     EXPECT_NE(n.find("\r\nVersion: SSH2\r\n"), std::string::npos) << n;
     EXPECT_NE(n.find("\r\nAuthentication succeeded.\r\n"), std::string::npos) << n;
     EXPECT_FALSE(app->comm.ConnectEnabled);
-    EXPECT_EQ(app->comm.CommStatusPanel, "SSH 2");
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "SSH 2");
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
 
     // Connect again while the link runs: nothing changes.

@@ -105,8 +105,17 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         if (view_) view_->SyncFromModel();
     });
 
-    ConnectMenu = menuBar()->addMenu("&Connection");
-    ConnectSettings = ConnectMenu->addAction("Connection &Settings...");
+    ConnectionMenu = menuBar()->addMenu("&Connection");
+    Connect = ConnectionMenu->addAction("&Connect");
+    Disconnect = ConnectionMenu->addAction("&Disconnect");
+    ConnectionMenu->addSeparator();
+    SendBreak = ConnectionMenu->addAction("&Break");
+    connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
+    connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
+    connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
+    app_.comm.linkStateChanged = [this] { SyncMenus(); };
+    ConnectionMenu->addSeparator();
+    ConnectSettings = ConnectionMenu->addAction("Connection &Settings...");
     connect(ConnectSettings, &QAction::triggered, this, [this] {
         ConnectSettings_Click(app_, this);
         if (view_) view_->SyncFromModel();
@@ -179,6 +188,7 @@ Terminal::~Terminal()
     shell.TerminalCaptionChanged = nullptr;
     app_.render.setMenuCheck = nullptr;
     app_.output.focusTerminal = nullptr;
+    app_.comm.linkStateChanged = nullptr;
 }
 
 void Terminal::Form_Load()
@@ -194,6 +204,8 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    Connect->setEnabled(app_.comm.ConnectEnabled);
+    Disconnect->setEnabled(app_.comm.DisconnectEnabled);
     ApplyControlCharShortcuts();
 }
 

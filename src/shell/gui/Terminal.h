@@ -53,8 +53,11 @@ public:
     QAction* LineDrawingOff = nullptr;    // Ctrl+O, likewise
     QAction* XmitCntlChar = nullptr;      // Ctrl+T, likewise; checked while they are transmitted
     QAction* ProcessCntlChar = nullptr;   // Ctrl+Shift+F12, always
-    // Connection menu.
-    QMenu* ConnectMenu = nullptr;
+    // Connection menu: Connect, Disconnect, Break, Connection Settings.
+    QMenu* ConnectionMenu = nullptr;
+    QAction* Connect = nullptr;
+    QAction* Disconnect = nullptr;
+    QAction* SendBreak = nullptr;
     QAction* ConnectSettings = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;

@@ -54,7 +54,7 @@ open_dialog() {
   return 1
 }
 
-open_dialog alt+c Return "Connection Settings" || { echo "no connection dialog"; exit 1; }
+open_dialog alt+c s "Connection Settings" || { echo "no connection dialog"; exit 1; }
 sleep 0.5
 import -window root "$out/connection-settings.png"
 xdotool key Escape
