@@ -400,7 +400,11 @@ Definition Parse(std::string_view params, char letter, std::string_view data)
         return d;
     }
     case 'R':
+        // Both keys back: the main key to Return; the numeric pad to Tab,
+        // the meaning of the empty form's code 211.
         d.target = Definition::Reset;
+        d.value = 2;
+        d.option = 4;
         d.status = Definition::Done;
         return d;
     case 'S':

@@ -67,7 +67,9 @@ struct Definition {
     enum Status { Done, NeedMore, Invalid } status = Invalid;
     int more = 0;          // NeedMore: characters still to collect
     enum Target { None, MainKey, NumpadKey, Reset, SmartMode } target = None;
-    int value = 0;         // the key's new meaning (0 Return, 1 Enter, 2 Tab) or the smart mode (0/1)
+    // The key's new meaning (0 Return, 1 Enter, 2 Tab; Reset: the numeric
+    // pad's, the main key becoming Return) or the smart mode (0/1).
+    int value = 0;
     int option = -1;       // the preferences option it selects (0..4), -1 none
 };
 Definition Parse(std::string_view params, char letter, std::string_view data);

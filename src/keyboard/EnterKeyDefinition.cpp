@@ -23,7 +23,7 @@ int FunctionKeys::DefineEnterKey(std::string_view params, char letter, std::stri
     case enterkey::Definition::NumpadKey: st.NumpadEnterKey = d.value; break;
     case enterkey::Definition::Reset:
         st.KeyboardEnterKey = 0;
-        st.NumpadEnterKey = 2;
+        st.NumpadEnterKey = d.value;
         break;
     case enterkey::Definition::SmartMode:
         st.SmartReturnMode = d.value != 0;

@@ -206,7 +206,7 @@ TEST(EnterKeyDefinition, SequencesAndCodes)
         {"smart mode on", "7", 'S', "", D::Done, D::SmartMode, 1, -1, 0},
         {"unknown parameter letter", "1x ", 'S', "", D::Invalid, D::None, 0, -1, 0},
         {"number too long for 32 bits", "99999999999", 'S', "", D::Invalid, D::None, 0, -1, 0},
-        {"reset", "", 'R', "", D::Done, D::Reset, 0, -1, 0},
+        {"reset: the numeric pad to Tab", "", 'R', "", D::Done, D::Reset, 2, 4, 0},
     };
     for (const Case& c : cases) {
         const D d = mv::enterkey::Parse(c.params, c.letter, c.data);
