@@ -13,15 +13,15 @@ namespace {
 
 int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow; }
 
-} // namespace
-
 // The one-shot line-modify bit ends with its caption.
-static void EndLineModify(FunctionKeys& fk)
+void EndLineModify(FunctionKeys& fk)
 {
     if (!(fk.XmitMode & 1)) return;
     fk.XmitMode = std::max(0, fk.XmitMode - 1);
     fk.SetCaption(2, 3, 0, " Modify");
 }
+
+} // namespace
 
 void FunctionKeys::BuildBlockEnter1()
 {

@@ -326,10 +326,14 @@ TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)
 {
     SetStraps(false, false);
     Receive("Prompt> " + DC1);
-    Receive("typed");  // as a local echo would show it
+    Receive("ty" + ESC + "&dB" + "ped");  // as a local echo would show it
+    fk().XmitMode = 1;                    // line modify, one shot
+    fk().SetCaption(2, 3, 0, " Modify*");
     fk().ExecEnterKey();
-    EXPECT_EQ(Sent(), "typed" + CR);
+    EXPECT_EQ(Sent(), "ty" + ESC + "&dB" + "ped" + CR);
     EXPECT_EQ(mem().CurCol, 8);
+    EXPECT_EQ(fk().XmitMode, 0);
+    EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
 }
 
 TEST_F(BlockTest, HostEnterSequenceRunsEnter)
