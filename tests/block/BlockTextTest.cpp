@@ -216,7 +216,9 @@ TEST(EnterKeyDefinition, SequencesAndCodes)
             EXPECT_EQ(d.value, c.value) << c.name;
             EXPECT_EQ(d.option, c.option) << c.name;
         }
-        if (c.status == D::NeedMore) EXPECT_EQ(d.more, c.more) << c.name;
+        if (c.status == D::NeedMore) {
+            EXPECT_EQ(d.more, c.more) << c.name;
+        }
     }
 }
 

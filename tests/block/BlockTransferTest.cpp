@@ -111,7 +111,9 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                     } else {
                         continue;
                     }
-                    if (row.cls >= 4) EXPECT_TRUE(app->render.KeyBoardStatus.Visible);  // Enter locks
+                    if (row.cls >= 4) {
+                        EXPECT_TRUE(app->render.KeyBoardStatus.Visible);  // Enter locks
+                    }
                     if (want == '0') {
                         EXPECT_EQ(Sent(), payload);
                         EXPECT_EQ(mem().BlockDataType, 0);
