@@ -1,10 +1,9 @@
-// Least forms of the function-key escape parsers until the function-key
-// subsystem builds them: both sequences are refused (dropped).
+// Least form of the Enter-key definition parser until block and format mode
+// build it: the sequence is refused (dropped).
 #include "keyboard/FunctionKeys.h"
 
 namespace mv {
 
 int FunctionKeys::EscDefineEnterKey(int&) { return -2; }
-int FunctionKeys::EscFuncKeyCntl(int&) { return -2; }
 
 } // namespace mv
