@@ -155,7 +155,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) { t.app().fkeys.FuncKeyEnabled[0][9] = true; }, {F(10)}, "", "", 0,
          [](KeyTerm& t) {
              EXPECT_EQ(t.app().fkeys.CurFuncPath, mv::FunctionKeys::UserKeySet);
-             EXPECT_EQ(t.app().fkeys.CntlLabel1[0], "   f1");
+             EXPECT_TRUE(t.app().fkeys.FuncKeysVisible);
          }},
         {"message panel with label state 1: letters do nothing, Return hides it",
          [](KeyTerm& t) {
