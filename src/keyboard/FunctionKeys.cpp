@@ -109,6 +109,12 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
+    if (app_.edit.SelectActive) {
+        app_.edit.InitSelect();
+        app_.edit.SelectActive = false;
+        app_.mem.ScreenChanged = true;
+        app_.mem.RowChanged[-1] = -1;
+    }
     if (FuncKeyCmd.empty())
         return;
     Comm& comm = app_.comm;

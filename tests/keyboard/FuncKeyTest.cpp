@@ -162,10 +162,11 @@ TEST(FuncKeys, KeysBySetAndState)
              t.fk().UserKeyString[0] = "ls\r";
              t.fk().UserKeyAttr[0] = 0;
          }, keys({F(1)}), "ls\r", 0, [](FkTerm& t) { EXPECT_FALSE(t.fk().UserKeyRunning); }},
-        {"a user key with attribute -1 does nothing", [](FkTerm& t) {
+        {"a user key with attribute -1 does nothing but drop the selection", [](FkTerm& t) {
              t.show(5);
              t.fk().UserKeyAttr[0] = -1;
-         }, keys({F(1)}), "", 0, nullptr},
+             t.app().edit.SelectActive = true;
+         }, keys({F(1)}), "", 0, [](FkTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive); }},
         {"F9 twice with nothing typed: armed blue, then the colour back", none, [](FkTerm& t) {
              t.app().render.CntlLabel1[8].ForeColor = 0x123456;
              t.type({F(9)});
