@@ -254,6 +254,11 @@ TEST(FuncKeys, KeysBySetAndState)
              t.host(DC1);
              EXPECT_EQ(t.sent(), DC2 + ESC + "p\r" + DC2 + ESC + "r\r");
          }},
+        {"a user key started eight levels deep inside user keys is refused with the bell", [](FkTerm& t) {
+             t.show(5);
+             t.fk().UserKeyDepth = mv::FunctionKeys::MaxUserKeyDepth;
+         }, [](FkTerm& t) { t.fk().ExecFuncKey(5, 0, 0); }, "", 1,
+         [](FkTerm& t) { EXPECT_EQ(t.fk().UserKeyDepth, mv::FunctionKeys::MaxUserKeyDepth); }},
         {"a Local key that runs itself from the keyboard comes to an end", [](FkTerm& t) {
              t.show(5);
              t.fk().UserKeyString[0] = "*" + ESC + "&f1E";
