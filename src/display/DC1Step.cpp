@@ -86,9 +86,9 @@ bool DisplayMemory::ProcessDC1()
     // 5. Send it.
     if (!BlockBuffer.empty()) {
         comm.xmitchar(BlockBuffer, autoLF);
-        BlockDataType = 0;
         BlockBuffer.clear();
     }
+    BlockDataType = 0;
 
     // 6. The keyboard unlocks, except in record mode.
     if (app_.output.RecordModeState == 0)
@@ -104,8 +104,8 @@ bool DisplayMemory::ProcessDC1()
         }
     }
 
-    // 8. The host is ready.
-    BlockDataType = 0;
+    // 8. The host is ready. (A queued key run above may have left its own
+    // reply waiting in BlockDataType.)
     DC1Received = true;
     return false;
 }

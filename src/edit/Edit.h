@@ -38,6 +38,8 @@ public:
     void ClipCut();
     // Hides the tab-stop panel without applying it.
     void TabCancel_Click();
+    // Shows the tab-stop panel (TabPanelVisible stays as the panel ends up).
+    void ShowTabPanel();
     // Tab stops that TAB looks for, columns 0..199.
     std::array<bool, 200> HostTabStops{};
     int TabSetEvery = 0;  // the tab panel's set-every spacing as last applied

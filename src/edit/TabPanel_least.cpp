@@ -8,5 +8,7 @@ namespace mv {
 void Edit::ResizeTabPanel() {}
 void Edit::DrawTabRuler() {}
 void Edit::TabSetValues(const std::string&) {}
+// No panel to show: it stays hidden.
+void Edit::ShowTabPanel() { TabPanelVisible = false; }
 
 } // namespace mv

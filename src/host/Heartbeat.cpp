@@ -24,6 +24,11 @@ void HostStream::CurBlinkTimer_Timer()
 
     // From here on a failing step is skipped and the tick goes on.
     try {
+        // A changed desktop palette recolours the key row.
+        if (app_.fkeys.CheckSystemColors() && render.windowUpdated) render.windowUpdated();
+    } catch (...) {
+    }
+    try {
         PollingCommBuffer();
     } catch (...) {
     }

@@ -16,8 +16,8 @@ FunctionKeys::FunctionKeys(App& app)
       FuncKeyLabel2(app.settings.FuncKeyLabel2),
       app_(app)
 {
-    for (auto& set : FuncKeyEnabled)
-        set.fill(true);
+    FuncKeyEnabled[0][9] = true;
+    FuncKeyEnabled[0][10] = true;
 }
 
 int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
@@ -107,27 +107,14 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
         (line == 1 ? CntlLabel1 : CntlLabel2)[static_cast<size_t>(key)] = text;
 }
 
-void FunctionKeys::SetFunctionKeys(int Path)
-{
-    if (Path < 0 || Path >= KeySets)
-        return;
-    CurFuncPath = Path;
-    // F9 to F12 are the fixed system keys.
-    static const char* const top[] = {"Extended", "  User", " System", " Enter"};
-    static const char* const bottom[] = {"  Char", "", "", ""};
-    for (int k = 8; k < 12; ++k) {
-        FuncKeyLabel1[0][static_cast<size_t>(k)] = top[k - 8];
-        FuncKeyLabel2[0][static_cast<size_t>(k)] = bottom[k - 8];
-    }
-    for (int k = 0; k < KeysPerSet; ++k) {
-        const int src = k < 8 ? Path : 0;  // F9..F12 always show the system keys
-        CntlLabel1[static_cast<size_t>(k)] = FuncKeyLabel1[static_cast<size_t>(src)][static_cast<size_t>(k)];
-        CntlLabel2[static_cast<size_t>(k)] = FuncKeyLabel2[static_cast<size_t>(src)][static_cast<size_t>(k)];
-    }
-}
-
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
+    if (app_.edit.SelectActive) {
+        app_.edit.InitSelect();
+        app_.edit.SelectActive = false;
+        app_.mem.ScreenChanged = true;
+        app_.mem.RowChanged[-1] = -1;
+    }
     if (FuncKeyCmd.empty())
         return;
     Comm& comm = app_.comm;

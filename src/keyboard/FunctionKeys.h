@@ -60,12 +60,43 @@ public:
     std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
     std::string& PendingEchoText = UserKeyEchoText;
     bool UserKeyRunning = false; // a Normal or Local user key is being executed
-    bool UserKeyXmitActive = false;  // a user key's text is being transmitted
+    bool& UserKeyXmitActive = UserKeyRunning;  // the keyboard's name for it
+    // User keys running inside user keys (a key whose text makes the host
+    // interpreter run a user key); refused with the bell past MaxUserKeyDepth.
+    static constexpr int MaxUserKeyDepth = 8;
+    int UserKeyDepth = 0;
     int FuncKeyLabelState = 0;   // key-label display state, 0 at every main-window load
-    // The key row takes the colours of the chosen keyboard layout (FunctionKeyLayout).
+    // The key row takes the colours of the chosen keyboard layout
+    // (FunctionKeyLayout) from the desktop's button face, 3-D light and text
+    // colours (app.shell); the label texts all take the text colour.
     void SetFuncKeyColor();
-    // Enables (State 2: disables) key Index of key set FuncPath and shows it when that set is on the row.
-    void EnableFuncKey(int FuncPath, int Index, int State);
+    // Re-reads the desktop colours when the button face changed and recolours
+    // the row; true when it did.
+    bool CheckSystemColors();
+    // The background colour of each on-screen key (colour value, red low).
+    std::array<int, 12> ButtonBackColor{};
+    // Each key's bevel: 2 at rest (raised), 1 while pressed.
+    std::array<int, 12> ButtonBevel{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    // EnableFlag 1 enables, 2 disables, 0 re-applies the key's state (and is
+    // replaced by the action taken); the labels of a shown key are greyed.
+    void EnableFuncKey(int FuncPath, int Index, int& EnableFlag);
+
+    // ---- On-screen keys and menu entries -------------------------------------
+    // Standard key size for the hit area, in twips; the area scales with the key.
+    static constexpr int KeyHitWidth = 900;
+    static constexpr int KeyHitHeight = 500;
+    static constexpr int KeyHitHeightShort = 300;  // f2, F9 and F11
+    // X, Y in twips from the key's top left corner.
+    bool InKeyHitArea(int i, int X, int Y) const;
+    void ControlButton_MouseDown(int i, int X, int Y);
+    void ControlButton_MouseUp(int i, int Shift, int X, int Y);
+    // The caption labels (line 1 or 2) pass their own coordinates on.
+    void CntlLabel_MouseDown(int i, int X, int Y);
+    void CntlLabel_MouseUp(int i, int Shift, int X, int Y);
+    // The Terminal menu's F9 to F12 entries (Index 8 to 11).
+    void ExecFuncKeyMenu(int Index);
+    // The user-key definition command (ESC &j S/R disable and enable it).
+    void SetDefnFuncKeysEnabled(bool enabled);
     bool UserKeysMenu = false;   // the host's user-keys menu is shown
     int UserKeysMenuRow = 0;     // its selected row, 0..23
 
@@ -116,6 +147,11 @@ public:
     // characters, -2 refused (nothing changed).
     int DefineEnterKey(std::string_view params, char letter, std::string_view data, int& More);
     int EscFuncKeyCntl(int& i);
+    // ESC &j over its split parts: Commands = the characters from the first
+    // parameter to the final letter, Payload = what followed it so far.
+    // BytesPending = payload bytes still missing on -1.
+    int FuncKeyCntl(const std::string& Commands, const std::string& Payload, int& BytesPending);
+    // Shows key set Path on f1-f8 and set 0 on F9-F12 (CurFuncPath unchanged).
     void SetFunctionKeys(int Path);
 
     // ---- Mode and device key captions ---------------------------------------

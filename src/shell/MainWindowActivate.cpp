@@ -98,7 +98,8 @@ void Shell::Form_Activate()
         FontButtonEnabled = false;
         a.render.FontButton.Caption.clear();
         if (window.menusChanged) window.menusChanged();
-        a.fkeys.EnableFuncKey(0, 8, 2);
+        int disable = 2;
+        a.fkeys.EnableFuncKey(0, 8, disable);
         if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5) {
             a.fkeys.CurFuncPath = 5;
             a.fkeys.SetFunctionKeys(a.fkeys.CurFuncPath);

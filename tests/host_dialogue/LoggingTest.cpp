@@ -10,7 +10,8 @@ TEST_F(DialogueTest, LoggingStartSwitchAndStop)
 {
     auto& out = app->output;
     auto& fk = app->fkeys;
-    fk.SetFunctionKeys(2);
+    fk.CurFuncPath = 2;
+    fk.SetFunctionKeys(fk.CurFuncPath);
     Receive("first line");
     out.TurnOnLogging(1);
     EXPECT_EQ(out.LogState, 1);

@@ -1,5 +1,6 @@
 #include "display/gui/TerminalView.h"
 
+#include "keyboard/FuncKeyRow.h"
 #include "shell/App.h"
 
 #include <QApplication>
@@ -72,39 +73,39 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const QRect r = rect();
-        p.fillRect(r, QColor(0xC0, 0xC0, 0xC0));
-        p.setPen(Qt::white);
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
-        p.setPen(QColor(0x80, 0x80, 0x80));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
-        Rendering& rd = app_.render;
-        const FunctionKeys& fk = app_.fkeys;
-        const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
-        const std::string* lines[2] = {&fk.CntlLabel1[index_], &fk.CntlLabel2[index_]};
-        const ControlRect* labels[2] = {&rd.CntlLabel1[index_], &rd.CntlLabel2[index_]};
-        for (int k = 0; k < 2; ++k) {
-            const ControlRect& l = *labels[k];
-            if (!l.Visible || lines[k]->empty()) continue;
-            const GlyphAtlas& atlas = rd.Glyphs().Get(l.FontName);
-            const int w = l.Width / tppX, h = l.Height / tppY;
-            if (w <= 0 || h <= 0) continue;
-            QImage img(w, h, QImage::Format_RGB32);
-            img.fill(QColor(0xC0, 0xC0, 0xC0));
-            std::string text = *lines[k];
-            if (static_cast<int>(text.size()) > 8) text.resize(8);
-            const int x = (w - static_cast<int>(text.size()) * atlas.cellW) / 2;
-            DrawGlyphs(img, atlas, text, x, 0, Rendering::ToQRgb(l.ForeColor) & 0x00FFFFFFu);
-            p.drawImage(l.Left / tppX, l.Top / tppY, img);
-        }
+        p.drawImage(0, 0, DrawFunctionKey(app_, index_, width(), height()));
     }
-    void mouseReleaseEvent(QMouseEvent* e) override
+    // The key's handlers take twips from the key's corner, or from the
+    // caption label's corner when the pointer is on a label.
+    void Mouse(QMouseEvent* e, bool down)
     {
-        if (rect().contains(e->position().toPoint()) && view_->functionKeyClicked)
-            view_->functionKeyClicked(index_);
+        if (e->button() != Qt::LeftButton) return;
+        Rendering& rd = app_.render;
+        FunctionKeys& fk = app_.fkeys;
+        const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
+        const QPoint pt = e->position().toPoint();
+        const Qt::KeyboardModifiers m = e->modifiers();
+        const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+        const ControlRect* onLabel = nullptr;
+        for (const ControlRect* l : {&rd.CntlLabel1[index_], &rd.CntlLabel2[index_]}) {
+            const QRect lr(l->Left / tppX, l->Top / tppY, l->Width / tppX, l->Height / tppY);
+            if (l->Visible && lr.contains(pt)) onLabel = l;
+        }
+        int X = pt.x() * tppX, Y = pt.y() * tppY;
+        if (onLabel) {
+            X -= onLabel->Left;
+            Y -= onLabel->Top;
+            if (down) fk.CntlLabel_MouseDown(index_, X, Y);
+            else fk.CntlLabel_MouseUp(index_, shift, X, Y);
+        } else {
+            if (down) fk.ControlButton_MouseDown(index_, X, Y);
+            else fk.ControlButton_MouseUp(index_, shift, X, Y);
+        }
+        if (!down && view_->functionKeyClicked) view_->functionKeyClicked(index_);
+        view_->SyncFromModel();
     }
+    void mousePressEvent(QMouseEvent* e) override { Mouse(e, true); }
+    void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, false); }
 
 private:
     TerminalView* view_;

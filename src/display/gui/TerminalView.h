@@ -34,7 +34,8 @@ public:
     // Mouse events of the terminal picture (selection, cursor moves); return
     // true when handled.
     std::function<bool(QMouseEvent*)> mouseHandler;
-    // A click on on-screen function key 0-11, and on the stop/start button.
+    // After a click on on-screen function key 0-11 was carried out, and a
+    // click on the stop/start button.
     std::function<void(int)> functionKeyClicked;
     std::function<void()> stopStartClicked;
 

@@ -2,6 +2,7 @@
 
 #include "display/gui/TerminalView.h"
 #include "keyboard/KeyInput.h"
+#include "keyboard/gui/FuncKeyDefn.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
 #include "comm/gui/SetTerminal.h"
@@ -64,9 +65,23 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
     ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
+    connect(DefnFuncKeys, &QAction::triggered, this, [this] {
+        DefnFuncKeys_Click(app_, this);
+        view_->SyncFromModel();
+    });
     TermSetup = TerminalMenu->addAction("&Preferences...");
     UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
+    TerminalMenu->addSeparator();
+    static const char* const funcKeyEntries[4] = {"  F9 = Special &Characters", "F10 = &User Function Keys",
+                                                  "F11 = &System Function Keys", "F12 = &Enter Key"};
+    for (int n = 0; n < 4; ++n) {
+        QAction* entry = TerminalMenu->addAction(funcKeyEntries[n]);
+        connect(entry, &QAction::triggered, this, [this, n] {
+            app_.fkeys.ExecFuncKeyMenu(8 + n);
+            view_->SyncFromModel();
+        });
+    }
     TerminalMenu->addSeparator();
     SubsysBreak = TerminalMenu->addAction("Subs&ystem Break");
     LineDrawingOn = TerminalMenu->addAction("Line Drawing O&n");
@@ -168,6 +183,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         switch (index) {
         case 7: return ColorValue(pal.color(QPalette::WindowText));
         case 15: return ColorValue(pal.color(QPalette::Button));
+        case 20: return ColorValue(pal.color(QPalette::Light));
         case 22: return ColorValue(pal.color(QPalette::Light));
         default: return 0;
         }

@@ -1,0 +1,103 @@
+// The key row's colours: groups by keyboard layout in the desktop's button
+// face and 3-D light colours, captions in its text colour; and the picture
+// of one key.
+
+#include "keyboard/FuncKeyRow.h"
+#include "keyboard/FunctionKeys.h"
+#include "shell/App.h"
+
+#include <QPainter>
+#include <cmath>
+
+namespace mv {
+
+void FunctionKeys::SetFuncKeyColor()
+{
+    App& a = app_;
+    const int layout = a.settings.FunctionKeyLayout;
+    // Which keys take the light colour on a true-colour screen.
+    auto light = [layout](int i) {
+        if (layout == 1) return i <= 4 || i >= 10;
+        if (layout == 2) return i <= 4;
+        return i <= 3 || i >= 8;
+    };
+    const bool basic = a.render.ColorDepth <= 8;
+    for (int i = 0; i < 12; ++i) {
+        const bool l = light(i) != basic;
+        ButtonBackColor[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
+        a.render.CntlLabel1[static_cast<size_t>(i)].ForeColor = a.shell.MenuTextColor;
+        a.render.CntlLabel2[static_cast<size_t>(i)].ForeColor = a.shell.MenuTextColor;
+    }
+}
+
+bool FunctionKeys::CheckSystemColors()
+{
+    Shell& s = app_.shell;
+    if (!s.window.systemColor) return false;
+    const int face = s.window.systemColor(15);
+    if (face == s.ButtonFaceColor) return false;
+    s.MenuTextColor = s.window.systemColor(7);
+    s.ButtonLightColor = s.window.systemColor(22);
+    s.ButtonFaceColor = face;
+    if (s.ButtonLightColor == s.ButtonFaceColor) {
+        // Halfway between the face and the highlight colour; where the
+        // highlight is the face colour too, a lighter shade of the face.
+        const int highlight = s.window.systemColor(20);
+        int blend = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int f = (face >> shift) & 0xFF;
+            const int h = (highlight >> shift) & 0xFF;
+            const int c = std::min(255, static_cast<int>(std::nearbyint((h - f) / 2.0 + f)));
+            blend |= std::max(0, c) << shift;
+        }
+        s.ButtonLightColor = blend != face ? blend : Shell::LightenColor(face);
+    }
+    SetFuncKeyColor();
+    if (app_.keyboard.ExtendCharState > 0) {
+        app_.render.CntlLabel1[8].ForeColor = 0xFF0000;
+        app_.render.CntlLabel2[8].ForeColor = 0xFF0000;
+    }
+    return true;
+}
+
+QImage DrawFunctionKey(App& app, int i, int w, int h)
+{
+    QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
+    if (i < 0 || i > 11) return img;
+    const auto k = static_cast<size_t>(i);
+    Rendering& rd = app.render;
+    const FunctionKeys& fk = app.fkeys;
+    const QColor back = QColor::fromRgb(Rendering::ToQRgb(fk.ButtonBackColor[k]));
+    img.fill(back);
+    const bool pressed = fk.ButtonBevel[k] == 1;
+    {
+        QPainter p(&img);
+        const QRect r = img.rect();
+        const QColor hi(0xFF, 0xFF, 0xFF), lo(0x80, 0x80, 0x80);
+        p.setPen(pressed ? lo : hi);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(pressed ? hi : lo);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+    }
+    const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
+    const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    const int shift = pressed ? 1 : 0;
+    for (int n = 0; n < 2; ++n) {
+        const ControlRect& l = *labels[n];
+        if (!l.Visible || lines[n]->empty()) continue;
+        const GlyphAtlas& atlas = rd.Glyphs().Get(l.FontName);
+        const int lw = l.Width / tppX;
+        if (lw <= 0 || l.Height <= 0) continue;
+        std::string text = *lines[n];
+        if (text.size() > 8) text.resize(8);
+        // Leading blanks are part of the caption and centre it.
+        const int x = l.Left / tppX + (lw - static_cast<int>(text.size()) * atlas.cellW) / 2 + shift;
+        DrawGlyphs(img, atlas, text, x, l.Top / tppY + shift, Rendering::ToQRgb(l.ForeColor) & 0x00FFFFFFu);
+    }
+    return img;
+}
+
+} // namespace mv

@@ -1,0 +1,253 @@
+// What every function key does: F1 to F12 from the keyboard, the on-screen
+// keys (pressed look, hit area, the queue while a user key waits for the
+// host) and the Terminal menu's F9 to F12 entries.
+
+#include "keyboard/FunctionKeys.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+namespace mv {
+
+namespace {
+
+void Bell(App& app)
+{
+    if (app.host.BellEnabled) app.host.MVBell();
+}
+
+} // namespace
+
+void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
+{
+    if (Index < 0 || Index > 11) return;
+    App& a = app_;
+    // Alt+F4 closes the program from any key set; if the close is refused the
+    // key goes on as f4.
+    if (Shift == 4 && Index == 3) a.shell.ExitTerminal_Click();
+    const bool record = a.output.RecordModeState != 0;
+
+    auto showSet = [this](int n) {
+        CurFuncPath = n;
+        SetFunctionKeys(CurFuncPath);
+    };
+    auto showRow = [this](int n) {
+        CurFuncPath = n;
+        SetFunctionKeys(CurFuncPath);
+        FuncKeysVisible = true;
+        FuncKeyVisibility();
+    };
+
+    if (Index >= 8) {
+        switch (Index) {
+        case 8:
+            if (record) Bell(a);
+            else a.keyboard.ExtendCharKey();
+            return;
+        case 9:
+        case 10:
+            if (!FuncKeyEnabled[0][static_cast<size_t>(Index)]) return;
+            if (record) Bell(a);
+            else showRow(Index == 9 ? UserKeySet : 0);
+            return;
+        default:
+            if (record) {
+                Bell(a);
+                return;
+            }
+            if (a.render.InsertStatus.Visible) a.keyboard.SetInsertStatus();
+            ExecEnterKey();
+            return;
+        }
+    }
+
+    if (record) {
+        // Only the record-mode key acts; f2 of the sets without a record
+        // column stays silent.
+        if (Index == 1) {
+            if (FuncPath == 2) a.output.TurnOffRecordMode();
+            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(a);
+            return;
+        }
+        Bell(a);
+        return;
+    }
+
+    if (FuncPath == UserKeySet && Index < 8) {
+        const size_t k = static_cast<size_t>(Index);
+        const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
+        if (UserKeyDepth >= MaxUserKeyDepth) {
+            Bell(a);
+            return;
+        }
+        const bool outerRunning = UserKeyRunning;
+        ++UserKeyDepth;
+        FuncKeyXmit(text, UserKeyAttr[k]);
+        --UserKeyDepth;
+        if (UserKeyDepth > 0) UserKeyRunning = outerRunning;
+        return;
+    }
+
+    auto toggleDest = [&](int bit) {
+        a.output.RecordDestinations ^= bit;
+        if (a.output.RecordDestinations < 0) a.output.RecordDestinations = 0;
+    };
+    auto log = [&](int type) {
+        Output& o = a.output;
+        if (o.LogState == 0) o.TurnOnLogging(type);
+        else if (o.LogState == type) o.TurnOffLogging(type);
+        else o.SwitchLogType(type);
+    };
+
+    switch (FuncPath) {
+    case 0:
+        switch (Index) {
+        case 0: showSet(1); break;
+        case 1:
+            a.edit.TabPanelVisible = !a.edit.TabPanelVisible;
+            if (a.edit.TabPanelVisible) a.edit.ShowTabPanel();
+            else a.edit.TabCancel_Click();
+            break;
+        case 3: showSet(3); break;
+        case 4:
+            FuncKeysVisible = false;
+            FuncKeyVisibility();
+            break;
+        default: break;
+        }
+        break;
+    case 1:
+        switch (Index) {
+        case 0: showSet(2); break;
+        case 1: toggleDest(2); UpdateToPrinterKey(); break;
+        case 2: toggleDest(1); UpdateToDisplayKey(); break;
+        case 3: toggleDest(4); UpdateToFileKey(); break;
+        default: break;
+        }
+        break;
+    case 2:
+        switch (Index) {
+        case 0: showSet(1); break;
+        case 1: a.output.TurnOnRecordMode(); break;
+        case 2: log(1); break;
+        case 3: log(2); break;
+        default: break;
+        }
+        break;
+    case 3:
+        switch (Index) {
+        case 0:
+            XmitMode ^= 1;
+            SetCaption(2, 3, 0, (XmitMode & 1) ? " Modify*" : " Modify");
+            break;
+        case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
+        case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
+        case 3: a.comm.RemoteMode = !a.comm.RemoteMode; UpdateRemoteModeKey(); break;
+        case 5: {
+            DisplayMemory& m = a.mem;
+            m.MemoryLock = !m.MemoryLock;
+            if (a.keyboard.StrapA) {
+                a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
+            } else {
+                m.MemLock(m.MemoryLock ? "on" : "off");
+                if (a.render.focusTerminal) a.render.focusTerminal();
+            }
+            break;
+        }
+        case 6:
+            DisplayFunctions = !DisplayFunctions;
+            if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
+            else UpdateDisplayFuncKey();
+            break;
+        case 7: a.comm.AutoLF = !a.comm.AutoLF; UpdateAutoLFKey(); break;
+        default: break;
+        }
+        break;
+    default: break;  // the configuration set and the empty sets have no actions
+    }
+}
+
+// ---------------------------------------------------------------- on-screen
+
+bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
+{
+    if (i < 0 || i > 11) return false;
+    const Rendering& r = app_.render;
+    // The area is the standard key's, stretched with the key as drawn.
+    const ControlRect& b = r.ControlButton[static_cast<size_t>(i)];
+    const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX : KeyHitWidth;
+    const long long h = b.Height > 0 ? static_cast<long long>(b.Height) * r.TwipsPerPixelY : KeyHitHeight;
+    const int ymax = (i == 1 || i == 8 || i == 10) ? KeyHitHeightShort : KeyHitHeight;
+    // X / w <= 900 / 900 and Y / h <= ymax / 500, in whole numbers.
+    return X >= 0 && Y >= 0 && static_cast<long long>(X) * KeyHitWidth <= KeyHitWidth * w
+        && static_cast<long long>(Y) * KeyHitHeight <= static_cast<long long>(ymax) * h;
+}
+
+void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
+{
+    if (i < 0 || i > 11) return;
+    App& a = app_;
+    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (a.edit.TabPanelVisible && i != 1) return;
+    if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
+    else if (i != 1 && a.render.KeyBoardStatus.Visible) Bell(a);
+}
+
+void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
+{
+    if (i < 0 || i > 11) return;
+    App& a = app_;
+    if (!(a.edit.TabPanelVisible && i != 1)) {
+        ButtonBevel[static_cast<size_t>(i)] = 2;
+        if (InKeyHitArea(i, X, Y)) {
+            if (i < 8 && CurFuncPath == UserKeySet && UserKeyWaiting) {
+                if (PendingFuncKey == -1) PendingFuncKey = i;
+                else Bell(a);
+            } else {
+                ExecFuncKey(CurFuncPath, i, Shift);
+            }
+        } else if (i != 1 && a.render.KeyBoardStatus.Visible) {
+            Bell(a);
+        }
+    }
+    // The tab panel's close button has no control of its own here: the
+    // terminal picture keeps the focus.
+    if (!a.edit.TabPanelVisible && a.render.focusTerminal) a.render.focusTerminal();
+}
+
+void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
+{
+    if (i < 0 || i > 11) return;
+    App& a = app_;
+    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (!a.edit.TabPanelVisible || i == 1) ControlButton_MouseDown(i, X, Y);
+}
+
+void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
+{
+    if (i < 0 || i > 11) return;
+    App& a = app_;
+    if (!a.edit.TabPanelVisible || i == 1) {
+        ControlButton_MouseUp(i, Shift, X, Y);
+        return;
+    }
+    if (a.render.focusTerminal) a.render.focusTerminal();
+    a.edit.IgnoreNextClick = false;
+}
+
+void FunctionKeys::ExecFuncKeyMenu(int Index)
+{
+    if (Index < 8 || Index > 11) return;
+    App& a = app_;
+    if (Index != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (a.render.KeyBoardStatus.Visible) return;
+    ExecFuncKey(0, Index, 0);
+}
+
+void FunctionKeys::SetDefnFuncKeysEnabled(bool enabled)
+{
+    Shell& s = app_.shell;
+    s.DefnFuncKeysEnabled = enabled;
+    if (s.window.menusChanged) s.window.menusChanged();
+}
+
+} // namespace mv
