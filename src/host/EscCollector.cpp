@@ -6,6 +6,9 @@
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace mv {
 
 namespace {
@@ -19,7 +22,74 @@ std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t lim
     return std::string_view::npos;
 }
 
+// The decimal value of a parameter's digits; leading zeros never overflow.
+// False when the value does not fit 32 bits.
+class ParameterNumber {
+public:
+    void push(char c)
+    {
+        v_ = v_ * 10 + (c - '0');
+        if (v_ > INT32_MAX) { v_ = INT32_MAX; outOfRange_ = true; }
+    }
+    bool fits() const { return !outOfRange_; }
+    int value() const { return static_cast<int>(v_); }
+    void clear() { v_ = 0; outOfRange_ = false; }
+
+private:
+    std::int64_t v_ = 0;
+    bool outOfRange_ = false;
+};
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 } // namespace
+
+// ESC &j: a message of n characters follows an L (either case): the walk
+// stops at the first L; any other character only clears the number.
+// ESC &f ending in P: a data form follows, "<>" or "<!ddd>".
+// ESC %f: a string of the l parameter's length follows the upper-case
+// letter that ends the parameters; a character other than a digit or one of
+// k, l, s (either case) refuses the sequence before any string is read.
+int HostStream::InPlacePayloadLength(char c2, char c3, std::string_view seq, int i)
+{
+    const std::size_t end = std::min(static_cast<std::size_t>(i), seq.size());
+    ParameterNumber n;
+    if (c2 == '&' && c3 == 'j') {
+        for (std::size_t k = 3; k < end; ++k) {
+            const char c = seq[k];
+            if (IsDigit(c)) { n.push(c); continue; }
+            if (c == ' ') continue;
+            if (c == 'L' || c == 'l') {
+                if (!n.fits() || n.value() > MaxLabelMessageLength) return -2;
+                return n.value();
+            }
+            n.clear();
+        }
+        return 0;
+    }
+    if (c2 == '&' && c3 == 'f') {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (seq[at - 1] != 'P') return 0;
+        if (seq.size() >= at + 2 && seq[at] == '<' && seq[at + 1] != '>') return 6;
+        return 2;
+    }
+    if (c2 == '%' && c3 == 'f') {
+        int length = 0;
+        for (std::size_t k = 3; k < end; ++k) {
+            const char c = seq[k];
+            if (IsDigit(c)) { n.push(c); continue; }
+            const char lower = static_cast<char>(c | 0x20);
+            if (lower != 'k' && lower != 'l' && lower != 's') return -2;
+            if (!n.fits()) return -2;
+            if (lower == 'l') length = n.value();
+            n.clear();
+            if (c != lower) break;  // an upper-case letter ends the parameters
+        }
+        if (length > MaxRemapStringLength) return -2;
+        return length;
+    }
+    return 0;
+}
 
 // Moves waiting text into EscSeqBuffer through the next terminator.
 // 1: terminator taken; 0: all waiting text taken, still waiting;
@@ -69,7 +139,7 @@ void HostStream::EscCollector()
             EscSeqBuffer.append(ReceiveBuffer.data(), L);
             ConsumeFront(L);
             EscBytesPending = static_cast<int>(n - L);
-            if (EscSeqBuffer.size() > MaxEscSequenceLength) DropSequence();
+            if (EscSeqBuffer.size() > MaxEscSequenceLength + MaxEscPayloadLength) DropSequence();
             return;
         }
     } else if (InEscSequence) {
@@ -110,6 +180,20 @@ void HostStream::EscDispatch()
         const char c3 = EscSeqBuffer[2];
         int result = -2;
 
+        // Sequences whose handlers read a payload after the terminator: the
+        // whole payload is collected first, so that a refused sequence takes
+        // its payload with it instead of leaving it to be shown as text.
+        auto withPayload = [&](auto&& handler) -> int {
+            const int need = InPlacePayloadLength(c2, c3, EscSeqBuffer, i);
+            if (need < 0) return -2;
+            const std::size_t want = static_cast<std::size_t>(i) + static_cast<std::size_t>(need);
+            if (EscSeqBuffer.size() < want) {
+                EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
+                return -1;
+            }
+            return handler();
+        };
+
         // Handlers that get a private copy of the sequence.
         // (The two buffers trade places, so neither gives up its storage.)
         auto copy = [this]() -> const std::string& {
@@ -134,12 +218,12 @@ void HostStream::EscDispatch()
                 if (end == 'B' || end == 'D' || end == 'E' || end == 'K' || end == 'L')
                     result = EscDefineUserKey(i);
                 else if (end == 'P' || end == 'R' || end == 'S')
-                    result = app_.fkeys.EscDefineEnterKey(i);
+                    result = withPayload([&] { return app_.fkeys.EscDefineEnterKey(i); });
                 else
                     result = -2;
                 break;
             }
-            case 'j': result = app_.fkeys.EscFuncKeyCntl(i); break;
+            case 'j': result = withPayload([&] { return app_.fkeys.EscFuncKeyCntl(i); }); break;
             case 'k': result = EscTermModes(copy(), i); break;
             case 'p': result = EscDeviceControl(copy(), i); break;
             case 'q': result = 0; break;
@@ -167,7 +251,7 @@ void HostStream::EscDispatch()
             case 'a': result = EscRingAddress(copy(), i); break;
             case 'c': result = EscNetworkType(copy(), i); break;
             case 'd': result = EscDisplayDump(copy(), i); break;
-            case 'f': result = app_.keyboard.EscRemapKB(i); break;
+            case 'f': result = withPayload([&] { return app_.keyboard.EscRemapKB(i); }); break;
             case 'k': result = EscFormsLink(copy(), i); break;
             case 'p': result = EscPrintOptions(copy(), i); break;
             case 'x': result = EscColorScheme(copy(), i); break;
@@ -180,7 +264,8 @@ void HostStream::EscDispatch()
             InEscSequence = false;
         } else if (result == -1) {
             InEscSequence = true;
-            if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) > MaxEscSequenceLength)
+            if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) >
+                MaxEscSequenceLength + MaxEscPayloadLength)
                 DropSequence();
         } else {
             DropSequence();

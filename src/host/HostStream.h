@@ -4,6 +4,7 @@
 #include "host/ReceiveQueue.h"
 
 #include <string>
+#include <string_view>
 
 namespace mv {
 
@@ -35,6 +36,14 @@ public:
     // A pending sequence longer than this is dropped: far beyond the longest
     // legal one (ESC &f with 255 payload characters).
     static constexpr std::size_t MaxEscSequenceLength = 1024;
+    // A payload after the terminator has its own limits: the longest string
+    // of ESC %f, and the message of ESC &j.
+    static constexpr int MaxRemapStringLength = 1024;
+    static constexpr int MaxLabelMessageLength = 255;
+    static constexpr std::size_t MaxEscPayloadLength = MaxRemapStringLength;
+    // The payload the sequence ending at i (1-based) carries after its
+    // terminator, for ESC &j, ESC &f ending in P and ESC %f; -2 refused.
+    static int InPlacePayloadLength(char c2, char c3, std::string_view seq, int i);
 
     void EscCollector();                 // continue or start the pending sequence
     void EscDispatch();                  // run the collected sequence

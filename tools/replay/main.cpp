@@ -7,7 +7,6 @@
 // the poll until nothing waits, and prints the window's rows in the
 // display-memory dump format. --replies writes what the terminal transmitted.
 
-#include "comm/Transport.h"
 #include "host/Replay.h"
 #include "shell/App.h"
 
@@ -82,18 +81,16 @@ int main(int argc, char** argv)
     mv::AppOptions options;
     options.programFolder = home.path().toStdString();
     mv::App app(options);
-    auto* link = new mv::RecordingTransport();
-    app.comm.link.reset(link);
+    // The program may replace its link (a hard reset reconnects): the replay
+    // keeps the replies of every link it held.
+    const mv::ReplayOutput result = mv::ReplayHostBytes(app, bytes, chunk, skipHolds);
 
-    mv::FeedHostBytes(app, bytes, chunk, skipHolds);
-
-    const std::string dump = mv::WindowDump(app);
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    std::fwrite(result.dump.data(), 1, result.dump.size(), stdout);
     std::fputs("\r\n", stdout);
 
     if (!repliesPath.empty()) {
         std::ofstream out(repliesPath, std::ios::binary | std::ios::trunc);
-        out << link->sent;
+        out << result.replies;
         if (!out) {
             std::fprintf(stderr, "morvex-replay: cannot write %s\n", repliesPath.c_str());
             return 1;
