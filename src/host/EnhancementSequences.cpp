@@ -19,14 +19,14 @@ void EnhancementRepaintHint(DisplayMemory& m)
 }
 } // namespace
 
-int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
     bool variant = false;
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        if (p.sign != 0 || p.hasDigits()) return EscResult::Refused;
         if (ch == 's') { variant = true; continue; }
-        if (ch == ' ') continue;
         if (ch == '@' || (ch >= 'A' && ch <= 'O')) {
             char code = ch;
             if (variant) {
@@ -46,43 +46,41 @@ int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
                 m.ScreenChanged = true;
                 app_.render.DisplayTermScreen();
             }
-            return 0;
+            return EscResult::Done;
         }
         if (ch == 'S') {
             if (app_.fkeys.FormatMode && BellEnabled) {
                 MVBell();
-                return 0;
+                return EscResult::Done;
             }
             SettleCursorRow();
             EnhancementRepaintHint(m);
             m.ModCntlBuf("S", m.CurCol);
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
-            return 0;
+            return EscResult::Done;
         }
-        return -2;
+        return EscResult::Refused;
     }
-    return -2;
+    return EscResult::Refused;
 }
 
-int HostStream::EscScreenMode(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscScreenMode(const EscSequence& seq)
 {
     Settings& st = app_.settings;
-    std::string N;
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
-        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
-        if (ch == ' ') continue;
-        const int n = N.empty() ? 0 : std::atoi(N.substr(0, 9).c_str());
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        const bool none = !p.hasDigits();
+        const int n = p.value();
         switch (ch) {
         case 'e':
         case 'E':
-            st.InverseVideo = (!N.empty() && n == 1) ? -1 : 0;
+            st.InverseVideo = (!none && n == 1) ? -1 : 0;
             app_.render.ChangeColorButton(0);
             break;
         case 'q':
         case 'Q':
-            if (N.empty()) {
+            if (none) {
                 st.CursorShape = st.SavedCursorShape;
                 app_.render.BlinkPhase = true;
                 app_.mem.ScreenChanged = true;
@@ -94,16 +92,15 @@ int HostStream::EscScreenMode(const std::string& NewEscSeq, int i)
             break;
         case 'r':
         case 'R':
-            if (N.empty()) {
+            if (none) {
                 if (st.CursorShape != 0) st.SavedCursorShape = st.CursorShape;
                 st.CursorShape = 0;
             }
             break;
         default: break;
         }
-        N.clear();
     }
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

@@ -7,6 +7,7 @@
 #include "shell/ControlChars.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace mv {
@@ -22,24 +23,6 @@ std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t lim
     return std::string_view::npos;
 }
 
-// The decimal value of a parameter's digits; leading zeros never overflow.
-// False when the value does not fit 32 bits.
-class ParameterNumber {
-public:
-    void push(char c)
-    {
-        v_ = v_ * 10 + (c - '0');
-        if (v_ > INT32_MAX) { v_ = INT32_MAX; outOfRange_ = true; }
-    }
-    bool fits() const { return !outOfRange_; }
-    int value() const { return static_cast<int>(v_); }
-    void clear() { v_ = 0; outOfRange_ = false; }
-
-private:
-    std::int64_t v_ = 0;
-    bool outOfRange_ = false;
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
@@ -53,7 +36,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 int HostStream::InPlacePayloadLength(char c2, char c3, std::string_view seq, int i)
 {
     const std::size_t end = std::min(static_cast<std::size_t>(i), seq.size());
-    ParameterNumber n;
+    EscNumber n;
     if (c2 == '&' && c3 == 'j') {
         for (std::size_t k = 3; k < end; ++k) {
             const char c = seq[k];
@@ -149,6 +132,118 @@ void HostStream::EscCollector()
     EscDispatch();
 }
 
+namespace {
+
+// How the dispatcher hands a sequence to its handler.
+enum class EscCall {
+    Copy,    // the handler gets its own copy; EscSeqBuffer is emptied before the call
+    Borrow,  // read in place by a handler that lets no events run, emptied after it
+    Keep,    // read in place, EscSeqBuffer stays: the handler may wait for a payload
+};
+
+struct EscRoute {
+    EscResult (HostStream::*run)(const EscSequence&) = nullptr;
+    EscCall call = EscCall::Copy;
+};
+
+int FamilyIndex(char family) { return family == '&' ? 0 : family == '*' ? 1 : family == '%' ? 2 : -1; }
+
+// The handler of every parameterised sequence, by family and group letter.
+struct EscRouteTable {
+    std::array<std::array<EscRoute, 128>, 3> routes{};
+    EscRouteTable()
+    {
+        struct Entry {
+            char family, group;
+            EscResult (HostStream::*run)(const EscSequence&);
+            EscCall call;
+        };
+        const Entry entries[] = {
+            {'&', 'a', &HostStream::EscCursorAddress, EscCall::Borrow},
+            {'&', 'd', &HostStream::EscEnhancement, EscCall::Borrow},
+            {'&', 'f', &HostStream::EscUserKeyFamily, EscCall::Keep},
+            {'&', 'j', &HostStream::EscLabelControl, EscCall::Keep},
+            {'&', 'k', &HostStream::EscTermModes, EscCall::Copy},
+            {'&', 'p', &HostStream::EscDeviceControl, EscCall::Copy},
+            {'&', 'q', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
+            {'&', 's', &HostStream::EscTermStraps, EscCall::Copy},
+            {'&', 'v', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
+            {'&', 'w', &HostStream::EscDisplayWidth, EscCall::Copy},
+            {'&', 'x', &HostStream::EscTermConfig, EscCall::Copy},
+            {'*', 'd', &HostStream::EscScreenMode, EscCall::Copy},
+            {'*', 's', &HostStream::EscStatusRequest, EscCall::Copy},
+            {'*', 'y', &HostStream::EscTerminalStatus, EscCall::Copy},
+            {'%', 'a', &HostStream::EscRingAddress, EscCall::Copy},
+            {'%', 'c', &HostStream::EscNetworkType, EscCall::Copy},
+            {'%', 'd', &HostStream::EscDisplayDump, EscCall::Copy},
+            {'%', 'f', &HostStream::EscKeyRemap, EscCall::Keep},
+            {'%', 'k', &HostStream::EscFormsLink, EscCall::Copy},
+            {'%', 'p', &HostStream::EscPrintOptions, EscCall::Copy},
+            {'%', 'x', &HostStream::EscColorScheme, EscCall::Copy},
+        };
+        for (const Entry& e : entries)
+            routes[static_cast<std::size_t>(FamilyIndex(e.family))][static_cast<std::size_t>(e.group)] = {e.run, e.call};
+    }
+};
+
+const EscRoute& RouteOf(char family, char group)
+{
+    static const EscRouteTable table;
+    static const EscRoute none;
+    const int f = FamilyIndex(family);
+    const auto g = static_cast<unsigned char>(group);
+    if (f < 0 || g >= 128) return none;
+    return table.routes[static_cast<std::size_t>(f)][g];
+}
+
+} // namespace
+
+EscResult HostStream::EscAcceptedWithoutEffect(const EscSequence&) { return EscResult::Done; }
+
+// Only ESC *y^ asks for the terminal's status; other ESC *y sequences are
+// accepted without effect.
+EscResult HostStream::EscTerminalStatus(const EscSequence& seq)
+{
+    if (seq.text.size() == 4 && seq.payload.empty() && seq.terminator() == '^') SendOrDeferStatus(15, 7, 0);
+    return EscResult::Done;
+}
+
+EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, int&))
+{
+    const int need = InPlacePayloadLength(seq.family, seq.group, EscSeqBuffer, seq.end);
+    if (need < 0) return EscResult::Refused;
+    const std::size_t want = static_cast<std::size_t>(seq.end) + static_cast<std::size_t>(need);
+    if (EscSeqBuffer.size() < want) {
+        EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
+        return EscResult::Incomplete;
+    }
+    int i = seq.end;
+    return EscResultOf(handler(app_, i));
+}
+
+// ESC &f: ends B D E K L define and run user keys; P R S define the Enter keys.
+EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
+{
+    switch (seq.terminator()) {
+    case 'B': case 'D': case 'E': case 'K': case 'L':
+        return EscDefineUserKey(seq);
+    case 'P': case 'R': case 'S':
+        return WithPayload(seq, [](App& app, int& i) { return app.fkeys.EscDefineEnterKey(i); });
+    default:
+        return EscResult::Refused;
+    }
+}
+
+EscResult HostStream::EscLabelControl(const EscSequence& seq)
+{
+    return WithPayload(seq, [](App& app, int& i) { return app.fkeys.EscFuncKeyCntl(i); });
+}
+
+EscResult HostStream::EscKeyRemap(const EscSequence& seq)
+{
+    return WithPayload(seq, [](App& app, int& i) { return app.keyboard.EscRemapKB(i); });
+}
+
 void HostStream::EscDispatch()
 {
     if (EscSeqBuffer.size() < 2) {
@@ -177,98 +272,45 @@ void HostStream::EscDispatch()
         } else {
             i = static_cast<int>(p) + 1;
         }
-        const char c3 = EscSeqBuffer[2];
-        int result = -2;
 
-        // Sequences whose handlers read a payload after the terminator: the
-        // whole payload is collected first, so that a refused sequence takes
-        // its payload with it instead of leaving it to be shown as text.
-        auto withPayload = [&](auto&& handler) -> int {
-            const int need = InPlacePayloadLength(c2, c3, EscSeqBuffer, i);
-            if (need < 0) return -2;
-            const std::size_t want = static_cast<std::size_t>(i) + static_cast<std::size_t>(need);
-            if (EscSeqBuffer.size() < want) {
-                EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
-                return -1;
-            }
-            return handler();
-        };
-
-        // Handlers that get a private copy of the sequence.
-        // (The two buffers trade places, so neither gives up its storage.)
-        auto copy = [this]() -> const std::string& {
-            escCopy_.swap(EscSeqBuffer);
-            EscSeqBuffer.clear();
-            return escCopy_;
-        };
-
-        // The two most frequent sequences read the buffer in place: their
-        // handlers let no events run, so nothing else touches it meanwhile.
-        auto inPlace = [this](int r) {
-            EscSeqBuffer.clear();
-            return r;
-        };
-
-        if (c2 == '&') {
-            switch (c3) {
-            case 'a': result = inPlace(EscCursorAddress(EscSeqBuffer, i)); break;
-            case 'd': result = inPlace(EscEnhancement(EscSeqBuffer, i)); break;
-            case 'f': {
-                const char end = EscSeqBuffer[static_cast<std::size_t>(i) - 1];
-                if (end == 'B' || end == 'D' || end == 'E' || end == 'K' || end == 'L')
-                    result = EscDefineUserKey(i);
-                else if (end == 'P' || end == 'R' || end == 'S')
-                    result = withPayload([&] { return app_.fkeys.EscDefineEnterKey(i); });
-                else
-                    result = -2;
+        const EscRoute& route = RouteOf(c2, EscSeqBuffer[2]);
+        EscResult result = EscResult::Refused;
+        if (route.run) {
+            switch (route.call) {
+            case EscCall::Copy:
+                // The two buffers trade places, so neither gives up its storage.
+                escCopy_.swap(EscSeqBuffer);
+                EscSeqBuffer.clear();
+                escSeq_.Parse(escCopy_, i);
+                result = (this->*route.run)(escSeq_);
                 break;
-            }
-            case 'j': result = withPayload([&] { return app_.fkeys.EscFuncKeyCntl(i); }); break;
-            case 'k': result = EscTermModes(copy(), i); break;
-            case 'p': result = EscDeviceControl(copy(), i); break;
-            case 'q': result = 0; break;
-            case 's': result = EscTermStraps(copy(), i); break;
-            case 'v': result = 0; break;
-            case 'w': result = EscDisplayWidth(copy(), i); break;
-            case 'x': result = EscTermConfig(copy(), i); break;
-            default: result = -2; break;
-            }
-        } else if (c2 == '*') {
-            switch (c3) {
-            case 'd': result = EscScreenMode(copy(), i); break;
-            case 's': result = EscStatusRequest(copy(), i); break;
-            case 'y':
-                // Only ESC *y^ asks for the terminal's status; other ESC *y
-                // sequences are accepted without effect.
-                if (i == 4 && EscSeqBuffer.size() == 4 && EscSeqBuffer[3] == '^')
-                    SendOrDeferStatus(15, 7, 0);
-                result = 0;
+            case EscCall::Borrow:
+                escSeq_.Parse(EscSeqBuffer, i);
+                result = (this->*route.run)(escSeq_);
+                EscSeqBuffer.clear();
                 break;
-            default: result = -2; break;
-            }
-        } else {
-            switch (c3) {
-            case 'a': result = EscRingAddress(copy(), i); break;
-            case 'c': result = EscNetworkType(copy(), i); break;
-            case 'd': result = EscDisplayDump(copy(), i); break;
-            case 'f': result = withPayload([&] { return app_.keyboard.EscRemapKB(i); }); break;
-            case 'k': result = EscFormsLink(copy(), i); break;
-            case 'p': result = EscPrintOptions(copy(), i); break;
-            case 'x': result = EscColorScheme(copy(), i); break;
-            default: result = -2; break;
+            case EscCall::Keep:
+                escSeq_.Parse(EscSeqBuffer, i);
+                result = (this->*route.run)(escSeq_);
+                break;
             }
         }
 
-        if (result == 0) {
+        switch (result) {
+        case EscResult::Done:
+            EscSeqBuffer.clear();
             EscBytesPending = 0;
             InEscSequence = false;
-        } else if (result == -1) {
+            break;
+        case EscResult::Incomplete:
             InEscSequence = true;
             if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) >
                 MaxEscSequenceLength + MaxEscPayloadLength)
                 DropSequence();
-        } else {
+            break;
+        case EscResult::Refused:
             DropSequence();
+            break;
         }
         return;
     }

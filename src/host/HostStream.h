@@ -1,6 +1,8 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "host/EscSequence.h"
+#include "host/HostDialogue.h"
 #include "host/ReceiveQueue.h"
 
 #include <string>
@@ -10,9 +12,9 @@ namespace mv {
 
 class App;
 
-class HostStream {
+class HostStream : public HostDialogue {
 public:
-    explicit HostStream(App& app) : app_(app) {}
+    explicit HostStream(App& app) : HostDialogue(app) {}
 
     // ---- Receive poll ------------------------------------------------------
     // The single interpreter of host data and local text. A call that arrives
@@ -82,10 +84,10 @@ public:
     bool AltSetLineDrawing = true;        // SO selects the line-drawing set (ESC ) B), else the other alternate set
 
     // ---- Enhancement and addressing sequences --------------------------------
-    int EscEnhancement(const std::string& NewEscSeq, int i);   // ESC &d
-    int EscScreenMode(const std::string& NewEscSeq, int i);    // ESC *d
-    int EscCursorAddress(const std::string& NewEscSeq, int i); // ESC &a
-    int EscRingAddress(const std::string& NewEscSeq, int i);   // ESC %a
+    EscResult EscEnhancement(const EscSequence& seq);   // ESC &d
+    EscResult EscScreenMode(const EscSequence& seq);    // ESC *d
+    EscResult EscCursorAddress(const EscSequence& seq); // ESC &a
+    EscResult EscRingAddress(const EscSequence& seq);   // ESC %a
 
     // ---- Terminal configuration state (set by ESC &k, &s) --------------------
     // (StrapA is the keyboard's; StrapD, StrapG, StrapH are app.fkeys'.)
@@ -96,11 +98,18 @@ public:
     int HandShakeMode = 0;         // non-zero: the poll's own Xon/Xoff on a serial link
     void MVBell();                 // the bell
 
-    // ---- Host dialogue (script, replies, configuration, own sequences) -------
-#include "host/HostDialogue.h"
+    // ---- Parameterised sequences the host stream handles itself ----------------
+    EscResult EscAcceptedWithoutEffect(const EscSequence& seq);  // ESC &q, ESC &v
+    EscResult EscTerminalStatus(const EscSequence& seq);         // ESC *y
+    EscResult EscUserKeyFamily(const EscSequence& seq);          // ESC &f
+    EscResult EscLabelControl(const EscSequence& seq);           // ESC &j
+    EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
-    App& app_;
+    EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
+    // Collects the payload the sequence carries (InPlacePayloadLength), then
+    // runs a handler of another subsystem that reads EscSeqBuffer in place.
+    EscResult WithPayload(const EscSequence& seq, int (*handler)(App&, int&));
     std::string piece_;            // the current pass's text piece (storage reused)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);
