@@ -22,20 +22,20 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
-    auto memRowOf = [&m](int k) { return k >= m.FirstRow ? k - m.FirstRow : k - m.FirstRow + m.MaxRow + 1; };
+    auto memRowOf = [&m](int k) { return k >= m.FirstRow() ? k - m.FirstRow() : k - m.FirstRow() + m.MaxRow + 1; };
 
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
         const int sign = p.sign == '-' ? -1 : p.sign == '+' ? 1 : 0;
         const int n = std::min(p.value(), MaxAddressNumber);
-        const int Top = std::min(memRowOf(m.TopRow), m.MaxRow);
+        const int Top = std::min(memRowOf(m.TopRow()), m.MaxRow);
         const int Bottom = Top + ScreenRows - 1;
-        const int Cursor = Top + m.CurRow;
+        const int Cursor = Top + m.CurRow();
         bool place = false;
 
         switch (ch) {
         case 'c': case 'C': case 'x': case 'X':
-            targetCol = sign < 0 ? m.CurCol - n : sign > 0 ? m.CurCol + n : n;
+            targetCol = sign < 0 ? m.CurCol() - n : sign > 0 ? m.CurCol() + n : n;
             targetCol = std::clamp(targetCol, 0, m.MaxDisplayWidth - 1);
             place = ch == 'C' || ch == 'X';
             break;
@@ -59,14 +59,14 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
                 place = ch == 'R';
             } else {
                 if (sign < 0 && m.MemoryLock) {
-                    targetLine = std::clamp(m.CurRow - n, 0, ScreenRows - 1);
+                    targetLine = std::clamp(m.CurRow() - n, 0, ScreenRows - 1);
                     targetRow = -1;
                 } else if (sign < 0) {
                     const int t = Cursor - n;
                     targetRow = t >= 0 ? t : -1;
                     targetLine = -1;
                 } else {
-                    const int w = sign > 0 ? m.CurRow + n : n;
+                    const int w = sign > 0 ? m.CurRow() + n : n;
                     targetLine = std::clamp(w, 0, ScreenRows - 1);
                     targetRow = -1;
                 }
@@ -82,26 +82,26 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
             bool moved = false;
             if (targetRow >= 0) {
                 if (targetRow < Top) {
-                    m.CurRow = 0;
+                    m.SetCurRow(0);
                     m.ScrollTermUp(Top - targetRow);
                 } else if (targetRow > Bottom) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = ScreenRows - 1;
-                    m.TopRow = m.RowAfter(m.TopRow, targetRow - Bottom);
-                    ComputeCursorRow();
+                    m.SetCurRow(ScreenRows - 1);
+                    m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - Bottom));
+                    m.SetNewCurRow();
                 } else {
-                    m.CurRow = targetRow - Top;
-                    ComputeCursorRow();
+                    m.SetCurRow(targetRow - Top);
+                    m.SetNewCurRow();
                 }
                 moved = true;
             } else if (targetLine >= 0) {
-                m.CurRow = targetLine;
-                ComputeCursorRow();
+                m.SetCurRow(targetLine);
+                m.SetNewCurRow();
                 moved = true;
             }
-            if (moved || m.AbsCurRow >= 0) SettleCursorRow();
-            if (targetCol >= 0) m.CurCol = targetCol;
-            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
+            if (moved || m.AbsCurRow() >= 0) m.ResolvePendingCurRow();
+            if (targetCol >= 0) m.SetCurCol(targetCol);
+            if (m.CurCol() >= static_cast<int>(m.TextBuf1()[m.CurMemRow()].size())) m.PadCursorRow();
             targetCol = targetRow = targetLine = -1;
         }
     }
@@ -129,23 +129,23 @@ EscResult HostStream::EscRingAddress(const EscSequence& seq)
         }
         if (ch == 'C' || ch == 'R') {
             if (targetRow >= 0) {
-                const int L = std::min(m.TopRow + ScreenRows - 1, MaxBitmapRows - 1);
-                if (targetRow < m.TopRow) {
+                const int L = std::min(m.TopRow() + ScreenRows - 1, MaxBitmapRows - 1);
+                if (targetRow < m.TopRow()) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = 0;
-                    m.TopRow = targetRow;
+                    m.SetCurRow(0);
+                    m.SetTopRow(targetRow);
                 } else if (targetRow > L) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = ScreenRows - 1;
-                    m.TopRow = m.RowAfter(m.TopRow, targetRow - L);
+                    m.SetCurRow(ScreenRows - 1);
+                    m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - L));
                 } else {
-                    m.CurRow = targetRow - m.TopRow;
+                    m.SetCurRow(targetRow - m.TopRow());
                 }
-                ComputeCursorRow();
+                m.SetNewCurRow();
             }
-            SettleCursorRow();
-            if (targetCol >= 0) m.CurCol = targetCol;
-            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
+            m.ResolvePendingCurRow();
+            if (targetCol >= 0) m.SetCurCol(targetCol);
+            if (m.CurCol() >= static_cast<int>(m.TextBuf1()[m.CurMemRow()].size())) m.PadCursorRow();
             return EscResult::Done;
         }
     }

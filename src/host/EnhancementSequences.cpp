@@ -12,10 +12,10 @@ namespace {
 // The repaint hint of the cursor line before an enhancement is stored.
 void EnhancementRepaintHint(DisplayMemory& m)
 {
-    const int t = static_cast<int>(m.TextBuf1[m.CurMemRow].size());
-    int& rc = m.RowChanged[m.CurRow];
+    const int t = static_cast<int>(m.TextBuf1()[m.CurMemRow()].size());
+    int& rc = m.RowChanged[m.CurRow()];
     if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
-    if (!(rc >= 0 && rc <= m.CurCol)) rc = m.CurCol;
+    if (!(rc >= 0 && rc <= m.CurCol())) rc = m.CurCol();
 }
 } // namespace
 
@@ -33,12 +33,12 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 if (ch == '@') code = 'S';
                 else if (!app_.fkeys.FormatMode) code = static_cast<char>(std::tolower(ch));
             }
-            SettleCursorRow();
+            m.ResolvePendingCurRow();
             EnhancementRepaintHint(m);
-            const int r = m.CurMemRow;
-            const bool emptyRow = m.TextBuf1[r].empty() && m.CntlBuf[r].empty() &&
-                                  m.ShiftBuf[r].empty() && m.FormBuf[r].empty();
-            if (!(code == '@' && m.CurCol == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol);
+            const int r = m.CurMemRow();
+            const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
+                                  m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
+            if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                        EscTraceFileNumber);
@@ -53,9 +53,9 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 MVBell();
                 return EscResult::Done;
             }
-            SettleCursorRow();
+            m.ResolvePendingCurRow();
             EnhancementRepaintHint(m);
-            m.ModCntlBuf("S", m.CurCol);
+            m.ModCntlBuf("S", m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
             return EscResult::Done;

@@ -71,10 +71,6 @@ public:
 
     // ---- Two-character and cursor sequences ----------------------------------
     void ExecEscChar(unsigned char c);  // ESC and one character
-    void ComputeCursorRow();
-    void ExtendMemoryToCursor();
-    void SettleCursorRow();
-    void PadCursorRow();
     void SendCursorSense(int ReplyCode);  // ESC a (4) and ESC ` (5)
     void SendBlockRead();                 // ESC d
     // ESC @: received text waits until this monotonic time; the heartbeat

@@ -28,7 +28,7 @@ int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
     DisplayMemory& m = app_.mem;
     if (!m.ValidRow(Row)) return -1;
     int start = 0;
-    for (const runs::Run& r : runs::Decode(m.FormBuf[static_cast<size_t>(Row)])) {
+    for (const runs::Run& r : runs::Decode(m.FormBuf()[static_cast<size_t>(Row)])) {
         if (r.code == '[' && start >= StartCol) {
             FieldLen = r.len == 0 ? m.MaxDisplayWidth - start : r.len;
             return start;
@@ -44,17 +44,17 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
     Rendering& r = app_.render;
     if (!m.ValidRow(Row)) return false;
     int rows = std::max(1, r.ScreenRows);
-    int line = ((Row - m.TopRow) % (m.MaxRow + 1) + (m.MaxRow + 1)) % (m.MaxRow + 1);
+    int line = ((Row - m.TopRow()) % (m.MaxRow + 1) + (m.MaxRow + 1)) % (m.MaxRow + 1);
     bool moved = false;
     if (line >= rows) {
         // Show the row on the last window line, or at the top when the
         // window would start before the oldest row.
-        int back = std::min(rows - 1, ((Row - m.FirstRow) % (m.MaxRow + 1) + (m.MaxRow + 1)) % (m.MaxRow + 1));
-        m.TopRow = m.RowAfter(Row, -back);
+        int back = std::min(rows - 1, ((Row - m.FirstRow()) % (m.MaxRow + 1) + (m.MaxRow + 1)) % (m.MaxRow + 1));
+        m.SetTopRow(m.RowAfter(Row, -back));
         line = back;
         moved = true;
     }
-    m.CurRow = line;
+    m.SetCurRow(line);
     if (StartCol < r.LeftCol || EndCol > r.LeftCol + r.VisibleCols) {
         r.LeftCol = std::max(0, std::min(StartCol, m.MaxDisplayWidth - r.VisibleCols));
         moved = true;
@@ -66,14 +66,16 @@ bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 {
     DisplayMemory& m = app_.mem;
     if (!m.ValidRow(FormRow)) return false;
-    std::string& text = m.TextBuf1[static_cast<size_t>(FormRow)];
+    std::string text = m.TextBuf1()[static_cast<size_t>(FormRow)];
     if (text.empty()) return false;
     int start = 0;
-    for (const runs::Run& r : runs::Decode(m.FormBuf[static_cast<size_t>(FormRow)])) {
+    for (const runs::Run& r : runs::Decode(m.FormBuf()[static_cast<size_t>(FormRow)])) {
         bool holds = r.len == 0 ? FormCurCol >= start : (FormCurCol >= start && FormCurCol < start + r.len);
         if (holds) {
             if (!Unprotected(r.code)) return false;
-            return BlankColumns(text, start, r.len == 0 ? -1 : start + r.len, m.MaxDisplayWidth);
+            const bool blanked = BlankColumns(text, start, r.len == 0 ? -1 : start + r.len, m.MaxDisplayWidth);
+            m.SetRowText(FormRow, std::move(text));
+            return blanked;
         }
         start += r.len;
     }
@@ -83,15 +85,13 @@ bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 void FunctionKeys::FormClearDisplay()
 {
     DisplayMemory& m = app_.mem;
-    if (m.AbsCurRow >= 0) m.CurMemRow = m.AbsCurRow;
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
-    int row = m.CurMemRow;
-    int line = m.CurRow;
-    int from = m.CurCol;
+    m.SetCurMemRow(m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow());
+    int row = m.CurMemRow();
+    int line = m.CurRow();
+    int from = m.CurCol();
     for (int guard = 0; guard <= m.MaxRow; ++guard) {
-        const std::string& form = m.FormBuf[static_cast<size_t>(row)];
-        std::string& text = m.TextBuf1[static_cast<size_t>(row)];
+        const std::string& form = m.FormBuf()[static_cast<size_t>(row)];
+        std::string text = m.TextBuf1()[static_cast<size_t>(row)];
         int first = -1;
         int start = 0;
         for (const runs::Run& r : runs::Decode(form)) {
@@ -102,8 +102,9 @@ void FunctionKeys::FormClearDisplay()
             }
             start += r.len;
         }
+        m.SetRowText(row, std::move(text));
         if (first >= 0) m.LowerRowChanged(line, first);
-        if (row == m.LastRow) break;
+        if (row == m.LastRow()) break;
         row = m.NextRow(row);
         ++line;
         from = 0;

@@ -71,7 +71,7 @@ namespace {
 
 int CursorRingRow(const DisplayMemory& m)
 {
-    return m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
+    return m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
 }
 
 // The cursor row from column StartLoc, terminated by CR; TerminatorCol is the
@@ -80,12 +80,12 @@ std::string BlockLine(App& app, int StartLoc, int& TerminatorCol)
 {
     const DisplayMemory& m = app.mem;
     const std::string rs(1, ctl::RS);
-    if (m.CursorPastEnd)
+    if (m.CursorPastEnd())
         return rs + ctl::CR;
     const int row = CursorRingRow(m);
-    if (row < 0 || row >= static_cast<int>(m.TextBuf1.size()))
+    if (row < 0 || row >= static_cast<int>(m.TextBuf1().size()))
         return rs + ctl::CR;
-    const std::string& text = m.TextBuf1[static_cast<size_t>(row)];
+    const std::string& text = m.TextBuf1()[static_cast<size_t>(row)];
     if (text.empty())
         return std::string(1, ctl::CR);
     if (static_cast<int>(text.size()) <= StartLoc)
@@ -101,18 +101,18 @@ std::string BlockPage(App& app, bool fromTop)
 {
     const DisplayMemory& m = app.mem;
     const std::string sep = "\r\n";
-    int row = fromTop ? m.FirstRow : CursorRingRow(m);
+    int row = fromTop ? m.FirstRow() : CursorRingRow(m);
     std::string out;
     for (int guard = 0; guard <= m.MaxRow + 1; ++guard) {
-        if (row < 0 || row >= static_cast<int>(m.TextBuf1.size()))
+        if (row < 0 || row >= static_cast<int>(m.TextBuf1().size()))
             break;
-        const std::string& text = m.TextBuf1[static_cast<size_t>(row)];
-        if (!out.empty() || row != m.FirstRow)
+        const std::string& text = m.TextBuf1()[static_cast<size_t>(row)];
+        if (!out.empty() || row != m.FirstRow())
             out += sep;
         out += text;
         if (text.find(ctl::RS) != std::string::npos)
             return out;
-        if (row == m.LastRow)
+        if (row == m.LastRow())
             break;
         row = m.NextRow(row);
     }
@@ -133,11 +133,11 @@ void FunctionKeys::ExecEscd()
         m.BlockBuffer = (block && !LineTransferMode) ? BuildUserKeyPage() : BuildUserKeyLine();
     } else if (FormatMode) {
         PendingCalls.push_back("ExecEscd(format)");
-        m.BlockBuffer = (block && !LineTransferMode) ? BlockPage(app_, StrapH) : BlockLine(app_, m.CurCol, terminatorCol);
+        m.BlockBuffer = (block && !LineTransferMode) ? BlockPage(app_, StrapH) : BlockLine(app_, m.CurCol(), terminatorCol);
     } else if (block && LineTransferMode) {
-        m.BlockBuffer = BlockLine(app_, StrapH ? 0 : m.CurCol, terminatorCol);
+        m.BlockBuffer = BlockLine(app_, StrapH ? 0 : m.CurCol(), terminatorCol);
         if (terminatorCol >= 0)
-            m.CurCol = terminatorCol;
+            m.SetCurCol(terminatorCol);
     } else if (block) {
         m.BlockBuffer = BlockPage(app_, false);
     } else {
@@ -150,7 +150,7 @@ void FunctionKeys::ExecEscd()
             prefix = false;
         m.BlockBuffer = BlockLine(app_, 0, terminatorCol);
         if (terminatorCol >= 0)
-            m.CurCol = terminatorCol;
+            m.SetCurCol(terminatorCol);
     }
     if (prefix)
         m.BlockBuffer = address + m.BlockBuffer;
@@ -161,7 +161,7 @@ void FunctionKeys::BuildBlockEnter1()
 {
     PendingCalls.push_back("BuildBlockEnter1()");
     int terminatorCol = -1;
-    app_.mem.BlockBuffer = LineTransferMode ? BlockLine(app_, app_.mem.CurCol, terminatorCol) : BlockPage(app_, true);
+    app_.mem.BlockBuffer = LineTransferMode ? BlockLine(app_, app_.mem.CurCol(), terminatorCol) : BlockPage(app_, true);
     if (XmitCursorAddress)
         app_.mem.BlockBuffer = BuildAbsAddr() + app_.mem.BlockBuffer;
 }
@@ -170,7 +170,7 @@ void FunctionKeys::BuildBlockEnter2()
 {
     PendingCalls.push_back("BuildBlockEnter2()");
     int terminatorCol = -1;
-    app_.mem.BlockBuffer = BlockLine(app_, app_.mem.CurCol, terminatorCol);
+    app_.mem.BlockBuffer = BlockLine(app_, app_.mem.CurCol(), terminatorCol);
     if (XmitCursorAddress)
         app_.mem.BlockBuffer = BuildAbsAddr() + app_.mem.BlockBuffer;
 }
@@ -179,7 +179,7 @@ void FunctionKeys::BuildBlockEnter3()
 {
     int terminatorCol = -1;
     if (LineTransferMode)
-        app_.mem.BlockBuffer = BlockLine(app_, StrapH ? 0 : app_.mem.CurCol, terminatorCol);
+        app_.mem.BlockBuffer = BlockLine(app_, StrapH ? 0 : app_.mem.CurCol(), terminatorCol);
     else
         app_.mem.BlockBuffer = BlockPage(app_, true);
     if (XmitCursorAddress)
@@ -194,14 +194,12 @@ void FunctionKeys::BuildBlockEnter4()
         SetCaption(2, 3, 0, " Modify");
     }
     const int row = CursorRingRow(m);
-    const int start = std::max(m.TextBufLen[row], m.TextBufLen[-1]);
+    const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = -1;
     m.BlockBuffer = BlockLine(app_, start, terminatorCol);
-    if (!m.CursorPastEnd) {
-        m.CurMemRow = row;
-        m.AbsCurRow = -1;
-        m.CursorPastEnd = false;
-        m.CurCol = start;
+    if (!m.CursorPastEnd()) {
+        m.SetCurMemRow(row);
+        m.SetCurCol(start);
     }
     app_.comm.xmitchar(m.BlockBuffer, true);
     if (app_.comm.LocalEchoRule())
@@ -289,7 +287,7 @@ void FunctionKeys::ExecEnterKey()
         XmitMode &= ~1;
         SetCaption(2, 3, 0, " Modify");
     }
-    m.CurCol = 0;
+    m.SetCurCol(0);
 }
 
 void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)

@@ -83,8 +83,8 @@ TEST(EscNumbers, LeadingZerosAndHugeNumbersInSequences)
         SCOPED_TRACE(mv.seq.substr(1));
         Term t(40);
         t.feed(mv.seq);
-        EXPECT_EQ(t.mem().CurCol, mv.col);
-        EXPECT_EQ(t.mem().CurRow, mv.line);
+        EXPECT_EQ(t.mem().CurCol(), mv.col);
+        EXPECT_EQ(t.mem().CurRow(), mv.line);
     }
 }
 
