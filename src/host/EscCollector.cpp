@@ -244,6 +244,27 @@ EscResult HostStream::EscKeyRemap(const EscSequence& seq)
     return WithPayload(seq, [](App& app, int& i) { return app.keyboard.EscRemapKB(i); });
 }
 
+bool HostStream::RunWholeSequenceInPlace(std::size_t length)
+{
+    const std::string_view v = ReceiveBuffer.view();
+    if (length < 4 || length > v.size()) return false;
+    const EscRoute& route = RouteOf(v[1], v[2]);
+    if (!route.run || route.call != EscCall::Borrow) return false;
+    // The handler sees the sequence taken from the waiting text, as when it
+    // is collected; it lets no events run, so the bytes stay where they are.
+    escSeq_.Parse(v.substr(0, length), static_cast<int>(length));
+    ReceiveBuffer.skip(length);
+    EscSeqBuffer.clear();
+    EscBytesPending = 0;
+    InEscSequence = false;
+    if ((this->*route.run)(escSeq_) == EscResult::Incomplete) {
+        // Not a result these handlers give; kept whole like any waiting sequence.
+        EscSeqBuffer.assign(escSeq_.text.data(), escSeq_.text.size());
+        InEscSequence = true;
+    }
+    return true;
+}
+
 void HostStream::EscDispatch()
 {
     if (EscSeqBuffer.size() < 2) {

@@ -51,6 +51,10 @@ public:
     void EscDispatch();                  // run the collected sequence
     int TakeThroughTerminator();         // waiting text through the next terminator
     void DropSequence();                 // forget the pending sequence
+    // A whole sequence of length bytes at the front of ReceiveBuffer whose
+    // handler reads it in place and lets no events run (ESC &a, ESC &d):
+    // carried out without being collected. False (nothing done) for others.
+    bool RunWholeSequenceInPlace(std::size_t length);
     // The end rule of ESC &, ESC *, ESC %: ! or @ to ^.
     static bool SequenceTerminator(unsigned char c) { return c == 33 || (c >= 64 && c <= 94); }
 
@@ -113,6 +117,7 @@ private:
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
     void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
+    bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer
 };
 

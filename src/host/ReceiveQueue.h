@@ -35,6 +35,14 @@ public:
             start_ = 0;
         }
     }
+    // Removes the first n bytes and keeps the storage as it is: a view of the
+    // removed bytes stays valid until the next change of the queue.
+    void skip(std::size_t n)
+    {
+        if (n > size()) n = size();
+        start_ += n;
+        scanned_ = scanned_ > n ? scanned_ - n : 0;
+    }
     // Removes and returns the first n bytes.
     std::string take(std::size_t n)
     {

@@ -16,10 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -27,6 +27,25 @@ int Usage()
 {
     std::fprintf(stderr, "usage: morvex-replay [--chunk N] [--replies FILE] [--skip-holds] [FILE]\n");
     return 2;
+}
+
+// Reads the whole stream in large blocks: a file's size is known up front
+// and read at once; a pipe grows the text block by block.
+bool ReadAll(FILE* in, std::string& out)
+{
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        const std::size_t got = std::fread(out.data(), 1, out.size(), in);
+        out.resize(got);
+    }
+    char block[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, in);
+        if (n > 0) out.append(block, n);
+        if (n < sizeof block) break;
+    }
+    return !std::ferror(in);
 }
 
 } // namespace
@@ -62,15 +81,22 @@ int main(int argc, char** argv)
 
     std::string bytes;
     if (inputPath.empty() || inputPath == "-") {
-        std::freopen(nullptr, "rb", stdin);
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!ReadAll(stdin, bytes)) {
+            std::fprintf(stderr, "morvex-replay: cannot read the standard input\n");
+            return 1;
+        }
     } else {
-        std::ifstream in(inputPath, std::ios::binary);
+        FILE* in = std::fopen(inputPath.c_str(), "rb");
         if (!in) {
             std::fprintf(stderr, "morvex-replay: cannot open %s\n", inputPath.c_str());
             return 1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const bool ok = ReadAll(in, bytes);
+        std::fclose(in);
+        if (!ok) {
+            std::fprintf(stderr, "morvex-replay: cannot read %s\n", inputPath.c_str());
+            return 1;
+        }
     }
 
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
