@@ -1,6 +1,7 @@
 // Throughput of text insertion into display memory, and the memory a full
 // ring of wide rows holds.
 #include "shell/App.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -63,7 +64,7 @@ void BM_EnhancementEvery8(benchmark::State& state)
             for (int chunk = 0; chunk < 10; ++chunk) {
                 mv::DisplayMemory& m = app->mem;
                 m.ResolvePendingCurRow();
-                m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol);
+                m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol());
                 m.TextChunk.assign(8, static_cast<char>('a' + chunk));
                 if (chunk == 9) m.TextChunk += "\r\n";
                 m.UpdateTextBuf();
@@ -85,13 +86,13 @@ void BM_InsertMode(benchmark::State& state)
     const std::string text = PlainLines(1 << 20);
     const int lines = static_cast<int>(text.size() / 82);
     for (int r = 0; r <= lines; ++r) {
-        m.TextBuf1[static_cast<size_t>(r)] = std::string(80, 'z');
-        m.CntlBuf[static_cast<size_t>(r)] = std::string("\x28\x40\x14\x42\x14\x40\x00", 7);
+        mv::RawMemory(m).TextBuf1[static_cast<size_t>(r)] = std::string(80, 'z');
+        mv::RawMemory(m).CntlBuf[static_cast<size_t>(r)] = std::string("\x28\x40\x14\x42\x14\x40\x00", 7);
     }
     app->render.InsertStatus.Visible = true;
     for (auto _ : state) {
-        m.FirstRow = m.TopRow = m.CurMemRow = m.CurRow = m.CurCol = 0;
-        m.LastRow = lines;
+        mv::RawMemory(m).FirstRow = mv::RawMemory(m).TopRow = mv::RawMemory(m).CurMemRow = mv::RawMemory(m).CurRow = mv::RawMemory(m).CurCol = 0;
+        mv::RawMemory(m).LastRow = lines;
         m.TextChunk = text;
         m.UpdateTextBuf();
     }

@@ -69,7 +69,7 @@ void Run(benchmark::State& state, const std::string& input)
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         mv::FeedHostBytes(*app, input, chunk, true);
-        benchmark::DoNotOptimize(app->mem.LastRow);
+        benchmark::DoNotOptimize(app->mem.LastRow());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(input.size()));
 }

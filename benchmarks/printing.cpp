@@ -2,6 +2,7 @@
 // masked runs): the page layout on the recording printer, and the whole job
 // drawn into a PDF by a high-resolution QPrinter.
 #include "output/gui/OutputWindows.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "shell/App.h"
 
 #include <QApplication>
@@ -23,11 +24,11 @@ std::unique_ptr<mv::App> FullMemory(const QTemporaryDir& dir)
     for (int r = 0; r <= m.MaxRow; ++r) {
         std::string text = "row " + std::to_string(r) + " ";
         text.resize(80, static_cast<char>('a' + r % 26));
-        m.TextBuf1[size_t(r)] = text;
-        m.CntlBuf[size_t(r)] = std::string("\x50@\x28s\x08@\x20", 7);
+        mv::RawMemory(m).TextBuf1[size_t(r)] = text;
+        mv::RawMemory(m).CntlBuf[size_t(r)] = std::string("\x50@\x28s\x08@\x20", 7);
     }
-    m.FirstRow = 0;
-    m.LastRow = m.MaxRow;
+    mv::RawMemory(m).FirstRow = 0;
+    mv::RawMemory(m).LastRow = m.MaxRow;
     app->output.PrintCopies = 1;
     app->output.PrintHeaderFlag = true;
     app->output.PrintRange = 1;

@@ -1,6 +1,7 @@
 // The painter's speed: a full repaint of 80 x 24 with mixed enhancements, of
 // 200 x 60, and the repaint of one changed line.
 #include "shell/App.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
 
 #include <QGuiApplication>
@@ -38,7 +39,7 @@ struct Screen {
         for (int row = 0; row < rows; ++row) {
             std::string text;
             for (int c = 0; c < cols; ++c) text.push_back(static_cast<char>('!' + (row * 13 + c) % 94));
-            m.TextBuf1[row] = text;
+            mv::RawMemory(m).TextBuf1[row] = text;
             // An enhancement change every 8 columns, and a line-drawing run on every third row.
             std::string runs(1, static_cast<char>(cols));
             for (int c = 0; c < cols; c += 8) {
@@ -46,12 +47,12 @@ struct Screen {
                 runs.push_back(static_cast<char>('@' + (blinking ? k : k & ~1)));
                 runs.push_back(static_cast<char>(c + 8 < cols ? 8 : 0));
             }
-            m.CntlBuf[row] = runs;
-            if (row % 3 == 0) m.ShiftBuf[row] = std::string("\x14I\x0aO\x0aI", 6) + std::string(1, '\0');
+            mv::RawMemory(m).CntlBuf[row] = runs;
+            if (row % 3 == 0) mv::RawMemory(m).ShiftBuf[row] = std::string("\x14I\x0aO\x0aI", 6) + std::string(1, '\0');
         }
-        m.LastRow = rows - 1;
-        m.CurRow = rows / 2;
-        m.CurCol = 10;
+        mv::RawMemory(m).LastRow = rows - 1;
+        mv::RawMemory(m).CurRow = rows / 2;
+        mv::RawMemory(m).CurCol = 10;
     }
 
     void Full()

@@ -25,9 +25,9 @@ bool DisplayMemory::ProcessDC1()
     HostStream& host = app_.host;
 
     // 1. The start-of-input column of the newest row.
-    if (CurMemRow == LastRow && ValidRow(CurMemRow) && TextBufLen[CurMemRow] <= TextBufLen[-1]
-        && CurCol >= LoadedRowLength)
-        TextBufLen[CurMemRow] = CurCol;
+    if (curMemRow_ == lastRow_ && ValidRow(curMemRow_) && textBufLen_[curMemRow_] <= textBufLen_[-1]
+        && curCol_ >= LoadedRowLength)
+        textBufLen_[curMemRow_] = curCol_;
 
     // 2./3. An owed DC2 goes out alone; the reply follows at the next DC1.
     bool runKey = true;
@@ -62,7 +62,7 @@ bool DisplayMemory::ProcessDC1()
         BlockBuffer = fk.BuildAbsAddr() + terminator;
         break;
     case 5:
-        BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(CurCol) + "c" + ThreeDigits(CurRow) + "Y" + terminator;
+        BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(curCol_) + "c" + ThreeDigits(curRow_) + "Y" + terminator;
         break;
     case 6: BlockBuffer = host.BuildTerminalStatus(-1, 0); break;
     case 7: BlockBuffer = host.BuildTerminalStatus(0, 0); break;

@@ -28,49 +28,49 @@ int DisplayMemory::RowAfter(int r, int n) const
 
 int DisplayMemory::RowsInUse() const
 {
-    return FirstRow <= LastRow ? LastRow - FirstRow + 1 : MaxRow - FirstRow + LastRow + 2;
+    return firstRow_ <= lastRow_ ? lastRow_ - firstRow_ + 1 : MaxRow - firstRow_ + lastRow_ + 2;
 }
 
 void DisplayMemory::ClearRow(int r)
 {
     if (r < 0 || r > MaxRow + 1) return;
     const size_t i = static_cast<size_t>(r);
-    TextBuf1[i].clear();
-    CntlBuf[i].clear();
-    ShiftBuf[i].clear();
-    FormBuf[i].clear();
-    TextBufLen[r] = TextBufLen[-1];
+    textBuf1_[i].clear();
+    cntlBuf_[i].clear();
+    shiftBuf_[i].clear();
+    formBuf_[i].clear();
+    textBufLen_[r] = textBufLen_[-1];
 }
 
 void DisplayMemory::AppendRow()
 {
-    CurMemRow = NextRow(CurMemRow);
-    if (CurMemRow == FirstRow) FirstRow = NextRow(FirstRow);
-    ClearRow(CurMemRow);
+    curMemRow_ = NextRow(curMemRow_);
+    if (curMemRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
+    ClearRow(curMemRow_);
 }
 
 void DisplayMemory::ResolvePendingCurRow()
 {
-    if (CursorPastEnd) {
-        CurMemRow = LastRow;
-        if (AbsCurRow > MaxRow) AbsCurRow -= MaxRow + 1;
+    if (cursorPastEnd_) {
+        curMemRow_ = lastRow_;
+        if (absCurRow_ > MaxRow) absCurRow_ -= MaxRow + 1;
         // A pending row is always within one ring length; never loop longer.
-        if (AbsCurRow >= 0 && AbsCurRow <= MaxRow) {
-            for (int guard = 0; CurMemRow != AbsCurRow && guard <= MaxRow; ++guard) AppendRow();
+        if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) {
+            for (int guard = 0; curMemRow_ != absCurRow_ && guard <= MaxRow; ++guard) AppendRow();
         }
-        LastRow = CurMemRow;
-    } else if (AbsCurRow >= 0 && AbsCurRow <= MaxRow) {
-        CurMemRow = AbsCurRow;
+        lastRow_ = curMemRow_;
+    } else if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) {
+        curMemRow_ = absCurRow_;
     }
-    AbsCurRow = -1;
-    CursorPastEnd = false;
+    absCurRow_ = -1;
+    cursorPastEnd_ = false;
 }
 
 bool DisplayMemory::ResolveExistingCurRow()
 {
-    if (CursorPastEnd) return false;
-    if (AbsCurRow >= 0 && AbsCurRow <= MaxRow) CurMemRow = AbsCurRow;
-    AbsCurRow = -1;
+    if (cursorPastEnd_) return false;
+    if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) curMemRow_ = absCurRow_;
+    absCurRow_ = -1;
     return true;
 }
 
@@ -92,33 +92,33 @@ void DisplayMemory::ResizeRowChanged(int lines)
 void DisplayMemory::CreateBuffers()
 {
     const size_t n = static_cast<size_t>(MaxRow) + 2;
-    TextBuf1.assign(n, std::string());
-    CntlBuf.assign(n, std::string());
-    FormBuf.assign(n, std::string());
-    ShiftBuf.assign(n, std::string());
-    TextBufLen.resize(MaxRow + 1, 0);
+    textBuf1_.assign(n, std::string());
+    cntlBuf_.assign(n, std::string());
+    formBuf_.assign(n, std::string());
+    shiftBuf_.assign(n, std::string());
+    textBufLen_.resize(MaxRow + 1, 0);
 }
 
 // ---------------------------------------------------------------- ring and cursor rows
 
 void DisplayMemory::InitDisplayBuf()
 {
-    if (FirstRow < LastRow) {
-        for (int r = FirstRow; r <= LastRow; ++r) ClearRow(r);
-    } else if (FirstRow == LastRow) {
-        ClearRow(FirstRow);
+    if (firstRow_ < lastRow_) {
+        for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
+    } else if (firstRow_ == lastRow_) {
+        ClearRow(firstRow_);
     } else {
         for (int r = 0; r <= MaxRow; ++r) ClearRow(r);
     }
-    CurMemRow = 0;
-    CurRow = 0;
-    AbsCurRow = -1;
-    CurCol = 0;
-    TopRow = 0;
-    FirstRow = 0;
-    LastRow = 0;
+    curMemRow_ = 0;
+    curRow_ = 0;
+    absCurRow_ = -1;
+    curCol_ = 0;
+    topRow_ = 0;
+    firstRow_ = 0;
+    lastRow_ = 0;
     app_.render.LeftCol = 0;
-    CursorPastEnd = false;
+    cursorPastEnd_ = false;
 }
 
 void DisplayMemory::ResetBufferWidths()
@@ -144,21 +144,160 @@ void DisplayMemory::ResetBufferWidths()
 
 bool DisplayMemory::SetNewCurRow()
 {
-    AbsCurRow = TopRow + CurRow;
-    if (FirstRow <= LastRow) return AbsCurRow > LastRow;
-    if (TopRow <= LastRow) return AbsCurRow > LastRow;
-    if (AbsCurRow <= MaxRow) return false;
-    AbsCurRow -= MaxRow + 1;
-    return AbsCurRow > LastRow;
+    absCurRow_ = topRow_ + curRow_;
+    if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
+        cursorPastEnd_ = absCurRow_ > lastRow_;
+    } else if (absCurRow_ <= MaxRow) {
+        cursorPastEnd_ = false;
+    } else {
+        absCurRow_ -= MaxRow + 1;
+        cursorPastEnd_ = absCurRow_ > lastRow_;
+    }
+    return cursorPastEnd_;
+}
+
+void DisplayMemory::MoveCursorToLine(int line)
+{
+    curRow_ = line;
+    SetNewCurRow();
+}
+
+void DisplayMemory::SetCurMemRow(int row)
+{
+    curMemRow_ = row;
+    absCurRow_ = -1;
+    cursorPastEnd_ = false;
+}
+
+void DisplayMemory::SetPendingCurRow(int row, bool pastEnd)
+{
+    absCurRow_ = row;
+    cursorPastEnd_ = pastEnd;
+}
+
+void DisplayMemory::PadCursorRow()
+{
+    LowerRowChanged(curRow_, curCol_);
+    if (!ValidRow(curMemRow_)) return;
+    std::string& row = textBuf1_[static_cast<size_t>(curMemRow_)];
+    if (static_cast<int>(row.size()) < curCol_ + 1) row.resize(static_cast<size_t>(curCol_) + 1, ' ');
+    if (static_cast<int>(row.size()) > MaxDisplayWidth) row.resize(static_cast<size_t>(std::max(0, MaxDisplayWidth)));
+}
+
+void DisplayMemory::ClearRowText(int r)
+{
+    if (r < 0 || r > MaxRow + 1) return;
+    const size_t i = static_cast<size_t>(r);
+    textBuf1_[i].clear();
+    cntlBuf_[i].clear();
+    shiftBuf_[i].clear();
+    formBuf_[i].clear();
+}
+
+void DisplayMemory::SetRowText(int r, std::string text)
+{
+    if (r < 0 || r > MaxRow + 1) return;
+    textBuf1_[static_cast<size_t>(r)] = std::move(text);
+}
+
+void DisplayMemory::MoveRowContents(int dst, int src)
+{
+    if (!ValidRow(dst) || !ValidRow(src)) return;
+    const size_t d = static_cast<size_t>(dst), s = static_cast<size_t>(src);
+    textBuf1_[d].swap(textBuf1_[s]);
+    cntlBuf_[d].swap(cntlBuf_[s]);
+    formBuf_[d].swap(formBuf_[s]);
+    shiftBuf_[d].swap(shiftBuf_[s]);
+    textBufLen_[dst] = textBufLen_[src];
+}
+
+void DisplayMemory::DelEnhCharInRow(int r)
+{
+    if (!ValidRow(r)) return;
+    const size_t i = static_cast<size_t>(r);
+    if (!cntlBuf_[i].empty()) DelEnhChar(cntlBuf_[i], r);
+    if (!formBuf_[i].empty()) DelEnhChar(formBuf_[i], r);
+    if (!shiftBuf_[i].empty()) DelEnhChar(shiftBuf_[i], r);
+}
+
+bool DisplayMemory::DeleteRow(int row)
+{
+    if (row == lastRow_) {
+        ClearRow(row);
+        textBufLen_[row] = 0;
+        RowChanged[curRow_] = 0;
+        RowChanged[-2] = 1;
+        SetCurMemRow(lastRow_);
+        return false;
+    }
+    // The rows after it move up one place; memory loses a row.
+    int dst = row;
+    while (dst != lastRow_) {
+        const int src = NextRow(dst);
+        MoveRowContents(dst, src);
+        dst = src;
+    }
+    const int oldLast = lastRow_;
+    ClearRow(oldLast);
+    textBufLen_[oldLast] = 0;
+    lastRow_ = PrevRow(oldLast);
+    if (absCurRow_ >= 0) {
+        curMemRow_ = absCurRow_;
+        absCurRow_ = -1;
+    }
+    if (curMemRow_ == oldLast) curMemRow_ = lastRow_;
+    return true;
+}
+
+void DisplayMemory::InsertRowAt(int row)
+{
+    int last = lastRow_;
+    if (NextRow(lastRow_) == firstRow_ && topRow_ == firstRow_) {
+        // Memory full and the oldest row shown: the newest row is given up.
+    } else {
+        last = AppendRowAfterLast();
+    }
+    int dst = last;
+    while (dst != row) {
+        const int src = PrevRow(dst);
+        MoveRowContents(dst, src);
+        dst = src;
+    }
+    absCurRow_ = row;
+    ClearRow(row);
+    textBufLen_[row] = 0;
+    curCol_ = LeftMargin;
+}
+
+void DisplayMemory::DropLastRow()
+{
+    ClearRowText(lastRow_);
+    textBufLen_[lastRow_] = 0;
+    lastRow_ = PrevRow(lastRow_);
+}
+
+int DisplayMemory::AppendRowAfterLast()
+{
+    lastRow_ = NextRow(lastRow_);
+    if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
+    return lastRow_;
+}
+
+void DisplayMemory::ResetCursorAndRing()
+{
+    curMemRow_ = curRow_ = curCol_ = 0;
+    topRow_ = firstRow_ = lastRow_ = 0;
+    absCurRow_ = -1;
+    cursorPastEnd_ = false;
 }
 
 void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 {
     const int rows = app_.render.ScreenRows;
-    if (rows < OldRowsInTerm && CurRow >= rows) {
+    if (rows < OldRowsInTerm && curRow_ >= rows) {
         const int d = OldRowsInTerm - rows;
-        CurRow -= d;
-        TopRow = RowAfter(TopRow, d);
+        curRow_ -= d;
+        topRow_ = RowAfter(topRow_, d);
     }
 }
 
@@ -166,31 +305,31 @@ void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 
 void DisplayMemory::ModCntlBuf(const std::string& enhChar, int CurrentColumn)
 {
-    if (enhChar.empty() || !ValidRow(CurMemRow) || CurrentColumn < 0 || CurrentColumn > 255) return;
-    const size_t r = static_cast<size_t>(CurMemRow);
-    runs::SetEnhancement(CntlBuf[r], enhChar[0], CurrentColumn, ShiftBuf[r]);
+    if (enhChar.empty() || !ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
+    const size_t r = static_cast<size_t>(curMemRow_);
+    runs::SetEnhancement(cntlBuf_[r], enhChar[0], CurrentColumn, shiftBuf_[r]);
 }
 
 void DisplayMemory::UpdateFormBuf(const std::string& FormChar)
 {
-    const int row = AbsCurRow >= 0 ? AbsCurRow : CurMemRow;
-    if (FormChar.empty() || !ValidRow(row) || CurCol < 0 || CurCol > 255) return;
-    runs::SetCode(FormBuf[static_cast<size_t>(row)], FormChar[0], CurCol);
+    const int row = absCurRow_ >= 0 ? absCurRow_ : curMemRow_;
+    if (FormChar.empty() || !ValidRow(row) || curCol_ < 0 || curCol_ > 255) return;
+    runs::SetCode(formBuf_[static_cast<size_t>(row)], FormChar[0], curCol_);
 }
 
 std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
-    const int tl = static_cast<int>(TextBuf1[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, CurCol, tl, RightMargin, app_.host.StrapC);
+    const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
+    runs::DeleteColumn(EnhanceString, curCol_, tl, RightMargin, app_.host.StrapC);
     return EnhanceString;
 }
 
 std::string DisplayMemory::DelEnhLine(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
-    const int tl = static_cast<int>(TextBuf1[static_cast<size_t>(RowNum)].size());
-    runs::ClearFromColumn(EnhanceString, CurCol, tl);
+    const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
+    runs::ClearFromColumn(EnhanceString, curCol_, tl);
     return EnhanceString;
 }
 

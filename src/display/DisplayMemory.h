@@ -30,8 +30,8 @@
 //   alternate set, ' ' base. Pure helpers live in DisplayMemoryRuns.h.
 //
 // The pending cursor row
-//   A procedure that changes CurRow or TopRow calls
-//   CursorPastEnd = SetNewCurRow(); the cursor's ring row is then pending in
+//   A procedure that changes CurRow or TopRow calls SetNewCurRow(), which
+//   sets CursorPastEnd; the cursor's ring row is then pending in
 //   AbsCurRow (-1 = none) and CurMemRow is stale. Before writing into the
 //   cursor row, call ResolvePendingCurRow() (appends rows up to the pending
 //   row when CursorPastEnd). Procedures that only need an existing row call
@@ -81,22 +81,23 @@ class DisplayMemory {
 public:
     explicit DisplayMemory(App& app);
 
-    // ---- The ring and the cursor rows ---------------------------------
+    // ---- The ring and the cursor rows (read-only outside display memory) ---
     int MaxRow = 14999;                 // last ring row (memoryRows - 1)
-    std::vector<std::string> TextBuf1;  // characters, 0 .. MaxRow + 1
-    std::vector<std::string> CntlBuf;   // enhancement runs
-    std::vector<std::string> FormBuf;   // format-mode field runs
-    std::vector<std::string> ShiftBuf;  // character-set runs
-    OffsetArray<int, -1> TextBufLen;    // start-of-input column, -1 .. MaxRow + 1 ([-1] is 0)
+    const std::vector<std::string>& TextBuf1() const { return textBuf1_; }  // characters, 0 .. MaxRow + 1
+    const std::vector<std::string>& CntlBuf() const { return cntlBuf_; }    // enhancement runs
+    const std::vector<std::string>& FormBuf() const { return formBuf_; }    // format-mode field runs
+    const std::vector<std::string>& ShiftBuf() const { return shiftBuf_; }  // character-set runs
+    // Start-of-input column, -1 .. MaxRow + 1 ([-1] is 0).
+    const OffsetArray<int, -1>& TextBufLen() const { return textBufLen_; }
 
-    int FirstRow = 0;        // oldest row in use
-    int LastRow = 0;         // newest row in use
-    int TopRow = 0;          // ring row on window line 0
-    int CurRow = 0;          // cursor's window line
-    int CurCol = 0;          // cursor's column, 0-based
-    int CurMemRow = 0;       // cursor's ring row while none is pending
-    int AbsCurRow = -1;      // pending cursor row, -1 = none
-    bool CursorPastEnd = false;  // pending row lies beyond LastRow
+    int FirstRow() const { return firstRow_; }        // oldest row in use
+    int LastRow() const { return lastRow_; }          // newest row in use
+    int TopRow() const { return topRow_; }            // ring row on window line 0
+    int CurRow() const { return curRow_; }            // cursor's window line
+    int CurCol() const { return curCol_; }            // cursor's column, 0-based
+    int CurMemRow() const { return curMemRow_; }      // cursor's ring row while none is pending
+    int AbsCurRow() const { return absCurRow_; }      // pending cursor row, -1 = none
+    bool CursorPastEnd() const { return cursorPastEnd_; }  // pending row lies beyond LastRow
     int MaxDisplayWidth = 80;    // line width: 80, 132 or 200
     int LeftMargin = 0;
     int RightMargin = 79;
@@ -131,14 +132,57 @@ public:
     std::string RecordLineBuffer;   // raw text not yet cut into lines
     std::string RecordPartialLine;  // text after the last CR, waiting for its CR
 
+    // ---- Moving the cursor and the window (keys and host) ------------------
+    // A change of CurRow or TopRow is followed by SetNewCurRow (or
+    // MoveCursorToLine, which does both): the cursor's ring row is then
+    // pending until ResolvePendingCurRow or ResolveExistingCurRow settles it.
+    void SetCurCol(int col) { curCol_ = col; }
+    void SetCurRow(int line) { curRow_ = line; }
+    void SetTopRow(int row) { topRow_ = row; }
+    void MoveCursorToLine(int line);     // CurRow = line, then the pending-row rule
+    // The cursor onto ring row row (which exists), nothing pending.
+    void SetCurMemRow(int row);
+    // The cursor's pending ring row without the rows past the end being
+    // appended yet (the cursor row rule of a host or key move).
+    void SetPendingCurRow(int row, bool pastEnd);
+    // The cursor row padded with blanks through the cursor column (at most
+    // the line width), its repaint marked from the cursor.
+    void PadCursorRow();
+
+    // ---- Row contents shared with the keys ---------------------------------
+    // Rows r of the four row arrays emptied; TextBufLen kept.
+    void ClearRowText(int r);
+    void SetTextBufLen(int r, int col) { textBufLen_[r] = col; }
+    void SetRowText(int r, std::string text);
+    // Row src's contents moved to row dst (src keeps dst's old contents).
+    void MoveRowContents(int dst, int src);
+    // The runs' upkeep of a character deleted at the cursor column of row r
+    // (DelEnhChar on each of its non-empty run strings).
+    void DelEnhCharInRow(int r);
+    // Row row deleted: the rows after it move up, memory loses its newest
+    // row and the cursor row follows. False when row was the newest row
+    // (it is only emptied, its line marked for repaint).
+    bool DeleteRow(int row);
+    // A blank row inserted at row (the rows from it move down; when memory
+    // is full and its oldest row shown, the newest is given up); the cursor
+    // goes to its left margin, its row pending at row.
+    void InsertRowAt(int row);
+    // The newest row given up (it is emptied); LastRow steps back.
+    void DropLastRow();
+    // A row appended after LastRow (the oldest given up when the ring is
+    // full); returns it, emptied.
+    int AppendRowAfterLast();
+    // Window and cursor back to the start of a fresh memory (the load step).
+    void ResetCursorAndRing();
+
     // ---- Ring helpers ---------------------------------------------------
     int NextRow(int r) const { return r >= MaxRow ? 0 : r + 1; }
     int PrevRow(int r) const { return r <= 0 ? MaxRow : r - 1; }
     int RowAfter(int r, int n) const;    // r moved n rows along the ring (n may be negative)
-    bool RingWrapped() const { return FirstRow > LastRow; }
+    bool RingWrapped() const { return firstRow_ > lastRow_; }
     int RowsInUse() const;               // rows held from FirstRow to LastRow
     bool ValidRow(int r) const { return r >= 0 && r <= MaxRow; }
-    int RowOfLine(int line) const { return RowAfter(TopRow, line); }
+    int RowOfLine(int line) const { return RowAfter(topRow_, line); }
     void ClearRow(int r);                // all five arrays of row r emptied
     void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
     void ResolvePendingCurRow();         // the shared rule: appends rows up to a pending row past the end
@@ -150,7 +194,7 @@ public:
     // ---- Ring and cursor rows -------------------------------------------
     void InitDisplayBuf();
     void ResetBufferWidths();
-    bool SetNewCurRow();
+    bool SetNewCurRow();   // the pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd
     void SetRelCurRow(int OldRowsInTerm);
 
     // ---- Run-string editors ---------------------------------------------
@@ -193,6 +237,22 @@ public:
     bool ProcessDC1();
 
 private:
+    friend struct DisplayMemoryTestAccess;  // test fixtures that build ring states directly
+
+    std::vector<std::string> textBuf1_;
+    std::vector<std::string> cntlBuf_;
+    std::vector<std::string> formBuf_;
+    std::vector<std::string> shiftBuf_;
+    OffsetArray<int, -1> textBufLen_;
+    int firstRow_ = 0;
+    int lastRow_ = 0;
+    int topRow_ = 0;
+    int curRow_ = 0;
+    int curCol_ = 0;
+    int curMemRow_ = 0;
+    int absCurRow_ = -1;
+    bool cursorPastEnd_ = false;
+
     App& app_;
 
     // Working state of one UpdateTextBuf call.
@@ -224,6 +284,7 @@ private:
     bool PlaceInFieldAtCursor();   // false: no unprotected field anywhere
     bool MoveToNextField(int r, int c);
     void ScrollUnderLockOneRow();
+    void CopyRow(int dst, int src);
     void LogRow(int r);
     void EscLog(const std::string& text, bool lineEnd);
 };

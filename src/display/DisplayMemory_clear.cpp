@@ -10,43 +10,43 @@ namespace mv {
 void DisplayMemory::ClearLine_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    if (CursorPastEnd) return;
-    if (AbsCurRow >= 0) {
-        if (ValidRow(AbsCurRow)) CurMemRow = AbsCurRow;
-        AbsCurRow = -1;
+    if (cursorPastEnd_) return;
+    if (absCurRow_ >= 0) {
+        if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
+        absCurRow_ = -1;
     }
-    if (!ValidRow(CurMemRow)) return;
-    const size_t row = static_cast<size_t>(CurMemRow);
+    if (!ValidRow(curMemRow_)) return;
+    const size_t row = static_cast<size_t>(curMemRow_);
 
     if (app_.fkeys.FormatMode) {
-        int r = CurMemRow, c = CurCol;
+        int r = curMemRow_, c = curCol_;
         if (app_.fkeys.FormClearField(r, c)) {
-            const int v = RowChanged[CurRow];
-            if (v > CurCol || v < 0) RowChanged[CurRow] = CurCol;
+            const int v = RowChanged[curRow_];
+            if (v > curCol_ || v < 0) RowChanged[curRow_] = curCol_;
         }
-    } else if (CurCol <= 0) {
-        ClearRow(CurMemRow);
-        RowChanged[CurRow] = 0;
+    } else if (curCol_ <= 0) {
+        ClearRow(curMemRow_);
+        RowChanged[curRow_] = 0;
     } else {
-        std::string& text = TextBuf1[row];
-        const size_t keep = static_cast<size_t>(std::min(CurCol, MaxDisplayWidth));
+        std::string& text = textBuf1_[row];
+        const size_t keep = static_cast<size_t>(std::min(curCol_, MaxDisplayWidth));
         if (text.size() > keep) text.resize(keep);
-        if (!CntlBuf[row].empty()) DelEnhLine(CntlBuf[row], CurMemRow);
-        if (!ShiftBuf[row].empty()) DelEnhLine(ShiftBuf[row], CurMemRow);
-        if (!FormBuf[row].empty()) DelEnhLine(FormBuf[row], CurMemRow);
-        LowerRowChanged(CurRow, CurCol);
+        if (!cntlBuf_[row].empty()) DelEnhLine(cntlBuf_[row], curMemRow_);
+        if (!shiftBuf_[row].empty()) DelEnhLine(shiftBuf_[row], curMemRow_);
+        if (!formBuf_[row].empty()) DelEnhLine(formBuf_[row], curMemRow_);
+        LowerRowChanged(curRow_, curCol_);
     }
 
     Edit& e = app_.edit;
-    if (e.SelectEndRow >= 0 && e.SelectEndRow == CurMemRow) {
-        if (e.SelectStartRow == e.SelectEndRow && CurCol < e.SelectStartCol) {
+    if (e.SelectEndRow >= 0 && e.SelectEndRow == curMemRow_) {
+        if (e.SelectStartRow == e.SelectEndRow && curCol_ < e.SelectStartCol) {
             e.InitSelect();
-        } else if (CurCol <= 0) {
+        } else if (curCol_ <= 0) {
             e.SelectEndRow = PrevRow(e.SelectEndRow);
             if (e.SelectEndRow < e.SelectStartRow) e.InitSelect();
             else e.SelectEndCol = MaxDisplayWidth;
-        } else if (e.SelectEndCol > CurCol - 1) {
-            e.SelectEndCol = CurCol - 1;
+        } else if (e.SelectEndCol > curCol_ - 1) {
+            e.SelectEndCol = curCol_ - 1;
         }
     }
 }
@@ -58,17 +58,17 @@ void DisplayMemory::ExecEscJ()
         return;
     }
     Edit& e = app_.edit;
-    if (TopRow == FirstRow && CurRow == 0 && CurCol == 0) {
-        if (FirstRow < LastRow) {
-            for (int r = FirstRow; r <= LastRow; ++r) ClearRow(r);
-        } else if (FirstRow == LastRow) {
-            ClearRow(FirstRow);
+    if (topRow_ == firstRow_ && curRow_ == 0 && curCol_ == 0) {
+        if (firstRow_ < lastRow_) {
+            for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
+        } else if (firstRow_ == lastRow_) {
+            ClearRow(firstRow_);
         } else {
             for (int r = 0; r <= MaxRow; ++r) ClearRow(r);
         }
-        FirstRow = LastRow = TopRow = CurMemRow = 0;
-        AbsCurRow = -1;
-        CursorPastEnd = false;
+        firstRow_ = lastRow_ = topRow_ = curMemRow_ = 0;
+        absCurRow_ = -1;
+        cursorPastEnd_ = false;
         e.InitSelect();
         e.SelectActive = false;
         ScreenChanged = true;
@@ -80,24 +80,24 @@ void DisplayMemory::ExecEscJ()
     int selRows = 0;
     if (e.SelectEndRow >= 0) {
         const int s = e.SelectStartRow, en = e.SelectEndRow;
-        if (!RingWrapped() || ((s >= FirstRow) == (en >= FirstRow))) selRows = en - s + 1;
+        if (!RingWrapped() || ((s >= firstRow_) == (en >= firstRow_))) selRows = en - s + 1;
         else selRows = en + (MaxRow + 1) - s + 1;
     }
-    if (CursorPastEnd) return;
-    if (AbsCurRow >= 0) {
-        if (ValidRow(AbsCurRow)) CurMemRow = AbsCurRow;
-        AbsCurRow = -1;
+    if (cursorPastEnd_) return;
+    if (absCurRow_ >= 0) {
+        if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
+        absCurRow_ = -1;
     }
-    if (!ValidRow(CurMemRow)) return;
+    if (!ValidRow(curMemRow_)) return;
     ClearLine_Click();
     if (e.SelectEndRow >= 0) {
-        const int len = static_cast<int>(TextBuf1[static_cast<size_t>(CurMemRow)].size());
+        const int len = static_cast<int>(textBuf1_[static_cast<size_t>(curMemRow_)].size());
         if (e.SelectEndCol > len - 1) e.SelectEndCol = len - 1;
     }
-    if (CurMemRow != LastRow) {
-        int w = CurRow + 1;
-        int r = CurMemRow;
-        for (int guard = 0; r != LastRow && guard <= MaxRow; ++guard, ++w) {
+    if (curMemRow_ != lastRow_) {
+        int w = curRow_ + 1;
+        int r = curMemRow_;
+        for (int guard = 0; r != lastRow_ && guard <= MaxRow; ++guard, ++w) {
             r = NextRow(r);
             ClearRow(r);
             if (e.SelectEndRow >= 0 && selRows > 0) {
@@ -113,7 +113,7 @@ void DisplayMemory::ExecEscJ()
     }
     RowChanged[-2] = -1;
     ScreenChanged = true;
-    LastRow = CurMemRow;
+    lastRow_ = curMemRow_;
 }
 
 void DisplayMemory::ClearDisplay_Click()

@@ -31,14 +31,14 @@ std::string DisplayMemory::DumpTextBuffers(int StartRow, int EndRow) const
     std::string out;
     for (int r = StartRow; r <= EndRow; ++r) {
         const size_t i = static_cast<size_t>(r);
-        const std::string& text = TextBuf1[i];
+        const std::string& text = textBuf1_[i];
         const size_t end = text.find_last_not_of(' ');
         const std::string trimmed = end == std::string::npos ? std::string() : text.substr(0, end + 1);
         const std::string n = std::to_string(r);
         out += "TextBuf1(" + n + ") = " + trimmed + "\r\n";
-        out += "CntlBuf(" + n + ") = " + ReadableRuns(CntlBuf[i]) + "\r\n";
-        out += "ShiftBuf(" + n + ") = " + ReadableRuns(ShiftBuf[i]) + "\r\n";
-        out += "FormBuf(" + n + ") = " + ReadableRuns(FormBuf[i]) + "\r\n";
+        out += "CntlBuf(" + n + ") = " + ReadableRuns(cntlBuf_[i]) + "\r\n";
+        out += "ShiftBuf(" + n + ") = " + ReadableRuns(shiftBuf_[i]) + "\r\n";
+        out += "FormBuf(" + n + ") = " + ReadableRuns(formBuf_[i]) + "\r\n";
         out += "    TextBufLen = " + std::to_string(trimmed.size()) + "\r\n";
         if (r != EndRow) out += "\r\n";
     }

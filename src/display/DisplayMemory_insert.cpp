@@ -49,8 +49,8 @@ void CopyBytes(std::string& dst, const char* src, size_t n)
 
 void DisplayMemory::LoadRow()
 {
-    if (!ValidRow(CurMemRow)) CurMemRow = std::clamp(CurMemRow, 0, MaxRow);
-    const std::string& src = TextBuf1[static_cast<size_t>(CurMemRow)];
+    if (!ValidRow(curMemRow_)) curMemRow_ = std::clamp(curMemRow_, 0, MaxRow);
+    const std::string& src = textBuf1_[static_cast<size_t>(curMemRow_)];
     CopyBytes(rowText_, src.data(), src.size());
     LoadedRowLength = static_cast<int>(rowText_.size());
     rowStored_ = false;
@@ -58,8 +58,8 @@ void DisplayMemory::LoadRow()
 
 void DisplayMemory::StoreRow()
 {
-    if (!ValidRow(CurMemRow)) return;
-    std::string& dst = TextBuf1[static_cast<size_t>(CurMemRow)];
+    if (!ValidRow(curMemRow_)) return;
+    std::string& dst = textBuf1_[static_cast<size_t>(curMemRow_)];
     const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, MaxDisplayWidth)));
     CopyBytes(dst, rowText_.data(), n);
     rowStored_ = true;
@@ -72,60 +72,60 @@ int DisplayMemory::RightMarginCol() const { return std::clamp(RightMargin, 0, st
 void DisplayMemory::ComputeRoom()
 {
     const int rm = RightMarginCol();
-    if (!app_.host.StrapC && CurCol <= rm) room_ = rm - CurCol + 1;
-    else room_ = MaxDisplayWidth - CurCol;
+    if (!app_.host.StrapC && curCol_ <= rm) room_ = rm - curCol_ + 1;
+    else room_ = MaxDisplayWidth - curCol_;
 }
 
 // ---------------------------------------------------------------- run positions
 
 void DisplayMemory::LocateRuns()
 {
-    cntlCol_ = shiftCol_ = formCol_ = CurCol;
+    cntlCol_ = shiftCol_ = formCol_ = curCol_;
     formKept_ = !app_.fkeys.FormatMode;
 }
 
 void DisplayMemory::FollowRuns()
 {
-    cntlCol_ = std::max(cntlCol_, CurCol);
-    shiftCol_ = std::max(shiftCol_, CurCol);
-    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, CurCol);
+    cntlCol_ = std::max(cntlCol_, curCol_);
+    shiftCol_ = std::max(shiftCol_, curCol_);
+    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
 {
-    shiftCol_ = std::min(shiftCol_, CurCol);
-    cntlCol_ = std::min(cntlCol_, CurCol);
+    shiftCol_ = std::min(shiftCol_, curCol_);
+    cntlCol_ = std::min(cntlCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
 {
-    const size_t r = static_cast<size_t>(CurMemRow);
-    cntlPos_ = runs::Locate(CntlBuf[r], cntlCol_);
-    shiftPos_ = runs::Locate(ShiftBuf[r], shiftCol_);
-    formPos_ = formKept_ ? runs::Locate(FormBuf[r], formCol_) : runs::Pos{};
+    const size_t r = static_cast<size_t>(curMemRow_);
+    cntlPos_ = runs::Locate(cntlBuf_[r], cntlCol_);
+    shiftPos_ = runs::Locate(shiftBuf_[r], shiftCol_);
+    formPos_ = formKept_ ? runs::Locate(formBuf_[r], formCol_) : runs::Pos{};
 }
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
     if (app_.fkeys.FormatMode) return;
-    const size_t r = static_cast<size_t>(CurMemRow);
+    const size_t r = static_cast<size_t>(curMemRow_);
     const bool strapC = app_.host.StrapC;
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
-    if (shiftPos_.index != 0) runs::AdjustForInsert(ShiftBuf[r], shiftPos_, CurCol, k, rm, strapC);
-    if (cntlPos_.index != 0) runs::AdjustForInsert(CntlBuf[r], cntlPos_, CurCol, k, rm, strapC);
-    if (formPos_.index != 0) runs::AdjustForInsert(FormBuf[r], formPos_, CurCol, k, rm, strapC);
+    if (shiftPos_.index != 0) runs::AdjustForInsert(shiftBuf_[r], shiftPos_, curCol_, k, rm, strapC);
+    if (cntlPos_.index != 0) runs::AdjustForInsert(cntlBuf_[r], cntlPos_, curCol_, k, rm, strapC);
+    if (formPos_.index != 0) runs::AdjustForInsert(formBuf_[r], formPos_, curCol_, k, rm, strapC);
     LocateRuns();
 }
 
 void DisplayMemory::SetCharSet(char x)
 {
-    const size_t r = static_cast<size_t>(CurMemRow);
-    if (CurCol < 0 || CurCol > 255) return;
+    const size_t r = static_cast<size_t>(curMemRow_);
+    if (curCol_ < 0 || curCol_ > 255) return;
     FindRunPositions();
-    runs::SetCharSet(ShiftBuf[r], shiftPos_, x, CurCol, CntlBuf[r], cntlPos_);
-    shiftCol_ = CurCol;  // the position SetCharSet returns: the run holding CurCol
+    runs::SetCharSet(shiftBuf_[r], shiftPos_, x, curCol_, cntlBuf_[r], cntlPos_);
+    shiftCol_ = curCol_;  // the position SetCharSet returns: the run holding CurCol
 }
 
 // ---------------------------------------------------------------- the line advance
@@ -133,7 +133,7 @@ void DisplayMemory::SetCharSet(char x)
 void DisplayMemory::LogRow(int r)
 {
     if (!ValidRow(r)) return;
-    app_.output.WriteLogLine(TextBuf1[static_cast<size_t>(r)]);
+    app_.output.WriteLogLine(textBuf1_[static_cast<size_t>(r)]);
 }
 
 void DisplayMemory::ScrollUnderLockOneRow()
@@ -142,41 +142,41 @@ void DisplayMemory::ScrollUnderLockOneRow()
     bool pastEnd = false;
     for (int k = 0; k <= L; ++k) {
         if (pastEnd) {
-            LastRow = NextRow(LastRow);
-            if (LastRow == FirstRow) FirstRow = NextRow(FirstRow);
-            ClearRow(LastRow);
+            lastRow_ = NextRow(lastRow_);
+            if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
+            ClearRow(lastRow_);
             LockTextBuf[k].clear();
             LockCntlBuf[k].clear();
             LockShiftBuf[k].clear();
             LockFormBuf[k].clear();
-            LockTextBufLen[k] = TextBufLen[-1];
+            LockTextBufLen[k] = textBufLen_[-1];
             continue;
         }
-        const int r = RowAfter(TopRow, k);
+        const int r = RowAfter(topRow_, k);
         const size_t s = static_cast<size_t>(r);
-        LockTextBuf[k] = TextBuf1[s];
-        LockCntlBuf[k] = CntlBuf[s];
-        LockShiftBuf[k] = ShiftBuf[s];
-        LockFormBuf[k] = FormBuf[s];
-        LockTextBufLen[k] = TextBufLen[r];
-        if (r == LastRow) pastEnd = true;
+        LockTextBuf[k] = textBuf1_[s];
+        LockCntlBuf[k] = cntlBuf_[s];
+        LockShiftBuf[k] = shiftBuf_[s];
+        LockFormBuf[k] = formBuf_[s];
+        LockTextBufLen[k] = textBufLen_[r];
+        if (r == lastRow_) pastEnd = true;
     }
-    const int first = RowAfter(TopRow, L + 1);
-    const size_t d = static_cast<size_t>(TopRow), s = static_cast<size_t>(first);
-    TextBuf1[d] = TextBuf1[s];
-    CntlBuf[d] = CntlBuf[s];
-    ShiftBuf[d] = ShiftBuf[s];
-    FormBuf[d] = FormBuf[s];
-    TextBufLen[TopRow] = TextBufLen[first];
-    TopRow = NextRow(TopRow);
+    const int first = RowAfter(topRow_, L + 1);
+    const size_t d = static_cast<size_t>(topRow_), s = static_cast<size_t>(first);
+    textBuf1_[d] = textBuf1_[s];
+    cntlBuf_[d] = cntlBuf_[s];
+    shiftBuf_[d] = shiftBuf_[s];
+    formBuf_[d] = formBuf_[s];
+    textBufLen_[topRow_] = textBufLen_[first];
+    topRow_ = NextRow(topRow_);
     for (int k = 0; k <= L; ++k) {
-        const int r = RowAfter(TopRow, k);
+        const int r = RowAfter(topRow_, k);
         const size_t t = static_cast<size_t>(r);
-        TextBuf1[t] = LockTextBuf[k];
-        CntlBuf[t] = LockCntlBuf[k];
-        ShiftBuf[t] = LockShiftBuf[k];
-        FormBuf[t] = LockFormBuf[k];
-        TextBufLen[r] = LockTextBufLen[k];
+        textBuf1_[t] = LockTextBuf[k];
+        cntlBuf_[t] = LockCntlBuf[k];
+        shiftBuf_[t] = LockShiftBuf[k];
+        formBuf_[t] = LockFormBuf[k];
+        textBufLen_[r] = LockTextBufLen[k];
     }
     for (int j = L + 1; j < app_.render.ScreenRows; ++j) RowChanged[j] = 0;
 }
@@ -186,33 +186,33 @@ void DisplayMemory::AdvanceLine()
     // Rows held before this advance: counted after it, the line that fills
     // the window would never reach the bottom log.
     const int heldBefore = RowsInUse();
-    if (CurMemRow == LastRow) {
-        LastRow = NextRow(LastRow);
-        CurMemRow = LastRow;
-        ClearRow(CurMemRow);
+    if (curMemRow_ == lastRow_) {
+        lastRow_ = NextRow(lastRow_);
+        curMemRow_ = lastRow_;
+        ClearRow(curMemRow_);
     } else {
-        CurMemRow = NextRow(CurMemRow);
+        curMemRow_ = NextRow(curMemRow_);
     }
-    if (FirstRow == LastRow) FirstRow = NextRow(FirstRow);
+    if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
     const int logState = app_.output.LogState;
     const int screenRows = std::max(1, app_.render.ScreenRows);
-    if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(CurRow));
-    CurRow += 1;
-    if (CurRow > screenRows - 1) {
-        CurRow = screenRows - 1;
-        if (logState == 1) LogRow(RowOfLine(CurRow));
+    if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
+    curRow_ += 1;
+    if (curRow_ > screenRows - 1) {
+        curRow_ = screenRows - 1;
+        if (logState == 1) LogRow(RowOfLine(curRow_));
         if (!MemoryLock) {
-            if (logState == 2) LogRow(TopRow);
-            TopRow = NextRow(TopRow);
+            if (logState == 2) LogRow(topRow_);
+            topRow_ = NextRow(topRow_);
             RowChanged[-1] = -1;
         } else {
-            if (logState == 2) LogRow(RowAfter(TopRow, LockedRowMax + 1));
+            if (logState == 2) LogRow(RowAfter(topRow_, LockedRowMax + 1));
             ScrollUnderLockOneRow();
         }
     }
     Edit& e = app_.edit;
-    if (e.SelectActive && e.SelectStartRow == CurMemRow) {
+    if (e.SelectActive && e.SelectStartRow == curMemRow_) {
         e.InitSelect();
         e.SelectActive = false;
     }
@@ -223,18 +223,18 @@ void DisplayMemory::AdvanceLine()
 
 bool DisplayMemory::MoveToNextField(int r, int c)
 {
-    if (CursorPastEnd || !ValidRow(r)) {
-        r = LastRow;
+    if (cursorPastEnd_ || !ValidRow(r)) {
+        r = lastRow_;
         c = MaxDisplayWidth;
     }
     FunctionKeys& fk = app_.fkeys;
     int row = r, col = c, len = 0, found = -1;
     for (int guard = 0; guard <= MaxRow + 1; ++guard) {
-        if (!FormBuf[static_cast<size_t>(row)].empty()) {
+        if (!formBuf_[static_cast<size_t>(row)].empty()) {
             found = fk.FormFindNextField(col, row, len);
             if (found >= 0) break;
         }
-        row = row == LastRow ? FirstRow : NextRow(row);
+        row = row == lastRow_ ? firstRow_ : NextRow(row);
         col = -1;
         if (row == r) {
             found = fk.FormFindNextField(-1, row, len);
@@ -242,13 +242,13 @@ bool DisplayMemory::MoveToNextField(int r, int c)
         }
     }
     if (found < 0) return false;
-    CurCol = found;
-    CurMemRow = row;
-    AbsCurRow = -1;
-    CursorPastEnd = false;
+    curCol_ = found;
+    curMemRow_ = row;
+    absCurRow_ = -1;
+    cursorPastEnd_ = false;
     room_ = len;
     if (fk.FormDisplayField(row, found, found + len)) RowChanged[-1] = -1;
-    else CurRow = RowAfter(row, -TopRow);
+    else curRow_ = RowAfter(row, -topRow_);
     LoadRow();
     LocateRuns();
     return true;
@@ -256,14 +256,14 @@ bool DisplayMemory::MoveToNextField(int r, int c)
 
 bool DisplayMemory::PlaceInFieldAtCursor()
 {
-    int r = AbsCurRow >= 0 ? AbsCurRow : CurMemRow;
-    int c = CurCol;
-    if (CursorPastEnd || !ValidRow(r)) {
-        r = LastRow;
+    int r = absCurRow_ >= 0 ? absCurRow_ : curMemRow_;
+    int c = curCol_;
+    if (cursorPastEnd_ || !ValidRow(r)) {
+        r = lastRow_;
         c = MaxDisplayWidth;
     }
     int room = -1;
-    const std::string& form = FormBuf[static_cast<size_t>(r)];
+    const std::string& form = formBuf_[static_cast<size_t>(r)];
     if (!form.empty()) {
         const std::vector<runs::Run> v = runs::Decode(form);
         if (c == 0) {
@@ -284,12 +284,12 @@ bool DisplayMemory::PlaceInFieldAtCursor()
         }
     }
     if (room <= 0) return MoveToNextField(r, c);
-    CurCol = c;
-    AbsCurRow = r;
-    CursorPastEnd = false;
+    curCol_ = c;
+    absCurRow_ = r;
+    cursorPastEnd_ = false;
     room_ = room;
     if (app_.fkeys.FormDisplayField(r, c, c + room)) RowChanged[-1] = -1;
-    else CurRow = RowAfter(r, -TopRow);
+    else curRow_ = RowAfter(r, -topRow_);
     return true;
 }
 
@@ -311,19 +311,19 @@ void DisplayMemory::WriteRun(std::string_view run)
         if (kb.ExtendCharState > 0) rd.InsertStatus.Visible = false;
         const bool insert = rd.InsertStatus.Visible;
 
-        CurCol = std::clamp(CurCol, 0, std::max(0, width - 1));
-        if (static_cast<int>(rowText_.size()) < CurCol) {
+        curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
+        if (static_cast<int>(rowText_.size()) < curCol_) {
             rowStored_ = false;
-            rowText_.resize(static_cast<size_t>(CurCol), ' ');
+            rowText_.resize(static_cast<size_t>(curCol_), ' ');
             LoadedRowLength = static_cast<int>(rowText_.size());
         }
-        LowerRowChanged(CurRow, CurCol);
+        LowerRowChanged(curRow_, curCol_);
 
         const bool whole = n <= room_ || (strapC && !format);
         const int k = whole ? n : std::max(0, room_);
         if (k > 0) {
             rowStored_ = false;
-            const size_t cc = static_cast<size_t>(CurCol);
+            const size_t cc = static_cast<size_t>(curCol_);
             const char* src = run.data() + pos;
             if (insert && format && whole) {
                 // Within the field: what passes the field's end is lost.
@@ -333,7 +333,7 @@ void DisplayMemory::WriteRun(std::string_view run)
                 seg.append(rowText_, cc, segLen);
                 if (seg.size() > m) seg.resize(m);
                 rowText_.replace(cc, segLen, seg);
-            } else if (insert && !format && (strapC || CurCol > RightMarginCol())) {
+            } else if (insert && !format && (strapC || curCol_ > RightMarginCol())) {
                 rowText_.insert(cc, src, static_cast<size_t>(k));
             } else if (insert && !format) {
                 const size_t edge = static_cast<size_t>(RightMarginCol()) + 1;
@@ -353,11 +353,11 @@ void DisplayMemory::WriteRun(std::string_view run)
         pos += static_cast<size_t>(k);
         if (whole) {
             if (kb.ExtendCharState != 1) {
-                CurCol += k;
+                curCol_ += k;
                 room_ -= k;
             }
         } else {
-            CurCol += k;
+            curCol_ += k;
             room_ = 0;
         }
         StoreRow();
@@ -365,17 +365,17 @@ void DisplayMemory::WriteRun(std::string_view run)
 
         if (format) {
             if (pos < run.size() || room_ <= 0) {
-                if (!MoveToNextField(CurMemRow, CurCol) || idle > 1) pos = run.size();
+                if (!MoveToNextField(curMemRow_, curCol_) || idle > 1) pos = run.size();
             }
         } else if (kb.ExtendCharState != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
                 AdvanceLine();
-                CurCol = LeftMarginCol();
+                curCol_ = LeftMarginCol();
                 ComputeRoom();
                 LocateRuns();
                 if (idle > 1) pos = run.size();
-            } else if (strapC && CurCol >= width) {
-                CurCol = width - 1;
+            } else if (strapC && curCol_ >= width) {
+                curCol_ = width - 1;
             }
         } else if (pos < run.size()) {
             pos = run.size();  // armed entry: the pending character is shown in place
@@ -420,11 +420,11 @@ void DisplayMemory::UpdateTextBuf()
                 break;
             }
         } else {
-            CurCol = std::clamp(CurCol, 0, std::max(0, MaxDisplayWidth - 1));
+            curCol_ = std::clamp(curCol_, 0, std::max(0, MaxDisplayWidth - 1));
             ComputeRoom();
         }
-        if (AbsCurRow >= 0) ResolvePendingCurRow();
-        if (!ValidRow(CurMemRow)) CurMemRow = LastRow;
+        if (absCurRow_ >= 0) ResolvePendingCurRow();
+        if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
         LocateRuns();
         LoadRow();
 
@@ -452,9 +452,9 @@ void DisplayMemory::UpdateTextBuf()
             case kCR:
                 StoreRow();
                 if (fk.FormatMode) {
-                    CurCol = 0;
+                    curCol_ = 0;
                 } else {
-                    CurCol = LeftMarginCol();
+                    curCol_ = LeftMarginCol();
                     ComputeRoom();
                 }
                 LocateRuns();
@@ -475,14 +475,14 @@ void DisplayMemory::UpdateTextBuf()
                 break;
             case kBS:
                 if (fk.DisplayFunctions) break;
-                CurCol -= 1;
+                curCol_ -= 1;
                 if (app_.comm.RemoteMode) {
-                    const int start = TextBufLen[CurMemRow];
-                    if (CurCol < start) CurCol = start;
-                    else if (CurCol < 0) CurCol = 0;
+                    const int start = textBufLen_[curMemRow_];
+                    if (curCol_ < start) curCol_ = start;
+                    else if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
                 } else {
-                    if (CurCol < 0) CurCol = 0;
+                    if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
                 }
                 StepBackRuns();
@@ -493,24 +493,24 @@ void DisplayMemory::UpdateTextBuf()
                 if (fk.DisplayFunctions) break;
                 if (fk.FormatMode) {
                     StoreRow();
-                    MoveToNextField(CurMemRow, CurCol + 1);
+                    MoveToNextField(curMemRow_, curCol_ + 1);
                 } else {
                     int stop = -1;
                     const auto& tabs = app_.edit.HostTabStops;
                     const int rmc = RightMarginCol();
                     const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
-                    for (int col = std::max(0, CurCol + 1); CurCol < rmc && col <= last; ++col) {
+                    for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {
                         if (tabs[static_cast<size_t>(col)]) { stop = col; break; }
                     }
                     if (stop < 0) {
                         StoreRow();
                         AdvanceLine();
-                        CurCol = LeftMarginCol();
+                        curCol_ = LeftMarginCol();
                         ComputeRoom();
                         LocateRuns();
                     } else {
-                        room_ = std::max(0, room_ - (stop - CurCol));
-                        CurCol = stop;
+                        room_ = std::max(0, room_ - (stop - curCol_));
+                        curCol_ = stop;
                         FollowRuns();
                     }
                 }
@@ -521,7 +521,7 @@ void DisplayMemory::UpdateTextBuf()
             case kSO:
                 if (fk.DisplayFunctions) break;
                 SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
-                if (LoadedRowLength > CurCol) LowerRowChanged(CurRow, CurCol);
+                if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
                 EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
                 break;
             case kDC1:
@@ -550,8 +550,8 @@ void DisplayMemory::UpdateTextBuf()
         else TextChunk.erase(0, pos);
         if (!early) {
             ScreenChanged = true;
-            if (CurCol < rd.LeftCol) {
-                rd.LeftCol = CurCol;
+            if (curCol_ < rd.LeftCol) {
+                rd.LeftCol = curCol_;
                 rd.ChangeHScrollValue(rd.LeftCol, true, false);
                 RowChanged[-1] = -1;
             }

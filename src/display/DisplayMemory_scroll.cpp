@@ -8,42 +8,38 @@
 
 namespace mv {
 
-namespace {
-
-void CopyRow(DisplayMemory& m, int dst, int src)
+void DisplayMemory::CopyRow(int dst, int src)
 {
-    if (dst == src || !m.ValidRow(dst) || !m.ValidRow(src)) return;
+    if (dst == src || !ValidRow(dst) || !ValidRow(src)) return;
     const size_t d = static_cast<size_t>(dst), s = static_cast<size_t>(src);
-    m.TextBuf1[d] = m.TextBuf1[s];
-    m.CntlBuf[d] = m.CntlBuf[s];
-    m.ShiftBuf[d] = m.ShiftBuf[s];
-    m.FormBuf[d] = m.FormBuf[s];
-    m.TextBufLen[dst] = m.TextBufLen[src];
+    textBuf1_[d] = textBuf1_[s];
+    cntlBuf_[d] = cntlBuf_[s];
+    shiftBuf_[d] = shiftBuf_[s];
+    formBuf_[d] = formBuf_[s];
+    textBufLen_[dst] = textBufLen_[src];
 }
-
-} // namespace
 
 void DisplayMemory::ScrollTermDown(int ScrollChange)
 {
-    if (TopRow == LastRow) return;
-    CursorPastEnd = false;
-    const int toLast = RowAfter(LastRow, -TopRow);  // rows from TopRow forward to LastRow
-    TopRow = RowAfter(TopRow, std::clamp(ScrollChange, 0, toLast));
-    CursorPastEnd = SetNewCurRow();
+    if (topRow_ == lastRow_) return;
+    cursorPastEnd_ = false;
+    const int toLast = RowAfter(lastRow_, -topRow_);  // rows from TopRow forward to LastRow
+    topRow_ = RowAfter(topRow_, std::clamp(ScrollChange, 0, toLast));
+    cursorPastEnd_ = SetNewCurRow();
     RowChanged[-1] = -1;
 }
 
 void DisplayMemory::ScrollTermUp(int ScrollChange)
 {
-    CursorPastEnd = false;
-    if (TopRow == FirstRow) {
-        CurRow = std::max(0, CurRow - std::max(0, ScrollChange));
+    cursorPastEnd_ = false;
+    if (topRow_ == firstRow_) {
+        curRow_ = std::max(0, curRow_ - std::max(0, ScrollChange));
     } else {
-        const int toFirst = RowAfter(TopRow, -FirstRow);  // rows from FirstRow forward to TopRow
-        TopRow = RowAfter(TopRow, -std::clamp(ScrollChange, 0, toFirst));
+        const int toFirst = RowAfter(topRow_, -firstRow_);  // rows from FirstRow forward to TopRow
+        topRow_ = RowAfter(topRow_, -std::clamp(ScrollChange, 0, toFirst));
         RowChanged[-1] = -1;
     }
-    CursorPastEnd = SetNewCurRow();
+    cursorPastEnd_ = SetNewCurRow();
 }
 
 void DisplayMemory::MemLock(const std::string& NewMemLockMode)
@@ -60,23 +56,23 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
         app_.fkeys.SetCaption(2, 3, 5, "  Lock");
         return;
     }
-    if (CurRow <= 0) {
+    if (curRow_ <= 0) {
         MemoryLock = false;
         return;
     }
     app_.fkeys.SetCaption(2, 3, 5, "  Lock *");
-    if (CurRow > 23) {
-        CurRow = 23;
-        CursorPastEnd = SetNewCurRow();
+    if (curRow_ > 23) {
+        curRow_ = 23;
+        cursorPastEnd_ = SetNewCurRow();
     }
     for (int i = 0; i < 24; ++i) {
         LockTextBuf[i].clear();
         LockCntlBuf[i].clear();
         LockShiftBuf[i].clear();
         LockFormBuf[i].clear();
-        LockTextBufLen[i] = TextBufLen[-1];
+        LockTextBufLen[i] = textBufLen_[-1];
     }
-    LockedRowMax = std::min(CurRow - 1, 23);
+    LockedRowMax = std::min(curRow_ - 1, 23);
     ResolvePendingCurRow();
 }
 
@@ -85,57 +81,57 @@ void DisplayMemory::ScrollMemLock()
     const int L = std::clamp(LockedRowMax, 0, 23);
     int N = MemLockScrollRows;
     if (N < 1) return;
-    if (MemLockScrollDir != 1 && TopRow == FirstRow) return;
-    MemLockOldTopRow = TopRow;
+    if (MemLockScrollDir != 1 && topRow_ == firstRow_) return;
+    MemLockOldTopRow = topRow_;
 
     // Save the locked rows; when memory ends inside them, append blank rows.
     bool pastEnd = false;
     for (int i = 0; i <= L; ++i) {
         if (pastEnd) {
-            LastRow = NextRow(LastRow);
-            if (LastRow == FirstRow) FirstRow = NextRow(FirstRow);
-            ClearRow(LastRow);
+            lastRow_ = NextRow(lastRow_);
+            if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
+            ClearRow(lastRow_);
             LockTextBuf[i].clear();
             LockCntlBuf[i].clear();
             LockShiftBuf[i].clear();
             LockFormBuf[i].clear();
-            LockTextBufLen[i] = TextBufLen[-1];
+            LockTextBufLen[i] = textBufLen_[-1];
             continue;
         }
-        const int r = RowAfter(TopRow, i);
+        const int r = RowAfter(topRow_, i);
         const size_t s = static_cast<size_t>(r);
-        LockTextBuf[i] = TextBuf1[s];
-        LockCntlBuf[i] = CntlBuf[s];
-        LockShiftBuf[i] = ShiftBuf[s];
-        LockFormBuf[i] = FormBuf[s];
-        LockTextBufLen[i] = TextBufLen[r];
-        if (r == LastRow) pastEnd = true;
+        LockTextBuf[i] = textBuf1_[s];
+        LockCntlBuf[i] = cntlBuf_[s];
+        LockShiftBuf[i] = shiftBuf_[s];
+        LockFormBuf[i] = formBuf_[s];
+        LockTextBufLen[i] = textBufLen_[r];
+        if (r == lastRow_) pastEnd = true;
     }
 
     const int old = MemLockOldTopRow;
     if (MemLockScrollDir == 1) {
-        const int m = RowAfter(LastRow, -old);
+        const int m = RowAfter(lastRow_, -old);
         N = std::min(N, m - L - 1);
         if (N <= 0) return;
-        TopRow = RowAfter(TopRow, N);
+        topRow_ = RowAfter(topRow_, N);
         MemLockScrollRows = N;
-        for (int i = 1; i <= N; ++i) CopyRow(*this, RowAfter(old, i - 1), RowAfter(old, L + i));
+        for (int i = 1; i <= N; ++i) CopyRow(RowAfter(old, i - 1), RowAfter(old, L + i));
     } else {
         if (N > L + 1) N -= L + 1;
-        N = std::min(N, RowAfter(TopRow, -FirstRow));
-        TopRow = RowAfter(TopRow, -N);
+        N = std::min(N, RowAfter(topRow_, -firstRow_));
+        topRow_ = RowAfter(topRow_, -N);
         MemLockScrollRows = N;
-        for (int i = 1; i <= N; ++i) CopyRow(*this, RowAfter(old, L - i + 1), RowAfter(old, -i));
+        for (int i = 1; i <= N; ++i) CopyRow(RowAfter(old, L - i + 1), RowAfter(old, -i));
     }
 
     for (int i = 0; i <= L; ++i) {
-        const int r = RowAfter(TopRow, i);
+        const int r = RowAfter(topRow_, i);
         const size_t d = static_cast<size_t>(r);
-        TextBuf1[d] = LockTextBuf[i];
-        CntlBuf[d] = LockCntlBuf[i];
-        ShiftBuf[d] = LockShiftBuf[i];
-        FormBuf[d] = LockFormBuf[i];
-        TextBufLen[r] = LockTextBufLen[i];
+        textBuf1_[d] = LockTextBuf[i];
+        cntlBuf_[d] = LockCntlBuf[i];
+        shiftBuf_[d] = LockShiftBuf[i];
+        formBuf_[d] = LockFormBuf[i];
+        textBufLen_[r] = LockTextBufLen[i];
     }
     for (int j = L + 1; j < app_.render.ScreenRows; ++j) RowChanged[j] = 0;
     ScreenChanged = true;

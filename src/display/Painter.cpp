@@ -69,13 +69,13 @@ void Rendering::FullPass()
 {
     DisplayMemory& m = app_.mem;
     copybacktosource(TermBackColor);
-    PaintRow = m.TopRow;
+    PaintRow = m.TopRow();
     bool reachedEnd = false;
     for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
         PaintY = PaintLine * CellHeight + TextOriginY;
         PaintX = -LeftCol * CellWidth + TextOriginX;
         ComposeRow(false);
-        if (PaintRow == m.LastRow) { reachedEnd = true; break; }
+        if (PaintRow == m.LastRow()) { reachedEnd = true; break; }
         PaintRow = m.NextRow(PaintRow);
     }
     if (!reachedEnd)
@@ -85,10 +85,10 @@ void Rendering::FullPass()
 void Rendering::ChangedLinesPass()
 {
     DisplayMemory& m = app_.mem;
-    PaintRow = m.TopRow;
+    PaintRow = m.TopRow();
     const int restoreRight = (VisibleCols + 1) * CellWidth + TextOriginX;
     for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
-        if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf[PaintRow])) m.RowChanged[PaintLine] = 0;
+        if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf()[PaintRow])) m.RowChanged[PaintLine] = 0;
         if (m.RowChanged[PaintLine] >= 0) {
             m.RowChanged[PaintLine] = 0;
             PaintX = -LeftCol * CellWidth + TextOriginX;
@@ -97,7 +97,7 @@ void Rendering::ChangedLinesPass()
             ComposeRow(true);
             m.RowChanged[PaintLine] = -1;
         }
-        if (PaintRow == m.LastRow) {
+        if (PaintRow == m.LastRow()) {
             if (m.RowChanged[-2] != 0 && PaintLine < ScreenRows - 1)
                 for (int L = PaintLine + 1; L < ScreenRows; ++L)
                     RestoreFromBack(TextOriginX, L * CellHeight + TextOriginY,
@@ -114,11 +114,11 @@ void Rendering::ComposeRow(bool)
 {
     DisplayMemory& m = app_.mem;
     if (!m.ValidRow(PaintRow)) return;
-    RowText = m.TextBuf1[PaintRow];
+    RowText = m.TextBuf1()[PaintRow];
     RowTextLen = static_cast<int>(RowText.size());
     PaintCol = 1;
-    const std::string& cntl = m.CntlBuf[PaintRow];
-    const std::string& shift = m.ShiftBuf[PaintRow];
+    const std::string& cntl = m.CntlBuf()[PaintRow];
+    const std::string& shift = m.ShiftBuf()[PaintRow];
     LookupSet(shift, 1);
     LookupEnh(cntl, 1);
     CurTextColor = TermTextColor;
@@ -421,14 +421,14 @@ void Rendering::CursorStep()
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape;
     if (BlinkPhase) {
-        if (CursorDrawnRow != m.CurRow || CursorDrawnCol != m.CurCol || CursorDrawnShape != shape)
+        if (CursorDrawnRow != m.CurRow() || CursorDrawnCol != m.CurCol() || CursorDrawnShape != shape)
             DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
-        if (shape != 0) DrawCursorCell(m.CurCol, m.CurRow, shape, true);
+        if (shape != 0) DrawCursorCell(m.CurCol(), m.CurRow(), shape, true);
     } else {
         DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
     }
-    CursorDrawnRow = m.CurRow;
-    CursorDrawnCol = m.CurCol;
+    CursorDrawnRow = m.CurRow();
+    CursorDrawnCol = m.CurCol();
     CursorDrawnShape = shape;
 }
 
@@ -438,23 +438,23 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
     PieceVisible = true;
     const int x = PaintX = (col - LeftCol) * CellWidth + TextOriginX;
     const int y = PaintY = line * CellHeight + TextOriginY;
-    int r = m.TopRow + line;
+    int r = m.TopRow() + line;
     if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
     bool notInUse;
-    if (m.FirstRow <= m.LastRow)
-        notInUse = r > m.LastRow;
+    if (m.FirstRow() <= m.LastRow())
+        notInUse = r > m.LastRow();
     else
-        notInUse = r > m.LastRow && (m.TopRow <= m.LastRow || r < m.TopRow);
+        notInUse = r > m.LastRow() && (m.TopRow() <= m.LastRow() || r < m.TopRow());
     if (notInUse) PieceVisible = false;
 
     static const std::string kEmpty;
     const bool valid = m.ValidRow(r);
-    const std::string& cntl = valid ? m.CntlBuf[r] : kEmpty;
-    RowText = valid ? m.TextBuf1[r] : kEmpty;
+    const std::string& cntl = valid ? m.CntlBuf()[r] : kEmpty;
+    RowText = valid ? m.TextBuf1()[r] : kEmpty;
     RowTextLen = static_cast<int>(RowText.size());
     PaintCol = col + 1;
     MaskRowText(cntl);
-    LookupSet(valid ? m.ShiftBuf[r] : kEmpty, PaintCol);
+    LookupSet(valid ? m.ShiftBuf()[r] : kEmpty, PaintCol);
     LookupEnh(cntl, PaintCol);
     ChooseFace();
 
@@ -528,11 +528,11 @@ void Rendering::SelectionPhase()
     const int sr = e.SelectStartRow, er = e.SelectEndRow, sc = e.SelectStartCol, ec = e.SelectEndCol;
     const int dir = e.SelectDirection;
     if (sr == er && ((sc == -1 && ec == -1) || (sc == 1001 && ec == 1001))) return copyAndDone();
-    if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol) return copyAndDone();
+    if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol()) return copyAndDone();
     if (dir == 1 && er == sr + 1 && sc == 1001 && ec == -1) return copyAndDone();
-    if (dir == 1 && sc == 1001 && sr == m.LastRow) return copyAndDone();
+    if (dir == 1 && sc == 1001 && sr == m.LastRow()) return copyAndDone();
     if (dir == -1 && sr == er + 1 && sc == -1 && ec == 1001) return copyAndDone();
-    if (dir == -1 && sc == -1 && sr == m.FirstRow) return copyAndDone();
+    if (dir == -1 && sc == -1 && sr == m.FirstRow()) return copyAndDone();
 
     int firstRow, firstCol, lastRow, lastCol;
     if (dir == 1) {
@@ -542,10 +542,10 @@ void Rendering::SelectionPhase()
         if (sc == -1) { lastRow = sr - 1; lastCol = VisibleCols - 1; } else { lastRow = sr; lastCol = sc == 1001 ? VisibleCols - 1 : sc; }
         if (ec == 1001) { firstRow = er + 1; firstCol = 0; } else { firstRow = er; firstCol = ec == -1 ? 0 : ec; }
     }
-    const bool wrapped = m.FirstRow > m.LastRow;
+    const bool wrapped = m.FirstRow() > m.LastRow();
     const bool crossesWrap = wrapped
-        && !((firstRow <= m.LastRow && lastRow <= m.LastRow) || (firstRow >= m.FirstRow && lastRow >= m.FirstRow));
-    int r = m.TopRow;
+        && !((firstRow <= m.LastRow() && lastRow <= m.LastRow()) || (firstRow >= m.FirstRow() && lastRow >= m.FirstRow()));
+    int r = m.TopRow();
     for (int line = 0; line < ScreenRows; ++line) {
         const int y = line * CellHeight + TextOriginY;
         const bool selected = crossesWrap ? (r >= firstRow || r <= lastRow) : (r >= firstRow && r <= lastRow);
@@ -567,7 +567,7 @@ void Rendering::SelectionPhase()
                 for (int xx = area.left(); xx <= area.right(); ++xx) px[xx] = 0xFF000000u | (~px[xx] & 0x00FFFFFFu);
             }
         }
-        if (r == m.LastRow) break;
+        if (r == m.LastRow()) break;
         r = m.NextRow(r);
     }
     copyAndDone();
@@ -583,10 +583,10 @@ void Rendering::CursorPanelAndVScroll()
         CursorPosition.Caption.clear();
         return;
     }
-    int n = m.TopRow >= m.FirstRow ? m.TopRow - m.FirstRow + 1 : m.MaxRow - m.FirstRow + m.TopRow + 2;
+    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow - m.FirstRow() + m.TopRow() + 2;
     n = std::min(n, m.MaxRow + 1);
-    CursorLineNumber = n + m.CurRow;
-    CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol + 1);
+    CursorLineNumber = n + m.CurRow();
+    CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol() + 1);
 
     const int v = CursorLineNumber - 1;
     if (v > TermVScroll.Max) {
@@ -596,7 +596,7 @@ void Rendering::CursorPanelAndVScroll()
         return;
     }
     ChangeVScrollValue(v, true, true);
-    int span = m.FirstRow <= m.LastRow ? m.LastRow - m.FirstRow : m.MaxRow - m.FirstRow + m.LastRow + 1;
+    int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.LastRow() + 1;
     span = std::max(span, 1);
     if (v < span && TermVScroll.Max != span) {
         if (TermVScroll.Value > span) {

@@ -67,7 +67,7 @@ void Rendering::copybacktosource(int desiredcolor)
     }
     int top = 0;
     if (f.InTerminalFormsMode && f.InTerminalFormLayout != 0 && BackDC.height() > SourceDC.height())
-        top = std::clamp(app_.mem.TopRow * CellHeight, 0, BackDC.height() - SourceDC.height());
+        top = std::clamp(app_.mem.TopRow() * CellHeight, 0, BackDC.height() - SourceDC.height());
     const qsizetype bytes = SourceDC.bytesPerLine();
     for (int y = 0; y < SourceDC.height(); ++y)
         std::memcpy(SourceDC.scanLine(y), BackDC.constScanLine(y + top), static_cast<size_t>(bytes));
@@ -77,7 +77,7 @@ void Rendering::RestoreFromBack(int x, int y, int w, int h)
 {
     if (SourceDC.isNull() || BackDC.isNull() || w <= 0 || h <= 0) return;
     const FormsInline& f = app_.formsInline;
-    const int formTop = (f.InTerminalFormsMode && f.InTerminalFormLayout != 0) ? app_.mem.TopRow * CellHeight : 0;
+    const int formTop = (f.InTerminalFormsMode && f.InTerminalFormLayout != 0) ? app_.mem.TopRow() * CellHeight : 0;
     const QRect area = QRect(x, y, w, h).intersected(SourceDC.rect());
     if (area.isEmpty()) return;
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {

@@ -31,7 +31,7 @@ bool Rendering::ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Overri
 
 void Rendering::UpdateHScroll()
 {
-    const int cur = app_.mem.CurCol;
+    const int cur = app_.mem.CurCol();
     if (cur < LeftCol) LeftCol = cur;
     if (cur >= LeftCol + VisibleCols) LeftCol = cur - VisibleCols + 1;
     if (LeftCol < 0) LeftCol = 0;
@@ -49,14 +49,14 @@ void Rendering::TermHScroll_Scroll()
     if (value > HScrollValue) {
         const int d = value - HScrollValue;
         LeftCol += d;
-        m.CurCol += d;
-        if (m.CurCol > m.MaxDisplayWidth - 1) m.CurCol = m.MaxDisplayWidth - 1;
+        m.SetCurCol(m.CurCol() + d);
+        if (m.CurCol() > m.MaxDisplayWidth - 1) m.SetCurCol(m.MaxDisplayWidth - 1);
         if (VisibleCols + LeftCol > m.MaxDisplayWidth) LeftCol = TermHScroll.Max;
     } else {
         const int d = HScrollValue - value;
         LeftCol -= d;
-        m.CurCol -= d;
-        if (m.CurCol < 0) m.CurCol = 0;
+        m.SetCurCol(m.CurCol() - d);
+        if (m.CurCol() < 0) m.SetCurCol(0);
         if (LeftCol < 0) LeftCol = 0;
     }
     HScrollValue = static_cast<int16_t>(value);
@@ -97,29 +97,29 @@ void Rendering::TermVScroll_Scroll()
         if (!m.MemoryLock) {
             m.ScrollTermUp(d);
         } else {
-            if (m.TopRow == m.FirstRow) {
-                if (m.CurRow < m.LockedRowMax + 1)
-                    m.CurRow = std::max(0, m.CurRow - d);
-                else if (m.CurRow > m.LockedRowMax + 1)
-                    m.CurRow = std::max(m.LockedRowMax + 1, m.CurRow - d);
+            if (m.TopRow() == m.FirstRow()) {
+                if (m.CurRow() < m.LockedRowMax + 1)
+                    m.SetCurRow(std::max(0, m.CurRow() - d));
+                else if (m.CurRow() > m.LockedRowMax + 1)
+                    m.SetCurRow(std::max(m.LockedRowMax + 1, m.CurRow() - d));
             }
             m.MemLockScrollDir = -1;
             m.MemLockScrollRows = d;
             m.ScrollMemLock();
-            m.CursorPastEnd = m.SetNewCurRow();
+            m.SetNewCurRow();
         }
     } else {
         const int d = value - VScrollValue;
         if (!m.MemoryLock) {
             m.ScrollTermDown(d);
         } else {
-            if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow)
+            if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow())
                 return;  // nothing moves; the bar springs back at the next paint
             m.RowChanged[-2] = -1;
             m.MemLockScrollDir = 1;
             m.MemLockScrollRows = d;
             m.ScrollMemLock();
-            m.CursorPastEnd = m.SetNewCurRow();
+            m.SetNewCurRow();
         }
     }
     VScrollValue = value;

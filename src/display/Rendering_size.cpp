@@ -205,8 +205,8 @@ void Rendering::Form_Resize()
         HScrollValue = static_cast<int16_t>(m.MaxDisplayWidth - VisibleCols);
         if (TermHScroll.Value > HScrollValue) ChangeHScrollValue(HScrollValue, true, false);
         TermHScroll.Max = HScrollValue;
-        if (m.CurCol >= LeftCol + VisibleCols) {
-            LeftCol = m.CurCol - VisibleCols + 1;
+        if (m.CurCol() >= LeftCol + VisibleCols) {
+            LeftCol = m.CurCol() - VisibleCols + 1;
             ChangeHScrollValue(LeftCol, true, false);
         }
     }

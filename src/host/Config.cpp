@@ -13,11 +13,11 @@ namespace mv {
 using config_params::ForEachParameter;
 using config_params::Upper;
 
-int HostStream::EscTermModes(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscTermModes(const EscSequence& seq)
 {
     FunctionKeys& fk = app_.fkeys;
     Comm& comm = app_.comm;
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         if (c == 'd')
             return false;  // only an upper-case D is the bell
         switch (Upper(c)) {
@@ -39,7 +39,7 @@ int HostStream::EscTermModes(const std::string& NewEscSeq, int i)
             return true;
         case 'D':
             if (n == 0 || n == 1)
-                BellEnabled = n == 1;
+                host().BellEnabled = n == 1;
             return true;
         case 'I': {
             ConnectionSettings& cs = comm.connection;
@@ -80,26 +80,26 @@ int HostStream::EscTermModes(const std::string& NewEscSeq, int i)
             return false;
         }
     });
-    return 0;
+    return EscResult::Done;
 }
 
-std::string HostStream::EscTraceFilePath() const
+std::string HostDialogue::EscTraceFilePath() const
 {
     return app_.shell.ProgramPath("temp/mvesc.txt");
 }
 
-int HostStream::EscTermStraps(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
 {
     FunctionKeys& fk = app_.fkeys;
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         bool* strap = nullptr;
         switch (Upper(c)) {
         case 'A': strap = &app_.keyboard.StrapA; break;
-        case 'B': strap = &StrapB; break;
-        case 'C': strap = &StrapC; break;
+        case 'B': strap = &host().StrapB; break;
+        case 'C': strap = &host().StrapC; break;
         case 'G': strap = &fk.StrapG; break;
         case 'H': strap = &fk.StrapH; break;
-        case 'N': strap = &EscLogStrap; break;
+        case 'N': strap = &host().EscLogStrap; break;
         case 'D':
             if (n == 0 || n == 1)
                 fk.StrapD = n == 0;
@@ -113,14 +113,14 @@ int HostStream::EscTermStraps(const std::string& NewEscSeq, int i)
             SwitchEscTrace();
         return true;
     });
-    return 0;
+    return EscResult::Done;
 }
 
-void HostStream::SwitchEscTrace()
+void HostDialogue::SwitchEscTrace()
 {
     Shell& shell = app_.shell;
     const std::string path = EscTraceFilePath();
-    if (EscLogStrap) {
+    if (host().EscLogStrap) {
         // An open trace is never unlinked under itself: the second request
         // fails to open the file again and the trace goes on in it.
         if (!shell.FileNumberOpen(EscTraceFileNumber))
@@ -134,29 +134,21 @@ void HostStream::SwitchEscTrace()
     }
 }
 
-int HostStream::EscTermConfig(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscTermConfig(const EscSequence& seq)
 {
-    std::string number;
-    const int last = std::min(i, static_cast<int>(NewEscSeq.size()));
-    for (int pos = 4; pos <= last; ++pos) {
-        const char c = NewEscSeq[static_cast<size_t>(pos - 1)];
-        if (c >= '0' && c <= '9') {
-            number += c;
-        } else if (c == 'C' || c == 'c') {
-            const long long n = config_params::NumberValue(number);
-            if (n == 0 || n == 1)
-                app_.fkeys.XmitCursorAddress = n == 1;
-        } else if (c != ' ') {
-            return -2;
-        }
+    for (const EscParameter& p : seq.params) {
+        if (p.sign != 0 || (p.letter != 'C' && p.letter != 'c'))
+            return EscResult::Refused;
+        if (p.value() == 0 || p.value() == 1)
+            app_.fkeys.XmitCursorAddress = p.value() == 1;
     }
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscPrintOptions(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscPrintOptions(const EscSequence& seq)
 {
     Output& out = app_.output;
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':
             app_.settings.PrintFontHeight = static_cast<int>(std::clamp(n, 4LL, 24LL));
@@ -172,7 +164,7 @@ int HostStream::EscPrintOptions(const std::string& NewEscSeq, int i)
             return false;
         }
     });
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

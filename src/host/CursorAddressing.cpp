@@ -8,54 +8,34 @@
 
 namespace mv {
 
+// Numbers are clamped to the ranges they address; none is refused. Every
+// number is held below 10^9 first, so the relative forms cannot overflow.
 namespace {
-// The digits of a parameter, gathered as they arrive. Long digit runs
-// saturate instead of overflowing.
-class Digits {
-public:
-    void push_back(char c)
-    {
-        if (saturated_) return;
-        v_ = v_ * 10 + (c - '0');
-        if (v_ > 1000000000) { v_ = 1000000000; saturated_ = true; }
-    }
-    int value() const { return static_cast<int>(v_); }
-    void clear() { v_ = 0; saturated_ = false; }
-
-private:
-    long long v_ = 0;
-    bool saturated_ = false;
-};
+constexpr int MaxAddressNumber = 1000000000;
 } // namespace
 
-int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
     FunctionKeys& fk = app_.fkeys;
     const int ScreenRows = app_.render.ScreenRows;
 
-    Digits N;
-    int sign = 0;
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
-    auto memRowOf = [&m](int k) { return k >= m.FirstRow ? k - m.FirstRow : k - m.FirstRow + m.MaxRow + 1; };
+    auto memRowOf = [&m](int k) { return k >= m.FirstRow() ? k - m.FirstRow() : k - m.FirstRow() + m.MaxRow + 1; };
 
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
-        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
-        if (ch == '+') { sign = 1; continue; }
-        if (ch == '-') { sign = -1; continue; }
-        if (ch == ' ') continue;
-
-        const int n = N.value();
-        const int Top = std::min(memRowOf(m.TopRow), m.MaxRow);
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        const int sign = p.sign == '-' ? -1 : p.sign == '+' ? 1 : 0;
+        const int n = std::min(p.value(), MaxAddressNumber);
+        const int Top = std::min(memRowOf(m.TopRow()), m.MaxRow);
         const int Bottom = Top + ScreenRows - 1;
-        const int Cursor = Top + m.CurRow;
+        const int Cursor = Top + m.CurRow();
         bool place = false;
 
         switch (ch) {
         case 'c': case 'C': case 'x': case 'X':
-            targetCol = sign < 0 ? m.CurCol - n : sign > 0 ? m.CurCol + n : n;
+            targetCol = sign < 0 ? m.CurCol() - n : sign > 0 ? m.CurCol() + n : n;
             targetCol = std::clamp(targetCol, 0, m.MaxDisplayWidth - 1);
             place = ch == 'C' || ch == 'X';
             break;
@@ -79,14 +59,14 @@ int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
                 place = ch == 'R';
             } else {
                 if (sign < 0 && m.MemoryLock) {
-                    targetLine = std::clamp(m.CurRow - n, 0, ScreenRows - 1);
+                    targetLine = std::clamp(m.CurRow() - n, 0, ScreenRows - 1);
                     targetRow = -1;
                 } else if (sign < 0) {
                     const int t = Cursor - n;
                     targetRow = t >= 0 ? t : -1;
                     targetLine = -1;
                 } else {
-                    const int w = sign > 0 ? m.CurRow + n : n;
+                    const int w = sign > 0 ? m.CurRow() + n : n;
                     targetLine = std::clamp(w, 0, ScreenRows - 1);
                     targetRow = -1;
                 }
@@ -95,85 +75,81 @@ int HostStream::EscCursorAddress(const std::string& NewEscSeq, int i)
             break;
         }
         default:
-            return -2;
+            return EscResult::Refused;
         }
-        N.clear();
-        sign = 0;
 
         if (place) {
             bool moved = false;
             if (targetRow >= 0) {
                 if (targetRow < Top) {
-                    m.CurRow = 0;
+                    m.SetCurRow(0);
                     m.ScrollTermUp(Top - targetRow);
                 } else if (targetRow > Bottom) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = ScreenRows - 1;
-                    m.TopRow = m.RowAfter(m.TopRow, targetRow - Bottom);
-                    ComputeCursorRow();
+                    m.SetCurRow(ScreenRows - 1);
+                    m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - Bottom));
+                    m.SetNewCurRow();
                 } else {
-                    m.CurRow = targetRow - Top;
-                    ComputeCursorRow();
+                    m.SetCurRow(targetRow - Top);
+                    m.SetNewCurRow();
                 }
                 moved = true;
             } else if (targetLine >= 0) {
-                m.CurRow = targetLine;
-                ComputeCursorRow();
+                m.SetCurRow(targetLine);
+                m.SetNewCurRow();
                 moved = true;
             }
-            if (moved || m.AbsCurRow >= 0) SettleCursorRow();
-            if (targetCol >= 0) m.CurCol = targetCol;
-            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
+            if (moved || m.AbsCurRow() >= 0) m.ResolvePendingCurRow();
+            if (targetCol >= 0) m.SetCurCol(targetCol);
+            if (m.CurCol() >= static_cast<int>(m.TextBuf1()[m.CurMemRow()].size())) m.PadCursorRow();
             targetCol = targetRow = targetLine = -1;
         }
     }
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscRingAddress(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscRingAddress(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
     const int ScreenRows = app_.render.ScreenRows;
     const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows);
-    Digits N;
     int targetCol = -1, targetRow = -1;
 
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
-        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
-        if (ch == ' ') continue;
-        const int n = N.value();
-        if (ch == 'c' || ch == 'C') {
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        const int n = std::min(p.value(), MaxAddressNumber);
+        if (p.sign != 0) {
+            return EscResult::Refused;
+        } else if (ch == 'c' || ch == 'C') {
             targetCol = std::clamp(n, 0, m.MaxDisplayWidth - 1);
         } else if (ch == 'r' || ch == 'R') {
             targetRow = std::clamp(n, 0, std::min(MaxBitmapRows - 1, m.MaxRow));
         } else {
-            return -2;
+            return EscResult::Refused;
         }
-        N.clear();
         if (ch == 'C' || ch == 'R') {
             if (targetRow >= 0) {
-                const int L = std::min(m.TopRow + ScreenRows - 1, MaxBitmapRows - 1);
-                if (targetRow < m.TopRow) {
+                const int L = std::min(m.TopRow() + ScreenRows - 1, MaxBitmapRows - 1);
+                if (targetRow < m.TopRow()) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = 0;
-                    m.TopRow = targetRow;
+                    m.SetCurRow(0);
+                    m.SetTopRow(targetRow);
                 } else if (targetRow > L) {
                     m.RowChanged[-1] = -1;
-                    m.CurRow = ScreenRows - 1;
-                    m.TopRow = m.RowAfter(m.TopRow, targetRow - L);
+                    m.SetCurRow(ScreenRows - 1);
+                    m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - L));
                 } else {
-                    m.CurRow = targetRow - m.TopRow;
+                    m.SetCurRow(targetRow - m.TopRow());
                 }
-                ComputeCursorRow();
+                m.SetNewCurRow();
             }
-            SettleCursorRow();
-            if (targetCol >= 0) m.CurCol = targetCol;
-            if (m.CurCol >= static_cast<int>(m.TextBuf1[m.CurMemRow].size())) PadCursorRow();
-            return 0;
+            m.ResolvePendingCurRow();
+            if (targetCol >= 0) m.SetCurCol(targetCol);
+            if (m.CurCol() >= static_cast<int>(m.TextBuf1()[m.CurMemRow()].size())) m.PadCursorRow();
+            return EscResult::Done;
         }
     }
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

@@ -84,10 +84,10 @@ void SetLineWidth(App& app, long long n)
 
 } // namespace
 
-int HostStream::EscDisplayWidth(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscDisplayWidth(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':
             if (n == 3) {
@@ -106,10 +106,10 @@ int HostStream::EscDisplayWidth(const std::string& NewEscSeq, int i)
             return false;
         }
     });
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscDeviceControl(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
 {
     Output& out = app_.output;
     bool display = false;
@@ -117,7 +117,7 @@ int HostStream::EscDeviceControl(const std::string& NewEscSeq, int i)
     bool file = false;
     long long function = 0;
     long long pValue = 0;
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'D':
         case 'U':
@@ -186,7 +186,7 @@ int HostStream::EscDeviceControl(const std::string& NewEscSeq, int i)
     default:
         break;
     }
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

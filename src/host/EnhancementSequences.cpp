@@ -12,33 +12,33 @@ namespace {
 // The repaint hint of the cursor line before an enhancement is stored.
 void EnhancementRepaintHint(DisplayMemory& m)
 {
-    const int t = static_cast<int>(m.TextBuf1[m.CurMemRow].size());
-    int& rc = m.RowChanged[m.CurRow];
+    const int t = static_cast<int>(m.TextBuf1()[m.CurMemRow()].size());
+    int& rc = m.RowChanged[m.CurRow()];
     if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
-    if (!(rc >= 0 && rc <= m.CurCol)) rc = m.CurCol;
+    if (!(rc >= 0 && rc <= m.CurCol())) rc = m.CurCol();
 }
 } // namespace
 
-int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
     bool variant = false;
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        if (p.sign != 0 || p.hasDigits()) return EscResult::Refused;
         if (ch == 's') { variant = true; continue; }
-        if (ch == ' ') continue;
         if (ch == '@' || (ch >= 'A' && ch <= 'O')) {
             char code = ch;
             if (variant) {
                 if (ch == '@') code = 'S';
                 else if (!app_.fkeys.FormatMode) code = static_cast<char>(std::tolower(ch));
             }
-            SettleCursorRow();
+            m.ResolvePendingCurRow();
             EnhancementRepaintHint(m);
-            const int r = m.CurMemRow;
-            const bool emptyRow = m.TextBuf1[r].empty() && m.CntlBuf[r].empty() &&
-                                  m.ShiftBuf[r].empty() && m.FormBuf[r].empty();
-            if (!(code == '@' && m.CurCol == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol);
+            const int r = m.CurMemRow();
+            const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
+                                  m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
+            if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                        EscTraceFileNumber);
@@ -46,43 +46,41 @@ int HostStream::EscEnhancement(const std::string& NewEscSeq, int i)
                 m.ScreenChanged = true;
                 app_.render.DisplayTermScreen();
             }
-            return 0;
+            return EscResult::Done;
         }
         if (ch == 'S') {
             if (app_.fkeys.FormatMode && BellEnabled) {
                 MVBell();
-                return 0;
+                return EscResult::Done;
             }
-            SettleCursorRow();
+            m.ResolvePendingCurRow();
             EnhancementRepaintHint(m);
-            m.ModCntlBuf("S", m.CurCol);
+            m.ModCntlBuf("S", m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
-            return 0;
+            return EscResult::Done;
         }
-        return -2;
+        return EscResult::Refused;
     }
-    return -2;
+    return EscResult::Refused;
 }
 
-int HostStream::EscScreenMode(const std::string& NewEscSeq, int i)
+EscResult HostStream::EscScreenMode(const EscSequence& seq)
 {
     Settings& st = app_.settings;
-    std::string N;
-    for (int k = 4; k <= i && k <= static_cast<int>(NewEscSeq.size()); ++k) {
-        const char ch = NewEscSeq[static_cast<std::size_t>(k) - 1];
-        if (ch >= '0' && ch <= '9') { N.push_back(ch); continue; }
-        if (ch == ' ') continue;
-        const int n = N.empty() ? 0 : std::atoi(N.substr(0, 9).c_str());
+    for (const EscParameter& p : seq.params) {
+        const char ch = p.letter;
+        const bool none = !p.hasDigits();
+        const int n = p.value();
         switch (ch) {
         case 'e':
         case 'E':
-            st.InverseVideo = (!N.empty() && n == 1) ? -1 : 0;
+            st.InverseVideo = (!none && n == 1) ? -1 : 0;
             app_.render.ChangeColorButton(0);
             break;
         case 'q':
         case 'Q':
-            if (N.empty()) {
+            if (none) {
                 st.CursorShape = st.SavedCursorShape;
                 app_.render.BlinkPhase = true;
                 app_.mem.ScreenChanged = true;
@@ -94,16 +92,15 @@ int HostStream::EscScreenMode(const std::string& NewEscSeq, int i)
             break;
         case 'r':
         case 'R':
-            if (N.empty()) {
+            if (none) {
                 if (st.CursorShape != 0) st.SavedCursorShape = st.CursorShape;
                 st.CursorShape = 0;
             }
             break;
         default: break;
         }
-        N.clear();
     }
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

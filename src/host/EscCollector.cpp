@@ -6,6 +6,10 @@
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 namespace mv {
 
 namespace {
@@ -19,7 +23,56 @@ std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t lim
     return std::string_view::npos;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 } // namespace
+
+// ESC &j: a message of n characters follows an L (either case): the walk
+// stops at the first L; any other character only clears the number.
+// ESC &f ending in P: a data form follows, "<>" or "<!ddd>".
+// ESC %f: a string of the l parameter's length follows the upper-case
+// letter that ends the parameters; a character other than a digit or one of
+// k, l, s (either case) refuses the sequence before any string is read.
+int HostStream::InPlacePayloadLength(char c2, char c3, std::string_view seq, int i)
+{
+    const std::size_t end = std::min(static_cast<std::size_t>(i), seq.size());
+    EscNumber n;
+    if (c2 == '&' && c3 == 'j') {
+        for (std::size_t k = 3; k < end; ++k) {
+            const char c = seq[k];
+            if (IsDigit(c)) { n.push(c); continue; }
+            if (c == ' ') continue;
+            if (c == 'L' || c == 'l') {
+                if (!n.fits() || n.value() > MaxLabelMessageLength) return -2;
+                return n.value();
+            }
+            n.clear();
+        }
+        return 0;
+    }
+    if (c2 == '&' && c3 == 'f') {
+        const std::size_t at = static_cast<std::size_t>(i);
+        if (seq[at - 1] != 'P') return 0;
+        if (seq.size() >= at + 2 && seq[at] == '<' && seq[at + 1] != '>') return 6;
+        return 2;
+    }
+    if (c2 == '%' && c3 == 'f') {
+        int length = 0;
+        for (std::size_t k = 3; k < end; ++k) {
+            const char c = seq[k];
+            if (IsDigit(c)) { n.push(c); continue; }
+            const char lower = static_cast<char>(c | 0x20);
+            if (lower != 'k' && lower != 'l' && lower != 's') return -2;
+            if (!n.fits()) return -2;
+            if (lower == 'l') length = n.value();
+            n.clear();
+            if (c != lower) break;  // an upper-case letter ends the parameters
+        }
+        if (length > MaxRemapStringLength) return -2;
+        return length;
+    }
+    return 0;
+}
 
 // Moves waiting text into EscSeqBuffer through the next terminator.
 // 1: terminator taken; 0: all waiting text taken, still waiting;
@@ -69,7 +122,7 @@ void HostStream::EscCollector()
             EscSeqBuffer.append(ReceiveBuffer.data(), L);
             ConsumeFront(L);
             EscBytesPending = static_cast<int>(n - L);
-            if (EscSeqBuffer.size() > MaxEscSequenceLength) DropSequence();
+            if (EscSeqBuffer.size() > MaxEscSequenceLength + MaxEscPayloadLength) DropSequence();
             return;
         }
     } else if (InEscSequence) {
@@ -77,6 +130,143 @@ void HostStream::EscCollector()
         if (TakeThroughTerminator() != 1) return;
     }
     EscDispatch();
+}
+
+namespace {
+
+// How the dispatcher hands a sequence to its handler.
+enum class EscCall {
+    Copy,    // the handler gets its own copy; EscSeqBuffer is emptied before the call
+    Borrow,  // read in place by a handler that lets no events run, emptied after it
+    Keep,    // read in place, EscSeqBuffer stays: the handler may wait for a payload
+};
+
+struct EscRoute {
+    EscResult (HostStream::*run)(const EscSequence&) = nullptr;
+    EscCall call = EscCall::Copy;
+};
+
+int FamilyIndex(char family) { return family == '&' ? 0 : family == '*' ? 1 : family == '%' ? 2 : -1; }
+
+// The handler of every parameterised sequence, by family and group letter.
+struct EscRouteTable {
+    std::array<std::array<EscRoute, 128>, 3> routes{};
+    EscRouteTable()
+    {
+        struct Entry {
+            char family, group;
+            EscResult (HostStream::*run)(const EscSequence&);
+            EscCall call;
+        };
+        const Entry entries[] = {
+            {'&', 'a', &HostStream::EscCursorAddress, EscCall::Borrow},
+            {'&', 'd', &HostStream::EscEnhancement, EscCall::Borrow},
+            {'&', 'f', &HostStream::EscUserKeyFamily, EscCall::Keep},
+            {'&', 'j', &HostStream::EscLabelControl, EscCall::Keep},
+            {'&', 'k', &HostStream::EscTermModes, EscCall::Copy},
+            {'&', 'p', &HostStream::EscDeviceControl, EscCall::Copy},
+            {'&', 'q', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
+            {'&', 's', &HostStream::EscTermStraps, EscCall::Copy},
+            {'&', 'v', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
+            {'&', 'w', &HostStream::EscDisplayWidth, EscCall::Copy},
+            {'&', 'x', &HostStream::EscTermConfig, EscCall::Copy},
+            {'*', 'd', &HostStream::EscScreenMode, EscCall::Copy},
+            {'*', 's', &HostStream::EscStatusRequest, EscCall::Copy},
+            {'*', 'y', &HostStream::EscTerminalStatus, EscCall::Copy},
+            {'%', 'a', &HostStream::EscRingAddress, EscCall::Copy},
+            {'%', 'c', &HostStream::EscNetworkType, EscCall::Copy},
+            {'%', 'd', &HostStream::EscDisplayDump, EscCall::Copy},
+            {'%', 'f', &HostStream::EscKeyRemap, EscCall::Keep},
+            {'%', 'k', &HostStream::EscFormsLink, EscCall::Copy},
+            {'%', 'p', &HostStream::EscPrintOptions, EscCall::Copy},
+            {'%', 'x', &HostStream::EscColorScheme, EscCall::Copy},
+        };
+        for (const Entry& e : entries)
+            routes[static_cast<std::size_t>(FamilyIndex(e.family))][static_cast<std::size_t>(e.group)] = {e.run, e.call};
+    }
+};
+
+const EscRoute& RouteOf(char family, char group)
+{
+    static const EscRouteTable table;
+    static const EscRoute none;
+    const int f = FamilyIndex(family);
+    const auto g = static_cast<unsigned char>(group);
+    if (f < 0 || g >= 128) return none;
+    return table.routes[static_cast<std::size_t>(f)][g];
+}
+
+} // namespace
+
+EscResult HostStream::EscAcceptedWithoutEffect(const EscSequence&) { return EscResult::Done; }
+
+// Only ESC *y^ asks for the terminal's status; other ESC *y sequences are
+// accepted without effect.
+EscResult HostStream::EscTerminalStatus(const EscSequence& seq)
+{
+    if (seq.text.size() == 4 && seq.payload.empty() && seq.terminator() == '^') SendOrDeferStatus(15, 7, 0);
+    return EscResult::Done;
+}
+
+EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, int&))
+{
+    const int need = InPlacePayloadLength(seq.family, seq.group, EscSeqBuffer, seq.end);
+    if (need < 0) return EscResult::Refused;
+    const std::size_t want = static_cast<std::size_t>(seq.end) + static_cast<std::size_t>(need);
+    if (EscSeqBuffer.size() < want) {
+        EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
+        return EscResult::Incomplete;
+    }
+    int i = seq.end;
+    return EscResultOf(handler(app_, i));
+}
+
+// ESC &f: ends B D E K L define and run user keys; P R S define the Enter keys.
+EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
+{
+    switch (seq.terminator()) {
+    case 'B': case 'D': case 'E': case 'K': case 'L':
+        return EscDefineUserKey(seq);
+    case 'P': case 'R': case 'S': {
+        // The Enter-key definition checks its parameters before it asks for
+        // its data form, so a refused one leaves the data to be read as text.
+        int i = seq.end;
+        return EscResultOf(app_.fkeys.EscDefineEnterKey(i));
+    }
+    default:
+        return EscResult::Refused;
+    }
+}
+
+EscResult HostStream::EscLabelControl(const EscSequence& seq)
+{
+    return WithPayload(seq, [](App& app, int& i) { return app.fkeys.EscFuncKeyCntl(i); });
+}
+
+EscResult HostStream::EscKeyRemap(const EscSequence& seq)
+{
+    return WithPayload(seq, [](App& app, int& i) { return app.keyboard.EscRemapKB(i); });
+}
+
+bool HostStream::RunWholeSequenceInPlace(std::size_t length)
+{
+    const std::string_view v = ReceiveBuffer.view();
+    if (length < 4 || length > v.size()) return false;
+    const EscRoute& route = RouteOf(v[1], v[2]);
+    if (!route.run || route.call != EscCall::Borrow) return false;
+    // The handler sees the sequence taken from the waiting text, as when it
+    // is collected; it lets no events run, so the bytes stay where they are.
+    escSeq_.Parse(v.substr(0, length), static_cast<int>(length));
+    ReceiveBuffer.skip(length);
+    EscSeqBuffer.clear();
+    EscBytesPending = 0;
+    InEscSequence = false;
+    if ((this->*route.run)(escSeq_) == EscResult::Incomplete) {
+        // Not a result these handlers give; kept whole like any waiting sequence.
+        EscSeqBuffer.assign(escSeq_.text.data(), escSeq_.text.size());
+        InEscSequence = true;
+    }
+    return true;
 }
 
 void HostStream::EscDispatch()
@@ -107,83 +297,45 @@ void HostStream::EscDispatch()
         } else {
             i = static_cast<int>(p) + 1;
         }
-        const char c3 = EscSeqBuffer[2];
-        int result = -2;
 
-        // Handlers that get a private copy of the sequence.
-        // (The two buffers trade places, so neither gives up its storage.)
-        auto copy = [this]() -> const std::string& {
-            escCopy_.swap(EscSeqBuffer);
-            EscSeqBuffer.clear();
-            return escCopy_;
-        };
-
-        // The two most frequent sequences read the buffer in place: their
-        // handlers let no events run, so nothing else touches it meanwhile.
-        auto inPlace = [this](int r) {
-            EscSeqBuffer.clear();
-            return r;
-        };
-
-        if (c2 == '&') {
-            switch (c3) {
-            case 'a': result = inPlace(EscCursorAddress(EscSeqBuffer, i)); break;
-            case 'd': result = inPlace(EscEnhancement(EscSeqBuffer, i)); break;
-            case 'f': {
-                const char end = EscSeqBuffer[static_cast<std::size_t>(i) - 1];
-                if (end == 'B' || end == 'D' || end == 'E' || end == 'K' || end == 'L')
-                    result = EscDefineUserKey(i);
-                else if (end == 'P' || end == 'R' || end == 'S')
-                    result = app_.fkeys.EscDefineEnterKey(i);
-                else
-                    result = -2;
+        const EscRoute& route = RouteOf(c2, EscSeqBuffer[2]);
+        EscResult result = EscResult::Refused;
+        if (route.run) {
+            switch (route.call) {
+            case EscCall::Copy:
+                // The two buffers trade places, so neither gives up its storage.
+                escCopy_.swap(EscSeqBuffer);
+                EscSeqBuffer.clear();
+                escSeq_.Parse(escCopy_, i);
+                result = (this->*route.run)(escSeq_);
                 break;
-            }
-            case 'j': result = app_.fkeys.EscFuncKeyCntl(i); break;
-            case 'k': result = EscTermModes(copy(), i); break;
-            case 'p': result = EscDeviceControl(copy(), i); break;
-            case 'q': result = 0; break;
-            case 's': result = EscTermStraps(copy(), i); break;
-            case 'v': result = 0; break;
-            case 'w': result = EscDisplayWidth(copy(), i); break;
-            case 'x': result = EscTermConfig(copy(), i); break;
-            default: result = -2; break;
-            }
-        } else if (c2 == '*') {
-            switch (c3) {
-            case 'd': result = EscScreenMode(copy(), i); break;
-            case 's': result = EscStatusRequest(copy(), i); break;
-            case 'y':
-                // Only ESC *y^ asks for the terminal's status; other ESC *y
-                // sequences are accepted without effect.
-                if (i == 4 && EscSeqBuffer.size() == 4 && EscSeqBuffer[3] == '^')
-                    SendOrDeferStatus(15, 7, 0);
-                result = 0;
+            case EscCall::Borrow:
+                escSeq_.Parse(EscSeqBuffer, i);
+                result = (this->*route.run)(escSeq_);
+                EscSeqBuffer.clear();
                 break;
-            default: result = -2; break;
-            }
-        } else {
-            switch (c3) {
-            case 'a': result = EscRingAddress(copy(), i); break;
-            case 'c': result = EscNetworkType(copy(), i); break;
-            case 'd': result = EscDisplayDump(copy(), i); break;
-            case 'f': result = app_.keyboard.EscRemapKB(i); break;
-            case 'k': result = EscFormsLink(copy(), i); break;
-            case 'p': result = EscPrintOptions(copy(), i); break;
-            case 'x': result = EscColorScheme(copy(), i); break;
-            default: result = -2; break;
+            case EscCall::Keep:
+                escSeq_.Parse(EscSeqBuffer, i);
+                result = (this->*route.run)(escSeq_);
+                break;
             }
         }
 
-        if (result == 0) {
+        switch (result) {
+        case EscResult::Done:
+            EscSeqBuffer.clear();
             EscBytesPending = 0;
             InEscSequence = false;
-        } else if (result == -1) {
+            break;
+        case EscResult::Incomplete:
             InEscSequence = true;
-            if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) > MaxEscSequenceLength)
+            if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) >
+                MaxEscSequenceLength + MaxEscPayloadLength)
                 DropSequence();
-        } else {
+            break;
+        case EscResult::Refused:
             DropSequence();
+            break;
         }
         return;
     }

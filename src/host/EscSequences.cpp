@@ -1,7 +1,6 @@
 // ESC and one character: cursor and editing moves (through the very
 // procedures the keys use), tab stops and margins, keyboard lock, cursor
-// sense and block read, field marks, modes and the user-keys menu; and the
-// cursor-row upkeep that the addressing and enhancement sequences share.
+// sense and block read, field marks, modes and the user-keys menu.
 
 #include "host/HostStream.h"
 #include "shell/App.h"
@@ -10,72 +9,6 @@
 #include <cstdio>
 
 namespace mv {
-
-// ---- Cursor-row upkeep --------------------------------------------------------
-
-void HostStream::ComputeCursorRow()
-{
-    DisplayMemory& m = app_.mem;
-    m.AbsCurRow = m.TopRow + m.CurRow;
-    if (m.FirstRow <= m.LastRow) {
-        m.CursorPastEnd = m.AbsCurRow > m.LastRow;
-    } else if (m.TopRow > m.LastRow) {
-        if (m.AbsCurRow > m.MaxRow) {
-            m.AbsCurRow -= m.MaxRow + 1;
-            m.CursorPastEnd = m.AbsCurRow > m.LastRow;
-        } else {
-            m.CursorPastEnd = false;
-        }
-    } else {
-        m.CursorPastEnd = m.AbsCurRow > m.LastRow;
-    }
-}
-
-void HostStream::ExtendMemoryToCursor()
-{
-    DisplayMemory& m = app_.mem;
-    auto addRow = [&m]() {
-        m.CurMemRow = m.CurMemRow >= m.MaxRow ? 0 : m.CurMemRow + 1;
-        if (m.CurMemRow == m.FirstRow) m.FirstRow = m.NextRow(m.FirstRow);
-        m.TextBuf1[m.CurMemRow].clear();
-        m.CntlBuf[m.CurMemRow].clear();
-        m.ShiftBuf[m.CurMemRow].clear();
-        m.FormBuf[m.CurMemRow].clear();
-        m.TextBufLen[m.CurMemRow] = m.TextBufLen[-1];
-    };
-    m.CurMemRow = m.LastRow;
-    if (m.AbsCurRow > m.MaxRow) {
-        m.AbsCurRow -= m.MaxRow + 1;
-        while (m.CurMemRow != m.MaxRow) addRow();
-    }
-    // At most one full turn of the ring: a target outside it cannot loop.
-    int guard = m.MaxRow + 1;
-    if (m.AbsCurRow >= 0 && m.AbsCurRow <= m.MaxRow)
-        while (m.CurMemRow != m.AbsCurRow && guard-- > 0) addRow();
-    m.LastRow = m.CurMemRow;
-    m.CursorPastEnd = false;
-    m.AbsCurRow = -1;
-}
-
-void HostStream::SettleCursorRow()
-{
-    DisplayMemory& m = app_.mem;
-    if (m.CursorPastEnd) ExtendMemoryToCursor();
-    if (m.AbsCurRow >= 0) {
-        m.CurMemRow = m.AbsCurRow;
-        m.AbsCurRow = -1;
-        m.CursorPastEnd = false;
-    }
-}
-
-void HostStream::PadCursorRow()
-{
-    DisplayMemory& m = app_.mem;
-    m.LowerRowChanged(m.CurRow, m.CurCol);
-    std::string& row = m.TextBuf1[m.CurMemRow];
-    if (static_cast<int>(row.size()) < m.CurCol + 1) row.resize(static_cast<std::size_t>(m.CurCol) + 1, ' ');
-    if (static_cast<int>(row.size()) > m.MaxDisplayWidth) row.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
-}
 
 // ---- Replies ---------------------------------------------------------------------
 
@@ -99,8 +32,8 @@ void HostStream::SendCursorSense(int ReplyCode)
         if (ReplyCode == 4) {
             m.BlockBuffer = fk.BuildAbsAddr();
         } else {
-            m.BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol) + "c" +
-                            ThreeDigits(m.CurRow) + "Y";
+            m.BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" +
+                            ThreeDigits(m.CurRow()) + "Y";
         }
         m.BlockBuffer += ((fk.XmitMode & 4) && !fk.StrapD) ? ctl::RS : ctl::CR;
         app_.comm.xmitchar(m.BlockBuffer, true);
@@ -165,7 +98,7 @@ void HostStream::ExecEscChar(unsigned char c)
         if (menu) fk.UserKeysMenuRow = 16;
         else kb.ExecEndKey(0);
         break;
-    case 'G': m.CurCol = m.LeftMargin; break;
+    case 'G': m.SetCurCol(m.LeftMargin); break;
     case 'H':
     case 'h':
         if (menu) fk.UserKeysMenuRow = 0;
@@ -197,22 +130,22 @@ void HostStream::ExecEscChar(unsigned char c)
     case '[':
     case ']':
     case '{':
-        SettleCursorRow();
+        m.ResolvePendingCurRow();
         m.UpdateFormBuf(std::string(1, static_cast<char>(c)));
         break;
     case '0': app_.output.PrintTerminalMemory(false); break;
     case '1':
-        if (m.CurCol >= 0 && m.CurCol < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol)] = true;
+        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol())] = true;
         break;
     case '2':
-        if (m.CurCol >= 0 && m.CurCol < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol)] = false;
+        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol())] = false;
         break;
     case '3': ed.HostTabStops.fill(false); break;
     case '4':
-        m.LeftMargin = m.CurCol < m.RightMargin ? m.CurCol : m.RightMargin - 1;
+        m.LeftMargin = m.CurCol() < m.RightMargin ? m.CurCol() : m.RightMargin - 1;
         break;
     case '5':
-        m.RightMargin = m.CurCol > m.LeftMargin ? m.CurCol : m.LeftMargin + 1;
+        m.RightMargin = m.CurCol() > m.LeftMargin ? m.CurCol() : m.LeftMargin + 1;
         if (m.RightMargin > m.MaxDisplayWidth - 1) m.RightMargin = m.MaxDisplayWidth - 1;
         break;
     case '9':

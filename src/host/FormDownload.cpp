@@ -15,7 +15,7 @@ namespace {
 const std::string kEndMarker = std::string(1, ctl::ESC) + "%kC";
 } // namespace
 
-void HostStream::AbandonFormDownload()
+void HostDialogue::AbandonFormDownload()
 {
     Shell& shell = app_.shell;
     if (PXLogOpen) {
@@ -28,7 +28,7 @@ void HostStream::AbandonFormDownload()
     FormDownloadStart = 0;
 }
 
-HostStream::DownloadOutcome HostStream::CaptureFormDownload()
+HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
 {
     Shell& shell = app_.shell;
     const double now = app_.platform.MonotonicSeconds();
@@ -40,10 +40,10 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
             shell.WriteFileText(shell.PXTempFileNumber, std::string(text));
     };
     auto settle = [&] {
-        InEscSequence = false;
-        EscSeqBuffer.clear();
-        EscBytesPending = 0;
-        return ReceiveBuffer.empty() ? DownloadOutcome::RestartPass : DownloadOutcome::Continue;
+        host().InEscSequence = false;
+        host().EscSeqBuffer.clear();
+        host().EscBytesPending = 0;
+        return host().ReceiveBuffer.empty() ? DownloadOutcome::RestartPass : DownloadOutcome::Continue;
     };
 
     // Text after five seconds of silence belongs to the terminal again: the
@@ -53,15 +53,15 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
         return settle();
     }
     // New bytes since the last pass renew the time limit.
-    if (ReceiveBuffer.size() != FormHeldBack_)
+    if (host().ReceiveBuffer.size() != FormHeldBack_)
         FormDownloadStart = now;
     FormHeldBack_ = 0;
 
-    const std::string_view waiting = ReceiveBuffer.view();
+    const std::string_view waiting = host().ReceiveBuffer.view();
     const std::size_t esc = waiting.find(ctl::ESC);
     if (esc == std::string_view::npos) {
         write(waiting);
-        ReceiveBuffer.clear();
+        host().ReceiveBuffer.clear();
         return settle();
     }
     const std::string_view marker = waiting.substr(esc, kEndMarker.size());
@@ -69,8 +69,8 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
         // The start of an end marker whose rest has not arrived: write the
         // text before it and hold the marker back for the next reception.
         write(waiting.substr(0, esc));
-        ReceiveBuffer.consume(esc);
-        FormHeldBack_ = ReceiveBuffer.size();
+        host().ReceiveBuffer.consume(esc);
+        FormHeldBack_ = host().ReceiveBuffer.size();
         return DownloadOutcome::EndPoll;
     }
     if (marker == kEndMarker) {
@@ -79,8 +79,8 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
             shell.CloseFileNumber(shell.PXTempFileNumber);
             PXLogOpen = false;
         }
-        ReceiveBuffer.consume(esc + kEndMarker.size());
-        EscSeqBuffer.clear();
+        host().ReceiveBuffer.consume(esc + kEndMarker.size());
+        host().EscSeqBuffer.clear();
         FormDownloadStart = 0;
         FormFileDownload = false;
         LocalFormMode = false;
@@ -91,7 +91,7 @@ HostStream::DownloadOutcome HostStream::CaptureFormDownload()
     // A foreign escape sequence: the download is abandoned; the text before
     // the ESC goes with the deleted file, the sequence is interpreted.
     AbandonFormDownload();
-    ReceiveBuffer.consume(esc);
+    host().ReceiveBuffer.consume(esc);
     return settle();
 }
 

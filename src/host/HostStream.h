@@ -1,17 +1,20 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "host/EscSequence.h"
+#include "host/HostDialogue.h"
 #include "host/ReceiveQueue.h"
 
 #include <string>
+#include <string_view>
 
 namespace mv {
 
 class App;
 
-class HostStream {
+class HostStream : public HostDialogue {
 public:
-    explicit HostStream(App& app) : app_(app) {}
+    explicit HostStream(App& app) : HostDialogue(app) {}
 
     // ---- Receive poll ------------------------------------------------------
     // The single interpreter of host data and local text. A call that arrives
@@ -35,11 +38,23 @@ public:
     // A pending sequence longer than this is dropped: far beyond the longest
     // legal one (ESC &f with 255 payload characters).
     static constexpr std::size_t MaxEscSequenceLength = 1024;
+    // A payload after the terminator has its own limits: the longest string
+    // of ESC %f, and the message of ESC &j.
+    static constexpr int MaxRemapStringLength = 1024;
+    static constexpr int MaxLabelMessageLength = 255;
+    static constexpr std::size_t MaxEscPayloadLength = MaxRemapStringLength;
+    // The payload the sequence ending at i (1-based) carries after its
+    // terminator, for ESC &j, ESC &f ending in P and ESC %f; -2 refused.
+    static int InPlacePayloadLength(char c2, char c3, std::string_view seq, int i);
 
     void EscCollector();                 // continue or start the pending sequence
     void EscDispatch();                  // run the collected sequence
     int TakeThroughTerminator();         // waiting text through the next terminator
     void DropSequence();                 // forget the pending sequence
+    // A whole sequence of length bytes at the front of ReceiveBuffer whose
+    // handler reads it in place and lets no events run (ESC &a, ESC &d):
+    // carried out without being collected. False (nothing done) for others.
+    bool RunWholeSequenceInPlace(std::size_t length);
     // The end rule of ESC &, ESC *, ESC %: ! or @ to ^.
     static bool SequenceTerminator(unsigned char c) { return c == 33 || (c >= 64 && c <= 94); }
 
@@ -60,10 +75,6 @@ public:
 
     // ---- Two-character and cursor sequences ----------------------------------
     void ExecEscChar(unsigned char c);  // ESC and one character
-    void ComputeCursorRow();
-    void ExtendMemoryToCursor();
-    void SettleCursorRow();
-    void PadCursorRow();
     void SendCursorSense(int ReplyCode);  // ESC a (4) and ESC ` (5)
     void SendBlockRead();                 // ESC d
     // ESC @: received text waits until this monotonic time; the heartbeat
@@ -73,10 +84,10 @@ public:
     bool AltSetLineDrawing = true;        // SO selects the line-drawing set (ESC ) B), else the other alternate set
 
     // ---- Enhancement and addressing sequences --------------------------------
-    int EscEnhancement(const std::string& NewEscSeq, int i);   // ESC &d
-    int EscScreenMode(const std::string& NewEscSeq, int i);    // ESC *d
-    int EscCursorAddress(const std::string& NewEscSeq, int i); // ESC &a
-    int EscRingAddress(const std::string& NewEscSeq, int i);   // ESC %a
+    EscResult EscEnhancement(const EscSequence& seq);   // ESC &d
+    EscResult EscScreenMode(const EscSequence& seq);    // ESC *d
+    EscResult EscCursorAddress(const EscSequence& seq); // ESC &a
+    EscResult EscRingAddress(const EscSequence& seq);   // ESC %a
 
     // ---- Terminal configuration state (set by ESC &k, &s) --------------------
     // (StrapA is the keyboard's; StrapD, StrapG, StrapH are app.fkeys'.)
@@ -87,11 +98,18 @@ public:
     int HandShakeMode = 0;         // non-zero: the poll's own Xon/Xoff on a serial link
     void MVBell();                 // the bell
 
-    // ---- Host dialogue (script, replies, configuration, own sequences) -------
-#include "host/HostDialogue.h"
+    // ---- Parameterised sequences the host stream handles itself ----------------
+    EscResult EscAcceptedWithoutEffect(const EscSequence& seq);  // ESC &q, ESC &v
+    EscResult EscTerminalStatus(const EscSequence& seq);         // ESC *y
+    EscResult EscUserKeyFamily(const EscSequence& seq);          // ESC &f
+    EscResult EscLabelControl(const EscSequence& seq);           // ESC &j
+    EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
-    App& app_;
+    EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
+    // Collects the payload the sequence carries (InPlacePayloadLength), then
+    // runs a handler of another subsystem that reads EscSeqBuffer in place.
+    EscResult WithPayload(const EscSequence& seq, int (*handler)(App&, int&));
     std::string piece_;            // the current pass's text piece (storage reused)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);
@@ -99,6 +117,7 @@ private:
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
     void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
+    bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer
 };
 

@@ -11,7 +11,6 @@
 namespace mv {
 
 using config_params::ForEachParameter;
-using config_params::NumberValue;
 using config_params::Upper;
 
 namespace {
@@ -69,12 +68,12 @@ void ShowCachedForm(App& app)
 
 } // namespace
 
-std::string HostStream::FormFilePath() const
+std::string HostDialogue::FormFilePath() const
 {
     return app_.shell.ProgramPath("cache/form.txt");
 }
 
-void HostStream::OpenFormFile()
+void HostDialogue::OpenFormFile()
 {
     Shell& shell = app_.shell;
     const std::string path = FormFilePath();
@@ -107,18 +106,15 @@ void HostStream::OpenFormFile()
     FormDownloadStart = app_.platform.MonotonicSeconds();
 }
 
-int HostStream::EscFormsLink(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
 {
-    std::string number;
-    const int last = std::min(i, static_cast<int>(NewEscSeq.size()));
-    for (int pos = 4; pos <= last; ++pos) {
-        const char c = NewEscSeq[static_cast<size_t>(pos - 1)];
-        if (c >= '0' && c <= '9') {
-            number += c;
-            continue;
-        }
-        const long long n = NumberValue(number);
-        switch (c) {
+    // Only F, C, D and U take the number: over the other letters (and
+    // blanks) the digits run on into the next parameter's.
+    EscNumber number;
+    for (const EscParameter& p : seq.params) {
+        number.append(p.number);
+        const long long n = number.value();
+        switch (p.letter) {
         case 'F':
             PrepareCopyFile(app_, n);
             number.clear();
@@ -146,20 +142,19 @@ int HostStream::EscFormsLink(const std::string& NewEscSeq, int i)
                 app_.formsInline.ExitPlexaMode();
             break;
         default:
-            break;  // blanks, lower-case letters and the rest are passed over
+            break;  // lower-case letters and the rest are passed over
         }
     }
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscColorScheme(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscColorScheme(const EscSequence& seq)
 {
-    if (i < 4 || i > static_cast<int>(NewEscSeq.size()))
-        return 0;
-    const char terminator = NewEscSeq[static_cast<size_t>(i - 1)];
+    if (seq.end < 4)
+        return EscResult::Done;
+    const char terminator = seq.terminator();
     std::string name;
-    for (int pos = 4; pos < i; ++pos) {
-        char c = NewEscSeq[static_cast<size_t>(pos - 1)];
+    for (char c : seq.body()) {
         if (c == ' ')
             continue;
         if (c >= 'A' && c <= 'Z')
@@ -175,12 +170,12 @@ int HostStream::EscColorScheme(const std::string& NewEscSeq, int i)
             break;
         }
     }
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscNetworkType(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscNetworkType(const EscSequence& seq)
 {
-    ForEachParameter(NewEscSeq, i, [&](char c, long long n) {
+    ForEachParameter(seq, [&](char c, long long n) {
         if (Upper(c) != 'N')
             return false;
         const bool advanced = n == 1;
@@ -188,31 +183,22 @@ int HostStream::EscNetworkType(const std::string& NewEscSeq, int i)
         app_.render.CommStatusPanel.Caption = advanced ? "Telnet (advanced)" : "Telnet (standard)";
         return true;
     });
-    return 0;
+    return EscResult::Done;
 }
 
-int HostStream::EscDisplayDump(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscDisplayDump(const EscSequence& seq)
 {
     long long start = 0;
     long long end = 0;
-    std::string number;
-    const int last = std::min(i, static_cast<int>(NewEscSeq.size()));
-    for (int pos = 4; pos <= last; ++pos) {
-        const char c = NewEscSeq[static_cast<size_t>(pos - 1)];
-        if (c >= '0' && c <= '9') {
-            number += c;
-            continue;
-        }
-        if (c == ' ')
-            continue;
+    for (const EscParameter& p : seq.params) {
+        const char c = p.letter;
         const char u = Upper(c);
-        if (u != 'S' && u != 'E' && u != 'D')
-            return -2;
+        if (p.sign != 0 || (u != 'S' && u != 'E' && u != 'D'))
+            return EscResult::Refused;
         if (u == 'S')
-            start = NumberValue(number);
+            start = p.value();
         else if (u == 'E')
-            end = NumberValue(number);
-        number.clear();
+            end = p.value();
         if (c == u)
             break;  // an upper-case letter ends the parameters
     }
@@ -221,7 +207,7 @@ int HostStream::EscDisplayDump(const std::string& NewEscSeq, int i)
     const int maxRow = app_.mem.MaxRow;
     app_.mem.DisplayTextBuffers(static_cast<int>(std::min<long long>(start, maxRow)),
                                 static_cast<int>(std::min<long long>(end, maxRow)), 2);
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

@@ -182,6 +182,7 @@ items:
                         break;
                     }
                 }
+                if (take > 2 && RunWholeSequenceInPlace(take)) goto endOfPass;
             }
             CopyBytes(EscSeqBuffer, ReceiveBuffer.data(), take);
             ConsumeFront(take);
@@ -253,7 +254,8 @@ endOfPass:
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
         !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
-        if (comm.RemoteMode) ApplyBackPressure();
+        // The waiting amount only falls here: only a paused link can change.
+        if (comm.RemoteMode && linkPaused_) ApplyBackPressure();
         SendFlowControl();
         AnswerEnq();
         goto items;
@@ -268,8 +270,13 @@ void HostStream::ApplyBackPressure()
     Comm& comm = app_.comm;
     if (!comm.link) return;
     const std::size_t waiting = ReceiveBuffer.size() + comm.NetInBuf.size();
-    if (waiting > ReceiveBufferCap) comm.link->SetReceivePaused(true);
-    else if (waiting < ReceiveBufferCap / 2) comm.link->SetReceivePaused(false);
+    if (waiting > ReceiveBufferCap) {
+        comm.link->SetReceivePaused(true);
+        linkPaused_ = true;
+    } else if (waiting < ReceiveBufferCap / 2) {
+        comm.link->SetReceivePaused(false);
+        linkPaused_ = false;
+    }
 }
 
 void HostStream::AnswerEnq()

@@ -18,9 +18,18 @@ public:
     unsigned char operator[](std::size_t i) const { return static_cast<unsigned char>(buf_[start_ + i]); }
     std::string str() const { return std::string(view()); }
 
-    void append(std::string_view s) { buf_.append(s.data(), s.size()); }
+    void append(std::string_view s)
+    {
+        dropSkipped();
+        buf_.append(s.data(), s.size());
+    }
     ReceiveQueue& operator+=(std::string_view s) { append(s); return *this; }
-    ReceiveQueue& operator+=(char c) { buf_.push_back(c); return *this; }
+    ReceiveQueue& operator+=(char c)
+    {
+        dropSkipped();
+        buf_.push_back(c);
+        return *this;
+    }
     ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; scanned_ = 0; return *this; }
 
     // Removes the first n bytes (all of them when n is larger).
@@ -34,6 +43,14 @@ public:
             buf_.erase(0, start_);
             start_ = 0;
         }
+    }
+    // Removes the first n bytes and keeps the storage as it is: a view of the
+    // removed bytes stays valid until the next change of the queue.
+    void skip(std::size_t n)
+    {
+        if (n > size()) n = size();
+        start_ += n;
+        scanned_ = scanned_ > n ? scanned_ - n : 0;
     }
     // Removes and returns the first n bytes.
     std::string take(std::size_t n)
@@ -76,6 +93,11 @@ public:
     std::size_t scanned() const { return scanned_ < size() ? scanned_ : size(); }
     void setScanned(std::size_t n) { scanned_ = n; }
 private:
+    // Text removed by skip is given up once nothing else waits.
+    void dropSkipped()
+    {
+        if (start_ != 0 && start_ == buf_.size()) clear();
+    }
     std::string buf_;
     std::size_t start_ = 0;
     std::size_t scanned_ = 0;

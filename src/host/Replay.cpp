@@ -1,7 +1,10 @@
 #include "host/Replay.h"
 #include "shell/App.h"
 
+#include "comm/Transport.h"
+
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace mv {
@@ -37,6 +40,35 @@ void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool ski
         app.host.PollingCommBuffer();
     }
     DrainReceive(app, skipHolds);
+}
+
+namespace {
+
+// A link that adds what is sent to a reply record shared by every link the
+// replay opens; the record outlives the links the program closes.
+class ReplyRecordTransport : public RecordingTransport {
+public:
+    explicit ReplyRecordTransport(std::shared_ptr<std::string> record) : record_(std::move(record)) {}
+    void Send(std::string_view bytes) override { record_->append(bytes.data(), bytes.size()); }
+
+private:
+    std::shared_ptr<std::string> record_;
+};
+
+} // namespace
+
+ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool skipHolds)
+{
+    auto record = std::make_shared<std::string>();
+    app.comm.openLink = [record]() -> std::unique_ptr<Transport> {
+        return std::make_unique<ReplyRecordTransport>(record);
+    };
+    app.comm.link = app.comm.openLink();
+    FeedHostBytes(app, bytes, chunk, skipHolds);
+    ReplayOutput out;
+    out.dump = WindowDump(app);
+    out.replies = *record;
+    return out;
 }
 
 std::string WindowDump(App& app)

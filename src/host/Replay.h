@@ -21,6 +21,19 @@ void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool
 // paused display, a capture that waits for more input).
 void DrainReceive(App& app, bool skipHolds = false);
 
+// What a replay produced: the window in the dump format and every byte the
+// terminal transmitted, over all the links it held.
+struct ReplayOutput {
+    std::string dump;
+    std::string replies;
+};
+
+// Replays host output on app as the replay tool does: installs a recording
+// link, and an opener that gives the program a new recording link whenever it
+// replaces its connection (a hard reset, a serial-line change), all writing
+// to one reply record; feeds bytes and returns the window and the replies.
+ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool skipHolds = false);
+
 // The window's rows (TopRow and the ScreenRows - 1 rows after it along the
 // ring) in the display-memory dump format, CR LF line ends.
 std::string WindowDump(App& app);

@@ -13,7 +13,9 @@ namespace {
 char Digit(int value) { return static_cast<char>(value); }
 } // namespace
 
-std::string HostStream::BuildTerminalStatus(int StatusID, int StatusIDdevice)
+HostStream& HostDialogue::host() { return app_.host; }
+
+std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 {
     const FunctionKeys& fk = app_.fkeys;
     const bool block = (fk.XmitMode & 4) != 0;
@@ -27,7 +29,7 @@ std::string HostStream::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     case 0:
         reply = std::string(1, ctl::ESC) + "\\?";
-        reply += Digit(48 + (fk.StrapD ? 0 : 8) + (StrapC ? 4 : 0) + (StrapB ? 2 : 0) + (app_.keyboard.StrapA ? 1 : 0));
+        reply += Digit(48 + (fk.StrapD ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA ? 1 : 0));
         reply += Digit(48 + (fk.StrapH ? 8 : 0) + (fk.StrapG ? 4 : 0));
         reply += Digit(56 + (app_.comm.AutoLF ? 4 : 0) + (block ? 2 : 0) + (app_.settings.CapsLockMode ? 1 : 0));
         reply += "000";
@@ -36,7 +38,7 @@ std::string HostStream::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         const DisplayMemory& m = app_.mem;
         const std::string& parity = app_.comm.connection.Parity;
         reply = std::string(1, ctl::ESC) + "|050";
-        reply += EscLogStrap ? '1' : '0';
+        reply += host().EscLogStrap ? '1' : '0';
         reply += '0';
         reply += (parity == "Even" || parity == "Odd") ? '8' : '0';
         char lock = '0';
@@ -78,7 +80,7 @@ std::string HostStream::BuildTerminalStatus(int StatusID, int StatusIDdevice)
     return reply;
 }
 
-void HostStream::SendOrDeferStatus(int ReplyCode, int StatusID, int StatusIDdevice)
+void HostDialogue::SendOrDeferStatus(int ReplyCode, int StatusID, int StatusIDdevice)
 {
     DisplayMemory& m = app_.mem;
     int kind = ReplyCode;
@@ -96,26 +98,17 @@ void HostStream::SendOrDeferStatus(int ReplyCode, int StatusID, int StatusIDdevi
     }
 }
 
-int HostStream::EscStatusRequest(const std::string& NewEscSeq, int i)
+EscResult HostDialogue::EscStatusRequest(const EscSequence& seq)
 {
-    std::string number;
     bool minus = false;
-    const int last = std::min(i, static_cast<int>(NewEscSeq.size()));
-    for (int pos = 4; pos <= last; ++pos) {
-        const char c = NewEscSeq[static_cast<size_t>(pos - 1)];
-        if (c >= '0' && c <= '9') {
-            number += c;
-        } else if (c == '-') {
+    for (const EscParameter& p : seq.params) {
+        if (p.sign == '-')
             minus = true;
-        } else if (c == ' ') {
-            // skipped
-        } else if (c == '^') {
-            // Leading zeros do not count; a number too long for 32 bits
-            // answers like any other unlisted number (the identity).
-            const auto first = number.find_first_not_of('0');
-            const std::string digits = first == std::string::npos ? std::string() : number.substr(first);
-            const long long n = number.empty() ? -1 : (digits.size() > 10 ? 0 : std::stoll(digits.empty() ? "0" : digits));
-            if (number.empty())
+        if (p.letter == '^') {
+            // A number too long for 32 bits answers like any other unlisted
+            // number (the identity).
+            const long long n = p.value();
+            if (!p.hasDigits())
                 SendOrDeferStatus(6, -1, 0);
             else if (n == 1)
                 minus ? SendOrDeferStatus(9, 2, 0) : SendOrDeferStatus(6, -1, 0);
@@ -125,12 +118,9 @@ int HostStream::EscStatusRequest(const std::string& NewEscSeq, int i)
                 SendOrDeferStatus(16, 8, 0);
             else
                 SendOrDeferStatus(6, -1, 0);
-            number.clear();
-        } else {
-            number.clear();
         }
     }
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

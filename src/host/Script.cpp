@@ -16,7 +16,7 @@
 
 namespace mv {
 
-void HostStream::PrepareScriptFile()
+void HostDialogue::PrepareScriptFile()
 {
     Shell& shell = app_.shell;
     shell.MakeProgramFolders();
@@ -55,7 +55,7 @@ void HostStream::PrepareScriptFile()
     shell.CloseFileNumber(work);
 }
 
-std::string HostStream::ReadScriptCommand(std::string& Argument)
+std::string HostDialogue::ReadScriptCommand(std::string& Argument)
 {
     Shell& shell = app_.shell;
     const int work = Shell::ScriptFileNumber;
@@ -115,7 +115,7 @@ std::string UpperTrimmed(const std::string& text)
 
 } // namespace
 
-void HostStream::RunScriptTurn()
+void HostDialogue::RunScriptTurn()
 {
     Shell& shell = app_.shell;
     if (!shell.ScriptActive)
@@ -138,7 +138,7 @@ void HostStream::RunScriptTurn()
     }
 }
 
-bool HostStream::ExecScriptCommand()
+bool HostDialogue::ExecScriptCommand()
 {
     Shell& shell = app_.shell;
     Output& out = app_.output;
@@ -154,11 +154,11 @@ bool HostStream::ExecScriptCommand()
         if (!ScriptWaitStarted) {
             ScriptWaitStarted = true;
             ScriptWaitUntil = now + seconds;
-            HoldUntil = std::max(HoldUntil, ScriptWaitUntil);
+            host().HoldUntil = std::max(host().HoldUntil, ScriptWaitUntil);
             return false;
         }
         if (now <= ScriptWaitUntil) {
-            HoldUntil = std::max(HoldUntil, ScriptWaitUntil);
+            host().HoldUntil = std::max(host().HoldUntil, ScriptWaitUntil);
             return false;
         }
         ScriptWaitStarted = false;
@@ -183,9 +183,9 @@ bool HostStream::ExecScriptCommand()
         return true;
     }
     if (command == "WAIT") {
-        if (ReceiveBuffer.empty())
+        if (host().ReceiveBuffer.empty())
             return false;
-        const std::size_t at = ReceiveBuffer.view().find(argument);
+        const std::size_t at = host().ReceiveBuffer.view().find(argument);
         if (at == std::string_view::npos)
             return false;
         trace("Script WAIT:", ctl::Quote + argument + ctl::Quote + " found at position " + std::to_string(at + 1) + ".");
@@ -213,12 +213,12 @@ bool HostStream::ExecScriptCommand()
             trace("Script LOCL:", argument);
         if (!waited(0.1))
             return false;
-        ReceiveBuffer += argument;
+        host().ReceiveBuffer += argument;
         return true;
     }
     if (command == "XMIT") {
         if (!ScriptWaitStarted) {
-            if (!ReceiveBuffer.empty())
+            if (!host().ReceiveBuffer.empty())
                 return false;
             trace("Script XMIT:", argument);
         }
@@ -227,12 +227,12 @@ bool HostStream::ExecScriptCommand()
         const std::string line = argument + ctl::CR;
         app_.comm.xmitchar(line, true);
         if (app_.comm.LocalEchoRule())
-            ReceiveBuffer += line;
+            host().ReceiveBuffer += line;
         shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddr);
         return true;
     }
     if (command == "EXIT") {
-        if (!ReceiveBuffer.empty())
+        if (!host().ReceiveBuffer.empty())
             return false;
         trace("Script EXIT:", argument);
         shell.CloseFileNumber(Shell::ScriptFileNumber);

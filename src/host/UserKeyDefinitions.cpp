@@ -16,39 +16,29 @@ namespace {
 enum class Minus { Clear, Set, ClearString };  // ClearString: -1l was given
 } // namespace
 
-int HostStream::EscDefineUserKey(int& i)
+EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
 {
     FunctionKeys& fk = app_.fkeys;
-    const std::string seq = EscSeqBuffer;  // read in place; the payload follows position i
-    if (i < 4 || i > static_cast<int>(seq.size()))
-        return -2;
+    const int i = sequence.end;
+    if (i < 4)
+        return EscResult::Refused;
 
     int attribute = 0;
     int keyNumber = 0;
     int captionLength = 0;
     int stringLength = 1;
     Minus minus = Minus::Clear;
-    std::string number;
     long long n = 0;
     auto clearMinusAfterParameter = [&] {
         if (minus != Minus::ClearString)
             minus = Minus::Clear;
     };
 
-    for (int pos = 4; pos <= i; ++pos) {
-        const char c = seq[static_cast<size_t>(pos - 1)];
-        if (c >= '0' && c <= '9') {
-            number += c;
-            continue;
-        }
-        if (c == '-') {
-            if (minus != Minus::ClearString)
-                minus = Minus::Set;
-            continue;
-        }
-        if (c == ' ')
-            continue;
-        n = config_params::NumberValue(number);
+    for (const EscParameter& p : sequence.params) {
+        if (p.sign == '-' && minus != Minus::ClearString)
+            minus = Minus::Set;
+        const char c = p.letter;
+        n = p.value();
         switch (c) {
         case 'a':
             attribute = (n >= 0 && n <= 2) ? static_cast<int>(n) : 2;
@@ -84,22 +74,20 @@ int HostStream::EscDefineUserKey(int& i)
             minus = Minus::Clear;
             break;
         }
-        if (pos < i)
-            number.clear();
     }
 
-    const char terminator = seq[static_cast<size_t>(i - 1)];
+    const char terminator = sequence.terminator();
     if (terminator == 'B')
-        return 0;
+        return EscResult::Done;
     if (terminator == 'E') {
-        EscSeqBuffer.clear();
+        host().EscSeqBuffer.clear();
         if (minus == Minus::Set) {
             if (n != 1)
-                return -2;
+                return EscResult::Refused;
             if (app_.render.InsertStatus.Visible)
                 app_.keyboard.SetInsertStatus();
             fk.ExecEnterKey();
-            return 0;
+            return EscResult::Done;
         }
         int key = static_cast<int>(n) - 1;
         if (n < 1 || n > 8)
@@ -110,9 +98,9 @@ int HostStream::EscDefineUserKey(int& i)
             HostKeyBurstCount_ = 0;
         }
         if (++HostKeyBurstCount_ > MaxHostKeyRunsPerSecond)
-            return 0;  // consumed without running: a key that keeps running itself
+            return EscResult::Done;  // consumed without running: a key that keeps running itself
         fk.ExecFuncKey(FunctionKeys::UserKeySet, key, 0);
-        return 0;
+        return EscResult::Done;
     }
 
     // A definition (D, K or L). The host numbers the keys f1 to f8 as 1 to 8
@@ -122,28 +110,31 @@ int HostStream::EscDefineUserKey(int& i)
     if (captionLength + stringLength > 255)
         stringLength = 255 - captionLength;
     const int needed = i + captionLength + stringLength;
-    if (static_cast<int>(seq.size()) < needed) {
-        EscBytesPending = needed - static_cast<int>(seq.size());
-        return -1;
+    const int have = i + static_cast<int>(sequence.payload.size());
+    if (have < needed) {
+        host().EscBytesPending = needed - have;
+        return EscResult::Incomplete;
     }
     const bool roman8 = app_.settings.HostCharacterSet == "Roman8";
     auto fromHost = [&](std::string text) { return roman8 ? Roman8ToInternal(app_, text) : text; };
+    // The payload is copied before anything runs that could reach the collector.
+    const std::string captionText(sequence.payload.substr(0, static_cast<size_t>(captionLength)));
+    const std::string stringText(sequence.payload.substr(static_cast<size_t>(captionLength),
+                                                         static_cast<size_t>(std::min(stringLength, 80))));
 
     fk.UserKeyAttr[static_cast<size_t>(key)] = attribute;
     if (captionLength > 0) {
-        const std::string caption = fromHost(seq.substr(static_cast<size_t>(i), static_cast<size_t>(captionLength)));
+        const std::string caption = fromHost(captionText);
         fk.SetCaption(1, FunctionKeys::UserKeySet, key, caption.substr(0, 8));
         fk.SetCaption(2, FunctionKeys::UserKeySet, key, caption.size() > 8 ? caption.substr(8) : std::string());
     }
     if (minus == Minus::ClearString) {
         fk.UserKeyString[static_cast<size_t>(key)].clear();
     } else if (stringLength > 0) {
-        const std::string text = seq.substr(static_cast<size_t>(i + captionLength),
-                                            static_cast<size_t>(std::min(stringLength, 80)));
-        fk.UserKeyString[static_cast<size_t>(key)] = fromHost(text);
+        fk.UserKeyString[static_cast<size_t>(key)] = fromHost(stringText);
     }
     app_.settings.UpdateNewSetting("", 73 + key);
-    return 0;
+    return EscResult::Done;
 }
 
 } // namespace mv

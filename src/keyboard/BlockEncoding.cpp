@@ -10,12 +10,12 @@ namespace mv {
 
 namespace {
 
-int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow; }
+int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow(); }
 
-const std::string& RowText(const DisplayMemory& m, int r) { return m.TextBuf1[static_cast<size_t>(r)]; }
-const std::string& RowCntl(const DisplayMemory& m, int r) { return m.CntlBuf[static_cast<size_t>(r)]; }
-const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf[static_cast<size_t>(r)]; }
-const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf[static_cast<size_t>(r)]; }
+const std::string& RowText(const DisplayMemory& m, int r) { return m.TextBuf1()[static_cast<size_t>(r)]; }
+const std::string& RowCntl(const DisplayMemory& m, int r) { return m.CntlBuf()[static_cast<size_t>(r)]; }
+const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf()[static_cast<size_t>(r)]; }
+const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf()[static_cast<size_t>(r)]; }
 
 // Line separator of a page: CR NUL LF on a network link, else CR LF.
 const char* LineSeparator(const App& app, std::size_t& len)
@@ -40,7 +40,7 @@ std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 {
     const DisplayMemory& m = app_.mem;
     const std::string rscr = BlockTerminator + ctl::CR;
-    if (m.CursorPastEnd) return rscr;
+    if (m.CursorPastEnd()) return rscr;
     const int row = CursorRingRow(m);
     if (!m.ValidRow(row)) return rscr;
     const std::string& text = RowText(m, row);
@@ -65,9 +65,11 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
     int row = Index;
     // A field holding the cursor is reported from the cursor column on, even
     // when the search moves CurCol to the start of its run.
-    int col = FormFindCurXmitField(m.CurCol, Index, width);
+    int cursorCol = m.CurCol();
+    int col = FormFindCurXmitField(cursorCol, Index, width);
+    m.SetCurCol(cursorCol);
     if (col < 0) {
-        int from = m.CurCol == 0 ? -1 : m.CurCol;
+        int from = m.CurCol() == 0 ? -1 : m.CurCol();
         row = Index;
         bool wrapped = false;
         for (int guard = 0; guard <= m.MaxRow + 1 && col < 0; ++guard) {
@@ -75,7 +77,7 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
             if (col >= 0) break;
             from = -1;
             if (wrapped) break;  // row Index searched once more from its start
-            row = row == m.LastRow ? m.FirstRow : m.NextRow(row);
+            row = row == m.LastRow() ? m.FirstRow() : m.NextRow(row);
             if (row == Index) wrapped = true;
         }
     }
@@ -101,44 +103,43 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     int row, line, top, col;
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
     if (StartLocFlag != 0) {
-        top = m.FirstRow;
+        top = m.FirstRow();
         if (m.MemoryLock) {
             if (m.RowsInUse() <= m.LockedRowMax + 1) {
                 // Nothing below the locked lines.
-                m.CurCol = m.LeftMargin;
-                m.CurMemRow = m.TopRow = m.FirstRow;
-                m.CurRow = 0;
-                m.AbsCurRow = -1;
-                m.CursorPastEnd = false;
+                m.SetCurCol(m.LeftMargin);
+                m.SetTopRow(m.FirstRow());
+                m.SetCurMemRow(m.FirstRow());
+                m.SetCurRow(0);
+                m.SetPendingCurRow(-1, false);
                 return std::string(sep, sepLen) + BlockTerminator;
             }
-            row = m.RowAfter(m.FirstRow, m.LockedRowMax + 1);
+            row = m.RowAfter(m.FirstRow(), m.LockedRowMax + 1);
             line = m.LockedRowMax + 1;
         } else {
-            row = m.FirstRow;
+            row = m.FirstRow();
             line = 0;
         }
         col = m.LeftMargin;
         MarkWholeWindow(m);
     } else {
-        if (m.CursorPastEnd) {
+        if (m.CursorPastEnd()) {
             std::string out(sep, sepLen);
             return out + BlockTerminator;
         }
-        if (m.AbsCurRow >= 0) m.CurMemRow = m.AbsCurRow;
-        savedRow = row = m.CurMemRow;
-        savedLine = line = m.CurRow;
-        savedTop = top = m.TopRow;
-        savedCol = col = m.CurCol;
+        if (m.AbsCurRow() >= 0) m.SetCurMemRow(m.AbsCurRow());
+        savedRow = row = m.CurMemRow();
+        savedLine = line = m.CurRow();
+        savedTop = top = m.TopRow();
+        savedCol = col = m.CurCol();
     }
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
+    m.SetPendingCurRow(-1, false);
 
     std::string out;
     out.reserve(static_cast<std::size_t>(m.MaxDisplayWidth + 8) * 32);
     int terminatorCol = -1;
     for (int guard = 0; guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
-        if (row != m.FirstRow) out.append(sep, sepLen);
+        if (row != m.FirstRow()) out.append(sep, sepLen);
         const std::string& text = RowText(m, row);
         if (!text.empty())
             block::AppendConvertedRow(out, text, RowCntl(m, row), RowForm(m, row), RowShift(m, row), col,
@@ -148,7 +149,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
             break;
         }
         col = 0;
-        if (row == m.LastRow) {
+        if (row == m.LastRow()) {
             out.append(sep, sepLen);
             out += BlockTerminator;
             break;
@@ -163,17 +164,17 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     }
 
     if (StartLocFlag != 0) {
-        m.CurCol = m.LeftMargin;
-        m.CurMemRow = m.TopRow = m.FirstRow;
-        m.CurRow = 0;
+        m.SetCurCol(m.LeftMargin);
+        m.SetTopRow(m.FirstRow());
+                m.SetCurMemRow(m.FirstRow());
+        m.SetCurRow(0);
     } else {
-        m.CurMemRow = savedRow;
-        m.CurRow = savedLine;
-        m.TopRow = savedTop;
-        m.CurCol = savedCol;
+        m.SetCurMemRow(savedRow);
+        m.SetCurRow(savedLine);
+        m.SetTopRow(savedTop);
+        m.SetCurCol(savedCol);
     }
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
+    m.SetPendingCurRow(-1, false);
     MarkWholeWindow(m);
     return out;
 }
@@ -184,34 +185,36 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
     const int lastLine = std::max(1, app_.render.ScreenRows) - 1;
     bool firstSeen;
     if (StartLocFlag != 0) {
-        m.CurCol = 0;
-        m.CurMemRow = m.TopRow = m.FirstRow;
-        m.CurRow = 0;
+        m.SetCurCol(0);
+        m.SetTopRow(m.FirstRow());
+                m.SetCurMemRow(m.FirstRow());
+        m.SetCurRow(0);
         MarkWholeWindow(m);
         firstSeen = false;
     } else {
-        if (m.CursorPastEnd) {
+        if (m.CursorPastEnd()) {
             // No row at the cursor yet: no field from there on.
             MarkWholeWindow(m);
             return BlockTerminator;
         }
-        if (m.AbsCurRow >= 0) m.CurMemRow = m.AbsCurRow;
+        if (m.AbsCurRow() >= 0) m.SetCurMemRow(m.AbsCurRow());
         firstSeen = true;
     }
-    int finalRow = m.CurMemRow, finalLine = m.CurRow, finalCol = m.CurCol, finalTop = m.TopRow;
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
+    int finalRow = m.CurMemRow(), finalLine = m.CurRow(), finalCol = m.CurCol(), finalTop = m.TopRow();
+    m.SetPendingCurRow(-1, false);
 
     std::string out;
     int terminatorCol = -1;
     int width = 0;
     int from = -1;
     bool ended = false;
-    int row = m.CurMemRow;
-    if (m.CurCol != 0 && m.ValidRow(row)) {
-        const int c = FormFindCurXmitField(m.CurCol, row, width);
+    int row = m.CurMemRow();
+    if (m.CurCol() != 0 && m.ValidRow(row)) {
+        int cursorCol = m.CurCol();
+        const int c = FormFindCurXmitField(cursorCol, row, width);
+        m.SetCurCol(cursorCol);
         if (c >= 0) {
-            m.CurCol = c;
+            m.SetCurCol(c);
             block::AppendConvertedRow(out, RowText(m, row), std::string(), std::string(), RowShift(m, row), c,
                                       c + width - 1, terminatorCol);
             if (terminatorCol >= 0) ended = true;
@@ -220,7 +223,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
         }
     }
 
-    int line = m.CurRow, top = m.TopRow;
+    int line = m.CurRow(), top = m.TopRow();
     for (int guard = 0; !ended && guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
         while (from != -2 && !RowForm(m, row).empty()) {
             const int c = FormFindNextXmitField(from, row, width);
@@ -242,7 +245,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
             if (width <= 0) break;  // a field of no width ends the row's scan
             from = c + width;
         }
-        if (ended || row == m.LastRow) break;
+        if (ended || row == m.LastRow()) break;
         row = m.NextRow(row);
         from = -1;
         if (line < lastLine) {
@@ -256,12 +259,11 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
     if (!out.empty() && out.back() == ctl::US) out.pop_back();
     out += BlockTerminator;
     block::RemoveShifts(out);
-    m.CurMemRow = finalRow;
-    m.TopRow = finalTop;
-    m.CurRow = finalLine;
-    m.CurCol = finalCol;
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
+    m.SetCurMemRow(finalRow);
+    m.SetTopRow(finalTop);
+    m.SetCurRow(finalLine);
+    m.SetCurCol(finalCol);
+    m.SetPendingCurRow(-1, false);
     MarkWholeWindow(m);
     return out;
 }

@@ -11,7 +11,7 @@ namespace mv {
 
 namespace {
 
-int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow; }
+int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow(); }
 
 // The one-shot line-modify bit ends with its caption.
 void EndLineModify(FunctionKeys& fk)
@@ -44,9 +44,9 @@ void FunctionKeys::BuildBlockEnter2()
     if (terminatorCol >= 0) {
         m.BlockBuffer += BlockTerminator;
         m.BlockBuffer += ctl::CR;
-        m.CurCol = terminatorCol;
+        m.SetCurCol(terminatorCol);
     } else if (endCol >= 0) {
-        m.CurCol = endCol;
+        m.SetCurCol(endCol);
     }
     if (XmitCursorAddress) m.BlockBuffer = BuildAbsAddr() + m.BlockBuffer;
 }
@@ -61,7 +61,7 @@ void FunctionKeys::BuildBlockEnter3()
             int home = 1;
             app_.keyboard.ExecHomeKey(home);
         } else {
-            m.BlockBuffer = BuildBlockLine(m.CurCol, terminatorCol);
+            m.BlockBuffer = BuildBlockLine(m.CurCol(), terminatorCol);
         }
     } else {
         m.BlockBuffer = BuildBlockPage(-1);
@@ -74,14 +74,13 @@ void FunctionKeys::BuildBlockEnter4()
     DisplayMemory& m = app_.mem;
     EndLineModify(*this);
     const int row = CursorRingRow(m);
-    const int start = std::max(m.TextBufLen[row], m.TextBufLen[-1]);
+    const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = -1;
     m.BlockBuffer = BuildBlockLine(start, terminatorCol);
-    if (!m.CursorPastEnd) {
-        m.CurMemRow = row;
-        m.AbsCurRow = -1;
-        m.CursorPastEnd = false;
-        m.CurCol = start;
+    if (!m.CursorPastEnd()) {
+        m.SetCurMemRow(row);
+        m.SetPendingCurRow(-1, false);
+        m.SetCurCol(start);
     }
     app_.comm.xmitchar(m.BlockBuffer, true);
     if (app_.comm.LocalEchoRule()) app_.host.ReceiveBuffer += m.BlockBuffer;
@@ -160,7 +159,7 @@ void FunctionKeys::ExecEnterKey()
         return;
     }
     EndLineModify(*this);
-    m.CurCol = 0;
+    m.SetCurCol(0);
 }
 
 void FunctionKeys::ExecEscd()
@@ -184,15 +183,15 @@ void FunctionKeys::ExecEscd()
                 if (terminatorCol >= 0) {
                     m.BlockBuffer += BlockTerminator;
                     m.BlockBuffer += ctl::CR;
-                    m.CurCol = terminatorCol;
+                    m.SetCurCol(terminatorCol);
                 } else if (endCol >= 0) {
-                    m.CurCol = endCol + 1;
+                    m.SetCurCol(endCol + 1);
                 }
             }
         } else if (block && LineTransferMode) {
             int terminatorCol = 0;
-            m.BlockBuffer = BuildBlockLine(StrapH ? 0 : m.CurCol, terminatorCol);
-            if (terminatorCol >= 0) m.CurCol = terminatorCol;
+            m.BlockBuffer = BuildBlockLine(StrapH ? 0 : m.CurCol(), terminatorCol);
+            if (terminatorCol >= 0) m.SetCurCol(terminatorCol);
         } else if (block) {
             m.BlockBuffer = BuildBlockPage(0);
         } else {
@@ -207,15 +206,15 @@ void FunctionKeys::ExecEscd()
                 int home = 1;
                 app_.keyboard.ExecHomeKey(home);
             } else {
-                m.CurCol = terminatorCol;
+                m.SetCurCol(terminatorCol);
             }
         }
         // Keep the cursor column in the window.
-        if (m.CurCol < r.LeftCol) {
-            r.LeftCol = m.CurCol;
-            r.ChangeHScrollValue(m.CurCol, true, false);
-        } else if (m.CurCol > r.LeftCol + r.VisibleCols) {
-            r.LeftCol = m.CurCol - r.VisibleCols;
+        if (m.CurCol() < r.LeftCol) {
+            r.LeftCol = m.CurCol();
+            r.ChangeHScrollValue(m.CurCol(), true, false);
+        } else if (m.CurCol() > r.LeftCol + r.VisibleCols) {
+            r.LeftCol = m.CurCol() - r.VisibleCols;
             r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
             r.ChangeHScrollValue(r.HScrollValue, true, false);
         }

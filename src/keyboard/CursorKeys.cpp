@@ -12,7 +12,7 @@ namespace mv {
 
 bool Keyboard::InsertMode() const { return app_.render.InsertStatus.Visible; }
 
-void Keyboard::CursorRowRule() { app_.mem.CursorPastEnd = app_.mem.SetNewCurRow(); }
+void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
 
 void Keyboard::FullRepaintMark() { app_.mem.RowChanged[-1] = -1; }
 
@@ -24,8 +24,8 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
     m.MemLockScrollDir = dir;
     m.MemLockScrollRows = rows;
     m.ScrollMemLock();
-    m.CurCol = m.LeftMargin;
-    m.CurRow = m.LockedRowMax + 1;
+    m.SetCurCol(m.LeftMargin);
+    m.SetCurRow(m.LockedRowMax + 1);
     CursorRowRule();
 }
 
@@ -45,7 +45,7 @@ void Keyboard::DownScroll(int amount)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     if (m.MemoryLock) {
-        if (m.RowAfter(m.TopRow, m.LockedRowMax + 1) == m.LastRow) return;
+        if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow()) return;
         m.RowChanged[-2] = 1;
         m.MemLockScrollDir = 1;
         m.MemLockScrollRows = amount;
@@ -54,7 +54,7 @@ void Keyboard::DownScroll(int amount)
     } else if (r.TermVScroll.Value + amount < r.TermVScroll.Max) {
         // Not recorded: the bar's change handler scrolls the window.
         r.ChangeVScrollValue(r.TermVScroll.Value + amount, false, false);
-    } else if (m.TopRow != m.LastRow) {
+    } else if (m.TopRow() != m.LastRow()) {
         m.ScrollTermDown(amount);
     }
     Yield();
@@ -66,18 +66,18 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
     const int last = app_.render.ScreenRows - 1;
     int amount;
     if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
-        m.CurRow += 1;
+        m.SetCurRow(m.CurRow() + 1);
         if (Shift == 0 && CalledByComp) {
             // The host's cursor down wraps to the top line without scrolling.
-            if (m.CurRow > last) m.CurRow = 0;
+            if (m.CurRow() > last) m.SetCurRow(0);
             CursorRowRule();
             return;
         }
-        if (m.CurRow <= last) {
+        if (m.CurRow() <= last) {
             CursorRowRule();
             return;
         }
-        m.CurRow = last;
+        m.SetCurRow(last);
         amount = Shift == 3 ? 3 : (ArrowKeyRepeat ? 3 : 1);
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
@@ -94,8 +94,8 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 void Keyboard::UpScrollLocked(int amount)
 {
     DisplayMemory& m = app_.mem;
-    if (m.TopRow == m.FirstRow) {
-        m.CurRow = std::max(m.CurRow - amount, m.LockedRowMax + 1);
+    if (m.TopRow() == m.FirstRow()) {
+        m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax + 1));
         CursorRowRule();
     } else {
         m.MemLockScrollDir = -1;
@@ -114,21 +114,21 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     if (m.MemoryLock) {
         int amount;
         if (Shift == 0) {
-            m.CurRow -= 1;
-            if (m.CurRow > m.LockedRowMax) {
+            m.SetCurRow(m.CurRow() - 1);
+            if (m.CurRow() > m.LockedRowMax) {
                 CursorRowRule();
                 return;
             }
-            m.CurRow = m.LockedRowMax + 1;
+            m.SetCurRow(m.LockedRowMax + 1);
             amount = CalledByComp ? 1 : 3;
         } else if (Shift == 3) {
-            m.CurRow -= 1;
-            if (m.CurRow >= 0) {
+            m.SetCurRow(m.CurRow() - 1);
+            if (m.CurRow() >= 0) {
                 CursorRowRule();
                 return;
             }
-            m.CurRow = 0;
-            if (m.TopRow == m.FirstRow) return;
+            m.SetCurRow(0);
+            if (m.TopRow() == m.FirstRow()) return;
             amount = CalledByComp ? 1 : 3;
         } else if (Shift == 1) {
             amount = 10;
@@ -143,24 +143,24 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         return;
     }
 
-    if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow == 0 && m.TopRow == m.FirstRow) {
+    if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
         if (r.TermVScroll.Value != r.TermVScroll.Min) r.ChangeVScrollValue(r.TermVScroll.Min, true, false);
         return;
     }
     int amount;
     if (Shift == 0) {
-        m.CurRow -= 1;
+        m.SetCurRow(m.CurRow() - 1);
         if (CalledByComp) {
             // The host's cursor up wraps to the bottom line without scrolling.
-            if (m.CurRow < 0) m.CurRow = last;
+            if (m.CurRow() < 0) m.SetCurRow(last);
             CursorRowRule();
             return;
         }
-        if (m.CurRow >= 0) {
+        if (m.CurRow() >= 0) {
             CursorRowRule();
             return;
         }
-        m.CurRow = 0;
+        m.SetCurRow(0);
         amount = ArrowKeyRepeat ? 3 : 1;
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
@@ -174,7 +174,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     if (r.TermVScroll.Value > amount) {
         r.ChangeVScrollValue(r.TermVScroll.Value - amount, false, false);
     } else {
-        if (m.TopRow == m.FirstRow && r.TermVScroll.Value != 0) r.ChangeVScrollValue(0, true, false);
+        if (m.TopRow() == m.FirstRow() && r.TermVScroll.Value != 0) r.ChangeVScrollValue(0, true, false);
         m.ScrollTermUp(amount);
     }
     Yield();
@@ -189,9 +189,9 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
     const int width = m.MaxDisplayWidth;
 
     auto wrap = [&]() {
-        m.CurCol = width - 1;
-        m.CurRow -= 1;
-        if (m.CurRow < 0) m.CurRow = r.ScreenRows - 1;
+        m.SetCurCol(width - 1);
+        m.SetCurRow(m.CurRow() - 1);
+        if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows - 1);
         CursorRowRule();
         if (r.LeftCol < width - r.VisibleCols) {
             r.LeftCol = width - r.VisibleCols;
@@ -201,27 +201,27 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
         }
     };
     auto edgeScroll = [&](int amount) {
-        if (m.CurCol - amount < 0) {
+        if (m.CurCol() - amount < 0) {
             wrap();
             return;
         }
-        m.CurCol -= amount;
+        m.SetCurCol(m.CurCol() - amount);
         r.LeftCol = std::max(0, r.LeftCol - amount);
         r.ChangeHScrollValue(r.LeftCol, true, false);
         FullRepaintMark();
     };
 
     if (Shift == 0) {
-        if (m.CurCol == 0) { wrap(); return; }
-        if (m.CurCol > r.LeftCol) { m.CurCol -= 1; return; }
+        if (m.CurCol() == 0) { wrap(); return; }
+        if (m.CurCol() > r.LeftCol) { m.SetCurCol(m.CurCol() - 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
-        if (m.CurCol < amount) wrap();
-        else if (m.CurCol - amount < r.LeftCol) edgeScroll(amount);
-        else m.CurCol -= amount;
+        if (m.CurCol() < amount) wrap();
+        else if (m.CurCol() - amount < r.LeftCol) edgeScroll(amount);
+        else m.SetCurCol(m.CurCol() - amount);
     } else if (Shift == 4) {
-        if (m.CurCol > 0 && r.LeftCol > 0) edgeScroll(1);
+        if (m.CurCol() > 0 && r.LeftCol > 0) edgeScroll(1);
     }
 }
 
@@ -232,9 +232,9 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
     const int width = m.MaxDisplayWidth;
 
     auto wrap = [&]() {
-        m.CurCol = 0;
-        m.CurRow += 1;
-        if (m.CurRow > r.ScreenRows - 1) m.CurRow = 0;
+        m.SetCurCol(0);
+        m.SetCurRow(m.CurRow() + 1);
+        if (m.CurRow() > r.ScreenRows - 1) m.SetCurRow(0);
         CursorRowRule();
         if (r.LeftCol > 0) {
             r.LeftCol = 0;
@@ -243,11 +243,11 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
         }
     };
     auto edgeScroll = [&](int amount) {
-        if (m.CurCol + amount > width - 1) {
+        if (m.CurCol() + amount > width - 1) {
             wrap();
             return;
         }
-        m.CurCol += amount;
+        m.SetCurCol(m.CurCol() + amount);
         r.LeftCol = std::min(r.LeftCol + amount, width - r.VisibleCols);
         if (r.LeftCol < 0) r.LeftCol = 0;
         r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
@@ -256,16 +256,16 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
     };
 
     if (Shift == 0) {
-        if (m.CurCol >= width - 1) { wrap(); return; }
-        if (m.CurCol < r.LeftCol + r.VisibleCols - 1) { m.CurCol += 1; return; }
+        if (m.CurCol() >= width - 1) { wrap(); return; }
+        if (m.CurCol() < r.LeftCol + r.VisibleCols - 1) { m.SetCurCol(m.CurCol() + 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
-        if (m.CurCol + amount > width - 1) wrap();
-        else if (m.CurCol + amount > r.LeftCol + r.VisibleCols - 1) edgeScroll(amount);
-        else m.CurCol += amount;
+        if (m.CurCol() + amount > width - 1) wrap();
+        else if (m.CurCol() + amount > r.LeftCol + r.VisibleCols - 1) edgeScroll(amount);
+        else m.SetCurCol(m.CurCol() + amount);
     } else if (Shift == 4) {
-        if (m.CurCol < width - 1 && r.LeftCol < width - r.VisibleCols) edgeScroll(1);
+        if (m.CurCol() < width - 1 && r.LeftCol < width - r.VisibleCols) edgeScroll(1);
     }
 }
 
@@ -276,7 +276,7 @@ void Keyboard::ExecPageUp(int Shift)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const bool format = app_.fkeys.FormatMode;
-    if (m.CurCol == m.LeftMargin && m.TopRow == m.FirstRow && m.CurRow == 0 && r.TermVScroll.Value == 0 &&
+    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll.Value == 0 &&
         !m.MemoryLock && !format)
         return;
     if (Shift != 0 && Shift != 2) {
@@ -285,14 +285,13 @@ void Keyboard::ExecPageUp(int Shift)
     }
     if (m.MemoryLock) {
         ScrollLockedRows(-1, 24);
-        KeepColumnInView(m.CurCol);
+        KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermUp(24);
-        r.ChangeVScrollValue(std::max(0, r.TermVScroll.Value - r.ScreenRows - m.CurRow), true, false);
-        m.CurRow = 0;
-        m.AbsCurRow = m.TopRow;
-        m.CursorPastEnd = false;
-        m.CurCol = m.LeftMargin;
+        r.ChangeVScrollValue(std::max(0, r.TermVScroll.Value - r.ScreenRows - m.CurRow()), true, false);
+        m.SetCurRow(0);
+        m.SetPendingCurRow(m.TopRow(), false);
+        m.SetCurCol(m.LeftMargin);
         KeepColumnInView(m.LeftMargin);
     }
     FullRepaintMark();
@@ -304,8 +303,8 @@ void Keyboard::ExecPageDown(int Shift)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const bool format = app_.fkeys.FormatMode;
-    if (m.CurCol == m.LeftMargin && m.TopRow == m.LastRow && r.TermVScroll.Value == r.TermVScroll.Max &&
-        m.CurRow == 0 && !m.MemoryLock && !format)
+    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll.Value == r.TermVScroll.Max &&
+        m.CurRow() == 0 && !m.MemoryLock && !format)
         return;
     if (Shift != 0 && Shift != 2) {
         FullRepaintMark();
@@ -314,11 +313,11 @@ void Keyboard::ExecPageDown(int Shift)
     if (m.MemoryLock) {
         ScrollLockedRows(1, 24);
         m.RowChanged[-2] = 1;
-        KeepColumnInView(m.CurCol);
+        KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermDown(24);
-        m.CurRow = 0;
-        m.CurCol = m.LeftMargin;
+        m.SetCurRow(0);
+        m.SetCurCol(m.LeftMargin);
         CursorRowRule();
         KeepColumnInView(m.LeftMargin);
     }
@@ -337,19 +336,18 @@ void Keyboard::ExecHomeKey(int Shift)
     const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
 
     auto finalView = [&]() {
-        if (r.LeftCol > m.CurCol) {
-            r.LeftCol = m.CurCol;
+        if (r.LeftCol > m.CurCol()) {
+            r.LeftCol = m.CurCol();
             FullRepaintMark();
             r.ChangeHScrollValue(r.LeftCol, true, false);
         }
     };
     auto plainHome = [&]() {
-        m.CursorPastEnd = false;
-        if (m.TopRow != m.FirstRow) FullRepaintMark();
-        m.TopRow = m.FirstRow;
-        m.AbsCurRow = m.FirstRow;
-        m.CurRow = 0;
-        m.CurCol = m.LeftMargin;
+        if (m.TopRow() != m.FirstRow()) FullRepaintMark();
+        m.SetTopRow(m.FirstRow());
+        m.SetPendingCurRow(m.FirstRow(), false);
+        m.SetCurRow(0);
+        m.SetCurCol(m.LeftMargin);
         r.ChangeVScrollValue(0, true, false);
     };
     // The home action of the mode; false when format mode found no field
@@ -360,19 +358,19 @@ void Keyboard::ExecHomeKey(int Shift)
             return true;
         }
         if (fk.FormatMode) {
-            int row = m.FirstRow;
+            int row = m.FirstRow();
             for (int guard = m.MaxRow + 1; guard > 0; --guard) {
                 int col = 0;
-                for (const runs::Run& run : runs::Decode(m.FormBuf[row])) {
+                for (const runs::Run& run : runs::Decode(m.FormBuf()[row])) {
                     if (run.code == '[') {
-                        m.CurCol = col;
-                        const int line = (row - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
+                        m.SetCurCol(col);
+                        const int line = (row - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
                         if (line < r.ScreenRows) {
-                            m.CurRow = line;
+                            m.SetCurRow(line);
                         } else {
-                            m.TopRow = row;
-                            m.CurRow = 0;
-                            r.ChangeVScrollValue(m.TopRow, true, false);
+                            m.SetTopRow(row);
+                            m.SetCurRow(0);
+                            r.ChangeVScrollValue(m.TopRow(), true, false);
                         }
                         CursorRowRule();
                         FullRepaintMark();
@@ -380,7 +378,7 @@ void Keyboard::ExecHomeKey(int Shift)
                     }
                     col += run.len;
                 }
-                if (row == m.LastRow) break;
+                if (row == m.LastRow()) break;
                 row = m.NextRow(row);
             }
             plainHome();
@@ -397,7 +395,7 @@ void Keyboard::ExecHomeKey(int Shift)
         if (homeAction()) finalView();
         break;
     case 1:
-        m.CurCol = m.LeftMargin;
+        m.SetCurCol(m.LeftMargin);
         finalView();
         break;
     case 2:
@@ -410,17 +408,14 @@ void Keyboard::ExecHomeKey(int Shift)
         if (m.MemoryLock && fk.FormatMode) {
             fk.FormClearDisplay();
         } else if (m.MemoryLock) {
-            int row = m.RowAfter(m.TopRow, m.LockedRowMax + 1);
+            int row = m.RowAfter(m.TopRow(), m.LockedRowMax + 1);
             for (int guard = m.MaxRow + 1; guard > 0; --guard) {
-                m.TextBuf1[row].clear();
-                m.CntlBuf[row].clear();
-                m.ShiftBuf[row].clear();
-                m.FormBuf[row].clear();
-                if (row == m.LastRow) break;
+                m.ClearRowText(row);
+                if (row == m.LastRow()) break;
                 row = m.NextRow(row);
             }
             FullRepaintMark();
-            r.TermVScroll.Max = m.CurRow;
+            r.TermVScroll.Max = m.CurRow();
         } else if (fk.FormatMode) {
             fk.FormClearDisplay();
         } else {
@@ -447,10 +442,10 @@ void Keyboard::ExecEndKey(int Shift)
     const int rows = r.ScreenRows;
 
     if (Shift == 1) {
-        const int row = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
-        m.CurCol = std::min(static_cast<int>(m.TextBuf1[row].size()), m.MaxDisplayWidth - 1);
-        if (m.CurCol > r.VisibleCols - 1) {
-            r.LeftCol = m.CurCol - r.VisibleCols + 1;
+        const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
+        m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth - 1));
+        if (m.CurCol() > r.VisibleCols - 1) {
+            r.LeftCol = m.CurCol() - r.VisibleCols + 1;
             r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
             r.ChangeHScrollValue(r.HScrollValue, true, false);
             FullRepaintMark();
@@ -460,21 +455,21 @@ void Keyboard::ExecEndKey(int Shift)
     }
     if (Shift != 0 && Shift != 2) return;
 
-    const bool lastHasText = !m.TextBuf1[m.LastRow].empty();
+    const bool lastHasText = !m.TextBuf1()[m.LastRow()].empty();
     if (m.MemoryLock) {
         int target;
         if (m.RingWrapped()) {
-            target = m.RowAfter(m.LastRow, -(rows - 1) + (lastHasText ? 1 : 0));
+            target = m.RowAfter(m.LastRow(), -(rows - 1) + (lastHasText ? 1 : 0));
         } else {
-            target = m.LastRow - (rows - 1) + (lastHasText ? 1 : 0);
-            if (target < m.FirstRow) target = m.FirstRow;
+            target = m.LastRow() - (rows - 1) + (lastHasText ? 1 : 0);
+            if (target < m.FirstRow()) target = m.FirstRow();
         }
-        if (target != m.TopRow) {
-            const int ahead = (target - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
-            const int behind = (m.TopRow - target + m.MaxRow + 1) % (m.MaxRow + 1);
+        if (target != m.TopRow()) {
+            const int ahead = (target - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int behind = (m.TopRow() - target + m.MaxRow + 1) % (m.MaxRow + 1);
             // Backward when the target lies before TopRow in ring order.
-            const int posTarget = (target - m.FirstRow + m.MaxRow + 1) % (m.MaxRow + 1);
-            const int posTop = (m.TopRow - m.FirstRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int posTarget = (target - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int posTop = (m.TopRow() - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
             if (posTarget < posTop) {
                 m.MemLockScrollDir = -1;
                 m.MemLockScrollRows = behind + m.LockedRowMax + 1;
@@ -484,31 +479,31 @@ void Keyboard::ExecEndKey(int Shift)
             }
             m.ScrollMemLock();
         }
-        m.CurCol = m.LeftMargin;
+        m.SetCurCol(m.LeftMargin);
         if (r.LeftCol > m.LeftMargin) {
             r.LeftCol = m.LeftMargin;
             FullRepaintMark();
         }
-        int line = (m.LastRow - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1) + (lastHasText ? 1 : 0);
-        m.CurRow = std::clamp(line, 0, rows - 1);
+        int line = (m.LastRow() - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1) + (lastHasText ? 1 : 0);
+        m.SetCurRow(std::clamp(line, 0, rows - 1));
         CursorRowRule();
         m.RowChanged[-2] = 1;
     } else {
-        m.CursorPastEnd = false;
-        m.CurCol = m.LeftMargin;
+        m.SetPendingCurRow(m.AbsCurRow(), false);
+        m.SetCurCol(m.LeftMargin);
         if (r.LeftCol > m.LeftMargin) FullRepaintMark();
-        if (!m.RingWrapped() && m.LastRow <= m.TopRow + rows - 1 && m.TopRow <= m.LastRow) {
-            m.CurRow = m.LastRow - m.TopRow;
+        if (!m.RingWrapped() && m.LastRow() <= m.TopRow() + rows - 1 && m.TopRow() <= m.LastRow()) {
+            m.SetCurRow(m.LastRow() - m.TopRow());
         } else {
-            m.TopRow = m.RingWrapped() ? m.RowAfter(m.LastRow, -(rows - 1)) : std::max(m.FirstRow, m.LastRow - (rows - 1));
-            m.CurRow = (m.LastRow - m.TopRow + m.MaxRow + 1) % (m.MaxRow + 1);
+            m.SetTopRow(m.RingWrapped() ? m.RowAfter(m.LastRow(), -(rows - 1)) : std::max(m.FirstRow(), m.LastRow() - (rows - 1)));
+            m.SetCurRow((m.LastRow() - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1));
             FullRepaintMark();
         }
         if (lastHasText) {
-            m.CurRow += 1;
-            if (m.CurRow > rows - 1) {
-                m.CurRow = rows - 1;
-                m.TopRow = m.NextRow(m.TopRow);
+            m.SetCurRow(m.CurRow() + 1);
+            if (m.CurRow() > rows - 1) {
+                m.SetCurRow(rows - 1);
+                m.SetTopRow(m.NextRow(m.TopRow()));
                 FullRepaintMark();
             }
         }
@@ -545,70 +540,68 @@ void Keyboard::ExecTabKey(int Shift)
     if (Shift != 0 && Shift != 1) return;
 
     if (app_.fkeys.FormatMode) {
-        int start = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
-        if (Shift == 0 && m.CursorPastEnd) start = m.LastRow;
+        int start = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
+        if (Shift == 0 && m.CursorPastEnd()) start = m.LastRow();
         int foundRow = -1, foundCol = -1, width = 0;
         auto searchNext = [&](int row, int fromCol) {
-            for (int c : FieldStarts(m.FormBuf[row]))
+            for (int c : FieldStarts(m.FormBuf()[row]))
                 if (c >= fromCol) { foundRow = row; foundCol = c; return true; }
             return false;
         };
         auto searchPrev = [&](int row, int beforeCol) {
-            std::vector<int> s = FieldStarts(m.FormBuf[row]);
+            std::vector<int> s = FieldStarts(m.FormBuf()[row]);
             for (auto it = s.rbegin(); it != s.rend(); ++it)
                 if (*it < beforeCol) { foundRow = row; foundCol = *it; return true; }
             return false;
         };
         auto rowEnd = [&](int row) {
-            const std::string& f = m.FormBuf[row];
+            const std::string& f = m.FormBuf()[row];
             int count = f.empty() ? 0 : static_cast<unsigned char>(f[0]);
-            return std::max(static_cast<int>(m.TextBuf1[row].size()), count) + 1;
+            return std::max(static_cast<int>(m.TextBuf1()[row].size()), count) + 1;
         };
         if (Shift == 0) {
-            if (!searchNext(start, m.CurCol + 1)) {
+            if (!searchNext(start, m.CurCol() + 1)) {
                 // Every row of memory once (the start row may lie outside it).
                 int row = start;
                 for (int guard = m.RowsInUse(); guard > 0; --guard) {
-                    row = row == m.LastRow ? m.FirstRow : m.NextRow(row);
+                    row = row == m.LastRow() ? m.FirstRow() : m.NextRow(row);
                     if (row == start) break;
-                    if (!m.FormBuf[row].empty() && searchNext(row, 0)) break;
+                    if (!m.FormBuf()[row].empty() && searchNext(row, 0)) break;
                 }
-                if (foundRow < 0 && !m.FormBuf[start].empty()) searchNext(start, 0);
+                if (foundRow < 0 && !m.FormBuf()[start].empty()) searchNext(start, 0);
             }
         } else {
-            if (!searchPrev(start, m.CurCol)) {
+            if (!searchPrev(start, m.CurCol())) {
                 int row = start;
                 for (int guard = m.RowsInUse(); guard > 0; --guard) {
-                    row = row == m.FirstRow ? m.LastRow : m.PrevRow(row);
+                    row = row == m.FirstRow() ? m.LastRow() : m.PrevRow(row);
                     if (row == start) break;
-                    if (!m.FormBuf[row].empty() && searchPrev(row, rowEnd(row))) break;
+                    if (!m.FormBuf()[row].empty() && searchPrev(row, rowEnd(row))) break;
                 }
-                if (foundRow < 0 && !m.FormBuf[start].empty()) searchPrev(start, rowEnd(start));
+                if (foundRow < 0 && !m.FormBuf()[start].empty()) searchPrev(start, rowEnd(start));
             }
         }
         if (foundRow < 0) return;
         app_.fkeys.FormFindNextField(foundCol, foundRow, width);
-        m.CurCol = foundCol;
-        m.CurMemRow = foundRow;
-        m.AbsCurRow = -1;
-        m.CursorPastEnd = false;
+        m.SetCurCol(foundCol);
+        m.SetCurMemRow(foundRow);
         if (app_.fkeys.FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
         return;
     }
 
     if (Shift == 0) {
-        if (m.CurCol < m.RightMargin) {
-            for (int c = m.CurCol + 1; c <= m.RightMargin; ++c)
+        if (m.CurCol() < m.RightMargin) {
+            for (int c = m.CurCol() + 1; c <= m.RightMargin; ++c)
                 if (stopAt(c)) {
-                    m.CurCol = c;
+                    m.SetCurCol(c);
                     return;
                 }
         }
-        m.CurCol = m.LeftMargin;
-        m.CurRow += 1;
-        if (m.CurRow > r.ScreenRows - 1) {
-            m.CurRow = r.ScreenRows - 1;
-            if (m.TopRow != m.LastRow) m.TopRow = m.NextRow(m.TopRow);
+        m.SetCurCol(m.LeftMargin);
+        m.SetCurRow(m.CurRow() + 1);
+        if (m.CurRow() > r.ScreenRows - 1) {
+            m.SetCurRow(r.ScreenRows - 1);
+            if (m.TopRow() != m.LastRow()) m.SetTopRow(m.NextRow(m.TopRow()));
             FullRepaintMark();
         }
         CursorRowRule();
@@ -617,25 +610,25 @@ void Keyboard::ExecTabKey(int Shift)
 
     // Back tab.
     auto backSearch = [&]() {
-        int c = m.CurCol - 1;
+        int c = m.CurCol() - 1;
         while (c > m.LeftMargin && !stopAt(c)) --c;
-        m.CurCol = c;
+        m.SetCurCol(c);
     };
-    if (m.TopRow == m.FirstRow && m.CurRow == 0 && m.CurCol <= m.LeftMargin) return;
-    if (m.CurCol > m.LeftMargin) {
+    if (m.TopRow() == m.FirstRow() && m.CurRow() == 0 && m.CurCol() <= m.LeftMargin) return;
+    if (m.CurCol() > m.LeftMargin) {
         backSearch();
         return;
     }
-    m.CurRow -= 1;
-    if (m.CurRow < 0) {
-        m.CurRow = 0;
-        if (m.TopRow != m.FirstRow) m.TopRow = m.PrevRow(m.TopRow);
+    m.SetCurRow(m.CurRow() - 1);
+    if (m.CurRow() < 0) {
+        m.SetCurRow(0);
+        if (m.TopRow() != m.FirstRow()) m.SetTopRow(m.PrevRow(m.TopRow()));
         FullRepaintMark();
         m.ScreenChanged = true;
     }
-    m.CurCol = m.RightMargin;
-    if (!stopAt(m.CurCol)) {
-        m.CurCol += 1;
+    m.SetCurCol(m.RightMargin);
+    if (!stopAt(m.CurCol())) {
+        m.SetCurCol(m.CurCol() + 1);
         backSearch();
     }
     CursorRowRule();

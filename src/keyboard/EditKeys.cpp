@@ -27,17 +27,6 @@ int FieldWidthAt(const std::string& form, int col, int width)
     return -1;
 }
 
-// Row dst of display memory takes the contents of row src (src keeps dst's
-// old buffers, to be cleared or taken in turn).
-void TakeRowFrom(DisplayMemory& m, int dst, int src)
-{
-    m.TextBuf1[dst].swap(m.TextBuf1[src]);
-    m.CntlBuf[dst].swap(m.CntlBuf[src]);
-    m.FormBuf[dst].swap(m.FormBuf[src]);
-    m.ShiftBuf[dst].swap(m.ShiftBuf[src]);
-    m.TextBufLen[dst] = m.TextBufLen[src];
-}
-
 } // namespace
 
 void Keyboard::ExecDeleteKey(int Shift)
@@ -45,38 +34,35 @@ void Keyboard::ExecDeleteKey(int Shift)
     DisplayMemory& m = app_.mem;
     Edit& ed = app_.edit;
     Rendering& r = app_.render;
-    if (m.CursorPastEnd) return;
+    if (m.CursorPastEnd()) return;
 
     if (app_.fkeys.FormatMode) {
         // Delete within the unprotected field: the rest of the field moves left.
-        if (m.AbsCurRow >= 0) {
-            m.CurMemRow = m.AbsCurRow;
-            m.AbsCurRow = -1;
-            m.CursorPastEnd = false;
-        }
-        const int row = m.CurMemRow;
-        if (m.FormBuf[row].empty() || m.TextBuf1[row].empty()) return;
-        const int w = FieldWidthAt(m.FormBuf[row], m.CurCol, m.MaxDisplayWidth);
+        m.ResolveExistingCurRow();
+        const int row = m.CurMemRow();
+        if (m.FormBuf()[row].empty() || m.TextBuf1()[row].empty()) return;
+        const int w = FieldWidthAt(m.FormBuf()[row], m.CurCol(), m.MaxDisplayWidth);
         if (w <= 0) return;
-        m.LowerRowChanged(m.CurRow, m.CurCol);
-        std::string& s = m.TextBuf1[row];
-        if (static_cast<int>(s.size()) < m.CurCol) s.resize(static_cast<std::size_t>(m.CurCol), ' ');
-        std::string field = s.substr(static_cast<std::size_t>(m.CurCol), static_cast<std::size_t>(w));
+        m.LowerRowChanged(m.CurRow(), m.CurCol());
+        std::string s = m.TextBuf1()[row];
+        if (static_cast<int>(s.size()) < m.CurCol()) s.resize(static_cast<std::size_t>(m.CurCol()), ' ');
+        std::string field = s.substr(static_cast<std::size_t>(m.CurCol()), static_cast<std::size_t>(w));
         field.resize(static_cast<std::size_t>(w), ' ');
         field = field.substr(1) + " ";
-        std::string rest = static_cast<int>(s.size()) > m.CurCol + w ? s.substr(static_cast<std::size_t>(m.CurCol + w)) : "";
-        s = s.substr(0, static_cast<std::size_t>(m.CurCol)) + field + rest;
+        std::string rest = static_cast<int>(s.size()) > m.CurCol() + w ? s.substr(static_cast<std::size_t>(m.CurCol() + w)) : "";
+        s = s.substr(0, static_cast<std::size_t>(m.CurCol())) + field + rest;
         if (static_cast<int>(s.size()) > m.MaxDisplayWidth) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
+        m.SetRowText(row, std::move(s));
         return;
     }
 
     if (Shift == 0) {
         if (!m.ResolveExistingCurRow()) return;
-        const int row = m.CurMemRow;
-        std::string s = m.TextBuf1[row];
+        const int row = m.CurMemRow();
+        std::string s = m.TextBuf1()[row];
         if (s.empty()) return;
-        m.LowerRowChanged(m.CurRow, m.CurCol);
-        const int c = m.CurCol, mr = m.RightMargin;
+        m.LowerRowChanged(m.CurRow(), m.CurCol());
+        const int c = m.CurCol(), mr = m.RightMargin;
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
@@ -95,12 +81,10 @@ void Keyboard::ExecDeleteKey(int Shift)
         } else {
             removeAt(c);
         }
-        if (s.empty()) m.TextBufLen[row] = 0;
+        if (s.empty()) m.SetTextBufLen(row, 0);
         if (static_cast<int>(s.size()) > m.MaxDisplayWidth) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
-        m.TextBuf1[row] = s;
-        if (!m.CntlBuf[row].empty()) m.CntlBuf[row] = m.DelEnhChar(m.CntlBuf[row], row);
-        if (!m.FormBuf[row].empty()) m.FormBuf[row] = m.DelEnhChar(m.FormBuf[row], row);
-        if (!m.ShiftBuf[row].empty()) m.ShiftBuf[row] = m.DelEnhChar(m.ShiftBuf[row], row);
+        m.SetRowText(row, std::move(s));
+        m.DelEnhCharInRow(row);
 
         // Selection upkeep on the row of the deletion.
         if (ed.SelectActive) {
@@ -133,10 +117,10 @@ void Keyboard::ExecDeleteKey(int Shift)
     }
 
     if (Shift == 2) {
-        m.CurCol = 0;
+        m.SetCurCol(0);
         r.LeftCol = 0;
         if (!m.ResolveExistingCurRow()) return;
-        const int row = m.CurMemRow;
+        const int row = m.CurMemRow();
         if (ed.SelectActive) {
             const int a = ed.SelectStartRow, b = ed.SelectEndRow;
             if (a == row && b == row) {
@@ -148,32 +132,7 @@ void Keyboard::ExecDeleteKey(int Shift)
                 ed.SelectEndCol = 1001;
             }
         }
-        if (row == m.LastRow) {
-            m.ClearRow(row);
-            m.TextBufLen[row] = 0;
-            m.RowChanged[m.CurRow] = 0;
-            m.RowChanged[-2] = 1;
-            m.CursorPastEnd = false;
-            m.CurMemRow = m.LastRow;
-            m.AbsCurRow = -1;
-            return;
-        }
-        // The rows after it move up one place; memory loses a row.
-        int dst = row;
-        while (dst != m.LastRow) {
-            const int src = m.NextRow(dst);
-            TakeRowFrom(m, dst, src);
-            dst = src;
-        }
-        const int oldLast = m.LastRow;
-        m.ClearRow(oldLast);
-        m.TextBufLen[oldLast] = 0;
-        m.LastRow = m.PrevRow(oldLast);
-        if (m.AbsCurRow >= 0) {
-            m.CurMemRow = m.AbsCurRow;
-            m.AbsCurRow = -1;
-        }
-        if (m.CurMemRow == oldLast) m.CurMemRow = m.LastRow;
+        if (!m.DeleteRow(row)) return;
         FullRepaintMark();
         if (!ed.CutInProgress) Yield();
         return;
@@ -190,15 +149,12 @@ void Keyboard::ExecInsertKey(int Shift)
         Yield();
         return;
     }
-    if (m.CursorPastEnd) {
+    if (m.CursorPastEnd()) {
         FullRepaintMark();
         return;
     }
-    if (m.AbsCurRow >= 0) {
-        m.CurMemRow = m.AbsCurRow;
-        m.AbsCurRow = -1;
-    }
-    const int row = m.CurMemRow;
+    m.ResolveExistingCurRow();
+    const int row = m.CurMemRow();
 
     // Selection upkeep: a selection over the row grows by one row.
     if (ed.SelectEndRow > 0) {
@@ -212,24 +168,7 @@ void Keyboard::ExecInsertKey(int Shift)
     }
 
     // Room for the row.
-    int last = m.LastRow;
-    if (m.NextRow(m.LastRow) == m.FirstRow && m.TopRow == m.FirstRow) {
-        // Memory full and the oldest row shown: the newest row is given up.
-    } else {
-        m.LastRow = m.NextRow(m.LastRow);
-        if (m.LastRow == m.FirstRow) m.FirstRow = m.NextRow(m.FirstRow);
-        last = m.LastRow;
-    }
-    int dst = last;
-    while (dst != row) {
-        const int src = m.PrevRow(dst);
-        TakeRowFrom(m, dst, src);
-        dst = src;
-    }
-    m.AbsCurRow = row;
-    m.ClearRow(row);
-    m.TextBufLen[row] = 0;
-    m.CurCol = m.LeftMargin;
+    m.InsertRowAt(row);
     app_.render.LeftCol = 0;
     FullRepaintMark();
 }

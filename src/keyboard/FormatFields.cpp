@@ -12,17 +12,17 @@ namespace mv {
 
 namespace {
 
-const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf[static_cast<size_t>(r)]; }
-const std::string& RowText(const DisplayMemory& m, int r) { return m.TextBuf1[static_cast<size_t>(r)]; }
+const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf()[static_cast<size_t>(r)]; }
+const std::string& RowText(const DisplayMemory& m, int r) { return m.TextBuf1()[static_cast<size_t>(r)]; }
 
 // The one place where field blanking writes a row's characters.
-void StoreRowText(DisplayMemory& m, int r, std::string text) { m.TextBuf1[static_cast<size_t>(r)] = std::move(text); }
+void StoreRowText(DisplayMemory& m, int r, std::string text) { m.SetRowText(r, std::move(text)); }
 
 // Position of ring row r counted from the oldest row.
 int RingPos(const DisplayMemory& m, int r)
 {
     const int n = m.MaxRow + 1;
-    return ((r - m.FirstRow) % n + n) % n;
+    return ((r - m.FirstRow()) % n + n) % n;
 }
 
 void MarkWholeWindow(DisplayMemory& m)
@@ -129,22 +129,22 @@ void FunctionKeys::FormClearDisplay()
 {
     DisplayMemory& m = app_.mem;
     // No memory row at the cursor yet: nothing lies from it to the end.
-    if (m.CursorPastEnd) return;
-    if (m.AbsCurRow >= 0) {
-        m.CurMemRow = m.AbsCurRow;
-        m.AbsCurRow = -1;
+    if (m.CursorPastEnd()) return;
+    if (m.AbsCurRow() >= 0) {
+        m.SetCurMemRow(m.AbsCurRow());
+        m.SetPendingCurRow(-1, m.CursorPastEnd());
     }
-    if (!m.ValidRow(m.CurMemRow)) return;
+    if (!m.ValidRow(m.CurMemRow())) return;
     const int lines = std::max(1, app_.render.ScreenRows);
-    int row = m.CurMemRow;
-    int line = m.CurRow;
-    int from = RowForm(m, row).empty() ? 0 : m.CurCol;
+    int row = m.CurMemRow();
+    int line = m.CurRow();
+    int from = RowForm(m, row).empty() ? 0 : m.CurCol();
     for (int guard = 0; guard <= m.MaxRow + 1; ++guard) {
         if (FormClearLine(row, from) && line >= 0 && line < lines) {
             m.LowerRowChanged(line, from);
             m.ScreenChanged = true;
         }
-        if (row == m.LastRow) break;
+        if (row == m.LastRow()) break;
         row = m.NextRow(row);
         ++line;
         from = 0;
@@ -155,13 +155,13 @@ void FunctionKeys::FormCursorFirstField()
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    int row = m.TopRow;
+    int row = m.TopRow();
     for (int line = 0; line < r.ScreenRows && m.ValidRow(row); ++line) {
         const int c = fields::FirstUnprotected(RowForm(m, row));
         if (c >= 0) {
-            m.CurCol = c;
-            m.CurRow = line;
-            m.CursorPastEnd = m.SetNewCurRow();
+            m.SetCurCol(c);
+            m.SetCurRow(line);
+            m.SetNewCurRow();
             if (r.LeftCol > 0) {
                 r.LeftCol = 0;
                 MarkWholeWindow(m);
@@ -169,7 +169,7 @@ void FunctionKeys::FormCursorFirstField()
             }
             return;
         }
-        if (row == m.LastRow) return;
+        if (row == m.LastRow()) return;
         row = m.NextRow(row);
     }
 }
@@ -181,31 +181,31 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
     if (!m.ValidRow(Row)) return false;
     const int rows = std::max(1, r.ScreenRows);
     const int pos = RingPos(m, Row);
-    if (!m.RingWrapped() && m.LastRow - m.FirstRow + 1 < rows - 1) {
-        if (m.TopRow == m.FirstRow) {
-            m.CurRow = pos;
+    if (!m.RingWrapped() && m.LastRow() - m.FirstRow() + 1 < rows - 1) {
+        if (m.TopRow() == m.FirstRow()) {
+            m.SetCurRow(pos);
             return false;
         }
-        m.TopRow = m.FirstRow;
-        m.CurRow = pos;
+        m.SetTopRow(m.FirstRow());
+        m.SetCurRow(pos);
     } else {
-        const int topPos = RingPos(m, m.TopRow);
+        const int topPos = RingPos(m, m.TopRow());
         if (pos < topPos) {
-            m.TopRow = Row;
-            m.CurRow = 0;
+            m.SetTopRow(Row);
+            m.SetCurRow(0);
         } else if (pos - topPos <= rows - 1) {
-            m.CurRow = pos - topPos;
+            m.SetCurRow(pos - topPos);
             return false;
         } else {
-            m.CurRow = rows - 1;
+            m.SetCurRow(rows - 1);
             int top = Row - (rows - 1);
             if (top < 0) top += m.MaxRow + 1;
-            if (RingPos(m, top) > RingPos(m, m.LastRow)) {
+            if (RingPos(m, top) > RingPos(m, m.LastRow())) {
                 // The window would start where the ring holds no rows.
-                m.TopRow = m.FirstRow;
-                m.CurRow = pos;
+                m.SetTopRow(m.FirstRow());
+                m.SetCurRow(pos);
             } else {
-                m.TopRow = top;
+                m.SetTopRow(top);
             }
         }
     }
@@ -224,24 +224,24 @@ void FunctionKeys::FormUpdateStatus()
 {
     DisplayMemory& m = app_.mem;
     if (!FormatMode) return;
-    m.TopRow = m.CurMemRow = m.FirstRow;
-    m.CurCol = 0;
-    m.CurRow = 0;
-    m.AbsCurRow = -1;
-    m.CursorPastEnd = false;
+    m.SetCurMemRow(m.FirstRow());
+    m.SetTopRow(m.FirstRow());
+    m.SetCurCol(0);
+    m.SetCurRow(0);
+    m.SetPendingCurRow(-1, false);
     MarkWholeWindow(m);
-    int row = m.FirstRow;
+    int row = m.FirstRow();
     for (int guard = 0; guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
         int width = 0;
         const int c = FormFindNextField(0, row, width);
         if (c >= 0) {
-            m.CurCol = c;
-            m.CurMemRow = row;
-            if (!FormDisplayField(row, c, c + width)) m.CurRow = RingPos(m, row) - RingPos(m, m.TopRow);
+            m.SetCurCol(c);
+            m.SetCurMemRow(row);
+            if (!FormDisplayField(row, c, c + width)) m.SetCurRow(RingPos(m, row) - RingPos(m, m.TopRow()));
             app_.render.BlinkPhase = true;
             return;
         }
-        if (row == m.LastRow) return;
+        if (row == m.LastRow()) return;
         row = m.NextRow(row);
     }
 }

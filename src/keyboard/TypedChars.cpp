@@ -85,8 +85,8 @@ void Keyboard::ModifyLineXmit()
         fk.XmitMode = std::max(0, fk.XmitMode - 1);
         fk.SetCaption(2, 3, 0, " Modify");
     }
-    const int row = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
-    const int startCol = std::max(m.TextBufLen[row], m.TextBufLen[-1]);
+    const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
+    const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;
     m.BlockBuffer = fk.BuildBlockLine(startCol, terminatorCol);
     int kind = 2;
@@ -99,11 +99,10 @@ void Keyboard::ModifyLineXmit()
     }
     comm.xmitchar(m.BlockBuffer, true);
     m.BlockBuffer.clear();
-    if (!m.CursorPastEnd) {
-        m.CurMemRow = row;
-        m.AbsCurRow = -1;
-        m.CursorPastEnd = false;
-        m.CurCol = comm.LocalEchoRule() ? m.LeftMargin : startCol;
+    if (!m.CursorPastEnd()) {
+        m.SetCurMemRow(row);
+        m.SetPendingCurRow(-1, false);
+        m.SetCurCol(comm.LocalEchoRule() ? m.LeftMargin : startCol);
     }
 }
 

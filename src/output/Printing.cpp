@@ -299,10 +299,10 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
 
     int first = 0, last = -1;
     switch (PrintRange) {
-    case 1: first = m.FirstRow; last = m.LastRow; break;
+    case 1: first = m.FirstRow(); last = m.LastRow(); break;
     case 2:
-        first = m.TopRow;
-        last = m.TopRow + app_.render.ScreenRows - 1;
+        first = m.TopRow();
+        last = m.TopRow() + app_.render.ScreenRows - 1;
         if (last > m.MaxRow) last -= m.MaxRow + 1;
         break;
     case 3: first = app_.edit.SelectStartRow; last = app_.edit.SelectEndRow; break;
@@ -314,11 +314,11 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         PrinterFailed("PrintTerminalMemory", printer.get());
         return;
     }
-    const auto validRow = [&](int row) { return row >= 0 && row <= m.MaxRow && row < static_cast<int>(m.TextBuf1.size()); };
+    const auto validRow = [&](int row) { return row >= 0 && row <= m.MaxRow && row < static_cast<int>(m.TextBuf1().size()); };
     const auto rowText = [&](int row) {
-        std::string text = TrimRight(m.TextBuf1[static_cast<size_t>(row)]);
-        if (row < static_cast<int>(m.CntlBuf.size()))
-            text = MaskRow(text, m.CntlBuf[static_cast<size_t>(row)]);
+        std::string text = TrimRight(m.TextBuf1()[static_cast<size_t>(row)]);
+        if (row < static_cast<int>(m.CntlBuf().size()))
+            text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
         if (PrintRange == 3) {
             const Edit& e = app_.edit;
             text = CutSelection(text, e.SelectBlockMode == 1, row == first, row == last, e.SelectStartCol,

@@ -300,11 +300,8 @@ void Shell::Form_Load()
             if (reset) {
                 m.InitDisplayBuf();
             } else {
-                m.CurMemRow = m.CurRow = m.CurCol = 0;
-                m.TopRow = m.FirstRow = m.LastRow = 0;
+                m.ResetCursorAndRing();
                 r.LeftCol = 0;
-                m.AbsCurRow = -1;
-                m.CursorPastEnd = false;
             }
             DisplayMemoryReady = true;
         });
@@ -366,8 +363,8 @@ void Shell::Form_Load()
         // Step 30: status bar and keys.
         step([&] {
             UndoCommandEnabled = false;
-            r.CursorPosition.Caption = std::to_string(m.TopRow - m.FirstRow + m.CurRow + 1) + ", "
-                + std::to_string(m.CurCol + 1);
+            r.CursorPosition.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", "
+                + std::to_string(m.CurCol() + 1);
         });
         step([&] { r.ChangeColorButton(0); });
         step([&] {

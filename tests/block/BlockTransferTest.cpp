@@ -2,6 +2,7 @@
 // host: the bytes the terminal sends now and at the host's DC1.
 
 #include "host_dialogue/DialogueFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <cstdlib>
 #include <memory>
@@ -174,7 +175,7 @@ TEST_F(BlockTest, LineTransfers)
     EXPECT_EQ(term, -1);
     Receive(CR + "\n");
     EXPECT_EQ(fk().BuildBlockLine(0, term), CR);  // an empty row
-    mem().CursorPastEnd = true;
+    mv::RawMemory(mem()).CursorPastEnd = true;
     EXPECT_EQ(fk().BuildBlockLine(0, term), RS + CR);
 }
 
@@ -189,8 +190,8 @@ TEST_F(BlockTest, PagesOverNetworkAndSerialLinks)
 {
     Receive("A" + CR + "\n" + "B");
     EXPECT_EQ(fk().BuildBlockPage(1), "A" + NetSep + "B" + NetSep + RS);
-    EXPECT_EQ(mem().CurMemRow, mem().FirstRow);  // home afterwards
-    EXPECT_EQ(mem().CurCol, 0);
+    EXPECT_EQ(mem().CurMemRow(), mem().FirstRow());  // home afterwards
+    EXPECT_EQ(mem().CurCol(), 0);
     app->comm.connection.ConnectType = 0;
     EXPECT_EQ(fk().BuildBlockPage(1), "A\r\nB\r\n" + RS);
 }
@@ -200,14 +201,14 @@ TEST_F(BlockTest, PageFromTheCursorKeepsTheCursor)
     Receive("AAA" + CR + "\n" + "BBB" + CR + "\n" + "CCC");
     Receive(ESC + "&a1r1C");
     EXPECT_EQ(fk().BuildBlockPage(0), NetSep + "BB" + NetSep + "CCC" + NetSep + RS);
-    EXPECT_EQ(mem().CurCol, 1);
-    EXPECT_EQ(mem().CurRow, 1);
+    EXPECT_EQ(mem().CurCol(), 1);
+    EXPECT_EQ(mem().CurRow(), 1);
 }
 
 TEST_F(BlockTest, BlockTerminatorMidPageEndsThePage)
 {
     Receive("A" + CR + "\n" + "B" + CR + "\n" + "C");
-    mem().TextBuf1[static_cast<size_t>(mem().RowAfter(mem().FirstRow, 1))] = "B" + RS + "x";
+    mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().RowAfter(mem().FirstRow(), 1))] = "B" + RS + "x";
     EXPECT_EQ(fk().BuildBlockPage(1), "A" + NetSep + "B" + RS + "x" + RS);
 }
 
@@ -216,11 +217,11 @@ TEST_F(BlockTest, PageOfFields)
     Receive(ESC + "[" + "AB" + ESC + "]" + "--" + ESC + "{" + "CD" + ESC + "]" + "--" + ESC + "[" + "\x0e" + "EF" +
             "\x0f" + ESC + "]");
     EXPECT_EQ(fk().BuildBlockPageField(1), "AB" + US + "CD" + US + "EF" + RS);
-    EXPECT_EQ(mem().CurCol, 0);  // the first field
+    EXPECT_EQ(mem().CurCol(), 0);  // the first field
 
     Receive(ESC + "&a0r4C");  // from the cursor: the field holding it and on
     EXPECT_EQ(fk().BuildBlockPageField(0), "CD" + US + "EF" + RS);
-    EXPECT_EQ(mem().CurCol, 4);
+    EXPECT_EQ(mem().CurCol(), 4);
     Receive(ESC + "&a0r5C");  // a field is taken from the cursor column on
     EXPECT_EQ(fk().BuildBlockPageField(0), "D" + US + "EF" + RS);
     Receive(ESC + "&a0r7C");  // in a protected run: the next field
@@ -232,7 +233,7 @@ TEST_F(BlockTest, PageOfFieldsStopsAtATerminatorAndWithoutFields)
     EXPECT_EQ(fk().BuildBlockPageField(1), RS);
     const std::string field = ESC + "[" + "AB" + ESC + "]";
     Receive(field + CR + "\n" + field + CR + "\n" + field);
-    mem().TextBuf1[static_cast<size_t>(mem().RowAfter(mem().FirstRow, 1))] = "C" + RS + "D";
+    mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().RowAfter(mem().FirstRow(), 1))] = "C" + RS + "D";
     EXPECT_EQ(fk().BuildBlockPageField(1), "AB" + US + "C" + RS + RS);  // the third row is not sent
 }
 
@@ -241,12 +242,12 @@ TEST_F(BlockTest, OneFieldSearchesOnThroughMemory)
     Receive("no fields" + CR + "\n" + "x" + ESC + "{" + "XY" + ESC + "]");
     Receive(ESC + "&a0r0C");
     int term = 0, termRow = 0, endCol = 0;
-    EXPECT_EQ(fk().BuildBlockOneField(mem().FirstRow, term, termRow, endCol), "XY" + CR);
-    EXPECT_EQ(termRow, mem().RowAfter(mem().FirstRow, 1));
+    EXPECT_EQ(fk().BuildBlockOneField(mem().FirstRow(), term, termRow, endCol), "XY" + CR);
+    EXPECT_EQ(termRow, mem().RowAfter(mem().FirstRow(), 1));
     EXPECT_EQ(endCol, 2);
     Fresh();
     Receive("nothing");
-    EXPECT_EQ(fk().BuildBlockOneField(mem().FirstRow, term, termRow, endCol), RS + CR);
+    EXPECT_EQ(fk().BuildBlockOneField(mem().FirstRow(), term, termRow, endCol), RS + CR);
     EXPECT_EQ(termRow, -1);
 }
 
@@ -256,12 +257,12 @@ TEST_F(BlockTest, FormatFieldOnARowWithTheTerminatorSendsItTwice)
 {
     SetStraps(false, false);
     Receive(ESC + "[" + "AB" + ESC + "]");
-    mem().TextBuf1[static_cast<size_t>(mem().FirstRow)] = "AB" + RS;
+    mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().FirstRow())] = "AB" + RS;
     Receive(ESC + "W");
     Sent();
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "AB" + RS + CR + RS + CR);
-    EXPECT_EQ(mem().CurCol, 3);  // just after the terminator
+    EXPECT_EQ(mem().CurCol(), 3);  // just after the terminator
 }
 
 TEST_F(BlockTest, CursorAddressPrefix)
@@ -291,7 +292,7 @@ TEST_F(BlockTest, BlockReadInLineModifyHasNoPrefixAndRestoresTheCaption)
     EXPECT_EQ(Sent(), "TEXT" + CR);
     EXPECT_EQ(fk().XmitMode, 0);
     EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
-    EXPECT_EQ(mem().CurCol, 0);  // a row with text and no terminator: home
+    EXPECT_EQ(mem().CurCol(), 0);  // a row with text and no terminator: home
     EXPECT_FALSE(app->render.KeyBoardStatus.Visible);  // the immediate reply unlocks
 }
 
@@ -303,8 +304,8 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
     app->render.VisibleCols = 80;
     app->render.LeftCol = 0;
     app->render.TermHScroll.Max = 120;
-    mem().TextBuf1[static_cast<size_t>(mem().FirstRow)] = std::string(160, 'x');
-    mem().CurCol = 150;
+    mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().FirstRow())] = std::string(160, 'x');
+    mv::RawMemory(mem()).CurCol = 150;
     Receive(ESC + "d");
     Receive(DC1);
     EXPECT_EQ(Sent(), std::string(10, 'x') + CR);
@@ -319,7 +320,7 @@ TEST_F(BlockTest, EnterInLocalModeSendsNothing)
     Receive("abc");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(mem().CurCol, 0);
+    EXPECT_EQ(mem().CurCol(), 0);
     EXPECT_EQ(fk().XmitMode, 0);
     EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
 }
@@ -333,7 +334,7 @@ TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)
     fk().SetCaption(2, 3, 0, " Modify*");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "ty" + ESC + "&dB" + "ped" + CR);
-    EXPECT_EQ(mem().CurCol, 8);
+    EXPECT_EQ(mem().CurCol(), 8);
     EXPECT_EQ(fk().XmitMode, 0);
     EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
 }
@@ -360,7 +361,7 @@ TEST_F(BlockTest, EnterKeyDefinitionsThroughTheReceivePath)
     Receive("150>" + std::string("z"));
     EXPECT_EQ(st.NumpadEnterKey, 2);
     EXPECT_FALSE(app->host.InEscSequence);
-    EXPECT_EQ(mem().TextBuf1[static_cast<size_t>(mem().FirstRow)], "z");  // what follows is text again
+    EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z");  // what follows is text again
 
     Receive(ESC + "&f1m149P<!154>");
     EXPECT_EQ(st.KeyboardEnterKey, 1);
@@ -373,7 +374,7 @@ TEST_F(BlockTest, EnterKeyDefinitionsThroughTheReceivePath)
     Receive(ESC + "&fR");
     EXPECT_EQ(st.KeyboardEnterKey, 0);
     EXPECT_EQ(st.NumpadEnterKey, 2);
-    EXPECT_EQ(mem().TextBuf1[static_cast<size_t>(mem().FirstRow)], "z<>");
+    EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z<>");
 }
 
 TEST_F(BlockTest, SmartModeIsSavedAtOnce)

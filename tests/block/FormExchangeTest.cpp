@@ -38,7 +38,7 @@ TEST(FormExchange, FieldsReachTheHostWithSeparatorsAndTerminator)
         KeyTerm t;
         // Page transfers, block mode, format mode, then the DC1 that lets the user type.
         t.feed(k.setup + Form + E + "&s1D" + E + "&k1B" + E + "W" + DC1);
-        EXPECT_EQ(t.mem().CurCol, 5);  // on the first field
+        EXPECT_EQ(t.mem().CurCol(), 5);  // on the first field
 
         t.type("Bob");
         t.press(kbtest::Tab());
@@ -54,8 +54,8 @@ TEST(FormExchange, FieldsReachTheHostWithSeparatorsAndTerminator)
         t.feed(DC1);
         EXPECT_EQ(t.sent(), "Bob     " + US + "42 " + RS);
         EXPECT_FALSE(t.app().render.KeyBoardStatus.Visible);
-        EXPECT_EQ(t.mem().CurRow, 0);  // the first field's row, at its left margin
-        EXPECT_EQ(t.mem().CurCol, 0);
+        EXPECT_EQ(t.mem().CurRow(), 0);  // the first field's row, at its left margin
+        EXPECT_EQ(t.mem().CurCol(), 0);
     }
 }
 
@@ -70,7 +70,7 @@ TEST(FormExchange, LineTransfersSendTheFieldAtTheCursor)
     t.link->sent.clear();
     t.feed(DC1);
     EXPECT_EQ(t.sent(), "Al      \r");
-    EXPECT_EQ(t.mem().CurCol, 12);  // the field's last column
+    EXPECT_EQ(t.mem().CurCol(), 12);  // the field's last column
 }
 
 TEST(FormExchange, BlockReadOfTheFieldsWaitsForTheDC1)

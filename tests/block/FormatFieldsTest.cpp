@@ -2,6 +2,7 @@
 // placement and scrolling a field into view.
 
 #include "host_dialogue/DialogueFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -23,9 +24,9 @@ class FieldsTest : public DialogueTest {
 protected:
     mv::FunctionKeys& fk() { return app->fkeys; }
     mv::DisplayMemory& mem() { return app->mem; }
-    int Row(int n) { return mem().RowAfter(mem().FirstRow, n); }
-    std::string& Text(int n) { return mem().TextBuf1[static_cast<size_t>(Row(n))]; }
-    std::string& Form(int n) { return mem().FormBuf[static_cast<size_t>(Row(n))]; }
+    int Row(int n) { return mem().RowAfter(mem().FirstRow(), n); }
+    std::string& Text(int n) { return mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(Row(n))]; }
+    std::string& Form(int n) { return mv::RawMemory(mem()).FormBuf[static_cast<size_t>(Row(n))]; }
 };
 
 TEST_F(FieldsTest, ClearingFromTheCursorToTheEndOfMemory)
@@ -33,11 +34,11 @@ TEST_F(FieldsTest, ClearingFromTheCursorToTheEndOfMemory)
     Receive("abcdefghij" + CR + "\n" + "klmnopqrst" + CR + "\n" + "uvwxyz");
     for (int r = 0; r < 3; ++r) Form(r) = Runs({{' ', 2}, {'[', 3}, {']', 1}, {'{', 2}, {'[', 0}});
     fk().FormatMode = true;
-    mem().CurMemRow = Row(0);
-    mem().AbsCurRow = -1;
-    mem().CursorPastEnd = false;
-    mem().CurRow = 0;
-    mem().CurCol = 3;
+    mv::RawMemory(mem()).CurMemRow = Row(0);
+    mv::RawMemory(mem()).AbsCurRow = -1;
+    mv::RawMemory(mem()).CursorPastEnd = false;
+    mv::RawMemory(mem()).CurRow = 0;
+    mv::RawMemory(mem()).CurCol = 3;
     fk().FormClearDisplay();
     // From the cursor: the rest of its field, then the open field, which
     // reaches the display width; following rows from column 0; "{" stays.
@@ -63,8 +64,8 @@ TEST_F(FieldsTest, CursorToTheFirstFieldInTheWindow)
     Form(1) = Runs({{' ', 3}, {'[', 0}});
     app->render.LeftCol = 5;
     fk().FormCursorFirstField();
-    EXPECT_EQ(mem().CurRow, 1);
-    EXPECT_EQ(mem().CurCol, 3);
+    EXPECT_EQ(mem().CurRow(), 1);
+    EXPECT_EQ(mem().CurCol(), 3);
     EXPECT_EQ(app->render.LeftCol, 0);
 }
 
@@ -72,13 +73,13 @@ TEST_F(FieldsTest, FormatModeOnPutsTheCursorOnTheFirstField)
 {
     Receive("one" + CR + "\n" + "two " + ESC + "[" + "__" + ESC + "]");
     Receive(ESC + "W");
-    EXPECT_EQ(mem().CurMemRow, Row(1));
-    EXPECT_EQ(mem().CurRow, 1);
-    EXPECT_EQ(mem().CurCol, 4);
+    EXPECT_EQ(mem().CurMemRow(), Row(1));
+    EXPECT_EQ(mem().CurRow(), 1);
+    EXPECT_EQ(mem().CurCol(), 4);
 
     Receive(ESC + "X" + ESC + "H" + ESC + "J" + "no fields" + ESC + "W");
-    EXPECT_EQ(mem().CurMemRow, mem().FirstRow);
-    EXPECT_EQ(mem().CurCol, 0);
+    EXPECT_EQ(mem().CurMemRow(), mem().FirstRow());
+    EXPECT_EQ(mem().CurCol(), 0);
 }
 
 TEST_F(FieldsTest, FieldOutsideTheWindowScrollsIntoView)
@@ -87,15 +88,15 @@ TEST_F(FieldsTest, FieldOutsideTheWindowScrollsIntoView)
     std::string lines;
     for (int k = 0; k < 20; ++k) lines += "line" + std::to_string(k) + CR + "\n";
     Receive(lines);
-    mem().TopRow = Row(0);
+    mv::RawMemory(mem()).TopRow = Row(0);
     EXPECT_FALSE(fk().FormDisplayField(Row(3), 0, 4));  // in the window already
-    EXPECT_EQ(mem().CurRow, 3);
+    EXPECT_EQ(mem().CurRow(), 3);
     EXPECT_TRUE(fk().FormDisplayField(Row(12), 0, 4));  // below: it becomes the last line
-    EXPECT_EQ(mem().TopRow, Row(8));
-    EXPECT_EQ(mem().CurRow, 4);
+    EXPECT_EQ(mem().TopRow(), Row(8));
+    EXPECT_EQ(mem().CurRow(), 4);
     EXPECT_TRUE(fk().FormDisplayField(Row(2), 0, 4));  // above: it becomes the top line
-    EXPECT_EQ(mem().TopRow, Row(2));
-    EXPECT_EQ(mem().CurRow, 0);
+    EXPECT_EQ(mem().TopRow(), Row(2));
+    EXPECT_EQ(mem().CurRow(), 0);
 
     app->render.VisibleCols = 80;
     app->render.LeftCol = 0;

@@ -1,6 +1,7 @@
 // The terminal preferences dialog driven as a person would, and the menu
 // command that applies it to the running terminal and the settings file.
 #include "settings/SettingsTestUtil.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "settings/gui/TermSetupForm.h"
 #include "support/TestApp.h"
 
@@ -58,8 +59,8 @@ struct TermSetupFixture : ::testing::Test {
     }
 
     // Puts a marker row into display memory; true while it is still there.
-    void Mark() { m.TextBuf1[std::size_t(m.FirstRow)] = "marker"; }
-    bool Marked() const { return m.TextBuf1[std::size_t(m.FirstRow)] == "marker"; }
+    void Mark() { mv::RawMemory(m).TextBuf1[std::size_t(m.FirstRow())] = "marker"; }
+    bool Marked() const { return m.TextBuf1()[std::size_t(m.FirstRow())] == "marker"; }
 };
 
 TEST_F(TermSetupFixture, LoadShowsTheCurrentSettings)

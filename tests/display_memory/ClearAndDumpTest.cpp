@@ -1,5 +1,6 @@
 // Clearing to the end of memory and of the line, and the dump of rows.
 #include "MemoryFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ TEST(Clearing, ClearToEndOfMemory)
         x.a().edit.SelectEndRow = 3;
         x.a().edit.SelectActive = true;
         x.m().ExecEscJ();
-        EXPECT_EQ(x.m().LastRow, 0);
-        EXPECT_EQ(x.m().FirstRow, 0);
+        EXPECT_EQ(x.m().LastRow(), 0);
+        EXPECT_EQ(x.m().FirstRow(), 0);
         for (int r = 0; r <= 12; ++r) EXPECT_EQ(x.row(r), "") << r;
         EXPECT_EQ(x.a().edit.SelectEndRow, -2);
         EXPECT_FALSE(x.a().edit.SelectActive);
@@ -27,11 +28,11 @@ TEST(Clearing, ClearToEndOfMemory)
         // The window scrolled: older rows survive, the cursor row becomes the newest.
         Mem x(40, 5);
         x.fill(12);
-        x.m().TopRow = 4;
-        x.m().CurRow = 0;
-        x.m().CursorPastEnd = x.m().SetNewCurRow();
+        mv::RawMemory(x.m()).TopRow = 4;
+        mv::RawMemory(x.m()).CurRow = 0;
+        mv::RawMemory(x.m()).CursorPastEnd = x.m().SetNewCurRow();
         x.m().ExecEscJ();
-        EXPECT_EQ(x.m().LastRow, 4);
+        EXPECT_EQ(x.m().LastRow(), 4);
         EXPECT_EQ(x.row(3), "row3");
         for (int r = 4; r <= 12; ++r) EXPECT_EQ(x.row(r), "") << r;
         EXPECT_EQ(x.m().RowChanged[-2], -1);
@@ -44,21 +45,21 @@ TEST(Clearing, ClearToEndOfMemory)
         Mem x(20, 6);
         auto& m = x.m();
         for (int r = 0; r < 20; ++r) x.setRow(r, "row" + std::to_string(r));
-        m.FirstRow = 10;
-        m.LastRow = 5;
-        m.TopRow = 15;
-        m.CurRow = 4;  // ring row 19
-        m.CurCol = 3;
-        m.CursorPastEnd = m.SetNewCurRow();
-        ASSERT_FALSE(m.CursorPastEnd);
+        mv::RawMemory(m).FirstRow = 10;
+        mv::RawMemory(m).LastRow = 5;
+        mv::RawMemory(m).TopRow = 15;
+        mv::RawMemory(m).CurRow = 4;  // ring row 19
+        mv::RawMemory(m).CurCol = 3;
+        mv::RawMemory(m).CursorPastEnd = m.SetNewCurRow();
+        ASSERT_FALSE(m.CursorPastEnd());
         auto& e = x.a().edit;
         e.SelectStartRow = 18;
         e.SelectStartCol = 1;
         e.SelectEndRow = 2;
         e.SelectEndCol = 40;
         m.ExecEscJ();
-        EXPECT_EQ(m.CurMemRow, 19);
-        EXPECT_EQ(m.LastRow, 19);
+        EXPECT_EQ(m.CurMemRow(), 19);
+        EXPECT_EQ(m.LastRow(), 19);
         EXPECT_EQ(x.row(19), "row");
         for (int r = 0; r <= 5; ++r) EXPECT_EQ(x.row(r), "") << r;
         EXPECT_EQ(x.row(9), "row9") << "rows outside the ring are left alone";
@@ -71,11 +72,11 @@ TEST(Clearing, ClearToEndOfMemory)
         // The cursor beyond the end of memory: nothing changes.
         Mem x(40, 24);
         x.fill(2);
-        x.m().CurRow = 10;
-        x.m().CursorPastEnd = x.m().SetNewCurRow();
-        x.m().CurCol = 3;
+        mv::RawMemory(x.m()).CurRow = 10;
+        mv::RawMemory(x.m()).CursorPastEnd = x.m().SetNewCurRow();
+        mv::RawMemory(x.m()).CurCol = 3;
         x.m().ExecEscJ();
-        EXPECT_EQ(x.m().LastRow, 2);
+        EXPECT_EQ(x.m().LastRow(), 2);
         EXPECT_EQ(x.row(2), "row2");
     }
 }
@@ -85,19 +86,19 @@ TEST(Clearing, ClearLine)
     {
         Mem x;
         x.setRow(0, "ABCDEFGHIJ");
-        x.m().TextBufLen[0] = 4;
-        x.m().CntlBuf[0] = Bytes({7, '@', 3, 'B', 4, 'D', 0});
-        x.m().CurCol = 5;
+        mv::RawMemory(x.m()).TextBufLen[0] = 4;
+        mv::RawMemory(x.m()).CntlBuf[0] = Bytes({7, '@', 3, 'B', 4, 'D', 0});
+        mv::RawMemory(x.m()).CurCol = 5;
         x.m().ClearLine_Click();
         EXPECT_EQ(x.row(0), "ABCDE");
-        EXPECT_EQ(x.m().CntlBuf[0], Bytes({3, '@', 3, 'B', 0}));
-        EXPECT_EQ(x.m().TextBufLen[0], 4) << "kept when clearing from column 5";
+        EXPECT_EQ(x.m().CntlBuf()[0], Bytes({3, '@', 3, 'B', 0}));
+        EXPECT_EQ(x.m().TextBufLen()[0], 4) << "kept when clearing from column 5";
         EXPECT_EQ(x.m().RowChanged[0], 5);
-        x.m().CurCol = 0;
+        mv::RawMemory(x.m()).CurCol = 0;
         x.m().ClearLine_Click();
         EXPECT_EQ(x.row(0), "");
-        EXPECT_EQ(x.m().CntlBuf[0], "");
-        EXPECT_EQ(x.m().TextBufLen[0], 0);
+        EXPECT_EQ(x.m().CntlBuf()[0], "");
+        EXPECT_EQ(x.m().TextBufLen()[0], 0);
         EXPECT_EQ(x.m().RowChanged[0], 0);
     }
     // Selection upkeep: a one-row selection from 10 to 20 on the cursor row.
@@ -110,7 +111,7 @@ TEST(Clearing, ClearLine)
         e.SelectStartRow = e.SelectEndRow = 3;
         e.SelectStartCol = 10;
         e.SelectEndCol = 20;
-        x.m().CurCol = c.col;
+        mv::RawMemory(x.m()).CurCol = c.col;
         x.m().ClearLine_Click();
         EXPECT_EQ(e.SelectEndRow, c.endRow) << c.col;
         EXPECT_EQ(e.SelectEndCol, c.endCol) << c.col;
@@ -135,12 +136,12 @@ TEST(Clearing, FormatModeClearsOnlyFields)
     Mem x;
     x.a().fkeys.FormatMode = true;
     x.setRow(0, "LABEL:abcdef  MORE");
-    x.m().FormBuf[0] = Bytes({12, ' ', 6, '[', 6, ']', 0});
-    x.m().CurCol = 8;
+    mv::RawMemory(x.m()).FormBuf[0] = Bytes({12, ' ', 6, '[', 6, ']', 0});
+    mv::RawMemory(x.m()).CurCol = 8;
     x.m().ClearLine_Click();
     EXPECT_EQ(x.row(0), "LABEL:ab      MORE");  // from the cursor to the field's end
     x.setRow(0, "LABEL:abcdef  MORE");
-    x.m().CurCol = 0;
+    mv::RawMemory(x.m()).CurCol = 0;
     x.m().ExecEscJ();
     EXPECT_EQ(x.row(0), "LABEL:        MORE");
 }
@@ -152,8 +153,8 @@ TEST(Dump, RowsByteForByte)
               "TextBuf1(0) = \r\nCntlBuf(0) = Null\r\nShiftBuf(0) = Null\r\nFormBuf(0) = Null\r\n    TextBufLen = 0\r\n");
 
     x.put("Hi \x0e" "q\x0f\r\n\x11");
-    x.m().CntlBuf[0] = Bytes({15, ' ', 10, 'F', 5, 'H', 0});
-    x.m().FormBuf[7] = Bytes({0, '[', 0});
+    mv::RawMemory(x.m()).CntlBuf[0] = Bytes({15, ' ', 10, 'F', 5, 'H', 0});
+    mv::RawMemory(x.m()).FormBuf[7] = Bytes({0, '[', 0});
     const std::string dump = x.m().DumpTextBuffers(0, 1);
     EXPECT_EQ(dump,
               "TextBuf1(0) = Hi q\r\nCntlBuf(0) = 15 10F5H0\r\nShiftBuf(0) = 4 3O1I0\r\nFormBuf(0) = Null\r\n"

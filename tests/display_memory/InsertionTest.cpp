@@ -1,6 +1,7 @@
 // Text insertion at the cursor: overwrite and insert, margins, wrap with
 // strap C clear and set, the control characters and format-mode fields.
 #include "MemoryFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +31,32 @@ TEST(Insertion, CasesTable)
 {
     const std::string ten = "ABCDEFGHIJ";
     const std::vector<Case> cases = {
-        {"wrap with strap C clear", [](Mem& x) { x.m().CurCol = 78; }, "ABC", {Pad(78, "AB"), "C"}, 1, 1},
+        {"wrap with strap C clear", [](Mem& x) { mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), "C"}, 1, 1},
         {"strap C set loses what passes the last column",
-         [](Mem& x) { x.a().host.StrapC = true; x.m().CurCol = 78; }, "ABC", {Pad(78, "AB")}, 0, 79},
+         [](Mem& x) { x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB")}, 0, 79},
         {"text that fills the margin moves to the next row", [](Mem&) {}, std::string(80, 'x'),
          {std::string(80, 'x'), ""}, 1, 0},
         {"wrap onto a new row starts at the left margin",
-         [](Mem& x) { x.m().LeftMargin = 5; x.m().CurCol = 78; }, "ABC", {Pad(78, "AB"), Pad(5, "C")}, 1, 6},
-        {"right margin wraps before the line end", [](Mem& x) { x.m().RightMargin = 9; x.m().CurCol = 8; }, "ABC",
+         [](Mem& x) { x.m().LeftMargin = 5; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), Pad(5, "C")}, 1, 6},
+        {"right margin wraps before the line end", [](Mem& x) { x.m().RightMargin = 9; mv::RawMemory(x.m()).CurCol = 8; }, "ABC",
          {Pad(8, "AB"), "C"}, 1, 1},
         {"insert within the margins keeps columns right of the margin",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; x.m().CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; mv::RawMemory(x.m()).CurCol = 1; x.a().render.InsertStatus.Visible = true; },
          "xy", {"AxyBCDGHIJ"}, 0, 3},
         {"insert with strap C moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; x.m().CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 1; x.a().render.InsertStatus.Visible = true; },
          "xy", {"AxyBCDEFGHIJ"}, 0, 3},
         {"insert right of the margin moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; x.m().CurCol = 5; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; mv::RawMemory(x.m()).CurCol = 5; x.a().render.InsertStatus.Visible = true; },
          "xy", {"ABCDExyFGHIJ"}, 0, 7},
-        {"overwrite keeps the characters after the span", [&](Mem& x) { x.setRow(0, ten); x.m().CurCol = 2; }, "xyz",
+        {"overwrite keeps the characters after the span", [&](Mem& x) { x.setRow(0, ten); mv::RawMemory(x.m()).CurCol = 2; }, "xyz",
          {"ABxyzFGHIJ"}, 0, 5},
-        {"overwrite pads a short row up to the cursor", [](Mem& x) { x.setRow(0, "AB"); x.m().CurCol = 5; }, "C",
+        {"overwrite pads a short row up to the cursor", [](Mem& x) { x.setRow(0, "AB"); mv::RawMemory(x.m()).CurCol = 5; }, "C",
          {"AB   C"}, 0, 6},
         {"BS in local mode", [](Mem&) {}, "A\bB", {"B"}, 0, 1},
         {"BS in local mode stops at column 0", [](Mem&) {}, "\b\bA", {"A"}, 0, 1},
         {"BS in remote mode stops at the start-of-input column",
-         [](Mem& x) { x.a().comm.RemoteMode = true; x.setRow(0, "Prompt>   "); x.m().TextBufLen[0] = 10; x.m().CurCol = 10; },
+         [](Mem& x) { x.a().comm.RemoteMode = true; x.setRow(0, "Prompt>   "); mv::RawMemory(x.m()).TextBufLen[0] = 10; mv::RawMemory(x.m()).CurCol = 10; },
          "\b", {"Prompt>   "}, 0, 10},
         {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.RemoteMode = true; }, "\bA", {"A"}, 0, 1},
         {"CR LF", [](Mem&) {}, "AB\r\nC", {"AB", "C"}, 1, 1},
@@ -74,9 +75,9 @@ TEST(Insertion, CasesTable)
         c.setup(x);
         x.put(c.input);
         for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(x.row(static_cast<int>(r)), c.rows[r]) << c.name << ", row " << r;
-        EXPECT_EQ(x.m().CurMemRow, c.curMemRow) << c.name;
-        EXPECT_EQ(x.m().CurCol, c.curCol) << c.name;
-        EXPECT_EQ(x.m().LastRow, c.rows.size() - 1) << c.name;
+        EXPECT_EQ(x.m().CurMemRow(), c.curMemRow) << c.name;
+        EXPECT_EQ(x.m().CurCol(), c.curCol) << c.name;
+        EXPECT_EQ(x.m().LastRow(), c.rows.size() - 1) << c.name;
         EXPECT_TRUE(x.m().TextChunk.empty()) << c.name;
     }
 }
@@ -92,14 +93,14 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
     EXPECT_EQ(x.a().keyboard.ExtendCharState, 1);
     EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
     EXPECT_EQ(x.row(0), "A");
-    EXPECT_EQ(x.m().CurCol, 1);
+    EXPECT_EQ(x.m().CurCol(), 1);
     EXPECT_TRUE(x.m().ScreenChanged);
     EXPECT_EQ(x.m().RowChanged[0], 0);
     // Armed entry: the pending character is shown in place, in overwrite mode.
     x.setRow(0, "AZZ");
     x.put("B");
     EXPECT_EQ(x.row(0), "ABZ");
-    EXPECT_EQ(x.m().CurCol, 1);
+    EXPECT_EQ(x.m().CurCol(), 1);
     EXPECT_TRUE(x.a().render.InsertStatus.Visible);
 
     // The cursor left of the displayed columns brings them back.
@@ -114,34 +115,34 @@ TEST(Insertion, LongRunWithOnlyTrailingCR)
 {
     Mem x(1000);
     x.put(std::string(32001, 'A') + "\r");
-    EXPECT_EQ(x.m().LastRow, 400);
-    EXPECT_EQ(x.m().CurMemRow, 400);
+    EXPECT_EQ(x.m().LastRow(), 400);
+    EXPECT_EQ(x.m().CurMemRow(), 400);
     EXPECT_EQ(x.row(399), std::string(80, 'A'));
     EXPECT_EQ(x.row(400), "A");
-    EXPECT_EQ(x.m().CurCol, 0);
-    EXPECT_EQ(x.m().CurRow, 23);
-    EXPECT_EQ(x.m().TopRow, 400 - 23);
+    EXPECT_EQ(x.m().CurCol(), 0);
+    EXPECT_EQ(x.m().CurRow(), 23);
+    EXPECT_EQ(x.m().TopRow(), 400 - 23);
 }
 
 TEST(Insertion, RunsFollowInsertAndCharacterSets)
 {
     Mem x;
     x.setRow(0, "abcdefgh");
-    x.m().CntlBuf[0] = Bytes({5, ' ', 2, 'B', 3, '@', 0});
-    x.m().CurCol = 3;
+    mv::RawMemory(x.m()).CntlBuf[0] = Bytes({5, ' ', 2, 'B', 3, '@', 0});
+    mv::RawMemory(x.m()).CurCol = 3;
     x.a().render.InsertStatus.Visible = true;
     x.put("XY");
     EXPECT_EQ(x.row(0), "abcXYdefgh");
-    EXPECT_EQ(x.m().CntlBuf[0], Bytes({7, ' ', 2, 'B', 5, '@', 0}));
+    EXPECT_EQ(x.m().CntlBuf()[0], Bytes({7, ' ', 2, 'B', 5, '@', 0}));
 
     Mem y;
     y.a().host.AltSetLineDrawing = true;
     y.put("a\x0e" "b\x0f" "c");
     EXPECT_EQ(y.row(0), "abc");
-    EXPECT_EQ(y.m().ShiftBuf[0], Bytes({2, ' ', 1, 'O', 1, 'I', 0}));
+    EXPECT_EQ(y.m().ShiftBuf()[0], Bytes({2, ' ', 1, 'O', 1, 'I', 0}));
     y.a().host.AltSetLineDrawing = false;
     y.put("\r\x0e");
-    EXPECT_EQ(y.m().ShiftBuf[0], Bytes({2, 'A', 1, 'O', 1, 'I', 0}));
+    EXPECT_EQ(y.m().ShiftBuf()[0], Bytes({2, 'A', 1, 'O', 1, 'I', 0}));
 }
 
 TEST(Insertion, FormatModeFields)
@@ -151,31 +152,31 @@ TEST(Insertion, FormatModeFields)
     {
         Mem x;
         x.a().fkeys.FormatMode = true;
-        x.m().FormBuf[0] = fields;
+        mv::RawMemory(x.m()).FormBuf[0] = fields;
         x.put("ABCDEF");
         EXPECT_EQ(x.row(0), Pad(5, "ABC") + Pad(12, "DEF"));
-        EXPECT_EQ(x.m().CurCol, 23);
+        EXPECT_EQ(x.m().CurCol(), 23);
     }
     {
         // Insert inside a field pushes only the field's characters.
         Mem x;
         x.a().fkeys.FormatMode = true;
         x.a().render.InsertStatus.Visible = true;
-        x.m().FormBuf[0] = fields;
+        mv::RawMemory(x.m()).FormBuf[0] = fields;
         x.setRow(0, Pad(5, "abc") + "PROTECTED!!!" + "vwxyz");
-        x.m().CurCol = 20;
+        mv::RawMemory(x.m()).CurCol = 20;
         x.put("1");
         EXPECT_EQ(x.row(0), Pad(5, "abc") + "PROTECTED!!!" + "1vwxy");
-        EXPECT_EQ(x.m().FormBuf[0], fields) << "format mode never adjusts the runs";
+        EXPECT_EQ(x.m().FormBuf()[0], fields) << "format mode never adjusts the runs";
     }
     {
         // No unprotected field anywhere: the text is dropped, the cursor stays.
         Mem x;
         x.a().fkeys.FormatMode = true;
-        x.m().CurCol = 7;
+        mv::RawMemory(x.m()).CurCol = 7;
         x.put("ABC");
         EXPECT_EQ(x.row(0), "");
-        EXPECT_EQ(x.m().CurCol, 7);
+        EXPECT_EQ(x.m().CurCol(), 7);
         EXPECT_TRUE(x.m().TextChunk.empty());
     }
 }
@@ -185,10 +186,10 @@ TEST(Insertion, DC1RecordsTheStartOfInputColumn)
     Mem x;
     x.a().comm.RemoteMode = true;
     x.put("Login:" + std::string(1, '\x11'));
-    EXPECT_EQ(x.m().TextBufLen[0], 6);
+    EXPECT_EQ(x.m().TextBufLen()[0], 6);
     EXPECT_TRUE(x.m().DC1Received);
     x.put("ab\b\b\b\b");
-    EXPECT_EQ(x.m().CurCol, 6);
+    EXPECT_EQ(x.m().CurCol(), 6);
     EXPECT_EQ(x.row(0), "Login:ab");
 }
 
@@ -197,8 +198,8 @@ TEST(Insertion, HostSuppliedColumnsStayInRange)
     // Whatever cursor column or margins a caller leaves, nothing is written
     // outside the row's width.
     const std::vector<std::function<void(Mem&)>> setups = {
-        [](Mem& x) { x.m().CurCol = 5000; },
-        [](Mem& x) { x.m().CurCol = -7; },
+        [](Mem& x) { mv::RawMemory(x.m()).CurCol = 5000; },
+        [](Mem& x) { mv::RawMemory(x.m()).CurCol = -7; },
         [](Mem& x) { x.m().LeftMargin = 300; x.m().RightMargin = 10; },
         [](Mem& x) { x.m().RightMargin = -4; },
         [](Mem& x) { x.m().LeftMargin = 300; x.a().host.StrapC = true; },
@@ -208,8 +209,8 @@ TEST(Insertion, HostSuppliedColumnsStayInRange)
         setups[i](x);
         x.put("hello\r\nworld\t\b\x0e" "xyz" + std::string(200, 'q') + "\n");
         for (int r = 0; r <= x.m().MaxRow; ++r) EXPECT_LE(x.row(r).size(), 80u) << "case " << i << " row " << r;
-        EXPECT_GE(x.m().CurCol, 0) << "case " << i;
-        EXPECT_LT(x.m().CurCol, 80) << "case " << i;
+        EXPECT_GE(x.m().CurCol(), 0) << "case " << i;
+        EXPECT_LT(x.m().CurCol(), 80) << "case " << i;
     }
 }
 
@@ -230,7 +231,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
             case 4: {
                 m.ResolvePendingCurRow();
                 const char codes[] = {'@', 'B', 'D', 'H'};
-                m.ModCntlBuf(std::string(1, codes[pick(0, 3)]), m.CurCol);
+                m.ModCntlBuf(std::string(1, codes[pick(0, 3)]), m.CurCol());
                 break;
             }
             case 5: {
@@ -240,9 +241,9 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
                 break;
             }
             case 6:
-                m.CurRow = pick(0, 7);
-                m.CurCol = pick(0, 79);
-                m.CursorPastEnd = m.SetNewCurRow();
+                mv::RawMemory(m).CurRow = pick(0, 7);
+                mv::RawMemory(m).CurCol = pick(0, 79);
+                mv::RawMemory(m).CursorPastEnd = m.SetNewCurRow();
                 break;
             default: {
                 std::string text;
@@ -253,15 +254,15 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
             }
             }
             const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step);
-            ASSERT_TRUE(m.ValidRow(m.FirstRow) && m.ValidRow(m.LastRow) && m.ValidRow(m.TopRow) && m.ValidRow(m.CurMemRow)) << where;
-            ASSERT_GE(m.CurCol, 0) << where;
-            ASSERT_LT(m.CurCol, 80) << where;
+            ASSERT_TRUE(m.ValidRow(m.FirstRow()) && m.ValidRow(m.LastRow()) && m.ValidRow(m.TopRow()) && m.ValidRow(m.CurMemRow())) << where;
+            ASSERT_GE(m.CurCol(), 0) << where;
+            ASSERT_LT(m.CurCol(), 80) << where;
             for (int r = 0; r <= m.MaxRow; ++r) {
                 const size_t i = static_cast<size_t>(r);
-                ASSERT_LE(m.TextBuf1[i].size(), 80u) << where << " row " << r;
-                ASSERT_TRUE(mv::runs::WellFormed(m.CntlBuf[i])) << where << " row " << r;
-                ASSERT_TRUE(mv::runs::WellFormed(m.ShiftBuf[i])) << where << " row " << r;
-                ASSERT_TRUE(mv::runs::WellFormed(m.FormBuf[i])) << where << " row " << r;
+                ASSERT_LE(m.TextBuf1()[i].size(), 80u) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.CntlBuf()[i])) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.ShiftBuf()[i])) << where << " row " << r;
+                ASSERT_TRUE(mv::runs::WellFormed(m.FormBuf()[i])) << where << " row " << r;
             }
         }
     }

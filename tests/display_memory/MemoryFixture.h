@@ -3,6 +3,7 @@
 // 0 and 79, a window of ScreenRows lines over a ring of `rows` rows.
 
 #include "support/TestApp.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <string>
 
@@ -22,15 +23,15 @@ struct Mem {
         t->mem.TextChunk += text;
         t->mem.UpdateTextBuf();
     }
-    const std::string& row(int r) { return t->mem.TextBuf1[static_cast<size_t>(r)]; }
+    const std::string& row(int r) { return t->mem.TextBuf1()[static_cast<size_t>(r)]; }
     // Sets a row's text directly.
-    void setRow(int r, const std::string& text) { t->mem.TextBuf1[static_cast<size_t>(r)] = text; }
+    void setRow(int r, const std::string& text) { mv::RawMemory(t->mem).TextBuf1[static_cast<size_t>(r)] = text; }
     // Memory holding rows 0..last, cursor on ring row `cur` shown at its line.
     void fill(int last, int cur = 0)
     {
-        t->mem.LastRow = last;
-        t->mem.CurMemRow = cur;
-        t->mem.CurRow = cur;
+        mv::RawMemory(t->mem).LastRow = last;
+        mv::RawMemory(t->mem).CurMemRow = cur;
+        mv::RawMemory(t->mem).CurRow = cur;
         for (int r = 0; r <= last; ++r) setRow(r, "row" + std::to_string(r));
     }
 

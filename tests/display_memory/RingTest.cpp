@@ -1,5 +1,6 @@
 // The ring and its cursor rows, scrolling, memory lock and the line advance.
 #include "MemoryFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,15 @@ TEST(Ring, PendingCursorRowInEmptyMemory)
 {
     Mem x(20);
     auto& m = x.m();
-    m.CurRow = 3;
-    m.CursorPastEnd = m.SetNewCurRow();
-    EXPECT_EQ(m.AbsCurRow, 3);
-    EXPECT_TRUE(m.CursorPastEnd);
+    mv::RawMemory(m).CurRow = 3;
+    mv::RawMemory(m).CursorPastEnd = m.SetNewCurRow();
+    EXPECT_EQ(m.AbsCurRow(), 3);
+    EXPECT_TRUE(m.CursorPastEnd());
     m.ResolvePendingCurRow();
-    EXPECT_EQ(m.LastRow, 3);
-    EXPECT_EQ(m.CurMemRow, 3);
-    EXPECT_EQ(m.AbsCurRow, -1);
-    EXPECT_FALSE(m.CursorPastEnd);
+    EXPECT_EQ(m.LastRow(), 3);
+    EXPECT_EQ(m.CurMemRow(), 3);
+    EXPECT_EQ(m.AbsCurRow(), -1);
+    EXPECT_FALSE(m.CursorPastEnd());
 }
 
 TEST(Ring, PendingRowBeyondMaxRowWrapsOnResolution)
@@ -25,15 +26,15 @@ TEST(Ring, PendingRowBeyondMaxRowWrapsOnResolution)
     Mem x(40);  // MaxRow 39
     auto& m = x.m();
     x.fill(30);
-    m.TopRow = 20;
-    m.CurRow = 23;
-    m.CursorPastEnd = m.SetNewCurRow();
-    EXPECT_EQ(m.AbsCurRow, 43);
-    EXPECT_TRUE(m.CursorPastEnd);
+    mv::RawMemory(m).TopRow = 20;
+    mv::RawMemory(m).CurRow = 23;
+    mv::RawMemory(m).CursorPastEnd = m.SetNewCurRow();
+    EXPECT_EQ(m.AbsCurRow(), 43);
+    EXPECT_TRUE(m.CursorPastEnd());
     m.ResolvePendingCurRow();
-    EXPECT_EQ(m.CurMemRow, 3);
-    EXPECT_EQ(m.LastRow, 3);
-    EXPECT_EQ(m.FirstRow, 4);
+    EXPECT_EQ(m.CurMemRow(), 3);
+    EXPECT_EQ(m.LastRow(), 3);
+    EXPECT_EQ(m.FirstRow(), 4);
     EXPECT_EQ(x.row(3), "") << "a reused row is cleared";
     EXPECT_EQ(x.row(4), "row4");
 }
@@ -51,12 +52,12 @@ TEST(Ring, SetNewCurRowInAWrappedRing)
     for (const Case& c : cases) {
         Mem x(40);
         auto& m = x.m();
-        m.FirstRow = c.first;
-        m.LastRow = c.last;
-        m.TopRow = c.top;
-        m.CurRow = c.curRow;
+        mv::RawMemory(m).FirstRow = c.first;
+        mv::RawMemory(m).LastRow = c.last;
+        mv::RawMemory(m).TopRow = c.top;
+        mv::RawMemory(m).CurRow = c.curRow;
         EXPECT_EQ(m.SetNewCurRow(), c.past) << c.top << "+" << c.curRow;
-        EXPECT_EQ(m.AbsCurRow, c.abs) << c.top << "+" << c.curRow;
+        EXPECT_EQ(m.AbsCurRow(), c.abs) << c.top << "+" << c.curRow;
     }
 }
 
@@ -66,26 +67,26 @@ TEST(Ring, LineAdvanceWrapsTheRingAndGivesUpTheOldestRow)
     auto& m = x.m();
     x.put("old\r");
     for (int i = 0; i < 19; ++i) x.put("\n");
-    EXPECT_EQ(m.LastRow, 19);
-    EXPECT_EQ(m.FirstRow, 0);
+    EXPECT_EQ(m.LastRow(), 19);
+    EXPECT_EQ(m.FirstRow(), 0);
     x.put("\nnew");
-    EXPECT_EQ(m.CurMemRow, 0);
-    EXPECT_EQ(m.LastRow, 0);
-    EXPECT_EQ(m.FirstRow, 1);
+    EXPECT_EQ(m.CurMemRow(), 0);
+    EXPECT_EQ(m.LastRow(), 0);
+    EXPECT_EQ(m.FirstRow(), 1);
     EXPECT_EQ(x.row(0), "new");
-    EXPECT_EQ(m.CurRow, 4);
-    EXPECT_EQ(m.TopRow, 16);
+    EXPECT_EQ(m.CurRow(), 4);
+    EXPECT_EQ(m.TopRow(), 16);
     EXPECT_EQ(m.RowsInUse(), 20);
 
     // An advance from an older row moves into the existing row untouched.
-    m.CurMemRow = 5;
-    m.CurRow = 0;
-    m.TopRow = 5;
+    mv::RawMemory(m).CurMemRow = 5;
+    mv::RawMemory(m).CurRow = 0;
+    mv::RawMemory(m).TopRow = 5;
     x.setRow(6, "keep");
     x.put("\n");
-    EXPECT_EQ(m.CurMemRow, 6);
+    EXPECT_EQ(m.CurMemRow(), 6);
     EXPECT_EQ(x.row(6), "keep");
-    EXPECT_EQ(m.LastRow, 0);
+    EXPECT_EQ(m.LastRow(), 0);
 }
 
 TEST(Ring, SetRelCurRowKeepsTheCursorRow)
@@ -95,11 +96,11 @@ TEST(Ring, SetRelCurRowKeepsTheCursorRow)
     for (const Case& c : cases) {
         Mem x(40, 20);
         auto& m = x.m();
-        m.TopRow = c.top;
-        m.CurRow = c.curRow;
+        mv::RawMemory(m).TopRow = c.top;
+        mv::RawMemory(m).CurRow = c.curRow;
         m.SetRelCurRow(24);
-        EXPECT_EQ(m.TopRow, c.newTop);
-        EXPECT_EQ(m.CurRow, c.newCurRow);
+        EXPECT_EQ(m.TopRow(), c.newTop);
+        EXPECT_EQ(m.CurRow(), c.newCurRow);
     }
 }
 
@@ -115,8 +116,8 @@ TEST(Ring, ResetBufferWidthsClampsTheRightMarginAndEmptiesMemory)
         x.a().render.TerminalWindow.Width = 8 + 8 * c.width;
         m.ResetBufferWidths();
         EXPECT_EQ(m.RightMargin, c.expect);
-        EXPECT_EQ(m.LastRow, 0);
-        EXPECT_EQ(m.CurCol, 0);
+        EXPECT_EQ(m.LastRow(), 0);
+        EXPECT_EQ(m.CurCol(), 0);
         EXPECT_EQ(x.row(0), "");
         EXPECT_EQ(x.row(1), "");
         EXPECT_EQ(x.a().render.VisibleCols, c.width);
@@ -129,37 +130,37 @@ TEST(Scrolling, ScrollTermDownAndUp)
     Mem x(40, 5);
     auto& m = x.m();
     x.fill(30);
-    m.TopRow = 28;
+    mv::RawMemory(m).TopRow = 28;
     m.ScrollTermDown(5);
-    EXPECT_EQ(m.TopRow, 30);
+    EXPECT_EQ(m.TopRow(), 30);
     EXPECT_EQ(m.RowChanged[-1], -1);
 
     m.RowChanged[-1] = 0;
-    m.CursorPastEnd = true;
+    mv::RawMemory(m).CursorPastEnd = true;
     m.ScrollTermDown(1);
-    EXPECT_EQ(m.TopRow, 30);
-    EXPECT_TRUE(m.CursorPastEnd) << "nothing at all changes at the newest row";
+    EXPECT_EQ(m.TopRow(), 30);
+    EXPECT_TRUE(m.CursorPastEnd()) << "nothing at all changes at the newest row";
     EXPECT_EQ(m.RowChanged[-1], 0);
 
-    m.TopRow = 0;
-    m.CurRow = 3;
+    mv::RawMemory(m).TopRow = 0;
+    mv::RawMemory(m).CurRow = 3;
     m.ScrollTermUp(5);
-    EXPECT_EQ(m.TopRow, 0);
-    EXPECT_EQ(m.CurRow, 0);
+    EXPECT_EQ(m.TopRow(), 0);
+    EXPECT_EQ(m.CurRow(), 0);
     EXPECT_EQ(m.RowChanged[-1], 0);
 
     // Wrapped ring: FirstRow 11, LastRow 10.
-    m.FirstRow = 11;
-    m.LastRow = 10;
-    m.TopRow = 38;
+    mv::RawMemory(m).FirstRow = 11;
+    mv::RawMemory(m).LastRow = 10;
+    mv::RawMemory(m).TopRow = 38;
     m.ScrollTermDown(3);
-    EXPECT_EQ(m.TopRow, 1);
-    m.TopRow = 2;
+    EXPECT_EQ(m.TopRow(), 1);
+    mv::RawMemory(m).TopRow = 2;
     m.ScrollTermUp(5);
-    EXPECT_EQ(m.TopRow, 37);
-    m.TopRow = 12;
+    EXPECT_EQ(m.TopRow(), 37);
+    mv::RawMemory(m).TopRow = 12;
     m.ScrollTermUp(5);
-    EXPECT_EQ(m.TopRow, 11) << "not before the oldest row";
+    EXPECT_EQ(m.TopRow(), 11) << "not before the oldest row";
 }
 
 TEST(MemoryLock, TurningOnAndOff)
@@ -167,14 +168,14 @@ TEST(MemoryLock, TurningOnAndOff)
     Mem x(40, 40);
     auto& m = x.m();
     x.fill(35);
-    m.CurRow = 0;
+    mv::RawMemory(m).CurRow = 0;
     m.MemLock("ON");
     EXPECT_FALSE(m.MemoryLock) << "refused on the top line";
 
-    m.CurRow = 30;
+    mv::RawMemory(m).CurRow = 30;
     m.MemLock("on ");
     EXPECT_TRUE(m.MemoryLock);
-    EXPECT_EQ(m.CurRow, 23);
+    EXPECT_EQ(m.CurRow(), 23);
     EXPECT_EQ(m.LockedRowMax, 22);
     EXPECT_EQ(x.a().fkeys.FuncKeyLabel2[3][5], "  Lock *");
     m.MemLock("OFF");
@@ -184,11 +185,11 @@ TEST(MemoryLock, TurningOnAndOff)
     // The cursor below the end of memory: the missing rows are appended.
     Mem y(40, 24);
     y.fill(3);
-    y.m().CurRow = 6;
-    y.m().CursorPastEnd = y.m().SetNewCurRow();  // as the cursor keys leave it
+    mv::RawMemory(y.m()).CurRow = 6;
+    mv::RawMemory(y.m()).CursorPastEnd = y.m().SetNewCurRow();  // as the cursor keys leave it
     y.m().MemLock("ON");
-    EXPECT_EQ(y.m().LastRow, 6);
-    EXPECT_EQ(y.m().CurMemRow, 6);
+    EXPECT_EQ(y.m().LastRow(), 6);
+    EXPECT_EQ(y.m().CurMemRow(), 6);
     EXPECT_EQ(y.m().LockedRowMax, 5);
 }
 
@@ -197,13 +198,13 @@ TEST(MemoryLock, ScrollMemLockDownAndUp)
     Mem x(40, 10);
     auto& m = x.m();
     x.fill(6);  // rows 0-4 locked (L = 4), rows 5 and 6 below
-    m.CurRow = 5;
+    mv::RawMemory(m).CurRow = 5;
     m.MemLock("ON");
     ASSERT_EQ(m.LockedRowMax, 4);
     m.MemLockScrollRows = 1;
     m.MemLockScrollDir = 1;
     m.ScrollMemLock();
-    EXPECT_EQ(m.TopRow, 1);
+    EXPECT_EQ(m.TopRow(), 1);
     EXPECT_EQ(x.row(0), "row5") << "the first row under the lock moved before it";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(x.row(1 + i), "row" + std::to_string(i));
     EXPECT_EQ(x.row(6), "row6");
@@ -212,25 +213,25 @@ TEST(MemoryLock, ScrollMemLockDownAndUp)
 
     // Only the newest row below the lock: nothing moves.
     m.ScrollMemLock();
-    EXPECT_EQ(m.TopRow, 1);
+    EXPECT_EQ(m.TopRow(), 1);
 
     // Up by 24 with L = 4 moves 19 rows, or fewer when the oldest row is closer.
     Mem y(40, 10);
     y.fill(35);
-    y.m().TopRow = 25;
-    y.m().CurRow = 5;
+    mv::RawMemory(y.m()).TopRow = 25;
+    mv::RawMemory(y.m()).CurRow = 5;
     y.m().MemLock("ON");
     y.m().MemLockScrollRows = 24;
     y.m().MemLockScrollDir = -1;
     y.m().ScrollMemLock();
-    EXPECT_EQ(y.m().TopRow, 6);
+    EXPECT_EQ(y.m().TopRow(), 6);
     EXPECT_EQ(y.m().MemLockScrollRows, 19);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(y.row(6 + i), "row" + std::to_string(25 + i));
     EXPECT_EQ(y.row(11), "row6");
     EXPECT_EQ(y.row(29), "row24");
     y.m().MemLockScrollRows = 24;
     y.m().ScrollMemLock();
-    EXPECT_EQ(y.m().TopRow, 0);
+    EXPECT_EQ(y.m().TopRow(), 0);
     EXPECT_EQ(y.m().MemLockScrollRows, 6);
 }
 
@@ -243,13 +244,13 @@ TEST(MemoryLock, LineAdvanceKeepsLockedLinesInPlace)
     ASSERT_EQ(m.LockedRowMax, 2);
     m.LockedRowMax = 1;  // two locked lines
     x.put("\n");
-    EXPECT_EQ(m.TopRow, 1);
+    EXPECT_EQ(m.TopRow(), 1);
     EXPECT_EQ(x.row(0), "row2") << "the former third line lies just above the locked lines";
     EXPECT_EQ(x.row(1), "row0");
     EXPECT_EQ(x.row(2), "row1");
     EXPECT_EQ(x.row(3), "row3");
-    EXPECT_EQ(m.CurMemRow, 4);
-    EXPECT_EQ(m.CurRow, 3);
+    EXPECT_EQ(m.CurMemRow(), 4);
+    EXPECT_EQ(m.CurRow(), 3);
 }
 
 TEST(LineAdvance, LogsAndSelection)

@@ -27,8 +27,8 @@ void CheckVimScreen(Term& t)
     EXPECT_EQ(status.substr(76, 3), "All");
     EXPECT_NE(t.enh(23, 62), 'B');  // the ruler is plain text
     // Vim leaves the cursor after the inserted text.
-    EXPECT_EQ(t.mem().CurRow, 3);
-    EXPECT_EQ(t.mem().CurCol, 15);
+    EXPECT_EQ(t.mem().CurRow(), 3);
+    EXPECT_EQ(t.mem().CurCol(), 15);
     EXPECT_TRUE(t.link->sent.empty());
 }
 

@@ -1,6 +1,7 @@
 // The cursor and editing procedures that the keys and the host share.
 
 #include "HostTestSupport.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -61,13 +62,13 @@ TEST(DeleteCharacter, PastTheEndOrOnAnEmptyRowChangesNothing)
 {
     Term t;
     t.feed("x" + E + "B" + E + "B" + E + "P");  // the host's moves leave the row pending past the end
-    EXPECT_TRUE(t.mem().CursorPastEnd);
-    EXPECT_EQ(t.mem().LastRow, 0);
+    EXPECT_TRUE(t.mem().CursorPastEnd());
+    EXPECT_EQ(t.mem().LastRow(), 0);
     EXPECT_EQ(t.line(0), "x");
     Term one;
     one.feed("z" + E + "&a0C" + E + "P");
     EXPECT_EQ(one.line(0), "");
-    EXPECT_EQ(one.mem().TextBufLen[one.mem().RowOfLine(0)], 0);
+    EXPECT_EQ(one.mem().TextBufLen()[one.mem().RowOfLine(0)], 0);
 }
 
 TEST(DeleteLine, LastRowIsEmptiedOtherRowsCloseUp)
@@ -75,11 +76,11 @@ TEST(DeleteLine, LastRowIsEmptiedOtherRowsCloseUp)
     Term t;
     t.feed("a\r\nb\r\nc");
     t.feed(E + "M");  // on the newest row
-    EXPECT_EQ(t.mem().LastRow, 2);
+    EXPECT_EQ(t.mem().LastRow(), 2);
     EXPECT_EQ(t.line(2), "");
     EXPECT_NE(t.mem().RowChanged[-2], 0);
     t.feed(E + "&a0y0C" + E + "M");
-    EXPECT_EQ(t.mem().LastRow, 1);
+    EXPECT_EQ(t.mem().LastRow(), 1);
     EXPECT_EQ(t.line(0), "b");
 }
 
@@ -96,31 +97,31 @@ TEST(InsertLine, FullMemoryGivesUpTheOldestRowOrTheNewestWhenTheOldestIsShown)
     {
         auto t = filled();
         auto& m = t->mem();
-        ASSERT_EQ(m.NextRow(m.LastRow), m.FirstRow);
-        ASSERT_NE(m.TopRow, m.FirstRow);
+        ASSERT_EQ(m.NextRow(m.LastRow()), m.FirstRow());
+        ASSERT_NE(m.TopRow(), m.FirstRow());
         t->feed(E + "&a0y0C" + E + "L");
-        EXPECT_EQ(m.TextBuf1[m.FirstRow], "row1");  // the oldest went
-        EXPECT_EQ(m.TextBuf1[m.LastRow], "row29");
+        EXPECT_EQ(m.TextBuf1()[m.FirstRow()], "row1");  // the oldest went
+        EXPECT_EQ(m.TextBuf1()[m.LastRow()], "row29");
         EXPECT_EQ(t->line(0), "");
-        EXPECT_EQ(m.CurCol, m.LeftMargin);
+        EXPECT_EQ(m.CurCol(), m.LeftMargin);
     }
     {
         auto t = filled();
         auto& m = t->mem();
-        m.TopRow = m.FirstRow;
-        m.CurRow = 0;
-        m.AbsCurRow = m.FirstRow;
-        m.CursorPastEnd = false;
+        mv::RawMemory(m).TopRow = m.FirstRow();
+        mv::RawMemory(m).CurRow = 0;
+        mv::RawMemory(m).AbsCurRow = m.FirstRow();
+        mv::RawMemory(m).CursorPastEnd = false;
         t->app().keyboard.ExecInsertKey(2);
-        EXPECT_EQ(m.TextBuf1[m.FirstRow], "");         // the inserted row
-        EXPECT_EQ(m.TextBuf1[m.NextRow(m.FirstRow)], "row0");
-        EXPECT_EQ(m.TextBuf1[m.LastRow], "row28");     // the newest went
+        EXPECT_EQ(m.TextBuf1()[m.FirstRow()], "");         // the inserted row
+        EXPECT_EQ(m.TextBuf1()[m.NextRow(m.FirstRow())], "row0");
+        EXPECT_EQ(m.TextBuf1()[m.LastRow()], "row28");     // the newest went
     }
     Term past;
     past.feed("x" + E + "B" + E + "B");
-    ASSERT_TRUE(past.mem().CursorPastEnd);
+    ASSERT_TRUE(past.mem().CursorPastEnd());
     past.app().keyboard.ExecInsertKey(2);
-    EXPECT_EQ(past.mem().LastRow, 0);
+    EXPECT_EQ(past.mem().LastRow(), 0);
 }
 
 TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
@@ -140,12 +141,12 @@ TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
             auto& m = t.mem();
             std::string form;
             ASSERT_TRUE(mv::runs::Encode({{']', 2}, {r.code, 4}, {']', 0}}, form));
-            m.FormBuf[m.RowOfLine(0)] = form;
+            mv::RawMemory(m).FormBuf[m.RowOfLine(0)] = form;
             t.app().fkeys.FormatMode = true;
-            m.AbsCurRow = -1;
-            m.CurMemRow = m.RowOfLine(0);
-            m.CurRow = 0;
-            m.CurCol = r.col;
+            mv::RawMemory(m).AbsCurRow = -1;
+            mv::RawMemory(m).CurMemRow = m.RowOfLine(0);
+            mv::RawMemory(m).CurRow = 0;
+            mv::RawMemory(m).CurCol = r.col;
             t.app().keyboard.ExecDeleteKey(shift);
             EXPECT_EQ(t.line(0), r.after) << r.code << " col " << r.col << " shift " << shift;
         }
@@ -179,7 +180,7 @@ TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)
     auto& kb = t.app().keyboard;
     kb.ExecHomeKey(2);
     EXPECT_EQ(t.line(0), "one");
-    EXPECT_EQ(t.mem().CurRow, 0);
+    EXPECT_EQ(t.mem().CurRow(), 0);
     kb.ExecHomeKey(2);
     EXPECT_EQ(t.line(0), "");
     EXPECT_EQ(t.line(2), "");
@@ -201,16 +202,16 @@ TEST(EndKey, CursorGoesBelowALastRowThatHoldsText)
     Term t;
     t.feed("a\r\nb" + E + "H");
     t.app().keyboard.ExecEndKey(0);
-    EXPECT_EQ(t.mem().CurRow, 2);
-    EXPECT_EQ(t.mem().CurCol, 0);
+    EXPECT_EQ(t.mem().CurRow(), 2);
+    EXPECT_EQ(t.mem().CurCol(), 0);
     Term empty;
     empty.feed("a\r\n" + E + "H");
     empty.app().keyboard.ExecEndKey(0);
-    EXPECT_EQ(empty.mem().CurRow, 1);
+    EXPECT_EQ(empty.mem().CurRow(), 1);
     Term eol;
     eol.feed("abcdef" + E + "&a1C");
     eol.app().keyboard.ExecEndKey(1);
-    EXPECT_EQ(eol.mem().CurCol, 6);
+    EXPECT_EQ(eol.mem().CurCol(), 6);
 }
 
 TEST(TabKey, NoStopGoesToTheLeftMarginOfTheNextLineAndBackTabReturns)
@@ -219,8 +220,8 @@ TEST(TabKey, NoStopGoesToTheLeftMarginOfTheNextLineAndBackTabReturns)
     t.feed(E + "3" + "ab" + E + "I" + "c");
     EXPECT_EQ(t.line(1), "c");
     t.feed(E + "&a1y0C" + E + "i");
-    EXPECT_EQ(t.mem().CurRow, 0);
-    EXPECT_EQ(t.mem().CurCol, 0);  // no stop left of the right margin: the left margin
+    EXPECT_EQ(t.mem().CurRow(), 0);
+    EXPECT_EQ(t.mem().CurCol(), 0);  // no stop left of the right margin: the left margin
 }
 
 TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
@@ -229,7 +230,7 @@ TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
     Term t;
     t.feed("x" + E + "W" + E + "&a5y3C" + E + "i" + E + "I" + "y");
     EXPECT_TRUE(t.app().fkeys.FormatMode);
-    EXPECT_EQ(t.mem().CurCol, 3);
+    EXPECT_EQ(t.mem().CurCol(), 3);
 }
 
 TEST(FormatMode, TabMovesBetweenUnprotectedFieldsAndWraps)
@@ -237,14 +238,14 @@ TEST(FormatMode, TabMovesBetweenUnprotectedFieldsAndWraps)
     Term t;
     t.feed(E + "&a2C" + E + "[" + E + "&a6C" + E + "]" + E + "&a10C" + E + "[" + E + "&a14C" + E + "]");
     t.feed(E + "&a0C" + E + "W");
-    EXPECT_EQ(t.mem().CurCol, 2);  // format mode puts the cursor on the first field
+    EXPECT_EQ(t.mem().CurCol(), 2);  // format mode puts the cursor on the first field
     auto& kb = t.app().keyboard;
     kb.ExecTabKey(0);
-    EXPECT_EQ(t.mem().CurCol, 10);
+    EXPECT_EQ(t.mem().CurCol(), 10);
     kb.ExecTabKey(0);
-    EXPECT_EQ(t.mem().CurCol, 2);  // from the last field back to the first
+    EXPECT_EQ(t.mem().CurCol(), 2);  // from the last field back to the first
     kb.ExecTabKey(1);
-    EXPECT_EQ(t.mem().CurCol, 10);
+    EXPECT_EQ(t.mem().CurCol(), 10);
 }
 
 } // namespace

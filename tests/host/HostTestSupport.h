@@ -26,10 +26,10 @@ struct Term {
     void feed(const std::string& bytes, std::size_t chunk = 0) { mv::FeedHostBytes(*t, bytes, chunk, true); }
 
     // Text of window line L.
-    std::string line(int L) { return t->mem.TextBuf1[t->mem.RowOfLine(L)]; }
+    std::string line(int L) { return t->mem.TextBuf1()[t->mem.RowOfLine(L)]; }
     // The enhancement code in effect at column col of window line L (' ' none).
-    char enh(int L, int col) { return CodeAt(t->mem.CntlBuf[t->mem.RowOfLine(L)], col); }
-    char set(int L, int col) { return CodeAt(t->mem.ShiftBuf[t->mem.RowOfLine(L)], col); }
+    char enh(int L, int col) { return CodeAt(t->mem.CntlBuf()[t->mem.RowOfLine(L)], col); }
+    char set(int L, int col) { return CodeAt(t->mem.ShiftBuf()[t->mem.RowOfLine(L)], col); }
     static char CodeAt(const std::string& runs, int col)
     {
         int start = 0;
@@ -48,9 +48,9 @@ struct Term {
     {
         const auto& m = t->mem;
         std::ostringstream s;
-        s << mv::WindowDump(*t) << "\ncursor " << m.CurCol << "," << m.CurRow << " abs " << m.AbsCurRow
-          << " mem " << m.CurMemRow << " past " << m.CursorPastEnd << " rows " << m.FirstRow << "-"
-          << m.LastRow << " top " << m.TopRow << " margins " << m.LeftMargin << "," << m.RightMargin
+        s << mv::WindowDump(*t) << "\ncursor " << m.CurCol() << "," << m.CurRow() << " abs " << m.AbsCurRow()
+          << " mem " << m.CurMemRow() << " past " << m.CursorPastEnd() << " rows " << m.FirstRow() << "-"
+          << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin << "," << m.RightMargin
           << " insert " << t->render.InsertStatus.Visible << " esc " << t->host.InEscSequence << " sent "
           << link->sent.size();
         return s.str();

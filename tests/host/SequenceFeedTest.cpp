@@ -34,8 +34,8 @@ std::vector<Case> Cases()
         {"absolute addressing", "ab" + E + "&a5c3YXY",
          [](Term& t) {
              EXPECT_EQ(t.line(3), "     XY");
-             EXPECT_EQ(t.mem().CurCol, 7);
-             EXPECT_EQ(t.mem().CurRow, 3);
+             EXPECT_EQ(t.mem().CurCol(), 7);
+             EXPECT_EQ(t.mem().CurRow(), 3);
          }},
         {"relative column and later row parameter wins", "abcdef" + E + "&a-2C" + "X" + E + "&a12r2Y" + "Z",
          [](Term& t) {
@@ -65,10 +65,10 @@ std::vector<Case> Cases()
         {"enhancement with a digit is dropped", "A" + E + "&d1B" + "B" + E + "&dxB" + "C",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ABC");
-             EXPECT_EQ(t.mem().CntlBuf[t.mem().RowOfLine(0)], "");
+             EXPECT_EQ(t.mem().CntlBuf()[t.mem().RowOfLine(0)], "");
          }},
         {"normal enhancement at column 0 of an empty row stores nothing", E + "&d@",
-         [](Term& t) { EXPECT_EQ(t.mem().CntlBuf[t.mem().RowOfLine(0)], ""); }},
+         [](Term& t) { EXPECT_EQ(t.mem().CntlBuf()[t.mem().RowOfLine(0)], ""); }},
         {"delete, insert characters and insert mode", "abcdef" + E + "&a1C" + E + "P" + E + "QXY" + E + "R" + "z",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "aXYzdef");
@@ -86,7 +86,7 @@ std::vector<Case> Cases()
          [](Term& t) {
              EXPECT_EQ(t.line(23).substr(0, 2), "u ");  // padded through column 79 by the addressing
              EXPECT_EQ(t.line(0), "r");
-             EXPECT_EQ(t.mem().TopRow, 0);
+             EXPECT_EQ(t.mem().TopRow(), 0);
          }},
         {"home and cursor left", "abc\r\ndef" + E + "H" + E + "C" + E + "C" + "X" + E + "D" + E + "D" + "Y",
          [](Term& t) { EXPECT_EQ(t.line(0), "aYX"); }},
@@ -128,25 +128,25 @@ std::vector<Case> Cases()
          }},
         {"memory-row addressing scrolls back to the oldest row", Lines(40) + E + "&a0c0R" + "X",
          [](Term& t) {
-             EXPECT_EQ(t.mem().TopRow, t.mem().FirstRow);
-             EXPECT_EQ(t.mem().CurRow, 0);
+             EXPECT_EQ(t.mem().TopRow(), t.mem().FirstRow());
+             EXPECT_EQ(t.mem().CurRow(), 0);
              EXPECT_EQ(t.line(0), "Xine0");
          }},
         {"relative window line above the window scrolls back", Lines(40) + E + "&a0c2Y" + E + "&a-5Y" + "Y",
          [](Term& t) {
              // Window line 2 shows line18; five rows up is line13, three rows above the window.
-             EXPECT_EQ(t.mem().CurRow, 0);
+             EXPECT_EQ(t.mem().CurRow(), 0);
              EXPECT_EQ(t.line(0), "Yine13");
              EXPECT_EQ(t.line(1), "line14");
          }},
         {"relative window line below stays on the last line", E + "&a23Y" + E + "&a+5Y" + "b",
          [](Term& t) {
-             EXPECT_EQ(t.mem().CurRow, 23);
-             EXPECT_EQ(t.mem().TopRow, 0);
+             EXPECT_EQ(t.mem().CurRow(), 23);
+             EXPECT_EQ(t.mem().TopRow(), 0);
          }},
         {"ring-row addressing", Lines(40) + E + "%a3c4R" + "Q",
          [](Term& t) {
-             EXPECT_EQ(t.mem().TopRow, 4);
+             EXPECT_EQ(t.mem().TopRow(), 4);
              EXPECT_EQ(t.line(0), "linQ4");
          }},
         {"an over-long sequence is dropped and what follows is text",

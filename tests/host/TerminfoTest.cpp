@@ -33,8 +33,8 @@ TEST_F(Terminfo, CursorAddressingPlacesTheCursor)
     for (const Row& r : rows) {
         Term t;
         t.feed("junk\r\n" + cap(r.cap));
-        EXPECT_EQ(t.mem().CurCol, r.col) << r.cap;
-        EXPECT_EQ(t.mem().CurRow, r.line) << r.cap;
+        EXPECT_EQ(t.mem().CurCol(), r.col) << r.cap;
+        EXPECT_EQ(t.mem().CurRow(), r.line) << r.cap;
         if (r.col < 79) {
             t.feed("*");
             EXPECT_EQ(t.line(r.line)[static_cast<std::size_t>(r.col)], '*') << r.cap;

@@ -84,7 +84,7 @@ TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
         SCOPED_TRACE(c.body);
         app->fkeys.XmitCursorAddress = false;
         const std::string seq = ESC + "&x" + c.body;
-        EXPECT_EQ(app->host.EscTermConfig(seq, static_cast<int>(seq.size())), c.result);
+        EXPECT_EQ(app->host.EscTermConfig(Parsed(seq)), c.result == 0 ? mv::EscResult::Done : mv::EscResult::Refused);
         EXPECT_EQ(app->fkeys.XmitCursorAddress, c.prefix && c.result == 0);
     }
     Receive(ESC + "%p2f1h200N");
@@ -111,7 +111,7 @@ TEST_F(DialogueTest, LineWidthResetsTheMargins)
     m.ScreenChanged = false;
     m.RowChanged[-1] = 0;
     const std::string repaint = ESC + "&wF";  // marked for the heartbeat's repaint
-    app->host.EscDisplayWidth(repaint, static_cast<int>(repaint.size()));
+    app->host.EscDisplayWidth(Parsed(repaint));
     EXPECT_EQ(m.RowChanged[-1], -1);
     EXPECT_TRUE(m.ScreenChanged);
 }
@@ -164,7 +164,7 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
     EXPECT_EQ(app->comm.connection.NetworkType, 0);
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
 
-    EXPECT_EQ(app->host.EscDisplayDump(ESC + "%d5s-3E", 7), -2);
+    EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
 }
 
 TEST_F(DialogueTest, FormsApplicationFlagAndProgramEnd)

@@ -37,7 +37,7 @@ TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
 {
     Receive("Name: " + DC1);
-    EXPECT_EQ(app->mem.TextBufLen[app->mem.LastRow], 6);
+    EXPECT_EQ(app->mem.TextBufLen()[app->mem.LastRow()], 6);
 }
 
 TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)

@@ -4,6 +4,7 @@
 // is read back from the fake.
 
 #include "comm/Transport.h"
+#include "host/EscSequence.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,14 @@
 namespace mvtest {
 
 inline const std::string ESC = "\x1b";
+
+// A whole sequence (ESC through its terminator) as the collector parses it.
+inline mv::EscSequence Parsed(const std::string& seq)
+{
+    mv::EscSequence parsed;
+    parsed.Parse(seq, static_cast<int>(seq.size()));
+    return parsed;
+}
 inline const std::string DC1 = "\x11";
 inline const std::string DC2 = "\x12";
 inline const std::string CR = "\r";

@@ -14,7 +14,7 @@ class FormDownloadTest : public DialogueTest {
 protected:
     std::string FormFile() { return ReadFileBytes(app->host.FormFilePath()); }
     bool FormFileExists() { return std::filesystem::exists(app->host.FormFilePath()); }
-    std::string ShownLine() { return app->mem.TextBuf1[app->mem.CurMemRow]; }
+    std::string ShownLine() { return app->mem.TextBuf1()[app->mem.CurMemRow()]; }
 };
 
 TEST_F(FormDownloadTest, WholeDownloadInOneReception)

@@ -46,7 +46,7 @@ TEST_F(RecordModeTest, PrinterAndDiskCapturesWithoutDisplay)
     Receive("AB\r\nCD\r\n");
     EXPECT_EQ(DiskCapture(), "AB\r\nCD\r\n");
     EXPECT_EQ(PrinterCapture(), "AB\r\nCD\r\n");
-    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow], "");  // nothing shown
+    EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()], "");  // nothing shown
 
     Receive("EF");
     Receive("GH");
@@ -58,7 +58,7 @@ TEST_F(RecordModeTest, PrinterAndDiskCapturesWithoutDisplay)
     EXPECT_EQ(app->output.PrintRequests.back(), "record " + app->output.PrinterCapturePath());
     EXPECT_EQ(Sent(), "S" + CR);
     EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
-    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow], "after");  // interpreted again after the record
+    EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()], "after");  // interpreted again after the record
 }
 
 TEST_F(RecordModeTest, DisplayShowsControlsByNameAndLinesKeepTheirShape)
@@ -66,7 +66,7 @@ TEST_F(RecordModeTest, DisplayShowsControlsByNameAndLinesKeepTheirShape)
     StartRecord("3d5d");
     Receive("x\x07y\r\n\n\r\r\n");
     EXPECT_EQ(DiskCapture(), std::string("x\x07y\r\n\r\n\r\n"));  // an LF alone adds no line; CR CR adds one
-    EXPECT_NE(app->mem.TextBuf1[app->mem.FirstRow].find("x<bell>y"), std::string::npos);
+    EXPECT_NE(app->mem.TextBuf1()[app->mem.FirstRow()].find("x<bell>y"), std::string::npos);
 }
 
 TEST_F(RecordModeTest, TerminatorWithNothingBeforeItWritesNothing)

@@ -85,10 +85,10 @@ TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
     app->comm.ReceiveFromLink("Welcome\r\nlogin: ");
     ASSERT_TRUE(TickUntil([&] { return host->sent == "userA1\r"; }));
     // The answer went out only after the prompt had been shown.
-    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow], "login: ");
+    EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()], "login: ");
 
     const double idleStart = app->platform.MonotonicSeconds();
-    ASSERT_TRUE(TickUntil([&] { return app->mem.TextBuf1[app->mem.CurMemRow].find("mark") == 0; }));
+    ASSERT_TRUE(TickUntil([&] { return app->mem.TextBuf1()[app->mem.CurMemRow()].find("mark") == 0; }));
     EXPECT_GE(app->platform.MonotonicSeconds() - idleStart, 0.3);  // IDLE 0.2, then LOCL's 0.1
 
     Sent();

@@ -41,12 +41,12 @@ TEST_F(DialogueTest, DefinitionLimitsAndClearing)
     auto& fk = app->fkeys;
     Receive(ESC + "&f1k-1L" + "after");  // empties f1's string, takes nothing
     EXPECT_EQ(fk.UserKeyString[0], "");
-    EXPECT_EQ(app->mem.TextBuf1[app->mem.CurMemRow].substr(0, 5), "after");
+    EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()].substr(0, 5), "after");
 
     const std::string long300(300, 'x');
     Receive(ESC + "&f2k300L" + long300.substr(0, 255) + "tail");
     EXPECT_EQ(fk.UserKeyString[1], std::string(80, 'x'));  // 255 taken, 80 kept
-    EXPECT_NE(app->mem.TextBuf1[app->mem.CurMemRow].find("tail"), std::string::npos);
+    EXPECT_NE(app->mem.TextBuf1()[app->mem.CurMemRow()].find("tail"), std::string::npos);
 }
 
 TEST_F(DialogueTest, DefinitionSplitOverReceptionsIsAppliedOnce)
@@ -101,7 +101,7 @@ TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
     EXPECT_TRUE(app->host.ReceiveBuffer.empty());
     // It ran a bounded number of times, then the poll ended.
     size_t stars = 0;
-    for (const std::string& row : app->mem.TextBuf1)
+    for (const std::string& row : app->mem.TextBuf1())
         stars += static_cast<size_t>(std::count(row.begin(), row.end(), '*'));
     EXPECT_EQ(stars, static_cast<size_t>(mv::HostStream::MaxHostKeyRunsPerSecond));
     EXPECT_EQ(Sent(), "");

@@ -69,7 +69,7 @@ void RunSteps(const std::vector<Step>& steps)
         t.app().comm.RemoteMode = s.online;
         t.type(s.keys);
         EXPECT_EQ(t.line(0), s.shown);
-        EXPECT_EQ(t.app().mem.CurCol, s.col);
+        EXPECT_EQ(t.app().mem.CurCol(), s.col);
         EXPECT_EQ(t.app().keyboard.ExtendCharState, s.state);
         EXPECT_EQ(t.sent(), s.sent);
         if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor);

@@ -40,7 +40,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.app().comm.AutoLF = true;
          },
          {Char('x'), Return()}, std::string("x\r\0\n", 4), "x", 0,
-         [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow, 1); }},
+         [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"caps-only mode upper-cases letters only",
          [](KeyTerm& t) { t.app().settings.CapsLockMode = true; }, {Char('q'), Key(mv::vk::Punctuation, 0, 0xE9)},
          "Q\xE9", "", 0, nullptr},
@@ -49,7 +49,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.app().keyboard.StrapA = true;
              t.feed("\r\n\r\n");
          },
-         {Key(mv::vk::Up)}, ESC + "A", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow, 2); }},
+         {Key(mv::vk::Up)}, ESC + "A", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 2); }},
         {"strap A: Shift+Tab sends ESC i, no TAB follows",
          [](KeyTerm& t) { t.app().keyboard.StrapA = true; }, {Tab(1)}, ESC + "i", "", 0, nullptr},
         {"strap A: plain Tab sends one TAB", [](KeyTerm& t) { t.app().keyboard.StrapA = true; }, {Tab()}, "\t", "", 0,
@@ -64,7 +64,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              local(t);
          },
          {Tab(1)}, "", "abcdefghijk", 0, [](KeyTerm& t) {
-             EXPECT_EQ(t.app().mem.CurCol, 0);  // no tab stops: back to the margin
+             EXPECT_EQ(t.app().mem.CurCol(), 0);  // no tab stops: back to the margin
              EXPECT_FALSE(t.app().keyboard.SwallowNextKeyPress);
          }},
         {"remapped Home over Telnet with echo and auto line feed, Shift held",
@@ -74,7 +74,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.app().comm.AutoLF = true;
          },
          {Key(mv::vk::Home, 1)}, std::string("WORD\r\0\n", 7), "WORD", 0,
-         [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow, 1); }},
+         [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"remapped Home over a serial link: sent, not shown",
          [&](KeyTerm& t) {
              remapHome(t);
@@ -116,7 +116,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          },
          {Return()}, "", "abc", 0, [](KeyTerm& t) {
              EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
-             EXPECT_EQ(t.app().mem.CurCol, 3);
+             EXPECT_EQ(t.app().mem.CurCol(), 3);
          }},
         {"Smart Return in block mode with auto line feed types CR LF locally",
          [](KeyTerm& t) {
@@ -125,7 +125,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.app().comm.AutoLF = true;
          },
          {Return()}, "", "", 0, [](KeyTerm& t) {
-             EXPECT_EQ(t.app().mem.CurRow, 1);
+             EXPECT_EQ(t.app().mem.CurRow(), 1);
              EXPECT_FALSE(t.app().render.KeyBoardStatus.Visible);
          }},
         {"keypad Enter as Tab: TAB typed; the main Enter stays Return",
@@ -193,7 +193,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              local(t);
              t.app().comm.AutoLF = true;
          },
-         {Char('z'), Return()}, "", "z", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow, 1); }},
+         {Char('z'), Return()}, "", "z", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"block mode: characters are shown, never sent", [](KeyTerm& t) { t.app().fkeys.XmitMode = 4; },
          {Char('o'), Char('k')}, "", "ok", 0, nullptr},
         {"Ctrl letters typed as control characters go out", none, {Key('G', 2, 7)}, "\x07", "", 0, nullptr},

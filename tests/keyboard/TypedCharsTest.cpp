@@ -83,7 +83,7 @@ TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
         t.telnetEcho();
         t.app().keyboard.XmitFunction(up);
         EXPECT_EQ(t.sent(), up);
-        EXPECT_EQ(t.app().mem.CurRow, 1);
+        EXPECT_EQ(t.app().mem.CurRow(), 1);
     }
     {
         KeyTerm t;  // serial: only sent
@@ -91,7 +91,7 @@ TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
         t.link->serial = true;
         t.app().keyboard.XmitFunction(up);
         EXPECT_EQ(t.sent(), up);
-        EXPECT_EQ(t.app().mem.CurRow, 2);
+        EXPECT_EQ(t.app().mem.CurRow(), 2);
     }
     {
         KeyTerm t;  // block mode: acted on only
@@ -99,7 +99,7 @@ TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
         t.app().fkeys.XmitMode = 4;
         t.app().keyboard.XmitFunction(up);
         EXPECT_EQ(t.sent(), "");
-        EXPECT_EQ(t.app().mem.CurRow, 1);
+        EXPECT_EQ(t.app().mem.CurRow(), 1);
     }
     {
         KeyTerm t;  // an empty text only clears the selection

@@ -70,8 +70,8 @@ TEST(XvfbTypingChild, Window)
 
     auto done = [&] {
         const mv::DisplayMemory& m = app->mem;
-        for (int r = 0; r <= m.LastRow; ++r)
-            if (m.TextBuf1[static_cast<std::size_t>(r)].find('#') != std::string::npos) return true;
+        for (int r = 0; r <= m.LastRow(); ++r)
+            if (m.TextBuf1()[static_cast<std::size_t>(r)].find('#') != std::string::npos) return true;
         return false;
     };
     QElapsedTimer clock;
@@ -81,9 +81,9 @@ TEST(XvfbTypingChild, Window)
         QThread::msleep(5);
     }
     const mv::DisplayMemory& m = app->mem;
-    for (int r = 0; r <= m.LastRow && r < 10; ++r) {
-        std::printf("LINE %d %s\n", r, Hex(m.TextBuf1[static_cast<std::size_t>(r)]).c_str());
-        std::printf("SETS %d %s\n", r, Hex(m.ShiftBuf[static_cast<std::size_t>(r)]).c_str());
+    for (int r = 0; r <= m.LastRow() && r < 10; ++r) {
+        std::printf("LINE %d %s\n", r, Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
+        std::printf("SETS %d %s\n", r, Hex(m.ShiftBuf()[static_cast<std::size_t>(r)]).c_str());
     }
     std::printf("FLAG %d\n", app->settings.ControlCodeFlag ? 1 : 0);
     std::printf("END\n");

@@ -185,9 +185,9 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
 
     // Redone.
     EXPECT_EQ(a.shell.LoadCount, 2);
-    EXPECT_EQ(a.mem.TextBuf1[a.mem.CurMemRow], "");
-    EXPECT_EQ(a.mem.CurCol, 0);
-    EXPECT_EQ(a.mem.LastRow, 0);
+    EXPECT_EQ(a.mem.TextBuf1()[a.mem.CurMemRow()], "");
+    EXPECT_EQ(a.mem.CurCol(), 0);
+    EXPECT_EQ(a.mem.LastRow(), 0);
     EXPECT_EQ(a.host.EscSeqBuffer, "");
     EXPECT_FALSE(a.host.InEscSequence);
     EXPECT_EQ(a.keyboard.KeyRemap[65], "");

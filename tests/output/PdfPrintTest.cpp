@@ -2,6 +2,7 @@
 // pdfinfo and pdftotext: page counts, headers, copies, masking, selection
 // columns, control glyphs and the record capture's form feeds.
 #include "output/gui/OutputWindows.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
 #include "support/TestApp.h"
 
@@ -50,11 +51,11 @@ protected:
     void Fill(int n)
     {
         for (int r = 0; r < n; ++r) {
-            t->mem.TextBuf1[size_t(r)] = "row" + std::to_string(r);
-            t->mem.CntlBuf[size_t(r)].clear();
+            mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "row" + std::to_string(r);
+            mv::RawMemory(t->mem).CntlBuf[size_t(r)].clear();
         }
-        t->mem.FirstRow = 0;
-        t->mem.LastRow = n - 1;
+        mv::RawMemory(t->mem).FirstRow = 0;
+        mv::RawMemory(t->mem).LastRow = n - 1;
     }
 
     int Pages()
@@ -102,9 +103,9 @@ TEST_F(PdfPrintTest, PagesHeadersAndCopies)
 TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
 {
     Fill(4);
-    t->mem.TextBuf1[0] = "user secret end";
-    t->mem.CntlBuf[0] = std::string("\x0f@\x05s\x07@\x03", 7);
-    t->mem.TextBuf1[1] = std::string("esc\x1b" "here", 8);
+    mv::RawMemory(t->mem).TextBuf1[0] = "user secret end";
+    mv::RawMemory(t->mem).CntlBuf[0] = std::string("\x0f@\x05s\x07@\x03", 7);
+    mv::RawMemory(t->mem).TextBuf1[1] = std::string("esc\x1b" "here", 8);
     out.PrintCopies = 1;
     out.PrintHeaderFlag = false;
     out.PrintRange = 1;
@@ -118,8 +119,8 @@ TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
     EXPECT_NE(fonts.find("MorvexPrinter"), std::string::npos) << fonts;
 
     // A rectangle keeps its columns: the selected text stays where it was.
-    t->mem.TextBuf1[2] = "abcdefghij";
-    t->mem.TextBuf1[3] = "ABCDEFGHIJ";
+    mv::RawMemory(t->mem).TextBuf1[2] = "abcdefghij";
+    mv::RawMemory(t->mem).TextBuf1[3] = "ABCDEFGHIJ";
     t->edit.SelectActive = true;
     t->edit.SelectBlockMode = 1;
     t->edit.SelectStartRow = 2;

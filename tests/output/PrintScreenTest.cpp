@@ -1,6 +1,7 @@
 // The print dialog: its boxes and options, OK with the status panel, the
 // panel's Cancel, and Esc while a job prints.
 #include "output/gui/PrintScreen.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ protected:
             doc = std::make_shared<mv::PrintedDocument>();
             return std::make_unique<mv::RecordingPrintSurface>(doc);
         };
-        for (int r = 0; r < 300; ++r) t->mem.TextBuf1[size_t(r)] = "r" + std::to_string(r);
-        t->mem.LastRow = 299;
+        for (int r = 0; r < 300; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "r" + std::to_string(r);
+        mv::RawMemory(t->mem).LastRow = 299;
         t->settings.PrintFontHeight = 10;
     }
 };

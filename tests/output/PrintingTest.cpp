@@ -2,6 +2,7 @@
 // printer: pages, header and footer, masking, selection cuts, the two faces,
 // copies, cancel, failures and the one-job-at-a-time queue.
 #include "support/TestApp.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -48,11 +49,11 @@ protected:
     void Fill(int n)
     {
         for (int r = 0; r < n; ++r) {
-            t->mem.TextBuf1[static_cast<size_t>(r)] = "row" + std::to_string(r);
-            t->mem.CntlBuf[static_cast<size_t>(r)].clear();
+            mv::RawMemory(t->mem).TextBuf1[static_cast<size_t>(r)] = "row" + std::to_string(r);
+            mv::RawMemory(t->mem).CntlBuf[static_cast<size_t>(r)].clear();
         }
-        t->mem.FirstRow = 0;
-        t->mem.LastRow = n - 1;
+        mv::RawMemory(t->mem).FirstRow = 0;
+        mv::RawMemory(t->mem).LastRow = n - 1;
     }
 
     void PrintFromDialog(int copies, bool header, int range = 1)
@@ -226,7 +227,7 @@ TEST_F(PrintTest, SelectionCuts)
 TEST_F(PrintTest, WindowRangeContinuesAtTheStartOfTheRing)
 {
     Fill(400);  // the ring is full: rows 0..399
-    t->mem.TopRow = 395;
+    mv::RawMemory(t->mem).TopRow = 395;
     t->render.ScreenRows = 10;
     PrintFromDialog(1, false, 2);
     const auto lines = BoldLines(doc->pages[0]);
@@ -239,7 +240,7 @@ TEST_F(PrintTest, WindowRangeContinuesAtTheStartOfTheRing)
 TEST_F(PrintTest, ControlCharactersComeFromThePrinterFace)
 {
     Fill(1);
-    t->mem.TextBuf1[0] = std::string("A\x1b" "B\x0c\x00" "C", 6);
+    mv::RawMemory(t->mem).TextBuf1[0] = std::string("A\x1b" "B\x0c\x00" "C", 6);
     PrintFromDialog(1, false);
     const PrintedPage& page = doc->pages[0];
     EXPECT_EQ(page.TextIn("Courier New"), "ABC");

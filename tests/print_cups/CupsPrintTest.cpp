@@ -2,6 +2,7 @@
 // only), adds a PDF queue as the default printer, and the program prints to
 // the system's default printer; the PDF that lands is read back.
 #include "output/gui/OutputWindows.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
 #include "support/TestApp.h"
 
@@ -147,9 +148,9 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     mv::InstallOutputWindows(*t);  // the program's own printer: the system's default queue
     t->settings.PrintFontHeight = 10;
     t->shell.TerminalCaption = "Morvex CUPS";
-    for (int r = 0; r < 100; ++r) t->mem.TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
-    t->mem.FirstRow = 0;
-    t->mem.LastRow = 99;
+    for (int r = 0; r < 100; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
+    mv::RawMemory(t->mem).FirstRow = 0;
+    mv::RawMemory(t->mem).LastRow = 99;
     t->output.PrintCopies = 1;
     t->output.PrintHeaderFlag = true;
     t->output.PrintRange = 1;

@@ -1,6 +1,7 @@
 // Size arithmetic, font sizes, resize handling, layout, scroll bars, colour
 // schemes and the message panel.
 #include "RenderFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include <cstdlib>
 
 using namespace rendertest;
@@ -188,7 +189,7 @@ TEST_F(RenderTest, ManyLinesGetTheirOwnChangeMarks)
     EXPECT_GE(app->mem.RowChanged.hi(), 149);
     for (int row = 0; row < 150; ++row) SetRow(row, "x");
     PaintAll();
-    app->mem.TextBuf1[140] = "y";
+    mv::RawMemory(app->mem).TextBuf1[140] = "y";
     app->mem.RowChanged[140] = 0;
     app->mem.ScreenChanged = true;
     r.DisplayTermScreen();
@@ -341,14 +342,14 @@ TEST_F(RenderTest, HorizontalSetterAndItsEchoGuard)
     r.TermHScroll.Value = 2;
     r.HScrollValue = 2;
     r.LeftCol = 2;
-    m.CurCol = 10;
+    mv::RawMemory(m).CurCol = 10;
     EXPECT_TRUE(r.ChangeHScrollValue(5, true, false));
     EXPECT_EQ(r.TermHScroll.Value, 5);
     EXPECT_EQ(r.HScrollValue, 5);
     EXPECT_EQ(r.LeftCol, 2) << "no scrolling when the mirror was set first";
     EXPECT_TRUE(r.ChangeHScrollValue(8, false, false));
     EXPECT_EQ(r.LeftCol, 5);
-    EXPECT_EQ(m.CurCol, 13);
+    EXPECT_EQ(m.CurCol(), 13);
     r.TermHScroll.Enabled = false;
     EXPECT_FALSE(r.ChangeHScrollValue(0, true, false));
     EXPECT_EQ(r.HScrollValue, 8);
@@ -364,15 +365,15 @@ TEST_F(RenderTest, HorizontalScrollLimits)
     r.HScrollValue = 0;
     r.TermHScroll.Value = 0;
     r.LeftCol = 0;
-    m.CurCol = 120;
+    mv::RawMemory(m).CurCol = 120;
     r.UserSetHScroll(52 + 0, false);
     EXPECT_EQ(r.LeftCol, 52);
-    EXPECT_EQ(m.CurCol, 131) << "the cursor never passes the last column";
+    EXPECT_EQ(m.CurCol(), 131) << "the cursor never passes the last column";
     r.UserSetHScroll(0, false);
     EXPECT_EQ(r.LeftCol, 0);
-    EXPECT_EQ(m.CurCol, 79);
+    EXPECT_EQ(m.CurCol(), 79);
     // The cursor beyond the view pulls it along.
-    m.CurCol = 100;
+    mv::RawMemory(m).CurCol = 100;
     r.LeftCol = 0;
     r.UpdateHScroll();
     EXPECT_EQ(r.LeftCol, 21);
@@ -398,16 +399,16 @@ TEST_F(RenderTest, VerticalBarMovesTheWindowThroughMemory)
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
     for (int row = 0; row < 100; ++row) SetRow(row, "row " + std::to_string(row));
-    m.TopRow = 76;
-    m.CurRow = 23;
+    mv::RawMemory(m).TopRow = 76;
+    mv::RawMemory(m).CurRow = 23;
     PaintAll();
     EXPECT_EQ(r.TermVScroll.Value, 99);
     r.UserSetVScroll(49, false);
-    EXPECT_EQ(m.TopRow, 26);
+    EXPECT_EQ(m.TopRow(), 26);
     EXPECT_EQ(r.VScrollValue, r.TermVScroll.Value);
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'r', r.TermBackColor, r.TermTextColor)));
     r.UserSetVScroll(89, true);  // dragging repaints as it goes
-    EXPECT_EQ(m.TopRow, 66);
+    EXPECT_EQ(m.TopRow(), 66);
 }
 
 TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
@@ -415,8 +416,8 @@ TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
     for (int row = 0; row < 40; ++row) SetRow(row, "row " + std::to_string(row));
-    m.TopRow = 1;
-    m.CurRow = 3;
+    mv::RawMemory(m).TopRow = 1;
+    mv::RawMemory(m).CurRow = 3;
     PaintAll();
     ASSERT_EQ(r.TermVScroll.Value, 4);
     // The user asks for the oldest row; the window can move only one row, so the
@@ -424,7 +425,7 @@ TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
     app->edit.IgnoreNextClick = true;
     const int focus = r.FocusRequests;
     r.UserSetVScroll(0, false);
-    EXPECT_EQ(m.TopRow, 0);
+    EXPECT_EQ(m.TopRow(), 0);
     EXPECT_EQ(r.TermVScroll.Value, 3);
     EXPECT_EQ(r.VScrollValue, 3);
     EXPECT_GT(r.FocusRequests, focus) << "the terminal gets the focus back";

@@ -2,6 +2,7 @@
 // tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
 // the picture and a difference image next to the test's working folder.
 #include "RenderFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,8 +71,8 @@ protected:
         SetRow(20, "ESC \x1b" " CR \r LF \n DC1 \x11");
         SetRow(21, "password: secret!  shown masked", Runs(31, {{'@', 10}, {'h', 8}, {'@', 0}}));
         SetRow(22, "$ ");
-        app->mem.CurRow = 22;
-        app->mem.CurCol = 2;
+        mv::RawMemory(app->mem).CurRow = 22;
+        mv::RawMemory(app->mem).CurCol = 2;
         app->settings.CursorShape = 2;
         app->render.BlinkPhase = true;
         app->render.BlinkCycle = 2;

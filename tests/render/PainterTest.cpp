@@ -1,6 +1,7 @@
 // The painter: enhancements, blink, masking, character sets, control codes,
 // the cursor, the selection and the repaint cycle, read from the picture.
 #include "RenderFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include <QDir>
 
@@ -67,7 +68,7 @@ TEST_F(RenderTest, LowerCaseCodesMaskTheirTextAndLookLikeTheUpperCase)
     for (int c = 0; c < 4; ++c) EXPECT_TRUE(SameImage(Cell(c, 1), Expected(TextFace(), ' ', B, T)));
     EXPECT_TRUE(SameImage(Cell(0, 2), Expected(TextFace(), '*', B, T)));
     EXPECT_TRUE(SameImage(Cell(1, 2), Expected(TextFace(), '*', B, T)));
-    EXPECT_EQ(app->mem.TextBuf1[0], "ab cd   xy") << "masking works on a copy";
+    EXPECT_EQ(app->mem.TextBuf1()[0], "ab cd   xy") << "masking works on a copy";
 }
 
 TEST_F(RenderTest, ThreeCharacterRunStringCoversTheWholeText)
@@ -170,8 +171,8 @@ TEST_F(RenderTest, BlockAndBarCursors)
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(c.shape) + " col " + std::to_string(c.col));
         app->settings.CursorShape = c.shape;
-        m.CurRow = 0;
-        m.CurCol = c.col;
+        mv::RawMemory(m).CurRow = 0;
+        mv::RawMemory(m).CurCol = c.col;
         r.BlinkPhase = true;
         PaintAll();
         QImage want = Expected(TextFace(), c.ch, c.back, c.ink, c.ul == bar ? -1 : c.ul);
@@ -187,7 +188,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
     }
     // A blinking underlined cell in its hidden phase under the bar: the bar, no character.
     app->settings.CursorShape = 1;
-    m.CurCol = 3;
+    mv::RawMemory(m).CurCol = 3;
     r.BlinkCycle = 1;
     r.BlinkPhase = true;
     PaintAll();
@@ -197,8 +198,8 @@ TEST_F(RenderTest, BlockAndBarCursors)
     EXPECT_TRUE(SameImage(Cell(3, 0), want));
     // On a window line below the used rows: the shape on plain background, no character.
     app->settings.CursorShape = 2;
-    m.CurRow = 5;
-    m.CurCol = 0;
+    mv::RawMemory(m).CurRow = 5;
+    mv::RawMemory(m).CurCol = 0;
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(0, 5), Expected(TextFace(), ' ', T, B)));
 }
@@ -212,11 +213,11 @@ TEST_F(RenderTest, CursorBeyondTheTextTakesTheCodeOfTheRuns)
     SetRow(1, "ab", Runs(80, {{'B', 0}}));            // a single run covers only the text
     app->settings.CursorShape = 2;
     r.BlinkPhase = true;
-    m.CurCol = 5;
-    m.CurRow = 0;
+    mv::RawMemory(m).CurCol = 5;
+    mv::RawMemory(m).CurRow = 0;
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(5, 0), Expected(TextFace(), ' ', B, T))) << "block on inverse: plain";
-    m.CurRow = 1;
+    mv::RawMemory(m).CurRow = 1;
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(5, 1), Expected(TextFace(), ' ', T, B))) << "block on plain: box";
 }
@@ -226,7 +227,7 @@ TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
     app->settings.CursorShape = 2;
-    app->mem.CurCol = 1;
+    mv::RawMemory(app->mem).CurCol = 1;
     r.BlinkPhase = true;
     PaintAll();
     const QImage plain = Expected(TextFace(), 'b', r.TermBackColor, r.TermTextColor);
@@ -242,7 +243,7 @@ TEST_F(RenderTest, CursorWaitsWhileReceivedTextIsPending)
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
     app->settings.CursorShape = 2;
-    app->mem.CurCol = 0;
+    mv::RawMemory(app->mem).CurCol = 0;
     app->host.ReceiveBuffer.append("more");
     r.BlinkPhase = true;
     PaintAll();
@@ -261,10 +262,10 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
     // A wrapped ring of 20 rows: rows 15..19 then 0..5 in use, window from 16.
-    for (int row = 0; row < 20; ++row) m.TextBuf1[row] = "row" + std::to_string(row);
-    m.FirstRow = 15;
-    m.LastRow = 5;
-    m.TopRow = 16;
+    for (int row = 0; row < 20; ++row) mv::RawMemory(m).TextBuf1[row] = "row" + std::to_string(row);
+    mv::RawMemory(m).FirstRow = 15;
+    mv::RawMemory(m).LastRow = 5;
+    mv::RawMemory(m).TopRow = 16;
     mv::Edit& e = app->edit;
     e.SelectActive = true;
     e.SelectStartRow = 18;
@@ -294,8 +295,8 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    for (int row = 0; row < 6; ++row) m.TextBuf1[row] = "text";
-    m.LastRow = 5;
+    for (int row = 0; row < 6; ++row) mv::RawMemory(m).TextBuf1[row] = "text";
+    mv::RawMemory(m).LastRow = 5;
     mv::Edit& e = app->edit;
     struct Case { int sr, sc, er, ec, dir; };
     const Case cases[] = {
@@ -328,7 +329,7 @@ TEST_F(RenderTest, CallWithoutRequestsOnlyStoresThePaintTime)
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
     PaintAll();
-    app->mem.TextBuf1[0] = "xyz";
+    mv::RawMemory(app->mem).TextBuf1[0] = "xyz";
     app->mem.RowChanged[0] = 0;
     const QImage before = r.SourceDC.copy();
     r.LastPaintTime = -1;
@@ -347,8 +348,8 @@ TEST_F(RenderTest, ChangedLinesPassRedrawsMarkedAndBlinkingLinesOnly)
     r.BlinkCycle = 2;
     PaintAll();
     mv::DisplayMemory& m = app->mem;
-    m.TextBuf1[0] = "AAA";
-    m.TextBuf1[2] = "CCC";
+    mv::RawMemory(m).TextBuf1[0] = "AAA";
+    mv::RawMemory(m).TextBuf1[2] = "CCC";
     m.RowChanged[2] = 40;  // marked at column 40: still redrawn from column 0
     r.BlinkCycle = 1;
     r.BlinkRequest = true;
@@ -367,7 +368,7 @@ TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
     mv::DisplayMemory& m = app->mem;
     for (int row = 0; row < 10; ++row) SetRow(row, "line");
     PaintAll();
-    m.LastRow = 5;
+    mv::RawMemory(m).LastRow = 5;
     m.RowChanged[0] = 0;
     m.ScreenChanged = true;
     r.DisplayTermScreen();
@@ -384,12 +385,12 @@ TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
 TEST_F(RenderTest, WindowStartingNearTheRingEndWraps)
 {
     mv::DisplayMemory& m = app->mem;
-    m.TextBuf1[m.MaxRow - 1] = "p";
-    m.TextBuf1[m.MaxRow] = "q";
-    m.TextBuf1[0] = "r";
-    m.FirstRow = m.MaxRow - 1;
-    m.LastRow = 0;
-    m.TopRow = m.MaxRow - 1;
+    mv::RawMemory(m).TextBuf1[m.MaxRow - 1] = "p";
+    mv::RawMemory(m).TextBuf1[m.MaxRow] = "q";
+    mv::RawMemory(m).TextBuf1[0] = "r";
+    mv::RawMemory(m).FirstRow = m.MaxRow - 1;
+    mv::RawMemory(m).LastRow = 0;
+    mv::RawMemory(m).TopRow = m.MaxRow - 1;
     PaintAll();
     const mv::Rendering& r = app->render;
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'p', r.TermBackColor, r.TermTextColor)));
@@ -415,9 +416,9 @@ TEST_F(RenderTest, CursorPanelAndVerticalBarFollowTheCursor)
     EXPECT_EQ(r.CursorPosition.Caption, " 1, 1");
     EXPECT_EQ(r.TermVScroll.Value, 0);
     for (int row = 0; row < 60; ++row) SetRow(row, "x");
-    m.TopRow = 40;
-    m.CurRow = 3;
-    m.CurCol = 9;
+    mv::RawMemory(m).TopRow = 40;
+    mv::RawMemory(m).CurRow = 3;
+    mv::RawMemory(m).CurCol = 9;
     PaintAll();
     EXPECT_EQ(r.CursorPosition.Caption, " 44, 10");
     EXPECT_EQ(r.TermVScroll.Value, 43);

@@ -3,6 +3,7 @@
 // and helpers to fill display memory and read the painted picture.
 
 #include "support/TestApp.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "display/GlyphAtlas.h"
 #include "shell/Fonts.h"
 
@@ -52,10 +53,10 @@ protected:
                 const std::string& shift = "")
     {
         mv::DisplayMemory& m = app->mem;
-        m.TextBuf1[row] = text;
-        m.CntlBuf[row] = cntl;
-        m.ShiftBuf[row] = shift;
-        if (row > m.LastRow) m.LastRow = row;
+        mv::RawMemory(m).TextBuf1[row] = text;
+        mv::RawMemory(m).CntlBuf[row] = cntl;
+        mv::RawMemory(m).ShiftBuf[row] = shift;
+        if (row > m.LastRow()) mv::RawMemory(m).LastRow = row;
     }
 
     void PaintAll()

@@ -1,6 +1,7 @@
 // The view widget over a filled memory: it shows the painted picture, places
 // the controls of the layout and hands the user's moves to the handlers.
 #include "RenderFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "display/gui/TerminalView.h"
 
 #include <QApplication>
@@ -23,9 +24,9 @@ protected:
             std::string text = "row " + std::to_string(row) + "  lorem ipsum dolor sit amet";
             SetRow(row, text, row % 4 == 1 ? Runs(static_cast<int>(text.size()), {{'@', 8}, {'B', 0}}) : "");
         }
-        app->mem.TopRow = 36;
-        app->mem.CurRow = 23;
-        app->mem.CurCol = 5;
+        mv::RawMemory(app->mem).TopRow = 36;
+        mv::RawMemory(app->mem).CurRow = 23;
+        mv::RawMemory(app->mem).CurCol = 5;
         app->settings.CursorShape = 2;
         app->fkeys.CntlLabel1[0] = "  Line";
         app->fkeys.CntlLabel2[0] = " Modify";
@@ -68,7 +69,7 @@ TEST_F(ViewTest, BarAndButtonsReachTheHandlers)
     mv::Rendering& r = app->render;
     view->TermVScroll()->setValue(40);  // the user moves the bar 19 rows up
     QApplication::processEvents();
-    EXPECT_EQ(app->mem.TopRow, 17);  // the cursor keeps its window line: row 17 + 23 = 40
+    EXPECT_EQ(app->mem.TopRow(), 17);  // the cursor keeps its window line: row 17 + 23 = 40
     EXPECT_EQ(r.VScrollValue, 40);
     EXPECT_EQ(view->TermVScroll()->value(), 40);
     const int scheme = app->settings.ColorIndex;

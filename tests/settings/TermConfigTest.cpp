@@ -72,8 +72,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_EQ(s.ColorIndex, 2);  // the second snapshot's
     EXPECT_EQ(s.FontIndex, 1);
     // Display memory is emptied and the cursor is home.
-    EXPECT_EQ(app->mem.TextBuf1[size_t(app->mem.LastRow)], "");
-    EXPECT_EQ(app->mem.CurCol, 0);
+    EXPECT_EQ(app->mem.TextBuf1()[size_t(app->mem.LastRow())], "");
+    EXPECT_EQ(app->mem.CurCol(), 0);
     EXPECT_EQ(s.FuncKeyLabel1[5][1], "  save");
     EXPECT_EQ(s.UserKeyString[1], "KEEP");
     EXPECT_EQ(s.UserKeyAttr[1], 2);

@@ -7,7 +7,6 @@
 // the poll until nothing waits, and prints the window's rows in the
 // display-memory dump format. --replies writes what the terminal transmitted.
 
-#include "comm/Transport.h"
 #include "host/Replay.h"
 #include "shell/App.h"
 
@@ -17,10 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +27,25 @@ int Usage()
 {
     std::fprintf(stderr, "usage: morvex-replay [--chunk N] [--replies FILE] [--skip-holds] [FILE]\n");
     return 2;
+}
+
+// Reads the whole stream in large blocks: a file's size is known up front
+// and read at once; a pipe grows the text block by block.
+bool ReadAll(FILE* in, std::string& out)
+{
+    struct stat st {};
+    if (fstat(fileno(in), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        out.resize(static_cast<std::size_t>(st.st_size));
+        const std::size_t got = std::fread(out.data(), 1, out.size(), in);
+        out.resize(got);
+    }
+    char block[1 << 16];
+    for (;;) {
+        const std::size_t n = std::fread(block, 1, sizeof block, in);
+        if (n > 0) out.append(block, n);
+        if (n < sizeof block) break;
+    }
+    return !std::ferror(in);
 }
 
 } // namespace
@@ -63,15 +81,22 @@ int main(int argc, char** argv)
 
     std::string bytes;
     if (inputPath.empty() || inputPath == "-") {
-        std::freopen(nullptr, "rb", stdin);
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (!ReadAll(stdin, bytes)) {
+            std::fprintf(stderr, "morvex-replay: cannot read the standard input\n");
+            return 1;
+        }
     } else {
-        std::ifstream in(inputPath, std::ios::binary);
+        FILE* in = std::fopen(inputPath.c_str(), "rb");
         if (!in) {
             std::fprintf(stderr, "morvex-replay: cannot open %s\n", inputPath.c_str());
             return 1;
         }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const bool ok = ReadAll(in, bytes);
+        std::fclose(in);
+        if (!ok) {
+            std::fprintf(stderr, "morvex-replay: cannot read %s\n", inputPath.c_str());
+            return 1;
+        }
     }
 
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -82,18 +107,16 @@ int main(int argc, char** argv)
     mv::AppOptions options;
     options.programFolder = home.path().toStdString();
     mv::App app(options);
-    auto* link = new mv::RecordingTransport();
-    app.comm.link.reset(link);
+    // The program may replace its link (a hard reset reconnects): the replay
+    // keeps the replies of every link it held.
+    const mv::ReplayOutput result = mv::ReplayHostBytes(app, bytes, chunk, skipHolds);
 
-    mv::FeedHostBytes(app, bytes, chunk, skipHolds);
-
-    const std::string dump = mv::WindowDump(app);
-    std::fwrite(dump.data(), 1, dump.size(), stdout);
+    std::fwrite(result.dump.data(), 1, result.dump.size(), stdout);
     std::fputs("\r\n", stdout);
 
     if (!repliesPath.empty()) {
         std::ofstream out(repliesPath, std::ios::binary | std::ios::trunc);
-        out << link->sent;
+        out << result.replies;
         if (!out) {
             std::fprintf(stderr, "morvex-replay: cannot write %s\n", repliesPath.c_str());
             return 1;
