@@ -22,10 +22,8 @@ void Settings::SaveTermConfig(int SaveFlag)
     auto step = [this](auto&& work) {
         try {
             work();
-        } catch (const std::bad_alloc&) {
-            ReportError("SaveTermConfig", 7, "");
-        } catch (const std::exception&) {
-            ReportError("SaveTermConfig", 5, "");
+        } catch (...) {
+            app_.shell.ReportException("SaveTermConfig", std::current_exception());
         }
     };
     const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth, 0, 200)); };

@@ -260,6 +260,8 @@ void Shell::Form_Load()
                 r.ScreenWidth = width;
                 r.ScreenHeight = height;
                 r.ColorDepth = depth;
+                LastScreenWidthPixels = width;
+                LastColorDepth = depth;
                 r.MaxBitmapHeight = 2432;
                 r.MaxBitmapRows = RoundEven(2432.0 / r.CellHeight);
                 if (width > 0 && depth > 0) {
@@ -370,7 +372,9 @@ void Shell::Form_Load()
         step([&] {
             fk.PendingFuncKey = -1;
             fk.CurFuncPath = 0;
-            DefnFuncKeysEnabled = true;
+            // The key-definition dialog does not exist yet: its command stays
+            // disabled rather than doing nothing.
+            DefnFuncKeysEnabled = false;
             if (window.menusChanged) window.menusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath);
         });

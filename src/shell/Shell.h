@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <random>
@@ -125,6 +126,16 @@ public:
     // ---- Error reporting ---------------------------------------------------
     std::string LastErrorDescription;
     std::string LastErrorSource;
+    // The program's error number of an exception, and its text in Description
+    // (out of memory 7, a system error by its errno, a range error 9, an
+    // overflow 6; anything else 51, which has no fixed message).
+    static int ExceptionErrorNumber(std::exception_ptr error, std::string& Description);
+    // Stores the exception's text in LastErrorDescription and LastErrorSource
+    // and reports its number under ProcName.
+    void ReportException(const std::string& ProcName, std::exception_ptr error,
+                         const std::string& Detail = {});
+    // The font file that could not be registered at start-up (error 5998).
+    std::string MissingFontFile;
     // The error window's state while it is shown; it is unloaded when closed.
     struct ErrorFormState {
         std::string Caption;
@@ -189,11 +200,22 @@ public:
     int ButtonLightColor = 0xE3E3E3;
     int ButtonFaceColor = 0xF0F0F0;
     std::string KeyDefnFontName = std::string("Morvex Large") + '\0';
+    int ButtonHighlightColor = 0xFFFFFF;  // read only for the blend below
     // The 3-D light colour made from the face colour when the two are equal.
     static int LightenColor(int face);
+    // The heartbeat's light colour when the system's equals the face colour:
+    // halfway from face to highlight, component by component.
+    static int BlendColor(int face, int highlight);
+    // The screen as the heartbeat last measured it (pixels, bits per pixel).
+    int LastScreenWidthPixels = 0;
+    int LastColorDepth = 0;
+    // The heartbeat's window upkeep: a changed button-face colour recolours
+    // the key row, a changed screen width caps the font size.
+    void HeartbeatSystemColors();
+    void HeartbeatScreenMetrics();
     // Main-window menu items the load step sets.
     bool UndoCommandEnabled = false;
-    bool DefnFuncKeysEnabled = true;
+    bool DefnFuncKeysEnabled = false;
     bool UpdateDebugModeChecked = false;
     bool FontButtonEnabled = true;
 
@@ -245,10 +267,16 @@ public:
     static int ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path = {});
     static std::string ErrnoDescription(int err);
 
-    // ---- Help addresses (settings; the settings file may override them) ----
-    std::string DocumentationAddress = "https://morvex.example.org/morvex";
-    std::string OnlineManualAddress = "https://morvex.example.org/morvex/manual.html";
-    std::string OnlineFaqAddress = "https://morvex.example.org/morvex/faq32.html";
+    // ---- Help ---------------------------------------------------------------
+    // The program's documentation installed with it (README.md), as a local
+    // file: the installed copy, else the build tree's. "" when none is found.
+    std::string DocumentationAddress;
+    // The first of the candidates that is a regular file ("" when none is).
+    static std::string FindDocumentation(const std::vector<std::string>& candidates);
+    // Where the documentation is looked for: beside an installed program
+    // (<prefix>/share/doc/morvex), the configured install folder, the build tree.
+    static std::vector<std::string> DocumentationCandidates(const std::string& programExecutable);
+    // Both open the documentation through the desktop (nothing when there is none).
     void OnLineManual_Click();
     void OnlineFAQ_Click();
     // The Help menu's About item: shows the About window modally (ShowAbout,
@@ -269,8 +297,10 @@ public:
     // The lowest number not in use (0 when all are).
     int FreeFile() const;
     // Reads one line: it ends at CR or CR LF (a lone LF stays in the line).
-    // 62 at the end of the file, 52 for a number that is not open.
+    // 62 at the end of the file, 52 for a number that is not open, 59 for a
+    // line longer than MaxLineLength (Line then holds its first bytes).
     int LineInput(int FileNumber, std::string& Line);
+    static constexpr size_t MaxLineLength = 64 * 1024;
     bool EndOfFile(int FileNumber);
     // Writes bytes as they are (no line end).
     int WriteFileText(int FileNumber, const std::string& Text);

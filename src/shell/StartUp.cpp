@@ -166,10 +166,9 @@ void Shell::DisplayTerminal()
     int err = 0;
     try {
         err = ShowTerminal();
-    } catch (const std::exception& e) {
-        LastErrorDescription = e.what();
-        LastErrorSource = "DisplayTerminal";
-        err = 57;
+    } catch (...) {
+        ReportException("DisplayTerminal", std::current_exception());
+        return;
     }
     if (err != 0)
         ReportError("DisplayTerminal", err, "");
@@ -243,7 +242,16 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
             dropped = true;
             return;
         }
-        app_.host.PrepareScriptFile();
+        if (int err = app_.host.PrepareScriptFile(); err != 0) {
+            // A file the program cannot take as a script (a line beyond
+            // the limit, a read error) is reported and dropped.
+            LastErrorDescription.clear();
+            LastErrorSource.clear();
+            ReportError("PrepareScriptFile", err, ScriptFileName);
+            ScriptFileName.clear();
+            dropped = true;
+            return;
+        }
         CloseFileNumber(ScriptFileNumber);
         OpenFileNumber(ScriptFileNumber, ProgramPath("temp/mvscript.txt"), FileMode::Input);
         ScriptConnectCmd = app_.host.ReadScriptCommand(ScriptConnectAddr);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,7 +15,9 @@
 namespace mv {
 
 MV::MV(App& app, std::string commandLine, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), app_(app),
+    // A titled window with a close box: a script that waits can always be
+    // left (the close box or Esc end the program the normal way).
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), app_(app),
       commandLine_(std::move(commandLine))
 {
     setWindowTitle("Morvex");
@@ -153,6 +156,16 @@ void MV::Form_Unload()
     }
     if (EndProgram)
         EndProgram(0);
+}
+
+void MV::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MV::closeEvent(QCloseEvent* event)

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -38,13 +39,24 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     EditMenu = menuBar()->addMenu("&Edit");
     UndoCommand = EditMenu->addAction("&Undo");
     UndoCommand->setEnabled(false);
+    EditMenu->addSeparator();
+    // Each Ctrl-letter command has a twin without the shortcut, shown while
+    // control characters go to the host so that the keys reach it.
+    ClearDisplay = EditMenu->addAction("Clear Displa&y");
+    ClearDisplay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    ClearDisplay2 = EditMenu->addAction("Clear Displa&y");
+    ClearLine = EditMenu->addAction("Clear &Line");
+    ClearLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    ClearLine2 = EditMenu->addAction("Clear &Line");
+    for (QAction* a : {ClearDisplay, ClearDisplay2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearDisplay_Click(); });
+    for (QAction* a : {ClearLine, ClearLine2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearLine_Click(); });
 
     TerminalMenu = menuBar()->addMenu("&Terminal");
     ResetSoft = TerminalMenu->addAction("Soft &Reset");
     ResetHard = TerminalMenu->addAction("H&ard Reset");
     TerminalMenu->addSeparator();
-    ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
-    ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
     UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
@@ -59,6 +71,28 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         app_.output.UpdateDebugMode_Click();
         SyncMenus();
     });
+
+    ScreenSelection = menuBar()->addMenu("&Screen");
+    ChangeFontSize = ScreenSelection->addAction("Increase &Font Size");
+    ChangeFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    DecreaseFontSize = ScreenSelection->addAction("&DecreaseFontSize");
+    DecreaseFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    ScreenSelection->addSeparator();
+    ColorNext = ScreenSelection->addAction("&Next Color");
+    ColorNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    ColorPrev = ScreenSelection->addAction("&Previous Color");
+    ColorPrev->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+    InvertColor = ScreenSelection->addAction("&Invert Color");
+    InvertColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    ScreenSelection->addSeparator();
+    ChangeSizeMax = ScreenSelection->addAction("&Max Screen");
+    ChangeSizeMax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ChangeSizeMax->setCheckable(true);
+    connect(ChangeFontSize, &QAction::triggered, this, [this] { app_.render.ChangeFontSize_Click(); });
+    connect(DecreaseFontSize, &QAction::triggered, this, [this] { app_.render.DecreaseFontSize_Click(); });
+    connect(ColorNext, &QAction::triggered, this, [this] { app_.render.ColorNext_Click(); });
+    connect(ColorPrev, &QAction::triggered, this, [this] { app_.render.ColorPrev_Click(); });
+    connect(InvertColor, &QAction::triggered, this, [this] { app_.render.InvertColor_Click(); });
 
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
@@ -104,6 +138,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         switch (index) {
         case 7: return ColorValue(pal.color(QPalette::WindowText));
         case 15: return ColorValue(pal.color(QPalette::Button));
+        case 20: return ColorValue(pal.color(QPalette::Light));
         case 22: return ColorValue(pal.color(QPalette::Light));
         default: return 0;
         }
@@ -138,6 +173,13 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    const bool local = !app_.settings.ControlCodeFlag;
+    for (auto [item, twin] : {std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
+        item->setVisible(local);
+        item->setEnabled(local);
+        twin->setVisible(!local);
+        twin->setEnabled(!local);
+    }
 }
 
 void Terminal::ApplySystemMenu()

@@ -37,14 +37,26 @@ public:
     // Edit menu.
     QMenu* EditMenu = nullptr;
     QAction* UndoCommand = nullptr;
+    QAction* ClearDisplay = nullptr;   // Ctrl+J
+    QAction* ClearDisplay2 = nullptr;  // its twin without the shortcut
+    QAction* ClearLine = nullptr;      // Ctrl+K
+    QAction* ClearLine2 = nullptr;
     // Terminal menu.
     QMenu* TerminalMenu = nullptr;
     QAction* ResetSoft = nullptr;
     QAction* ResetHard = nullptr;
-    QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
     QAction* UpdateDebugMode = nullptr;
-    // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
+    // Screen menu.
+    QMenu* ScreenSelection = nullptr;
+    QAction* ChangeFontSize = nullptr;    // Ctrl+F1
+    QAction* DecreaseFontSize = nullptr;  // Ctrl+F2
+    QAction* ColorNext = nullptr;         // Ctrl+F12
+    QAction* ColorPrev = nullptr;         // Ctrl+F11
+    QAction* InvertColor = nullptr;       // Ctrl+F9
+    QAction* ChangeSizeMax = nullptr;     // Ctrl+F4
+    // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs"
+    // (both open the documentation installed with the program).
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
     QAction* OnLineManual = nullptr;

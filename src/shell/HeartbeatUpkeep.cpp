@@ -1,0 +1,69 @@
+// The heartbeat's window upkeep: the system colours of the key row and the
+// screen's width and depth, read on every tick and acted on when they change.
+#include "shell/App.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv {
+
+namespace {
+
+// The key row's system colours where no window supplies them.
+int HeadlessSystemColor(int index)
+{
+    switch (index) {
+    case 7: return 0x000000;   // menu text
+    case 15: return 0xF0F0F0;  // button face
+    case 20: return 0xFFFFFF;  // button highlight
+    case 22: return 0xE3E3E3;  // 3-D light
+    default: return 0;
+    }
+}
+
+} // namespace
+
+int Shell::BlendColor(int face, int highlight)
+{
+    int result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int f = (face >> shift) & 0xFF;
+        const int h = (highlight >> shift) & 0xFF;
+        const int c = std::min(255, static_cast<int>(std::nearbyint((h - f) / 2.0 + f)));
+        result |= std::max(0, c) << shift;
+    }
+    return result;
+}
+
+void Shell::HeartbeatSystemColors()
+{
+    auto color = [this](int index) {
+        return window.systemColor ? window.systemColor(index) : HeadlessSystemColor(index);
+    };
+    if (color(15) == ButtonFaceColor) return;
+    MenuTextColor = color(7);
+    ButtonLightColor = color(22);
+    ButtonFaceColor = color(15);
+    if (ButtonLightColor == ButtonFaceColor) {
+        ButtonHighlightColor = color(20);
+        ButtonLightColor = BlendColor(ButtonFaceColor, ButtonHighlightColor);
+    }
+    app_.fkeys.SetFuncKeyColor();
+}
+
+void Shell::HeartbeatScreenMetrics()
+{
+    Rendering& r = app_.render;
+    int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+    if (window.measureDisplay) window.measureDisplay(width, height, depth);
+    r.ScreenWidth = width;
+    r.ScreenHeight = height;
+    r.ColorDepth = depth;
+    if (width == LastScreenWidthPixels && depth == LastColorDepth) return;
+    if (width != LastScreenWidthPixels && r.AdjustFontIndex()) r.ChangeScreenSize(0);
+    // A depth change has no effect of its own: the colour code reads it when it next runs.
+    LastColorDepth = depth;
+    LastScreenWidthPixels = width;
+}
+
+} // namespace mv
