@@ -62,10 +62,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     UpdateDebugMode->setCheckable(true);
     connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
     connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
-    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
-        app_.render.ChangeSizeMax_Click();
-        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
-    });
     connect(UpdateDebugMode, &QAction::triggered, this, [this] {
         // The command decides by the item's check mark as the model holds it.
         app_.output.UpdateDebugMode_Click();
@@ -88,6 +84,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = ScreenSelection->addAction("&Max Screen");
     ChangeSizeMax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     ChangeSizeMax->setCheckable(true);
+    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
+        app_.render.ChangeSizeMax_Click();
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
+    });
     connect(ChangeFontSize, &QAction::triggered, this, [this] { app_.render.ChangeFontSize_Click(); });
     connect(DecreaseFontSize, &QAction::triggered, this, [this] { app_.render.DecreaseFontSize_Click(); });
     connect(ColorNext, &QAction::triggered, this, [this] { app_.render.ColorNext_Click(); });
