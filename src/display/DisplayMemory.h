@@ -79,6 +79,9 @@ private:
 
 class DisplayMemory {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit DisplayMemory(App& app);
 
     // ---- The ring and the cursor rows ---------------------------------

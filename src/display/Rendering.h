@@ -66,6 +66,9 @@ struct MainWindowGeometry {
 
 class Rendering {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit Rendering(App& app);
     ~Rendering();
 

@@ -11,6 +11,9 @@ class App;
 
 class Edit {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit Edit(App& app) : app_(app) {}
 
     // Selection state read by the painter (with the ends below); columns

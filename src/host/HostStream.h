@@ -11,6 +11,9 @@ class App;
 
 class HostStream {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit HostStream(App& app) : app_(app) {}
 
     // ---- Receive poll ------------------------------------------------------

@@ -17,6 +17,9 @@ class App;
 
 class FunctionKeys {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit FunctionKeys(App& app);
     FunctionKeys(const FunctionKeys&) = delete;
     FunctionKeys& operator=(const FunctionKeys&) = delete;

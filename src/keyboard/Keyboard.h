@@ -13,6 +13,9 @@ class App;
 
 class Keyboard {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit Keyboard(App& app) : app_(app) {}
 
     // ---- Fields shared with the receive path ----------------------------------

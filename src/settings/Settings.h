@@ -19,6 +19,9 @@ class App;
 
 class Settings {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
     explicit Settings(App& app);
 
     // ---- Key table -------------------------------------------------------

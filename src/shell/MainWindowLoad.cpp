@@ -2,6 +2,23 @@
 // hard reset's second run. The window (shell/gui/Terminal) only installs the
 // hooks of Shell::window; without them the steps work on app.render's
 // window model, so tests drive the whole sequence without a window.
+//
+// What each reset starts afresh (everything else it keeps):
+//
+// | subsystem      | load: ResetWorkingState                                       | soft reset (MainWindowExit.cpp)                         |
+// |----------------|---------------------------------------------------------------|---------------------------------------------------------|
+// | keyboard       | busy flags, extended-character entry, display running, strap A | key-press busy flag, a pending extended-character entry |
+// | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N | escape collector, received text, XOFF released by DC1   |
+// | rendering      | blink cycle and request, keyboard-lock indicator               | indicators, message panel, scroll bars enabled          |
+// | function keys  | user-key run state, modes, straps D G H, key set 0 shown       | pending key, user-key wait and menu, display functions  |
+// | edit           | cut and selection state                                        | nothing                                                 |
+// | display memory | memory lock                                                    | block buffer, DC1 received                              |
+// | settings       | dialog, caps, control-code flag, saved config, position -999   | cursor shape                                            |
+// | comm, output   | still set by the load's own step (AutoLF, remote mode, Telnet  | transmit string, record mode                            |
+// |                | options, record mode, printer status)                          |                                                         |
+//
+// The load keeps across a hard reset only what its first-load steps build
+// (system colours, measurements, control layout, the Roman-8 tables).
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -87,24 +104,25 @@ void Shell::Form_Load()
                 keptTop = RoundEven(st.TopPosition);
             });
 
-        // Step 3: working state, first group.
+        // Step 3: working state. Each subsystem puts its own fields to their
+        // start values (both groups of the load's working state: nothing runs
+        // between them and the heartbeat's start).
         step([&] {
+            a.keyboard.ResetWorkingState();
+            h.ResetWorkingState();
+            r.ResetWorkingState();
+            fk.ResetWorkingState();
+            a.edit.ResetWorkingState();
+            m.ResetWorkingState();
+            st.ResetWorkingState();
             a.comm.AutoLF = false;
-            st.DialogCancelled = false;
-            st.CapsLockMode = false;
-            a.keyboard.StrapA = false;
-            st.ControlCodeFlag = false;
-            h.BlinkTickCount = 0;
-            r.BlinkCycle = 1;
-            r.BlinkRequest = false;
-            a.keyboard.KeyPressBusy = false;
-            a.keyboard.ArrowKeyRepeat = false;
-            a.keyboard.CursorKeyBusy = false;
-            a.keyboard.ExtendCharState = 0;
-            a.keyboard.ExtendCharCode = -1;
-            fk.UserKeyRunning = false;
-            fk.UserKeyXmitActive = false;
-            fk.UserKeyEchoText.clear();
+            a.comm.RemoteMode = true;
+            a.comm.DontEchoSent = false;
+            a.comm.LocalEchoSuppressed = false;
+            a.comm.RemoteFlowControl = false;
+            a.comm.ConvertOnTransmit = true;
+            a.output.RecordModeState = 0;
+            a.output.RecordTerminator = 0;
         });
 
         // Step 4: the heartbeat runs from here on (its ticks wait for display
@@ -114,52 +132,10 @@ void Shell::Form_Load()
             if (window.setHeartbeat) window.setHeartbeat(true);
         });
 
-        // Step 5: working state, second group.
+        // Step 5: the window enabled, the printer's status, the debug item.
         step([&] {
-            h.XoffSent = false;
-            h.ChunkEndedInEsc = false;
-            a.edit.CutInProgress = false;
-            fk.UserKeyAwaitingHost = false;
-            h.EscSeqBuffer.clear();
-            h.InEscSequence = false;
-            h.EscBytesPending = 0;
-            a.keyboard.DisplayRunning = true;
-            fk.DisplayFunctions = false;
-            fk.FormatMode = false;
-            m.MemoryLock = false;
-            fk.XmitMode = 0;
-            a.comm.RemoteMode = true;
-            h.BellEnabled = true;
-            h.AltSetLineDrawing = true;
-            fk.XmitCursorAddress = false;
-            h.StrapB = true;
-            h.StrapC = false;
-            fk.StrapD = true;
-            fk.StrapG = false;
-            fk.StrapH = false;
-            h.EscLogStrap = false;
-            a.output.RecordModeState = 0;
-            a.output.RecordTerminator = 0;
-            fk.UserKeysMenu = false;
-            fk.UserKeysMenuRow = 0;
-            fk.PendingFuncKey = -1;
-            fk.CurFuncPath = 0;
-            fk.FuncKeysVisible = true;
-            fk.FuncKeyLabelState = 0;
-            a.comm.DontEchoSent = false;
-            a.comm.LocalEchoSuppressed = false;
-            a.comm.RemoteFlowControl = false;
-            a.comm.ConvertOnTransmit = true;
-            a.edit.SelectActive = false;
-            a.edit.SelectMouseDown = false;
-            a.edit.SelectAutoScroll = false;
-            a.edit.SelectBlockMode = 0;
-            st.TermConfigSaved = false;
-            r.KeyBoardStatus.Visible = false;
             if (window.setEnabled) window.setEnabled(true);
             a.output.PrinterStatus = "S";
-            st.LeftPosition = -999;
-            st.TopPosition = -999;
             UpdateDebugModeChecked = false;
         });
 

@@ -1,0 +1,27 @@
+// FunctionKeys's working state as the main window's load starts it.
+#include "keyboard/FunctionKeys.h"
+
+namespace mv {
+
+void FunctionKeys::ResetWorkingState()
+{
+    UserKeyRunning = false;
+    UserKeyXmitActive = false;
+    UserKeyEchoText.clear();
+    UserKeyAwaitingHost = false;
+    DisplayFunctions = false;
+    FormatMode = false;
+    XmitMode = 0;
+    XmitCursorAddress = false;
+    StrapD = true;
+    StrapG = false;
+    StrapH = false;
+    UserKeysMenu = false;
+    UserKeysMenuRow = 0;
+    PendingFuncKey = -1;
+    CurFuncPath = 0;
+    FuncKeysVisible = true;
+    FuncKeyLabelState = 0;
+}
+
+} // namespace mv

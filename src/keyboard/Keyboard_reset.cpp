@@ -1,0 +1,17 @@
+// Keyboard's working state as the main window's load starts it.
+#include "keyboard/Keyboard.h"
+
+namespace mv {
+
+void Keyboard::ResetWorkingState()
+{
+    KeyPressBusy = false;
+    ArrowKeyRepeat = false;
+    CursorKeyBusy = false;
+    ExtendCharState = 0;
+    ExtendCharCode = -1;
+    DisplayRunning = true;
+    StrapA = false;
+}
+
+} // namespace mv
