@@ -206,8 +206,7 @@ bool HostStream::ExecScriptCommand()
     if (command == "HEAD") {
         trace("Script HEAD:", argument);
         shell.TerminalCaption = argument + "  | Morvex";
-        if (shell.TerminalCaptionChanged)
-            shell.TerminalCaptionChanged();
+        shell.Window().CaptionChanged();
         return true;
     }
     if (command == "LOCL") {

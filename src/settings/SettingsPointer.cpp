@@ -114,7 +114,7 @@ void Settings::EndExtendedCharacterEntry()
 
 void Settings::FocusTerminalWindow()
 {
-    if (app_.render.focusTerminal) app_.render.focusTerminal();
+    app_.render.View().FocusTerminal();
 }
 
 void Settings::SaveFile_Click()

@@ -93,19 +93,19 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] {
         if (WindowMaximized) {
             render.Window.WindowState = 2;
-            if (render.applyWindowState) render.applyWindowState(2);
+            render.View().ApplyWindowState(2);
             render.ChangeScreenSize(0);
         } else {
             render.Window.WindowState = 0;
-            if (render.applyWindowState) render.applyWindowState(0);
+            render.View().ApplyWindowState(0);
             render.Window.Left = LeftPosition;
             render.Window.Top = TopPosition;
-            if (render.applyWindowGeometry) render.applyWindowGeometry();
+            render.View().ApplyWindowGeometry();
             render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
             render.BuildTermForm();
         }
     });
-    step([&] { if (render.setMenuCheck) render.setMenuCheck("ChangeSizeMax", WindowMaximized); });
+    step([&] { app_.shell.Window().SetMenuCheck("ChangeSizeMax", WindowMaximized); });
     step([&] { render.UpdateHScroll(); });
 
     CursorShape = s.CursorShape;

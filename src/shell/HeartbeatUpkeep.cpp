@@ -7,22 +7,6 @@
 
 namespace mv {
 
-namespace {
-
-// The key row's system colours where no window supplies them.
-int HeadlessSystemColor(int index)
-{
-    switch (index) {
-    case 7: return 0x000000;   // menu text
-    case 15: return 0xF0F0F0;  // button face
-    case 20: return 0xFFFFFF;  // button highlight
-    case 22: return 0xE3E3E3;  // 3-D light
-    default: return 0;
-    }
-}
-
-} // namespace
-
 int Shell::BlendColor(int face, int highlight)
 {
     int result = 0;
@@ -37,9 +21,7 @@ int Shell::BlendColor(int face, int highlight)
 
 void Shell::HeartbeatSystemColors()
 {
-    auto color = [this](int index) {
-        return window.systemColor ? window.systemColor(index) : HeadlessSystemColor(index);
-    };
+    auto color = [this](int index) { return Window().SystemColor(index); };
     if (color(15) == ButtonFaceColor) return;
     MenuTextColor = color(7);
     ButtonLightColor = color(22);
@@ -55,7 +37,7 @@ void Shell::HeartbeatScreenMetrics()
 {
     Rendering& r = app_.render;
     int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
-    if (window.measureDisplay) window.measureDisplay(width, height, depth);
+    Window().MeasureDisplay(width, height, depth);
     r.ScreenWidth = width;
     r.ScreenHeight = height;
     r.ColorDepth = depth;

@@ -97,7 +97,7 @@ void Shell::Form_Activate()
         if (!ScriptAutoConnect) return;
         FontButtonEnabled = false;
         a.render.FontButton.Caption.clear();
-        if (window.menusChanged) window.menusChanged();
+        Window().MenusChanged();
         a.fkeys.EnableFuncKey(0, 8, 2);
         if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5) {
             a.fkeys.CurFuncPath = 5;
@@ -105,7 +105,7 @@ void Shell::Form_Activate()
         }
     });
     step([&] {
-        if (a.render.bringToFront) a.render.bringToFront();
+        a.render.View().BringToFront();
     });
     a.edit.IgnoreNextClick = false;
 }

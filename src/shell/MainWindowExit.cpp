@@ -27,12 +27,7 @@ void Shell::ExitTerminal_Click()
 {
     if (app_.host.HostFormsAppActive) {
         // The unload step refuses with its warning.
-        if (window.unloadWindow) {
-            window.unloadWindow();
-        } else {
-            int cancel = 0;
-            Form_Unload(cancel);
-        }
+        Window().UnloadWindow();
         return;
     }
     ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
@@ -40,12 +35,7 @@ void Shell::ExitTerminal_Click()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     // The start-up window's unload is the program's shutdown; it unloads the
     // main window, whose unload step ends the process.
-    if (UnloadStartUpWindow) {
-        UnloadStartUpWindow();
-    } else {
-        ShutDown();
-        UnloadMainWindow();
-    }
+    StartUpWindow().UnloadStartUpWindow();
 }
 
 void Shell::UnloadMainWindow()
@@ -86,10 +76,9 @@ void Shell::Form_Unload(int& Cancel)
     // The in-window forms' sound devices do not exist: nothing to close.
     ++UnloadCount;
     step([&] {
-        if (UnloadStartUpWindow) UnloadStartUpWindow();
-        else ShutDown();
+        StartUpWindow().UnloadStartUpWindow();
     });
-    if (EndProgram) EndProgram();
+    StartUpWindow().Quit();
 }
 
 void Shell::ResetHard_Click()
@@ -204,7 +193,7 @@ void Shell::AdjustSystemMenu(int Action)
     // The window system's menu cannot be edited here; what the removed items
     // do (restore, resize, maximise) is taken from the window instead.
     SystemMenuReduced = Action == 1;
-    if (window.systemMenuChanged) window.systemMenuChanged();
+    Window().SystemMenuChanged();
 }
 
 } // namespace mv

@@ -33,17 +33,6 @@ namespace {
 
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// The key row's system colours where no window supplies them.
-int DefaultSystemColor(int index)
-{
-    switch (index) {
-    case 7: return 0x000000;   // menu text
-    case 15: return 0xF0F0F0;  // button face
-    case 22: return 0xE3E3E3;  // 3-D light
-    default: return 0;
-    }
-}
-
 } // namespace
 
 int Shell::LightenColor(int face)
@@ -129,12 +118,12 @@ void Shell::Form_Load()
         // memory on the first load, see HeartbeatTick).
         step([&] {
             HeartbeatEnabled = true;
-            if (window.setHeartbeat) window.setHeartbeat(true);
+            Window().SetHeartbeat(true);
         });
 
         // Step 5: the window enabled, the printer's status, the debug item.
         step([&] {
-            if (window.setEnabled) window.setEnabled(true);
+            Window().SetEnabled(true);
             a.output.PrinterStatus = "S";
             UpdateDebugModeChecked = false;
         });
@@ -160,7 +149,7 @@ void Shell::Form_Load()
         if (buildTables) {
             // Step 10: the key row's system colours.
             step([&] {
-                auto color = window.systemColor ? window.systemColor : std::function<int(int)>(DefaultSystemColor);
+                auto color = [this](int index) { return Window().SystemColor(index); };
                 MenuTextColor = color(7);
                 ButtonLightColor = color(22);
                 ButtonFaceColor = color(15);
@@ -168,7 +157,7 @@ void Shell::Form_Load()
             });
             // Step 11: the picture cleared.
             step([&] {
-                if (window.clearPicture) window.clearPicture();
+                Window().ClearPicture();
             });
             // Step 12: the font table is the one the painter was built with
             // (app.render.TermFontTable); step 13: the control layout.
@@ -232,7 +221,7 @@ void Shell::Form_Load()
         if (buildTables)
             step([&] {
                 int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
-                if (window.measureDisplay) window.measureDisplay(width, height, depth);
+                Window().MeasureDisplay(width, height, depth);
                 r.ScreenWidth = width;
                 r.ScreenHeight = height;
                 r.ColorDepth = depth;
@@ -311,7 +300,7 @@ void Shell::Form_Load()
                 r.SetScreenDimensions(24, m.MaxDisplayWidth);
                 r.ResizeInProgress = true;
                 w.WindowState = 2;
-                if (r.applyWindowState) r.applyWindowState(2);
+                r.View().ApplyWindowState(2);
                 r.ResizeInProgress = false;
                 r.Form_Resize();
                 return;
@@ -319,7 +308,7 @@ void Shell::Form_Load()
             if (w.WindowState == 2) {
                 r.ResizeInProgress = true;
                 w.WindowState = 0;
-                if (r.applyWindowState) r.applyWindowState(0);
+                r.View().ApplyWindowState(0);
                 r.ResizeInProgress = false;
             }
             r.ChangeScreenSize(0);
@@ -335,7 +324,7 @@ void Shell::Form_Load()
             }
             w.Left = st.LeftPosition;
             w.Top = st.TopPosition;
-            if (window.moveWindow) window.moveWindow(w.Left, w.Top);
+            Window().MoveWindow(w.Left, w.Top);
         });
 
         // Step 30: status bar and keys.
@@ -351,7 +340,7 @@ void Shell::Form_Load()
             // The key-definition dialog does not exist yet: its command stays
             // disabled rather than doing nothing.
             DefnFuncKeysEnabled = false;
-            if (window.menusChanged) window.menusChanged();
+            Window().MenusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath);
         });
         step([&] {
@@ -379,7 +368,7 @@ void Shell::Form_Load()
             a.edit.FindCompareMode = 1;
             r.BlinkRequest = false;
             HeartbeatEnabled = true;
-            if (window.setHeartbeat) window.setHeartbeat(true);
+            Window().SetHeartbeat(true);
         });
 
         // Step 34: the in-window forms' sound devices do not exist here.

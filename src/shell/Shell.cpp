@@ -9,7 +9,7 @@
 
 namespace mv {
 
-Shell::Shell(App& app) : app_(app)
+Shell::Shell(App& app) : HeadlessStartUpWindow(app), HeadlessWindow(app), app_(app)
 {
     programFolder_ = app.options.programFolder.empty() ? DefaultProgramFolder()
                                                         : app.options.programFolder;
@@ -107,8 +107,7 @@ void Shell::AboutMorvex_Click()
 {
     if (app_.keyboard.ExtendCharState > 0)
         app_.keyboard.TurnOffExtendCharMode();
-    if (ShowAbout)
-        ShowAbout();
+    Window().ShowAbout();
     app_.edit.IgnoreNextClick = false;
     app_.mem.RowChanged[-1] = 1;
     app_.mem.ScreenChanged = true;

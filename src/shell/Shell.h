@@ -5,6 +5,8 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "shell/WindowPorts.h"
+
 #include <QTimer>
 
 #include <cstdio>
@@ -94,6 +96,25 @@ public:
     std::string PXTempFileName;
     int PXTempFileNumber = 0;
 
+    // ---- The two windows (shell/WindowPorts.h) -----------------------------
+    // The windowed program installs its windows; without them the recording
+    // twins stand in.
+    RecordingStartUpWindow HeadlessStartUpWindow;
+    RecordingTerminalWindow HeadlessWindow;
+    StartUpWindowPort& StartUpWindow() { return *startUpWindow_; }
+    TerminalWindowPort& Window() { return *window_; }
+    void SetStartUpWindow(StartUpWindowPort* port) { startUpWindow_ = port ? port : &HeadlessStartUpWindow; }
+    void SetWindow(TerminalWindowPort* port) { window_ = port ? port : &HeadlessWindow; }
+    // For callers not yet moved to Window(): window.menusChanged().
+    struct MenusChangedCall {
+        Shell* shell;
+        explicit operator bool() const { return true; }
+        void operator()() const { shell->Window().MenusChanged(); }
+    };
+    struct {
+        MenusChangedCall menusChanged;
+    } window{{this}};
+
     // ---- The splash window's state (MV) ------------------------------------
     // The window mirrors these through SplashChanged; the script runner sets
     // them through SetScriptLabel / ShowSplash / EnablePictureInterval.
@@ -101,7 +122,6 @@ public:
     bool SplashVisible = false;
     QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
     bool PictureIntervalEnabled = false;
-    std::function<void()> SplashChanged;
     void SetScriptLabel(const std::string& text);
     void ShowSplash(bool visible);
     void EnablePictureInterval(bool enabled);
@@ -116,11 +136,7 @@ public:
     bool ShutDownDone = false;
 
     // ---- The main window, as far as the shell shows it ---------------------
-    // Shows the main window (set by the windowed program); returns 0, or the
-    // error number of a failure (its description in LastErrorDescription).
-    std::function<int()> ShowTerminal;
-    // Stops the main window's heartbeat (set by the windowed program).
-    std::function<void()> StopHeartbeat;
+    // Shows the main window through the start-up window; a failure is reported.
     void DisplayTerminal();
 
     // ---- Error reporting ---------------------------------------------------
@@ -178,9 +194,6 @@ public:
     void Form_Unload(int& Cancel);
     bool MainUnloadStarted = false;
     int UnloadCount = 0;                 // unloads that went ahead
-    std::function<void()> EndProgram;    // the process ends (installed by the windowed program)
-    // The start-up window's unload (its shutdown); headless: ShutDown().
-    std::function<void()> UnloadStartUpWindow;
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
     // The two resets (menu, host ESC E and ESC g).
@@ -219,20 +232,6 @@ public:
     bool UpdateDebugModeChecked = false;
     bool FontButtonEnabled = true;
 
-    // What the load and activation steps ask of the real window. Each hook
-    // has a headless default that works on app.render's window model.
-    struct MainWindowHooks {
-        std::function<void(bool on)> setHeartbeat;           // start (25 ms) or stop CurBlinkTimer
-        std::function<void(double left, double top)> moveWindow;  // twips
-        // Screen width and height in pixels and bits per pixel.
-        std::function<void(int& width, int& height, int& depth)> measureDisplay;
-        std::function<int(int index)> systemColor;           // 7 menu text, 15 button face, 22 3-D light
-        std::function<void()> clearPicture;                  // the terminal picture cleared
-        std::function<void()> menusChanged;                  // the menu items' states above changed
-        std::function<void(bool enabled)> setEnabled;        // the main window enabled
-        std::function<void()> systemMenuChanged;             // SystemMenuReduced changed
-        std::function<void()> unloadWindow;                  // close the window (its unload step runs)
-    } window;
 
     // ---- The desktop's file type (FileAssociation.cpp) -------------------------
     // Activation registers *.mvt as application/x-morvex opened by this
@@ -254,7 +253,6 @@ public:
 
     // The main window's caption (the script's HEAD sets it).
     std::string TerminalCaption = "Morvex";
-    std::function<void()> TerminalCaptionChanged;
     // The fixed message of a number ("" and false when the table has none).
     bool ErrorMessage(int ErrNumber, std::string& Message) const;
     static bool ErrorClearsLine(int ErrNumber);
@@ -279,10 +277,9 @@ public:
     // Both open the documentation through the desktop (nothing when there is none).
     void OnLineManual_Click();
     void OnlineFAQ_Click();
-    // The Help menu's About item: shows the About window modally (ShowAbout,
-    // set by the windowed program), then has the whole screen repainted.
+    // The Help menu's About item: shows the About window modally, then has
+    // the whole screen repainted.
     void AboutMorvex_Click();
-    std::function<void()> ShowAbout;
 
     // ---- Numbered files ----------------------------------------------------
     // Files are opened under numbers 1 to 255 and stay open across procedures
@@ -346,6 +343,8 @@ private:
     std::map<int, OpenFile> files_;
     std::set<int> badNumberReported_;
     std::string programFolder_;
+    StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
+    TerminalWindowPort* window_ = &HeadlessWindow;
     App& app_;
 };
 

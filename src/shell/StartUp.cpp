@@ -120,15 +120,13 @@ std::string Shell::SerialPortDevice(const std::string& name) const
 void Shell::SetScriptLabel(const std::string& text)
 {
     ScriptLabel = text;
-    if (SplashChanged)
-        SplashChanged();
+    StartUpWindow().SplashChanged();
 }
 
 void Shell::ShowSplash(bool visible)
 {
     SplashVisible = visible;
-    if (SplashChanged)
-        SplashChanged();
+    StartUpWindow().SplashChanged();
 }
 
 void Shell::EnablePictureInterval(bool enabled)
@@ -161,11 +159,11 @@ void Shell::DisplayTerminal()
 {
     // Once the program is ending (a script's end can still ask), the main
     // window stays hidden.
-    if (!ShowTerminal || MainUnloadStarted || ShutDownDone)
+    if (MainUnloadStarted || ShutDownDone)
         return;
     int err = 0;
     try {
-        err = ShowTerminal();
+        err = StartUpWindow().ShowTerminal();
     } catch (...) {
         ReportException("DisplayTerminal", std::current_exception());
         return;
@@ -296,8 +294,7 @@ void Shell::ShutDown()
         return;
     ShutDownDone = true;
     EnablePictureInterval(false);
-    if (StopHeartbeat)
-        StopHeartbeat();
+    StartUpWindow().StopHeartbeat();
     ReleaseFontsStep();
     CloseAllFiles();
     DeleteTempFiles();

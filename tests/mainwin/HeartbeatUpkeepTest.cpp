@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 
 namespace mvtest {
@@ -17,19 +16,26 @@ struct Upkeep : ::testing::Test {
     {
         a().shell.MakeProgramFolders();
         a().comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
-        a().shell.window.systemColor = [this](int i) { return colors.at(i); };
-        a().shell.window.measureDisplay = [this](int& w, int& h, int& d) {
-            w = width;
-            h = 1024;
-            d = depth;
-        };
+        Screen(1280, 32);
         a().shell.Form_Load();
     }
     mv::App& a() { return *app; }
+    // The screen and system colours the window reports from now on.
+    void Screen(int width, int depth)
+    {
+        window().screenWidth = width;
+        window().screenHeight = 1024;
+        window().screenDepth = depth;
+    }
+    void Colors(int menu, int face, int highlight, int light)
+    {
+        window().menuText = menu;
+        window().buttonFace = face;
+        window().buttonHighlight = highlight;
+        window().light3d = light;
+    }
+    mv::RecordingTerminalWindow& window() { return a().shell.HeadlessWindow; }
     TestApp app;
-    std::map<int, int> colors{{7, 0x000000}, {15, 0xF0F0F0}, {20, 0xFFFFFF}, {22, 0xE3E3E3}};
-    int width = 1280;
-    int depth = 32;
 };
 
 TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
@@ -37,7 +43,7 @@ TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
     mv::Shell& sh = a().shell;
     ASSERT_EQ(sh.ButtonFaceColor, 0xF0F0F0);
     // Other colours changing alone are not looked at.
-    colors[7] = 0x0000FF;
+    window().menuText = 0x0000FF;
     sh.HeartbeatTick();
     EXPECT_EQ(sh.MenuTextColor, 0x000000);
 
@@ -47,7 +53,7 @@ TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
         {0x404040, 0xA0A0A0, 0xFFFFFF, 0x010203, 0xA0A0A0},  // distinct: the system's own light
     };
     for (const Case& c : cases) {
-        colors = {{7, c.menu}, {15, c.face}, {20, c.highlight}, {22, c.light}};
+        Colors(c.menu, c.face, c.highlight, c.light);
         sh.HeartbeatTick();
         EXPECT_EQ(sh.ButtonFaceColor, c.face);
         EXPECT_EQ(sh.ButtonLightColor, c.wantLight) << std::hex << c.face;
@@ -65,7 +71,7 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex, 3) << "nothing changed";
 
-    width = 1024;
+    Screen(1024, 32);
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex, 2);
     EXPECT_EQ(st.SavedFontIndex, 3);
@@ -75,13 +81,13 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
 
     // Only the depth changes: the size stays above the cap until the width changes.
     st.FontIndex = 3;
-    depth = 16;
+    Screen(1024, 16);
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex, 3);
     EXPECT_EQ(a().shell.LastColorDepth, 16);
     EXPECT_EQ(r.ColorDepth, 16);
 
-    width = 799;
+    Screen(799, 16);
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex, 0);
 }

@@ -199,8 +199,7 @@ TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
 {
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
-    int shown = 0;
-    shell.ShowTerminal = [&] { ++shown; return 0; };
+    int& shown = shell.HeadlessStartUpWindow.terminalShown;
     ASSERT_EQ(shell.StartUp(""), StartUpResult::Continue);
     shell.PictureInterval_Timer();
     EXPECT_EQ(shown, 0) << "acts only while enabled";
@@ -211,11 +210,9 @@ TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
     EXPECT_FALSE(shell.PictureInterval.isActive());
 
     // A main window that cannot be shown is reported.
-    shell.ShowTerminal = [&] {
-        shell.LastErrorDescription = "no display";
-        shell.LastErrorSource = "Terminal";
-        return 68;
-    };
+    shell.HeadlessStartUpWindow.showResult = 68;
+    shell.LastErrorDescription = "no display";
+    shell.LastErrorSource = "Terminal";
     shell.DisplayTerminal();
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  68:   DisplayTerminal ]");
@@ -225,8 +222,7 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
 {
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
-    int shown = 0;
-    shell.ShowTerminal = [&] { ++shown; return 0; };
+    const int& shown = shell.HeadlessStartUpWindow.terminalShown;
     ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\n"), StartUpResult::Continue);
     app->output.TraceStartTime = app->platform.MonotonicSeconds();
     app->output.TraceMode = true;
@@ -254,8 +250,7 @@ TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
         names.push_back(name);
     }
     ASSERT_EQ(shell.OpenFileNumber(6, names[0], mv::FileMode::Output), 0);
-    int stopped = 0;
-    shell.StopHeartbeat = [&] { ++stopped; };
+    const int& stopped = shell.HeadlessStartUpWindow.heartbeatStops;
     shell.EnablePictureInterval(true);
 
     shell.ShutDown();
@@ -312,8 +307,7 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
     shell.OnLineManual_Click();
     EXPECT_TRUE(app->platform.openedFiles.empty());
 
-    int aboutShown = 0;
-    shell.ShowAbout = [&] { ++aboutShown; };
+    const int& aboutShown = shell.HeadlessWindow.aboutShown;
     app->edit.IgnoreNextClick = true;
     app->mem.ScreenChanged = false;
     shell.AboutMorvex_Click();

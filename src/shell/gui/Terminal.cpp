@@ -103,61 +103,70 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
 
-    Shell& shell = app_.shell;
-    shell.ShowAbout = [this] {
-        About about(app_.shell.DocumentationAddress, this);
-        about.exec();
-        if (view_) view_->TerminalWindow()->setFocus();
-    };
-    shell.TerminalCaptionChanged = [this] {
-        setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
-    };
-    app_.render.setMenuCheck = [this](const std::string& key, bool checked) {
-        if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
-    };
+    app_.shell.SetWindow(this);
+}
 
-    Shell::MainWindowHooks& w = shell.window;
-    w.setHeartbeat = [this](bool on) {
-        if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
-        else CurBlinkTimer.stop();
-    };
-    w.moveWindow = [this](double left, double top) {
-        const Rendering& r = app_.render;
-        move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
-             static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
-    };
-    w.measureDisplay = [this](int& width, int& height, int& depth) {
-        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!s) return;
-        width = s->geometry().width();
-        height = s->geometry().height();
-        depth = s->depth();
-    };
-    w.systemColor = [](int index) {
-        const QPalette pal = QApplication::palette();
-        switch (index) {
-        case 7: return ColorValue(pal.color(QPalette::WindowText));
-        case 15: return ColorValue(pal.color(QPalette::Button));
-        case 20: return ColorValue(pal.color(QPalette::Light));
-        case 22: return ColorValue(pal.color(QPalette::Light));
-        default: return 0;
-        }
-    };
-    w.clearPicture = [this] { app_.render.killbitmap(); };
-    w.menusChanged = [this] { SyncMenus(); };
-    w.setEnabled = [this](bool enabled) { setEnabled(enabled); };
-    w.systemMenuChanged = [this] { ApplySystemMenu(); };
-    w.unloadWindow = [this] { close(); };
+void Terminal::SetHeartbeat(bool on)
+{
+    if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
+    else CurBlinkTimer.stop();
+}
+
+void Terminal::MoveWindow(double left, double top)
+{
+    const Rendering& r = app_.render;
+    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
+         static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
+}
+
+void Terminal::MeasureDisplay(int& width, int& height, int& depth)
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    width = s->geometry().width();
+    height = s->geometry().height();
+    depth = s->depth();
+}
+
+int Terminal::SystemColor(int index)
+{
+    const QPalette pal = QApplication::palette();
+    switch (index) {
+    case 7: return ColorValue(pal.color(QPalette::WindowText));
+    case 15: return ColorValue(pal.color(QPalette::Button));
+    case 20: return ColorValue(pal.color(QPalette::Light));
+    case 22: return ColorValue(pal.color(QPalette::Light));
+    default: return 0;
+    }
+}
+
+void Terminal::ClearPicture() { app_.render.killbitmap(); }
+void Terminal::MenusChanged() { SyncMenus(); }
+void Terminal::SetEnabled(bool enabled) { setEnabled(enabled); }
+void Terminal::SystemMenuChanged() { ApplySystemMenu(); }
+void Terminal::UnloadWindow() { close(); }
+
+void Terminal::CaptionChanged()
+{
+    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+}
+
+void Terminal::ShowAbout()
+{
+    About about(app_.shell.DocumentationAddress, this);
+    about.exec();
+    if (view_) view_->TerminalWindow()->setFocus();
+}
+
+void Terminal::SetMenuCheck(const std::string& key, bool checked)
+{
+    if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
 }
 
 Terminal::~Terminal()
 {
     CurBlinkTimer.stop();
-    Shell& shell = app_.shell;
-    shell.window = Shell::MainWindowHooks{};
-    shell.ShowAbout = nullptr;
-    shell.TerminalCaptionChanged = nullptr;
-    app_.render.setMenuCheck = nullptr;
+    if (&app_.shell.Window() == this) app_.shell.SetWindow(nullptr);
 }
 
 void Terminal::Form_Load()

@@ -3,6 +3,8 @@
 // timer, the menus the shell's steps name, and the hooks through which the
 // headless load, activation and unload steps (app.shell) reach the window.
 
+#include "shell/WindowPorts.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -16,7 +18,7 @@ namespace mv {
 class App;
 class TerminalView;
 
-class Terminal : public QMainWindow {
+class Terminal : public QMainWindow, public TerminalWindowPort {
     Q_OBJECT
 public:
     explicit Terminal(App& app, QWidget* parent = nullptr);
@@ -68,6 +70,20 @@ public:
     void AboutMorvex_Click();
     void OnLineManual_Click();
     void OnlineFAQ_Click();
+
+    // The main window as the shell sees it (shell/WindowPorts.h).
+    void SetHeartbeat(bool on) override;
+    void MoveWindow(double left, double top) override;
+    void MeasureDisplay(int& width, int& height, int& depth) override;
+    int SystemColor(int index) override;
+    void ClearPicture() override;
+    void MenusChanged() override;
+    void SetEnabled(bool enabled) override;
+    void SystemMenuChanged() override;
+    void UnloadWindow() override;
+    void CaptionChanged() override;
+    void ShowAbout() override;
+    void SetMenuCheck(const std::string& key, bool checked) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
