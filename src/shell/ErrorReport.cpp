@@ -149,8 +149,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         ErrorForm.MsgLabel = message;
         if (ErrNumber != 0 || !Detail.empty() || !ProcName.empty())
             ErrorForm.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
-        if (app_.platform.errorWindow)
-            app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
+        app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
         ErrorForm = ErrorFormState{};
     } catch (...) {
         // A failure while filling or showing the window is passed over.

@@ -236,15 +236,24 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     // The settings folder cannot be written: the load reports and goes on.
     fs::remove_all(x.app.home() + "/config");
     WriteFileBytes(x.app.home() + "/config", "not a folder");
-    std::vector<int> ticksInErrorWindow;
-    a.platform.errorWindow = [&](const std::string& caption, const std::string& message,
-                                 const std::string& line) {
-        a.platform.errorWindows.push_back({caption, message, line});
-        a.host.ReceiveBuffer.append("tick text");
-        a.shell.HeartbeatTick();  // the modal window lets the heartbeat run
-        ticksInErrorWindow.push_back(a.host.TickCount);
-    };
+    // The modal window lets the heartbeat run.
+    struct TickingErrorWindow : mv::RecordingDesktop {
+        explicit TickingErrorWindow(mv::App& app) : a(app) {}
+        void ErrorWindow(const std::string& caption, const std::string& message,
+                         const std::string& line) override
+        {
+            a.platform.errorWindows.push_back({caption, message, line});
+            a.host.ReceiveBuffer.append("tick text");
+            a.shell.HeartbeatTick();
+            ticks.push_back(a.host.TickCount);
+        }
+        mv::App& a;
+        std::vector<int> ticks;
+    } desktop(a);
+    const std::vector<int>& ticksInErrorWindow = desktop.ticks;
+    a.platform.SetDesktop(&desktop);
     a.shell.Form_Load();
+    a.platform.SetDesktop(nullptr);
 
     ASSERT_FALSE(a.platform.errorWindows.empty());
     EXPECT_NE(a.platform.errorWindows[0].line.find("CreateSettingsFile"), std::string::npos);

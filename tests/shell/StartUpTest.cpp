@@ -297,12 +297,12 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
               (std::vector<std::string>{shell.DocumentationAddress, shell.DocumentationAddress}));
     EXPECT_TRUE(app->platform.openedUrls.empty()) << "no address on the web";
     // A viewer that does not open changes nothing and shows nothing.
-    app->platform.openFile = [](const std::string&) { return false; };
+    app->platform.Headless().openResult = false;
     shell.OnLineManual_Click();
     EXPECT_TRUE(app->platform.errorWindows.empty());
     // Without documentation the commands do nothing.
     app->platform.openedFiles.clear();
-    app->platform.openFile = [&](const std::string& p) { app->platform.openedFiles.push_back(p); return true; };
+    app->platform.Headless().openResult = true;
     shell.DocumentationAddress.clear();
     shell.OnLineManual_Click();
     EXPECT_TRUE(app->platform.openedFiles.empty());
