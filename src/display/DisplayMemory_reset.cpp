@@ -8,4 +8,11 @@ void DisplayMemory::ResetWorkingState()
     MemoryLock = false;
 }
 
+void DisplayMemory::SoftReset()
+{
+    // Nothing waits for the host's DC1, and the host counts as ready.
+    BlockBuffer.clear();
+    DC1Received = true;
+}
+
 } // namespace mv

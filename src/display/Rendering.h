@@ -70,6 +70,9 @@ public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
     void ResetWorkingState();
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
     explicit Rendering(App& app);
     ~Rendering();
 

@@ -10,4 +10,14 @@ void Rendering::ResetWorkingState()
     KeyBoardStatus.Visible = false;
 }
 
+void Rendering::SoftReset()
+{
+    // The indicators go, the scroll bars work again.
+    KeyBoardStatus.Visible = false;
+    InsertStatus.Visible = false;
+    TermMsgPanel.Visible = false;
+    TermHScroll.Enabled = true;
+    TermVScroll.Enabled = true;
+}
+
 } // namespace mv

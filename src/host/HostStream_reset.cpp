@@ -1,5 +1,8 @@
-// HostStream's working state as the main window's load starts it.
+// HostStream's working state as the main window's load and the soft reset start it.
 #include "host/HostStream.h"
+
+#include "shell/App.h"
+#include "shell/ControlChars.h"
 
 namespace mv {
 
@@ -16,6 +19,19 @@ void HostStream::ResetWorkingState()
     StrapB = true;
     StrapC = false;
     EscLogStrap = false;
+}
+
+void HostStream::SoftReset()
+{
+    // Nothing received waits; a host held by our DC3 is released.
+    ReceiveBuffer.clear();
+    if (XoffSent) {
+        app_.comm.xmitchar(std::string(1, ctl::DC1), false);
+        XoffSent = false;
+    }
+    EscSeqBuffer.clear();
+    InEscSequence = false;
+    EscBytesPending = 0;
 }
 
 } // namespace mv

@@ -24,4 +24,16 @@ void FunctionKeys::ResetWorkingState()
     FuncKeyLabelState = 0;
 }
 
+void FunctionKeys::SoftReset()
+{
+    PendingFuncKey = -1;
+    UserKeyAwaitingHost = false;
+    UserKeyXmitActive = false;
+    UserKeysMenu = false;
+    if (DisplayFunctions) {
+        DisplayFunctions = false;
+        UpdateDisplayFuncKey();
+    }
+}
+
 } // namespace mv

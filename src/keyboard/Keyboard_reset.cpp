@@ -14,4 +14,9 @@ void Keyboard::ResetWorkingState()
     StrapA = false;
 }
 
+void Keyboard::SoftReset()
+{
+    KeyPressBusy = false;
+}
+
 } // namespace mv

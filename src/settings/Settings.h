@@ -22,6 +22,9 @@ public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
     void ResetWorkingState();
+    // The soft reset's cursor: a running insert mode ends (each shape swaps,
+    // as when the keyboard ends it) and a hidden cursor takes its saved shape.
+    void SoftResetCursorShape(bool insertModeOn);
     explicit Settings(App& app);
 
     // ---- Key table -------------------------------------------------------

@@ -14,4 +14,13 @@ void Settings::ResetWorkingState()
     TopPosition = -999;
 }
 
+void Settings::SoftResetCursorShape(bool insertModeOn)
+{
+    if (insertModeOn) {
+        SavedCursorShape = SavedCursorShape == 1 ? 2 : 1;
+        if (CursorShape != 0) CursorShape = CursorShape == 1 ? 2 : 1;
+    }
+    if (CursorShape == 0) CursorShape = SavedCursorShape;
+}
+
 } // namespace mv

@@ -107,50 +107,16 @@ void Shell::ResetSoft_Click()
     step([&] {
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     });
-    step([&] { a.mem.BlockBuffer.clear(); });
+    step([&] { a.mem.SoftReset(); });
     // The in-window forms' sound devices do not exist: nothing to close.
+    step([&] { st.SoftResetCursorShape(r.InsertStatus.Visible); });
     step([&] {
-        if (r.InsertStatus.Visible) {
-            // Each shape swaps on its own, as when the keyboard ends insert mode.
-            st.SavedCursorShape = st.SavedCursorShape == 1 ? 2 : 1;
-            if (st.CursorShape != 0) st.CursorShape = st.CursorShape == 1 ? 2 : 1;
-        }
-        if (st.CursorShape == 0) st.CursorShape = st.SavedCursorShape;
+        a.keyboard.SoftReset();
+        r.SoftReset();
     });
-    step([&] {
-        a.keyboard.KeyPressBusy = false;
-        r.KeyBoardStatus.Visible = false;
-        r.TermHScroll.Enabled = true;
-        r.TermVScroll.Enabled = true;
-        fk.PendingFuncKey = -1;
-        fk.UserKeyAwaitingHost = false;
-        fk.UserKeyXmitActive = false;
-        r.InsertStatus.Visible = false;
-        fk.UserKeysMenu = false;
-        if (r.TermMsgPanel.Visible) r.TermMsgPanel.Visible = false;
-    });
-    step([&] {
-        if (fk.DisplayFunctions) {
-            fk.DisplayFunctions = false;
-            fk.UpdateDisplayFuncKey();
-        }
-    });
-    step([&] {
-        a.comm.XmitString.clear();
-        a.host.ReceiveBuffer.clear();
-    });
-    step([&] {
-        if (a.host.XoffSent) {
-            a.comm.xmitchar(std::string(1, ctl::DC1), false);
-            a.host.XoffSent = false;
-        }
-    });
-    step([&] {
-        a.mem.DC1Received = true;
-        a.host.EscSeqBuffer.clear();
-        a.host.InEscSequence = false;
-        a.host.EscBytesPending = 0;
-    });
+    step([&] { fk.SoftReset(); });
+    step([&] { a.comm.XmitString.clear(); });
+    step([&] { a.host.SoftReset(); });
     step([&] {
         if (out.RecordModeState == 0) return;
         out.RecordModeState = 0;

@@ -73,7 +73,9 @@ TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
         ASSERT_EQ(::stat(target.c_str(), &after), 0) << t.what;
         EXPECT_EQ(after.st_ino, before.st_ino) << t.what << ": not replaced";
         EXPECT_EQ(after.st_mode, before.st_mode) << t.what;
-        if (fs::is_symlink(target)) EXPECT_EQ(fs::read_symlink(target), "/dev/zero");
+        if (fs::is_symlink(target)) {
+            EXPECT_EQ(fs::read_symlink(target), "/dev/zero");
+        }
         EXPECT_FALSE(fs::exists(app.home() + "/." + fs::path(target).filename().string() + ".new")) << t.what;
     }
 }
