@@ -20,4 +20,18 @@ void Rendering::SoftReset()
     TermVScroll.Enabled = true;
 }
 
+void Rendering::LoadDefaults(bool firstLoad)
+{
+    // The window keeps its size on a hard reset, and with it its line
+    // count; the first load starts from 24 lines.
+    if (firstLoad) ScreenRows = 24;
+    CellWidth = 8;
+    CellHeight = 16;
+    TermFontName = TermFontTable[1];
+    LineFontName = TermFontTable[5];
+    FontScale = 1.0;
+    TextOriginX = 8;
+    TextOriginY = 8;
+}
+
 } // namespace mv

@@ -14,6 +14,10 @@ public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
     void ResetWorkingState();
+    // The load's defaults: no tab stops, find ignores case.
+    void LoadDefaults();
+    // No selection; the next find starts at the top.
+    void ResetSelectionAndFind();
     explicit Edit(App& app) : app_(app) {}
 
     // Selection state read by the painter (with the ends below); columns

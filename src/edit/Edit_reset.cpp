@@ -12,4 +12,18 @@ void Edit::ResetWorkingState()
     SelectBlockMode = 0;
 }
 
+void Edit::LoadDefaults()
+{
+    HostTabStops.fill(false);
+    TabSetEvery = 0;
+    FindCompareMode = 1;
+}
+
+void Edit::ResetSelectionAndFind()
+{
+    InitSelect();
+    FindStartRow = 0;
+    FindStartColumn = 1;
+}
+
 } // namespace mv

@@ -34,4 +34,12 @@ void HostStream::SoftReset()
     EscBytesPending = 0;
 }
 
+void HostStream::LoadDefaults()
+{
+    ReceiveBuffer.clear();
+    EscSeqBuffer.clear();
+    InEscSequence = false;
+    EscBytesPending = 0;
+}
+
 } // namespace mv

@@ -1,6 +1,8 @@
 // FunctionKeys's working state as the main window's load starts it.
 #include "keyboard/FunctionKeys.h"
 
+#include "shell/ControlChars.h"
+
 namespace mv {
 
 void FunctionKeys::ResetWorkingState()
@@ -34,6 +36,11 @@ void FunctionKeys::SoftReset()
         DisplayFunctions = false;
         UpdateDisplayFuncKey();
     }
+}
+
+void FunctionKeys::LoadDefaults()
+{
+    FieldSeparator = std::string(1, ctl::RS);
 }
 
 } // namespace mv

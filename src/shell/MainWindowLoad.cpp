@@ -179,38 +179,20 @@ void Shell::Form_Load()
         // Step 16: settings defaults, fixed sizes and the cleared buffers.
         step([&] {
             st.SetDefaults();
-            m.MaxRow = std::max(2, a.options.memoryRows) - 1;
-            // The window keeps its size on a hard reset, and with it its
-            // line count; the first load starts from 24 lines.
-            if (buildTables) r.ScreenRows = 24;
-            r.CellWidth = 8;
-            r.CellHeight = 16;
-            r.TermFontName = r.TermFontTable[1];
-            r.LineFontName = r.TermFontTable[5];
-            r.FontScale = 1.0;
-            r.TextOriginX = 8;
-            r.TextOriginY = 8;
-            h.ReceiveBuffer.clear();
+            m.LoadDefaults(a.options.memoryRows);
+            r.LoadDefaults(buildTables);
+            h.LoadDefaults();
+            fk.LoadDefaults();
+            a.edit.LoadDefaults();
             a.comm.NetInBuf.clear();
-            m.BlockBuffer.clear();
-            fk.FieldSeparator = std::string(1, ctl::RS);
-            a.edit.HostTabStops.fill(false);
-            a.edit.TabSetEvery = 0;
             a.output.PrintHeaderFlag = true;
-            a.edit.FindCompareMode = 1;
         });
 
         // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
 
-        // Step 18: escape collector, selection, find position.
-        step([&] {
-            h.EscSeqBuffer.clear();
-            h.InEscSequence = false;
-            h.EscBytesPending = 0;
-            a.edit.InitSelect();
-            a.edit.FindStartRow = 0;
-            a.edit.FindStartColumn = 1;
-        });
+        // Step 18: the escape collector (with the host's defaults above), the
+        // selection and the find position.
+        step([&] { a.edit.ResetSelectionAndFind(); });
 
         // Step 19: a serial line's waiting input is dropped.
         step([&] {
