@@ -6,6 +6,7 @@ namespace mv {
 void Rendering::ResetWorkingState()
 {
     BlinkCycle = 1;
+    FontScale = 1.0;
     BlinkRequest = false;
     KeyBoardStatus.Visible = false;
 }

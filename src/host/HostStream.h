@@ -16,6 +16,8 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults();
+    // No form download runs and its copy file is not written.
+    void ResetFormDownload();
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();

@@ -42,4 +42,11 @@ void HostStream::LoadDefaults()
     EscBytesPending = 0;
 }
 
+void HostStream::ResetFormDownload()
+{
+    FormFileDownload = false;
+    PXLogOpen = false;
+    FormDownloadStart = 0;
+}
+
 } // namespace mv

@@ -138,12 +138,8 @@ void Shell::Form_Load()
 
         // Steps 8 and 9: forms state; the in-window forms' controls emptied.
         step([&] {
-            h.FormFileDownload = false;
-            a.formsInline.InTerminalFormsMode = false;
-            h.PXLogOpen = false;
-            h.FormDownloadStart = 0;
-            r.FontScale = 1.0;
-            a.formsInline.InitPlexaObjects();
+            h.ResetFormDownload();
+            a.formsInline.ResetForLoad();
         });
 
         if (buildTables) {
