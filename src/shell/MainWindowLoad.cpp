@@ -1,21 +1,26 @@
 // The main window's load step, headless: the first load at start-up and the
-// hard reset's second run. The window (shell/gui/Terminal) only installs the
-// hooks of Shell::window; without them the steps work on app.render's
-// window model, so tests drive the whole sequence without a window.
+// hard reset's second run. The window reaches it through the shell's window
+// port (shell/WindowPorts.h); without a window the recording twin stands in,
+// so tests drive the whole sequence without one.
 //
-// What each reset starts afresh (everything else it keeps):
+// Each subsystem resets its own state; what each reset starts afresh
+// (everything else it keeps):
 //
-// | subsystem      | load: ResetWorkingState                                       | soft reset (MainWindowExit.cpp)                         |
-// |----------------|---------------------------------------------------------------|---------------------------------------------------------|
-// | keyboard       | busy flags, extended-character entry, display running, strap A | key-press busy flag, a pending extended-character entry |
-// | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N | escape collector, received text, XOFF released by DC1   |
-// | rendering      | blink cycle and request, keyboard-lock indicator               | indicators, message panel, scroll bars enabled          |
-// | function keys  | user-key run state, modes, straps D G H, key set 0 shown       | pending key, user-key wait and menu, display functions  |
-// | edit           | cut and selection state                                        | nothing                                                 |
-// | display memory | memory lock                                                    | block buffer, DC1 received                              |
-// | settings       | dialog, caps, control-code flag, saved config, position -999   | cursor shape                                            |
-// | comm, output   | still set by the load's own step (AutoLF, remote mode, Telnet  | transmit string, record mode                            |
-// |                | options, record mode, printer status)                          |                                                         |
+// | subsystem      | load: ResetWorkingState, LoadDefaults (and the named step)     | soft reset: SoftReset (MainWindowExit.cpp)              |
+// |----------------|-----------------------------------------------------------------|---------------------------------------------------------|
+// | keyboard       | busy flags, extended-character entry, display running, strap A  | key-press busy flag                                     |
+// | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N;| received text, XOFF released by a DC1, escape collector |
+// |                | received text; ResetFormDownload: the form download             |                                                         |
+// | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
+// |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |
+// | function keys  | user-key run state, modes, straps D G H, key set 0; separator   | pending key, user-key wait and menu, display functions  |
+// | edit           | cut and selection state; tab stops, find mode and position      | nothing                                                 |
+// | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
+// | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
+// |                | position -999                                                   |                                                         |
+// | forms inline   | ResetForLoad: mode off, objects emptied                         | nothing                                                 |
+// | comm, output   | still set by the load's own steps (AutoLF, remote mode, Telnet  | still set by the soft reset (transmit string, record    |
+// |                | options, received network text, record mode, printing)          | mode)                                                   |
 //
 // The load keeps across a hard reset only what its first-load steps build
 // (system colours, measurements, control layout, the Roman-8 tables).
