@@ -26,4 +26,18 @@ void Edit::ResetSelectionAndFind()
     FindStartColumn = 1;
 }
 
+Edit::TermConfig Edit::TakeTermConfig(size_t columns) const
+{
+    TermConfig c;
+    c.TabSetEvery = TabSetEvery;
+    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) c.HostTabStops[i] = HostTabStops[i];
+    return c;
+}
+
+void Edit::RestoreTermConfig(const TermConfig& c, size_t columns)
+{
+    TabSetEvery = c.TabSetEvery;
+    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) HostTabStops[i] = c.HostTabStops[i];
+}
+
 } // namespace mv

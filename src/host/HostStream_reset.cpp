@@ -49,4 +49,17 @@ void HostStream::ResetFormDownload()
     FormDownloadStart = 0;
 }
 
+HostStream::TermConfig HostStream::TakeTermConfig() const
+{
+    return {BellEnabled, StrapB, StrapC, EscLogStrap};
+}
+
+void HostStream::RestoreTermConfig(const TermConfig& c)
+{
+    BellEnabled = c.BellEnabled;
+    StrapB = c.StrapB;
+    StrapC = c.StrapC;
+    EscLogStrap = c.EscLogStrap;
+}
+
 } // namespace mv

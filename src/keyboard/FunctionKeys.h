@@ -22,6 +22,12 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults();
+    // This subsystem's straps in the saved terminal configuration.
+    struct TermConfig {
+        bool StrapH = false, StrapG = false, XmitCursorAddress = false;
+    };
+    TermConfig TakeTermConfig() const { return {StrapH, StrapG, XmitCursorAddress}; }
+    void RestoreTermConfig(const TermConfig& c);
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();

@@ -43,4 +43,11 @@ void FunctionKeys::LoadDefaults()
     FieldSeparator = std::string(1, ctl::RS);
 }
 
+void FunctionKeys::RestoreTermConfig(const TermConfig& c)
+{
+    StrapH = c.StrapH;
+    StrapG = c.StrapG;
+    XmitCursorAddress = c.XmitCursorAddress;
+}
+
 } // namespace mv
