@@ -129,9 +129,7 @@ void Comm::Notice(const std::string& text)
 
 void Comm::FocusTerminalWindow()
 {
-    Rendering& r = app_.render;
-    ++r.FocusRequests;
-    if (r.focusTerminal) r.focusTerminal();
+    app_.render.FocusTerminal();
 }
 
 bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(app_); }
@@ -146,7 +144,7 @@ void Comm::SetLinkMenus(bool linkUp)
 void Comm::ShowLinkState()
 {
     if (linkStateChanged) linkStateChanged();
-    if (app_.render.windowUpdated) app_.render.windowUpdated();
+    app_.render.View().WindowUpdated();
 }
 
 void Comm::SetStatusPanel(const std::string& text)
@@ -158,7 +156,7 @@ void Comm::SetStatusPanel(const std::string& text)
 void Comm::SetWindowCaption(const std::string& caption)
 {
     app_.shell.TerminalCaption = caption;
-    if (app_.shell.TerminalCaptionChanged) app_.shell.TerminalCaptionChanged();
+    app_.shell.Window().CaptionChanged();
 }
 
 void Comm::TraceLine(const std::string& label, const std::string& data)
@@ -491,8 +489,7 @@ void Comm::Comm1_OnComm(int CommEvent)
             out = port->OutBufferCount();
         }
         auto num = [](long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); };
-        if (app_.platform.messageBox)
-            app_.platform.messageBox("Comm1", "PortOverrun occurred: In--" + num(in) + "Out--" + num(out));
+        app_.platform.messageBox("Comm1", "PortOverrun occurred: In--" + num(in) + "Out--" + num(out));
         break;
     }
     default:

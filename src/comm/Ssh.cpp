@@ -199,7 +199,7 @@ void ConnectSSH(App& app)
 
     const std::string host = Trim(addr.host);
     app.shell.TerminalCaption = host.empty() ? "Morvex" : host + " - Morvex";
-    if (app.shell.TerminalCaptionChanged) app.shell.TerminalCaptionChanged();
+    app.shell.Window().CaptionChanged();
     comm.ShowConnectEntry(false);
     raw->Start();
 }

@@ -79,6 +79,14 @@ private:
 
 class DisplayMemory {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The load's defaults of this subsystem's own state.
+    void LoadDefaults(int memoryRows);
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
     explicit DisplayMemory(App& app);
 
     // ---- The ring and the cursor rows (read-only outside display memory) ---

@@ -57,7 +57,7 @@ void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination
         f << DumpTextBuffers(StartRow, EndRow);
         if (!f) return;
     }
-    if (app_.platform.openFile) app_.platform.openFile(path);
+    app_.platform.openFile(path);
 }
 
 } // namespace mv

@@ -133,13 +133,13 @@ void Rendering::Form_Paint()
 void Rendering::CopyPictureToWindow()
 {
     ++WindowCopies;
-    if (windowUpdated) windowUpdated();
+    View().WindowUpdated();
 }
 
 void Rendering::FocusTerminal()
 {
     ++FocusRequests;
-    if (focusTerminal) focusTerminal();
+    View().FocusTerminal();
 }
 
 } // namespace mv

@@ -18,6 +18,7 @@
 // outer size, the room the frame, title and menu take.
 
 #include "display/GlyphAtlas.h"
+#include "display/ViewPort.h"
 
 #include <QImage>
 #include <array>
@@ -66,6 +67,14 @@ struct MainWindowGeometry {
 
 class Rendering {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The load's defaults of this subsystem's own state.
+    void LoadDefaults(bool firstLoad);
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
     explicit Rendering(App& app);
     ~Rendering();
 
@@ -168,16 +177,14 @@ public:
     int TermMsgForeColor = 0x00C0FF;  // and TermTextColor
     int MainBackColor = 0;    // the main window's own back colour
 
-    // ------------------------------------------------------------ hooks
-    // Installed by the view; headless defaults record or do nothing.
-    std::function<void()> focusTerminal;          // give TerminalWindow the keyboard focus
-    std::function<bool()> isForeground;           // main window is the foreground window
-    std::function<void()> applyWindowGeometry;    // Window.Width/Height/Left/Top changed
-    std::function<void(int)> applyWindowState;    // 0 normal, 1 minimised, 2 maximised
-    std::function<void()> bringToFront;
-    std::function<void()> windowUpdated;          // the picture in SourceDC reached the window
-    std::function<void()> layoutChanged;          // BuildTermForm placed the controls anew
-    std::function<void(const std::string& key, bool checked)> setMenuCheck;  // "ChangeSizeMax"
+    // ------------------------------------------------------------ the view
+    // The terminal view and its window (display/ViewPort.h). The view
+    // installs itself with SetView; without one the recording twin stands in.
+    RecordingTerminalView HeadlessView;
+    TerminalViewPort& View() { return *view_; }
+    // The terminal picture takes the keyboard focus (counted in FocusRequests).
+    void FocusTerminal();
+    void SetView(TerminalViewPort* view) { view_ = view ? view : &HeadlessView; }
     int FocusRequests = 0;
     int WindowCopies = 0;
 
@@ -261,6 +268,7 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    TerminalViewPort* view_ = &HeadlessView;
     // The font size buttons: the next font index step places up (+1) or down
     // (-1), wrapping round; the new size is applied and stored.
     void StepFontSize(int step);
@@ -305,7 +313,6 @@ private:
     void CursorPanelAndVScroll();
     void RestoreFromBack(int x, int y, int w, int h);
     void CopyPictureToWindow();
-    void FocusTerminal();
     void KeepWindowOnScreen();
     void SizeMemoryRepaintHints();
 

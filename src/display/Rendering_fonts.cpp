@@ -66,7 +66,7 @@ void Rendering::KeepWindowOnScreen()
         Window.Top = std::max(0, RoundHalfEven(sh - Window.Height));
         moved = true;
     }
-    if (moved && applyWindowGeometry) applyWindowGeometry();
+    if (moved) View().ApplyWindowGeometry();
 }
 
 static int NextFontIndex(int fi, int cap, int step)

@@ -207,7 +207,7 @@ void Rendering::BuildTermForm()
         ClearTermMsgPanel();
         DisplayTermMsg();
     }
-    if (layoutChanged) layoutChanged();
+    View().LayoutChanged();
 }
 
 // ------------------------------------------------------------- message panel
@@ -239,8 +239,8 @@ void Rendering::DisplayTermMsg()
         ++n;
         y = (CellHeight - 2) * n;
     }
-    if (!isForeground || isForeground()) FocusTerminal();
-    if (layoutChanged) layoutChanged();
+    if (View().IsForeground()) FocusTerminal();
+    View().LayoutChanged();
 }
 
 void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }

@@ -50,7 +50,7 @@ void Rendering::SetScreenDimensions(int rows, int columns)
     ownWidth_ = Window.Width;
     ownHeight_ = Window.Height;
     ownState_ = Window.WindowState;
-    if (applyWindowGeometry) applyWindowGeometry();
+    View().ApplyWindowGeometry();
     ResizeInProgress = false;
 }
 
@@ -86,7 +86,7 @@ void Rendering::ChangeScreenSize(int Flag)
     m.ScreenChanged = true;
     m.RowChanged[-1] = -1;
     DisplayTermScreen();
-    if (bringToFront) bringToFront();
+    View().BringToFront();
 }
 
 void Rendering::ChangeSizeMax_Click()
@@ -94,11 +94,10 @@ void Rendering::ChangeSizeMax_Click()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!app_.formsInline.InTerminalFormsMode) {
         const bool maximise = Window.WindowState != 2;
-        if (setMenuCheck) setMenuCheck("ChangeSizeMax", maximise);
+        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
-        if (applyWindowState) {
-            applyWindowState(state);
-        } else {
+        View().ApplyWindowState(state);
+        if (view_ == &HeadlessView) {
             // Headless: the window takes the state at once and reports it.
             Window.WindowState = state;
             if (maximise) {
@@ -152,7 +151,7 @@ void Rendering::Form_Resize()
             ownWidth_ = Window.Width;
             ownHeight_ = Window.Height;
             ownState_ = 0;
-            if (applyWindowGeometry) applyWindowGeometry();
+            View().ApplyWindowGeometry();
         }
         GetTermDimensions(rows, cols);
         if (SavedScreenRows != 0) {
@@ -181,7 +180,7 @@ void Rendering::Form_Resize()
         if (st.LeftPosition != -999 && st.TopPosition != -999) {
             Window.Left = st.LeftPosition;
             Window.Top = st.TopPosition;
-            if (applyWindowGeometry) applyWindowGeometry();
+            View().ApplyWindowGeometry();
         }
     } else {
         SavedScreenRows = ScreenRows;
@@ -191,7 +190,7 @@ void Rendering::Form_Resize()
     const bool maximised = Window.WindowState == 2;
     if (maximised != st.WindowMaximized) {
         st.WindowMaximized = maximised;
-        if (setMenuCheck) setMenuCheck("ChangeSizeMax", maximised);
+        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }
 
@@ -217,7 +216,7 @@ void Rendering::Form_Resize()
     BuildTermForm();
     m.ScreenChanged = true;
     m.RowChanged[-1] = -1;
-    if (bringToFront) bringToFront();
+    View().BringToFront();
     ResizeInProgress = false;
 }
 

@@ -11,6 +11,21 @@ class App;
 
 class Edit {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The load's defaults: no tab stops, find ignores case.
+    void LoadDefaults();
+    // No selection; the next find starts at the top.
+    void ResetSelectionAndFind();
+    // The tab stops in the saved terminal configuration: the first columns
+    // (the width in force) are kept and restored.
+    struct TermConfig {
+        int TabSetEvery = 0;
+        std::array<bool, 200> HostTabStops{};
+    };
+    TermConfig TakeTermConfig(size_t columns) const;
+    void RestoreTermConfig(const TermConfig& c, size_t columns);
     explicit Edit(App& app) : app_(app) {}
 
     // Selection state read by the painter (with the ends below); columns

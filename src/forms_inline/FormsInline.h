@@ -13,6 +13,8 @@ public:
     int InTerminalFormLayout = 0;      // 0 wallpaper, 1 form layout
     // Empties the in-window form objects (least form in FormsInline_least.cpp).
     void InitPlexaObjects();
+    // The main window's load: the mode off and the objects emptied.
+    void ResetForLoad();
     // Leaves the in-terminal forms mode (called only while it is on).
     void ExitPlexaMode();
 

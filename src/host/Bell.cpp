@@ -6,7 +6,7 @@ namespace mv {
 // The terminal's bell: the desktop's beep.
 void HostStream::MVBell()
 {
-    if (app_.platform.beep) app_.platform.beep();
+    app_.platform.beep();
 }
 
 } // namespace mv

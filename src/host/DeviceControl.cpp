@@ -66,8 +66,7 @@ void SetLineWidth(App& app, long long n)
         if (r.Window.Left + r.Window.Width > screenTwips) {
             const double left = std::nearbyint(screenTwips - r.Window.Width);  // halves to even
             r.Window.Left = left < 0 ? 0 : left;
-            if (r.applyWindowGeometry)
-                r.applyWindowGeometry();
+            r.View().ApplyWindowGeometry();
         }
     } else if (r.Window.WindowState == 2) {
         RestoreUserFont(app);

@@ -22,12 +22,11 @@ void HostStream::CurBlinkTimer_Timer()
     // A host forms application ends with the link it ran over.
     if (!app_.comm.LinkOpen()) HostFormsAppActive = false;
 
+    // The window's upkeep: key-row colours and the font size follow the system.
+    app_.shell.HeartbeatSystemColors();
+    app_.shell.HeartbeatScreenMetrics();
+
     // From here on a failing step is skipped and the tick goes on.
-    try {
-        // A changed desktop palette recolours the key row.
-        if (app_.fkeys.CheckSystemColors() && render.windowUpdated) render.windowUpdated();
-    } catch (...) {
-    }
     try {
         PollingCommBuffer();
     } catch (...) {

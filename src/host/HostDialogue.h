@@ -34,8 +34,9 @@ public:
     // One turn of the script runner in a pass of the receive poll: executes
     // commands until one has to wait. Returns at once unless a script is active.
     void RunScriptTurn();
-    // Writes the script's work copy from ScriptFileName (start-up).
-    void PrepareScriptFile();
+    // Writes the script's work copy from ScriptFileName (start-up): 0, or the
+    // error number (59 for a line longer than the program takes).
+    int PrepareScriptFile();
     // Reads the next command of the work copy: its keyword; the argument text
     // goes to Argument.
     std::string ReadScriptCommand(std::string& Argument);

@@ -14,6 +14,23 @@ class App;
 
 class HostStream : public HostDialogue {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The load's defaults of this subsystem's own state.
+    void LoadDefaults();
+    // No form download runs and its copy file is not written.
+    void ResetFormDownload();
+    // The part of the terminal configuration the host may take and restore
+    // (ESC &f ... B) that this subsystem owns.
+    struct TermConfig {
+        bool BellEnabled = true, StrapB = false, StrapC = false, EscLogStrap = false;
+    };
+    TermConfig TakeTermConfig() const;
+    void RestoreTermConfig(const TermConfig& c);
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
     explicit HostStream(App& app) : HostDialogue(app) {}
 
     // ---- Receive poll ------------------------------------------------------

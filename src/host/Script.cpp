@@ -16,21 +16,22 @@
 
 namespace mv {
 
-void HostDialogue::PrepareScriptFile()
+int HostDialogue::PrepareScriptFile()
 {
     Shell& shell = app_.shell;
     shell.MakeProgramFolders();
     const int work = Shell::ScriptFileNumber;
     const int source = 14;
     shell.CloseFileNumber(work);
-    if (shell.OpenFileNumber(work, shell.ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600) != 0)
-        return;
-    if (shell.OpenFileNumber(source, shell.ScriptFileName, FileMode::Input) != 0) {
+    if (int err = shell.OpenFileNumber(work, shell.ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
+        return err;
+    if (int err = shell.OpenFileNumber(source, shell.ScriptFileName, FileMode::Input)) {
         shell.CloseFileNumber(work);
-        return;
+        return err;
     }
     std::string line;
-    while (shell.LineInput(source, line) == 0) {
+    int read = 0;
+    while ((read = shell.LineInput(source, line)) == 0) {
         std::string out;
         for (size_t i = 0; i < line.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(line[i]);
@@ -53,6 +54,7 @@ void HostDialogue::PrepareScriptFile()
     }
     shell.CloseFileNumber(source);
     shell.CloseFileNumber(work);
+    return read == 62 ? 0 : read;
 }
 
 std::string HostDialogue::ReadScriptCommand(std::string& Argument)
@@ -204,8 +206,7 @@ bool HostDialogue::ExecScriptCommand()
     if (command == "HEAD") {
         trace("Script HEAD:", argument);
         shell.TerminalCaption = argument + "  | Morvex";
-        if (shell.TerminalCaptionChanged)
-            shell.TerminalCaptionChanged();
+        shell.Window().CaptionChanged();
         return true;
     }
     if (command == "LOCL") {

@@ -33,23 +33,15 @@ void FunctionKeys::SetFuncKeyColor()
 bool FunctionKeys::CheckSystemColors()
 {
     Shell& s = app_.shell;
-    if (!s.window.systemColor) return false;
-    const int face = s.window.systemColor(15);
+    const int face = s.Window().SystemColor(15);
     if (face == s.ButtonFaceColor) return false;
-    s.MenuTextColor = s.window.systemColor(7);
-    s.ButtonLightColor = s.window.systemColor(22);
+    s.MenuTextColor = s.Window().SystemColor(7);
+    s.ButtonLightColor = s.Window().SystemColor(22);
     s.ButtonFaceColor = face;
     if (s.ButtonLightColor == s.ButtonFaceColor) {
         // Halfway between the face and the highlight colour; where the
         // highlight is the face colour too, a lighter shade of the face.
-        const int highlight = s.window.systemColor(20);
-        int blend = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int f = (face >> shift) & 0xFF;
-            const int h = (highlight >> shift) & 0xFF;
-            const int c = std::min(255, static_cast<int>(std::nearbyint((h - f) / 2.0 + f)));
-            blend |= std::max(0, c) << shift;
-        }
+        const int blend = Shell::BlendColor(face, s.Window().SystemColor(20));
         s.ButtonLightColor = blend != face ? blend : Shell::LightenColor(face);
     }
     SetFuncKeyColor();

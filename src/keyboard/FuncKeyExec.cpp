@@ -149,7 +149,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
                 a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock ? "on" : "off");
-                if (a.render.focusTerminal) a.render.focusTerminal();
+                a.render.FocusTerminal();
             }
             break;
         }
@@ -211,7 +211,7 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
     }
     // The tab panel's close button has no control of its own here: the
     // terminal picture keeps the focus.
-    if (!a.edit.TabPanelVisible && a.render.focusTerminal) a.render.focusTerminal();
+    if (!a.edit.TabPanelVisible) a.render.FocusTerminal();
 }
 
 void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
@@ -230,7 +230,7 @@ void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
         ControlButton_MouseUp(i, Shift, X, Y);
         return;
     }
-    if (a.render.focusTerminal) a.render.focusTerminal();
+    a.render.FocusTerminal();
     a.edit.IgnoreNextClick = false;
 }
 

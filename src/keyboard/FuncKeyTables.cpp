@@ -129,9 +129,7 @@ void FunctionKeys::FuncKeyVisibility()
     } else if (!FuncKeysVisible) {
         r.TerminalWindow_Paint();
     }
-    if (!r.isForeground || r.isForeground()) {
-        if (r.focusTerminal) r.focusTerminal();
-    }
+    if (r.View().IsForeground()) r.FocusTerminal();
 }
 
 } // namespace mv

@@ -18,6 +18,20 @@ class App;
 
 class FunctionKeys {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The load's defaults of this subsystem's own state.
+    void LoadDefaults();
+    // This subsystem's straps in the saved terminal configuration.
+    struct TermConfig {
+        bool StrapH = false, StrapG = false, XmitCursorAddress = false;
+    };
+    TermConfig TakeTermConfig() const { return {StrapH, StrapG, XmitCursorAddress}; }
+    void RestoreTermConfig(const TermConfig& c);
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
     explicit FunctionKeys(App& app);
     FunctionKeys(const FunctionKeys&) = delete;
     FunctionKeys& operator=(const FunctionKeys&) = delete;

@@ -43,8 +43,7 @@ void Keyboard::KeyReleased(const KeyInput& key)
 void Keyboard::FocusTerminalWindow()
 {
     Rendering& rd = app_.render;
-    ++rd.FocusRequests;
-    if (rd.focusTerminal) rd.focusTerminal();
+    rd.FocusTerminal();
 }
 
 void Keyboard::KeyLogLine(char letter)

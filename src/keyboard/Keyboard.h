@@ -15,6 +15,18 @@ class App;
 
 class Keyboard {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The soft reset of this subsystem's own state (see the table in
+    // MainWindowLoad.cpp).
+    void SoftReset();
+    // This subsystem's part of the saved terminal configuration.
+    struct TermConfig {
+        bool StrapA = false;
+    };
+    TermConfig TakeTermConfig() const { return {StrapA}; }
+    void RestoreTermConfig(const TermConfig& c) { StrapA = c.StrapA; }
     explicit Keyboard(App& app) : app_(app) {}
 
     // ---- Fields shared with the receive path ----------------------------------

@@ -10,19 +10,7 @@
 
 namespace mv {
 
-Platform::Platform()
-{
-    beep = [this] { ++beepCount; };
-    openFile = [this](const std::string& path) { openedFiles.push_back(path); return true; };
-    openUrl = [this](const std::string& url) { openedUrls.push_back(url); return true; };
-    messageBox = [this](const std::string& title, const std::string& text) {
-        messages.push_back(title + ": " + text);
-    };
-    errorWindow = [this](const std::string& caption, const std::string& message,
-                         const std::string& line) {
-        errorWindows.push_back({caption, message, line});
-    };
-}
+Platform::Platform() = default;
 
 double Platform::MonotonicSeconds() const
 {

@@ -4,11 +4,61 @@
 // modal windows. The windowed program installs real handlers; headless use
 // (tests, tools) keeps the defaults, which record what was asked.
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace mv {
+
+// The desktop services the terminal calls on: the bell, the desktop's file
+// and address handlers, the message box and the modal error window. The
+// windowed program installs its own (platform/gui); without it the
+// recording twin notes what was asked.
+class DesktopPort {
+public:
+    virtual ~DesktopPort() = default;
+    virtual void Beep() = 0;
+    virtual bool OpenFile(const std::string& path) = 0;  // in the desktop's viewer
+    virtual bool OpenUrl(const std::string& url) = 0;
+    virtual void MessageBox(const std::string& title, const std::string& text) = 0;
+    // The modal error window: caption, message and the report line below it
+    // (empty when the message stands alone). Returns when it has been closed.
+    virtual void ErrorWindow(const std::string& caption, const std::string& message,
+                             const std::string& line) = 0;
+};
+
+class RecordingDesktop : public DesktopPort {
+public:
+    void Beep() override { ++beepCount; }
+    bool OpenFile(const std::string& path) override
+    {
+        openedFiles.push_back(path);
+        return openResult;
+    }
+    bool OpenUrl(const std::string& url) override
+    {
+        openedUrls.push_back(url);
+        return openResult;
+    }
+    void MessageBox(const std::string& title, const std::string& text) override
+    {
+        messages.push_back(title + ": " + text);
+    }
+    void ErrorWindow(const std::string& caption, const std::string& message,
+                     const std::string& line) override
+    {
+        errorWindows.push_back({caption, message, line});
+    }
+
+    bool openResult = true;  // what the viewer and the browser answer
+    int beepCount = 0;
+    std::vector<std::string> openedFiles;
+    std::vector<std::string> openedUrls;
+    std::vector<std::string> messages;
+    struct ErrorWindowRecord {
+        std::string caption, message, line;
+    };
+    std::vector<ErrorWindowRecord> errorWindows;
+};
 
 class Platform {
 public:
@@ -21,16 +71,17 @@ public:
     // application object exists, nothing otherwise).
     void ProcessEvents();
 
-    // Hooks. Each has a headless default.
-    std::function<void()> beep;                                   // the system bell
-    std::function<bool(const std::string& path)> openFile;        // open in the desktop's viewer
-    std::function<bool(const std::string& url)> openUrl;          // open an address
-    std::function<void(const std::string& title, const std::string& text)> messageBox;
-    // The modal error window: caption, message and the report line below it
-    // (empty when the message stands alone). Returns when it has been closed.
-    std::function<void(const std::string& caption, const std::string& message,
-                       const std::string& line)>
-        errorWindow;
+    // The desktop (the recording twin until one is installed).
+    DesktopPort& Desktop() { return *desktop_; }
+    void SetDesktop(DesktopPort* desktop) { desktop_ = desktop ? desktop : &headless_; }
+    void beep() { desktop_->Beep(); }
+    bool openFile(const std::string& path) { return desktop_->OpenFile(path); }
+    bool openUrl(const std::string& url) { return desktop_->OpenUrl(url); }
+    void messageBox(const std::string& title, const std::string& text) { desktop_->MessageBox(title, text); }
+    void errorWindow(const std::string& caption, const std::string& message, const std::string& line)
+    {
+        desktop_->ErrorWindow(caption, message, line);
+    }
 
     // A message's lines as the desktop's widgets break them: CR LF and a lone
     // CR (how the program's messages separate their lines) become LF.
@@ -40,15 +91,18 @@ public:
     // ended by a timer; with 0 or less, events run once). A re-entry point.
     void WaitWithEvents(double seconds);
 
-    // What the headless defaults recorded.
-    int beepCount = 0;
-    std::vector<std::string> openedFiles;
-    std::vector<std::string> openedUrls;
-    std::vector<std::string> messages;
-    struct ErrorWindowRecord {
-        std::string caption, message, line;
-    };
-    std::vector<ErrorWindowRecord> errorWindows;
+    // What the recording twin noted.
+    RecordingDesktop& Headless() { return headless_; }
+    int& beepCount = headless_.beepCount;
+    std::vector<std::string>& openedFiles = headless_.openedFiles;
+    std::vector<std::string>& openedUrls = headless_.openedUrls;
+    std::vector<std::string>& messages = headless_.messages;
+    using ErrorWindowRecord = RecordingDesktop::ErrorWindowRecord;
+    std::vector<ErrorWindowRecord>& errorWindows = headless_.errorWindows;
+
+private:
+    RecordingDesktop headless_;
+    DesktopPort* desktop_ = &headless_;
 };
 
 } // namespace mv

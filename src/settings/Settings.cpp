@@ -90,42 +90,67 @@ int ErrorNumberFromErrno(int err, const std::string& path)
     return Shell::ErrorNumberFromErrno(err, path);
 }
 
-int FileOpenError(const std::string& path)
+int OpenRegularFile(const std::string& path, int flags, int& fd)
 {
+    fd = -1;
     if (path.empty()) return 75;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ErrorNumberFromErrno(errno, path);
+    // O_NONBLOCK: opening a FIFO must not wait for a writer. Only a regular
+    // file is read or written; a device, FIFO, socket or folder is refused.
+    const int f = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (f < 0) return ErrorNumberFromErrno(errno, path);
     struct stat st {};
-    int result = 0;
-    if (::fstat(fd, &st) != 0) result = ErrorNumberFromErrno(errno, path);
-    else if (S_ISDIR(st.st_mode)) result = 75;
-    ::close(fd);
-    return result;
+    if (::fstat(f, &st) != 0) {
+        const int err = ErrorNumberFromErrno(errno, path);
+        ::close(f);
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(f);
+        return 75;
+    }
+    ::fcntl(f, F_SETFL, ::fcntl(f, F_GETFL) & ~O_NONBLOCK);
+    fd = f;
+    return 0;
 }
 
-int ReadWholeFile(const std::string& path, std::string& bytes, bool& opened)
+int FileOpenError(const std::string& path)
+{
+    int fd = -1;
+    const int err = OpenRegularFile(path, O_RDONLY, fd);
+    if (fd >= 0) ::close(fd);
+    return err;
+}
+
+int NotRegularFileError(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;  // missing: it may be created
+    return S_ISREG(st.st_mode) ? 0 : 75;
+}
+
+int ReadFileAt(const std::string& path, size_t offset, size_t length, std::string& bytes, bool& opened)
 {
     bytes.clear();
     opened = false;
-    if (FileOpenError(path) != 0) return 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    int fd = -1;
+    if (OpenRegularFile(path, O_RDONLY, fd) != 0) return 0;
     opened = true;
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
+    bytes.resize(length);
+    size_t got = 0;
+    int result = 0;
+    while (got < length) {
+        const ssize_t n = ::pread(fd, bytes.data() + got, length - got, off_t(offset + got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = ErrorNumberFromErrno(errno);
-            ::close(fd);
-            bytes.clear();
-            return err;
+            result = ErrorNumberFromErrno(errno);
+            break;
         }
         if (n == 0) break;
-        bytes.append(buf, size_t(n));
+        got += size_t(n);
     }
     ::close(fd);
-    return 0;
+    bytes.resize(result == 0 ? got : 0);
+    return result;
 }
 
 } // namespace settingsfile
@@ -433,6 +458,9 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
 {
     namespace fs = std::filesystem;
     if (path.empty()) return 75;
+    // Only a regular file is replaced: a device, FIFO, socket or folder of
+    // that name (or a link to one) is left as it is.
+    if (int err = NotRegularFileError(path); err != 0) return err;
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string temp = (dir / ("." + target.filename().string() + ".new")).string();

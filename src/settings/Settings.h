@@ -7,6 +7,11 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
+#include "edit/Edit.h"
+#include "host/HostStream.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -19,6 +24,12 @@ class App;
 
 class Settings {
 public:
+    // The main window's load puts this subsystem's working state to its
+    // start values (its own fields only; see the table in MainWindowLoad.cpp).
+    void ResetWorkingState();
+    // The soft reset's cursor: a running insert mode ends (each shape swaps,
+    // as when the keyboard ends it) and a hidden cursor takes its saved shape.
+    void SoftResetCursorShape(bool insertModeOn);
     explicit Settings(App& app);
 
     // ---- Key table -------------------------------------------------------
@@ -155,15 +166,15 @@ private:
         bool InsertStatusVisible = false;
         bool EchoMode = false;
         bool CapsLockMode = false;
-        bool BellEnabled = true;
         int LeftMargin = 0, RightMargin = 79;
-        int TabSetEvery = 0;
-        std::array<bool, 200> HostTabStops{};
         std::array<std::string, kUserKeys> Label1, Label2, String;
         std::array<int, kUserKeys> Attr{};
         int KeyboardEnterKey = 0, NumpadEnterKey = 0;
-        bool StrapB = false, StrapC = false, StrapH = false, StrapG = false, StrapA = false, EscLogStrap = false;
-        bool XmitCursorAddress = false;
+        // The parts the other subsystems take and restore themselves.
+        HostStream::TermConfig host;
+        Keyboard::TermConfig keyboard;
+        FunctionKeys::TermConfig fkeys;
+        Edit::TermConfig edit;
     };
     TermConfigSnapshot snapshot_;
 

@@ -19,11 +19,20 @@ std::string Upper(std::string_view s);
 // The file error numbers of the error reporter for an errno value
 // (53 not found, 61 disk full, 70 permission denied, 75 access error, ...).
 int ErrorNumberFromErrno(int err, const std::string& path = {});
-// 0 when the file opens for reading, else its error number (a folder is 75).
+// Opens a regular file without waiting (a FIFO never blocks the open):
+// 0 and fd open in blocking mode, else the error number and fd -1. Anything
+// but a regular file (folder, device, FIFO, socket) is 75.
+int OpenRegularFile(const std::string& path, int flags, int& fd);
+// 0 when the file opens for reading, else its error number (anything but a
+// regular file is 75).
 int FileOpenError(const std::string& path);
-// Reads a whole file. 0 with opened False when it cannot be opened, 0 with
-// its bytes when read, else the error number of a failed read.
-int ReadWholeFile(const std::string& path, std::string& bytes, bool& opened);
+// 0 when nothing of that name exists or it is a regular file (following
+// links), else 75: the file may be written.
+int NotRegularFileError(const std::string& path);
+// Reads at most length bytes from offset of a regular file. 0 with opened
+// False when it cannot be opened, 0 with the bytes (fewer at the end of the
+// file) when read, else the error number of a failed read.
+int ReadFileAt(const std::string& path, size_t offset, size_t length, std::string& bytes, bool& opened);
 
 // 12 blanks, 58 stars, CR LF.
 std::string StarLine();

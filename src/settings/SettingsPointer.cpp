@@ -5,8 +5,12 @@
 #include "settings/SettingsFiles.h"
 #include "shell/App.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace mv {
 
@@ -39,16 +43,18 @@ static std::string PointerName(const std::string& folder, const std::string& fil
 
 std::string Settings::GetDefaultFile()
 {
+    // Only the name field is read: whatever else the pointer names (a large
+    // or endless file) is never read through.
     const std::string pointer = PointerFilePath();
     std::string bytes;
     bool opened = false;
-    if (FileOpenError(pointer) != 0 || ReadWholeFile(pointer, bytes, opened) != 0 || !opened) {
+    if (ReadFileAt(pointer, kNameField, kNameFieldLength, bytes, opened) != 0 || !opened) {
         MakeDefaultFile();
         return DefaultSettingsFilePath();
     }
+    // Bytes past the end of the file read as NUL.
     std::string field(kNameFieldLength, '\0');
-    for (size_t i = 0; i < kNameFieldLength && kNameField + i < bytes.size(); ++i)
-        field[i] = bytes[kNameField + i];
+    field.replace(0, bytes.size(), bytes);
     std::string name = Trim(field);
     name = name.substr(0, name.find('\0'));
     name = name.substr(0, name.find('\r'));
@@ -79,16 +85,26 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
     MakeProgramFolders();
     const std::string pointer = PointerFilePath();
     if (int err = FileOpenError(pointer); err != 0) return err;
-    std::string bytes;
-    bool opened = false;
-    if (int err = ReadWholeFile(pointer, bytes, opened); err != 0) return err;
-    if (!opened) return FileOpenError(pointer);
+    // The name field is overwritten in place; the rest of the file stays.
+    int fd = -1;
+    if (int err = OpenRegularFile(pointer, O_WRONLY, fd); err != 0) return err;
     const std::string name = PointerName(ProgramFolder(), FileName);
-    if (bytes.size() < kNameField + kNameFieldLength) bytes.resize(kNameField + kNameFieldLength, '\0');
-    bytes.replace(kNameField, kNameFieldLength, std::string(kNameFieldLength, ' '));
-    if (bytes.size() < kNameField + name.size()) bytes.resize(kNameField + name.size(), ' ');
-    bytes.replace(kNameField, name.size(), name);
-    return WriteFileReplacing(pointer, bytes);
+    auto writeAt = [fd](const std::string& bytes, size_t offset) -> int {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, off_t(offset + done));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return ErrorNumberFromErrno(errno);
+            }
+            done += size_t(n);
+        }
+        return 0;
+    };
+    int result = writeAt(std::string(kNameFieldLength, ' '), kNameField);
+    if (result == 0) result = writeAt(name, kNameField);
+    if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+    return result;
 }
 
 void Settings::EndExtendedCharacterEntry()
@@ -98,7 +114,7 @@ void Settings::EndExtendedCharacterEntry()
 
 void Settings::FocusTerminalWindow()
 {
-    if (app_.render.focusTerminal) app_.render.focusTerminal();
+    app_.render.View().FocusTerminal();
 }
 
 void Settings::SaveFile_Click()

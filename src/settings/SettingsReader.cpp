@@ -23,9 +23,8 @@ constexpr size_t kStep = 100;
 int Settings::ReadKeyText(const std::string& path, std::string& text)
 {
     text.clear();
-    if (FileOpenError(path) != 0) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
+    int fd = -1;
+    if (OpenRegularFile(path, O_RDONLY, fd) != 0) return -1;
 
     // Fills buf with up to n bytes; fewer only at the end of the file.
     auto readUpTo = [fd](char* buf, size_t n, size_t& got) -> int {

@@ -22,10 +22,8 @@ void Settings::SaveTermConfig(int SaveFlag)
     auto step = [this](auto&& work) {
         try {
             work();
-        } catch (const std::bad_alloc&) {
-            ReportError("SaveTermConfig", 7, "");
-        } catch (const std::exception&) {
-            ReportError("SaveTermConfig", 5, "");
+        } catch (...) {
+            app_.shell.ReportException("SaveTermConfig", std::current_exception());
         }
     };
     const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth, 0, 200)); };
@@ -47,12 +45,10 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.InsertStatusVisible = render.InsertStatus.Visible;
         s.EchoMode = app_.comm.connection.EchoMode;
         s.CapsLockMode = CapsLockMode;
-        s.BellEnabled = app_.host.BellEnabled;
         s.LeftMargin = mem.LeftMargin;
         s.RightMargin = mem.RightMargin;
-        s.TabSetEvery = app_.edit.TabSetEvery;
-        // Only the columns of the width in force are kept.
-        for (size_t c = 0; c < tabColumns(); ++c) s.HostTabStops[c] = app_.edit.HostTabStops[c];
+        // Only the tab columns of the width in force are kept.
+        s.edit = app_.edit.TakeTermConfig(tabColumns());
         for (size_t i = 0; i < size_t(kUserKeys); ++i) {
             s.Label1[i] = FuncKeyLabel1[5][i];
             s.Label2[i] = FuncKeyLabel2[5][i];
@@ -61,13 +57,9 @@ void Settings::SaveTermConfig(int SaveFlag)
         }
         s.KeyboardEnterKey = KeyboardEnterKey;
         s.NumpadEnterKey = NumpadEnterKey;
-        s.StrapB = app_.host.StrapB;
-        s.StrapC = app_.host.StrapC;
-        s.StrapH = fkeys.StrapH;
-        s.StrapG = fkeys.StrapG;
-        s.StrapA = app_.keyboard.StrapA;
-        s.EscLogStrap = app_.host.EscLogStrap;
-        s.XmitCursorAddress = fkeys.XmitCursorAddress;
+        s.host = app_.host.TakeTermConfig();
+        s.keyboard = app_.keyboard.TakeTermConfig();
+        s.fkeys = fkeys.TakeTermConfig();
         return;
     }
 
@@ -95,31 +87,29 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] {
         if (WindowMaximized) {
             render.Window.WindowState = 2;
-            if (render.applyWindowState) render.applyWindowState(2);
+            render.View().ApplyWindowState(2);
             render.ChangeScreenSize(0);
         } else {
             render.Window.WindowState = 0;
-            if (render.applyWindowState) render.applyWindowState(0);
+            render.View().ApplyWindowState(0);
             render.Window.Left = LeftPosition;
             render.Window.Top = TopPosition;
-            if (render.applyWindowGeometry) render.applyWindowGeometry();
+            render.View().ApplyWindowGeometry();
             render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
             render.BuildTermForm();
         }
     });
-    step([&] { if (render.setMenuCheck) render.setMenuCheck("ChangeSizeMax", WindowMaximized); });
+    step([&] { app_.shell.Window().SetMenuCheck("ChangeSizeMax", WindowMaximized); });
     step([&] { render.UpdateHScroll(); });
 
     CursorShape = s.CursorShape;
     render.InsertStatus.Visible = s.InsertStatusVisible;
     app_.comm.connection.EchoMode = s.EchoMode;
     CapsLockMode = s.CapsLockMode;
-    app_.host.BellEnabled = s.BellEnabled;
     mem.LeftMargin = s.LeftMargin;
     mem.RightMargin = s.RightMargin;
-    app_.edit.TabSetEvery = s.TabSetEvery;
-    // The columns of the restored width.
-    for (size_t c = 0; c < tabColumns(); ++c) app_.edit.HostTabStops[c] = s.HostTabStops[c];
+    // The tab columns of the restored width.
+    app_.edit.RestoreTermConfig(s.edit, tabColumns());
 
     for (size_t i = 0; i < size_t(kUserKeys); ++i) {
         FuncKeyLabel1[5][i] = s.Label1[i];
@@ -136,13 +126,9 @@ void Settings::SaveTermConfig(int SaveFlag)
         fkeys.CntlLabel2[i] = FuncKeyLabel2[path][i];
     }
 
-    app_.host.StrapB = s.StrapB;
-    app_.host.StrapC = s.StrapC;
-    fkeys.StrapH = s.StrapH;
-    fkeys.StrapG = s.StrapG;
-    app_.keyboard.StrapA = s.StrapA;
-    app_.host.EscLogStrap = s.EscLogStrap;
-    fkeys.XmitCursorAddress = s.XmitCursorAddress;
+    app_.host.RestoreTermConfig(s.host);
+    app_.keyboard.RestoreTermConfig(s.keyboard);
+    fkeys.RestoreTermConfig(s.fkeys);
 }
 
 } // namespace mv

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 
 namespace mv {
@@ -90,10 +92,14 @@ bool parentFolderExists(const std::string& path)
 bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
 {
     if (ErrNumber == 5998) {
+        const std::string fonts = ProgramPath("fonts");
         Message = "Morvex fonts are not installed.  Please see loading instructions at " +
-                  DocumentationAddress +
-                  ". The most common cause of this problem is not installing Morvex at the c:\\ "
-                  "root. If so, please reinstall Morvex at the c:\\ root.";
+                  (DocumentationAddress.empty() ? std::string("the README file of Morvex")
+                                                : DocumentationAddress) +
+                  ". The font file " +
+                  (MissingFontFile.empty() ? std::string("of the terminal") : MissingFontFile) +
+                  " could not be loaded. The program folder is " + ProgramFolder() +
+                  "; its folder " + fonts + " must hold the ten font files of Morvex.";
         return true;
     }
     for (const auto& e : kErrorMessageTable) {
@@ -143,8 +149,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         ErrorForm.MsgLabel = message;
         if (ErrNumber != 0 || !Detail.empty() || !ProcName.empty())
             ErrorForm.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
-        if (app_.platform.errorWindow)
-            app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
+        app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
         ErrorForm = ErrorFormState{};
     } catch (...) {
         // A failure while filling or showing the window is passed over.
@@ -158,18 +163,55 @@ void Shell::ReportError(const std::string& ProcName, int ErrNumber, const std::s
     ReportError(proc, ErrNumber, detail);
 }
 
+int Shell::ExceptionErrorNumber(std::exception_ptr error, std::string& Description)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+        Description = "Unknown error.";
+        return 51;
+    } catch (const std::bad_alloc&) {
+        Description = "Out of memory.";
+        return 7;
+    } catch (const std::system_error& e) {
+        Description = e.what();
+        const std::error_category& cat = e.code().category();
+        if (cat == std::generic_category() || cat == std::system_category()) {
+            if (int n = ErrorNumberFromErrno(e.code().value()); n != 0)
+                return n;
+        }
+        return 51;
+    } catch (const std::out_of_range& e) {
+        Description = e.what();
+        return 9;
+    } catch (const std::overflow_error& e) {
+        Description = e.what();
+        return 6;
+    } catch (const std::exception& e) {
+        Description = e.what();
+        return 51;
+    } catch (...) {
+        Description = "Unknown error.";
+        return 51;
+    }
+}
+
+void Shell::ReportException(const std::string& ProcName, std::exception_ptr error,
+                            const std::string& Detail)
+{
+    std::string description;
+    const int number = ExceptionErrorNumber(error, description);
+    LastErrorDescription = description;
+    LastErrorSource = "Morvex";
+    ReportError(ProcName, number, Detail);
+}
+
 void Shell::RunReportedStep(const std::string& ProcName, const std::function<void()>& action)
 {
     try {
         action();
-    } catch (const std::bad_alloc&) {
-        LastErrorDescription = "Out of memory.";
-        LastErrorSource = "Morvex";
-        ReportError(ProcName, 7, "");
-    } catch (const std::exception& e) {
-        LastErrorDescription = e.what();
-        LastErrorSource = "Morvex";
-        ReportError(ProcName, 57, "");
+    } catch (...) {
+        ReportException(ProcName, std::current_exception());
     }
 }
 

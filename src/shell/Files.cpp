@@ -38,14 +38,18 @@ int Shell::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode
         fmode = "wb";
         break;
     }
-    int fd = ::open(Path.c_str(), flags, Permissions);
+    // Opening never waits (a FIFO without a peer); the file then works in
+    // blocking mode. A file to read must be a regular file.
+    int fd = ::open(Path.c_str(), flags | O_NONBLOCK, Permissions);
     if (fd < 0)
         return ErrorNumberFromErrno(errno, Path);
     struct stat st{};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
+        (Mode == FileMode::Input && !S_ISREG(st.st_mode))) {
         ::close(fd);
         return 75;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* fp = ::fdopen(fd, fmode);
     if (!fp) {
         int err = errno;
@@ -105,6 +109,9 @@ int Shell::LineInput(int FileNumber, std::string& Line)
     if (c == EOF)
         return std::ferror(fp) ? 57 : 62;
     while (c != EOF && c != '\r') {
+        // A line longer than any the program writes is not one of its files.
+        if (Line.size() >= MaxLineLength)
+            return 59;
         Line.push_back(static_cast<char>(c));
         c = std::getc(fp);
     }
@@ -174,8 +181,9 @@ int Shell::FileOpenError(const std::string& Path) const
     int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return ErrorNumberFromErrno(errno, Path);
+    // Only a regular file counts: a folder, device, FIFO or socket is 75.
     struct stat st{};
-    int result = (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) ? 75 : 0;
+    int result = (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? 0 : 75;
     ::close(fd);
     return result;
 }

@@ -89,7 +89,9 @@ int RegisterTerminalFonts(const std::string& programFolder)
 
 bool RegisterTerminalFontsAtStartUp(App& app)
 {
-    if (RegisterTerminalFonts(app.shell.ProgramFolder()) < 0) return true;
+    const int failed = RegisterTerminalFonts(app.shell.ProgramFolder());
+    if (failed < 0) return true;
+    app.shell.MissingFontFile = TerminalFontPath(app.shell.ProgramFolder(), failed);
     app.shell.ReportError("Morvex_Load", 5998, "");
     return false;
 }

@@ -97,7 +97,7 @@ void Shell::Form_Activate()
         if (!ScriptAutoConnect) return;
         FontButtonEnabled = false;
         a.render.FontButton.Caption.clear();
-        if (window.menusChanged) window.menusChanged();
+        Window().MenusChanged();
         int disable = 2;
         a.fkeys.EnableFuncKey(0, 8, disable);
         if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5) {
@@ -106,7 +106,7 @@ void Shell::Form_Activate()
         }
     });
     step([&] {
-        if (a.render.bringToFront) a.render.bringToFront();
+        a.render.View().BringToFront();
     });
     a.edit.IgnoreNextClick = false;
 }

@@ -27,12 +27,7 @@ void Shell::ExitTerminal_Click()
 {
     if (app_.host.HostFormsAppActive) {
         // The unload step refuses with its warning.
-        if (window.unloadWindow) {
-            window.unloadWindow();
-        } else {
-            int cancel = 0;
-            Form_Unload(cancel);
-        }
+        Window().UnloadWindow();
         return;
     }
     ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
@@ -40,12 +35,7 @@ void Shell::ExitTerminal_Click()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     // The start-up window's unload is the program's shutdown; it unloads the
     // main window, whose unload step ends the process.
-    if (UnloadStartUpWindow) {
-        UnloadStartUpWindow();
-    } else {
-        ShutDown();
-        UnloadMainWindow();
-    }
+    StartUpWindow().UnloadStartUpWindow();
 }
 
 void Shell::UnloadMainWindow()
@@ -86,10 +76,9 @@ void Shell::Form_Unload(int& Cancel)
     // The in-window forms' sound devices do not exist: nothing to close.
     ++UnloadCount;
     step([&] {
-        if (UnloadStartUpWindow) UnloadStartUpWindow();
-        else ShutDown();
+        StartUpWindow().UnloadStartUpWindow();
     });
-    if (EndProgram) EndProgram();
+    StartUpWindow().Quit();
 }
 
 void Shell::ResetHard_Click()
@@ -118,50 +107,16 @@ void Shell::ResetSoft_Click()
     step([&] {
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     });
-    step([&] { a.mem.BlockBuffer.clear(); });
+    step([&] { a.mem.SoftReset(); });
     // The in-window forms' sound devices do not exist: nothing to close.
+    step([&] { st.SoftResetCursorShape(r.InsertStatus.Visible); });
     step([&] {
-        if (r.InsertStatus.Visible) {
-            // Each shape swaps on its own, as when the keyboard ends insert mode.
-            st.SavedCursorShape = st.SavedCursorShape == 1 ? 2 : 1;
-            if (st.CursorShape != 0) st.CursorShape = st.CursorShape == 1 ? 2 : 1;
-        }
-        if (st.CursorShape == 0) st.CursorShape = st.SavedCursorShape;
+        a.keyboard.SoftReset();
+        r.SoftReset();
     });
-    step([&] {
-        a.keyboard.KeyPressBusy = false;
-        r.KeyBoardStatus.Visible = false;
-        r.TermHScroll.Enabled = true;
-        r.TermVScroll.Enabled = true;
-        fk.PendingFuncKey = -1;
-        fk.UserKeyAwaitingHost = false;
-        fk.UserKeyXmitActive = false;
-        r.InsertStatus.Visible = false;
-        fk.UserKeysMenu = false;
-        if (r.TermMsgPanel.Visible) r.TermMsgPanel.Visible = false;
-    });
-    step([&] {
-        if (fk.DisplayFunctions) {
-            fk.DisplayFunctions = false;
-            fk.UpdateDisplayFuncKey();
-        }
-    });
-    step([&] {
-        a.comm.XmitString.clear();
-        a.host.ReceiveBuffer.clear();
-    });
-    step([&] {
-        if (a.host.XoffSent) {
-            a.comm.xmitchar(std::string(1, ctl::DC1), false);
-            a.host.XoffSent = false;
-        }
-    });
-    step([&] {
-        a.mem.DC1Received = true;
-        a.host.EscSeqBuffer.clear();
-        a.host.InEscSequence = false;
-        a.host.EscBytesPending = 0;
-    });
+    step([&] { fk.SoftReset(); });
+    step([&] { a.comm.XmitString.clear(); });
+    step([&] { a.host.SoftReset(); });
     step([&] {
         if (out.RecordModeState == 0) return;
         out.RecordModeState = 0;
@@ -204,7 +159,7 @@ void Shell::AdjustSystemMenu(int Action)
     // The window system's menu cannot be edited here; what the removed items
     // do (restore, resize, maximise) is taken from the window instead.
     SystemMenuReduced = Action == 1;
-    if (window.systemMenuChanged) window.systemMenuChanged();
+    Window().SystemMenuChanged();
 }
 
 } // namespace mv

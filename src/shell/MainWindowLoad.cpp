@@ -1,7 +1,29 @@
 // The main window's load step, headless: the first load at start-up and the
-// hard reset's second run. The window (shell/gui/Terminal) only installs the
-// hooks of Shell::window; without them the steps work on app.render's
-// window model, so tests drive the whole sequence without a window.
+// hard reset's second run. The window reaches it through the shell's window
+// port (shell/WindowPorts.h); without a window the recording twin stands in,
+// so tests drive the whole sequence without one.
+//
+// Each subsystem resets its own state; what each reset starts afresh
+// (everything else it keeps):
+//
+// | subsystem      | load: ResetWorkingState, LoadDefaults (and the named step)     | soft reset: SoftReset (MainWindowExit.cpp)              |
+// |----------------|-----------------------------------------------------------------|---------------------------------------------------------|
+// | keyboard       | busy flags, extended-character entry, display running, strap A  | key-press busy flag                                     |
+// | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N;| received text, XOFF released by a DC1, escape collector |
+// |                | received text; ResetFormDownload: the form download             |                                                         |
+// | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
+// |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |
+// | function keys  | user-key run state, modes, straps D G H, key set 0; separator   | pending key, user-key wait and menu, display functions  |
+// | edit           | cut and selection state; tab stops, find mode and position      | nothing                                                 |
+// | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
+// | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
+// |                | position -999                                                   |                                                         |
+// | forms inline   | ResetForLoad: mode off, objects emptied                         | nothing                                                 |
+// | comm, output   | still set by the load's own steps (AutoLF, remote mode, Telnet  | still set by the soft reset (transmit string, record    |
+// |                | options, received network text, record mode, printing)          | mode)                                                   |
+//
+// The load keeps across a hard reset only what its first-load steps build
+// (system colours, measurements, control layout, the Roman-8 tables).
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -15,17 +37,6 @@ namespace mv {
 namespace {
 
 int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-// The key row's system colours where no window supplies them.
-int DefaultSystemColor(int index)
-{
-    switch (index) {
-    case 7: return 0x000000;   // menu text
-    case 15: return 0xF0F0F0;  // button face
-    case 22: return 0xE3E3E3;  // 3-D light
-    default: return 0;
-    }
-}
 
 } // namespace
 
@@ -87,82 +98,38 @@ void Shell::Form_Load()
                 keptTop = RoundEven(st.TopPosition);
             });
 
-        // Step 3: working state, first group.
+        // Step 3: working state. Each subsystem puts its own fields to their
+        // start values (both groups of the load's working state: nothing runs
+        // between them and the heartbeat's start).
         step([&] {
+            a.keyboard.ResetWorkingState();
+            h.ResetWorkingState();
+            r.ResetWorkingState();
+            fk.ResetWorkingState();
+            a.edit.ResetWorkingState();
+            m.ResetWorkingState();
+            st.ResetWorkingState();
             a.comm.AutoLF = false;
-            st.DialogCancelled = false;
-            st.CapsLockMode = false;
-            a.keyboard.StrapA = false;
-            st.ControlCodeFlag = false;
-            h.BlinkTickCount = 0;
-            r.BlinkCycle = 1;
-            r.BlinkRequest = false;
-            a.keyboard.KeyPressBusy = false;
-            a.keyboard.SwallowNextKeyPress = false;
-            a.keyboard.EnterKeyBusy = false;
-            a.keyboard.FuncKeyDepth = 0;
-            a.keyboard.ArrowKeyRepeat = false;
-            a.keyboard.CursorKeyBusy = false;
-            a.keyboard.ExtendCharState = 0;
-            a.keyboard.ExtendCharCode = -1;
-            fk.UserKeyRunning = false;
-            fk.UserKeyXmitActive = false;
-            fk.UserKeyEchoText.clear();
+            a.comm.RemoteMode = true;
+            a.comm.DontEchoSent = false;
+            a.comm.LocalEchoSuppressed = false;
+            a.comm.RemoteFlowControl = false;
+            a.comm.ConvertOnTransmit = true;
+            a.output.RecordModeState = 0;
+            a.output.RecordTerminator = 0;
         });
 
         // Step 4: the heartbeat runs from here on (its ticks wait for display
         // memory on the first load, see HeartbeatTick).
         step([&] {
             HeartbeatEnabled = true;
-            if (window.setHeartbeat) window.setHeartbeat(true);
+            Window().SetHeartbeat(true);
         });
 
-        // Step 5: working state, second group.
+        // Step 5: the window enabled, the printer's status, the debug item.
         step([&] {
-            h.XoffSent = false;
-            h.ChunkEndedInEsc = false;
-            a.edit.CutInProgress = false;
-            fk.UserKeyAwaitingHost = false;
-            h.EscSeqBuffer.clear();
-            h.InEscSequence = false;
-            h.EscBytesPending = 0;
-            a.keyboard.DisplayRunning = true;
-            fk.DisplayFunctions = false;
-            fk.FormatMode = false;
-            m.MemoryLock = false;
-            fk.XmitMode = 0;
-            a.comm.RemoteMode = true;
-            h.BellEnabled = true;
-            h.AltSetLineDrawing = true;
-            fk.XmitCursorAddress = false;
-            h.StrapB = true;
-            h.StrapC = false;
-            fk.StrapD = true;
-            fk.StrapG = false;
-            fk.StrapH = false;
-            h.EscLogStrap = false;
-            a.output.RecordModeState = 0;
-            a.output.RecordTerminator = 0;
-            fk.UserKeysMenu = false;
-            fk.UserKeysMenuRow = 0;
-            fk.PendingFuncKey = -1;
-            fk.CurFuncPath = 0;
-            fk.FuncKeysVisible = true;
-            fk.FuncKeyLabelState = 0;
-            a.comm.DontEchoSent = false;
-            a.comm.LocalEchoSuppressed = false;
-            a.comm.RemoteFlowControl = false;
-            a.comm.ConvertOnTransmit = true;
-            a.edit.SelectActive = false;
-            a.edit.SelectMouseDown = false;
-            a.edit.SelectAutoScroll = false;
-            a.edit.SelectBlockMode = 0;
-            st.TermConfigSaved = false;
-            r.KeyBoardStatus.Visible = false;
-            if (window.setEnabled) window.setEnabled(true);
+            Window().SetEnabled(true);
             a.output.PrinterStatus = "S";
-            st.LeftPosition = -999;
-            st.TopPosition = -999;
             UpdateDebugModeChecked = false;
         });
 
@@ -176,18 +143,14 @@ void Shell::Form_Load()
 
         // Steps 8 and 9: forms state; the in-window forms' controls emptied.
         step([&] {
-            h.FormFileDownload = false;
-            a.formsInline.InTerminalFormsMode = false;
-            h.PXLogOpen = false;
-            h.FormDownloadStart = 0;
-            r.FontScale = 1.0;
-            a.formsInline.InitPlexaObjects();
+            h.ResetFormDownload();
+            a.formsInline.ResetForLoad();
         });
 
         if (buildTables) {
             // Step 10: the key row's system colours.
             step([&] {
-                auto color = window.systemColor ? window.systemColor : std::function<int(int)>(DefaultSystemColor);
+                auto color = [this](int index) { return Window().SystemColor(index); };
                 MenuTextColor = color(7);
                 ButtonLightColor = color(22);
                 ButtonFaceColor = color(15);
@@ -195,7 +158,7 @@ void Shell::Form_Load()
             });
             // Step 11: the picture cleared.
             step([&] {
-                if (window.clearPicture) window.clearPicture();
+                Window().ClearPicture();
             });
             // Step 12: the font table is the one the painter was built with
             // (app.render.TermFontTable); step 13: the control layout.
@@ -217,38 +180,20 @@ void Shell::Form_Load()
         // Step 16: settings defaults, fixed sizes and the cleared buffers.
         step([&] {
             st.SetDefaults();
-            m.MaxRow = std::max(2, a.options.memoryRows) - 1;
-            // The window keeps its size on a hard reset, and with it its
-            // line count; the first load starts from 24 lines.
-            if (buildTables) r.ScreenRows = 24;
-            r.CellWidth = 8;
-            r.CellHeight = 16;
-            r.TermFontName = r.TermFontTable[1];
-            r.LineFontName = r.TermFontTable[5];
-            r.FontScale = 1.0;
-            r.TextOriginX = 8;
-            r.TextOriginY = 8;
-            h.ReceiveBuffer.clear();
+            m.LoadDefaults(a.options.memoryRows);
+            r.LoadDefaults(buildTables);
+            h.LoadDefaults();
+            fk.LoadDefaults();
+            a.edit.LoadDefaults();
             a.comm.NetInBuf.clear();
-            m.BlockBuffer.clear();
-            fk.FieldSeparator = std::string(1, ctl::RS);
-            a.edit.HostTabStops.fill(false);
-            a.edit.TabSetEvery = 0;
             a.output.PrintHeaderFlag = true;
-            a.edit.FindCompareMode = 1;
         });
 
         // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
 
-        // Step 18: escape collector, selection, find position.
-        step([&] {
-            h.EscSeqBuffer.clear();
-            h.InEscSequence = false;
-            h.EscBytesPending = 0;
-            a.edit.InitSelect();
-            a.edit.FindStartRow = 0;
-            a.edit.FindStartColumn = 1;
-        });
+        // Step 18: the escape collector (with the host's defaults above), the
+        // selection and the find position.
+        step([&] { a.edit.ResetSelectionAndFind(); });
 
         // Step 19: a serial line's waiting input is dropped.
         step([&] {
@@ -259,10 +204,12 @@ void Shell::Form_Load()
         if (buildTables)
             step([&] {
                 int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
-                if (window.measureDisplay) window.measureDisplay(width, height, depth);
+                Window().MeasureDisplay(width, height, depth);
                 r.ScreenWidth = width;
                 r.ScreenHeight = height;
                 r.ColorDepth = depth;
+                LastScreenWidthPixels = width;
+                LastColorDepth = depth;
                 r.MaxBitmapHeight = 2432;
                 r.MaxBitmapRows = RoundEven(2432.0 / r.CellHeight);
                 if (width > 0 && depth > 0) {
@@ -333,7 +280,7 @@ void Shell::Form_Load()
                 r.SetScreenDimensions(24, m.MaxDisplayWidth);
                 r.ResizeInProgress = true;
                 w.WindowState = 2;
-                if (r.applyWindowState) r.applyWindowState(2);
+                r.View().ApplyWindowState(2);
                 r.ResizeInProgress = false;
                 r.Form_Resize();
                 return;
@@ -341,7 +288,7 @@ void Shell::Form_Load()
             if (w.WindowState == 2) {
                 r.ResizeInProgress = true;
                 w.WindowState = 0;
-                if (r.applyWindowState) r.applyWindowState(0);
+                r.View().ApplyWindowState(0);
                 r.ResizeInProgress = false;
             }
             r.ChangeScreenSize(0);
@@ -357,7 +304,7 @@ void Shell::Form_Load()
             }
             w.Left = st.LeftPosition;
             w.Top = st.TopPosition;
-            if (window.moveWindow) window.moveWindow(w.Left, w.Top);
+            Window().MoveWindow(w.Left, w.Top);
         });
 
         // Step 30: status bar and keys.
@@ -371,7 +318,7 @@ void Shell::Form_Load()
             fk.PendingFuncKey = -1;
             fk.CurFuncPath = 0;
             DefnFuncKeysEnabled = true;
-            if (window.menusChanged) window.menusChanged();
+            Window().MenusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath);
         });
         step([&] {
@@ -399,7 +346,7 @@ void Shell::Form_Load()
             a.edit.FindCompareMode = 1;
             r.BlinkRequest = false;
             HeartbeatEnabled = true;
-            if (window.setHeartbeat) window.setHeartbeat(true);
+            Window().SetHeartbeat(true);
         });
 
         // Step 34: the in-window forms' sound devices do not exist here.

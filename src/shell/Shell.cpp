@@ -3,18 +3,20 @@
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 
 namespace mv {
 
-Shell::Shell(App& app) : app_(app)
+Shell::Shell(App& app) : HeadlessStartUpWindow(app), HeadlessWindow(app), app_(app)
 {
     programFolder_ = app.options.programFolder.empty() ? DefaultProgramFolder()
                                                         : app.options.programFolder;
     while (programFolder_.size() > 1 && programFolder_.back() == '/')
         programFolder_.pop_back();
     SetControlConstants();
+    DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
 }
@@ -105,28 +107,56 @@ void Shell::AboutMorvex_Click()
 {
     if (app_.keyboard.ExtendCharState > 0)
         app_.keyboard.TurnOffExtendCharMode();
-    if (ShowAbout)
-        ShowAbout();
+    Window().ShowAbout();
     app_.edit.IgnoreNextClick = false;
     app_.mem.RowChanged[-1] = 1;
     app_.mem.ScreenChanged = true;
     app_.render.DisplayTermScreen();
 }
 
+std::vector<std::string> Shell::DocumentationCandidates(const std::string& programExecutable)
+{
+    std::vector<std::string> candidates;
+    if (!programExecutable.empty()) {
+        // <prefix>/bin/morvex -> <prefix>/share/doc/morvex/README.md
+        const auto slash = programExecutable.rfind('/');
+        if (slash != std::string::npos)
+            candidates.push_back(programExecutable.substr(0, slash) + "/../share/doc/morvex/README.md");
+    }
+#ifdef MORVEX_INSTALL_DOCDIR
+    candidates.push_back(MORVEX_INSTALL_DOCDIR "/README.md");
+#endif
+#ifdef MORVEX_BUILD_DIR
+    candidates.push_back(MORVEX_BUILD_DIR "/doc/README.md");
+#endif
+    return candidates;
+}
+
+std::string Shell::FindDocumentation(const std::vector<std::string>& candidates)
+{
+    for (const std::string& path : candidates) {
+        struct stat st{};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            char resolved[PATH_MAX];
+            return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+        }
+    }
+    return {};
+}
+
 void Shell::OnLineManual_Click()
 {
     if (app_.keyboard.ExtendCharState > 0)
         app_.keyboard.TurnOffExtendCharMode();
-    // Opened by the desktop's URL handler, never through a shell; the result
-    // is not looked at and nothing is reported.
-    app_.platform.openUrl(OnlineManualAddress);
+    // Opened by the desktop's viewer, never through a shell; the result is
+    // not looked at and nothing is reported.
+    if (!DocumentationAddress.empty())
+        app_.platform.openFile(DocumentationAddress);
 }
 
 void Shell::OnlineFAQ_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0)
-        app_.keyboard.TurnOffExtendCharMode();
-    app_.platform.openUrl(OnlineFaqAddress);
+    OnLineManual_Click();
 }
 
 } // namespace mv

@@ -5,9 +5,12 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "shell/WindowPorts.h"
+
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <map>
 #include <random>
@@ -93,6 +96,25 @@ public:
     std::string PXTempFileName;
     int PXTempFileNumber = 0;
 
+    // ---- The two windows (shell/WindowPorts.h) -----------------------------
+    // The windowed program installs its windows; without them the recording
+    // twins stand in.
+    RecordingStartUpWindow HeadlessStartUpWindow;
+    RecordingTerminalWindow HeadlessWindow;
+    StartUpWindowPort& StartUpWindow() { return *startUpWindow_; }
+    TerminalWindowPort& Window() { return *window_; }
+    void SetStartUpWindow(StartUpWindowPort* port) { startUpWindow_ = port ? port : &HeadlessStartUpWindow; }
+    void SetWindow(TerminalWindowPort* port) { window_ = port ? port : &HeadlessWindow; }
+    // For callers not yet moved to Window(): window.menusChanged().
+    struct MenusChangedCall {
+        Shell* shell;
+        explicit operator bool() const { return true; }
+        void operator()() const { shell->Window().MenusChanged(); }
+    };
+    struct {
+        MenusChangedCall menusChanged;
+    } window{{this}};
+
     // ---- The splash window's state (MV) ------------------------------------
     // The window mirrors these through SplashChanged; the script runner sets
     // them through SetScriptLabel / ShowSplash / EnablePictureInterval.
@@ -100,7 +122,6 @@ public:
     bool SplashVisible = false;
     QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
     bool PictureIntervalEnabled = false;
-    std::function<void()> SplashChanged;
     void SetScriptLabel(const std::string& text);
     void ShowSplash(bool visible);
     void EnablePictureInterval(bool enabled);
@@ -115,16 +136,22 @@ public:
     bool ShutDownDone = false;
 
     // ---- The main window, as far as the shell shows it ---------------------
-    // Shows the main window (set by the windowed program); returns 0, or the
-    // error number of a failure (its description in LastErrorDescription).
-    std::function<int()> ShowTerminal;
-    // Stops the main window's heartbeat (set by the windowed program).
-    std::function<void()> StopHeartbeat;
+    // Shows the main window through the start-up window; a failure is reported.
     void DisplayTerminal();
 
     // ---- Error reporting ---------------------------------------------------
     std::string LastErrorDescription;
     std::string LastErrorSource;
+    // The program's error number of an exception, and its text in Description
+    // (out of memory 7, a system error by its errno, a range error 9, an
+    // overflow 6; anything else 51, which has no fixed message).
+    static int ExceptionErrorNumber(std::exception_ptr error, std::string& Description);
+    // Stores the exception's text in LastErrorDescription and LastErrorSource
+    // and reports its number under ProcName.
+    void ReportException(const std::string& ProcName, std::exception_ptr error,
+                         const std::string& Detail = {});
+    // The font file that could not be registered at start-up (error 5998).
+    std::string MissingFontFile;
     // The error window's state while it is shown; it is unloaded when closed.
     struct ErrorFormState {
         std::string Caption;
@@ -167,9 +194,6 @@ public:
     void Form_Unload(int& Cancel);
     bool MainUnloadStarted = false;
     int UnloadCount = 0;                 // unloads that went ahead
-    std::function<void()> EndProgram;    // the process ends (installed by the windowed program)
-    // The start-up window's unload (its shutdown); headless: ShutDown().
-    std::function<void()> UnloadStartUpWindow;
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
     // The two resets (menu, host ESC E and ESC g).
@@ -189,28 +213,25 @@ public:
     int ButtonLightColor = 0xE3E3E3;
     int ButtonFaceColor = 0xF0F0F0;
     std::string KeyDefnFontName = std::string("Morvex Large") + '\0';
+    int ButtonHighlightColor = 0xFFFFFF;  // read only for the blend below
     // The 3-D light colour made from the face colour when the two are equal.
     static int LightenColor(int face);
+    // The heartbeat's light colour when the system's equals the face colour:
+    // halfway from face to highlight, component by component.
+    static int BlendColor(int face, int highlight);
+    // The screen as the heartbeat last measured it (pixels, bits per pixel).
+    int LastScreenWidthPixels = 0;
+    int LastColorDepth = 0;
+    // The heartbeat's window upkeep: a changed button-face colour recolours
+    // the key row, a changed screen width caps the font size.
+    void HeartbeatSystemColors();
+    void HeartbeatScreenMetrics();
     // Main-window menu items the load step sets.
     bool UndoCommandEnabled = false;
     bool DefnFuncKeysEnabled = true;
     bool UpdateDebugModeChecked = false;
     bool FontButtonEnabled = true;
 
-    // What the load and activation steps ask of the real window. Each hook
-    // has a headless default that works on app.render's window model.
-    struct MainWindowHooks {
-        std::function<void(bool on)> setHeartbeat;           // start (25 ms) or stop CurBlinkTimer
-        std::function<void(double left, double top)> moveWindow;  // twips
-        // Screen width and height in pixels and bits per pixel.
-        std::function<void(int& width, int& height, int& depth)> measureDisplay;
-        std::function<int(int index)> systemColor;           // 7 menu text, 15 button face, 22 3-D light
-        std::function<void()> clearPicture;                  // the terminal picture cleared
-        std::function<void()> menusChanged;                  // the menu items' states above changed
-        std::function<void(bool enabled)> setEnabled;        // the main window enabled
-        std::function<void()> systemMenuChanged;             // SystemMenuReduced changed
-        std::function<void()> unloadWindow;                  // close the window (its unload step runs)
-    } window;
 
     // ---- The desktop's file type (FileAssociation.cpp) -------------------------
     // Activation registers *.mvt as application/x-morvex opened by this
@@ -232,7 +253,6 @@ public:
 
     // The main window's caption (the script's HEAD sets it).
     std::string TerminalCaption = "Morvex";
-    std::function<void()> TerminalCaptionChanged;
     // The fixed message of a number ("" and false when the table has none).
     bool ErrorMessage(int ErrNumber, std::string& Message) const;
     static bool ErrorClearsLine(int ErrNumber);
@@ -245,16 +265,21 @@ public:
     static int ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path = {});
     static std::string ErrnoDescription(int err);
 
-    // ---- Help addresses (settings; the settings file may override them) ----
-    std::string DocumentationAddress = "https://morvex.example.org/morvex";
-    std::string OnlineManualAddress = "https://morvex.example.org/morvex/manual.html";
-    std::string OnlineFaqAddress = "https://morvex.example.org/morvex/faq32.html";
+    // ---- Help ---------------------------------------------------------------
+    // The program's documentation installed with it (README.md), as a local
+    // file: the installed copy, else the build tree's. "" when none is found.
+    std::string DocumentationAddress;
+    // The first of the candidates that is a regular file ("" when none is).
+    static std::string FindDocumentation(const std::vector<std::string>& candidates);
+    // Where the documentation is looked for: beside an installed program
+    // (<prefix>/share/doc/morvex), the configured install folder, the build tree.
+    static std::vector<std::string> DocumentationCandidates(const std::string& programExecutable);
+    // Both open the documentation through the desktop (nothing when there is none).
     void OnLineManual_Click();
     void OnlineFAQ_Click();
-    // The Help menu's About item: shows the About window modally (ShowAbout,
-    // set by the windowed program), then has the whole screen repainted.
+    // The Help menu's About item: shows the About window modally, then has
+    // the whole screen repainted.
     void AboutMorvex_Click();
-    std::function<void()> ShowAbout;
 
     // ---- Numbered files ----------------------------------------------------
     // Files are opened under numbers 1 to 255 and stay open across procedures
@@ -269,8 +294,10 @@ public:
     // The lowest number not in use (0 when all are).
     int FreeFile() const;
     // Reads one line: it ends at CR or CR LF (a lone LF stays in the line).
-    // 62 at the end of the file, 52 for a number that is not open.
+    // 62 at the end of the file, 52 for a number that is not open, 59 for a
+    // line longer than MaxLineLength (Line then holds its first bytes).
     int LineInput(int FileNumber, std::string& Line);
+    static constexpr size_t MaxLineLength = 64 * 1024;
     bool EndOfFile(int FileNumber);
     // Writes bytes as they are (no line end).
     int WriteFileText(int FileNumber, const std::string& Text);
@@ -316,6 +343,8 @@ private:
     std::map<int, OpenFile> files_;
     std::set<int> badNumberReported_;
     std::string programFolder_;
+    StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
+    TerminalWindowPort* window_ = &HeadlessWindow;
     App& app_;
 };
 

@@ -120,15 +120,13 @@ std::string Shell::SerialPortDevice(const std::string& name) const
 void Shell::SetScriptLabel(const std::string& text)
 {
     ScriptLabel = text;
-    if (SplashChanged)
-        SplashChanged();
+    StartUpWindow().SplashChanged();
 }
 
 void Shell::ShowSplash(bool visible)
 {
     SplashVisible = visible;
-    if (SplashChanged)
-        SplashChanged();
+    StartUpWindow().SplashChanged();
 }
 
 void Shell::EnablePictureInterval(bool enabled)
@@ -161,15 +159,14 @@ void Shell::DisplayTerminal()
 {
     // Once the program is ending (a script's end can still ask), the main
     // window stays hidden.
-    if (!ShowTerminal || MainUnloadStarted || ShutDownDone)
+    if (MainUnloadStarted || ShutDownDone)
         return;
     int err = 0;
     try {
-        err = ShowTerminal();
-    } catch (const std::exception& e) {
-        LastErrorDescription = e.what();
-        LastErrorSource = "DisplayTerminal";
-        err = 57;
+        err = StartUpWindow().ShowTerminal();
+    } catch (...) {
+        ReportException("DisplayTerminal", std::current_exception());
+        return;
     }
     if (err != 0)
         ReportError("DisplayTerminal", err, "");
@@ -243,7 +240,16 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
             dropped = true;
             return;
         }
-        app_.host.PrepareScriptFile();
+        if (int err = app_.host.PrepareScriptFile(); err != 0) {
+            // A file the program cannot take as a script (a line beyond
+            // the limit, a read error) is reported and dropped.
+            LastErrorDescription.clear();
+            LastErrorSource.clear();
+            ReportError("PrepareScriptFile", err, ScriptFileName);
+            ScriptFileName.clear();
+            dropped = true;
+            return;
+        }
         CloseFileNumber(ScriptFileNumber);
         OpenFileNumber(ScriptFileNumber, ProgramPath("temp/mvscript.txt"), FileMode::Input);
         ScriptConnectCmd = app_.host.ReadScriptCommand(ScriptConnectAddr);
@@ -288,8 +294,7 @@ void Shell::ShutDown()
         return;
     ShutDownDone = true;
     EnablePictureInterval(false);
-    if (StopHeartbeat)
-        StopHeartbeat();
+    StartUpWindow().StopHeartbeat();
     ReleaseFontsStep();
     CloseAllFiles();
     DeleteTempFiles();

@@ -35,19 +35,20 @@ struct FontSourceDir {
     ~FontSourceDir() { unsetenv("MORVEX_FONT_SOURCE_DIR"); }
 };
 
-struct ErrorWindowRecord {
+struct ErrorWindowRecord : mv::RecordingDesktop {
+    void ErrorWindow(const std::string&, const std::string& m, const std::string& line) override
+    {
+        ++shown;
+        message = m;
+        numberLine = line;
+    }
     int shown = 0;
     std::string message, numberLine;
 };
 
 void RecordErrorWindow(mvtest::TestApp& app, ErrorWindowRecord& rec)
 {
-    app->platform.errorWindow = [&rec](const std::string&, const std::string& message,
-                                       const std::string& numberLine) {
-        ++rec.shown;
-        rec.message = message;
-        rec.numberLine = numberLine;
-    };
+    app->platform.SetDesktop(&rec);
 }
 
 TEST(FontRegistration, AllTenAreRegisteredForTheProcessAndReleasedInOrder)

@@ -179,8 +179,8 @@ TEST_F(DialogueTest, FormsApplicationFlagAndProgramEnd)
     Receive(ESC + "%k 1 f 0F");  // N reads 10: no download
     EXPECT_FALSE(host.FormFileDownload);
 
-    int ended = 0;
-    app->shell.EndProgram = [&] { ++ended; };
+    int& ended = app->shell.HeadlessStartUpWindow.programEnds;
+    ended = 0;
     Receive(ESC + "%k1U" + ESC + "%kE");  // ends even while the application runs
     EXPECT_FALSE(host.HostFormsAppActive);
     EXPECT_EQ(ended, 1);

@@ -13,7 +13,8 @@ namespace {
 
 class ScriptTest : public DialogueTest {
 protected:
-    int shown = 0;
+    // The main window shown through the start-up window's twin.
+    int& shown = app->shell.HeadlessStartUpWindow.terminalShown;
 
     void SetUp() override
     {
@@ -24,10 +25,7 @@ protected:
             host = link.get();
             return link;
         };
-        app->shell.ShowTerminal = [this] {
-            ++shown;
-            return 0;
-        };
+
     }
 
     // The command-line intake of start-up: the work copy, the first command,

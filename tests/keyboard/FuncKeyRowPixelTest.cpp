@@ -83,16 +83,9 @@ TEST_F(KeyRowPixels, GroupsByLayoutInThePaletteColours)
 
 TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
 {
-    int systemFace = 0x30A0C0;
-    app->shell.window.systemColor = [&systemFace](int index) {
-        switch (index) {
-        case 7: return 0x000000;
-        case 15: return systemFace;
-        case 20: return systemFace;  // highlight and light equal to the face
-        case 22: return systemFace;
-        default: return 0;
-        }
-    };
+    auto& window = app->shell.HeadlessWindow;
+    window.menuText = 0x000000;
+    window.buttonFace = window.buttonHighlight = window.light3d = 0x30A0C0;  // highlight and light equal to the face
     app->fkeys.SetFuncKeyColor();
     mv::TerminalView view(*app);
     view.show();
@@ -100,7 +93,7 @@ TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
     app->host.CurBlinkTimer_Timer();  // same colours: nothing changes
     EXPECT_EQ(app->render.CntlLabel1[8].ForeColor, 0xFF0000);
 
-    systemFace = 0x404040;
+    window.buttonFace = window.buttonHighlight = window.light3d = 0x404040;
     app->host.CurBlinkTimer_Timer();
     const QImage shot = Shoot(view);
     const int lighter = mv::Shell::LightenColor(0x404040);
@@ -110,7 +103,6 @@ TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
     EXPECT_EQ(app->render.CntlLabel1[8].ForeColor, 0xFF0000);
     EXPECT_TRUE(HasTextColor(shot, 8, mv::Rendering::ToQRgb(0xFF0000) & 0xFFFFFF));
     EXPECT_TRUE(HasTextColor(shot, 0, 0x000000));
-    app->shell.window.systemColor = nullptr;
 }
 
 TEST_F(KeyRowPixels, PressedKeyIsSunken)

@@ -275,8 +275,7 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
 {
     KeyTerm t;
     auto& kb = t.app().keyboard;
-    int menuSyncs = 0;
-    t.app().shell.window.menusChanged = [&] { ++menuSyncs; };
+    const int menuSyncsBefore = t.app().shell.HeadlessWindow.menuChanges;
     kb.XmitCntlChar_Click();
     EXPECT_TRUE(t.app().settings.ControlCodeFlag);
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0xFF0000);
@@ -286,8 +285,7 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
     EXPECT_FALSE(t.app().settings.ControlCodeFlag);
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0);
     EXPECT_TRUE(kb.ProcessCntlCharChecked);
-    EXPECT_EQ(menuSyncs, 2);
-    t.app().shell.window.menusChanged = nullptr;
+    EXPECT_EQ(t.app().shell.HeadlessWindow.menuChanges - menuSyncsBefore, 2);
 }
 
 TEST(ControlCharMenus, AModeCommandFirstSendsAPendingVariant)

@@ -29,7 +29,6 @@ struct Running {
     {
         app->shell.MakeProgramFolders();
         app->shell.Form_Load();
-        app->shell.EndProgram = [this] { ++ended; };
         settingsPath = app->settings.SettingsFileName;
         fs::remove(settingsPath);  // every write after the load shows
         WriteFileBytes(temp("mvdebug.txt"), "trace");
@@ -38,7 +37,8 @@ struct Running {
     std::string temp(const std::string& name) const { return app.home() + "/temp/" + name; }
     TestApp app;
     std::string settingsPath;
-    int ended = 0;
+    // The process's ends the start-up window's twin saw.
+    int& ended = app->shell.HeadlessStartUpWindow.programEnds;
 };
 
 TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
@@ -220,8 +220,8 @@ TEST(SystemMenu, ReductionRemovesRestoreSizeAndMaximize)
               (std::vector<std::string>{"Max imize", "restore"}));
 
     TestApp app(60);
-    int changes = 0;
-    app->shell.window.systemMenuChanged = [&] { ++changes; };
+    int& changes = app->shell.HeadlessWindow.systemMenuChanges;
+    changes = 0;
     app->shell.AdjustSystemMenu(1);
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     app->shell.AdjustSystemMenu(3);

@@ -114,19 +114,18 @@ TEST(MainWindowLoad, WindowPlacementFollowsTheStoredPosition)
             st.LeftPosition = c.left;
             st.TopPosition = c.top;
         });
-        std::vector<std::pair<double, double>> moves;
-        x.app->shell.window.moveWindow = [&](double l, double t) { moves.emplace_back(l, t); };
+        const auto& moves = x.app->shell.HeadlessWindow.moves;
         x.app->shell.Form_Load();
         const mv::App& a = *x.app;
         ASSERT_EQ(moves.size(), 1u) << c.what;
         if (c.centred) {
-            EXPECT_DOUBLE_EQ(moves[0].first, (1280.0 * 15 - a.render.Window.Width) / 2) << c.what;
-            EXPECT_DOUBLE_EQ(moves[0].second, (1024.0 * 15 - a.render.Window.Height) / 2) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].left, (1280.0 * 15 - a.render.Window.Width) / 2) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].top, (1024.0 * 15 - a.render.Window.Height) / 2) << c.what;
         } else {
-            EXPECT_DOUBLE_EQ(moves[0].first, c.left) << c.what;
-            EXPECT_DOUBLE_EQ(moves[0].second, c.top) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].left, c.left) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].top, c.top) << c.what;
         }
-        EXPECT_DOUBLE_EQ(a.settings.LeftPosition, moves[0].first) << c.what;
+        EXPECT_DOUBLE_EQ(a.settings.LeftPosition, moves[0].left) << c.what;
     }
 }
 
@@ -138,14 +137,12 @@ TEST(MainWindowLoad, StoredMaximizedWindowStartsMaximizedWithoutMoving)
         st.LeftPosition = 3000;
         st.TopPosition = 1500;
     });
-    int moves = 0;
-    std::vector<int> states;
-    x.app->shell.window.moveWindow = [&](double, double) { ++moves; };
-    x.app->render.applyWindowState = [&](int s) { states.push_back(s); };
+    const auto& moves = x.app->shell.HeadlessWindow.moves;
+    const std::vector<int>& states = x.app->render.HeadlessView.states;
     x.app->shell.Form_Load();
     EXPECT_EQ(x.app->render.Window.WindowState, 2);
     EXPECT_EQ(states, std::vector<int>{2});
-    EXPECT_EQ(moves, 0);
+    EXPECT_TRUE(moves.empty());
     EXPECT_TRUE(x.app->settings.WindowMaximized);
 }
 
@@ -178,8 +175,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.render.CornerPanel.Caption = "layout";
     a.host.HostFormsAppActive = true;
     a.shell.SystemMenuReduced = true;
-    int moves = 0;
-    a.shell.window.moveWindow = [&](double, double) { ++moves; };
+    const size_t movesBefore = a.shell.HeadlessWindow.moves.size();
 
     a.shell.ResetHard_Click();
 
@@ -198,7 +194,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_FALSE(a.host.HostFormsAppActive);
     EXPECT_FALSE(a.shell.SystemMenuReduced);
     // Kept.
-    EXPECT_EQ(moves, 0);
+    EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
     EXPECT_DOUBLE_EQ(a.render.Window.Left, windowLeft);
     EXPECT_DOUBLE_EQ(a.render.Window.Top, windowTop);
     EXPECT_DOUBLE_EQ(a.settings.LeftPosition, 1234) << "rounded, halves to even";
@@ -240,15 +236,24 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     // The settings folder cannot be written: the load reports and goes on.
     fs::remove_all(x.app.home() + "/config");
     WriteFileBytes(x.app.home() + "/config", "not a folder");
-    std::vector<int> ticksInErrorWindow;
-    a.platform.errorWindow = [&](const std::string& caption, const std::string& message,
-                                 const std::string& line) {
-        a.platform.errorWindows.push_back({caption, message, line});
-        a.host.ReceiveBuffer.append("tick text");
-        a.shell.HeartbeatTick();  // the modal window lets the heartbeat run
-        ticksInErrorWindow.push_back(a.host.TickCount);
-    };
+    // The modal window lets the heartbeat run.
+    struct TickingErrorWindow : mv::RecordingDesktop {
+        explicit TickingErrorWindow(mv::App& app) : a(app) {}
+        void ErrorWindow(const std::string& caption, const std::string& message,
+                         const std::string& line) override
+        {
+            a.platform.errorWindows.push_back({caption, message, line});
+            a.host.ReceiveBuffer.append("tick text");
+            a.shell.HeartbeatTick();
+            ticks.push_back(a.host.TickCount);
+        }
+        mv::App& a;
+        std::vector<int> ticks;
+    } desktop(a);
+    const std::vector<int>& ticksInErrorWindow = desktop.ticks;
+    a.platform.SetDesktop(&desktop);
     a.shell.Form_Load();
+    a.platform.SetDesktop(nullptr);
 
     ASSERT_FALSE(a.platform.errorWindows.empty());
     EXPECT_NE(a.platform.errorWindows[0].line.find("CreateSettingsFile"), std::string::npos);
@@ -269,7 +274,9 @@ TEST(MainWindowLoad, LightColourIsMadeFromTheFaceWhenTheyMatch)
     EXPECT_EQ(mv::Shell::LightenColor(0x10C0C0), 0x60D5D5);
 
     Loaded x;
-    x.app->shell.window.systemColor = [](int i) { return i == 7 ? 0x000000 : 0xC0C0C0; };
+    mv::RecordingTerminalWindow& w = x.app->shell.HeadlessWindow;
+    w.menuText = 0x000000;
+    w.buttonFace = w.buttonHighlight = w.light3d = 0xC0C0C0;
     x.app->shell.Form_Load();
     EXPECT_EQ(x.app->shell.ButtonFaceColor, 0xC0C0C0);
     EXPECT_EQ(x.app->shell.ButtonLightColor, 0xD5D5D5);

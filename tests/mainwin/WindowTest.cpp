@@ -2,11 +2,14 @@
 // heartbeat running and the terminal view in place; its close box is refused
 // while a host forms application runs and otherwise ends the program.
 #include "support/TestApp.h"
+#include "display/DisplayMemoryTestAccess.h"
 
 #include "display/gui/TerminalView.h"
 #include "shell/gui/MV.h"
 #include "shell/gui/Terminal.h"
 
+#include <QAction>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,4 +51,85 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_TRUE(fs::exists(settings));
     EXPECT_FALSE(t->CurBlinkTimer.isActive());
     EXPECT_EQ(app->shell.UnloadCount, 1);
+}
+
+TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
+{
+    mvtest::TestApp app(60);
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    mv::Terminal* t = splash.terminal();
+    ASSERT_NE(t, nullptr);
+
+    struct Item {
+        QAction* action;
+        QMenu* menu;
+        const char* caption;
+        QKeySequence shortcut;
+    } items[] = {
+        {t->ChangeFontSize, t->ScreenSelection, "Increase &Font Size", QKeySequence(Qt::CTRL | Qt::Key_F1)},
+        {t->DecreaseFontSize, t->ScreenSelection, "&DecreaseFontSize", QKeySequence(Qt::CTRL | Qt::Key_F2)},
+        {t->ChangeSizeMax, t->ScreenSelection, "&Max Screen", QKeySequence(Qt::CTRL | Qt::Key_F4)},
+        {t->InvertColor, t->ScreenSelection, "&Invert Color", QKeySequence(Qt::CTRL | Qt::Key_F9)},
+        {t->ColorPrev, t->ScreenSelection, "&Previous Color", QKeySequence(Qt::CTRL | Qt::Key_F11)},
+        {t->ColorNext, t->ScreenSelection, "&Next Color", QKeySequence(Qt::CTRL | Qt::Key_F12)},
+        {t->ClearDisplay, t->EditMenu, "Clear Displa&y", QKeySequence(Qt::CTRL | Qt::Key_J)},
+        {t->ClearLine, t->EditMenu, "Clear &Line", QKeySequence(Qt::CTRL | Qt::Key_K)},
+    };
+    EXPECT_EQ(t->ScreenSelection->title(), "&Screen");
+    for (const Item& i : items) {
+        ASSERT_NE(i.action, nullptr) << i.caption;
+        EXPECT_TRUE(i.menu->actions().contains(i.action)) << i.caption;
+        EXPECT_EQ(i.action->text(), i.caption);
+        EXPECT_EQ(i.action->shortcut(), i.shortcut) << i.caption;
+        EXPECT_TRUE(i.action->isEnabled()) << i.caption;
+    }
+
+    // The commands reach their procedures.
+    mv::Settings& st = app->settings;
+    const int color = st.ColorIndex;
+    t->ColorNext->trigger();
+    EXPECT_EQ(st.ColorIndex, (color + 1) % 13);
+    t->ColorPrev->trigger();
+    EXPECT_EQ(st.ColorIndex, color);
+    const int inverse = st.InverseVideo;
+    t->InvertColor->trigger();
+    EXPECT_NE(st.InverseVideo, inverse);
+    const int font = st.FontIndex;
+    t->DecreaseFontSize->trigger();
+    EXPECT_NE(st.FontIndex, font);
+    t->ChangeFontSize->trigger();
+    EXPECT_EQ(st.FontIndex, font);
+
+    mv::DisplayMemory& m = app->mem;
+    auto text = [&](int row) {
+        std::string s = m.TextBuf1()[static_cast<size_t>(row)];
+        while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
+        return s;
+    };
+    app->host.ReceiveBuffer = "abcdef\r\nghijkl";
+    app->host.PollingCommBuffer();
+    mv::RawMemory(m).CurCol = 2;
+    t->ClearLine->trigger();
+    EXPECT_EQ(text(m.CurMemRow()), "gh");
+    mv::RawMemory(m).CurMemRow = m.FirstRow();
+    mv::RawMemory(m).CurRow = 0;
+    mv::RawMemory(m).CurCol = 3;
+    t->ClearDisplay->trigger();
+    EXPECT_EQ(text(m.FirstRow()), "abc");
+
+    // While control characters go to the host, the twins without shortcut stand in.
+    EXPECT_TRUE(t->ClearLine->isVisible());
+    EXPECT_FALSE(t->ClearLine2->isVisible());
+    st.ControlCodeFlag = true;
+    app->shell.window.menusChanged();
+    EXPECT_FALSE(t->ClearLine->isVisible());
+    EXPECT_TRUE(t->ClearLine2->isVisible());
+    EXPECT_TRUE(t->ClearDisplay2->isVisible());
+    EXPECT_FALSE(t->ClearDisplay->isEnabled());
+
+    // The key-definition dialog's command is offered.
+    EXPECT_TRUE(t->DefnFuncKeys->isEnabled());
+    splash.Form_Unload();
 }

@@ -134,8 +134,8 @@ TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
     mvtest::TestApp app(50);
     Output& out = app->output;
     out.TraceStartTime = -1000;  // a stale start from long ago
-    int menuUpdates = 0;
-    app->shell.window.menusChanged = [&] { ++menuUpdates; };
+    int& menuUpdates = app->shell.HeadlessWindow.menuChanges;
+    menuUpdates = 0;
 
     out.UpdateDebugMode_Click();
     EXPECT_TRUE(out.TraceMode);

@@ -160,8 +160,8 @@ TEST_F(RenderTest, TooNarrowWindowSnapsBackToTheMinimumWidth)
 TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
 {
     mv::Rendering& r = app->render;
-    int layouts = 0;
-    r.layoutChanged = [&] { ++layouts; };
+    int& layouts = r.HeadlessView.layouts;
+    layouts = 0;
     // The window system applies the program's own size later (as X11 does).
     app->settings.FontIndex = 2;
     r.SetFontValues();

@@ -56,15 +56,19 @@ TEST_F(SettingsWriter, HeaderStays490BytesForEveryNameLength)
 {
     struct Case { size_t length; size_t blanks; };
     // 35 and 37 characters centre on x.5 blanks: the even count wins.
+    // Names of every length, made in a folder of the test's own so that no
+    // case depends on how long the temporary folder's path is: the names are
+    // relative to it (the working folder while the cases run).
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(app.home());
     for (Case k : {Case{35, 22}, Case{37, 20}, Case{60, 9}, Case{79, 0}, Case{1, 38}}) {
-        const std::string dir = app.home() + "/";
-        if (dir.size() >= k.length) continue;  // the test folder is too long for this case
-        const std::string name = dir + std::string(k.length - dir.size(), 'n');
-        ASSERT_EQ(s.CreateSettingsFile(name), 0);
-        const std::string bytes = ReadFileBytes(name);
+        const std::string name(k.length, 'n');
+        ASSERT_EQ(s.CreateSettingsFile(name), 0) << k.length;
+        const std::string bytes = ReadFileBytes(app.home() + "/" + name);
         EXPECT_EQ(bytes.substr(256, 82), std::string(k.blanks, ' ') + name + std::string(80 - k.blanks - k.length, ' ') + "\r\n") << k.length;
         EXPECT_EQ(bytes.substr(490, 21), std::string(21, ' ')) << k.length;
     }
+    std::filesystem::current_path(before);
     for (size_t length : {35u, 37u}) EXPECT_EQ(mv::Settings::BuildHeader(std::string(length, 'x')).substr(256, 82), NameLine(std::string(length, 'x')));
     // A name of 80 characters or more keeps the header's size, so the reader
     // still starts inside the first key line.
@@ -342,11 +346,10 @@ TEST_F(SettingsReader, ResultsForMissingShortAndEmptyFiles)
     EXPECT_EQ(s.ReadSettingsFile(path), -1);
     EXPECT_EQ(c.BaudRate, "300");
 
-    // Reading stops at the first step that begins with NUL, without taking in
-    // the rest of the file: a file that never ends is read as empty, and the
-    // rewrite leaves it alone.
+    // A device is not a settings file: it is not read (as a missing file),
+    // and the rewrite leaves it alone.
     if (std::filesystem::exists("/dev/zero")) {
-        EXPECT_EQ(s.ReadSettingsFile("/dev/zero"), -1);
+        EXPECT_EQ(s.ReadSettingsFile("/dev/zero"), 0);
         s.SettingsFileName = "/dev/zero";
         s.UpdateNewSetting("NewCommConfig", 0);
     }

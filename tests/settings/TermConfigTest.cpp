@@ -98,8 +98,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
 
 TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
 {
-    std::vector<int> states;
-    app->render.applyWindowState = [&](int state) { states.push_back(state); };
+    std::vector<int>& states = app->render.HeadlessView.states;
+    states.clear();
     s.WindowMaximized = true;
     s.SaveTermConfig(1);
     s.WindowMaximized = false;

@@ -5,6 +5,43 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+TEST(ReportError, ExceptionsKeepTheirOwnNumberAndText)
+{
+    struct Case {
+        std::exception_ptr error;
+        int number;
+        std::string description;
+    } cases[] = {
+        {std::make_exception_ptr(std::bad_alloc()), 7, "Out of memory."},
+        {std::make_exception_ptr(std::system_error(ENOSPC, std::generic_category(), "write")), 61,
+         std::system_error(ENOSPC, std::generic_category(), "write").what()},
+        {std::make_exception_ptr(std::system_error(EACCES, std::system_category(), "open")), 70,
+         std::system_error(EACCES, std::system_category(), "open").what()},
+        {std::make_exception_ptr(std::out_of_range("row 99")), 9, "row 99"},
+        {std::make_exception_ptr(std::overflow_error("too big")), 6, "too big"},
+        {std::make_exception_ptr(std::runtime_error("parser gave up")), 51, "parser gave up"},
+        {std::make_exception_ptr(42), 51, "Unknown error."},
+    };
+    for (const Case& c : cases) {
+        std::string description;
+        EXPECT_EQ(mv::Shell::ExceptionErrorNumber(c.error, description), c.number) << c.description;
+        EXPECT_EQ(description, c.description);
+    }
+
+    // The report shows the table's message for a number it has, else the
+    // exception's own text; never a device error that did not happen.
+    mvtest::TestApp app(50);
+    app->shell.ReportException("Step", std::make_exception_ptr(std::runtime_error("parser gave up")));
+    app->shell.ReportException("Step", std::make_exception_ptr(std::out_of_range("row 99")));
+    ASSERT_EQ(app->platform.errorWindows.size(), 2u);
+    EXPECT_EQ(app->platform.errorWindows[0].message, "parser gave up");
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  51:   Step,  Morvex ]");
+    EXPECT_EQ(app->platform.errorWindows[1].message, "Subscript out of range.");
+    EXPECT_EQ(app->platform.errorWindows[1].line, "[  9:   Step ]");
+}
 
 TEST(ReportError, ComposesMessageAndLine)
 {
@@ -47,10 +84,13 @@ TEST(ReportError, FontMessageStandsAloneAndClearsTheCallersValues)
     ASSERT_EQ(app->platform.errorWindows.size(), 2u);
     const auto& shown = app->platform.errorWindows[1];
     EXPECT_EQ(shown.message.rfind("Morvex fonts are not installed.  Please see loading instructions at "
-                                  "https://docs.test/morvex. The most common cause",
+                                  "https://docs.test/morvex. ",
                                   0),
               0u)
         << shown.message;
+    // It names this system's program folder, never a drive root.
+    EXPECT_NE(shown.message.find(app.home() + "/fonts"), std::string::npos) << shown.message;
+    EXPECT_EQ(shown.message.find("c:\\"), std::string::npos) << shown.message;
     EXPECT_EQ(shown.line, "") << "the second line stays empty";
     EXPECT_EQ(proc, "");
     EXPECT_EQ(detail, "");

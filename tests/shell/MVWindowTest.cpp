@@ -94,7 +94,43 @@ TEST(MVWindow, SplashShowsTheScriptsProgress)
 
 TEST(MVWindow, TitlePictureHasItsSize)
 {
-    QImage picture = mv::MV::TitlePicture();
-    EXPECT_EQ(picture.size(), QSize(502, 316));
-    EXPECT_EQ(picture.depth(), 24);
+    // The splash window shows the picture at 502 x 316 pixels, filling its
+    // client area.
+    mvtest::TestApp app(50);
+    mv::MV splash(*app, "");
+    const QPixmap shown = splash.MVIntro->pixmap();
+    EXPECT_EQ(shown.size(), QSize(502, 316));
+    EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB888),
+              mv::MV::TitlePicture().convertToFormat(QImage::Format_RGB888));
+    EXPECT_EQ(splash.MVIntro->geometry(), QRect(0, 0, 502, 316));
+    EXPECT_EQ(splash.size(), QSize(502, 316));
+    EXPECT_EQ(mv::MV::TitlePicture().depth(), 24);
+}
+
+TEST(MVWindow, EscOrTheCloseBoxEndsTheProgramTheNormalWay)
+{
+    for (bool useEsc : {true, false}) {
+        mvtest::TestApp app(50);
+        const std::string script = app.home() + "/s.mvt";
+        // A script that waits for the host, which never answers.
+        mvtest::WriteFileBytes(script, "ADDR host:2000\r\nWAIT never\r\n");
+        int exitStatus = -1;
+        {
+            mv::MV splash(*app, script);
+            splash.EndProgram = [&](int status) { exitStatus = status; };
+            ASSERT_TRUE(splash.Form_Load());
+            ASSERT_TRUE(splash.isVisible());
+            EXPECT_TRUE(splash.windowFlags() & Qt::WindowCloseButtonHint);
+            if (useEsc)
+                QTest::keyClick(&splash, Qt::Key_Escape);
+            else
+                splash.close();
+            EXPECT_EQ(exitStatus, 0) << useEsc;
+            EXPECT_FALSE(splash.isVisible());
+            EXPECT_TRUE(app->shell.ShutDownDone);
+            EXPECT_TRUE(app->shell.MainUnloadStarted) << "the main window's unload ran";
+        }
+        EXPECT_TRUE(fs::exists(app.home() + "/config/default.mvd")) << "settings saved";
+        EXPECT_TRUE(fs::is_empty(app.home() + "/temp")) << "no temporary file left behind";
+    }
 }

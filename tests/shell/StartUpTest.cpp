@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 using mv::StartUpResult;
 
@@ -155,12 +157,49 @@ TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
     }
 }
 
+TEST(StartUp, ScriptLinesAreCappedAndALongerOneIsABadScript)
+{
+    const size_t cap = mv::Shell::MaxLineLength;
+    {
+        // A first line of exactly the limit is taken.
+        mvtest::TestApp app(50);
+        const std::string line = "ADDR host:1" + std::string(cap - 11, 'x');
+        ASSERT_EQ(line.size(), cap);
+        EXPECT_EQ(startWithScript(app, line + "\r\nEXIT\r\n"), StartUpResult::Continue);
+        EXPECT_EQ(app->shell.ScriptConnectAddr, "host");
+        EXPECT_TRUE(app->platform.errorWindows.empty());
+    }
+    for (const std::string& text : {"ADDR host:1" + std::string(cap, 'x') + "\r\n",
+                                    "ADDR host:1\r\n" + std::string(cap + 1, 'y'),
+                                    std::string(50 << 20, 'z')}) {
+        // One byte more, on any line, or a file without a line end at all.
+        mvtest::TestApp app(50);
+        EXPECT_EQ(startWithScript(app, text), StartUpResult::ScriptDropped);
+        EXPECT_FALSE(app->shell.ScriptActive);
+        ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(app->platform.errorWindows[0].message, "Bad file record length.");
+        EXPECT_EQ(app->platform.errorWindows[0].line,
+                  "[  59:   PrepareScriptFile,  " + app.home() + "/my script.mvt ]");
+        EXPECT_FALSE(fs::exists(app.home() + "/temp/mvscript.txt"));
+    }
+}
+
+TEST(StartUp, AScriptThatIsNoRegularFileIsDroppedWithoutWaiting)
+{
+    mvtest::TestApp app(50);
+    const std::string fifo = app.home() + "/script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(app->shell.StartUp(fifo), StartUpResult::ScriptDropped);
+    EXPECT_EQ(app->shell.FileOpenError(fifo), 75);
+    EXPECT_EQ(app->shell.OpenFileNumber(20, fifo, mv::FileMode::Input), 75);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
 {
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
-    int shown = 0;
-    shell.ShowTerminal = [&] { ++shown; return 0; };
+    int& shown = shell.HeadlessStartUpWindow.terminalShown;
     ASSERT_EQ(shell.StartUp(""), StartUpResult::Continue);
     shell.PictureInterval_Timer();
     EXPECT_EQ(shown, 0) << "acts only while enabled";
@@ -171,11 +210,9 @@ TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
     EXPECT_FALSE(shell.PictureInterval.isActive());
 
     // A main window that cannot be shown is reported.
-    shell.ShowTerminal = [&] {
-        shell.LastErrorDescription = "no display";
-        shell.LastErrorSource = "Terminal";
-        return 68;
-    };
+    shell.HeadlessStartUpWindow.showResult = 68;
+    shell.LastErrorDescription = "no display";
+    shell.LastErrorSource = "Terminal";
     shell.DisplayTerminal();
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  68:   DisplayTerminal ]");
@@ -185,8 +222,7 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
 {
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
-    int shown = 0;
-    shell.ShowTerminal = [&] { ++shown; return 0; };
+    const int& shown = shell.HeadlessStartUpWindow.terminalShown;
     ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\n"), StartUpResult::Continue);
     app->output.TraceStartTime = app->platform.MonotonicSeconds();
     app->output.TraceMode = true;
@@ -214,8 +250,7 @@ TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
         names.push_back(name);
     }
     ASSERT_EQ(shell.OpenFileNumber(6, names[0], mv::FileMode::Output), 0);
-    int stopped = 0;
-    shell.StopHeartbeat = [&] { ++stopped; };
+    const int& stopped = shell.HeadlessStartUpWindow.heartbeatStops;
     shell.EnablePictureInterval(true);
 
     shell.ShutDown();
@@ -230,21 +265,49 @@ TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
         EXPECT_FALSE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
 }
 
-TEST(HelpLinks, OpenTheAddressesThroughTheDesktop)
+TEST(HelpLinks, TheInstalledCopyComesBeforeTheBuildTree)
+{
+    mvtest::TestApp app(50);
+    const std::string prefix = app.home() + "/prefix";
+    fs::create_directories(prefix + "/bin");
+    fs::create_directories(prefix + "/share/doc/morvex");
+    mvtest::WriteFileBytes(prefix + "/share/doc/morvex/README.md", "# Morvex\n");
+    const auto candidates = mv::Shell::DocumentationCandidates(prefix + "/bin/morvex");
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_EQ(mv::Shell::FindDocumentation(candidates),
+              fs::canonical(prefix + "/share/doc/morvex/README.md").string());
+    // A folder or a FIFO of that name is passed over.
+    fs::remove(prefix + "/share/doc/morvex/README.md");
+    fs::create_directory(prefix + "/share/doc/morvex/README.md");
+    EXPECT_NE(mv::Shell::FindDocumentation(candidates), prefix + "/share/doc/morvex/README.md");
+    EXPECT_EQ(mv::Shell::FindDocumentation({prefix + "/share/doc/morvex/README.md"}), "");
+}
+
+TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
 {
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
+    // The build tree's copy of the README is found without an installation.
+    ASSERT_FALSE(shell.DocumentationAddress.empty());
+    EXPECT_EQ(shell.DocumentationAddress.substr(shell.DocumentationAddress.size() - 10), "/README.md");
+    EXPECT_NE(mvtest::ReadFileBytes(shell.DocumentationAddress).find("# Morvex"), std::string::npos);
     shell.OnLineManual_Click();
     shell.OnlineFAQ_Click();
-    EXPECT_EQ(app->platform.openedUrls,
-              (std::vector<std::string>{shell.OnlineManualAddress, shell.OnlineFaqAddress}));
-    // A browser that does not open changes nothing and shows nothing.
-    app->platform.openUrl = [](const std::string&) { return false; };
+    EXPECT_EQ(app->platform.openedFiles,
+              (std::vector<std::string>{shell.DocumentationAddress, shell.DocumentationAddress}));
+    EXPECT_TRUE(app->platform.openedUrls.empty()) << "no address on the web";
+    // A viewer that does not open changes nothing and shows nothing.
+    app->platform.Headless().openResult = false;
     shell.OnLineManual_Click();
     EXPECT_TRUE(app->platform.errorWindows.empty());
+    // Without documentation the commands do nothing.
+    app->platform.openedFiles.clear();
+    app->platform.Headless().openResult = true;
+    shell.DocumentationAddress.clear();
+    shell.OnLineManual_Click();
+    EXPECT_TRUE(app->platform.openedFiles.empty());
 
-    int aboutShown = 0;
-    shell.ShowAbout = [&] { ++aboutShown; };
+    const int& aboutShown = shell.HeadlessWindow.aboutShown;
     app->edit.IgnoreNextClick = true;
     app->mem.ScreenChanged = false;
     shell.AboutMorvex_Click();

@@ -505,14 +505,14 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
         if (!app.settings.DialogCancelled) {
             GetSetTermValues(app, dialog.Controls());
             app.comm.Connect_Click();
-            if (app.render.focusTerminal) app.render.focusTerminal();
+            app.render.FocusTerminal();
             app.mem.ScreenChanged = true;
             app.mem.RowChanged[-1] = -1;
             app.render.DisplayTermScreen();
             app.settings.UpdateNewSetting("NewCommConfig", 0);
         }
     }
-    if (app.render.focusTerminal) app.render.focusTerminal();
+    app.render.FocusTerminal();
 }
 
 } // namespace mv

@@ -218,14 +218,18 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
         app_.render.UserSetHScroll(hbar_->value(), false);
     });
 
-    r.focusTerminal = [this] { picture_->setFocus(Qt::OtherFocusReason); };
-    r.isForeground = [this] { return window()->isActiveWindow(); };
-    r.windowUpdated = [this] { picture_->update(); ScheduleSync(); };
-    r.layoutChanged = [this] { SyncFromModel(); };
-    r.applyWindowGeometry = [this] { ApplyWindowGeometry(); };
-    r.applyWindowState = [this](int s) { ApplyWindowState(s); };
-    r.bringToFront = [this] { window()->raise(); };
+    r.SetView(this);
     SyncFromModel();
+}
+
+void TerminalView::FocusTerminal() { picture_->setFocus(Qt::OtherFocusReason); }
+bool TerminalView::IsForeground() { return window()->isActiveWindow(); }
+void TerminalView::BringToFront() { window()->raise(); }
+void TerminalView::LayoutChanged() { SyncFromModel(); }
+void TerminalView::WindowUpdated()
+{
+    picture_->update();
+    ScheduleSync();
 }
 
 QWidget* TerminalView::TerminalWindow() const
@@ -235,14 +239,7 @@ QWidget* TerminalView::TerminalWindow() const
 
 TerminalView::~TerminalView()
 {
-    Rendering& r = app_.render;
-    r.focusTerminal = nullptr;
-    r.isForeground = nullptr;
-    r.windowUpdated = nullptr;
-    r.layoutChanged = nullptr;
-    r.applyWindowGeometry = nullptr;
-    r.applyWindowState = nullptr;
-    r.bringToFront = nullptr;
+    if (&app_.render.View() == this) app_.render.SetView(nullptr);
 }
 
 void TerminalView::ScheduleSync()

@@ -8,6 +8,7 @@
 // clicks, drags and resizes back to the handlers there. Key presses in the
 // picture go to keyHandler (the keyboard subsystem installs it).
 
+#include "display/ViewPort.h"
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -23,7 +24,7 @@ namespace mv {
 
 class App;
 
-class TerminalView : public QWidget {
+class TerminalView : public QWidget, public TerminalViewPort {
     Q_OBJECT
 public:
     explicit TerminalView(App& app, QWidget* parent = nullptr);
@@ -47,6 +48,15 @@ public:
     QScrollBar* TermVScroll() const { return vbar_; }
     QScrollBar* TermHScroll() const { return hbar_; }
 
+    // The renderer's view of the view and its window (display/ViewPort.h).
+    void FocusTerminal() override;
+    bool IsForeground() override;
+    void ApplyWindowGeometry() override;
+    void ApplyWindowState(int state) override;
+    void BringToFront() override;
+    void WindowUpdated() override;
+    void LayoutChanged() override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,8 +67,6 @@ private:
     class MsgPanel;
 
     void ScheduleSync();
-    void ApplyWindowGeometry();
-    void ApplyWindowState(int state);
     int WindowStateNow() const;
 
     App& app_;

@@ -329,7 +329,7 @@ void DefnFuncKeys_Click(App& app, QWidget* parent)
         fk.CurFuncPath = FunctionKeys::UserKeySet;
         if (fk.FuncKeysVisible) fk.SetFunctionKeys(fk.CurFuncPath);
     }
-    if (app.render.focusTerminal) app.render.focusTerminal();
+    app.render.FocusTerminal();
 }
 
 } // namespace mv

@@ -10,27 +10,42 @@
 
 namespace mv {
 
-void InstallDesktopPlatform(App& app)
-{
-    Platform& p = app.platform;
-    p.beep = [] { QApplication::beep(); };
-    // Files and addresses go to the desktop's own handlers, never to a shell.
-    p.openFile = [](const std::string& path) {
+namespace {
+
+// The desktop's own services. Files and addresses go to the desktop's own
+// handlers, never to a shell.
+class QtDesktop : public DesktopPort {
+public:
+    void Beep() override { QApplication::beep(); }
+    bool OpenFile(const std::string& path) override
+    {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(path.c_str())));
-    };
-    p.openUrl = [](const std::string& url) {
+    }
+    bool OpenUrl(const std::string& url) override
+    {
         return QDesktopServices::openUrl(QUrl(QString::fromLocal8Bit(url.c_str()), QUrl::StrictMode));
-    };
-    p.messageBox = [](const std::string& title, const std::string& text) {
+    }
+    void MessageBox(const std::string& title, const std::string& text) override
+    {
         // The program separates a message's lines with CR, which a label
         // would not break on.
         QMessageBox::information(QApplication::activeWindow(), QString::fromLocal8Bit(title.c_str()),
                                  QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()));
-    };
-    p.errorWindow = [](const std::string& caption, const std::string& message, const std::string& line) {
+    }
+    void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
+    {
         DisplayErrorForm form;
         form.Show(caption, message, line);
-    };
+    }
+};
+
+} // namespace
+
+void InstallDesktopPlatform(App& app)
+{
+    // Stateless: one instance serves every application object.
+    static QtDesktop desktop;
+    app.platform.SetDesktop(&desktop);
 }
 
 } // namespace mv

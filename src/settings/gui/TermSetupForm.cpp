@@ -250,7 +250,7 @@ void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSet
         result = form.Result();
     }
     ApplyTermSetup(app, result);
-    if (app.render.focusTerminal) app.render.focusTerminal();
+    app.render.FocusTerminal();
 }
 
 } // namespace mv

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,7 +15,9 @@
 namespace mv {
 
 MV::MV(App& app, std::string commandLine, QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint), app_(app),
+    // A titled window with a close box: a script that waits can always be
+    // left (the close box or Esc end the program the normal way).
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), app_(app),
       commandLine_(std::move(commandLine))
 {
     setWindowTitle("Morvex");
@@ -37,11 +40,7 @@ MV::MV(App& app, std::string commandLine, QWidget* parent)
 
 MV::~MV()
 {
-    Shell& shell = app_.shell;
-    shell.SplashChanged = nullptr;
-    shell.ShowTerminal = nullptr;
-    shell.StopHeartbeat = nullptr;
-    shell.UnloadStartUpWindow = nullptr;
+    if (&app_.shell.StartUpWindow() == this) app_.shell.SetStartUpWindow(nullptr);
     terminal_.reset();
 }
 
@@ -92,21 +91,7 @@ QImage MV::TitlePicture()
 bool MV::Form_Load()
 {
     Shell& shell = app_.shell;
-    shell.SplashChanged = [this] { SyncSplash(); };
-    shell.ShowTerminal = [this] {
-        if (!terminal_)
-            return 68;
-        terminal_->show();
-        terminal_->raise();
-        terminal_->activateWindow();
-        return 0;
-    };
-    shell.StopHeartbeat = [this] {
-        app_.shell.HeartbeatEnabled = false;
-        if (terminal_)
-            terminal_->CurBlinkTimer.stop();
-    };
-    shell.UnloadStartUpWindow = [this] { Form_Unload(); };
+    shell.SetStartUpWindow(this);
 
     const StartUpResult result = shell.StartUp(commandLine_);
     if (result == StartUpResult::EndProgram)
@@ -129,6 +114,30 @@ bool MV::Form_Load()
         shell.EnablePictureInterval(true);
     return true;
 }
+
+void MV::SplashChanged() { SyncSplash(); }
+
+int MV::ShowTerminal()
+{
+    if (!terminal_)
+        return 68;
+    terminal_->show();
+    terminal_->raise();
+    terminal_->activateWindow();
+    return 0;
+}
+
+void MV::StopHeartbeat()
+{
+    app_.shell.HeartbeatEnabled = false;
+    if (terminal_)
+        terminal_->CurBlinkTimer.stop();
+}
+
+void MV::UnloadStartUpWindow() { Form_Unload(); }
+
+// The start-up window's unload, which runs before this, has ended the program.
+void MV::Quit() {}
 
 void MV::SyncSplash()
 {
@@ -153,6 +162,16 @@ void MV::Form_Unload()
     }
     if (EndProgram)
         EndProgram(0);
+}
+
+void MV::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MV::closeEvent(QCloseEvent* event)

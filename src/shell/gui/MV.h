@@ -2,6 +2,8 @@
 // The splash window: the program's start-up window. Its load step starts the
 // program, its timer shows the main window, its unload step ends the program.
 
+#include "shell/WindowPorts.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -16,7 +18,7 @@ namespace mv {
 class App;
 class Terminal;
 
-class MV : public QWidget {
+class MV : public QWidget, public StartUpWindowPort {
     Q_OBJECT
 public:
     MV(App& app, std::string commandLine, QWidget* parent = nullptr);
@@ -32,6 +34,13 @@ public:
     QLabel* ScriptLabel = nullptr;  // start-up status text
     Terminal* terminal() const { return terminal_.get(); }
 
+    // The start-up window as start-up and shutdown see it (shell/WindowPorts.h).
+    void SplashChanged() override;
+    int ShowTerminal() override;
+    void StopHeartbeat() override;
+    void UnloadStartUpWindow() override;
+    void Quit() override;
+
     // Ends the program with an exit status (QCoreApplication::exit by default).
     std::function<void(int)> EndProgram;
 
@@ -40,6 +49,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SyncSplash();

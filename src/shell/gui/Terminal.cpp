@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -57,13 +58,24 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     EditMenu = menuBar()->addMenu("&Edit");
     UndoCommand = EditMenu->addAction("&Undo");
     UndoCommand->setEnabled(false);
+    EditMenu->addSeparator();
+    // Each Ctrl-letter command has a twin without the shortcut, shown while
+    // control characters go to the host so that the keys reach it.
+    ClearDisplay = EditMenu->addAction("Clear Displa&y");
+    ClearDisplay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    ClearDisplay2 = EditMenu->addAction("Clear Displa&y");
+    ClearLine = EditMenu->addAction("Clear &Line");
+    ClearLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    ClearLine2 = EditMenu->addAction("Clear &Line");
+    for (QAction* a : {ClearDisplay, ClearDisplay2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearDisplay_Click(); });
+    for (QAction* a : {ClearLine, ClearLine2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearLine_Click(); });
 
     TerminalMenu = menuBar()->addMenu("&Terminal");
     ResetSoft = TerminalMenu->addAction("Soft &Reset");
     ResetHard = TerminalMenu->addAction("H&ard Reset");
     TerminalMenu->addSeparator();
-    ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
-    ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
     connect(DefnFuncKeys, &QAction::triggered, this, [this] {
         DefnFuncKeys_Click(app_, this);
@@ -105,10 +117,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     });
     connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
     connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
-    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
-        app_.render.ChangeSizeMax_Click();
-        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
-    });
     connect(UpdateDebugMode, &QAction::triggered, this, [this] {
         // The command decides by the item's check mark as the model holds it.
         app_.output.UpdateDebugMode_Click();
@@ -136,6 +144,32 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         if (view_) view_->SyncFromModel();
     });
 
+    ScreenSelection = menuBar()->addMenu("&Screen");
+    ChangeFontSize = ScreenSelection->addAction("Increase &Font Size");
+    ChangeFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
+    DecreaseFontSize = ScreenSelection->addAction("&DecreaseFontSize");
+    DecreaseFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    ScreenSelection->addSeparator();
+    ColorNext = ScreenSelection->addAction("&Next Color");
+    ColorNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
+    ColorPrev = ScreenSelection->addAction("&Previous Color");
+    ColorPrev->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
+    InvertColor = ScreenSelection->addAction("&Invert Color");
+    InvertColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    ScreenSelection->addSeparator();
+    ChangeSizeMax = ScreenSelection->addAction("&Max Screen");
+    ChangeSizeMax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    ChangeSizeMax->setCheckable(true);
+    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
+        app_.render.ChangeSizeMax_Click();
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
+    });
+    connect(ChangeFontSize, &QAction::triggered, this, [this] { app_.render.ChangeFontSize_Click(); });
+    connect(DecreaseFontSize, &QAction::triggered, this, [this] { app_.render.DecreaseFontSize_Click(); });
+    connect(ColorNext, &QAction::triggered, this, [this] { app_.render.ColorNext_Click(); });
+    connect(ColorPrev, &QAction::triggered, this, [this] { app_.render.ColorPrev_Click(); });
+    connect(InvertColor, &QAction::triggered, this, [this] { app_.render.InvertColor_Click(); });
+
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
     HelpMenu->addSeparator();
@@ -145,66 +179,75 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
 
-    Shell& shell = app_.shell;
-    shell.ShowAbout = [this] {
-        About about(app_.shell.DocumentationAddress, this);
-        about.exec();
-        if (view_) view_->TerminalWindow()->setFocus();
-    };
-    shell.TerminalCaptionChanged = [this] {
-        setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
-    };
     app_.output.focusTerminal = [this] {
         if (view_) view_->TerminalWindow()->setFocus();
     };
-    app_.render.setMenuCheck = [this](const std::string& key, bool checked) {
-        if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
-    };
+    app_.shell.SetWindow(this);
+}
 
-    Shell::MainWindowHooks& w = shell.window;
-    w.setHeartbeat = [this](bool on) {
-        if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
-        else CurBlinkTimer.stop();
-    };
-    w.moveWindow = [this](double left, double top) {
-        const Rendering& r = app_.render;
-        move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
-             static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
-    };
-    w.measureDisplay = [this](int& width, int& height, int& depth) {
-        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-        if (!s) return;
-        width = s->geometry().width();
-        height = s->geometry().height();
-        depth = s->depth();
-    };
-    w.systemColor = [](int index) {
-        const QPalette pal = QApplication::palette();
-        switch (index) {
-        case 7: return ColorValue(pal.color(QPalette::WindowText));
-        case 15: return ColorValue(pal.color(QPalette::Button));
-        case 20: return ColorValue(pal.color(QPalette::Light));
-        case 22: return ColorValue(pal.color(QPalette::Light));
-        default: return 0;
-        }
-    };
-    w.clearPicture = [this] { app_.render.killbitmap(); };
-    w.menusChanged = [this] { SyncMenus(); };
-    w.setEnabled = [this](bool enabled) { setEnabled(enabled); };
-    w.systemMenuChanged = [this] { ApplySystemMenu(); };
-    w.unloadWindow = [this] { close(); };
+void Terminal::SetHeartbeat(bool on)
+{
+    if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
+    else CurBlinkTimer.stop();
+}
+
+void Terminal::MoveWindow(double left, double top)
+{
+    const Rendering& r = app_.render;
+    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
+         static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
+}
+
+void Terminal::MeasureDisplay(int& width, int& height, int& depth)
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    width = s->geometry().width();
+    height = s->geometry().height();
+    depth = s->depth();
+}
+
+int Terminal::SystemColor(int index)
+{
+    const QPalette pal = QApplication::palette();
+    switch (index) {
+    case 7: return ColorValue(pal.color(QPalette::WindowText));
+    case 15: return ColorValue(pal.color(QPalette::Button));
+    case 20: return ColorValue(pal.color(QPalette::Light));
+    case 22: return ColorValue(pal.color(QPalette::Light));
+    default: return 0;
+    }
+}
+
+void Terminal::ClearPicture() { app_.render.killbitmap(); }
+void Terminal::MenusChanged() { SyncMenus(); }
+void Terminal::SetEnabled(bool enabled) { setEnabled(enabled); }
+void Terminal::SystemMenuChanged() { ApplySystemMenu(); }
+void Terminal::UnloadWindow() { close(); }
+
+void Terminal::CaptionChanged()
+{
+    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+}
+
+void Terminal::ShowAbout()
+{
+    About about(app_.shell.DocumentationAddress, this);
+    about.exec();
+    if (view_) view_->TerminalWindow()->setFocus();
+}
+
+void Terminal::SetMenuCheck(const std::string& key, bool checked)
+{
+    if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
 }
 
 Terminal::~Terminal()
 {
     CurBlinkTimer.stop();
-    Shell& shell = app_.shell;
-    shell.window = Shell::MainWindowHooks{};
-    shell.ShowAbout = nullptr;
-    shell.TerminalCaptionChanged = nullptr;
-    app_.render.setMenuCheck = nullptr;
     app_.output.focusTerminal = nullptr;
     app_.comm.linkStateChanged = nullptr;
+    if (&app_.shell.Window() == this) app_.shell.SetWindow(nullptr);
 }
 
 void Terminal::Form_Load()
@@ -222,6 +265,13 @@ void Terminal::SyncMenus()
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
     Connect->setEnabled(app_.comm.ConnectEnabled);
     Disconnect->setEnabled(app_.comm.DisconnectEnabled);
+    const bool local = !app_.settings.ControlCodeFlag;
+    for (auto [item, twin] : {std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
+        item->setVisible(local);
+        item->setEnabled(local);
+        twin->setVisible(!local);
+        twin->setEnabled(!local);
+    }
     ApplyControlCharShortcuts();
 }
 

@@ -3,6 +3,8 @@
 // timer, the menus the shell's steps name, and the hooks through which the
 // headless load, activation and unload steps (app.shell) reach the window.
 
+#include "shell/WindowPorts.h"
+
 #include <QMainWindow>
 #include <QTimer>
 
@@ -16,7 +18,7 @@ namespace mv {
 class App;
 class TerminalView;
 
-class Terminal : public QMainWindow {
+class Terminal : public QMainWindow, public TerminalWindowPort {
     Q_OBJECT
 public:
     explicit Terminal(App& app, QWidget* parent = nullptr);
@@ -40,11 +42,14 @@ public:
     // Edit menu.
     QMenu* EditMenu = nullptr;
     QAction* UndoCommand = nullptr;
+    QAction* ClearDisplay = nullptr;   // Ctrl+J
+    QAction* ClearDisplay2 = nullptr;  // its twin without the shortcut
+    QAction* ClearLine = nullptr;      // Ctrl+K
+    QAction* ClearLine2 = nullptr;
     // Terminal menu.
     QMenu* TerminalMenu = nullptr;
     QAction* ResetSoft = nullptr;
     QAction* ResetHard = nullptr;
-    QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
     QAction* TermSetup = nullptr;
     QAction* UpdateDebugMode = nullptr;
@@ -59,7 +64,16 @@ public:
     QAction* Disconnect = nullptr;
     QAction* SendBreak = nullptr;
     QAction* ConnectSettings = nullptr;
-    // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
+    // Screen menu.
+    QMenu* ScreenSelection = nullptr;
+    QAction* ChangeFontSize = nullptr;    // Ctrl+F1
+    QAction* DecreaseFontSize = nullptr;  // Ctrl+F2
+    QAction* ColorNext = nullptr;         // Ctrl+F12
+    QAction* ColorPrev = nullptr;         // Ctrl+F11
+    QAction* InvertColor = nullptr;       // Ctrl+F9
+    QAction* ChangeSizeMax = nullptr;     // Ctrl+F4
+    // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs"
+    // (both open the documentation installed with the program).
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;
     QAction* OnLineManual = nullptr;
@@ -71,6 +85,20 @@ public:
     void AboutMorvex_Click();
     void OnLineManual_Click();
     void OnlineFAQ_Click();
+
+    // The main window as the shell sees it (shell/WindowPorts.h).
+    void SetHeartbeat(bool on) override;
+    void MoveWindow(double left, double top) override;
+    void MeasureDisplay(int& width, int& height, int& depth) override;
+    int SystemColor(int index) override;
+    void ClearPicture() override;
+    void MenusChanged() override;
+    void SetEnabled(bool enabled) override;
+    void SystemMenuChanged() override;
+    void UnloadWindow() override;
+    void CaptionChanged() override;
+    void ShowAbout() override;
+    void SetMenuCheck(const std::string& key, bool checked) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
+#include "shell/gui/ExitSignals.h"
 #include "shell/gui/MV.h"
 
 #include <QApplication>
@@ -25,8 +26,26 @@ int main(int argc, char** argv)
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
+    // The Help menu opens the documentation installed with this program.
+    if (std::string doc = mv::Shell::FindDocumentation(
+            mv::Shell::DocumentationCandidates(app.shell.ProgramExecutable));
+        !doc.empty())
+        app.shell.DocumentationAddress = doc;
     mv::MV splash(app, commandLine);
+    // A termination request (SIGTERM, SIGHUP at logout) takes the normal way
+    // out: the settings are saved and the temporary files go. One that comes
+    // while start-up runs is carried out when start-up has finished.
+    bool started = false, pending = false;
+    mv::ExitSignals exitSignals([&](int) {
+        if (started) splash.Form_Unload();
+        else pending = true;
+    });
     if (!splash.Form_Load())
         return 1;
+    started = true;
+    if (pending) {
+        splash.Form_Unload();
+        return 0;
+    }
     return qtApp.exec();
 }

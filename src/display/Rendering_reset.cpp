@@ -1,0 +1,38 @@
+// Rendering's working state as the main window's load starts it.
+#include "display/Rendering.h"
+
+namespace mv {
+
+void Rendering::ResetWorkingState()
+{
+    BlinkCycle = 1;
+    FontScale = 1.0;
+    BlinkRequest = false;
+    KeyBoardStatus.Visible = false;
+}
+
+void Rendering::SoftReset()
+{
+    // The indicators go, the scroll bars work again.
+    KeyBoardStatus.Visible = false;
+    InsertStatus.Visible = false;
+    TermMsgPanel.Visible = false;
+    TermHScroll.Enabled = true;
+    TermVScroll.Enabled = true;
+}
+
+void Rendering::LoadDefaults(bool firstLoad)
+{
+    // The window keeps its size on a hard reset, and with it its line
+    // count; the first load starts from 24 lines.
+    if (firstLoad) ScreenRows = 24;
+    CellWidth = 8;
+    CellHeight = 16;
+    TermFontName = TermFontTable[1];
+    LineFontName = TermFontTable[5];
+    FontScale = 1.0;
+    TextOriginX = 8;
+    TextOriginY = 8;
+}
+
+} // namespace mv

@@ -1,0 +1,43 @@
+// Edit's working state as the main window's load starts it.
+#include "edit/Edit.h"
+
+namespace mv {
+
+void Edit::ResetWorkingState()
+{
+    CutInProgress = false;
+    SelectActive = false;
+    SelectMouseDown = false;
+    SelectAutoScroll = false;
+    SelectBlockMode = 0;
+}
+
+void Edit::LoadDefaults()
+{
+    HostTabStops.fill(false);
+    TabSetEvery = 0;
+    FindCompareMode = 1;
+}
+
+void Edit::ResetSelectionAndFind()
+{
+    InitSelect();
+    FindStartRow = 0;
+    FindStartColumn = 1;
+}
+
+Edit::TermConfig Edit::TakeTermConfig(size_t columns) const
+{
+    TermConfig c;
+    c.TabSetEvery = TabSetEvery;
+    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) c.HostTabStops[i] = HostTabStops[i];
+    return c;
+}
+
+void Edit::RestoreTermConfig(const TermConfig& c, size_t columns)
+{
+    TabSetEvery = c.TabSetEvery;
+    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) HostTabStops[i] = c.HostTabStops[i];
+}
+
+} // namespace mv

@@ -1,0 +1,65 @@
+// HostStream's working state as the main window's load and the soft reset start it.
+#include "host/HostStream.h"
+
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+namespace mv {
+
+void HostStream::ResetWorkingState()
+{
+    BlinkTickCount = 0;
+    XoffSent = false;
+    ChunkEndedInEsc = false;
+    EscSeqBuffer.clear();
+    InEscSequence = false;
+    EscBytesPending = 0;
+    BellEnabled = true;
+    AltSetLineDrawing = true;
+    StrapB = true;
+    StrapC = false;
+    EscLogStrap = false;
+}
+
+void HostStream::SoftReset()
+{
+    // Nothing received waits; a host held by our DC3 is released.
+    ReceiveBuffer.clear();
+    if (XoffSent) {
+        app_.comm.xmitchar(std::string(1, ctl::DC1), false);
+        XoffSent = false;
+    }
+    EscSeqBuffer.clear();
+    InEscSequence = false;
+    EscBytesPending = 0;
+}
+
+void HostStream::LoadDefaults()
+{
+    ReceiveBuffer.clear();
+    EscSeqBuffer.clear();
+    InEscSequence = false;
+    EscBytesPending = 0;
+}
+
+void HostStream::ResetFormDownload()
+{
+    FormFileDownload = false;
+    PXLogOpen = false;
+    FormDownloadStart = 0;
+}
+
+HostStream::TermConfig HostStream::TakeTermConfig() const
+{
+    return {BellEnabled, StrapB, StrapC, EscLogStrap};
+}
+
+void HostStream::RestoreTermConfig(const TermConfig& c)
+{
+    BellEnabled = c.BellEnabled;
+    StrapB = c.StrapB;
+    StrapC = c.StrapC;
+    EscLogStrap = c.EscLogStrap;
+}
+
+} // namespace mv

@@ -1,0 +1,43 @@
+// The heartbeat's window upkeep: the system colours of the key row and the
+// screen's width and depth, read on every tick and acted on when they change.
+#include "shell/App.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv {
+
+int Shell::BlendColor(int face, int highlight)
+{
+    int result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int f = (face >> shift) & 0xFF;
+        const int h = (highlight >> shift) & 0xFF;
+        const int c = std::min(255, static_cast<int>(std::nearbyint((h - f) / 2.0 + f)));
+        result |= std::max(0, c) << shift;
+    }
+    return result;
+}
+
+void Shell::HeartbeatSystemColors()
+{
+    // The key row owns its colours: a changed desktop palette recolours it.
+    if (app_.fkeys.CheckSystemColors()) app_.render.View().WindowUpdated();
+}
+
+void Shell::HeartbeatScreenMetrics()
+{
+    Rendering& r = app_.render;
+    int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+    Window().MeasureDisplay(width, height, depth);
+    r.ScreenWidth = width;
+    r.ScreenHeight = height;
+    r.ColorDepth = depth;
+    if (width == LastScreenWidthPixels && depth == LastColorDepth) return;
+    if (width != LastScreenWidthPixels && r.AdjustFontIndex()) r.ChangeScreenSize(0);
+    // A depth change has no effect of its own: the colour code reads it when it next runs.
+    LastColorDepth = depth;
+    LastScreenWidthPixels = width;
+}
+
+} // namespace mv

@@ -1,0 +1,142 @@
+// A settings pointer that names something other than a regular file: the
+// load neither hangs nor reads without end, reports the error, and leaves
+// the target as it was.
+#include "support/TestApp.h"
+
+#include "comm/Transport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace mvtest {
+namespace {
+
+// The pointer file as the program writes it, naming target.
+void PointTo(mv::App& a, const std::string& target)
+{
+    a.shell.MakeProgramFolders();
+    a.settings.SettingsFileName = target;
+    ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
+}
+
+struct Target {
+    const char* what;
+    // Makes the target under folder; returns its path.
+    std::string (*make)(const std::string& folder);
+};
+
+std::string Fifo(const std::string& folder)
+{
+    const std::string p = folder + "/fifo.mvd";
+    EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    return p;
+}
+std::string LinkToEndless(const std::string& folder)
+{
+    const std::string p = folder + "/endless.mvd";
+    fs::create_symlink("/dev/zero", p);
+    return p;
+}
+std::string Device(const std::string&) { return "/dev/zero"; }
+
+TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
+{
+    for (Target t : {Target{"device", Device}, Target{"fifo", Fifo}, Target{"link to an endless file", LinkToEndless}}) {
+        TestApp app(60);
+        mv::App& a = *app;
+        a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        const std::string target = t.make(app.home());
+        PointTo(a, target);
+        struct stat before {};
+        ASSERT_EQ(::stat(target.c_str(), &before), 0) << t.what;
+
+        const auto start = std::chrono::steady_clock::now();
+        a.shell.Form_Load();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << t.what;
+
+        EXPECT_EQ(a.shell.LoadCount, 1) << t.what;
+        ASSERT_FALSE(a.platform.errorWindows.empty()) << t.what;
+        const auto& shown = a.platform.errorWindows.front();
+        EXPECT_EQ(shown.message, "Cannot access path or file.") << t.what;
+        EXPECT_EQ(shown.line, "[  75:   CreateSettingsFile,  " + target + " ]") << t.what;
+
+        struct stat after {};
+        ASSERT_EQ(::stat(target.c_str(), &after), 0) << t.what;
+        EXPECT_EQ(after.st_ino, before.st_ino) << t.what << ": not replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << t.what;
+        if (fs::is_symlink(target)) {
+            EXPECT_EQ(fs::read_symlink(target), "/dev/zero");
+        }
+        EXPECT_FALSE(fs::exists(app.home() + "/." + fs::path(target).filename().string() + ".new")) << t.what;
+    }
+}
+
+TEST(UnsafeSettingsTarget, FilesOtherThanRegularOnesAreNeitherReadNorWritten)
+{
+    TestApp app(60);
+    mv::Settings& s = app->settings;
+    app->shell.MakeProgramFolders();
+    const std::string fifo = Fifo(app.home());
+    s.SettingsFileName = fifo;
+    // Neither of these may wait for a writer at the other end.
+    EXPECT_EQ(s.ReadSettingsFile(fifo), 0);
+    EXPECT_EQ(s.CreateSettingsFile(fifo), 75);
+    s.UpdateNewSetting("", 9);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(s.CreateSettingsFile(app.home() + "/config"), 75) << "a folder";
+
+    // A regular file, and a missing one, are written as before.
+    EXPECT_EQ(s.CreateSettingsFile(app.home() + "/new.mvd"), 0);
+    EXPECT_EQ(s.CreateSettingsFile(app.home() + "/new.mvd"), 0);
+    EXPECT_TRUE(fs::is_regular_file(app.home() + "/new.mvd"));
+}
+
+TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
+{
+    TestApp app(60);
+    mv::App& a = *app;
+    a.shell.MakeProgramFolders();
+    const std::string pointer = a.settings.PointerFilePath();
+    const std::string fallback = a.settings.DefaultSettingsFilePath();
+
+    // A pointer file that is a FIFO or a link to an endless device gives the
+    // default file and is left as it is.
+    ASSERT_EQ(::mkfifo(pointer.c_str(), 0600), 0);
+    EXPECT_EQ(a.settings.GetDefaultFile(), fallback);
+    EXPECT_TRUE(fs::is_fifo(pointer));
+    EXPECT_EQ(a.settings.UpdateDefaultFile(fallback), 75);
+    fs::remove(pointer);
+    fs::create_symlink("/dev/zero", pointer);
+    EXPECT_EQ(a.settings.GetDefaultFile(), fallback);
+    EXPECT_EQ(a.settings.UpdateDefaultFile(fallback), 75);
+    EXPECT_EQ(fs::read_symlink(pointer), "/dev/zero");
+    fs::remove(pointer);
+
+    // A pointer file followed by a large tail: the name field is read and
+    // written in place, the tail stays as it was.
+    a.settings.SettingsFileName = a.shell.ProgramPath("config/first.mvd");
+    ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
+    std::string bytes = ReadFileBytes(pointer);
+    const std::string tail(4 << 20, 'T');
+    WriteFileBytes(pointer, bytes + tail);
+    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.ProgramPath("config/first.mvd"));
+    ASSERT_EQ(a.settings.UpdateDefaultFile(a.shell.ProgramPath("config/b.mvd")), 0);
+    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.ProgramPath("config/b.mvd"));
+    const std::string updated = ReadFileBytes(pointer);
+    ASSERT_EQ(updated.size(), bytes.size() + tail.size());
+    EXPECT_EQ(updated.substr(0, 427), bytes.substr(0, 427));
+    EXPECT_EQ(updated.substr(427, 60), "config/b.mvd" + std::string(48, ' '));
+    EXPECT_EQ(updated.substr(487), tail.substr(487 - bytes.size()));
+}
+
+} // namespace
+} // namespace mvtest
