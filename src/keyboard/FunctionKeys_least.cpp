@@ -312,6 +312,15 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         if (app_.output.RecordModeState == 0) app_.keyboard.ExtendCharKey();
         return;
     }
+    if (FuncPath == 0 && Index == 1) {
+        // "Margins/Tabs/Col": opens or closes the tab-stop panel; not in record mode.
+        if (app_.output.RecordModeState != 0) return;
+        Edit& ed = app_.edit;
+        ed.TabPanelVisible = !ed.TabPanelVisible;
+        if (ed.TabPanelVisible) ed.ShowTabPanel();
+        else ed.TabCancel_Click();
+        return;
+    }
     PendingCalls.push_back("ExecFuncKey(" + std::to_string(FuncPath) + "," + std::to_string(Index) + ","
                            + std::to_string(Shift) + ")");
 }
