@@ -110,10 +110,15 @@ void Edit::ClipCut()
                 deleteRow(row);
                 PlaceCursor(sr, sc0);
                 if (!tail.empty()) {
-                    // Written in insert mode so that the join never runs over
-                    // into the row below.
+                    // A join longer than the row wraps onto a blank row of
+                    // its own, never into the row that follows the cut.
+                    if (sc0 + static_cast<int>(tail.size()) > m.RightMargin + 1 && sr != m.LastRow) {
+                        PlaceCursor(m.NextRow(sr), 0);
+                        kb.ExecInsertKey(2);
+                        PlaceCursor(sr, sc0);
+                    }
                     const bool insertWas = app_.render.InsertStatus.Visible;
-                    app_.render.InsertStatus.Visible = true;
+                    app_.render.InsertStatus.Visible = false;
                     RunLocal(tail);
                     app_.render.InsertStatus.Visible = insertWas;
                 }

@@ -53,6 +53,8 @@ void Edit::DefineFind_Click()
                 prefill = static_cast<std::size_t>(SelectStartCol) < prefill.size() ? prefill.substr(static_cast<std::size_t>(SelectStartCol)) : std::string();
         }
     }
+    // The dialog's OK or Cancel (or its close box) decides the flag.
+    app_.settings.DialogCancelled = true;
     port().ShowFindDialog(prefill);
     if (!app_.settings.DialogCancelled) {
         SelectBlockMode = 0;

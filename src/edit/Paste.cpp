@@ -138,9 +138,11 @@ void Edit::PasteOfflineText(std::string text)
         wrapRoom(line);
         const int before = m.CurCol;
         const bool exact = before + static_cast<int>(line.size()) == m.RightMargin + 1;
+        // The line break lands on a row of its own unless it made a new one.
+        const bool onLast = m.CurMemRow == m.LastRow;
         RunLocal(exact ? line : line + "\r\n");
         resolve();
-        if (m.CurMemRow != m.LastRow) {
+        if (!onLast) {
             kb.ExecInsertKey(2);
             resolve();
         }

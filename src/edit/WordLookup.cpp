@@ -119,7 +119,15 @@ void Edit::TerminalWindow_DblClick()
     auto open = [&](const std::string& address) {
         if (address.empty()) return;
         LastLookupAddress = address;
-        if (app_.platform.openUrl) app_.platform.openUrl(address);
+        // An address with a scheme goes to the desktop as an address, a
+        // plain path (a table target as it stands) as a file.
+        const std::size_t colon = address.find(':');
+        const bool scheme = colon != std::string::npos && colon > 0 && address.find('/') > colon;
+        if (scheme) {
+            if (app_.platform.openUrl) app_.platform.openUrl(address);
+        } else if (app_.platform.openFile) {
+            app_.platform.openFile(address);
+        }
         opened = true;
     };
 
