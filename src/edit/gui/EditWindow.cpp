@@ -66,6 +66,9 @@ public:
     {
         setWindowTitle("Find String");
         setFixedSize(370, 101);  // 5550 x 1515 twips
+        QFont small = font();
+        small.setPixelSize(11);
+        setFont(small);
         auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
         auto* what = new QLabel("Find what", this);
         what->setGeometry(tw(240, 150, 765, 240));
@@ -233,6 +236,9 @@ public:
         auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
         const char* labels[6] = {"left", "right", "tab", "margin", "margin", "every"};
         const int lx[3] = {90, 1410, 2730}, lw[3] = {495, 495, 450};
+        QFont small = font();
+        small.setPixelSize(10);
+        inner_->setFont(small);
         for (int i = 0; i < 6; ++i) {
             auto* l = new QLabel(labels[i], inner_);
             l->setGeometry(tw(lx[i % 3], i < 3 ? 60 : 225, lw[i % 3], 195));
@@ -305,6 +311,22 @@ public:
     }
 
 protected:
+    // Keys the panel's controls leave: Esc cancels the panel, Enter on a
+    // button presses it.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape) {
+            app_.edit.TabCancel_Click();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+                b->click();
+                return;
+            }
+        }
+        QFrame::keyPressEvent(e);
+    }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         int i = -1;
