@@ -62,6 +62,9 @@ void Edit::ClipCut()
     }
     const int savedTop = m.TopRow, savedCurRow = m.CurRow;
     auto at = [&](int row, int col) {
+        // The delete operations may end the selection they adjust (and with
+        // it the cut flag); the cut goes on under its saved ends.
+        CutInProgress = true;
         m.CurMemRow = row;
         m.AbsCurRow = -1;
         m.CursorPastEnd = false;

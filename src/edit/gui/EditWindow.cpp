@@ -438,6 +438,15 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
         app_.edit.PasteTick(app_.platform.MonotonicSeconds());
         Refresh();
     });
+    // Whether the clipboard holds text is kept up to date by its own signal,
+    // so that the heartbeat's check asks no other program.
+    QClipboard* cb = QGuiApplication::clipboard();
+    auto clipChanged = [this, cb] {
+        const QMimeData* d = cb->mimeData();
+        clipboardHasText_ = d && d->hasText() && !d->text().isEmpty();
+    };
+    connect(cb, &QClipboard::dataChanged, this, clipChanged);
+    clipChanged();
     ed.SetPort(this);
     SyncMenus();
 }
@@ -484,12 +493,7 @@ void EditWindow::SyncMenus()
     PasteSelection->setEnabled(!local || ed.PasteSelectionEnabled);
 }
 
-bool EditWindow::ClipboardHasText()
-{
-    const QClipboard* cb = QGuiApplication::clipboard();
-    const QMimeData* d = cb ? cb->mimeData() : nullptr;
-    return d && d->hasText() && !d->text().isEmpty();
-}
+bool EditWindow::ClipboardHasText() { return clipboardHasText_; }
 
 std::string EditWindow::ClipboardText()
 {

@@ -68,6 +68,7 @@ private:
     QTimer pasteTimer_;
     FindStringDialog* find_ = nullptr;
     TabPanelWidget* panel_ = nullptr;
+    bool clipboardHasText_ = false;  // kept by the clipboard's change signal
 };
 
 } // namespace mv
