@@ -205,8 +205,11 @@ public:
     void ShowPanelValues();  // the three boxes show the working copy again
     // 1-based ruler column for a ruler x (halves upwards, kept within 1..200).
     int RulerColumnAt(float X) const;
-    // The host's tab and margin sequences keep the working copy in step.
+    // The host's tab and margin sequences keep the working copy in step:
+    // the columns and margins that changed in the terminal since the last
+    // look are copied into it (the heartbeat's upkeep runs this).
     void HostTabsChanged();
+    bool RulerAtStart = false;  // the next ruler drawing starts at column 1
 
 private:
     void TabApply(int Index);
@@ -232,6 +235,11 @@ private:
     double lastAutoScroll_ = -1e9;
 
     // The online paste's state.
+    // The terminal's tab values as the working copy last followed them.
+    std::array<bool, 200> seenTabStops_{};
+    int seenLeftMargin_ = -1, seenRightMargin_ = -1;
+    void NoteHostTabs();
+
     std::string pasteText_;
     double pasteClock_ = 0;
     bool pasteInsertWas_ = false;

@@ -356,6 +356,7 @@ void Edit::HeartbeatUpkeep()
         SelectMouseMove();
         FullRepaint();
     }
+    HostTabsChanged();
     const bool has = port().ClipboardHasText();
     if (has != PasteSelectionEnabled) {
         PasteSelectionEnabled = has;

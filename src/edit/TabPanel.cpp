@@ -71,7 +71,12 @@ void Edit::ResizeTabPanel()
     RulerColumnPitch = tpp < 15 ? 4.5f : 6.0f;
 }
 
-void Edit::DrawTabRuler() { port().TabPanelChanged(); }
+void Edit::DrawTabRuler()
+{
+    // The ruler goes back to its left end; the scroll bar keeps its value.
+    RulerAtStart = true;
+    port().TabPanelChanged();
+}
 
 void Edit::ShowPanelValues()
 {
@@ -90,6 +95,7 @@ void Edit::ShowTabPanel()
     TabBoxText[0] = std::to_string(m.LeftMargin + 1);
     TabBoxText[1] = std::to_string(m.RightMargin + 1);
     TabBoxText[2] = std::to_string(TabSetEvery);
+    NoteHostTabs();
     DrawTabRuler();
     port().Focus(1);
 }
@@ -220,13 +226,37 @@ void Edit::TabBox_GotFocus(int Index)
 
 void Edit::TabBox_Backspace(int Index) { TabBoxText[static_cast<std::size_t>(Index)].clear(); }
 
+void Edit::NoteHostTabs()
+{
+    seenTabStops_ = HostTabStops;
+    seenLeftMargin_ = app_.mem.LeftMargin;
+    seenRightMargin_ = app_.mem.RightMargin;
+}
+
 void Edit::HostTabsChanged()
 {
     const DisplayMemory& m = app_.mem;
-    PanelLeftMargin = m.LeftMargin + 1;
-    PanelRightMargin = m.RightMargin + 1;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) PanelTabStops[static_cast<std::size_t>(c)] = HostTabStops[static_cast<std::size_t>(c)];
-    if (TabPanelVisible) port().TabPanelChanged();
+    if (seenLeftMargin_ < 0) NoteHostTabs();
+    bool changed = false;
+    if (m.LeftMargin != seenLeftMargin_) {
+        PanelLeftMargin = m.LeftMargin + 1;
+        changed = true;
+    }
+    if (m.RightMargin != seenRightMargin_) {
+        PanelRightMargin = m.RightMargin + 1;
+        changed = true;
+    }
+    for (std::size_t c = 0; c < HostTabStops.size(); ++c) {
+        if (HostTabStops[c] != seenTabStops_[c]) {
+            PanelTabStops[c] = HostTabStops[c];
+            changed = true;
+        }
+    }
+    NoteHostTabs();
+    if (changed && TabPanelVisible) {
+        ShowPanelValues();
+        port().TabPanelChanged();
+    }
 }
 
 } // namespace mv

@@ -180,3 +180,21 @@ TEST(TabRuler, LayoutFollowsTheWindowWidth)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TabPanel, AnOpenPanelFollowsTheHostsChanges)
+{
+    Opened t;
+    t.ed().TabRuler_MouseDown(5 + 6 * 30);  // a pending stop of the panel's own
+    // The host sets a stop at column 12 (0-based 11) and a left margin of 5.
+    t.ed().HostTabStops[11] = true;
+    t.mem().LeftMargin = 4;
+    t.ed().HeartbeatUpkeep();
+    EXPECT_TRUE(t.ed().PanelTabStops[11]);
+    EXPECT_TRUE(t.ed().PanelTabStops[29]);  // kept
+    EXPECT_EQ(t.ed().PanelLeftMargin, 5);
+    EXPECT_EQ(t.ed().TabBoxText[0], "5");
+}
+
+} // namespace

@@ -285,10 +285,17 @@ public:
         setGeometry(0, 0, w, ed.TabPanelHeight);
         const int rw = std::max(0, w - 6);
         frame_->setGeometry(3, 3, rw, 30);
-        ruler_->setGeometry(-8 * ed.TabScrollValue, 0, 1616 + 8, 30);
+        ruler_->resize(1616 + 8, 30);
         scroll_->setGeometry(3, 33, rw, 21);
+        const int before = scroll_->value();
         scroll_->setRange(0, ed.TabScrollMax);
         scroll_->setValue(ed.TabScrollValue);
+        if (ed.RulerAtStart) {
+            ed.RulerAtStart = false;
+            ruler_->move(0, 0);
+        } else if (before != scroll_->value()) {
+            ruler_->move(-8 * scroll_->value(), 0);
+        }
         scroll_->setEnabled(ed.TabScrollEnabled);
         inner_->setGeometry(ed.SetTabPanelLeft / 15, 56, 464, 33);
         for (int i = 0; i < 3; ++i) {
