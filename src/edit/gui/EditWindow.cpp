@@ -241,6 +241,9 @@ public:
         inner_->setFont(small);
         for (int i = 0; i < 6; ++i) {
             auto* l = new QLabel(labels[i], inner_);
+            QFont tiny = small;
+            tiny.setPixelSize(9);
+            l->setFont(tiny);
             l->setGeometry(tw(lx[i % 3], i < 3 ? 60 : 225, lw[i % 3], 195));
         }
         const int bx[3] = {630, 1935, 3225}, ax[3] = {1110, 2430, 3705};
@@ -424,8 +427,8 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
     find_ = new FindStringDialog(app_, &terminal);
     panel_ = new TabPanelWidget(app_, terminal.view());
 
-    TerminalView* view = terminal.view();
-    view->mouseHandler = [this](QMouseEvent* e) {
+    view_ = terminal.view();
+    view_->mouseHandler = [this](QMouseEvent* e) {
         DispatchPictureMouse(app_, PictureMouseFromQt(*e));
         Refresh();
         return true;
@@ -460,9 +463,10 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
 
 EditWindow::~EditWindow()
 {
-    app_.edit.PasteAbort();
+    // The window's menus and panel may be gone already: the port goes first.
     app_.edit.SetPort(nullptr);
-    if (terminal_.view()) terminal_.view()->mouseHandler = nullptr;
+    app_.edit.PasteAbort();
+    if (view_) view_->mouseHandler = nullptr;
 }
 
 bool EditWindow::eventFilter(QObject* watched, QEvent* event)
@@ -475,7 +479,7 @@ bool EditWindow::eventFilter(QObject* watched, QEvent* event)
 void EditWindow::Refresh()
 {
     app_.render.DisplayTermScreen();
-    if (terminal_.view()) terminal_.view()->SyncFromModel();
+    if (view_) view_->SyncFromModel();
     panel_->Sync();
     SyncMenus();
 }
@@ -522,7 +526,7 @@ void EditWindow::SetClipboardText(const std::string& text)
 void EditWindow::ShowFindDialog(const std::string& findText)
 {
     find_->Run(findText);
-    if (terminal_.view()) terminal_.view()->TerminalWindow()->setFocus();
+    if (view_) view_->TerminalWindow()->setFocus();
 }
 
 void EditWindow::SetBusy(bool busy)
@@ -544,7 +548,7 @@ void EditWindow::TabPanelChanged() { panel_->Sync(); }
 void EditWindow::Focus(int target)
 {
     if (target == 0) {
-        if (terminal_.view()) terminal_.view()->TerminalWindow()->setFocus();
+        if (view_) view_->TerminalWindow()->setFocus();
         return;
     }
     panel_->Focus(target);

@@ -7,6 +7,7 @@
 #include "edit/Edit.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 class QAction;
@@ -16,6 +17,7 @@ namespace mv {
 
 class App;
 class Terminal;
+class TerminalView;
 class FindStringDialog;
 class TabPanelWidget;
 
@@ -64,6 +66,7 @@ private:
 
     App& app_;
     Terminal& terminal_;
+    QPointer<TerminalView> view_;  // may go before this object when the window is destroyed
     QTimer upkeep_;
     QTimer pasteTimer_;
     FindStringDialog* find_ = nullptr;
