@@ -12,6 +12,9 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool xclip ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
+  openssh-server
+  fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
+  socat inetutils-telnetd
 )
 
 missing=()
@@ -27,4 +30,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Printing asks for "Courier New": it must resolve to its metric-compatible
+# face (Liberation Mono). fontconfig's metric aliases do that; where they are
+# missing, a local alias does.
+if command -v fc-match >/dev/null && ! fc-match "Courier New" | grep -q "Liberation Mono"; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  $SUDO tee /etc/fonts/conf.d/31-morvex-courier-new.conf >/dev/null <<'XML'
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <alias binding="same">
+    <family>Courier New</family>
+    <accept><family>Liberation Mono</family></accept>
+  </alias>
+</fontconfig>
+XML
+  $SUDO fc-cache -f >/dev/null || true
 fi

@@ -2,7 +2,10 @@
 // Connections and transmission.
 
 #include "comm/ConnectionSettings.h"
+#include "comm/SerialPort.h"
 #include "comm/Transport.h"
+
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -12,27 +15,78 @@
 namespace mv {
 
 class App;
+class SshUi;
+class TelnetLink;
 
 class Comm {
 public:
-    explicit Comm(App& app) : app_(app) {}
+    explicit Comm(App& app);
+    ~Comm();
 
     ConnectionSettings connection;  // the stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84)
 
     // ---- The link ------------------------------------------------------------
     std::unique_ptr<Transport> link;  // the open connection, none when null
-    // Opens the link of the current settings (installed by the connection
-    // code; tests and tools install their own). Null: Connect opens nothing.
+    // Tests and tools: when set, Connect opens this instead of the link the
+    // settings name.
     std::function<std::unique_ptr<Transport>()> openLink;
+    // Makes the serial port a serial connection opens (the system's port
+    // unless a test puts its own in).
+    std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
     bool LinkOpen() const { return link && link->IsOpen(); }
     bool SerialLink() const { return link && link->IsSerial(); }
+    bool TelnetLinkOpen() const { return link && link->IsTelnet() && link->IsOpen(); }
 
     // Sets remote mode and opens the connection of the current settings,
     // closing what is open first.
     void Connect_Click();
     void Disconnect_Click();
-    // Sends a break to the host (least form in SendBreak_least.cpp).
+    // Works out the host and port of a network connection.
+    void ConnectTelnet();
+    // The connection menu's Break (and the Break key).
     void SendBreak_Click();
+    // The serial port's events (1006 overrun, 5 carrier change, ...).
+    void Comm1_OnComm(int CommEvent);
+    // The heartbeat's look at the serial line: carrier, overruns, a port
+    // that went away.
+    void CheckSerialLine();
+
+    // A port name's number ("Com 12" -> 12); 1 when the program knows no ports.
+    static long CommPortNumber(const std::string& name, int portCount);
+    // 0 "None", 1 "Xon/Xoff", 2 "RTS/CTS", 3 "Xon/RTS", 0 for anything else.
+    static int HandshakeIndex(const std::string& name);
+    // The status panel's text of an open serial port: "com 1 at 19200 baud".
+    static std::string SerialStatusText(const std::string& commPort, const std::string& baudRate);
+    // What is sent to the modem to dial ("" for a direct line): "atdt " ... CR.
+    static std::string DialCommand(const std::string& scriptAddr, const std::string& phone0,
+                                   const std::string& prefix);
+
+    // ---- Link state (never stored) ---------------------------------------------
+    bool SerialPortOpen = false;
+    std::string RemoteHostAddr;    // host of the current or last network connection
+    int RemotePortNo = 0;
+    std::string ConnectedTermType;
+    bool TelnetFreshConnect = false;  // connected; the server's first WILL ECHO is awaited
+    bool ServerEchoes = false;
+    long CommPortNo = 1;
+    std::string CommSettings;      // "19200,N,8,1"
+    std::string PrevCommPort;      // the port before the settings changed; a change empties the buffers
+    // The menu entries and the echo button as the connection code sets them.
+    bool ConnectEnabled = true;
+    bool DisconnectEnabled = false;
+    bool EchoButtonEnabled = false;
+    // A network connection attempt gives up after this many milliseconds.
+    int ConnectTimeoutMs = 15000;
+    // The window shows the menu entries' and the echo button's new state.
+    std::function<void()> linkStateChanged;
+    // The SSH link is open (its connection code keeps it as the link).
+    bool SSHSocketOpen() const;
+    // The Connect and Disconnect menu entries as the SSH link sets them: true
+    // offers Connect.
+    void ShowConnectEntry(bool connect) { SetLinkMenus(!connect); }
+    // The SSH link's windows (login, host key, keyboard prompts); a scripted
+    // stand-in when none is installed (comm/SshUi.h).
+    std::shared_ptr<SshUi> sshUi;
 
     // ---- Receiving -------------------------------------------------------------
     std::string NetInBuf;          // network input waiting for the receive poll
@@ -56,8 +110,46 @@ public:
     // Text the program transmits is also shown locally.
     bool LocalEchoRule() const { return TelnetConnected && DontEchoSent && !LocalEchoSuppressed; }
 
+    // ---- The Telnet session's reports (the option policy) -----------------------
+    void Telnet1_Connected(int StatusCode, const std::string& Description);
+    void Telnet1_DataIn(const std::string& Text);
+    void Telnet1_Disconnected();
+    void Telnet1_Command(int CommandCode);
+    void Telnet1_Do(int OptionCode);
+    void Telnet1_Dont(int OptionCode);
+    void Telnet1_Will(int OptionCode);
+    void Telnet1_Wont(int OptionCode);
+    void Telnet1_SubOption(const std::string& SubOption);
+
+    // Writes a notice into the terminal's display at the cursor.
+    void Notice(const std::string& text);
+    // Sets the menu entries: Disconnect while a link is open or opening.
+    void SetLinkMenus(bool linkUp);
+    // The status bar's description of the link.
+    void SetStatusPanel(const std::string& text);
+
 private:
+    void SerialBranch();
+    void TelnetBranch();
+    void SshBranch();
+    void FinishSerialOpen(unsigned generation);
+    void DropLink();
+    void DropSerial();
+    void DropTelnet();
+    void SetWindowCaption(const std::string& caption);
+    void TraceLine(const std::string& label, const std::string& data);
+    void SendTelnetOption(int command, int option, const char* label);
+    void ShowLinkState();
+    void FocusTerminalWindow();
+
     App& app_;
+    unsigned generation_ = 0;     // a new connection or a disconnect ends pending waits
+    QTimer modemWait_;            // the modem initialisation's one-second wait
+    QTimer breakTimer_;           // the serial break's 0.3 s
+    QTimer echoTimer_;            // the 50 ms before DONT ECHO
+    bool carrierKnown_ = false;
+    bool carrier_ = false;
+    long overruns_ = -1;
 };
 
 } // namespace mv

@@ -1,7 +1,8 @@
-// The one transmit routine, and the least of connecting that the terminal
-// needs until the connection code is built.
+// The one transmit routine: the Telnet echo rule, the serial restart after
+// our DC3, Roman-8, auto line feed, and the chunks handed to the link.
 
 #include "comm/Comm.h"
+#include "comm/Ssh.h"
 #include "host/Roman8.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
@@ -10,16 +11,41 @@ namespace mv {
 
 void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 {
-    if (!RemoteMode || !LinkOpen()) return;
+    const int connectType = connection.ConnectType;
+    const int networkType = connection.NetworkType;
+    const bool serial = connectType == 0;
+    // 50 characters to a serial line, 500 to a network link.
+    const std::size_t maxChunk = connectType > 0 ? 500 : 50;
 
-    const bool serial = connection.ConnectType == 0;
-    // The text goes out in chunks, each traced as its own line: 50 characters
-    // on a serial line, 500 on a network link. The serial link's own output
-    // queue takes each chunk; nothing here waits for it to drain.
-    const std::size_t maxChunk = serial ? 50 : 500;
-    auto sendChunk = [this](const std::string& chunk) {
-        if (app_.output.TraceMode && !chunk.empty()) app_.output.TraceLogLine("Transmitted:", chunk);
-        if (!chunk.empty()) link->Send(chunk);
+    if (!RemoteMode) return;
+    if (!LinkOpen() && !SSHSocketOpen()) return;
+
+    // The Telnet echo rule: advanced mode asks the server once per
+    // connection to stop echoing; standard mode takes that back.
+    if (connectType > 0) {
+        if (networkType == 1) {
+            if (!DontEchoSent && TelnetLinkOpen()) {
+                SendTelnetOption(telnetcmd::DONT, 1, "CLIENT Dont:");
+                DontEchoSent = true;
+            }
+        } else if (networkType == 0) {
+            if (DontEchoSent && TelnetLinkOpen()) {
+                SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
+                DontEchoSent = false;
+            }
+        } else if (networkType == 2 || networkType == 3) {
+            DontEchoSent = false;
+        }
+    }
+
+    auto sendChunk = [&](const std::string& chunk) {
+        if (app_.output.TraceMode) app_.output.TraceLogLine("Transmitted:", chunk);
+        if (!link) return;
+        if (serial) {
+            if (!chunk.empty()) link->Send(chunk);
+        } else if (networkType >= 0 && networkType <= 3) {
+            link->Send(chunk);
+        }
     };
 
     // A serial host held back by our DC3 is released before anything else goes.
@@ -29,7 +55,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     }
 
     XmitString = Text;
-    if (app_.settings.HostCharacterSet == "Roman8" && ConvertOnTransmit)
+    if (ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8")
         XmitString = Latin1toRoman8(XmitString);
 
     if (AutoLF && AllowAutoLF) {
@@ -46,27 +72,17 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
         }
         XmitString.swap(out);
     }
-    for (std::size_t pos = 0; pos < XmitString.size(); pos += maxChunk)
+
+    // Every chunk but the last waits (at most a second) for a serial line's
+    // output to drain; no other event runs meanwhile.
+    std::size_t pos = 0;
+    while (XmitString.size() - pos > maxChunk) {
         sendChunk(XmitString.substr(pos, maxChunk));
+        pos += maxChunk;
+        if (serial && link) link->WaitOutputDrained(1000);
+    }
+    sendChunk(XmitString.substr(pos));
     XmitString.clear();
-}
-
-void Comm::Connect_Click()
-{
-    if (link) {
-        link->Close();
-        link.reset();
-    }
-    RemoteMode = true;
-    if (openLink) link = openLink();
-}
-
-void Comm::Disconnect_Click()
-{
-    if (link) {
-        link->Close();
-        link.reset();
-    }
 }
 
 } // namespace mv

@@ -3,12 +3,13 @@
 //
 // Holds the handshake straps and transfer modes, the user-key tables and the
 // key captions, and decides how every reply to the host is handshaked
-// (GetDataRequestType). The block builders and the key execution that live
-// here so far are the least forms the host dialogue needs; the full key
-// handling comes with the function-key subsystem.
+// (GetDataRequestType). Enter and the block read build their transmissions
+// from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
+// format-mode fields (FormatFields.cpp).
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mv {
@@ -77,13 +78,25 @@ public:
     // ---- Builders and execution --------------------------------------------
     std::string BuildAbsAddr();      // ESC &a ccc c rrr R
     // The cursor row from column StartLoc, ended by CR (RS CR when the row is
-    // not that long or the cursor is past the newest row; CR alone when empty).
-    std::string BuildBlockLine(int StartLoc, int TerminatorCol);
+    // not that long or the cursor is past the newest row; CR alone when
+    // empty). TerminatorCol: -1 or the row's RS position (1-based), set only
+    // when the row has text from StartLoc on.
+    std::string BuildBlockLine(int StartLoc, int& TerminatorCol);
+    // The first transmittable field from the cursor in row Index, searching
+    // on through memory; its text then RS (when the row holds one) and CR.
+    // Outputs: TerminatorCol, TerminatorRow (the field's row) and EndCol
+    // (its last column), -1 when none.
+    std::string BuildBlockOneField(int Index, int& TerminatorCol, int& TerminatorRow, int& EndCol);
+    // Memory as lines from the top (flag not 0) or the cursor row, then RS.
+    std::string BuildBlockPage(int StartLocFlag);
+    // All transmittable fields from the top (flag not 0) or the cursor,
+    // separated by US, then RS.
+    std::string BuildBlockPageField(int StartLocFlag);
     void ExecEscd();                 // the block read's report into BlockBuffer
-    void BuildBlockEnter1();
-    void BuildBlockEnter2();
-    void BuildBlockEnter3();
-    void BuildBlockEnter4();
+    void BuildBlockEnter1();         // format and block mode
+    void BuildBlockEnter2();         // format mode
+    void BuildBlockEnter3();         // block mode
+    void BuildBlockEnter4();         // character mode, remote: sends the line itself
     void ExecEnterKey();
     // Shows or hides the on-screen key row to match FuncKeysVisible (the
     // row's controls live in app.render), hiding the message panel when the
@@ -98,6 +111,10 @@ public:
     // ESC &f ... P/R/S (Enter-key definition) and ESC &j (label control),
     // reading EscSeqBuffer in place: 0 done, -1 waiting (EscBytesPending set), -2 refused.
     int EscDefineEnterKey(int& i);
+    // The Enter-key definition from its parts: params between "&f" and the
+    // letter P, R or S, data after it. 0 done, -1 waiting for More more
+    // characters, -2 refused (nothing changed).
+    int DefineEnterKey(std::string_view params, char letter, std::string_view data, int& More);
     int EscFuncKeyCntl(int& i);
     void SetFunctionKeys(int Path);
 
@@ -112,18 +129,36 @@ public:
     void UpdateDisplayFuncKey();
     void FormUpdateStatus();
 
-    // ---- Format-mode fields (used by display memory) ----------------------
-    // Start column of the first "[" field of ring row Row starting at or after
-    // StartCol (FieldLen = its length; an open run reaches MaxDisplayWidth); -1 none.
+    // ---- Format-mode fields --------------------------------------------------
+    // Columns are 0-based, rows ring rows. "Transmittable" fields are the runs
+    // "[" and "{", "unprotected" ones "[" only. A search that finds nothing
+    // answers -1.
+    // The field holding TempCurcol (reported from that column on), else the
+    // next transmittable (Xmit) or unprotected (A) field; TempCurcol may move
+    // to the start of the run holding it.
+    int FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldWidth);
+    int FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth);
+    // The field holding the column, no fallback.
+    int FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWidth);
+    // Start of the first field beginning at or after StartCol (FieldLen = its
+    // length; an open run reaches MaxDisplayWidth).
+    int FormFindNextXmitField(int StartCol, int Row, int& FieldLen);
     int FormFindNextField(int StartCol, int Row, int& FieldLen);
+    // Start of the last unprotected field beginning before the column.
+    int FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth);
+    // Columns of the unprotected field from the column to its end.
+    int FormGetFieldWidth(int FormCurCol, int FormRow);
+    // Blanks the unprotected field from the column; true when done.
+    bool FormClearField(int& FormRow, int& FormCurCol);
+    // Blanks the row's unprotected fields from the column on.
+    bool FormClearLine(int Row, int Col);
+    // Clears the unprotected fields from the cursor to the newest row.
+    void FormClearDisplay();
+    // Cursor to the first unprotected field in the window.
+    void FormCursorFirstField();
     // Scrolls so that ring row Row, columns StartCol..EndCol, are visible
     // (setting TopRow and CurRow); true when the window moved.
     bool FormDisplayField(int Row, int StartCol, int EndCol);
-    // Clears the unprotected fields from the cursor to the newest row.
-    void FormClearDisplay();
-    // Fills with blanks the unprotected field of row FormRow holding column
-    // FormCurCol; true when the row had text and the field was cleared.
-    bool FormClearField(int& FormRow, int& FormCurCol);
     // Sets a caption line (1 top, 2 bottom) and shows it at once when that
     // key set is on the key row.
     void SetCaption(int line, int path, int key, const std::string& text);

@@ -87,7 +87,8 @@ void Keyboard::ModifyLineXmit()
     }
     const int row = m.AbsCurRow >= 0 ? m.AbsCurRow : m.CurMemRow;
     const int startCol = std::max(m.TextBufLen[row], m.TextBufLen[-1]);
-    m.BlockBuffer = fk.BuildBlockLine(startCol, 0);
+    int terminatorCol = 0;
+    m.BlockBuffer = fk.BuildBlockLine(startCol, terminatorCol);
     int kind = 2;
     m.BlockDataType = fk.GetDataRequestType(kind, 4);
     if (m.BlockDataType < 0) {

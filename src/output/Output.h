@@ -1,7 +1,12 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "output/FileList.h"
+#include "output/PrintSurface.h"
+
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,7 +16,7 @@ class App;
 
 class Output {
 public:
-    explicit Output(App& app) : app_(app) {}
+    explicit Output(App& app);
 
     // ---- Communications trace (temp/mvdebug.txt, file 3; TraceLog.cpp) -------
     bool TraceMode = false;         // the trace is on; writers test it before TraceLogLine
@@ -53,24 +58,81 @@ public:
     // Writes one capture line (ended by CR LF) to the disk (bit 4) then the
     // printer capture (bit 2), as RecordDestinations asks.
     void WriteRecordLine(const std::string& line);
-    // Asks for the file to save the disk capture in; "" = cancelled. The
-    // windowed program installs its file dialog; headless it cancels.
-    std::function<std::string()> chooseRecordFile = [] { return std::string(); };
-    // Asks whether an existing file may be replaced.
-    std::function<bool(const std::string& path)> confirmReplace = [](const std::string&) { return false; };
+    // When set, asks for the file to save the disk capture in ("" =
+    // cancelled) in place of the program's file dialog (fileList).
+    std::function<std::string()> chooseRecordFile;
+    // Asks whether an existing file may be replaced ("Save Record File");
+    // unset, the answer is No.
+    std::function<bool(const std::string& path)> confirmReplace;
 
-    // ---- Printing (requests; the printing itself comes with its own issue) ----
-    std::string PrinterStatus = "S";  // "S" completed, "F" failed, "U" other end
+    // ---- Printing (Printing.cpp, PrintSurface.h) ------------------------------
+    std::string PrinterStatus = "S";  // last print: "S" printed or cancelled, "U" printer failed, "F" file failed
     std::string PrintFileName;        // file the Print command prints, "" none
     bool PrintMemoryFlag = true;      // the Print command prints display memory
-    // (PrintFontHeight, the printer font size, is held by app.settings.)
+    // (PrintFontHeight, the printer font size, is held by app.settings, and
+    // the shared cancel flag DialogCancelled too.)
     bool PrintHeaderFlag = false;
-    int PrintCopies = 1;
+    int PrintCopies = 0;              // 0 until the print dialog's OK or the host sets it
+    int PrintRange = 1;               // 1 all of display memory, 2 the window's rows, 3 the selection
+    // Prints display memory: from the print dialog with its settings, else
+    // (the host's request) all of it, one copy, no header.
+    void PrintTerminalMemory(bool FromDialog);
+    // Prints a text file with the page layout of the display printouts.
+    void PrintFile(const std::string& FileName, int FileNumber);
+    // PrintFile after clearing the cancel flag; the focus then goes back to the terminal.
     void PrintTermFile(const std::string& FileName, int FileNumber);
-    void PrintTerminalMemory(bool flag);
+    // Prints the record capture: plain bold pages, a form feed starts a page.
     void PrintRecordModeFile(const std::string& FileName, int FileNumber);
-    // What was asked of the printer, in order ("file <path>", "memory <flag>").
+    // How the last job ended (PrinterStatus says it to the host).
+    enum class PrintOutcome { Printed, Cancelled, PrinterFailed, FileFailed };
+    PrintOutcome LastPrintOutcome = PrintOutcome::Printed;
+    // What was asked of the printer, in order ("memory dialog|all", "file <path>", "record <path>").
     std::vector<std::string> PrintRequests;
+
+    // Jobs run one at a time: a job asked for while another prints (a job
+    // lets window events run) waits and runs when the running one ends.
+    bool PrintJobRunning = false;
+    void RunPrintJob(std::function<void()> job);
+    size_t PrintJobsWaiting() const { return printQueue_.size(); }
+
+    // The printer port: opens the current printer for one document. The
+    // windowed program installs the system's printer; the headless default
+    // records every document in PrintedDocuments.
+    std::function<std::unique_ptr<PrintSurface>()> openPrinter;
+    std::vector<std::shared_ptr<PrintedDocument>> PrintedDocuments;
+    // The print dialog's status panel: the page being printed.
+    std::function<void(int page)> showPrintPage;
+    // Gives the keyboard focus back to the terminal screen.
+    std::function<void()> focusTerminal;
+
+    // The print dialog and the printer set-up (File menu).
+    std::function<void()> showPrintDialog;    // shows the dialog modally
+    std::function<void()> showPrinterSetup;   // the system's printer set-up
+    void Print1_Click();
+    void PrinterSetup_Click();
+    // The dialog boxes' limits: the number at the start of the text, kept to lo..hi.
+    static std::string LimitBoxText(const std::string& text, int lo, int hi);
+    // The dialog's OK: takes the settings from the boxes and prints.
+    void PrintOK_Click(const std::string& copiesText, const std::string& fontText, int range, bool header);
+
+    // Helpers of the printed page (tests and tools use them too).
+    static std::string PrintDateText(int year, int month, int day);
+    static std::string PrintTimeText(int hour, int minute);
+    static int LinesPerPage(double height, int fontHeight, int reserved);
+    // A row's text with its masked runs turned into asterisks.
+    static std::string MaskRow(const std::string& text, const std::string& runs);
+    // A selection's columns of one row: Left and right cuts as the selection asks.
+    static std::string CutSelection(const std::string& text, bool block, bool firstRow, bool lastRow,
+                                    int startCol, int endCol);
+
+    // ---- The program's own file dialog (FileList.cpp) -------------------------
+    FileList fileList;
+    // Shows the file dialog modally (windowed: the FileList window; headless:
+    // answerFileList decides).
+    std::function<void()> showFileList;
+    std::function<bool(FileList&)> answerFileList;
+    // Shows the dialog; true when closed with OK (FileListPath chosen).
+    bool ShowFileList();
 
     // ---- Files of logging and record mode (numbered files of app.shell) -------
     static constexpr int LogFileNumber = 6;
@@ -81,6 +143,13 @@ public:
     std::string DiskCapturePath() const;      // temp/mvrec.txt
 
 private:
+    void PrintTerminalMemoryNow(bool FromDialog);
+    void PrintFileNow(const std::string& FileName);
+    PrintOutcome PrintRecordModeFileNow(const std::string& FileName);
+    std::unique_ptr<PrintSurface> OpenPrinter();
+    void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
+    std::string HoldForQueue(const std::string& path, bool move);
+    std::deque<std::function<void()>> printQueue_;
     App& app_;
 };
 

@@ -5,6 +5,10 @@
 #include "output/Output.h"
 #include "shell/App.h"
 
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -52,8 +56,16 @@ void Output::TurnOffRecordMode()
 {
     if (RecordDestinations & 2) {
         app_.shell.CloseFileNumber(PrinterCaptureNumber);
-        PrintRecordModeFile(PrinterCapturePath(), PrinterCaptureNumber);
-        std::remove(PrinterCapturePath().c_str());
+        // The capture is deleted only once it has printed: a printer that
+        // fails (or a cancel) leaves it in the temp folder. While another job
+        // prints, the capture waits under a name of its own, so that a new
+        // record cannot overwrite it.
+        const std::string capture = PrintJobRunning ? HoldForQueue(PrinterCapturePath(), true) : PrinterCapturePath();
+        PrintRequests.push_back("record " + capture);
+        RunPrintJob([this, capture] {
+            if (PrintRecordModeFileNow(capture) == PrintOutcome::Printed)
+                std::remove(capture.c_str());
+        });
     }
     if (RecordDestinations & 4) {
         app_.shell.CloseFileNumber(DiskCaptureNumber);
@@ -75,27 +87,54 @@ void Output::TurnOffRecordMode()
     RecordModeState = 0;
 }
 
+bool Output::ShowFileList()
+{
+    if (showFileList) {
+        showFileList();
+    } else {
+        // Headless: answerFileList plays the user (OK when it returns true).
+        const bool ok = answerFileList && answerFileList(fileList) && fileList.OK();
+        app_.settings.DialogCancelled = !ok;
+    }
+    return !app_.settings.DialogCancelled;
+}
+
 void Output::SaveRecordFile()
 {
     namespace fs = std::filesystem;
     const std::string capture = DiskCapturePath();
     for (;;) {
-        const std::string target = chooseRecordFile();
+        std::string target;
+        if (chooseRecordFile) {
+            target = chooseRecordFile();
+        } else {
+            fileList.InitFileList(fileList.CurrentFolder(), 1, "Save Record File As");
+            if (ShowFileList())
+                target = fileList.FileListPath;
+        }
         if (target.empty())
             return;  // cancelled: the recording is discarded by the caller
         std::error_code ec;
         if (fs::exists(target, ec)) {
-            if (!confirmReplace(target))
+            if (!confirmReplace || !confirmReplace(target))
                 continue;  // No: choose again
-            fs::remove(target, ec);
         }
-        ec.clear();
-        fs::copy_file(capture, target, fs::copy_options::overwrite_existing, ec);
-        if (!ec)
+        // The target is replaced in one step once the whole capture is
+        // written, so a failed save leaves an existing file as it was.
+        QFile in(QString::fromLocal8Bit(capture.c_str()));
+        QSaveFile out(QString::fromLocal8Bit(target.c_str()));
+        int err = 0;
+        if (!in.open(QIODevice::ReadOnly))
+            err = Shell::ErrorNumberFromFileError(in.error(), errno, capture);
+        else if (!out.open(QIODevice::WriteOnly))
+            err = Shell::ErrorNumberFromFileError(out.error(), errno, target);
+        else if (out.write(in.readAll()) < 0 || !out.commit())
+            err = Shell::ErrorNumberFromFileError(out.error(), errno, target);
+        if (err == 0)
             return;
         // A copy that fails would lose the recording once the capture is
         // deleted: say so and let the user choose another place (or cancel).
-        app_.shell.ReportError("SaveRecordFile", Shell::ErrorNumberFromErrno(ec.value(), target), target);
+        app_.shell.ReportError("SaveRecordFile", err, target);
     }
 }
 

@@ -138,7 +138,7 @@ TEST(Clearing, FormatModeClearsOnlyFields)
     x.m().FormBuf[0] = Bytes({12, ' ', 6, '[', 6, ']', 0});
     x.m().CurCol = 8;
     x.m().ClearLine_Click();
-    EXPECT_EQ(x.row(0), "LABEL:        MORE");
+    EXPECT_EQ(x.row(0), "LABEL:ab      MORE");  // from the cursor to the field's end
     x.setRow(0, "LABEL:abcdef  MORE");
     x.m().CurCol = 0;
     x.m().ExecEscJ();

@@ -227,7 +227,7 @@ TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
 {
     // A fuzzing find: the field search never came back to a start row outside memory.
     Term t;
-    t.feed("x" + E + "&a5y3C" + E + "W" + E + "i" + E + "I" + "y");
+    t.feed("x" + E + "W" + E + "&a5y3C" + E + "i" + E + "I" + "y");
     EXPECT_TRUE(t.app().fkeys.FormatMode);
     EXPECT_EQ(t.mem().CurCol, 3);
 }
@@ -237,9 +237,8 @@ TEST(FormatMode, TabMovesBetweenUnprotectedFieldsAndWraps)
     Term t;
     t.feed(E + "&a2C" + E + "[" + E + "&a6C" + E + "]" + E + "&a10C" + E + "[" + E + "&a14C" + E + "]");
     t.feed(E + "&a0C" + E + "W");
+    EXPECT_EQ(t.mem().CurCol, 2);  // format mode puts the cursor on the first field
     auto& kb = t.app().keyboard;
-    kb.ExecTabKey(0);
-    EXPECT_EQ(t.mem().CurCol, 2);
     kb.ExecTabKey(0);
     EXPECT_EQ(t.mem().CurCol, 10);
     kb.ExecTabKey(0);

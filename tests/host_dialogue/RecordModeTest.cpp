@@ -2,6 +2,13 @@
 // capture files written line by line, the display text, the end with "S" CR.
 
 #include "DialogueFixture.h"
+#include "output/gui/FileListDialog.h"
+#include "output/gui/OutputWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <filesystem>
 
@@ -93,6 +100,129 @@ TEST_F(RecordModeTest, CancelledSaveDiscardsAndAFailedCopyAsksAgain)
     EXPECT_TRUE(offered.empty());  // the failed copy was reported and the dialog shown again
     EXPECT_FALSE(app->platform.errorWindows.empty());
     EXPECT_FALSE(std::filesystem::exists(app->output.DiskCapturePath()));
+}
+
+TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
+{
+    // No printer, or one that stops after its first page: the capture stays
+    // in the temp folder, the status is the failure's, and the host still
+    // gets its "S" CR.
+    for (int failNewPage : {-1, 1}) {
+        SCOPED_TRACE(failNewPage);
+        auto doc = std::make_shared<mv::PrintedDocument>();
+        app->output.openPrinter = [&] {
+            auto p = std::make_unique<mv::RecordingPrintSurface>(doc);
+            p->failBegin = failNewPage < 0;
+            p->failNewPage = failNewPage;
+            return p;
+        };
+        app->platform.errorWindows.clear();
+        Sent();
+        StartRecord("4d");
+        Receive("page one\x0c" "page two\r\n\x04");
+        EXPECT_EQ(app->output.RecordModeState, 0);
+        EXPECT_EQ(app->output.PrinterStatus, "U");
+        EXPECT_EQ(PrinterCapture(), "page one\x0cpage two\r\n");
+        EXPECT_EQ(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(Sent(), "S" + CR);
+    }
+    // A printer that works prints it, and then it goes.
+    app->output.openPrinter = nullptr;
+    StartRecord("4d");
+    Receive("again\r\n\x04");
+    EXPECT_EQ(app->output.PrinterStatus, "S");
+    EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
+    ASSERT_FALSE(app->output.PrintedDocuments.empty());
+    EXPECT_EQ(app->output.PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
+}
+
+TEST_F(RecordModeTest, ACaptureEndedWhileAnotherJobPrintsWaitsUnderItsOwnName)
+{
+    StartRecord("4d");
+    Receive("first\r\n");
+    app->output.PrintJobRunning = true;  // as inside another job's event loop
+    Receive("\n\x04");
+    EXPECT_EQ(app->output.PrintJobsWaiting(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
+    StartRecord("4d");  // a new record starts with an empty capture
+    Receive("second\r\n");
+    app->output.PrintJobRunning = false;
+    app->output.RunPrintJob([] {});  // the running job ends: the waiting one prints
+    ASSERT_EQ(app->output.PrintedDocuments.size(), 1u);
+    EXPECT_EQ(app->output.PrintedDocuments[0]->pages[0].Lines(), std::vector<std::string>{"first"});
+    EXPECT_EQ(PrinterCapture(), "second\r\n");
+}
+
+TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
+{
+    const std::string cwd = std::filesystem::current_path();
+    app->output.chooseRecordFile = nullptr;
+    app->output.fileList.Folder = app.home();
+    std::vector<std::string> names = {"keep.txt", "keep.txt", "new.txt"};
+    std::vector<std::string> captions;
+    app->output.answerFileList = [&](mv::FileList& f) {
+        captions.push_back(f.Caption);
+        EXPECT_EQ(f.Pattern, "*.txt");
+        f.Name = names.front();
+        names.erase(names.begin());
+        return true;
+    };
+    WriteFileBytes(app.home() + "/keep.txt", "old");
+    std::vector<bool> answers = {false, true};  // No: the dialog again; then Yes
+    app->output.confirmReplace = [&](const std::string& path) {
+        EXPECT_EQ(path, app.home() + "/keep.txt");
+        bool a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    StartRecord("5d");
+    Receive("rec\r\n\n\x04");
+    EXPECT_EQ(captions.size(), 2u);
+    EXPECT_EQ(captions[0], "Save Record File As");
+    EXPECT_EQ(ReadFileBytes(app.home() + "/keep.txt"), "rec\r\n");  // replaced
+    EXPECT_EQ(std::filesystem::current_path(), cwd);  // the process's folder stays
+
+    // Cancel discards the recording; the next save starts in the same folder.
+    app->output.answerFileList = [&](mv::FileList& f) {
+        EXPECT_EQ(f.Folder, app.home());
+        return false;
+    };
+    StartRecord("5d");
+    Receive("gone\r\n\n\x04");
+    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_FALSE(std::filesystem::exists(app->output.DiskCapturePath()));
+}
+
+TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
+{
+    mv::InstallOutputWindows(*app);
+    const std::string pdf = app.home() + "/capture.pdf";
+    app->output.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
+    app->output.chooseRecordFile = nullptr;
+    app->output.fileList.Folder = app.home();
+    // The user types a name into the dialog and presses OK.
+    std::string title;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<mv::FileListDialog*>(w);
+            if (!dialog || !dialog->isVisible()) continue;
+            title = dialog->windowTitle().toStdString();
+            dialog->CurrentFile->setEditText("saved by dialog.txt");
+            dialog->FileListOK->click();
+        }
+    });
+    answer.start(20);
+    StartRecord("4d5d");
+    Receive("hello printer\r\n\n\x04");
+    answer.stop();
+    EXPECT_EQ(title, "Save Record File As");
+    EXPECT_EQ(ReadFileBytes(app.home() + "/saved by dialog.txt"), "hello printer\r\n");
+    EXPECT_EQ(app->output.PrinterStatus, "S");
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+    EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
+    EXPECT_EQ(Sent(), "S" + CR);
 }
 
 } // namespace

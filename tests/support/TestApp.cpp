@@ -14,6 +14,9 @@ TestApp::TestApp(int memoryRows)
     options.programFolder = home();
     options.memoryRows = memoryRows;
     app = std::make_unique<mv::App>(options);
+    // Loading the main window connects: unless a test asks for a real link,
+    // connecting opens nothing, so no test reaches a service of the machine.
+    app->comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
 }
 
 std::string ReadFileBytes(const std::string& path)

@@ -287,6 +287,7 @@ void TerminalView::SyncFromModel()
         b->setText(QString::fromLatin1(c->Caption.c_str()));
         b->setVisible(c->Visible);
     }
+    echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
     hbar_->setGeometry(tw(r.TermHScrollRect));
     // Text colours: the control-character mode on the status panel, pause on the button.
     auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {

@@ -5,6 +5,8 @@
 #include "keyboard/KeyInput.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
+#include "comm/gui/SetTerminal.h"
+#include "settings/gui/TermSetupForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,6 +41,15 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     FileMenu = menuBar()->addMenu("&File");
     SaveFile = FileMenu->addAction("&Save");
     FileMenu->addSeparator();
+    Print1 = FileMenu->addAction("&Print...");
+    Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    Print2 = FileMenu->addAction("&Print...");
+    Print2->setVisible(false);
+    PrinterSetup = FileMenu->addAction("P&rinter Setup...");
+    connect(Print1, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
+    connect(Print2, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
+    connect(PrinterSetup, &QAction::triggered, this, [this] { app_.output.PrinterSetup_Click(); });
+    FileMenu->addSeparator();
     ExitTerminal = FileMenu->addAction("E&xit");
     connect(SaveFile, &QAction::triggered, this, [this] { app_.settings.SaveFile_Click(); });
     connect(ExitTerminal, &QAction::triggered, this, [this] { ExitTerminal_Click(); });
@@ -54,6 +65,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = TerminalMenu->addAction("&Max Screen");
     ChangeSizeMax->setCheckable(true);
     DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
+    TermSetup = TerminalMenu->addAction("&Preferences...");
     UpdateDebugMode = TerminalMenu->addAction("&Debug Trace");
     UpdateDebugMode->setCheckable(true);
     TerminalMenu->addSeparator();
@@ -89,6 +101,27 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         SyncMenus();
     });
 
+    connect(TermSetup, &QAction::triggered, this, [this] {
+        TermSetup_Click(app_, this);
+        if (view_) view_->SyncFromModel();
+    });
+
+    ConnectionMenu = menuBar()->addMenu("&Connection");
+    Connect = ConnectionMenu->addAction("&Connect");
+    Disconnect = ConnectionMenu->addAction("&Disconnect");
+    ConnectionMenu->addSeparator();
+    SendBreak = ConnectionMenu->addAction("&Break");
+    connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
+    connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
+    connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
+    app_.comm.linkStateChanged = [this] { SyncMenus(); };
+    ConnectionMenu->addSeparator();
+    ConnectSettings = ConnectionMenu->addAction("Connection &Settings...");
+    connect(ConnectSettings, &QAction::triggered, this, [this] {
+        ConnectSettings_Click(app_, this);
+        if (view_) view_->SyncFromModel();
+    });
+
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
     HelpMenu->addSeparator();
@@ -108,6 +141,9 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     };
     shell.TerminalCaptionChanged = [this] {
         setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+    };
+    app_.output.focusTerminal = [this] {
+        if (view_) view_->TerminalWindow()->setFocus();
     };
     app_.render.setMenuCheck = [this](const std::string& key, bool checked) {
         if (key == "ChangeSizeMax") ChangeSizeMax->setChecked(checked);
@@ -154,6 +190,8 @@ Terminal::~Terminal()
     shell.ShowAbout = nullptr;
     shell.TerminalCaptionChanged = nullptr;
     app_.render.setMenuCheck = nullptr;
+    app_.output.focusTerminal = nullptr;
+    app_.comm.linkStateChanged = nullptr;
 }
 
 void Terminal::Form_Load()
@@ -169,6 +207,8 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    Connect->setEnabled(app_.comm.ConnectEnabled);
+    Disconnect->setEnabled(app_.comm.DisconnectEnabled);
     ApplyControlCharShortcuts();
 }
 

@@ -33,6 +33,9 @@ public:
     // File menu.
     QMenu* FileMenu = nullptr;
     QAction* SaveFile = nullptr;
+    QAction* Print1 = nullptr;        // "&Print..." with Ctrl+P
+    QAction* Print2 = nullptr;        // the same without the shortcut
+    QAction* PrinterSetup = nullptr;  // "P&rinter Setup..."
     QAction* ExitTerminal = nullptr;
     // Edit menu.
     QMenu* EditMenu = nullptr;
@@ -43,12 +46,19 @@ public:
     QAction* ResetHard = nullptr;
     QAction* ChangeSizeMax = nullptr;
     QAction* DefnFuncKeys = nullptr;
+    QAction* TermSetup = nullptr;
     QAction* UpdateDebugMode = nullptr;
     QAction* SubsysBreak = nullptr;       // Ctrl+Y while control characters are processed locally
     QAction* LineDrawingOn = nullptr;     // Ctrl+N, likewise
     QAction* LineDrawingOff = nullptr;    // Ctrl+O, likewise
     QAction* XmitCntlChar = nullptr;      // Ctrl+T, likewise; checked while they are transmitted
     QAction* ProcessCntlChar = nullptr;   // Ctrl+Shift+F12, always
+    // Connection menu: Connect, Disconnect, Break, Connection Settings.
+    QMenu* ConnectionMenu = nullptr;
+    QAction* Connect = nullptr;
+    QAction* Disconnect = nullptr;
+    QAction* SendBreak = nullptr;
+    QAction* ConnectSettings = nullptr;
     // Help menu: "&About Morvex", "Web-based &Manual", "Web-based &FAQs".
     QMenu* HelpMenu = nullptr;
     QAction* AboutMorvex = nullptr;

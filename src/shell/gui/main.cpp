@@ -1,5 +1,6 @@
 // The program: a Qt application, the application object, the splash window.
-#include "output/gui/FileDialog_least.h"
+#include "comm/gui/SshLogin.h"
+#include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
 #include "shell/gui/MV.h"
@@ -19,7 +20,8 @@ int main(int argc, char** argv)
 
     mv::App app;
     mv::InstallDesktopPlatform(app);
-    mv::InstallRecordFileDialogs(app);
+    mv::InstallSshWindows(app);
+    mv::InstallOutputWindows(app);
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();

@@ -1,0 +1,536 @@
+// Opening and closing the link: serial (with or without a modem), Telnet and
+// SSH; the serial port's events and the heartbeat's look at the line; break.
+
+#include "comm/Comm.h"
+#include "comm/Ssh.h"
+#include "comm/TelnetLink.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace mv {
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    std::size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ') ++b;
+    while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+std::string TrimRight(const std::string& s)
+{
+    std::size_t e = s.size();
+    while (e > 0 && s[e - 1] == ' ') --e;
+    return s.substr(0, e);
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A port text that is a whole number (blanks around it allowed).
+bool WholeNumber(const std::string& text, long& value)
+{
+    const std::string t = Trim(text);
+    if (t.empty() || t.size() > 9) return false;
+    for (char c : t)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = std::strtol(t.c_str(), nullptr, 10);
+    return true;
+}
+
+// Dial text without control characters, so that one entry can never hold
+// a second modem command.
+std::string DialText(const std::string& s)
+{
+    std::string out;
+    for (char c : s) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 32 && u != 127) out.push_back(c);
+    }
+    return out;
+}
+
+} // namespace
+
+Comm::Comm(App& app) : app_(app)
+{
+    makeSerialPort = [] { return MakeSystemSerialPort(); };
+    modemWait_.setSingleShot(true);
+    breakTimer_.setSingleShot(true);
+    echoTimer_.setSingleShot(true);
+}
+
+Comm::~Comm() = default;
+
+// ---- Module procedures --------------------------------------------------------
+
+long Comm::CommPortNumber(const std::string& name, int portCount)
+{
+    if (portCount <= 0) return 1;
+    const std::string rest = name.size() > 4 ? name.substr(4) : std::string();
+    std::size_t k = 0;
+    while (k < rest.size() && (rest[k] == ' ' || rest[k] == '\t')) ++k;
+    const char* start = rest.c_str() + k;
+    if (!std::isdigit(static_cast<unsigned char>(*start)) && *start != '.' && *start != '-' && *start != '+')
+        return 0;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(start, &end);
+    if (end == start) return 0;
+    if (errno != 0 || v > 2147483647.0 || v < -2147483648.0) return 1;
+    return static_cast<long>(std::nearbyint(v));
+}
+
+int Comm::HandshakeIndex(const std::string& name)
+{
+    if (name == "Xon/Xoff") return 1;
+    if (name == "RTS/CTS") return 2;
+    if (name == "Xon/RTS") return 3;
+    return 0;
+}
+
+std::string Comm::SerialStatusText(const std::string& commPort, const std::string& baudRate)
+{
+    const long rate = SerialRate(baudRate);
+    if (rate > 56000)
+        return Lower(commPort) + " at " + std::to_string(static_cast<long>(std::nearbyint(rate / 1000.0))) + "k baud";
+    return Lower(commPort) + " at " + baudRate + " baud";
+}
+
+std::string Comm::DialCommand(const std::string& scriptAddr, const std::string& phone0, const std::string& prefix)
+{
+    if (!scriptAddr.empty()) return "atdt " + DialText(scriptAddr) + "\r";
+    if (phone0 == kDirectConnectEntry) return std::string();
+    const std::string number = DialText(phone0);
+    const std::string pre = DialText(prefix);
+    if (pre.empty()) return "atdt " + number + "\r";
+    if (pre.back() == ',') return "atdt " + pre + number + "\r";
+    return "atdt " + pre + "," + number + "\r";
+}
+
+// ---- The window's side ----------------------------------------------------------
+
+void Comm::Notice(const std::string& text)
+{
+    app_.mem.TextChunk += text;
+    app_.mem.UpdateTextBuf();
+    app_.render.DisplayTermScreen();
+}
+
+void Comm::FocusTerminalWindow()
+{
+    Rendering& r = app_.render;
+    ++r.FocusRequests;
+    if (r.focusTerminal) r.focusTerminal();
+}
+
+bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(app_); }
+
+void Comm::SetLinkMenus(bool linkUp)
+{
+    DisconnectEnabled = linkUp;
+    ConnectEnabled = !linkUp;
+    ShowLinkState();
+}
+
+void Comm::ShowLinkState()
+{
+    if (linkStateChanged) linkStateChanged();
+    if (app_.render.windowUpdated) app_.render.windowUpdated();
+}
+
+void Comm::SetStatusPanel(const std::string& text)
+{
+    app_.render.CommStatusPanel.Caption = text;
+    ShowLinkState();
+}
+
+void Comm::SetWindowCaption(const std::string& caption)
+{
+    app_.shell.TerminalCaption = caption;
+    if (app_.shell.TerminalCaptionChanged) app_.shell.TerminalCaptionChanged();
+}
+
+void Comm::TraceLine(const std::string& label, const std::string& data)
+{
+    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+}
+
+void Comm::SendTelnetOption(int command, int option, const char* label)
+{
+    if (TelnetLinkOpen()) link->SendOption(command, option);
+    TraceLine(label, std::to_string(option));
+}
+
+void Comm::DropLink()
+{
+    if (link) {
+        link->Close();
+        link.reset();
+    }
+    TelnetConnected = false;
+}
+
+void Comm::DropSerial()
+{
+    if (SerialLink()) DropLink();
+    SerialPortOpen = false;
+}
+
+void Comm::DropTelnet()
+{
+    if (link && link->IsTelnet()) DropLink();
+    TelnetConnected = false;
+}
+
+// ---- Connect and disconnect ---------------------------------------------------------
+
+void Comm::Connect_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (!RemoteMode) {
+        RemoteMode = true;
+        app_.fkeys.UpdateRemoteModeKey();
+    }
+    // Waits of an earlier connection end here.
+    ++generation_;
+    modemWait_.stop();
+    echoTimer_.stop();
+    SetLinkMenus(true);
+
+    const Shell& shell = app_.shell;
+    if (!shell.ScriptConnectAddr.empty()) connection.ConnectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
+
+    const int networkType = connection.NetworkType;
+    if (openLink) {
+        DropLink();
+        link = openLink();
+    } else if (connection.ConnectType == 0) {
+        SerialBranch();
+    } else if (connection.ConnectType == 1 && (networkType == 0 || networkType == 1)) {
+        TelnetBranch();
+    } else if (connection.ConnectType == 1 && (networkType == 2 || networkType == 3)) {
+        SshBranch();
+    }
+    FocusTerminalWindow();
+}
+
+void Comm::SerialBranch()
+{
+    ConnectionSettings& c = connection;
+    if (TelnetLinkOpen()) SetWindowCaption("Morvex");
+    if (link && !link->IsSerial()) DropLink();
+    if (SSHSocketOpen()) {
+        CloseSSH(app_);
+    }
+    app_.render.EchoButton.Caption.clear();
+    EchoButtonEnabled = false;
+    DropSerial();
+
+    CommPortNo = CommPortNumber(c.CommPort, app_.shell.SerialPortCount);
+    const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
+    app_.host.HandShakeMode = handShakeMode;
+    const char parity = c.Parity.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(c.Parity[0])));
+    CommSettings = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
+                   "," + c.StopBits;
+
+    SerialConfig config;
+    config.device = app_.shell.SerialPortDevice("COM " + std::to_string(CommPortNo));
+    config.baudRate = c.BaudRate;
+    config.parity = parity;
+    config.dataBits = std::atoi(c.DataBits.c_str());
+    config.stopBits = std::atoi(c.StopBits.c_str());
+    // Xon/Xoff alone is the receive poll's own; Xon/RTS gives the port both.
+    config.handshaking = handShakeMode == 1 ? 0 : handShakeMode;
+
+    std::unique_ptr<SerialPort> port = makeSerialPort ? makeSerialPort() : MakeSystemSerialPort();
+    const int err = port ? port->Open(config) : serialerr::NoSuchPort;
+    if (err != 0) {
+        std::string text;
+        switch (err) {
+        case serialerr::NoSuchPort: text = " does not exist"; break;
+        case serialerr::AlreadyOpen:
+        case serialerr::Busy: text = " is already open"; break;
+        case serialerr::BadRate: text = " does not support " + c.BaudRate + " baud"; break;
+        case serialerr::Locked: text = " is locked by another device"; break;
+        default: text = " cannot be opened"; break;
+        }
+        Notice("\r\n<error: com " + std::to_string(CommPortNo) + text + ">\r\n");
+        SetStatusPanel(Lower(c.CommPort));
+        SetLinkMenus(false);
+        if (port) port->Close();
+        return;
+    }
+    carrierKnown_ = false;
+    overruns_ = -1;
+    link = std::move(port);
+    // The modem's initialisation goes on a direct line too; its answer
+    // arrives through the receive poll during the second that follows.
+    link->Send("atv1q0\r");
+    const unsigned generation = generation_;
+    QObject::disconnect(&modemWait_, nullptr, nullptr, nullptr);
+    QObject::connect(&modemWait_, &QTimer::timeout, [this, generation] { FinishSerialOpen(generation); });
+    modemWait_.start(1000);
+}
+
+void Comm::FinishSerialOpen(unsigned generation)
+{
+    if (generation != generation_ || !SerialLink() || !link->IsOpen()) return;
+    const ConnectionSettings& c = connection;
+    SetStatusPanel(SerialStatusText(c.CommPort, c.BaudRate));
+    SerialPortOpen = true;
+    if (PrevCommPort != c.CommPort) {
+        if (auto* port = dynamic_cast<SerialPort*>(link.get())) port->ClearBuffers();
+    }
+    const std::string dial = DialCommand(app_.shell.ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
+    if (!dial.empty()) link->Send(dial);
+}
+
+void Comm::TelnetBranch()
+{
+    ConnectionSettings& c = connection;
+    if (SerialLink()) DropSerial();
+    SerialPortOpen = false;
+    if (SSHSocketOpen()) {
+        CloseSSH(app_);
+    }
+    if (c.TelnetAddr[0].empty()) {
+        DropLink();
+        SetWindowCaption("Morvex");
+        SetLinkMenus(false);
+        return;
+    }
+
+    bool changed = false;
+    LocalEchoSuppressed = false;
+    if (RemoteHostAddr != c.TelnetAddr[0]) changed = true;
+    if (RemotePortNo != c.TelnetPort) changed = true;
+    if (ConnectedTermType != c.TelnetTerminalType) changed = true;
+    if (changed) DropTelnet();
+
+    if (c.NetworkType == 1) {
+        app_.render.EchoButton.Caption.clear();
+        EchoButtonEnabled = true;
+        SetStatusPanel("Telnet (advanced)");
+    } else {
+        app_.render.EchoButton.Caption.clear();
+        EchoButtonEnabled = false;
+        SetStatusPanel("Telnet (standard)");
+        DontEchoSent = false;
+        LocalEchoSuppressed = false;
+        SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
+    }
+
+    ConnectTelnet();
+
+    // A connection is always made anew.
+    DropLink();
+    auto* raw = new TelnetLink();
+    TelnetLink::Events ev;
+    link.reset(raw);
+    auto mine = [this, raw] { return link.get() == raw; };
+    ev.connected = [this, mine](int status, const std::string& text) {
+        if (mine()) Telnet1_Connected(status, text);
+    };
+    ev.data = [this, mine](const std::string& bytes) {
+        if (mine()) Telnet1_DataIn(bytes);
+    };
+    ev.disconnected = [this, mine] {
+        if (mine()) Telnet1_Disconnected();
+    };
+    ev.command = [this, mine](int code) {
+        if (mine()) Telnet1_Command(code);
+    };
+    ev.will = [this, mine](int o) {
+        if (mine()) Telnet1_Will(o);
+    };
+    ev.wont = [this, mine](int o) {
+        if (mine()) Telnet1_Wont(o);
+    };
+    ev.doo = [this, mine](int o) {
+        if (mine()) Telnet1_Do(o);
+    };
+    ev.dont = [this, mine](int o) {
+        if (mine()) Telnet1_Dont(o);
+    };
+    ev.sub = [this, mine](const std::string& text) {
+        if (mine()) Telnet1_SubOption(text);
+    };
+    raw->SetEvents(std::move(ev));
+    RemoteHost = RemoteHostAddr;
+    raw->Connect(RemoteHostAddr, RemotePortNo, ConnectTimeoutMs);
+
+    if (changed)
+        Notice("\r\n<using: " + NetworkStackInfo() + ">\r\n<attempting connection to " + RemoteHostAddr + ">\r\n");
+    const std::string host = Trim(RemoteHostAddr);
+    SetWindowCaption(host.empty() ? "Morvex" : host + " - Morvex");
+    SetLinkMenus(true);
+}
+
+void Comm::SshBranch()
+{
+    if (SerialLink()) DropSerial();
+    SerialPortOpen = false;
+    if (link && link->IsTelnet()) {
+        DropLink();
+        LocalEchoSuppressed = false;
+    }
+    // A running SSH connection stays as it is.
+    if (SSHSocketOpen()) return;
+    if (connection.TelnetAddr[0].empty()) {
+        SetLinkMenus(false);
+        return;
+    }
+    ConnectSSH(app_);
+}
+
+void Comm::ConnectTelnet()
+{
+    const ConnectionSettings& c = connection;
+    if (c.TelnetAddr[0].empty()) return;
+    NetInBuf.clear();
+    DontEchoSent = false;
+    const Shell& shell = app_.shell;
+    if (!shell.ScriptConnectAddr.empty()) {
+        RemoteHostAddr = shell.ScriptConnectAddr;
+        long port = 0;
+        RemotePortNo = !shell.ScriptConnectPort.empty() && WholeNumber(shell.ScriptConnectPort, port)
+                           ? static_cast<int>(port)
+                           : c.TelnetPort;
+    } else {
+        std::string text = Trim(c.TelnetAddr[0]);
+        RemotePortNo = c.TelnetPort;
+        // Comments in square brackets go; an unclosed one runs to the end.
+        for (std::size_t p; (p = text.find('[')) != std::string::npos;) {
+            const std::size_t q = text.find(']', p + 1);
+            if (q != std::string::npos) text = Trim(text.substr(0, p) + text.substr(q + 1));
+            else text = TrimRight(text.substr(0, p));
+        }
+        std::size_t sep = text.find(':');
+        if (sep == std::string::npos) sep = text.find(' ');
+        if (sep != std::string::npos) {
+            long port = 0;
+            if (WholeNumber(text.substr(sep + 1), port)) RemotePortNo = static_cast<int>(port);
+            text = Trim(text.substr(0, sep));
+        }
+        RemoteHostAddr = text;
+    }
+    ConnectedTermType = c.TelnetTerminalType;
+}
+
+void Comm::Disconnect_Click()
+{
+    ++generation_;
+    modemWait_.stop();
+    echoTimer_.stop();
+    if (SerialLink() && link->IsOpen()) {
+        DropSerial();
+        Notice("\r\n<" + connection.CommPort + " has been disconnected>\r\n");
+        SetStatusPanel(Lower(connection.CommPort));
+    } else if (TelnetLinkOpen()) {
+        DropLink();
+        LocalEchoSuppressed = false;
+        Notice("\r\n<TELNET has been disconnected>\r\n");
+        TraceLine("Telnet:", "<TELNET has been disconnected>");
+    } else if (SSHSocketOpen()) {
+        CloseSSH(app_);
+        Notice("\r\n<The secure shell tunnel has been disconnected>\r\n");
+    }
+    // An attempt still under way ends too.
+    if (link && !SSHSocketOpen()) DropLink();
+    SerialPortOpen = false;
+    SetLinkMenus(false);
+    FocusTerminalWindow();
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+}
+
+// ---- Break --------------------------------------------------------------------------
+
+void Comm::SendBreak_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    const int networkType = connection.NetworkType;
+    if (connection.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
+        if (TelnetLinkOpen()) link->SendCommand(telnetcmd::BREAK);
+    } else if (SerialLink() && link->IsOpen() && !breakTimer_.isActive()) {
+        // The line is held in the break state for 0.3 s; events go on.
+        Transport* const port = link.get();
+        port->SetBreak(true);
+        QObject::disconnect(&breakTimer_, nullptr, nullptr, nullptr);
+        QObject::connect(&breakTimer_, &QTimer::timeout, [this, port] {
+            if (link.get() == port) port->SetBreak(false);
+        });
+        breakTimer_.start(300);
+    }
+    FocusTerminalWindow();
+}
+
+// ---- The serial port's events -----------------------------------------------------------
+
+void Comm::Comm1_OnComm(int CommEvent)
+{
+    switch (CommEvent) {
+    case 5:
+        if (ConnectEnabled) SetLinkMenus(true);
+        else SetLinkMenus(false);
+        break;
+    case 1006: {
+        long in = 0, out = 0;
+        if (auto* port = dynamic_cast<SerialPort*>(link.get())) {
+            in = port->InBufferCount();
+            out = port->OutBufferCount();
+        }
+        auto num = [](long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); };
+        if (app_.platform.messageBox)
+            app_.platform.messageBox("Comm1", "PortOverrun occurred: In--" + num(in) + "Out--" + num(out));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Comm::CheckSerialLine()
+{
+    auto* port = dynamic_cast<SerialPort*>(link.get());
+    if (!port || !port->IsOpen()) return;
+    const SerialLineState s = port->LineState();
+    if (s.failed) {
+        // The device went away under the open port.
+        ++generation_;
+        modemWait_.stop();
+        DropSerial();
+        Notice("\r\n<" + connection.CommPort + " has been disconnected>\r\n");
+        SetStatusPanel(Lower(connection.CommPort));
+        SetLinkMenus(false);
+        return;
+    }
+    if (s.carrierKnown) {
+        const bool changed = carrierKnown_ && s.carrier != carrier_;
+        const bool lost = changed && carrier_ && !s.carrier;
+        carrierKnown_ = true;
+        carrier_ = s.carrier;
+        if (changed) Comm1_OnComm(5);
+        if (lost) {
+            Notice("\r\n<" + connection.CommPort + " has lost the carrier>\r\n");
+            SetLinkMenus(false);
+        }
+    }
+    if (s.countersKnown) {
+        const bool overrun = overruns_ >= 0 && s.overruns > overruns_;
+        overruns_ = s.overruns;
+        if (overrun) Comm1_OnComm(1006);
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,231 @@
+#include "comm/TelnetLink.h"
+
+#include <QAbstractSocket>
+#include <QObject>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <libtelnet.h>
+
+namespace mv {
+
+// The socket and the protocol state. It outlives its TelnetLink until the
+// event loop is free again, so that a link dropped from inside one of its
+// own reports never frees what is still on the stack.
+class TelnetSession : public QObject {
+public:
+    explicit TelnetSession(TelnetLink::Events events) : events_(std::move(events))
+    {
+        telnet_ = telnet_init(nullptr, &TelnetSession::Handler, TELNET_FLAG_PROXY, this);
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, [this] { TimedOut(); });
+        connect(&socket_, &QTcpSocket::connected, this, [this] { Connected(); });
+        connect(&socket_, &QTcpSocket::readyRead, this, [this] { ReadSocket(); });
+        connect(&socket_, &QTcpSocket::disconnected, this, [this] { Disconnected(); });
+        connect(&socket_, &QAbstractSocket::errorOccurred, this,
+                [this](QAbstractSocket::SocketError e) { Failed(e); });
+    }
+    ~TelnetSession() override
+    {
+        if (telnet_) telnet_free(telnet_);
+    }
+
+    void SetEvents(TelnetLink::Events events) { events_ = std::move(events); }
+
+    void Connect(const std::string& host, int port, int timeoutMs)
+    {
+        reported_ = false;
+        connected_ = false;
+        if (port < 1 || port > 65535) {
+            QTimer::singleShot(0, this, [this] {
+                if (!detached_) Report(10049, "The port number is not valid");
+            });
+            return;
+        }
+        timer_.start(timeoutMs);
+        socket_.connectToHost(QString::fromLocal8Bit(host.c_str()), static_cast<quint16>(port));
+    }
+
+    // The link is gone: nothing more is reported, the socket closes.
+    void Detach()
+    {
+        detached_ = true;
+        events_ = TelnetLink::Events{};
+        timer_.stop();
+        socket_.blockSignals(true);
+        socket_.abort();
+        connected_ = false;
+    }
+
+    bool IsOpen() const { return connected_ && !detached_; }
+
+    void Send(std::string_view bytes)
+    {
+        if (IsOpen()) telnet_send(telnet_, bytes.data(), bytes.size());
+    }
+    void Option(int command, int option)
+    {
+        if (IsOpen())
+            telnet_negotiate(telnet_, static_cast<unsigned char>(command), static_cast<unsigned char>(option));
+    }
+    void Command(int code)
+    {
+        if (IsOpen()) telnet_iac(telnet_, static_cast<unsigned char>(code));
+    }
+    void Sub(int option, const std::string& data)
+    {
+        if (IsOpen()) telnet_subnegotiation(telnet_, static_cast<unsigned char>(option), data.data(), data.size());
+    }
+    void SetPaused(bool paused)
+    {
+        if (paused == paused_) return;
+        paused_ = paused;
+        if (!paused_) QTimer::singleShot(0, this, [this] { ReadSocket(); });
+    }
+
+private:
+    void Connected()
+    {
+        timer_.stop();
+        connected_ = true;
+        socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+        socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        Report(0, std::string());
+        if (!detached_ && socket_.bytesAvailable() > 0) ReadSocket();
+    }
+
+    void Report(int status, const std::string& description)
+    {
+        if (reported_) return;
+        reported_ = true;
+        // A copy: the report may end the link, and with it these events.
+        const auto report = events_.connected;
+        if (report) report(status, description);
+    }
+
+    void Failed(QAbstractSocket::SocketError e)
+    {
+        if (detached_) return;
+        if (!connected_) {
+            timer_.stop();
+            const std::string text = socket_.errorString().toStdString();
+            Report(e == QAbstractSocket::ConnectionRefusedError ? 10061 : 10000 + static_cast<int>(e) + 1, text);
+            socket_.blockSignals(true);
+            socket_.abort();
+            socket_.blockSignals(false);
+        }
+        // An error on an open connection ends in disconnected().
+    }
+
+    void TimedOut()
+    {
+        if (detached_ || connected_) return;
+        socket_.blockSignals(true);
+        socket_.abort();
+        socket_.blockSignals(false);
+        Report(10060, "Connection timed out");
+    }
+
+    void Disconnected()
+    {
+        if (detached_ || !connected_) return;
+        // What arrived before the close is still delivered.
+        paused_ = false;
+        ReadSocket();
+        if (detached_ || !connected_) return;
+        connected_ = false;
+        const auto report = events_.disconnected;
+        if (report) report();
+    }
+
+    void ReadSocket()
+    {
+        if (detached_ || paused_) return;
+        while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
+            const QByteArray in = socket_.read(65536);
+            if (in.isEmpty()) break;
+            telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
+        }
+    }
+
+    static void Handler(telnet_t*, telnet_event_t* ev, void* user)
+    {
+        auto* self = static_cast<TelnetSession*>(user);
+        if (self->detached_ && ev->type != TELNET_EV_SEND) return;
+        // A copy: a report may end the link, and with it these events.
+        const TelnetLink::Events e = self->events_;
+        switch (ev->type) {
+        case TELNET_EV_SEND:
+            if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState)
+                self->socket_.write(ev->data.buffer, static_cast<qint64>(ev->data.size));
+            break;
+        case TELNET_EV_DATA:
+            if (e.data) e.data(std::string(ev->data.buffer, ev->data.size));
+            break;
+        case TELNET_EV_IAC:
+            if (e.command) e.command(ev->iac.cmd);
+            break;
+        case TELNET_EV_WILL:
+            if (e.will) e.will(ev->neg.telopt);
+            break;
+        case TELNET_EV_WONT:
+            if (e.wont) e.wont(ev->neg.telopt);
+            break;
+        case TELNET_EV_DO:
+            if (e.doo) e.doo(ev->neg.telopt);
+            break;
+        case TELNET_EV_DONT:
+            if (e.dont) e.dont(ev->neg.telopt);
+            break;
+        case TELNET_EV_SUBNEGOTIATION:
+            if (e.sub) {
+                std::string text("\xff\xfa", 2);
+                text += static_cast<char>(ev->sub.telopt);
+                text.append(ev->sub.buffer, ev->sub.size);
+                text += std::string("\xff\xf0", 2);
+                e.sub(text);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    TelnetLink::Events events_;
+    telnet_t* telnet_ = nullptr;
+    QTcpSocket socket_;
+    QTimer timer_;
+    bool connected_ = false;
+    bool reported_ = false;
+    bool detached_ = false;
+    bool paused_ = false;
+};
+
+TelnetLink::TelnetLink(Events events) : session_(new TelnetSession(std::move(events))) {}
+void TelnetLink::SetEvents(Events events) { session_->SetEvents(std::move(events)); }
+
+TelnetLink::~TelnetLink()
+{
+    session_->Detach();
+    session_->deleteLater();
+}
+
+void TelnetLink::Connect(const std::string& host, int port, int timeoutMs)
+{
+    session_->Connect(host, port, timeoutMs);
+}
+bool TelnetLink::IsOpen() const { return session_->IsOpen(); }
+void TelnetLink::Send(std::string_view bytes) { session_->Send(bytes); }
+void TelnetLink::SetReceivePaused(bool paused) { session_->SetPaused(paused); }
+void TelnetLink::Close() { session_->Detach(); }
+void TelnetLink::SendOption(int command, int option) { session_->Option(command, option); }
+void TelnetLink::SendCommand(int code) { session_->Command(code); }
+void TelnetLink::SendSubnegotiation(int option, const std::string& data) { session_->Sub(option, data); }
+
+std::string NetworkStackInfo()
+{
+    return std::string("TCP/IP, Qt ") + qVersion();
+}
+
+} // namespace mv

@@ -1,0 +1,144 @@
+// The Telnet session's reports: the outcome of connecting, received data,
+// the end of the session, and the option policy that answers the server.
+
+#include "comm/Comm.h"
+#include "comm/TelnetLink.h"
+#include "shell/App.h"
+
+namespace mv {
+
+namespace {
+constexpr int kEcho = 1;
+constexpr int kTerminalType = 24;
+constexpr int kRemoteFlow = 33;
+constexpr int kNoLocalEchoA = 42;
+constexpr int kNoLocalEchoB = 45;  // also marks an advanced server
+// Offers a server waits on before it starts the session: refused.
+constexpr int kAuthentication = 37;
+constexpr int kEncrypt = 38;
+} // namespace
+
+void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
+{
+    TelnetFreshConnect = false;
+    if (StatusCode != 0) {
+        TelnetConnected = false;
+        SetLinkMenus(false);
+        Notice("<TELNET Connect Error: " + Description + ">\r\n");
+        TraceLine("Telnet:", "<TELNET Connect Error: " + Description + ">");
+        return;
+    }
+    TelnetFreshConnect = true;
+    TelnetConnected = true;
+    SetLinkMenus(true);
+    Notice("<" + RemoteHostAddr + " contacted>\r\n\n");
+    TraceLine("Telnet:", "<" + RemoteHostAddr + " contacted>");
+}
+
+void Comm::Telnet1_DataIn(const std::string& Text) { ReceiveFromLink(Text); }
+
+void Comm::Telnet1_Disconnected()
+{
+    TelnetConnected = false;
+    SetLinkMenus(false);
+    // What the host sent last is shown before the notice.
+    app_.host.PollingCommBuffer();
+    Notice("\r\n<TELNET has been disconnected>\r\n");
+    TraceLine("Telnet:", "<TELNET has been disconnected>");
+}
+
+void Comm::Telnet1_Command(int CommandCode) { TraceLine("SERVER Cmnd:", std::to_string(CommandCode)); }
+
+void Comm::Telnet1_Do(int OptionCode)
+{
+    TraceLine("SERVER   Do:", std::to_string(OptionCode));
+    switch (OptionCode) {
+    case kTerminalType:
+        SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
+        break;
+    case kRemoteFlow:
+        SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
+        RemoteFlowControl = true;
+        break;
+    case kNoLocalEchoA:
+    case kNoLocalEchoB:
+        SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
+        LocalEchoSuppressed = true;
+        break;
+    default:
+        SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
+        break;
+    }
+}
+
+void Comm::Telnet1_Dont(int OptionCode)
+{
+    TraceLine("SERVER Dont:", std::to_string(OptionCode));
+    SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
+    if (OptionCode == kNoLocalEchoA || OptionCode == kNoLocalEchoB) LocalEchoSuppressed = false;
+}
+
+void Comm::Telnet1_Will(int OptionCode)
+{
+    TraceLine("SERVER Will:", std::to_string(OptionCode));
+    if (OptionCode == kEcho) {
+        ServerEchoes = true;
+        if (TelnetFreshConnect) {
+            // The first WILL ECHO: standard mode until the server says it
+            // knows option 45.
+            SendTelnetOption(telnetcmd::DO, kEcho, "CLIENT   Do:");
+            connection.NetworkType = 0;
+            SendTelnetOption(telnetcmd::DO, kNoLocalEchoB, "CLIENT   Do:");
+            TelnetFreshConnect = false;
+        } else if (connection.NetworkType == 1) {
+            // Advanced mode echoes locally: after 50 ms the server is told
+            // not to echo.
+            const unsigned generation = generation_;
+            QObject::disconnect(&echoTimer_, nullptr, nullptr, nullptr);
+            QObject::connect(&echoTimer_, &QTimer::timeout, [this, generation] {
+                if (generation != generation_) return;
+                SendTelnetOption(telnetcmd::DONT, kEcho, "CLIENT Dont:");
+                DontEchoSent = true;
+            });
+            echoTimer_.start(50);
+        }
+    } else if (OptionCode == kNoLocalEchoB) {
+        connection.NetworkType = 1;
+        SetStatusPanel("Telnet (advanced)");
+    } else if (OptionCode == kAuthentication || OptionCode == kEncrypt) {
+        // The terminal has neither; without the refusal such a server never
+        // gets past the negotiation.
+        SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
+    }
+}
+
+void Comm::Telnet1_Wont(int OptionCode)
+{
+    TraceLine("SERVER Wont:", std::to_string(OptionCode));
+    switch (OptionCode) {
+    case kEcho: ServerEchoes = false; break;
+    case kRemoteFlow: RemoteFlowControl = false; break;
+    case kNoLocalEchoB:
+        connection.NetworkType = 0;
+        SetStatusPanel("Telnet (standard)");
+        break;
+    default: break;
+    }
+}
+
+void Comm::Telnet1_SubOption(const std::string& SubOption)
+{
+    TraceLine("SERVER  Sub:", SubOption);
+    if (SubOption.size() < 3 || static_cast<unsigned char>(SubOption[2]) != kTerminalType) return;
+    // TERMINAL-TYPE: IAC SB 24 IS <type> IAC SE (the SEND byte is not examined).
+    const std::string type = connection.TelnetTerminalType;
+    if (auto* telnet = dynamic_cast<TelnetLink*>(link.get()); telnet && telnet->IsOpen())
+        telnet->SendSubnegotiation(kTerminalType, std::string(1, '\0') + type);
+    std::string reply("\xff\xfa\x18", 3);
+    reply += '\0';
+    reply += type;
+    reply += std::string("\xff\xf0", 2);
+    TraceLine("CLIENT  Sub:", reply);
+}
+
+} // namespace mv

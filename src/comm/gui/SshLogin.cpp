@@ -1,0 +1,102 @@
+#include "comm/gui/SshLogin.h"
+
+#include "comm/SshUi.h"
+#include "shell/App.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace mv {
+
+namespace {
+
+// Hidden text shows one "*" per typed character.
+void MaskWithStars(QLineEdit* edit)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
+}
+
+QWidget* Owner() { return QApplication::activeWindow(); }
+
+class QtSshUi : public SshUi {
+public:
+    bool AskLogin(std::string& user, std::string& password) override
+    {
+        SSHLogin dialog(Owner());
+        if (dialog.exec() != QDialog::Accepted) return false;
+        user = dialog.User();
+        password = dialog.Password();
+        return true;
+    }
+
+    bool AskUnknownHostKey(const std::string& host, int port, const std::string& keyType,
+                           const std::string& fingerprint) override
+    {
+        QMessageBox box(Owner());
+        box.setWindowTitle("SSH Host Key");
+        box.setIcon(QMessageBox::Question);
+        box.setText(QString("The host %1 (port %2) is not known yet.").arg(QString::fromStdString(host)).arg(port));
+        box.setInformativeText(QString("Its %1 key has the fingerprint\n%2\n\nTrust this host and record its key?")
+                                   .arg(QString::fromStdString(keyType), QString::fromStdString(fingerprint)));
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
+                           std::string& answer) override
+    {
+        QInputDialog box(Owner());
+        box.setWindowTitle("Keyboard authentication");
+        QString label = QString::fromStdString(prompt);
+        if (!instruction.empty()) label = QString::fromStdString(instruction) + "\n" + label;
+        box.setLabelText(label);
+        box.setTextValue(QString());
+        box.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
+        if (!echo)
+            for (QLineEdit* e : box.findChildren<QLineEdit*>()) MaskWithStars(e);
+        if (box.exec() != QDialog::Accepted) return false;
+        answer = box.textValue().toStdString();
+        return true;
+    }
+};
+
+} // namespace
+
+SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle("SSH Login");
+    setModal(true);
+    auto* grid = new QGridLayout(this);
+    auto* Label1 = new QLabel("user login:", this);
+    SSHUserLogin = new QLineEdit(this);
+    auto* Label2 = new QLabel("password:", this);
+    SSHPasswordLogin = new QLineEdit(this);
+    MaskWithStars(SSHPasswordLogin);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* OKButton = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    QPushButton* CancelButton = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(SSHUserLogin, 0, 1);
+    grid->addWidget(Label2, 1, 0);
+    grid->addWidget(SSHPasswordLogin, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    SSHUserLogin->setFocus();
+}
+
+std::string SSHLogin::User() const { return SSHUserLogin->text().toStdString(); }
+std::string SSHLogin::Password() const { return SSHPasswordLogin->text().toStdString(); }
+
+void InstallSshWindows(App& app) { app.comm.sshUi = std::make_shared<QtSshUi>(); }
+
+} // namespace mv

@@ -1,0 +1,29 @@
+#pragma once
+// The SSH link's windows: the "SSH Login" dialog, the question about a host
+// key not yet recorded, and the keyboard-interactive prompts.
+
+#include <QDialog>
+
+#include <string>
+
+class QLineEdit;
+
+namespace mv {
+
+class App;
+
+class SSHLogin : public QDialog {
+public:
+    explicit SSHLogin(QWidget* parent = nullptr);
+
+    QLineEdit* SSHUserLogin = nullptr;
+    QLineEdit* SSHPasswordLogin = nullptr;
+
+    std::string User() const;
+    std::string Password() const;
+};
+
+// Installs the real windows as app.comm.sshUi.
+void InstallSshWindows(App& app);
+
+} // namespace mv

@@ -1,0 +1,101 @@
+#include "output/gui/OutputWindows.h"
+
+#include "output/gui/FileListDialog.h"
+#include "output/gui/PrintScreen.h"
+#include "shell/App.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+namespace mv {
+
+namespace {
+
+// The printer of one document: owns its QPrinter.
+class SystemPrinterSurface : public PainterPrintSurface {
+public:
+    explicit SystemPrinterSurface(std::unique_ptr<QPrinter> printer, std::string name)
+        : PainterPrintSurface(printer.get(), std::move(name)), printer_(std::move(printer))
+    {
+        deviceFailed = [](QPagedPaintDevice* d) {
+            return static_cast<QPrinter*>(d)->printerState() == QPrinter::Error;
+        };
+    }
+    ~SystemPrinterSurface() override { End(); }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+};
+
+// The printer set-up's choices, kept for the program's life.
+QPrinter& SetupPrinter()
+{
+    static QPrinter printer(QPrinter::HighResolution);
+    return printer;
+}
+
+} // namespace
+
+std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, const std::string& pdfPath,
+                                                const QPrinter* setup)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::string name = printerName;
+    std::string pdf = pdfPath;
+    // The set-up's "print to file" choice.
+    if (pdf.empty() && name.empty() && setup && setup->outputFormat() == QPrinter::PdfFormat)
+        pdf = setup->outputFileName().toLocal8Bit().toStdString();
+    if (!pdf.empty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromLocal8Bit(pdf.c_str()));
+        name = pdf;
+    } else {
+        if (name.empty() && setup)
+            name = setup->printerName().toStdString();
+        if (name.empty())
+            name = QPrinterInfo::defaultPrinterName().toStdString();
+        // An empty name leaves the printer invalid: no printer is installed.
+        printer->setPrinterName(QString::fromStdString(name));
+    }
+    if (setup) {
+        printer->setPageLayout(setup->pageLayout());
+        printer->setDuplex(setup->duplex());
+        printer->setColorMode(setup->colorMode());
+    }
+    printer->setFullPage(false);
+    printer->setDocName(QStringLiteral("Morvex"));
+    if (name.empty())
+        name = "no printer";
+    return std::make_unique<SystemPrinterSurface>(std::move(printer), name);
+}
+
+void InstallOutputWindows(App& app)
+{
+    Output& out = app.output;
+    out.openPrinter = [] { return OpenSystemPrinter({}, {}, &SetupPrinter()); };
+    out.showPrintDialog = [&app] {
+        PrintScreen dialog(app, QApplication::activeWindow());
+        dialog.exec();
+    };
+    const auto setup = [] {
+        QPrintDialog dialog(&SetupPrinter(), QApplication::activeWindow());
+        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+        dialog.exec();
+    };
+    out.showPrinterSetup = setup;
+    PrintScreen::showSetup = setup;
+    out.showFileList = [&app] {
+        FileListDialog dialog(app, QApplication::activeWindow());
+        dialog.exec();
+    };
+    out.confirmReplace = [](const std::string&) {
+        return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Save Record File"),
+                                     QStringLiteral("File exists. Replace current file?"),
+                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+} // namespace mv

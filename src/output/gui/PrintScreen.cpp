@@ -1,0 +1,151 @@
+#include "output/gui/PrintScreen.h"
+
+#include "shell/App.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace mv {
+
+std::function<void()> PrintScreen::showSetup;
+
+namespace {
+
+// Keeps a box's text to its limits on every change.
+void LimitBox(QComboBox* box, int lo, int hi)
+{
+    QObject::connect(box, &QComboBox::editTextChanged, box, [box, lo, hi](const QString& text) {
+        const std::string limited = Output::LimitBoxText(text.toStdString(), lo, hi);
+        if (limited != text.toStdString())
+            box->setEditText(QString::fromStdString(limited));
+    });
+}
+
+} // namespace
+
+PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
+{
+    const int tx = std::max(1, app.render.TwipsPerPixelX);
+    const int ty = std::max(1, app.render.TwipsPerPixelY);
+    auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
+
+    setWindowTitle(QStringLiteral("Print"));
+    // The controls are placed in twips for the small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    setFixedSize(3515 / tx, 2655 / ty - 315 / ty);
+
+    auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
+    place(frame, 120, 120, 1695, 1575);
+    PrintAll = new QRadioButton(QStringLiteral("All"), frame);
+    place(PrintAll, 240, 360, 1215, 255);
+    PrintDisplay = new QRadioButton(QStringLiteral("Display"), frame);
+    place(PrintDisplay, 240, 720, 1215, 255);
+    PrintSelection = new QRadioButton(QStringLiteral("Selection"), frame);
+    place(PrintSelection, 240, 1080, 1215, 255);
+
+    PrintOK = new QPushButton(QStringLiteral("OK"), this);
+    place(PrintOK, 2055, 215, 1290, 375);
+    Setup = new QPushButton(QStringLiteral("Setup"), this);
+    place(Setup, 2055, 635, 1290, 375);
+    PrintCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    place(PrintCancel, 2055, 1055, 1290, 375);
+    PrintHeader = new QCheckBox(this);
+    place(PrintHeader, 2055, 1475, 255, 255);
+    auto* headerLabel = new QLabel(QStringLiteral("Print Headers"), this);
+    place(headerLabel, 2355, 1505, 1100, 255);
+
+    PFontSize = new QComboBox(this);
+    PFontSize->setEditable(true);
+    place(PFontSize, 1080, 1840, 735, 315);
+    auto* fontLabel = new QLabel(QStringLiteral("Printer Font Size"), this);
+    fontLabel->setWordWrap(true);
+    place(fontLabel, 225, 1795, 765, 465);
+    NumberOfCopies = new QComboBox(this);
+    NumberOfCopies->setEditable(true);
+    place(NumberOfCopies, 2610, 1840, 735, 315);
+    auto* copiesLabel = new QLabel(QStringLiteral("Copies"), this);
+    place(copiesLabel, 1910, 1900, 615, 255);
+
+    StatusPanel = new QFrame(this);
+    StatusPanel->setFrameShape(QFrame::Panel);
+    StatusPanel->setAutoFillBackground(true);
+    place(StatusPanel, 0, 0, 3515, 2340);
+    auto* statusLabel = new QLabel(QStringLiteral("Printing page:"), StatusPanel);
+    place(statusLabel, 1100, 805, 1500, 315);
+    StatusPageLabel = new QLabel(QStringLiteral("1"), StatusPanel);
+    place(StatusPageLabel, 2200, 805, 735, 315);
+    StatusCancel = new QPushButton(QStringLiteral("Cancel"), StatusPanel);
+    place(StatusCancel, 1145, 1170, 1215, 375);
+    StatusPanel->hide();
+
+    setTabOrder(PrintOK, Setup);
+    setTabOrder(Setup, PrintCancel);
+    setTabOrder(PrintCancel, NumberOfCopies);
+    setTabOrder(NumberOfCopies, PFontSize);
+    setTabOrder(PFontSize, PrintAll);
+    setTabOrder(PrintAll, PrintDisplay);
+    setTabOrder(PrintDisplay, PrintSelection);
+    setTabOrder(PrintSelection, StatusCancel);
+
+    // Centred over the main window.
+    if (parent) {
+        const QRect p = parent->frameGeometry();
+        move(p.left() + (p.width() - width()) / 2, p.top() + (p.height() - height()) / 2);
+    }
+
+    Output& out = app_.output;
+    for (int i = 1; i <= 5; ++i)
+        NumberOfCopies->addItem(QString::number(i));
+    LimitBox(NumberOfCopies, 1, 99);
+    NumberOfCopies->setEditText(QStringLiteral("1"));
+    NumberOfCopies->setEditText(QString::number(out.PrintCopies));
+    for (int i = 7; i <= 12; ++i)
+        PFontSize->addItem(QString::number(i));
+    LimitBox(PFontSize, 1, 24);
+    PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight));
+
+    PrintAll->setChecked(true);
+    PrintSelection->setEnabled(app_.edit.SelectActive);
+    if (app_.edit.SelectActive)
+        PrintSelection->setChecked(true);
+    PrintHeader->setChecked(out.PrintHeaderFlag);
+    PrintOK->setDefault(true);
+
+    connect(PrintOK, &QPushButton::clicked, this, [this] { PrintOK_Click(); });
+    connect(PrintCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Setup, &QPushButton::clicked, this, [] {
+        if (showSetup) showSetup();
+    });
+    connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.DialogCancelled = true; });
+    out.showPrintPage = [this](int page) { StatusPageLabel->setText(QString::number(page)); };
+}
+
+PrintScreen::~PrintScreen()
+{
+    app_.output.showPrintPage = nullptr;
+}
+
+void PrintScreen::PrintOK_Click()
+{
+    const int range = PrintSelection->isChecked() ? 3 : PrintDisplay->isChecked() ? 2 : 1;
+    setWindowTitle(QStringLiteral("Print Status"));
+    StatusPanel->show();
+    StatusPanel->raise();
+    StatusCancel->setFocus();
+    // The dialog stays alive while the job runs: Esc or the close box only
+    // hide it, and it goes when the job has returned.
+    app_.output.PrintOK_Click(NumberOfCopies->currentText().toStdString(), PFontSize->currentText().toStdString(),
+                              range, PrintHeader->isChecked());
+    accept();
+}
+
+} // namespace mv

@@ -1,0 +1,57 @@
+#pragma once
+// The terminal preferences dialog without its window: what it shows for the
+// current settings, what its OK stores, and how a confirmed dialog is
+// brought into the running terminal and the settings file.
+
+#include <string>
+#include <vector>
+
+namespace mv {
+
+class App;
+
+// What the preferences dialog's controls hold.
+struct TermSetupChoices {
+    int Width = 80;              // the selected width option: 200, 132, 80, or 0 none
+    bool WidthEnabled = true;    // the width options can be chosen
+    int NumpadEnter = 0;         // 0 Return, 1 Enter, 2 Tab, -1 none selected
+    int KeyboardEnter = 0;       // 0 Return, 1 Enter
+    bool CapsOnly = false;
+    bool SmartReturn = true;
+    bool BlockCursor = false;
+    int LanguageIndex = -1;      // position in LanguageNames(), -1 none
+    int HostCodeIndex = 0;       // 0 Roman 8/9, 1 ISO Latin-1
+    int KeyboardLayoutIndex = 0; // position in KeyboardLayoutNames(), -1 none
+};
+
+// What a closed preferences dialog hands to the menu command.
+struct TermSetupResult {
+    bool DialogCancelled = true;
+    bool DisplayWidthChanged = false;
+    int KeyboardLayoutChoice = 0;
+    std::string LanguageChoice;
+    bool HostCharacterSetChanged = false;
+};
+
+// The lists' entries as shown (each begins with a blank); position = code.
+const std::vector<std::string>& LanguageNames();
+const std::vector<std::string>& HostCodeNames();
+const std::vector<std::string>& KeyboardLayoutNames();
+
+// The dialog's controls for the current settings. An Enter-key code out of
+// range is repaired to 0 (Return) here, whatever the dialog's outcome.
+TermSetupChoices LoadTermSetup(App& app);
+
+// The dialog's OK: stores caps-only, smart Enter, the cursor style, the two
+// Enter keys, the host character set and the width, and hands over what the
+// menu command must still apply.
+TermSetupResult TermSetupOK(App& app, const TermSetupChoices& choices);
+
+// Applies a confirmed dialog to the running terminal: the cursor shape, a
+// new width (display memory and the window rebuilt), the keyboard layout,
+// the extended-character table for a new language or host character set;
+// then rewrites the "NewTerminalPref" group of the settings file. Nothing
+// for a cancelled dialog.
+void ApplyTermSetup(App& app, const TermSetupResult& result);
+
+} // namespace mv

@@ -1,0 +1,163 @@
+// The serial link on a real port: a pseudo-terminal pair made by socat, with
+// the test at the other end or a fake modem script answering there.
+
+#include "CommSupport.h"
+#include "comm/Comm.h"
+
+#include <QFile>
+
+namespace commtest {
+namespace {
+
+struct SerialLine : ::testing::Test {
+    void SetUp() override
+    {
+        if (!HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
+        app->comm.openLink = nullptr;  // the links the settings name
+        app->settings.HostCharacterSet = "Latin1";
+        pty = std::make_unique<PtyPair>(app.home());
+        // "COM 1" names the terminal's end of the pair.
+        app->shell.SerialPortNames = {"COM 1"};
+        app->shell.SerialPortDevices = {pty->port};
+        app->shell.SerialPortCount = 1;
+        mv::ConnectionSettings& cs = app->comm.connection;
+        cs.ConnectType = 0;
+        cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
+    }
+    bool StartPair() { return pty->Start(); }
+    void ConnectAndWait()
+    {
+        app->comm.Connect_Click();
+        ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
+        ASSERT_TRUE(app->comm.SerialPortOpen) << Screen(*app);
+    }
+
+    mvtest::TestApp app{200};
+    std::unique_ptr<PtyPair> pty;
+};
+
+TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
+{
+    ASSERT_TRUE(StartPair());
+    app->shell.MakeProgramFolders();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    ConnectAndWait();
+    EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
+    EXPECT_TRUE(app->comm.DisconnectEnabled);
+
+    // 120 characters leave in chunks of 50, 50 and 20, all of them in order.
+    std::string text;
+    for (int i = 0; i < 120; ++i) text += static_cast<char>('A' + i % 26);
+    app->comm.xmitchar(text, false);
+    EXPECT_EQ(pty->ReadUntil(text.substr(100)), text);
+    const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    std::size_t lines = 0;
+    for (std::size_t p = trace.find("Transmitted:"); p != std::string::npos; p = trace.find("Transmitted:", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3u);
+
+    // DC1 first after our DC3; auto line feed after CR.
+    app->host.XoffSent = true;
+    app->comm.AutoLF = true;
+    app->comm.xmitchar("A\rB", true);
+    EXPECT_EQ(pty->ReadUntil("B"), std::string("\x11" "A\r\0\nB", 6));
+    EXPECT_FALSE(app->host.XoffSent);
+
+    // The host's text reaches display memory through the receive poll.
+    pty->Write("from the host\r\n\x1b&dBx\x1b&d@\r\n");
+    EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("from the host") != std::string::npos; }));
+
+    app->comm.Disconnect_Click();
+    EXPECT_NE(Screen(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+}
+
+TEST_F(SerialLine, RatesAndAMissingDevice)
+{
+    ASSERT_TRUE(StartPair());
+    mv::ConnectionSettings& cs = app->comm.connection;
+    // A rate the system names, one it does not (the custom-rate call), and
+    // one that is no rate at all.
+    cs.BaudRate = "57600";
+    ConnectAndWait();
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 58k baud");
+    cs.BaudRate = "56000";
+    ConnectAndWait();
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 56000 baud");
+    cs.BaudRate = "fast";
+    app->comm.Connect_Click();
+    EXPECT_NE(Screen(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+
+    // Both handshakes together, set on the port's handle.
+    cs.BaudRate = "19200";
+    cs.HandShakeProtocol = "Xon/RTS";
+    ConnectAndWait();
+    EXPECT_EQ(app->host.HandShakeMode, 3);
+
+    // A port another user holds.
+    app->comm.Disconnect_Click();
+    {
+        std::unique_ptr<mv::SerialPort> holder = mv::MakeSystemSerialPort();
+        mv::SerialConfig config;
+        config.device = pty->port;
+        config.baudRate = "19200";
+        ASSERT_EQ(holder->Open(config), 0);
+        app->comm.Connect_Click();
+        EXPECT_NE(Screen(*app).find("<error: com 1 is locked by another device>"), std::string::npos) << Screen(*app);
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+    }
+
+    app->shell.SerialPortDevices = {app.home() + "/no-such-tty"};
+    app->comm.Connect_Click();
+    EXPECT_NE(Screen(*app).find("<error: com 1 does not exist>"), std::string::npos);
+    EXPECT_FALSE(app->comm.LinkOpen());
+}
+
+TEST_F(SerialLine, ModemDialStrings)
+{
+    const std::string modem = std::string(MORVEX_TEST_DATA) + "/comm/fake_modem.py";
+    if (!HaveProgram("python3")) GTEST_SKIP() << "python3 is not installed";
+    const std::string direct = mv::kDirectConnectEntry;
+    struct Case {
+        std::string scriptAddr, phone, prefix;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"", "555", "", {"atv1q0", "atdt 555"}},
+        {"", "555", "9", {"atv1q0", "atdt 9,555"}},
+        {"", "555", "9,", {"atv1q0", "atdt 9,555"}},
+        {"", "555\ratz", "", {"atv1q0", "atdt 555atz"}},
+        {"", direct, "9", {"atv1q0"}},
+        {"777", direct, "", {"atv1q0", "atdt 777"}},
+    };
+    int n = 0;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.phone + "|" + k.prefix + "|" + k.scriptAddr);
+        const std::string log = app.home() + "/modem" + std::to_string(++n) + ".log";
+        const std::string port = app.home() + "/mvmodem" + std::to_string(n);
+        Peer socat;
+        ASSERT_TRUE(socat.Start("socat", {QString::fromStdString("pty,raw,echo=0,link=" + port),
+                                          QString::fromStdString("EXEC:python3 " + modem + " " + log)}));
+        ASSERT_TRUE(RunUntil([&] { return access(port.c_str(), F_OK) == 0; }, 3000));
+        app->shell.SerialPortDevices = {port};
+        mv::ConnectionSettings& cs = app->comm.connection;
+        cs.PhoneNumbers[0] = k.phone;
+        cs.DialPrefix = k.prefix;
+        app->shell.ScriptConnectCmd = k.scriptAddr.empty() ? "" : "DIAL";
+        app->shell.ScriptConnectAddr = k.scriptAddr;
+        cs.ConnectType = k.scriptAddr.empty() ? 0 : 1;  // a script's DIAL makes it serial
+        ConnectAndWait();
+        EXPECT_EQ(cs.ConnectType, 0);
+        const std::string last = k.commands.size() > 1 ? "CONNECT 19200" : "OK";
+        EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).rfind(last) != std::string::npos; }, 3000))
+            << Screen(*app);
+        std::string want;
+        for (const std::string& c : k.commands) want += c + "\n";
+        EXPECT_TRUE(RunUntil([&] { return mvtest::ReadFileBytes(log) == want; }, 2000)) << mvtest::ReadFileBytes(log);
+        app->comm.Disconnect_Click();
+    }
+}
+
+} // namespace
+} // namespace commtest

@@ -1,0 +1,181 @@
+// One print through a real CUPS queue: the set-up starts cupsd (loopback
+// only), adds a PDF queue as the default printer, and the program prints to
+// the system's default printer; the PDF that lands is read back.
+#include "output/gui/OutputWindows.h"
+#include "shell/Fonts.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kQueue = QStringLiteral("MorvexPDF");
+
+std::string RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool done = p.waitForFinished(30000);
+    if (exitCode) *exitCode = done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAll().toStdString();
+}
+
+bool SchedulerRunning()
+{
+    return RunTool("lpstat", {"-r"}).find("scheduler is running") != std::string::npos;
+}
+
+// Where cups-pdf puts a job of the current user: its "Out" setting.
+QString OutFolder()
+{
+    QString out = QStringLiteral("${HOME}/PDF");
+    QFile conf(QStringLiteral("/etc/cups/cups-pdf.conf"));
+    if (conf.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& raw : conf.readAll().split('\n')) {
+            const QString line = QString::fromLocal8Bit(raw).trimmed();
+            if (line.startsWith(QStringLiteral("Out ")))
+                out = line.mid(4).trimmed();
+        }
+    }
+    const passwd* pw = getpwuid(getuid());
+    out.replace(QStringLiteral("${HOME}"), pw ? QString::fromLocal8Bit(pw->pw_dir) : QDir::homePath());
+    out.replace(QStringLiteral("${USER}"), pw ? QString::fromLocal8Bit(pw->pw_name) : QString());
+    return out;
+}
+
+class CupsPrintTest : public ::testing::Test {
+protected:
+    static inline QProcess* cupsd = nullptr;  // the scheduler this set-up started
+    static inline std::string skipReason;
+
+    static void SetUpTestSuite()
+    {
+        if (QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin"}).isEmpty() ||
+            QStandardPaths::findExecutable("lpadmin", {"/usr/sbin", "/usr/bin"}).isEmpty()) {
+            skipReason = "cups is not installed";
+            return;
+        }
+        if (!QFile::exists("/usr/lib/cups/backend/cups-pdf")) {
+            skipReason = "printer-driver-cups-pdf is not installed";
+            return;
+        }
+        if (!SchedulerRunning()) {
+            cupsd = new QProcess;
+            cupsd->setProcessChannelMode(QProcess::ForwardedChannels);
+            cupsd->start(QStandardPaths::findExecutable("cupsd", {"/usr/sbin", "/usr/bin"}), {"-f"});
+            QElapsedTimer wait;
+            wait.start();
+            while (!SchedulerRunning() && wait.elapsed() < 15000 && cupsd->state() != QProcess::NotRunning)
+                QThread::msleep(200);
+            if (!SchedulerRunning()) {
+                skipReason = "cupsd cannot start here (it needs root and its spool folders)";
+                return;
+            }
+        }
+        const QString lpadmin = QStandardPaths::findExecutable("lpadmin", {"/usr/sbin", "/usr/bin"});
+        int rc = 0;
+        std::string said;
+        // The driver's PPD as the scheduler lists it, else the file itself.
+        const std::string models = RunTool(QStandardPaths::findExecutable("lpinfo", {"/usr/sbin", "/usr/bin"}), {"-m"});
+        const auto m = QRegularExpression("^(\\S*CUPS-PDF_opt\\.ppd)", QRegularExpression::MultilineOption)
+                           .match(QString::fromStdString(models));
+        if (m.hasMatch())
+            said = RunTool(lpadmin, {"-p", kQueue, "-v", "cups-pdf:/", "-E", "-m", m.captured(1)}, &rc);
+        else
+            said = RunTool(lpadmin, {"-p", kQueue, "-v", "cups-pdf:/", "-E", "-P",
+                                     "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}, &rc);
+        if (rc != 0) {
+            skipReason = "lpadmin could not add the PDF queue: " + said;
+            return;
+        }
+        RunTool(lpadmin, {"-d", kQueue}, &rc);
+        // The queue turns the job into PostScript with the Cairo renderer,
+        // which keeps the text's fonts, so the PDF that lands can be read back.
+        RunTool(lpadmin, {"-p", kQueue, "-o", "pdftops-renderer-default=pdftocairo"}, &rc);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (skipReason.empty())
+            RunTool(QStandardPaths::findExecutable("lpadmin", {"/usr/sbin", "/usr/bin"}), {"-x", kQueue});
+        if (cupsd) {
+            cupsd->terminate();
+            if (!cupsd->waitForFinished(10000)) cupsd->kill();
+            delete cupsd;
+            cupsd = nullptr;
+        }
+    }
+
+    void SetUp() override
+    {
+        if (!skipReason.empty())
+            GTEST_SKIP() << skipReason;
+    }
+
+    // The PDF files of the Out folder newer than `since`.
+    static QStringList NewPdfs(const QDateTime& since)
+    {
+        QStringList found;
+        QDirIterator it(OutFolder(), {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            if (it.fileInfo().lastModified() >= since) found << it.filePath();
+        }
+        return found;
+    }
+};
+
+TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
+{
+    static const bool fonts = mv::RegisterTerminalFonts(MORVEX_BUILD_DIR) == -1;
+    ASSERT_TRUE(fonts);
+    mvtest::TestApp t(400);
+    mv::InstallOutputWindows(*t);  // the program's own printer: the system's default queue
+    t->settings.PrintFontHeight = 10;
+    t->shell.TerminalCaption = "Morvex CUPS";
+    for (int r = 0; r < 100; ++r) t->mem.TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
+    t->mem.FirstRow = 0;
+    t->mem.LastRow = 99;
+    t->output.PrintCopies = 1;
+    t->output.PrintHeaderFlag = true;
+    t->output.PrintRange = 1;
+
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    t->output.PrintTerminalMemory(true);
+    ASSERT_EQ(t->output.PrinterStatus, "S") << "the default printer did not take the job";
+
+    QStringList pdfs;
+    QElapsedTimer wait;
+    wait.start();
+    while ((pdfs = NewPdfs(start)).isEmpty() && wait.elapsed() < 60000)
+        QThread::msleep(250);
+    ASSERT_FALSE(pdfs.isEmpty()) << "no PDF landed in " << OutFolder().toStdString();
+    QThread::msleep(500);  // let the writer finish the file
+    const QString pdf = pdfs.front();
+    const std::string info = RunTool("pdfinfo", {pdf});
+    const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromStdString(info));
+    ASSERT_TRUE(pages.hasMatch()) << info;
+    EXPECT_EQ(pages.captured(1).toInt(), 2);
+    const std::string text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_NE(text.find("Morvex CUPS"), std::string::npos);
+    EXPECT_NE(text.find("cups row 0"), std::string::npos);
+    EXPECT_NE(text.find("cups row 99"), std::string::npos);
+    EXPECT_NE(text.find("Page 2"), std::string::npos);
+    for (const QString& f : pdfs) QFile::remove(f);
+}
+
+} // namespace

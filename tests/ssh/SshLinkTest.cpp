@@ -1,0 +1,396 @@
+// The SSH link against a real OpenSSH server on loopback.
+
+#include "Sshd.h"
+
+#include "comm/Ssh.h"
+#include "comm/SshUi.h"
+#include "host/Replay.h"
+#include "shell/App.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpServer>
+
+namespace mvtest {
+namespace {
+
+class SshLinkTest : public ::testing::Test {
+protected:
+    Sshd sshd;  // goes last: the terminal's session ends before the server and its user
+    TestApp app{300};
+    std::shared_ptr<mv::ScriptedSshUi> ui = std::make_shared<mv::ScriptedSshUi>();
+
+    void SetUp() override
+    {
+        mv::Comm& comm = app->comm;
+        comm.openLink = nullptr;  // the real SSH branch
+        comm.sshUi = ui;
+        comm.connection.ConnectType = 1;
+        comm.connection.NetworkType = 3;
+        comm.RemoteMode = true;
+        app->settings.HostCharacterSet = "Latin1";
+    }
+
+    // Starts the server (password login or keyboard-interactive only) and
+    // points host list entry 0 at it.
+    void StartServer(bool passwordLogin = true)
+    {
+        std::string why = sshd.Prepare(passwordLogin);
+        if (why.empty()) why = sshd.Start();
+        if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
+        app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(sshd.port) + " [test server]";
+    }
+
+    void Login(const std::string& password) { ui->logins.push_back({true, sshd.user, password}); }
+
+    mv::SshLink* Link() { return dynamic_cast<mv::SshLink*>(app->comm.link.get()); }
+    bool ChannelOpen() { return Link() && Link()->ChannelOpen(); }
+    bool Ended() { return !Link(); }
+    std::string Notices() { return std::string(app->host.ReceiveBuffer.view()); }
+    std::string KnownHosts() { return ReadFileBytes(mv::SshKnownHostsPath(*app)); }
+
+    // Connects and waits for the shell channel.
+    void ConnectToShell()
+    {
+        app->comm.Connect_Click();
+        ASSERT_TRUE(RunUntil([&] { return ChannelOpen() || Ended(); }, 20000)) << Notices();
+        ASSERT_TRUE(ChannelOpen()) << Notices();
+    }
+
+    // Collects channel data (taken out of NetInBuf) until it holds marker.
+    std::string ReadUntil(const std::string& marker, int ms = 15000)
+    {
+        std::string got;
+        RunUntil(
+            [&] {
+                got += app->comm.NetInBuf;
+                app->comm.NetInBuf.clear();
+                return got.find(marker) != std::string::npos;
+            },
+            ms);
+        return got;
+    }
+};
+
+TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+
+    ASSERT_EQ(ui->loginCount, 1);
+    ASSERT_EQ(ui->hostKeyQuestions.size(), 1u);
+    const auto& q = ui->hostKeyQuestions[0];
+    EXPECT_EQ(q.host, "127.0.0.1");
+    EXPECT_EQ(q.port, sshd.port);
+    EXPECT_EQ(q.keyType, "ssh-ed25519");
+    EXPECT_EQ(q.fingerprint, sshd.Fingerprint());
+    EXPECT_NE(KnownHosts().find("[127.0.0.1]:" + std::to_string(sshd.port)), std::string::npos);
+
+    const std::string n = Notices();
+    EXPECT_NE(n.find("Connection started\r\nServer: OpenSSH"), std::string::npos) << n;
+    EXPECT_NE(n.find("\r\nVersion: SSH2\r\n"), std::string::npos) << n;
+    EXPECT_NE(n.find("\r\nAuthentication succeeded.\r\n"), std::string::npos) << n;
+    EXPECT_FALSE(app->comm.ConnectEnabled);
+    EXPECT_EQ(app->render.CommStatusPanel.Caption, "SSH 2");
+    EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
+
+    // Connect again while the link runs: nothing changes.
+    mv::SshLink* running = Link();
+    app->comm.Connect_Click();
+    EXPECT_EQ(Link(), running);
+
+    app->comm.Disconnect_Click();
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
+
+    // The recorded key is accepted without a question, and the session's
+    // password without the login dialog.
+    const std::string recorded = KnownHosts();
+    app->host.ReceiveBuffer.clear();
+    ConnectToShell();
+    EXPECT_EQ(ui->hostKeyQuestions.size(), 1u);
+    EXPECT_EQ(ui->loginCount, 1);
+    EXPECT_EQ(KnownHosts(), recorded);
+}
+
+TEST_F(SshLinkTest, AHostNameIsLookedUpAndItsKeyRecordedUnderTheName)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    app->comm.connection.TelnetAddr[0] = "localhost " + std::to_string(sshd.port);
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    ASSERT_EQ(ui->hostKeyQuestions.size(), 1u);
+    EXPECT_EQ(ui->hostKeyQuestions[0].host, "localhost");
+    EXPECT_NE(KnownHosts().find("[localhost]:" + std::to_string(sshd.port) + " "), std::string::npos) << KnownHosts();
+    EXPECT_EQ(app->shell.TerminalCaption, "localhost - Morvex");
+}
+
+TEST_F(SshLinkTest, HostKeyRefusedByTheUserIsNotRecorded)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = false;
+    Login(sshd.password);
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000)) << Notices();
+    EXPECT_EQ(ui->hostKeyQuestions.size(), 1u);
+    EXPECT_EQ(KnownHosts().find("127.0.0.1"), std::string::npos);
+    EXPECT_NE(Notices().find("was not accepted>"), std::string::npos) << Notices();
+    EXPECT_EQ(Notices().find("Authentication"), std::string::npos);
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+}
+
+TEST_F(SshLinkTest, ChangedHostKeyIsRefusedAndNeverRecorded)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    app->comm.Disconnect_Click();
+    const std::string recorded = KnownHosts();
+    ASSERT_FALSE(recorded.empty());
+
+    sshd.Stop();
+    ASSERT_EQ(sshd.NewHostKey(), "");
+    ASSERT_EQ(sshd.Start(), "");
+    app->host.ReceiveBuffer.clear();
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000)) << Notices();
+
+    EXPECT_EQ(ui->hostKeyQuestions.size(), 1u);  // no question for a changed key
+    EXPECT_EQ(KnownHosts(), recorded);
+    const std::string n = Notices();
+    EXPECT_NE(n.find("has changed"), std::string::npos) << n;
+    EXPECT_NE(n.find(sshd.Fingerprint()), std::string::npos) << n;
+    EXPECT_EQ(n.find("Authentication succeeded."), std::string::npos) << n;
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+}
+
+TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfEverything)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    const std::string wrong = "Wrong-" + sshd.password;
+    Login(wrong);
+    app->output.TraceMode = true;  // libssh's protocol log shows as SSHDebug lines
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30000)) << Notices();
+
+    const std::string n = Notices();
+    const std::size_t failed = n.find("Authentication attempt failed. AuthType:  4\r\n");
+    const std::size_t denied = n.find("\r\nAccess denied. Incorrect user/password information.\r\n");
+    EXPECT_NE(failed, std::string::npos) << n;
+    EXPECT_NE(denied, std::string::npos) << n;
+    EXPECT_LT(failed, denied);
+    EXPECT_NE(n.find("\r\nSSHDebug: "), std::string::npos);
+    EXPECT_EQ(n.find(wrong), std::string::npos);
+    EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+    // The refused password is forgotten: the next Connect asks again.
+    EXPECT_EQ(app->comm.connection.SSHPassword, "");
+    app->comm.Connect_Click();
+    EXPECT_EQ(ui->loginCount, 2);
+    EXPECT_TRUE(Ended());  // the script has no second answer: cancelled
+    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+
+    // Nothing of the password reached the display or the trace.
+    mv::DrainReceive(*app, true);
+    EXPECT_EQ(mv::WindowDump(*app).find(wrong), std::string::npos);
+    EXPECT_EQ(ReadFileBytes(app->output.TraceFilePath()).find(wrong), std::string::npos);
+}
+
+TEST_F(SshLinkTest, KeyboardInteractiveLoginWhenPasswordsAreNotOffered)
+{
+    StartServer(false);
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ui->promptAnswers.push_back({true, sshd.password});
+    ConnectToShell();
+    ASSERT_GE(ui->prompts.size(), 1u);
+    EXPECT_NE(ui->prompts[0].prompt.find("assword"), std::string::npos) << ui->prompts[0].prompt;
+    EXPECT_FALSE(ui->prompts[0].echo);
+    EXPECT_EQ(Notices().find("AuthType"), std::string::npos) << Notices();
+
+    // Another kind of link closes the SSH link without a notice.
+    app->comm.connection.NetworkType = 1;
+    app->comm.Connect_Click();
+    EXPECT_TRUE(Ended());
+    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    EXPECT_EQ(mv::WindowDump(*app).find("has been disconnected"), std::string::npos);
+}
+
+TEST_F(SshLinkTest, CancelledKeyboardPromptAnswersEmptyAndTheLoginFails)
+{
+    StartServer(false);
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ui->promptAnswers.push_back({false, "ignored"});
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30000)) << Notices();
+    EXPECT_GE(ui->prompts.size(), 1u);
+    const std::string n = Notices();
+    EXPECT_NE(n.find("Authentication attempt failed. AuthType:  16\r\n"), std::string::npos) << n;
+    EXPECT_NE(n.find("Access denied."), std::string::npos) << n;
+}
+
+TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOnExit)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    app->comm.connection.NetworkType = 2;  // SSH1 asked: SSH2 is used, with one notice
+    app->render.VisibleCols = 132;
+    app->render.ScreenRows = 30;
+    ConnectToShell();
+    EXPECT_NE(Notices().find("SSH1 is obsolete"), std::string::npos);
+    EXPECT_NE(Notices().find("Version: SSH2"), std::string::npos);
+
+    app->comm.xmitchar("printf '\\101\\102%s\\n' \"$TERM $(stty size)\"\r", true);
+    const std::string got = ReadUntil("ABhp 30 132");
+    EXPECT_NE(got.find("ABhp 30 132"), std::string::npos) << got;
+
+    app->comm.xmitchar("exit\r", true);
+    ASSERT_TRUE(RunUntil([&] { return Link() && Link()->SSHTunnelClosed; }, 10000));
+    EXPECT_FALSE(app->comm.ConnectEnabled);
+    app->host.CurBlinkTimer_Timer();  // one heartbeat
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+    // The notice follows the shell's last output.
+    mv::DrainReceive(*app, true);
+    const std::string dump = mv::WindowDump(*app);
+    const std::size_t closed = dump.find("<SSH connection closed>");
+    ASSERT_NE(closed, std::string::npos) << dump;
+    EXPECT_LT(dump.find("exit"), closed) << dump;
+    EXPECT_EQ(dump.find("has been disconnected"), std::string::npos);
+}
+
+TEST_F(SshLinkTest, LargeOutputArrivesWholeAndInOrderAcrossAPause)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+
+    // 1 MB of numbered lines, sent without output processing.
+    std::string expected;
+    for (int i = 0; expected.size() < (1u << 20); ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%07d abcdefghijklmnopqrstuvwxyz0123456789\n", i);
+        expected += line;
+    }
+    WriteFileBytes(sshd.Path("big.txt"), expected);
+    ::chmod(sshd.Path("big.txt").c_str(), 0644);
+    ::chmod(sshd.Path("").c_str(), 0755);
+    app->comm.xmitchar("stty -echo -opost; printf '\\102EGIN\\n'; cat " + sshd.Path("big.txt") +
+                           "; printf '\\105ND\\n'\r",
+                       true);
+
+    std::string got;
+    bool paused = false;
+    RunUntil(
+        [&] {
+            got += app->comm.NetInBuf;
+            app->comm.NetInBuf.clear();
+            if (!paused && got.size() > 300000) {
+                paused = true;
+                Link()->SetReceivePaused(true);
+                QTest::qWait(300);
+                Link()->SetReceivePaused(false);
+            }
+            return got.find("END\n") != std::string::npos;
+        },
+        30000);
+    const std::size_t begin = got.find("BEGIN\n");
+    const std::size_t end = got.find("END\n");
+    ASSERT_NE(begin, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    const std::string body = got.substr(begin + 6, end - begin - 6);
+    EXPECT_EQ(body.size(), expected.size());
+    EXPECT_TRUE(body == expected);
+}
+
+TEST_F(SshLinkTest, UnreachableHostGivesAConnectionErrorAndGivesConnectBack)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const int port = probe.serverPort();
+    probe.close();  // nothing listens there now
+    // An address goes to libssh; a name is looked up and connected here.
+    for (const std::string& entry : {"127.0.0.1 " + std::to_string(port), "localhost:" + std::to_string(port)}) {
+        SCOPED_TRACE(entry);
+        app->host.ReceiveBuffer.clear();
+        app->comm.connection.SSHPassword.clear();
+        app->comm.connection.TelnetAddr[0] = entry;
+        ui->logins.push_back({true, "nobody", "secret-pass"});
+        app->comm.Connect_Click();
+        ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000));
+        EXPECT_NE(Notices().find("<connection error: "), std::string::npos) << Notices();
+        EXPECT_EQ(Notices().find("secret-pass"), std::string::npos);
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    }
+}
+
+TEST_F(SshLinkTest, SilentPeerTimesOut)
+{
+    // Accepts the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(silent.serverPort());
+    ui->logins.push_back({true, "nobody", "pw"});
+    app->comm.Connect_Click();
+    EXPECT_FALSE(RunUntil([&] { return Ended(); }, (mv::kSshConnectTimeoutSeconds - 2) * 1000));
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 6000));
+    EXPECT_NE(Notices().find("<connection error: timed out>"), std::string::npos) << Notices();
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+}
+
+TEST_F(SshLinkTest, CancelledLoginConnectsNothing)
+{
+    app->comm.connection.TelnetAddr[0] = "127.0.0.1:1";
+    ui->logins.push_back({false, "", ""});
+    app->comm.connection.SSHUser = "kept";
+    app->comm.Connect_Click();
+    EXPECT_TRUE(Ended());
+    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_EQ(app->comm.connection.SSHUser, "kept");
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+
+    // An empty host entry connects nothing and asks nothing.
+    app->comm.connection.TelnetAddr[0] = "";
+    app->comm.Connect_Click();
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(ui->loginCount, 1);
+}
+
+TEST_F(SshLinkTest, AtStartUpTheLoginWaitsForTheEventLoop)
+{
+    app->comm.connection.TelnetAddr[0] = "127.0.0.1:1";
+    ui->logins.push_back({false, "", ""});
+    app->shell.LoadRunning = true;  // the main window's load step connects
+    app->comm.Connect_Click();
+    app->shell.LoadRunning = false;
+    EXPECT_EQ(ui->loginCount, 0);
+    EXPECT_FALSE(app->comm.ConnectEnabled);
+    ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 2000));
+    EXPECT_TRUE(app->comm.ConnectEnabled);  // cancelled
+    EXPECT_TRUE(Ended());
+}
+
+} // namespace
+} // namespace mvtest

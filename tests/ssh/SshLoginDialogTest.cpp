@@ -1,0 +1,149 @@
+// The SSH login dialog and the scripted windows behind ShowSSHLogin.
+
+#include "comm/Ssh.h"
+#include "comm/SshUi.h"
+#include "comm/gui/SshLogin.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace mvtest {
+namespace {
+
+TEST(SshLoginDialog, StartsEmptyMasksThePasswordAndReturnsTheTextsAsTyped)
+{
+    mv::SSHLogin dialog;
+    EXPECT_EQ(dialog.windowTitle(), "SSH Login");
+    EXPECT_TRUE(dialog.SSHUserLogin->text().isEmpty());
+    EXPECT_TRUE(dialog.SSHPasswordLogin->text().isEmpty());
+    EXPECT_EQ(dialog.SSHPasswordLogin->echoMode(), QLineEdit::Password);
+    QStringList labels;
+    for (QLabel* l : dialog.findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains("user login:"));
+    EXPECT_TRUE(labels.contains("password:"));
+
+    QTest::keyClicks(dialog.SSHUserLogin, " hp user ");
+    QTest::keyClicks(dialog.SSHPasswordLogin, "s3cret pw");
+    EXPECT_EQ(dialog.User(), " hp user ");  // not trimmed
+    EXPECT_EQ(dialog.Password(), "s3cret pw");
+    EXPECT_EQ(dialog.SSHPasswordLogin->displayText().toStdString().find("s3cret"), std::string::npos);
+}
+
+TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    app->comm.connection.SSHUser = "old";
+    app->comm.connection.SSHPassword = "oldpw";
+
+    // Cancel: the dialog is answered from the event loop while it is modal.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<mv::SSHLogin*>(w)) {
+                for (QPushButton* b : d->findChildren<QPushButton*>())
+                    if (b->text() == "Cancel") b->click();
+            }
+    });
+    EXPECT_FALSE(mv::ShowSSHLogin(*app));
+    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_EQ(app->comm.connection.SSHUser, "old");
+    EXPECT_EQ(app->comm.connection.SSHPassword, "oldpw");
+
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<mv::SSHLogin*>(w)) {
+                d->SSHUserLogin->setText("hpuser");
+                d->SSHPasswordLogin->setText("");
+                for (QPushButton* b : d->findChildren<QPushButton*>())
+                    if (b->text() == "OK") b->click();
+            }
+    });
+    EXPECT_TRUE(mv::ShowSSHLogin(*app));
+    EXPECT_FALSE(app->settings.DialogCancelled);
+    EXPECT_EQ(app->comm.connection.SSHUser, "hpuser");
+    EXPECT_EQ(app->comm.connection.SSHPassword, "");  // empty texts are taken as they are
+}
+
+// Runs f on the first top-level window of type T once the modal loop is up.
+template <class T, class F>
+void WhenShown(F f)
+{
+    QTimer::singleShot(0, [f] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<T*>(w); d && d->isVisible()) {
+                f(d);
+                return;
+            }
+    });
+}
+
+TEST(SshWindows, KeyboardPromptBoxHidesWhatIsTypedOnlyWhenTheServerAsks)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    mv::SshUi& ui = *app->comm.sshUi;
+
+    struct Case {
+        bool echo;
+        QLineEdit::EchoMode mode;
+    };
+    for (const Case c : {Case{false, QLineEdit::Password}, Case{true, QLineEdit::Normal}}) {
+        QString title, label;
+        QLineEdit::EchoMode mode = QLineEdit::Normal;
+        WhenShown<QInputDialog>([&](QInputDialog* d) {
+            title = d->windowTitle();
+            label = d->labelText();
+            mode = d->textEchoMode();
+            d->setTextValue("answer 1");
+            d->accept();
+        });
+        std::string answer;
+        EXPECT_TRUE(ui.AskKeyboardPrompt("", "Password: ", c.echo, answer));
+        EXPECT_EQ(title, "Keyboard authentication");
+        EXPECT_EQ(label, "Password: ");
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(answer, "answer 1");
+    }
+
+    // Cancelled: no answer.
+    WhenShown<QInputDialog>([](QInputDialog* d) {
+        d->setTextValue("typed then cancelled");
+        d->reject();
+    });
+    std::string answer;
+    EXPECT_FALSE(ui.AskKeyboardPrompt("", "Code: ", true, answer));
+    EXPECT_EQ(answer, "");
+}
+
+TEST(SshWindows, HostKeyQuestionShowsTheFingerprintAndDefaultsToNo)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    QString text;
+    bool defaultIsNo = false;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        text = box->text() + "\n" + box->informativeText();
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        box->defaultButton()->click();
+    });
+    EXPECT_FALSE(app->comm.sshUi->AskUnknownHostKey("hp3000", 2222, "ssh-ed25519", "SHA256:abc+/def"));
+    EXPECT_TRUE(text.contains("hp3000"));
+    EXPECT_TRUE(text.contains("2222"));
+    EXPECT_TRUE(text.contains("SHA256:abc+/def"));
+    EXPECT_TRUE(defaultIsNo);
+
+    WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(app->comm.sshUi->AskUnknownHostKey("hp3000", 22, "ssh-rsa", "SHA256:x"));
+}
+
+} // namespace
+} // namespace mvtest
