@@ -101,7 +101,7 @@ std::string Edit::FormSelectionText() const
     const int n = RowCount(sr, er);
     std::string out;
     for (int k = 0, r = sr; k < n; ++k, r = m.NextRow(r)) {
-        std::string t = m.TextBuf1[static_cast<std::size_t>(r)];
+        std::string t = ShownRow(r);
         if (static_cast<int>(t.size()) < m.MaxDisplayWidth) t.resize(static_cast<std::size_t>(m.MaxDisplayWidth), ' ');
         const bool first = k == 0, last = k == n - 1;
         int w = 0;
