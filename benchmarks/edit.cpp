@@ -31,6 +31,28 @@ void BM_CopyWholeMemory(benchmark::State& state)
 }
 BENCHMARK(BM_CopyWholeMemory)->Arg(1500)->Arg(15000)->Unit(benchmark::kMillisecond);
 
+// Cutting a selection of all rows (each row leaves through the line delete).
+void BM_CutWholeMemory(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        mv::AppOptions options;
+        options.programFolder = dir.path().toStdString();
+        options.memoryRows = rows;
+        auto app = std::make_unique<mv::App>(options);
+        mv::DisplayMemory& m = app->mem;
+        for (int r = 0; r < rows; ++r) m.TextBuf1[static_cast<std::size_t>(r)] = std::string(80, 'x');
+        m.FirstRow = 0;
+        m.LastRow = rows - 1;
+        app->edit.SelectAll_Click();
+        state.ResumeTiming();
+        app->edit.ClipCut();
+    }
+}
+BENCHMARK(BM_CutWholeMemory)->Arg(1500)->Arg(15000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();
