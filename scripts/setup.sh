@@ -9,7 +9,7 @@ PACKAGES=(
   libssh-dev libtelnet-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-fonttools fontconfig fonts-terminus xfonts-base
-  xvfb xauth x11-utils xdotool ncurses-term ncurses-bin
+  xvfb xauth x11-utils xdotool xclip ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
   openssh-server

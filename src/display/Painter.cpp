@@ -187,6 +187,18 @@ void Rendering::LookupEnh(const std::string& s, int c)
     }
 }
 
+std::string Rendering::MaskedText(const std::string& text, const std::string& cntl)
+{
+    std::string kept;
+    kept.swap(RowText);
+    RowText = text;
+    MaskRowText(cntl);
+    std::string shown;
+    shown.swap(RowText);
+    RowText.swap(kept);
+    return shown;
+}
+
 void Rendering::MaskRowText(const std::string& cntl)
 {
     const int len = static_cast<int>(cntl.size());

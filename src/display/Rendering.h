@@ -236,6 +236,8 @@ public:
     void InitControls();  // the controls' sizes given at load
 
     // Scroll bars.
+    // A row's text as the painter shows it: masked runs as '*' (copy and cut use it).
+    std::string MaskedText(const std::string& text, const std::string& cntl);
     bool ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Override);
     bool ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Override);
     void UpdateHScroll();

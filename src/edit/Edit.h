@@ -1,13 +1,75 @@
 #pragma once
-// Selection, clipboard, find/replace and tab stops.
+// Selection, clipboard, find/replace and tab stops (app.edit).
+//
+// Everything here runs headless. The selection state is read by the painter
+// (display/Painter.cpp), printing and the key handlers. The window side
+// (edit/gui) installs an EditPort for the clipboard, the find dialog, the
+// busy pointer and the focus; without one a RecordingEditPort keeps what was
+// asked, so tests drive every operation without a window.
+//
+// Selection ends are ring rows and 0-based memory columns; -2 = none. A start
+// column of -1 means the start of its row, an end column of 1001 the end of
+// its row with its row break.
 
 #include <array>
-
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace mv {
 
 class App;
+
+// What the edit operations need of the window. The recording twin below is
+// the headless default.
+class EditPort {
+public:
+    virtual ~EditPort() = default;
+    // The system clipboard as Latin-1 bytes.
+    virtual bool ClipboardHasText() = 0;
+    virtual std::string ClipboardText() = 0;
+    virtual void SetClipboardText(const std::string& text) = 0;
+    // The find dialog, shown modally; it sets the find fields on OK and
+    // DialogCancelled on Cancel (see Edit::FindDialog_OK / _Cancel).
+    virtual void ShowFindDialog(const std::string& findText) = 0;
+    // The hourglass pointer while a copy or cut works.
+    virtual void SetBusy(bool busy) = 0;
+    // Menu enable states or the tab panel changed.
+    virtual void EditStateChanged() {}
+    // The paste's pacing timer (PasteTick every few ms while it runs).
+    virtual void SetPasteTimer(bool running) = 0;
+    // The tab panel's ruler marks and boxes (the panel widget draws them
+    // from the working copy).
+    virtual void TabPanelChanged() {}
+    // Focus moves: 0 the terminal picture, 1 the panel's Close button,
+    // 2 the ruler, 3 + i tab box i.
+    virtual void Focus(int target) { (void)target; }
+};
+
+class RecordingEditPort : public EditPort {
+public:
+    std::string clipboard;
+    bool clipboardHasText = false;
+    int busyCalls = 0;
+    bool pasteTimer = false;
+    int lastFocus = -1;
+    // The find dialog's scripted answer: called with the prefill; by default
+    // the dialog is cancelled.
+    std::function<void(const std::string&)> findDialog;
+    std::string lastFindPrefill;
+
+    bool ClipboardHasText() override { return clipboardHasText; }
+    std::string ClipboardText() override { return clipboard; }
+    void SetClipboardText(const std::string& text) override
+    {
+        clipboard = text;
+        clipboardHasText = true;
+    }
+    void ShowFindDialog(const std::string& findText) override;
+    void SetBusy(bool busy) override { busyCalls += busy ? 1 : 0; }
+    void SetPasteTimer(bool running) override { pasteTimer = running; }
+    void Focus(int target) override { lastFocus = target; }
+};
 
 class Edit {
 public:
@@ -26,49 +88,177 @@ public:
     };
     TermConfig TakeTermConfig(size_t columns) const;
     void RestoreTermConfig(const TermConfig& c, size_t columns);
-    explicit Edit(App& app) : app_(app) {}
+    explicit Edit(App& app);
+    ~Edit();
 
-    // Selection state read by the painter (with the ends below); columns
-    // -1 = row start, 1001 = row end.
-    int SelectDirection = 0;      // 1 end after start, -1 before, 0 no end point yet
-    int SelectBlockMode = 0;      // 1 rectangle, 0 stream
-    bool SelectHighlight = false; // a one-cell selection at the cursor is not highlighted
-    bool IgnoreNextClick = false; // the next click in the terminal picture is ignored
-    bool TabPanelVisible = false; // the tab-stop panel is shown
+    // The window side's port (never null; the recording twin by default).
+    EditPort& port() { return *port_; }
+    RecordingEditPort* recording() { return recording_.get(); }
+    void SetPort(EditPort* port);  // null: back to the recording twin
 
-    // Tab-stop panel upkeep for the window layout and the scroll bars.
-    void ResizeTabPanel();
-    void DrawTabRuler();
-    void TabSetValues(const std::string& Which);
-
-    // Selection ends (ring rows and 0-based columns; -2 = none) and state.
+    // ---- Selection state ------------------------------------------------------
+    bool SelectActive = false;
     int SelectStartRow = -2;
     int SelectStartCol = -2;
     int SelectEndRow = -2;
     int SelectEndCol = -2;
-    bool SelectActive = false;
-    // Removes the selection.
-    void InitSelect();
-    // Deletes the selected text (least form in ClipCut_least.cpp).
-    void ClipCut();
-    // Hides the tab-stop panel without applying it.
-    void TabCancel_Click();
-    // Shows the tab-stop panel (TabPanelVisible stays as the panel ends up).
-    void ShowTabPanel();
-    // Tab stops that TAB looks for, columns 0..199.
-    std::array<bool, 200> HostTabStops{};
-    int TabSetEvery = 0;  // the tab panel's set-every spacing as last applied
-    bool CutInProgress = false;   // a cut is running its text through the receive poll
+    int SelectDirection = 0;      // 1 end after start, -1 before, 0 no end point yet
+    int SelectBlockMode = 0;      // 1 rectangle, 0 stream
+    bool SelectHighlight = false; // a one-cell selection at the cursor is not highlighted
     bool SelectMouseDown = false;   // the left button is down in a selection
-    bool SelectAutoScroll = false;  // the mouse was beyond the window edge during the selection
-    int FindCompareMode = 1;        // 1 = find ignores case
-    int FindStartRow = 0;           // where the next find starts
+    bool SelectAutoScroll = false;  // the mouse was beyond the window edge during the drag
+    float SelectMouseX = 0;         // last mouse position, pixels from the text origin
+    float SelectMouseY = 0;
+    bool IgnoreNextClick = false;   // the next click in the terminal picture is ignored
+    bool CutInProgress = false;     // a cut is running its text through the receive poll
+
+    // Mouse state of the main window.
+    int LastMouseButton = 0;  // 1 left, 2 right, 4 middle
+    int MouseDownX = 0;       // last left press, pixels from the text origin
+    int MouseDownY = 0;
+    bool DblClickHandled = false;
+
+    // Edit menu entries whose enabled state the edit operations set.
+    bool CutSelectionEnabled = false;
+    bool CopySelectionEnabled = false;
+    bool PasteSelectionEnabled = false;
+
+    // ---- Selection --------------------------------------------------------------
+    void InitSelect();
+    // The terminal picture's mouse events: button 1 left, 2 right, 4 middle;
+    // shift bits 1 Shift, 2 Ctrl, 4 Alt; X, Y in pixels of the picture.
+    void TerminalWindow_MouseDown(int Button, int Shift, float X, float Y);
+    void TerminalWindow_MouseMove(int Button, int Shift, float X, float Y);
+    void TerminalWindow_MouseUp(int Button, int Shift, float X, float Y);
+    void TerminalWindow_DblClick();
+    void SelectMouseMove();
+    void SelectAll_Click();
+    void UndoCommand2_Click() {}
+    // The heartbeat's 150 ms upkeep: auto-scroll and the Paste entry.
+    // Clock (seconds) for move thinning and auto-scroll; null = the platform's.
+    std::function<double()> Clock;
+    void HeartbeatUpkeep();
+    // Memory order: true when ring row a lies before ring row b.
+    bool RowBefore(int a, int b) const;
+
+    // ---- Copy, cut, paste ---------------------------------------------------------
+    void CopySelection_Click();
+    void ClipCopyTo();
+    void FormCopy();
+    // The text the plain copy puts on the clipboard (masked runs as shown).
+    std::string SelectionText() const;
+    // The text the format-mode copy puts on the clipboard.
+    std::string FormSelectionText() const;
+    void CutSelection_Click();
+    void ClipCut();
+    void PasteSelection_Click();
+    // One step of a waiting online paste (the pacing timer calls it with the
+    // monotonic clock's seconds).
+    void PasteTick(double now);
+    // Ends a waiting paste without sending the rest (the window closes).
+    void PasteAbort();
+    bool PasteInProgress = false;
+
+    // ---- Word lookup --------------------------------------------------------------
+    // The address the double click opened last ("" none); the opening goes
+    // through app.platform.openUrl.
+    std::string LastLookupAddress;
+    // The address a table target and the screen text after its key give
+    // ("" when nothing may be opened).
+    static std::string LookupAddress(const std::string& target, const std::string& appended);
+
+    // ---- Find and replace ---------------------------------------------------------
+    std::string FindWhatText;
+    std::string ReplaceWithText;
+    int FindCompareMode = 1;        // 1 = find ignores case, 0 = case must match
+    int FindStartRow = 0;           // kept for the main window's load
     int FindStartColumn = 1;
-    // Creates and places the controls of the tab and margin panel.
+    void DefineFind_Click();
+    void FindStringMenu_Click();
+    void ReplaceString_Click();
+    bool FindFirstString();  // true only when a search ran and found nothing
+    // The find dialog's outcomes (the port's dialog calls them).
+    void FindDialog_OK(const std::string& findText, const std::string& replaceText, int compareMode);
+    void FindDialog_Cancel();
+
+    // ---- Tab stops and margins ----------------------------------------------------
+    std::array<bool, 200> HostTabStops{};  // 0-based columns
+    int TabSetEvery = 0;                   // the set-every spacing as last applied
+    bool TabPanelVisible = false;          // the tab-stop panel is shown
+    // The working copy (1-based columns; PanelTabStops[c - 1] for column c).
+    std::array<bool, 200> PanelTabStops{};
+    int PanelLeftMargin = 1;
+    int PanelRightMargin = 80;
+    int PanelSetEvery = 0;
+    int PanelNewSetEvery = 0;
+    std::array<std::string, 3> TabBoxText;  // the three entry boxes
+    // Ruler and scroll bar.
+    float RulerColumnPitch = 6.0f;
+    int TabScrollValue = 0;
+    int TabScrollMax = 100;
+    bool TabScrollEnabled = true;
+    int TabPanelWidth = 0;        // pixels
+    int TabPanelHeight = 95;      // pixels
+    int TabRulerPanelWidth = 0;   // twips
+    int SetTabPanelLeft = 0;      // twips
+    static constexpr int SetTabPanelWidth = 6960;  // twips
+    static constexpr int TabRulerWidthSteps = 202; // ruler width: 202 steps of 8 pixels + 120 twips
+
     void SetUpTabPanel();
+    void ResizeTabPanel();
+    void DrawTabRuler();
+    void ShowTabPanel();
+    void TabSetValues(const std::string& Which);
+    void TabClose_Click();
+    void TabCancel_Click();
+    void TabClearAll_Click();
+    void TabApply_Click(int Index);
+    void TabRuler_MouseDown(float X);
+    void TabBox_GotFocus(int Index);
+    void TabBox_LostFocus(int Index) { TabApply(Index); }
+    void TabBox_Backspace(int Index);
+    void ShowPanelValues();  // the three boxes show the working copy again
+    // 1-based ruler column for a ruler x (halves upwards, kept within 1..200).
+    int RulerColumnAt(float X) const;
+    // The host's tab and margin sequences keep the working copy in step:
+    // the columns and margins that changed in the terminal since the last
+    // look are copied into it (the heartbeat's upkeep runs this).
+    void HostTabsChanged();
+    bool RulerAtStart = false;  // the next ruler drawing starts at column 1
 
 private:
+    void TabApply(int Index);
+    void BringIntoView(int m);
+    void EnableSelectionItems(bool on);
+    void FullRepaint();
+    void Click(int col, int line);
+    int Nearest(double v) const;
+    void RunLocal(const std::string& text);  // through the receive poll
+    void PlaceCursor(int row, int col);      // cursor to a row in use, the window following
+    void PasteOfflineText(std::string text);
+    void PasteFinish();
+    std::string ShownRow(int row) const;
+    int RowCount(int sr, int er) const;
+
     App& app_;
+    std::unique_ptr<RecordingEditPort> recording_;
+    EditPort* port_ = nullptr;
+
+    // Move thinning.
+    float lastMoveX_ = -1e9f, lastMoveY_ = -1e9f;
+    double lastMoveTime_ = -1e9;
+    double lastAutoScroll_ = -1e9;
+
+    // The online paste's state.
+    // The terminal's tab values as the working copy last followed them.
+    std::array<bool, 200> seenTabStops_{};
+    int seenLeftMargin_ = -1, seenRightMargin_ = -1;
+    void NoteHostTabs();
+
+    std::string pasteText_;
+    double pasteClock_ = 0;
+    bool pasteInsertWas_ = false;
+    bool pasteOnline_ = false;
 };
 
 } // namespace mv

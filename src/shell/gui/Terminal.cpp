@@ -1,6 +1,7 @@
 #include "shell/gui/Terminal.h"
 
 #include "display/gui/TerminalView.h"
+#include "edit/gui/EditWindow.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "shell/App.h"
@@ -178,6 +179,8 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(AboutMorvex, &QAction::triggered, this, [this] { AboutMorvex_Click(); });
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
+    // Selection, clipboard, find and the tab-stop panel add their own entries.
+    new EditWindow(app_, *this);
 
     app_.output.focusTerminal = [this] {
         if (view_) view_->TerminalWindow()->setFocus();

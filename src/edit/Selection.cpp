@@ -1,0 +1,367 @@
+// The selection: its state, the terminal picture's mouse events, Select All
+// and the heartbeat's upkeep while a drag runs.
+#include "edit/Edit.h"
+
+#include "shell/App.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace mv {
+
+namespace {
+
+bool Ordinary(int col) { return col != -1 && col != 1001; }
+
+} // namespace
+
+void RecordingEditPort::ShowFindDialog(const std::string& findText)
+{
+    lastFindPrefill = findText;
+    if (findDialog) findDialog(findText);
+}
+
+Edit::Edit(App& app) : app_(app), recording_(std::make_unique<RecordingEditPort>()), port_(recording_.get()) {}
+
+Edit::~Edit() = default;
+
+void Edit::SetPort(EditPort* port) { port_ = port ? port : recording_.get(); }
+
+int Edit::Nearest(double v) const { return static_cast<int>(std::nearbyint(v)); }
+
+void Edit::EnableSelectionItems(bool on)
+{
+    CutSelectionEnabled = on;
+    CopySelectionEnabled = on;
+    port().EditStateChanged();
+}
+
+void Edit::FullRepaint()
+{
+    DisplayMemory& m = app_.mem;
+    m.RowChanged[-1] = -1;
+    m.ScreenChanged = true;
+    app_.render.DisplayTermScreen();
+}
+
+void Edit::InitSelect()
+{
+    SelectDirection = 0;
+    SelectStartRow = -2;
+    SelectStartCol = -2;
+    SelectEndRow = -2;
+    SelectEndCol = -2;
+    CutInProgress = false;
+    EnableSelectionItems(false);
+}
+
+bool Edit::RowBefore(int a, int b) const
+{
+    const DisplayMemory& m = app_.mem;
+    if (m.FirstRow() > m.LastRow()) {
+        const bool aOld = a >= m.FirstRow(), bOld = b >= m.FirstRow();
+        if (aOld != bOld) return aOld;
+    }
+    return a < b;
+}
+
+namespace {
+
+// Rows from FirstRow to r along the ring (memory order index).
+int Ord(const DisplayMemory& m, int r) { return ((r - m.FirstRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1); }
+bool PastLast(const DisplayMemory& m, int r) { return Ord(m, r) > Ord(m, m.LastRow()); }
+int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1); }
+
+// A window-relative column as a memory column. Left of the window: the row
+// start once LeftCol is 0 (below `low`), else the columns scrolled out;
+// right of it: the row end when nothing lies beyond, else the memory column.
+int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
+{
+    if (r.LeftCol <= 0) {
+        if (w < low) return -1;
+        if (w >= r.VisibleCols) return 1001;
+        return w;
+    }
+    const int c = r.LeftCol + w;
+    if (c < 0) return -1;
+    if (c >= m.MaxDisplayWidth) return 1001;
+    return c;
+}
+
+} // namespace
+
+void Edit::Click(int col, int line)
+{
+    DisplayMemory& m = app_.mem;
+    m.SetCurCol(col);
+    m.SetCurRow(line);
+    m.SetNewCurRow();
+    SelectBlockMode = 0;
+    SelectStartRow = SelectStartCol = SelectEndRow = SelectEndCol = -2;
+    SelectDirection = 0;
+    SelectActive = false;
+    EnableSelectionItems(false);
+}
+
+void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
+{
+    if (app_.keyboard.ExtendCharState != 0) return;
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
+    if (Button == 1) {
+        if (SelectActive) {
+            InitSelect();
+            SelectActive = false;
+            FullRepaint();
+        }
+        SelectBlockMode = 0;
+        LastMouseButton = 1;
+        // (In-terminal forms would be offered the press here; that mode is never on.)
+        MouseDownX = px;
+        MouseDownY = py;
+        SelectMouseDown = true;
+        SelectAutoScroll = false;
+        const int c = Nearest(static_cast<double>(px) / r.CellWidth - 0.6);
+        SelectStartCol = MemColumn(r, m, c, -1);
+        const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
+        SelectStartRow = m.RowOfLine(line);
+        SelectEndRow = SelectEndCol = -2;
+        SelectDirection = 0;
+        SelectActive = true;
+        if (PastLast(m, SelectStartRow)) {
+            InitSelect();
+            SelectActive = false;
+        }
+        if (Shift == 2) SelectBlockMode = 1;
+        SelectHighlight = SelectActive;
+    } else if (Button == 2) {
+        SelectBlockMode = 0;
+        LastMouseButton = 2;
+        if (!SelectActive) {
+            PasteSelection_Click();
+        } else {
+            ClipCopyTo();
+            InitSelect();
+            SelectActive = false;
+            FullRepaint();
+        }
+    } else if (Button == 4) {
+        SelectBlockMode = 0;
+        LastMouseButton = 4;
+        if (SelectActive) {
+            InitSelect();
+            SelectActive = false;
+            FullRepaint();
+        }
+    }
+}
+
+void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
+{
+    (void)Button;
+    (void)Shift;
+    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
+    lastMoveTime_ = now;
+    if (SelectActive) {
+        const Rendering& r = app_.render;
+        SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX));
+        SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY));
+        SelectMouseMove();
+        FullRepaint();
+    }
+    lastMoveX_ = X;
+    lastMoveY_ = Y;
+}
+
+void Edit::SelectMouseMove()
+{
+    if (!SelectMouseDown) return;
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    const float cw = static_cast<float>(r.CellWidth), ch = static_cast<float>(r.CellHeight);
+    const float W = static_cast<float>(r.TerminalWindow.Width), H = static_cast<float>(r.TerminalWindow.Height);
+    const float X = SelectMouseX, Y = SelectMouseY;
+    const bool left = X < -cw / 2, right = X > W + cw / 2, above = Y < -ch / 2, below = Y > H + ch / 2;
+    if (left || right || above || below) SelectAutoScroll = true;
+
+    const int lastCol = std::max(0, r.VisibleCols - 1), lastLine = std::max(0, r.ScreenRows - 1);
+    m.SetCurCol(r.LeftCol + std::clamp(Nearest(X / cw), 0, lastCol));
+    m.SetCurRow(std::clamp(Nearest(Y / ch - 0.5), 0, lastLine));
+
+    // Horizontal scrolling, 3 columns a step, within the bar's range.
+    if (left && r.LeftCol > 0) {
+        r.LeftCol = std::max(0, r.LeftCol - 3);
+        m.SetCurCol(r.LeftCol);
+        r.ChangeHScrollValue(r.LeftCol, true, false);
+        m.RowChanged[-1] = -1;
+    } else if (right && r.LeftCol < r.TermHScroll.Max) {
+        r.LeftCol = std::min(r.LeftCol + 3, r.TermHScroll.Max);
+        m.SetCurCol(r.LeftCol + r.VisibleCols - 1);
+        r.ChangeHScrollValue(r.LeftCol, true, false);
+        m.RowChanged[-1] = -1;
+    }
+
+    // Vertical scrolling, 3 rows a step, within the rows in use.
+    if (PastLast(m, m.RowOfLine(m.CurRow()))) {
+        m.SetCurRow(LineOf(m, m.LastRow()));
+    } else if (above) {
+        m.SetCurRow(0);
+        if (m.TopRow() != m.FirstRow()) {
+            m.SetTopRow(m.RowAfter(m.FirstRow(), std::max(0, Ord(m, m.TopRow()) - 3)));
+            m.RowChanged[-1] = -1;
+        }
+    } else if (below) {
+        m.SetCurRow(lastLine);
+        if (m.TopRow() != m.LastRow()) {
+            m.SetTopRow(m.RowAfter(m.FirstRow(), std::min(Ord(m, m.LastRow()), Ord(m, m.TopRow()) + 3)));
+            m.RowChanged[-1] = -1;
+        }
+        if (PastLast(m, m.RowOfLine(m.CurRow()))) m.SetCurRow(LineOf(m, m.LastRow()));
+    }
+    m.SetNewCurRow();
+    if (SelectStartRow < 0) return;
+
+    int endCol = MemColumn(r, m, Nearest(X / cw) - 1, -1);
+    int endRow = m.RowOfLine(m.CurRow());
+    if (PastLast(m, endRow)) endRow = m.LastRow();
+    int dir;
+    if (endRow == SelectStartRow) dir = SelectStartCol > endCol ? -1 : 1;
+    else dir = RowBefore(endRow, SelectStartRow) ? -1 : 1;
+    if (dir == -1 && Ordinary(endCol)) endCol += 1;
+    SelectEndRow = endRow;
+    SelectEndCol = endCol;
+    SelectDirection = dir;
+}
+
+void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
+{
+    (void)Shift;
+    DisplayMemory& m = app_.mem;
+    Rendering& r = app_.render;
+    auto finish = [&] {
+        FullRepaint();
+        if (TabPanelVisible) port().Focus(1);
+    };
+    if (app_.keyboard.ExtendCharState != 0) return finish();
+    if (Button != 1) {
+        DblClickHandled = false;
+        return finish();
+    }
+    if (DblClickHandled) {
+        DblClickHandled = false;
+        return finish();
+    }
+    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
+    const int lastCol = std::max(0, r.VisibleCols - 1);
+    const int clickCol = r.LeftCol + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth), 0, lastCol);
+    const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
+    SelectAutoScroll = false;
+    SelectMouseDown = false;
+
+    if (!SelectActive || SelectStartRow < 0) {
+        Click(clickCol, clickLine);
+    } else {
+        int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth - 0.6), 0);
+        int er = m.RowOfLine(clickLine);
+        if (PastLast(m, er)) er = m.LastRow();
+        int sr = SelectStartRow, sc = SelectStartCol;
+        bool swapped = false;
+        auto swapEnds = [&] {
+            if (Ordinary(ec)) ec = clickCol;
+            std::swap(sr, er);
+            std::swap(sc, ec);
+            if (Ordinary(ec)) ec += 1;
+            swapped = true;
+        };
+        if (er == sr && ec == sc) {
+            Click(clickCol, clickLine);
+            return finish();
+        }
+        if (er == sr) {
+            if (ec < sc) swapEnds();
+        } else if (RowBefore(er, sr)) {
+            if (sc == -1 && ec == 1001 && m.NextRow(er) == sr) {
+                Click(clickCol, clickLine);
+                return finish();
+            }
+            swapEnds();
+        } else if (sc == 1001 && ec == -1 && m.NextRow(sr) == er) {
+            Click(clickCol, clickLine);
+            return finish();
+        }
+        SelectDirection = 1;
+        SelectActive = true;
+        EnableSelectionItems(true);
+        PasteSelectionEnabled = port().ClipboardHasText();
+        if (Ordinary(ec)) ec -= 1;
+        m.SetCurCol(clickCol);
+        m.SetCurRow(clickLine);
+        m.SetNewCurRow();
+        bool click = false;
+        if (sr == er) {
+            if (sc == 1001 || ec == -1) click = true;
+        } else {
+            if (sc == 1001) {
+                sr = m.NextRow(sr);
+                sc = -1;
+            }
+            if (ec == -1) {
+                er = m.PrevRow(er);
+                ec = 1001;
+            }
+            if (sr == er && sc == ec) click = true;
+        }
+        if (click) {
+            Click(clickCol, clickLine);
+            return finish();
+        }
+        if (!swapped && ec != -1 && ec < m.CurCol() - 1) ec = m.CurCol() - 1;
+        SelectStartRow = sr;
+        SelectStartCol = sc;
+        SelectEndRow = er;
+        SelectEndCol = ec;
+    }
+    SelectHighlight = SelectActive;
+    finish();
+}
+
+void Edit::SelectAll_Click()
+{
+    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    const DisplayMemory& m = app_.mem;
+    if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
+        InitSelect();
+        SelectActive = false;
+    } else {
+        SelectStartRow = m.FirstRow();
+        SelectStartCol = -1;
+        SelectEndRow = m.LastRow();
+        SelectEndCol = 1001;
+        SelectDirection = 1;
+        SelectActive = true;
+        EnableSelectionItems(true);
+    }
+    port().Focus(0);
+    app_.mem.RowChanged[-1] = -1;
+    app_.mem.ScreenChanged = true;
+}
+
+void Edit::HeartbeatUpkeep()
+{
+    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    if (SelectMouseDown && SelectAutoScroll && now - lastAutoScroll_ >= 0.01) {
+        lastAutoScroll_ = now;
+        SelectMouseMove();
+        FullRepaint();
+    }
+    HostTabsChanged();
+    const bool has = port().ClipboardHasText();
+    if (has != PasteSelectionEnabled) {
+        PasteSelectionEnabled = has;
+        port().EditStateChanged();
+    }
+}
+
+} // namespace mv

@@ -1,0 +1,557 @@
+#include "edit/gui/EditWindow.h"
+
+#include "display/gui/TerminalView.h"
+#include "shell/App.h"
+#include "shell/gui/Terminal.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+namespace mv {
+
+// ------------------------------------------------------------ mouse events
+
+PictureMouse PictureMouseFromQt(const QMouseEvent& e)
+{
+    PictureMouse m;
+    switch (e.type()) {
+    case QEvent::MouseButtonPress: m.kind = PictureMouse::Press; break;
+    case QEvent::MouseButtonRelease: m.kind = PictureMouse::Release; break;
+    case QEvent::MouseButtonDblClick: m.kind = PictureMouse::DoubleClick; break;
+    default: m.kind = PictureMouse::Move; break;
+    }
+    const Qt::MouseButton b = m.kind == PictureMouse::Move ? Qt::NoButton : e.button();
+    const Qt::MouseButtons held = e.buttons();
+    auto code = [](Qt::MouseButtons bs) {
+        return (bs & Qt::LeftButton ? 1 : 0) | (bs & Qt::RightButton ? 2 : 0) | (bs & Qt::MiddleButton ? 4 : 0);
+    };
+    m.button = m.kind == PictureMouse::Move ? code(held) : code(b);
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    m.shift = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0) | (mods & Qt::AltModifier ? 4 : 0);
+    m.x = static_cast<float>(e.position().x());
+    m.y = static_cast<float>(e.position().y());
+    return m;
+}
+
+void DispatchPictureMouse(App& app, const PictureMouse& m)
+{
+    Edit& ed = app.edit;
+    switch (m.kind) {
+    case PictureMouse::Press: ed.TerminalWindow_MouseDown(m.button, m.shift, m.x, m.y); break;
+    case PictureMouse::Move: ed.TerminalWindow_MouseMove(m.button, m.shift, m.x, m.y); break;
+    case PictureMouse::Release: ed.TerminalWindow_MouseUp(m.button, m.shift, m.x, m.y); break;
+    // The double click stands in for the second press: the press is not run again.
+    case PictureMouse::DoubleClick: ed.TerminalWindow_DblClick(); break;
+    }
+}
+
+// ------------------------------------------------------------ find dialog
+
+class FindStringDialog : public QDialog {
+public:
+    FindStringDialog(App& app, QWidget* parent) : QDialog(parent), app_(app)
+    {
+        setWindowTitle("Find String");
+        setFixedSize(370, 101);  // 5550 x 1515 twips
+        QFont small = font();
+        small.setPixelSize(11);
+        setFont(small);
+        auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
+        auto* what = new QLabel("Find what", this);
+        what->setGeometry(tw(240, 150, 765, 240));
+        FindText = new QComboBox(this);
+        FindText->setEditable(true);
+        FindText->setGeometry(tw(1065, 120, 3135, 300));
+        auto* repl = new QLabel("Replace  with what (optional)", this);
+        repl->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        repl->setWordWrap(true);
+        repl->setGeometry(tw(195, 465, 765, 615));
+        ReplaceText = new QComboBox(this);
+        ReplaceText->setEditable(true);
+        ReplaceText->setGeometry(tw(1065, 600, 3135, 300));
+        CaseMatch = new QCheckBox(" Match upper and lower case characters", this);
+        CaseMatch->setGeometry(tw(1065, 1080, 3135, 300));
+        OK = new QPushButton("OK", this);
+        OK->setGeometry(tw(4320, 120, 1095, 255));
+        Cancel = new QPushButton("Cancel", this);
+        Cancel->setGeometry(tw(4320, 600, 1095, 255));
+        OK->setAutoDefault(false);
+        Cancel->setAutoDefault(false);
+        setTabOrder(FindText, ReplaceText);
+        setTabOrder(ReplaceText, CaseMatch);
+        setTabOrder(CaseMatch, OK);
+        setTabOrder(OK, Cancel);
+        QObject::connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
+        QObject::connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
+        QObject::connect(CaseMatch, &QCheckBox::toggled, this, [this](bool on) { compare_ = on ? 0 : 1; });
+    }
+
+    // Shows the dialog modally with the prefill; returns when it is hidden.
+    void Run(const std::string& prefill)
+    {
+        if (parentWidget()) {
+            const QRect p = parentWidget()->geometry();
+            move(p.left() + (p.width() - width()) / 2, p.top() + (p.height() - height()) / 2);
+        }
+        FindText->setEditText(QString::fromLatin1(prefill.c_str()));
+        ReplaceText->setEditText(QString());
+        compare_ = app_.edit.FindCompareMode;
+        CaseMatch->setChecked(compare_ == 0);
+        FindText->setFocus();
+        cancelled_ = true;
+        exec();
+        if (cancelled_) app_.edit.FindDialog_Cancel();
+    }
+
+    QComboBox* FindText;
+    QComboBox* ReplaceText;
+    QCheckBox* CaseMatch;
+    QPushButton* OK;
+    QPushButton* Cancel;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape) return Cancel_Click();
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return OK_Click();
+        QDialog::keyPressEvent(e);
+    }
+    void reject() override { Cancel_Click(); }
+
+private:
+    void OK_Click()
+    {
+        cancelled_ = false;
+        app_.edit.FindDialog_OK(FindText->currentText().toLatin1().toStdString(),
+                                ReplaceText->currentText().toLatin1().toStdString(), compare_);
+        FindText->setFocus();
+        hide();
+        done(QDialog::Accepted);
+    }
+    void Cancel_Click()
+    {
+        cancelled_ = true;
+        FindText->setFocus();
+        done(QDialog::Rejected);
+    }
+
+    App& app_;
+    int compare_ = 1;
+    bool cancelled_ = true;
+};
+
+// ------------------------------------------------------------ tab panel
+
+namespace {
+
+class Ruler : public QWidget {
+public:
+    Ruler(App& app, QWidget* parent) : QWidget(parent), app_(app) { setFocusPolicy(Qt::ClickFocus); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const Edit& ed = app_.edit;
+        QPainter p(this);
+        p.fillRect(rect(), Qt::white);
+        const double pitch = ed.RulerColumnPitch;
+        p.setPen(Qt::black);
+        p.drawLine(QPointF(5, 16), QPointF(200 * pitch + 5, 16));
+        for (int i = 0; i <= 200; ++i) {
+            const double x = 5 + i * pitch;
+            const double top = i % 10 == 0 ? 0 : i % 5 == 0 ? 8 : 12;
+            p.drawLine(QPointF(x, top), QPointF(x, 16));
+        }
+        std::string face = app_.render.TermFontTable[1];
+        if (const auto z = face.find('\0'); z != std::string::npos) face.resize(z);
+        QFont f(QString::fromLatin1(face.c_str()));
+        f.setPixelSize(9);
+        p.setFont(f);
+        const int ascent = QFontMetrics(f).ascent();
+        for (int n = 1; n <= 20; ++n) {
+            const double base = 10 * n * pitch;
+            const QString num = QString::number(n);
+            const double left = n < 10 ? base - (n >= 2 ? 1 : 0) : base - pitch - 1;
+            p.drawText(QPointF(left, ascent), num);
+            p.drawText(QPointF(base + pitch, ascent), "0");
+        }
+        p.setPen(Qt::NoPen);
+        for (int c = 1; c <= 200; ++c) {
+            if (!ed.PanelTabStops[static_cast<std::size_t>(c - 1)]) continue;
+            p.setBrush(QColor(128, 128, 128));
+            p.drawEllipse(QPointF(pitch * c + 5, 19.5), 1.5, 1.5);
+        }
+        p.setBrush(QColor(255, 0, 0));
+        for (int c : {ed.PanelLeftMargin, ed.PanelRightMargin}) p.drawRect(QRectF(pitch * c + 5 - 1.5, 18, 3, 3));
+    }
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        app_.edit.TabRuler_MouseDown(static_cast<float>(e->position().x()));
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent*) override { app_.edit.port().Focus(1); }
+
+private:
+    App& app_;
+};
+
+} // namespace
+
+class TabPanelWidget : public QFrame {
+public:
+    TabPanelWidget(App& app, QWidget* parent) : QFrame(parent), app_(app)
+    {
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        setAutoFillBackground(true);
+        frame_ = new QFrame(this);
+        frame_->setAutoFillBackground(true);
+        QPalette red = frame_->palette();
+        red.setColor(QPalette::Window, QColor(255, 0, 0));
+        frame_->setPalette(red);
+        ruler_ = new Ruler(app_, frame_);
+        scroll_ = new QScrollBar(Qt::Horizontal, this);
+        scroll_->setRange(0, 100);
+        scroll_->setSingleStep(1);
+        scroll_->setPageStep(10);
+        QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
+            if (syncing_) return;
+            app_.edit.TabScrollValue = v;
+            ruler_->move(-8 * v, 0);
+        });
+        inner_ = new QFrame(this);
+        inner_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
+        const char* labels[6] = {"left", "right", "tab", "margin", "margin", "every"};
+        const int lx[3] = {90, 1410, 2730}, lw[3] = {495, 495, 450};
+        QFont small = font();
+        small.setPixelSize(10);
+        inner_->setFont(small);
+        for (int i = 0; i < 6; ++i) {
+            auto* l = new QLabel(labels[i], inner_);
+            QFont tiny = small;
+            tiny.setPixelSize(9);
+            l->setFont(tiny);
+            l->setGeometry(tw(lx[i % 3], i < 3 ? 60 : 225, lw[i % 3], 195));
+        }
+        const int bx[3] = {630, 1935, 3225}, ax[3] = {1110, 2430, 3705};
+        for (int i = 0; i < 3; ++i) {
+            box_[i] = new QLineEdit(inner_);
+            box_[i]->setGeometry(tw(bx[i], 90, 465, 315));
+            box_[i]->setMaxLength(i == 2 ? 3 : 4);
+            box_[i]->installEventFilter(this);
+            QObject::connect(box_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
+                app_.edit.TabBoxText[static_cast<std::size_t>(i)] = t.toLatin1().toStdString();
+            });
+            apply_[i] = new QPushButton(inner_);
+            apply_[i]->setGeometry(tw(ax[i], 90, 225, 315));
+            apply_[i]->setFocusPolicy(Qt::NoFocus);
+            QObject::connect(apply_[i], &QPushButton::clicked, this, [this, i] {
+                app_.edit.TabApply_Click(i);
+                Sync();
+            });
+        }
+        clearAll_ = new QPushButton("reset", inner_);
+        clearAll_->setGeometry(tw(4770, 90, 690, 315));
+        cancel_ = new QPushButton("cancel", inner_);
+        cancel_->setGeometry(tw(5460, 90, 690, 315));
+        close_ = new QPushButton("ok", inner_);
+        close_->setGeometry(tw(6150, 90, 690, 315));
+        QObject::connect(clearAll_, &QPushButton::clicked, this, [this] { app_.edit.TabClearAll_Click(); Sync(); });
+        QObject::connect(cancel_, &QPushButton::clicked, this, [this] { app_.edit.TabCancel_Click(); });
+        QObject::connect(close_, &QPushButton::clicked, this, [this] { app_.edit.TabClose_Click(); });
+        setTabOrder(close_, box_[0]);
+        setTabOrder(box_[0], box_[1]);
+        setTabOrder(box_[1], box_[2]);
+        setTabOrder(box_[2], clearAll_);
+        setTabOrder(clearAll_, cancel_);
+        hide();
+    }
+
+    void Sync()
+    {
+        Edit& ed = app_.edit;
+        syncing_ = true;
+        const int w = ed.TabPanelWidth;
+        setGeometry(0, 0, w, ed.TabPanelHeight);
+        const int rw = std::max(0, w - 6);
+        frame_->setGeometry(3, 3, rw, 30);
+        ruler_->resize(1616 + 8, 30);
+        scroll_->setGeometry(3, 33, rw, 21);
+        const int before = scroll_->value();
+        scroll_->setRange(0, ed.TabScrollMax);
+        scroll_->setValue(ed.TabScrollValue);
+        if (ed.RulerAtStart) {
+            ed.RulerAtStart = false;
+            ruler_->move(0, 0);
+        } else if (before != scroll_->value()) {
+            ruler_->move(-8 * scroll_->value(), 0);
+        }
+        scroll_->setEnabled(ed.TabScrollEnabled);
+        inner_->setGeometry(ed.SetTabPanelLeft / 15, 56, 464, 33);
+        for (int i = 0; i < 3; ++i) {
+            const QString t = QString::fromLatin1(ed.TabBoxText[static_cast<std::size_t>(i)].c_str());
+            if (box_[i]->text() != t) box_[i]->setText(t);
+        }
+        syncing_ = false;
+        if (isVisible() != ed.TabPanelVisible) {
+            setVisible(ed.TabPanelVisible);
+            if (ed.TabPanelVisible) raise();
+        }
+        ruler_->update();
+    }
+
+    void Focus(int target)
+    {
+        if (target == 1) close_->setFocus();
+        else if (target == 2) ruler_->setFocus();
+        else if (target >= 3 && target <= 5) box_[target - 3]->setFocus();
+    }
+
+protected:
+    // Keys the panel's controls leave: Esc cancels the panel, Enter on a
+    // button presses it.
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Escape) {
+            app_.edit.TabCancel_Click();
+            return;
+        }
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (auto* b = qobject_cast<QPushButton*>(QApplication::focusWidget())) {
+                b->click();
+                return;
+            }
+        }
+        QFrame::keyPressEvent(e);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        int i = -1;
+        for (int k = 0; k < 3; ++k)
+            if (watched == box_[k]) i = k;
+        if (i < 0) return QFrame::eventFilter(watched, event);
+        Edit& ed = app_.edit;
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* e = static_cast<QKeyEvent*>(event);
+            if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+                ed.TabApply_Click(i);
+                Sync();
+                return true;
+            }
+            if (e->key() == Qt::Key_Backspace) {
+                ed.TabBox_Backspace(i);
+                box_[i]->clear();
+                return true;
+            }
+            const QString t = e->text();
+            if (!t.isEmpty() && t[0].isPrint() && !(t[0] >= '0' && t[0] <= '9')) return true;
+            return false;
+        }
+        case QEvent::FocusIn:
+            ed.TabBox_GotFocus(i);
+            Sync();
+            box_[i]->selectAll();
+            return false;
+        case QEvent::FocusOut:
+            if (isVisible()) {
+                ed.TabBox_LostFocus(i);
+                Sync();
+            }
+            return false;
+        case QEvent::MouseButtonDblClick:
+            box_[i]->selectAll();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    App& app_;
+    QFrame* frame_;
+    Ruler* ruler_;
+    QScrollBar* scroll_;
+    QFrame* inner_;
+    QLineEdit* box_[3];
+    QPushButton* apply_[3];
+    QPushButton* clearAll_;
+    QPushButton* cancel_;
+    QPushButton* close_;
+    bool syncing_ = false;
+};
+
+// ------------------------------------------------------------ the window side
+
+EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(app), terminal_(terminal)
+{
+    QMenu* menu = terminal.EditMenu;
+    menu->addSeparator();
+    CutSelection = menu->addAction("Cu&t");
+    CopySelection = menu->addAction("&Copy");
+    PasteSelection = menu->addAction("&Paste");
+    menu->addSeparator();
+    SelectAll = menu->addAction("Select &All");
+    menu->addSeparator();
+    DefineFind = menu->addAction("&Find...");
+    FindStringMenu = menu->addAction("&Do Same Find Again");
+    ReplaceString = menu->addAction("&Replace");
+    Edit& ed = app_.edit;
+    auto run = [this](auto&& op) {
+        return [this, op] {
+            op();
+            Refresh();
+        };
+    };
+    connect(CutSelection, &QAction::triggered, this, run([&ed] { ed.CutSelection_Click(); }));
+    connect(CopySelection, &QAction::triggered, this, run([&ed] { ed.CopySelection_Click(); }));
+    connect(PasteSelection, &QAction::triggered, this, run([&ed] { ed.PasteSelection_Click(); }));
+    connect(SelectAll, &QAction::triggered, this, run([&ed] { ed.SelectAll_Click(); }));
+    connect(DefineFind, &QAction::triggered, this, run([&ed] { ed.DefineFind_Click(); }));
+    connect(FindStringMenu, &QAction::triggered, this, run([&ed] { ed.FindStringMenu_Click(); }));
+    connect(ReplaceString, &QAction::triggered, this, run([&ed] { ed.ReplaceString_Click(); }));
+
+    find_ = new FindStringDialog(app_, &terminal);
+    panel_ = new TabPanelWidget(app_, terminal.view());
+
+    view_ = terminal.view();
+    view_->mouseHandler = [this](QMouseEvent* e) {
+        DispatchPictureMouse(app_, PictureMouseFromQt(*e));
+        Refresh();
+        return true;
+    };
+    terminal.installEventFilter(this);
+
+    upkeep_.setInterval(150);
+    connect(&upkeep_, &QTimer::timeout, this, [this] {
+        const bool autoScroll = app_.edit.SelectMouseDown && app_.edit.SelectAutoScroll;
+        app_.edit.HeartbeatUpkeep();
+        SyncMenus();
+        if (autoScroll) Refresh();
+    });
+    upkeep_.start();
+    pasteTimer_.setInterval(10);
+    connect(&pasteTimer_, &QTimer::timeout, this, [this] {
+        app_.edit.PasteTick(app_.platform.MonotonicSeconds());
+        Refresh();
+    });
+    // Whether the clipboard holds text is kept up to date by its own signal,
+    // so that the heartbeat's check asks no other program.
+    QClipboard* cb = QGuiApplication::clipboard();
+    auto clipChanged = [this, cb] {
+        const QMimeData* d = cb->mimeData();
+        clipboardHasText_ = d && d->hasText() && !d->text().isEmpty();
+    };
+    connect(cb, &QClipboard::dataChanged, this, clipChanged);
+    clipChanged();
+    ed.SetPort(this);
+    SyncMenus();
+}
+
+EditWindow::~EditWindow()
+{
+    // The window's menus and panel may be gone already: the port goes first.
+    app_.edit.SetPort(nullptr);
+    app_.edit.PasteAbort();
+    if (view_) view_->mouseHandler = nullptr;
+}
+
+bool EditWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A paste waiting for the host ends with the window.
+    if (watched == &terminal_ && event->type() == QEvent::Close) app_.edit.PasteAbort();
+    return QObject::eventFilter(watched, event);
+}
+
+void EditWindow::Refresh()
+{
+    app_.render.DisplayTermScreen();
+    if (view_) view_->SyncFromModel();
+    panel_->Sync();
+    SyncMenus();
+}
+
+void EditWindow::SyncMenus()
+{
+    const Edit& ed = app_.edit;
+    const bool local = !app_.settings.ControlCodeFlag;
+    const std::pair<QAction*, QKeySequence> items[] = {
+        {CutSelection, QKeySequence(Qt::CTRL | Qt::Key_X)},  {CopySelection, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {PasteSelection, QKeySequence(Qt::CTRL | Qt::Key_V)}, {SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {DefineFind, QKeySequence(Qt::CTRL | Qt::Key_F)},     {FindStringMenu, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {ReplaceString, QKeySequence(Qt::CTRL | Qt::Key_R)},
+    };
+    for (const auto& [action, keys] : items)
+        if (action->shortcut() != (local ? keys : QKeySequence())) action->setShortcut(local ? keys : QKeySequence());
+    // The entries without shortcuts are always enabled; the selection logic
+    // enables and disables only Cut and Copy with their shortcuts, and the
+    // clipboard's content Paste.
+    CutSelection->setEnabled(!local || ed.CutSelectionEnabled);
+    CopySelection->setEnabled(!local || ed.CopySelectionEnabled);
+    PasteSelection->setEnabled(!local || ed.PasteSelectionEnabled);
+}
+
+bool EditWindow::ClipboardHasText() { return clipboardHasText_; }
+
+std::string EditWindow::ClipboardText()
+{
+    QString t = QGuiApplication::clipboard()->text();
+    // Lines end in CR LF, as the paste expects.
+    t.replace("\r\n", "\n");
+    t.replace('\r', '\n');
+    t.replace("\n", "\r\n");
+    return t.toLatin1().toStdString();
+}
+
+void EditWindow::SetClipboardText(const std::string& text)
+{
+    QClipboard* cb = QGuiApplication::clipboard();
+    cb->clear();
+    cb->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void EditWindow::ShowFindDialog(const std::string& findText)
+{
+    find_->Run(findText);
+    if (view_) view_->TerminalWindow()->setFocus();
+}
+
+void EditWindow::SetBusy(bool busy)
+{
+    if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else QApplication::restoreOverrideCursor();
+}
+
+void EditWindow::EditStateChanged() { SyncMenus(); }
+
+void EditWindow::SetPasteTimer(bool running)
+{
+    if (running) pasteTimer_.start();
+    else pasteTimer_.stop();
+}
+
+void EditWindow::TabPanelChanged() { panel_->Sync(); }
+
+void EditWindow::Focus(int target)
+{
+    if (target == 0) {
+        if (view_) view_->TerminalWindow()->setFocus();
+        return;
+    }
+    panel_->Focus(target);
+}
+
+} // namespace mv

@@ -1,0 +1,147 @@
+// Paste: online, line by line paced by the host's DC1 through the recording
+// link; offline, into display memory at the cursor.
+
+#include "EditFixture.h"
+#include "display/DisplayMemoryTestAccess.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using edittest::EditTerm;
+
+struct OnlineStep {
+    double at;       // clock
+    bool dc1;        // the host sent DC1 before this tick
+    std::string sentSoFar;
+};
+
+TEST(PasteOnline, LinesArePacedByDC1OrASecond)
+{
+    const struct {
+        const char* name;
+        const char* clip;
+        bool autoLF;
+        std::vector<OnlineStep> steps;
+        bool dc1After;
+    } cases[] = {
+        {"three lines, each after a DC1 or a second",
+         "one\r\ntwo\r\nthree\r\n",
+         false,
+         {{0.0, false, ""}, {0.5, false, ""}, {0.6, true, "one\r"}, {1.2, false, "one\r"}, {1.7, false, "one\rtwo\r"},
+          {1.8, true, "one\rtwo\rthree\r"}},
+         false},
+        {"a last piece without CR leaves DC1 set", "ab\r\ncd", false, {{0.0, true, "ab\r"}, {0.1, true, "ab\rcd"}}, true},
+        {"auto line feed adds the line feed", "x\r\n", true, {{0.0, true, std::string("x\r\0\n", 4)}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        t.rows({"screen"});
+        t.app().comm.RemoteMode = true;
+        t.app().comm.AutoLF = c.autoLF;
+        t.app().comm.connection.ConnectType = 2;
+        t.port().SetClipboardText(c.clip);
+        t.mem().DC1Received = false;
+        t.now = 0;
+        bool started = false;
+        for (const OnlineStep& s : c.steps) {
+            if (s.dc1) t.mem().DC1Received = true;
+            t.now = s.at;
+            if (!started) {
+                t.ed().PasteSelection_Click();
+                started = true;
+            } else {
+                t.ed().PasteTick(s.at);
+            }
+            EXPECT_EQ(t.sent(), s.sentSoFar) << "at " << s.at;
+        }
+        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.port().pasteTimer);
+        EXPECT_EQ(t.mem().DC1Received, c.dc1After);
+        EXPECT_FALSE(t.app().render.InsertStatus.Visible);  // insert mode as it was
+    }
+}
+
+TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
+{
+    EditTerm t;
+    t.rows({"screen"});
+    t.app().comm.RemoteMode = true;
+    t.port().SetClipboardText("a\r\nb\r\n");
+    t.mem().DC1Received = false;
+    t.now = 0;
+    t.ed().PasteSelection_Click();
+    EXPECT_TRUE(t.ed().PasteInProgress);
+    EXPECT_TRUE(t.port().pasteTimer);
+    EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+    t.ed().PasteSelection_Click();
+    t.ed().TerminalWindow_MouseDown(2, 0, 20, 20);
+    t.ed().PasteTick(0.5);
+    EXPECT_EQ(t.sent(), "");
+    t.ed().PasteTick(1.1);
+    EXPECT_EQ(t.sent(), "a\r");
+    t.ed().PasteAbort();
+    EXPECT_FALSE(t.ed().PasteInProgress);
+    EXPECT_FALSE(t.port().pasteTimer);
+    t.ed().PasteTick(5);
+    EXPECT_EQ(t.sent(), "a\r");
+}
+
+TEST(PasteOnline, ASelectionIsCutFirst)
+{
+    EditTerm t;
+    t.rows({"hello world"});
+    t.app().comm.RemoteMode = true;
+    t.port().SetClipboardText("z");
+    t.mem().DC1Received = true;
+    t.select(0, 5, 0, 1001);
+    t.ed().PasteSelection_Click();
+    EXPECT_EQ(t.row(0), "hello");
+    EXPECT_EQ(t.sent(), "z");
+}
+
+TEST(PasteOffline, IntoTheMiddleOfARow)
+{
+    const struct {
+        const char* name;
+        const char* clip;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"two lines", "ab\r\ncd", {"HELLO ab", "cdWORLD", "below"}},
+        {"one character", "x", {"HELLO xWORLD", "below"}},
+        {"a final break", "q\r\n", {"HELLO q", "WORLD", "below"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        t.rows({"HELLO WORLD", "below"});
+        mv::RawMemory(t.mem()).CurCol = 6;
+        t.port().SetClipboardText(c.clip);
+        t.ed().PasteSelection_Click();
+        std::vector<std::string> now;
+        for (int r = 0; r <= t.mem().LastRow(); ++r) now.push_back(t.row(r));
+        EXPECT_EQ(now, c.after);
+        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+        EXPECT_EQ(t.sent(), "");
+    }
+}
+
+TEST(PasteOffline, BlockModeWritesLocallyAndEmptyClipboardDoesNothing)
+{
+    EditTerm t;
+    t.rows({"abc"});
+    t.app().comm.RemoteMode = true;
+    t.app().fkeys.XmitMode = 4;
+    mv::RawMemory(t.mem()).CurCol = 3;
+    t.ed().PasteSelection_Click();  // nothing on the clipboard
+    EXPECT_EQ(t.row(0), "abc");
+    EXPECT_FALSE(t.ed().PasteInProgress);
+    t.port().SetClipboardText("def");
+    t.ed().PasteSelection_Click();
+    EXPECT_EQ(t.row(0), "abcdef");
+    EXPECT_EQ(t.sent(), "");
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// Selection and the system clipboard on a real X server (Xvfb): a drag in
+// the terminal window selects, Ctrl+C puts the text where xclip reads it,
+// and text that xclip put on the clipboard is pasted with Ctrl+V. The window
+// runs in a child process (this executable again, on the xcb platform).
+
+#include "support/TestApp.h"
+
+#include "display/gui/TerminalView.h"
+#include "shell/gui/MV.h"
+#include "shell/gui/Terminal.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+TEST(XvfbClipboardChild, Window)
+{
+    if (!std::getenv("MORVEX_CLIP_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb clipboard test";
+    mvtest::TestApp app(200);
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    mv::Terminal* t = splash.terminal();
+    ASSERT_NE(t, nullptr);
+    app->shell.PictureInterval.stop();
+    app->shell.PictureInterval_Timer();
+    app->settings.HostCharacterSet = "Latin1";
+    app->comm.RemoteMode = false;
+    app->host.ReceiveBuffer += "copy this text\r\nsecond line";
+    app->host.PollingCommBuffer();
+    t->activateWindow();
+    QWidget* picture = t->view()->TerminalWindow();
+    picture->setFocus();
+    QCoreApplication::processEvents();
+    const QPoint at = picture->mapTo(t, QPoint(0, 0));
+    const mv::Rendering& r = app->render;
+    std::printf("READY %llu %d %d %d %d %d %d\n", static_cast<unsigned long long>(t->winId()), at.x(), at.y(),
+                r.TextOriginX, r.TextOriginY, r.CellWidth, r.CellHeight);
+    std::fflush(stdout);
+
+    auto done = [&] {
+        const mv::DisplayMemory& m = app->mem;
+        for (int row = 0; row <= m.LastRow(); ++row)
+            if (m.TextBuf1()[static_cast<std::size_t>(row)].find('#') != std::string::npos) return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 40000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+    for (int row = 0; row <= app->mem.LastRow() && row < 5; ++row)
+        std::printf("LINE %d [%s]\n", row, app->mem.TextBuf1()[static_cast<std::size_t>(row)].c_str());
+    std::printf("END\n");
+    std::fflush(stdout);
+}
+
+TEST(XvfbClipboard, SelectCopyAndPasteWithOtherPrograms)
+{
+    if (std::getenv("MORVEX_CLIP_CHILD")) GTEST_SKIP() << "the child runs only the window";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    const QString xclip = QStandardPaths::findExecutable("xclip");
+    if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty()) GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
+
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QString display;
+    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
+        server.waitForReadyRead(100);
+        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
+    display = ":" + display;
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.insert("DISPLAY", display);
+
+    QProcess child;
+    QProcessEnvironment env = xenv;
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("MORVEX_CLIP_CHILD", "1");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=XvfbClipboardChild.*"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    std::string out;
+    unsigned long long win = 0;
+    int px = 0, py = 0, ox = 0, oy = 0, cw = 0, ch = 0;
+    for (int k = 0; k < 300 && win == 0; ++k) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput().toStdString();
+        if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos)
+            std::sscanf(out.c_str() + p, "READY %llu %d %d %d %d %d %d", &win, &px, &py, &ox, &oy, &cw, &ch);
+    }
+    if (win == 0) {
+        child.kill();
+        child.waitForFinished(5000);
+        out += child.readAllStandardError().toStdString();
+        server.kill();
+        server.waitForFinished(5000);
+        if (out.find("platform plugin") != std::string::npos) GTEST_SKIP() << "Qt's X11 platform plugin cannot run here: " << out;
+        FAIL() << "the window did not come up: " << out;
+    }
+
+    auto run = [&](const QString& program, const QStringList& args, const QByteArray& input = {}) {
+        QProcess x;
+        x.setProcessEnvironment(xenv);
+        x.start(program, args);
+        if (!input.isNull()) {
+            x.write(input);
+            x.closeWriteChannel();
+        }
+        x.waitForFinished(20000);
+        return x.readAllStandardOutput();
+    };
+    const QString w = QString::number(win);
+    // The window-relative pixel of a cell: a fraction across column col of line L.
+    auto cell = [&](int col, double frac, int line) {
+        return QStringList{QString::number(px + ox + static_cast<int>((col + frac) * cw)),
+                           QString::number(py + oy + line * ch + ch / 2)};
+    };
+    auto mouse = [&](const QStringList& xy, const QString& action) {
+        run(xdotool, QStringList{"mousemove", "--window", w} + xy);
+        QThread::msleep(60);
+        if (!action.isEmpty()) run(xdotool, action.split(' '));
+        QThread::msleep(60);
+    };
+    run(xdotool, {"windowactivate", "--sync", w});
+    run(xdotool, {"windowfocus", "--sync", w});
+    // Drag over "this" (columns 5 to 8) and copy.
+    mouse(cell(5, 0.5, 0), "mousedown 1");
+    mouse(cell(7, 0.5, 0), "");
+    mouse(cell(8, 0.75, 0), "");
+    mouse(cell(8, 0.75, 0), "mouseup 1");
+    run(xdotool, {"key", "--delay", "60", "ctrl+c"});
+    QThread::msleep(300);
+    const QByteArray copied = run(xclip, {"-o", "-selection", "clipboard"});
+
+    // Another program's text pasted after "second".
+    run(xclip, {"-i", "-selection", "clipboard"}, QByteArray("PASTED"));
+    QThread::msleep(300);
+    mouse(cell(6, 0.1, 1), "click 1");
+    run(xdotool, {"key", "--delay", "60", "ctrl+v"});
+    QThread::msleep(300);
+    run(xdotool, {"type", "--delay", "40", "#"});
+
+    ASSERT_TRUE(child.waitForFinished(60000)) << out;
+    out += child.readAllStandardOutput().toStdString();
+    server.terminate();
+    server.waitForFinished(5000);
+
+    EXPECT_EQ(copied.toStdString(), "this");
+    ASSERT_NE(out.find("END"), std::string::npos) << out;
+    EXPECT_NE(out.find("LINE 0 [copy this text]"), std::string::npos) << out;
+    EXPECT_NE(out.find("LINE 1 [secondPASTED"), std::string::npos) << out;
+}
+
+} // namespace
