@@ -30,7 +30,7 @@ mkdir -p "$work/home"
 env -u QT_QPA_PLATFORM MORVEX_HOME="$work/home" HOME="$work" XDG_DATA_HOME="$work/data" "$program" >"$work/run.log" 2>&1 &
 mvpid=$!
 
-main=$(timeout 20 xdotool search --sync --name '^Morvex$' | tail -n1)
+main=$(timeout 20 xdotool search --sync --onlyvisible --name 'Morvex$' | tail -n1)
 [ -n "$main" ] || { echo "the main window did not appear"; cat "$work/run.log"; exit 1; }
 sleep 1.5
 
@@ -40,8 +40,9 @@ open_dialog() {
   local i
   for i in 1 2 3 4 5; do
     # The splash window bears the same name: take the visible one.
-    main=$(xdotool search --onlyvisible --name '^Morvex$' | tail -n1)
+    main=$(xdotool search --onlyvisible --name 'Morvex$' | tail -n1)
     # Without a window manager a click gives the main window the keyboard.
+    xdotool windowfocus --sync "$main" 2>/dev/null
     xdotool mousemove --window "$main" 200 150 click 1
     sleep 0.3
     xdotool key --clearmodifiers "$menu_key"
