@@ -3,7 +3,7 @@
 // 24 lines of 80 columns), rows put straight into display memory, the edit
 // operations' recording port and a clock the test moves.
 
-#include "host/HostTestSupport.h"
+#include "host/stream/HostTestSupport.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <string>

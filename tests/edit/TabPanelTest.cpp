@@ -2,7 +2,7 @@
 // copy; Close applies it to the terminal, Cancel drops it.
 
 #include "EditFixture.h"
-#include "keyboard/KeyboardFixture.h"
+#include "keyboard/keys/KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 

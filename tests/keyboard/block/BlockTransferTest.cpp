@@ -1,7 +1,7 @@
 // Enter, the host's block read and the Enter-key definition, seen from the
 // host: the bytes the terminal sends now and at the host's DC1.
 
-#include "host_dialogue/DialogueFixture.h"
+#include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Format-mode field procedures over display memory: clearing, cursor
 // placement and scrolling a field into view.
 
-#include "host_dialogue/DialogueFixture.h"
+#include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 namespace mvtest {

@@ -1,7 +1,7 @@
 // A scripted host puts a form on the screen in format and block mode; the
 // user fills the fields and presses Enter; the host receives the fields.
 
-#include "keyboard/KeyboardFixture.h"
+#include "keyboard/keys/KeyboardFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A terminal driven through its key handlers, with a recording link.
 
-#include "host/HostTestSupport.h"
+#include "host/stream/HostTestSupport.h"
 #include "keyboard/KeyInput.h"
 
 #include <string>

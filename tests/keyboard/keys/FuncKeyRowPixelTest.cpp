@@ -3,7 +3,7 @@
 // colour, and a palette change recolouring the row.
 
 #include "display/gui/TerminalView.h"
-#include "render/RenderFixture.h"
+#include "display/render/RenderFixture.h"
 
 #include <QApplication>
 #include <QPalette>
