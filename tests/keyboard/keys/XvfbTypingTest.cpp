@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,64 +92,106 @@ TEST(XvfbTypingChild, Window)
     std::fflush(stdout);
 }
 
-TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
-{
-    if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
-    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+// A private X server and the window's child process on it; skip says why
+// the test cannot run here (empty when it runs).
+struct XvfbChild {
+    QProcess server, child;
+    QString display, winId, xdotool;
+    std::string out, skip, failure;
 
-    // The server picks a free display and writes its number.
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QString display;
-    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-        server.waitForReadyRead(100);
-        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
-    display = ":" + display;
+    explicit XvfbChild(const QString& childFilter)
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        xdotool = QStandardPaths::findExecutable("xdotool");
+        if (xvfb.isEmpty() || xdotool.isEmpty()) {
+            skip = "Xvfb or xdotool is not installed";
+            return;
+        }
+        // The server picks a free display and writes its number.
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(10000)) {
+            failure = "Xvfb did not start";
+            return;
+        }
+        for (int k = 0; k < 100 && display.isEmpty(); ++k) {
+            server.waitForReadyRead(100);
+            display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+        }
+        if (display.isEmpty()) {
+            failure = "Xvfb gave no display number";
+            return;
+        }
+        display = ":" + display;
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", display);
-    env.insert("MORVEX_KB_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=XvfbTypingChild.*"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    std::string out;
-    std::string winId;
-    for (int k = 0; k < 300 && winId.empty(); ++k) {
-        child.waitForReadyRead(100);
-        out += child.readAllStandardOutput().toStdString();
-        if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos)
-            winId = out.substr(p + 6, out.find('\n', p) - p - 6);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+        env.insert("MORVEX_KB_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + childFilter});
+        if (!child.waitForStarted(10000)) {
+            failure = "the child did not start";
+            return;
+        }
+        std::string id;
+        for (int k = 0; k < 300 && id.empty(); ++k) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput().toStdString();
+            if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos)
+                id = out.substr(p + 6, out.find('\n', p) - p - 6);
+        }
+        if (id.empty()) {
+            child.kill();
+            child.waitForFinished(5000);
+            out += child.readAllStandardError().toStdString();
+            if (out.find("platform plugin") != std::string::npos)
+                skip = "Qt's X11 platform plugin cannot run here: " + out;
+            else
+                failure = "the window did not come up: " + out;
+            return;
+        }
+        winId = QString::fromStdString(id);
+        xdo({"windowfocus", "--sync", winId});
     }
-    if (winId.empty()) {
-        child.kill();
-        child.waitForFinished(5000);
-        out += child.readAllStandardError().toStdString();
-        server.kill();
-        server.waitForFinished(5000);
-        if (out.find("platform plugin") != std::string::npos)
-            GTEST_SKIP() << "Qt's X11 platform plugin cannot run here: " << out;
-        FAIL() << "the window did not come up: " << out;
+    ~XvfbChild()
+    {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(5000);
+        }
     }
-
-    auto xdo = [&](const QStringList& args) {
+    void xdo(const QStringList& args)
+    {
         QProcess x;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert("DISPLAY", display);
         x.setProcessEnvironment(e);
         x.start(xdotool, args);
         x.waitForFinished(20000);
-    };
-    const QString w = QString::fromStdString(winId);
-    xdo({"windowfocus", "--sync", w});
-    auto type = [&](const QString& s) { xdo({"type", "--delay", "40", s}); };
-    auto key = [&](const QString& k) { xdo({"key", "--delay", "60", k}); };
+    }
+    void type(const QString& s) { xdo({"type", "--delay", "40", s}); }
+    void key(const QString& k) { xdo({"key", "--delay", "60", k}); }
+    // Waits for the child's end and collects everything it printed.
+    bool Finish(int ms)
+    {
+        const bool ended = child.waitForFinished(ms);
+        out += child.readAllStandardOutput().toStdString();
+        return ended;
+    }
+};
+
+TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
+{
+    if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
+    XvfbChild x("XvfbTypingChild.*");
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    auto type = [&](const QString& t) { x.type(t); };
+    auto key = [&](const QString& k) { x.key(k); };
     type("Hello typed");
     key("Return");
     // Insert mode: Insert toggles at its release; the character goes in before "ab".
@@ -175,10 +219,8 @@ TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
     key("ctrl+shift+F12");
     type("#");
 
-    ASSERT_TRUE(child.waitForFinished(60000)) << out;
-    out += child.readAllStandardOutput().toStdString();
-    server.terminate();
-    server.waitForFinished(5000);
+    ASSERT_TRUE(x.Finish(60000)) << x.out;
+    const std::string& out = x.out;
 
     std::map<int, std::string> lines, sets;
     int flag = -1;
@@ -206,6 +248,76 @@ TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
     }
     EXPECT_EQ(setOfQ, 'O');
     EXPECT_EQ(flag, 0);
+}
+
+// The child of the online test: the main window connected over Telnet to a
+// peer on 127.0.0.1 inside this process; it reports the bytes the peer
+// received once a '#' has come (or 40 s pass).
+TEST(XvfbTypingOnlineChild, Window)
+{
+    if (!std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb typing test";
+    QTcpServer peer;
+    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
+    mvtest::TestApp app(60);
+    app->comm.openLink = nullptr;  // the real Telnet link
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    mv::Terminal* t = splash.terminal();
+    ASSERT_NE(t, nullptr);
+    app->shell.PictureInterval.stop();
+    app->shell.PictureInterval_Timer();
+    // The settings the load read name no host here: connect to the peer.
+    mv::ConnectionSettings& c = app->comm.connection;
+    c.ConnectType = 1;
+    c.NetworkType = 0;
+    c.TelnetAddr[0] = "127.0.0.1";
+    c.TelnetPort = peer.serverPort();
+    app->comm.Connect_Click();
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.hasPendingConnections() && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        peer.waitForNewConnection(20);
+    }
+    QTcpSocket* host = peer.nextPendingConnection();
+    ASSERT_NE(host, nullptr);
+    ASSERT_TRUE(app->comm.RemoteMode);
+    t->activateWindow();
+    t->view()->TerminalWindow()->setFocus();
+    QCoreApplication::processEvents();
+    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
+    std::fflush(stdout);
+
+    std::string received;
+    while (received.find('#') == std::string::npos && clock.elapsed() < 40000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        received += host->readAll().toStdString();
+        QThread::msleep(5);
+    }
+    std::printf("RECEIVED %s\n", Hex(received).c_str());
+    std::printf("END\n");
+    std::fflush(stdout);
+}
+
+TEST(XvfbTyping, OnlineTypingReachesATelnetPeer)
+{
+    if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
+    XvfbChild x("XvfbTypingOnlineChild.*");
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    x.type("ls -l");
+    x.key("Return");
+    x.key("Up");
+    x.type("#");
+    ASSERT_TRUE(x.Finish(60000)) << x.out;
+    const std::size_t p = x.out.find("RECEIVED ");
+    ASSERT_NE(p, std::string::npos) << x.out;
+    const std::string received = Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    // Typed text goes out as typed and Return as CR; without transmit
+    // functions the cursor key moves the cursor here and sends nothing.
+    EXPECT_NE(received.find("ls -l\r#"), std::string::npos) << Hex(received);
+    EXPECT_EQ(received.find('\x1b'), std::string::npos) << Hex(received);
 }
 
 } // namespace
