@@ -51,7 +51,7 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
     std::string text;
     for (int i = 0; i < 120; ++i) text += static_cast<char>('A' + i % 26);
     app->comm.xmitchar(text, false);
-    EXPECT_EQ(pty->ReadUntil(text.substr(100)), text);
+    EXPECT_EQ(pty->ReadUntil(text), text);
     const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
     std::size_t lines = 0;
     for (std::size_t p = trace.find("Transmitted:"); p != std::string::npos; p = trace.find("Transmitted:", p + 1))
