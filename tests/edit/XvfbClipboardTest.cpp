@@ -4,6 +4,7 @@
 // runs in a child process (this executable again, on the xcb platform).
 
 #include "support/TestApp.h"
+#include "support/XvfbChild.h"
 
 #include "display/gui/TerminalView.h"
 #include "shell/gui/MV.h"
@@ -68,60 +69,17 @@ TEST(XvfbClipboardChild, Window)
 TEST(XvfbClipboard, SelectCopyAndPasteWithOtherPrograms)
 {
     if (std::getenv("MORVEX_CLIP_CHILD")) GTEST_SKIP() << "the child runs only the window";
-    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    const QString xdotool = QStandardPaths::findExecutable("xdotool");
     const QString xclip = QStandardPaths::findExecutable("xclip");
-    if (xvfb.isEmpty() || xdotool.isEmpty() || xclip.isEmpty()) GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
-
-    QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QString display;
-    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-        server.waitForReadyRead(100);
-        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
-    display = ":" + display;
-    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
-    xenv.insert("DISPLAY", display);
-
-    QProcess child;
-    QProcessEnvironment env = xenv;
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("MORVEX_CLIP_CHILD", "1");
-    child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=XvfbClipboardChild.*"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    std::string out;
+    if (xclip.isEmpty()) GTEST_SKIP() << "xclip is not installed";
+    mvtest::XvfbChild x("XvfbClipboardChild.*", "MORVEX_CLIP_CHILD");
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
     unsigned long long win = 0;
     int px = 0, py = 0, ox = 0, oy = 0, cw = 0, ch = 0;
-    for (int k = 0; k < 300 && win == 0; ++k) {
-        child.waitForReadyRead(100);
-        out += child.readAllStandardOutput().toStdString();
-        if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos)
-            std::sscanf(out.c_str() + p, "READY %llu %d %d %d %d %d %d", &win, &px, &py, &ox, &oy, &cw, &ch);
-    }
-    if (win == 0) {
-        child.kill();
-        child.waitForFinished(5000);
-        out += child.readAllStandardError().toStdString();
-        server.kill();
-        server.waitForFinished(5000);
-        if (out.find("platform plugin") != std::string::npos) GTEST_SKIP() << "Qt's X11 platform plugin cannot run here: " << out;
-        FAIL() << "the window did not come up: " << out;
-    }
-
+    std::sscanf(x.readyLine.c_str(), "READY %llu %d %d %d %d %d %d", &win, &px, &py, &ox, &oy, &cw, &ch);
+    const QString xdotool = x.xdotool;
     auto run = [&](const QString& program, const QStringList& args, const QByteArray& input = {}) {
-        QProcess x;
-        x.setProcessEnvironment(xenv);
-        x.start(program, args);
-        if (!input.isNull()) {
-            x.write(input);
-            x.closeWriteChannel();
-        }
-        x.waitForFinished(20000);
-        return x.readAllStandardOutput();
+        return x.run(program, args, input);
     };
     const QString w = QString::number(win);
     // The window-relative pixel of a cell: a fraction across column col of line L.
@@ -154,10 +112,8 @@ TEST(XvfbClipboard, SelectCopyAndPasteWithOtherPrograms)
     QThread::msleep(300);
     run(xdotool, {"type", "--delay", "40", "#"});
 
-    ASSERT_TRUE(child.waitForFinished(60000)) << out;
-    out += child.readAllStandardOutput().toStdString();
-    server.terminate();
-    server.waitForFinished(5000);
+    ASSERT_TRUE(x.Finish(60000)) << x.out;
+    const std::string& out = x.out;
 
     EXPECT_EQ(copied.toStdString(), "this");
     ASSERT_NE(out.find("END"), std::string::npos) << out;

@@ -5,6 +5,7 @@
 // starts the server, types and reads the child's report.
 
 #include "support/TestApp.h"
+#include "support/XvfbChild.h"
 
 #include "display/DisplayMemoryRuns.h"
 #include "display/gui/TerminalView.h"
@@ -92,102 +93,10 @@ TEST(XvfbTypingChild, Window)
     std::fflush(stdout);
 }
 
-// A private X server and the window's child process on it; skip says why
-// the test cannot run here (empty when it runs).
-struct XvfbChild {
-    QProcess server, child;
-    QString display, winId, xdotool;
-    std::string out, skip, failure;
-
-    explicit XvfbChild(const QString& childFilter)
-    {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xvfb.isEmpty() || xdotool.isEmpty()) {
-            skip = "Xvfb or xdotool is not installed";
-            return;
-        }
-        // The server picks a free display and writes its number.
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        if (!server.waitForStarted(10000)) {
-            failure = "Xvfb did not start";
-            return;
-        }
-        for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-            server.waitForReadyRead(100);
-            display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-        }
-        if (display.isEmpty()) {
-            failure = "Xvfb gave no display number";
-            return;
-        }
-        display = ":" + display;
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", display);
-        env.insert("MORVEX_KB_CHILD", "1");
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + childFilter});
-        if (!child.waitForStarted(10000)) {
-            failure = "the child did not start";
-            return;
-        }
-        std::string id;
-        for (int k = 0; k < 300 && id.empty(); ++k) {
-            child.waitForReadyRead(100);
-            out += child.readAllStandardOutput().toStdString();
-            if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos)
-                id = out.substr(p + 6, out.find('\n', p) - p - 6);
-        }
-        if (id.empty()) {
-            child.kill();
-            child.waitForFinished(5000);
-            out += child.readAllStandardError().toStdString();
-            if (out.find("platform plugin") != std::string::npos)
-                skip = "Qt's X11 platform plugin cannot run here: " + out;
-            else
-                failure = "the window did not come up: " + out;
-            return;
-        }
-        winId = QString::fromStdString(id);
-        xdo({"windowfocus", "--sync", winId});
-    }
-    ~XvfbChild()
-    {
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished(5000);
-        }
-        if (server.state() != QProcess::NotRunning) {
-            server.terminate();
-            server.waitForFinished(5000);
-        }
-    }
-    void xdo(const QStringList& args)
-    {
-        QProcess x;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert("DISPLAY", display);
-        x.setProcessEnvironment(e);
-        x.start(xdotool, args);
-        x.waitForFinished(20000);
-    }
-    void type(const QString& s) { xdo({"type", "--delay", "40", s}); }
-    void key(const QString& k) { xdo({"key", "--delay", "60", k}); }
-    // Waits for the child's end and collects everything it printed.
-    bool Finish(int ms)
-    {
-        const bool ended = child.waitForFinished(ms);
-        out += child.readAllStandardOutput().toStdString();
-        return ended;
-    }
-};
-
 TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
 {
     if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
-    XvfbChild x("XvfbTypingChild.*");
+    mvtest::XvfbChild x("XvfbTypingChild.*", "MORVEX_KB_CHILD");
     if (!x.skip.empty()) GTEST_SKIP() << x.skip;
     ASSERT_TRUE(x.failure.empty()) << x.failure;
     auto type = [&](const QString& t) { x.type(t); };
@@ -303,7 +212,7 @@ TEST(XvfbTypingOnlineChild, Window)
 TEST(XvfbTyping, OnlineTypingReachesATelnetPeer)
 {
     if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
-    XvfbChild x("XvfbTypingOnlineChild.*");
+    mvtest::XvfbChild x("XvfbTypingOnlineChild.*", "MORVEX_KB_CHILD");
     if (!x.skip.empty()) GTEST_SKIP() << x.skip;
     ASSERT_TRUE(x.failure.empty()) << x.failure;
     x.type("ls -l");

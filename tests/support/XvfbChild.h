@@ -1,0 +1,122 @@
+#pragma once
+// A window test on a real X server: a private Xvfb and this test executable
+// started again as a child on it (Qt's xcb platform), which shows the window
+// and prints "READY <window id>"; the parent types and clicks with xdotool.
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace mvtest {
+
+// A private X server and the window's child process on it; skip says why
+// the test cannot run here (empty when it runs).
+struct XvfbChild {
+    QProcess server, child;
+    QString display, winId, xdotool;
+    std::string out, skip, failure;
+    std::string readyLine;  // the child's READY line
+
+    // childFilter: the child's gtest filter; childMark: the environment variable
+    // that tells the child it is one.
+    XvfbChild(const QString& childFilter, const char* childMark)
+    {
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        xdotool = QStandardPaths::findExecutable("xdotool");
+        if (xvfb.isEmpty() || xdotool.isEmpty()) {
+            skip = "Xvfb or xdotool is not installed";
+            return;
+        }
+        // The server picks a free display and writes its number.
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        if (!server.waitForStarted(10000)) {
+            failure = "Xvfb did not start";
+            return;
+        }
+        for (int k = 0; k < 100 && display.isEmpty(); ++k) {
+            server.waitForReadyRead(100);
+            display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+        }
+        if (display.isEmpty()) {
+            failure = "Xvfb gave no display number";
+            return;
+        }
+        display = ":" + display;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+        env.insert(QString::fromLatin1(childMark), "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + childFilter});
+        if (!child.waitForStarted(10000)) {
+            failure = "the child did not start";
+            return;
+        }
+        // The child prints "READY <window id> [more]" once its window is up.
+        std::string id;
+        for (int k = 0; k < 300 && id.empty(); ++k) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput().toStdString();
+            if (auto p = out.find("READY "); p != std::string::npos && out.find('\n', p) != std::string::npos) {
+                readyLine = out.substr(p, out.find('\n', p) - p);
+                id = readyLine.substr(6, readyLine.find(' ', 6) - 6);
+            }
+        }
+        if (id.empty()) {
+            child.kill();
+            child.waitForFinished(5000);
+            out += child.readAllStandardError().toStdString();
+            if (out.find("platform plugin") != std::string::npos)
+                skip = "Qt's X11 platform plugin cannot run here: " + out;
+            else
+                failure = "the window did not come up: " + out;
+            return;
+        }
+        winId = QString::fromStdString(id);
+        xdo({"windowfocus", "--sync", winId});
+    }
+    ~XvfbChild()
+    {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(5000);
+        }
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(5000);
+        }
+    }
+    // Runs a program on the display (input, when given, goes to its
+    // standard input) and returns its output.
+    QByteArray run(const QString& program, const QStringList& args, const QByteArray& input = {})
+    {
+        QProcess x;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DISPLAY", display);
+        x.setProcessEnvironment(e);
+        x.start(program, args);
+        if (!input.isNull()) {
+            x.write(input);
+            x.closeWriteChannel();
+        }
+        x.waitForFinished(20000);
+        return x.readAllStandardOutput();
+    }
+    void xdo(const QStringList& args) { run(xdotool, args); }
+    void type(const QString& s) { xdo({"type", "--delay", "40", s}); }
+    void key(const QString& k) { xdo({"key", "--delay", "60", k}); }
+    // Waits for the child's end and collects everything it printed.
+    bool Finish(int ms)
+    {
+        const bool ended = child.waitForFinished(ms);
+        out += child.readAllStandardOutput().toStdString();
+        return ended;
+    }
+};
+
+} // namespace mvtest
