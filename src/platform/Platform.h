@@ -61,6 +61,9 @@ public:
 };
 
 class Platform {
+    // Declared first: the references below name its members.
+    RecordingDesktop headless_;
+
 public:
     Platform();
 
@@ -101,7 +104,6 @@ public:
     std::vector<ErrorWindowRecord>& errorWindows = headless_.errorWindows;
 
 private:
-    RecordingDesktop headless_;
     DesktopPort* desktop_ = &headless_;
 };
 
