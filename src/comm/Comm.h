@@ -77,8 +77,6 @@ public:
     bool EchoButtonEnabled = false;
     // A network connection attempt gives up after this many milliseconds.
     int ConnectTimeoutMs = 15000;
-    // The window shows the menu entries' and the echo button's new state.
-    std::function<void()> linkStateChanged;
     // The SSH link is open (its connection code keeps it as the link).
     bool SSHSocketOpen() const;
     // The Connect and Disconnect menu entries as the SSH link sets them: true
@@ -139,6 +137,7 @@ private:
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
     void SendTelnetOption(int command, int option, const char* label);
+    // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();
 
