@@ -23,6 +23,14 @@ public:
     explicit Comm(App& app);
     ~Comm();
 
+    // ---- Resets (Comm_reset.cpp) ----------------------------------------------
+    // The load's working state: echo, auto line feed, flow control, remote mode.
+    void ResetWorkingState();
+    // The load's defaults: the waiting network input dropped.
+    void LoadDefaults();
+    // The soft reset: the text being sent dropped.
+    void SoftReset();
+
     ConnectionSettings connection;  // the stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84)
 
     // ---- The link ------------------------------------------------------------

@@ -19,6 +19,16 @@ class Output {
 public:
     explicit Output(App& app);
 
+    // ---- Resets (Output_reset.cpp) --------------------------------------------
+    // The load's working state: record mode off, no terminator, printer status "S".
+    void ResetWorkingState();
+    // The load's record destinations (the printer), logging off, printing display memory.
+    void LoadRecordDefaults();
+    // The load's defaults: the printouts' header on.
+    void LoadDefaults();
+    // The soft reset: a running record mode ends, its captures discarded.
+    void SoftReset();
+
     // ---- Communications trace (temp/mvdebug.txt, file 3; TraceLog.cpp) -------
     bool TraceMode = false;         // the trace is on; writers test it before TraceLogLine
     double TraceStartTime = 0;      // app.platform.MonotonicSeconds() when the trace was switched on
