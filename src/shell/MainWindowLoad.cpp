@@ -13,8 +13,10 @@
 // |                | received text; ResetFormDownload: the form download             |                                                         |
 // | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
 // |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |
-// | function keys  | user-key run state, modes, straps D G H, key set 0; separator   | pending key, user-key wait and menu, display functions  |
-// | edit           | cut and selection state; tab stops, find mode and position      | nothing                                                 |
+// | function keys  | user-key run state, modes, straps D G H, key set 0; separator;  | pending key, user-key wait and menu, display functions  |
+// |                | ResetKeyPath, ShowKeyRow: no pending key, system set, row shown |                                                         |
+// | edit           | cut and selection state; tab stops, find mode and position;     | nothing                                                 |
+// |                | HideTabPanel, ResetFindMode (the load's last steps)             |                                                         |
 // | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
 // | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
 // |                | position -999                                                   |                                                         |
@@ -308,20 +310,17 @@ void Shell::Form_Load()
         });
         step([&] { r.ChangeColorButton(0); });
         step([&] {
-            fk.PendingFuncKey = -1;
-            fk.CurFuncPath = 0;
+            fk.ResetKeyPath();
             DefnFuncKeysEnabled = true;
             Window().MenusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath);
         });
         step([&] {
-            fk.FuncKeysVisible = true;
-            fk.FuncKeyVisibility();
+            fk.ShowKeyRow();
         });
         step([&] {
             r.InsertStatus.Visible = false;
-            a.edit.TabPanelVisible = false;
-            a.edit.SetUpTabPanel();
+            a.edit.HideTabPanel();
             m.MemoryLock = false;
         });
 
@@ -336,7 +335,7 @@ void Shell::Form_Load()
 
         // Step 33.
         step([&] {
-            a.edit.FindCompareMode = 1;
+            a.edit.ResetFindMode();
             r.BlinkRequest = false;
             HeartbeatEnabled = true;
             Window().SetHeartbeat(true);
