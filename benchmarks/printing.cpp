@@ -40,9 +40,9 @@ void BM_PrintMemoryLayout(benchmark::State& state)
     QTemporaryDir dir;
     auto app = FullMemory(dir);
     for (auto _ : state) {
-        app->output.PrintedDocuments.clear();
+        app->output.HeadlessWindows.PrintedDocuments.clear();
         app->output.PrintTerminalMemory(true);
-        benchmark::DoNotOptimize(app->output.PrintedDocuments.back()->pages.size());
+        benchmark::DoNotOptimize(app->output.HeadlessWindows.PrintedDocuments.back()->pages.size());
     }
     state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));
 }
@@ -53,7 +53,7 @@ void BM_PrintMemoryToPdf(benchmark::State& state)
     QTemporaryDir dir;
     auto app = FullMemory(dir);
     const std::string pdf = dir.path().toStdString() + "/bench.pdf";
-    app->output.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
+    app->output.HeadlessWindows.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
     for (auto _ : state)
         app->output.PrintTerminalMemory(true);
     state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));

@@ -23,6 +23,14 @@ public:
     explicit Comm(App& app);
     ~Comm();
 
+    // ---- Resets (Comm_reset.cpp) ----------------------------------------------
+    // The load's working state: echo, auto line feed, flow control, remote mode.
+    void ResetWorkingState();
+    // The load's defaults: the waiting network input dropped.
+    void LoadDefaults();
+    // The soft reset: the text being sent dropped.
+    void SoftReset();
+
     ConnectionSettings connection;  // the stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84)
 
     // ---- The link ------------------------------------------------------------
@@ -77,8 +85,6 @@ public:
     bool EchoButtonEnabled = false;
     // A network connection attempt gives up after this many milliseconds.
     int ConnectTimeoutMs = 15000;
-    // The window shows the menu entries' and the echo button's new state.
-    std::function<void()> linkStateChanged;
     // The SSH link is open (its connection code keeps it as the link).
     bool SSHSocketOpen() const;
     // The Connect and Disconnect menu entries as the SSH link sets them: true
@@ -139,6 +145,7 @@ private:
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
     void SendTelnetOption(int command, int option, const char* label);
+    // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();
 

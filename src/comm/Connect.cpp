@@ -143,7 +143,7 @@ void Comm::SetLinkMenus(bool linkUp)
 
 void Comm::ShowLinkState()
 {
-    if (linkStateChanged) linkStateChanged();
+    app_.shell.Window().MenusChanged();
     app_.render.View().WindowUpdated();
 }
 

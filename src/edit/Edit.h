@@ -80,6 +80,10 @@ public:
     void LoadDefaults();
     // No selection; the next find starts at the top.
     void ResetSelectionAndFind();
+    // The load's tab-stop panel: hidden.
+    void HideTabPanel();
+    // The load's find: case ignored.
+    void ResetFindMode();
     // The tab stops in the saved terminal configuration: the first columns
     // (the width in force) are kept and restored.
     struct TermConfig {

@@ -26,6 +26,17 @@ void Edit::ResetSelectionAndFind()
     FindStartColumn = 1;
 }
 
+void Edit::HideTabPanel()
+{
+    TabPanelVisible = false;
+    SetUpTabPanel();
+}
+
+void Edit::ResetFindMode()
+{
+    FindCompareMode = 1;
+}
+
 Edit::TermConfig Edit::TakeTermConfig(size_t columns) const
 {
     TermConfig c;

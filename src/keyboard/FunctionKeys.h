@@ -23,6 +23,9 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults();
+    // The load's key row: no key waiting, the system set; shown.
+    void ResetKeyPath();
+    void ShowKeyRow();
     // This subsystem's straps in the saved terminal configuration.
     struct TermConfig {
         bool StrapH = false, StrapG = false, XmitCursorAddress = false;

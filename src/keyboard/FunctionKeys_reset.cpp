@@ -43,6 +43,18 @@ void FunctionKeys::LoadDefaults()
     FieldSeparator = std::string(1, ctl::RS);
 }
 
+void FunctionKeys::ResetKeyPath()
+{
+    PendingFuncKey = -1;
+    CurFuncPath = 0;
+}
+
+void FunctionKeys::ShowKeyRow()
+{
+    FuncKeysVisible = true;
+    FuncKeyVisibility();
+}
+
 void FunctionKeys::RestoreTermConfig(const TermConfig& c)
 {
     StrapH = c.StrapH;

@@ -2,6 +2,7 @@
 // Printing, logging, record mode and file dialogs.
 
 #include "output/FileList.h"
+#include "output/OutputPort.h"
 #include "output/PrintSurface.h"
 
 #include <deque>
@@ -18,6 +19,16 @@ class Output {
 public:
     explicit Output(App& app);
 
+    // ---- Resets (Output_reset.cpp) --------------------------------------------
+    // The load's working state: record mode off, no terminator, printer status "S".
+    void ResetWorkingState();
+    // The load's record destinations (the printer), logging off, printing display memory.
+    void LoadRecordDefaults();
+    // The load's defaults: the printouts' header on.
+    void LoadDefaults();
+    // The soft reset: a running record mode ends, its captures discarded.
+    void SoftReset();
+
     // ---- Communications trace (temp/mvdebug.txt, file 3; TraceLog.cpp) -------
     bool TraceMode = false;         // the trace is on; writers test it before TraceLogLine
     double TraceStartTime = 0;      // app.platform.MonotonicSeconds() when the trace was switched on
@@ -31,8 +42,6 @@ public:
     // now) when its item has no check mark, else stops it.
     void UpdateDebugMode_Click();
     std::string TraceFilePath() const;
-    // The trace indicator (status panel colour, menu check mark), set by the main window.
-    std::function<void(bool on)> ShowTraceIndicator;
     // Sets the indicator's model (panel colour, menu check) and tells the window.
     void SetTraceIndicator(bool on);
     // The trace's entry lines, as TraceLogLine writes them (for tests and tools).
@@ -58,12 +67,6 @@ public:
     // Writes one capture line (ended by CR LF) to the disk (bit 4) then the
     // printer capture (bit 2), as RecordDestinations asks.
     void WriteRecordLine(const std::string& line);
-    // When set, asks for the file to save the disk capture in ("" =
-    // cancelled) in place of the program's file dialog (fileList).
-    std::function<std::string()> chooseRecordFile;
-    // Asks whether an existing file may be replaced ("Save Record File");
-    // unset, the answer is No.
-    std::function<bool(const std::string& path)> confirmReplace;
 
     // ---- Printing (Printing.cpp, PrintSurface.h) ------------------------------
     std::string PrinterStatus = "S";  // last print: "S" printed or cancelled, "U" printer failed, "F" file failed
@@ -95,19 +98,7 @@ public:
     void RunPrintJob(std::function<void()> job);
     size_t PrintJobsWaiting() const { return printQueue_.size(); }
 
-    // The printer port: opens the current printer for one document. The
-    // windowed program installs the system's printer; the headless default
-    // records every document in PrintedDocuments.
-    std::function<std::unique_ptr<PrintSurface>()> openPrinter;
-    std::vector<std::shared_ptr<PrintedDocument>> PrintedDocuments;
-    // The print dialog's status panel: the page being printed.
-    std::function<void(int page)> showPrintPage;
-    // Gives the keyboard focus back to the terminal screen.
-    std::function<void()> focusTerminal;
-
     // The print dialog and the printer set-up (File menu).
-    std::function<void()> showPrintDialog;    // shows the dialog modally
-    std::function<void()> showPrinterSetup;   // the system's printer set-up
     void Print1_Click();
     void PrinterSetup_Click();
     // The dialog boxes' limits: the number at the start of the text, kept to lo..hi.
@@ -127,12 +118,21 @@ public:
 
     // ---- The program's own file dialog (FileList.cpp) -------------------------
     FileList fileList;
-    // Shows the file dialog modally (windowed: the FileList window; headless:
-    // answerFileList decides).
-    std::function<void()> showFileList;
-    std::function<bool(FileList&)> answerFileList;
     // Shows the dialog; true when closed with OK (FileListPath chosen).
     bool ShowFileList();
+
+    // ---- The windows (the print dialog, the file dialog, the printer) ---------
+    // Without windows the recording twin stands in.
+    RecordingOutputWindows HeadlessWindows;
+    OutputPort& Windows() { return *windows_; }
+    // nullptr goes back to the twin.
+    void SetWindows(OutputPort* port) { windows_ = port ? port : &HeadlessWindows; }
+    // Takes the windows over for the rest of the program's life.
+    void SetWindows(std::unique_ptr<OutputPort> port)
+    {
+        ownedWindows_ = std::move(port);
+        SetWindows(ownedWindows_.get());
+    }
 
     // ---- Files of logging and record mode (numbered files of app.shell) -------
     static constexpr int LogFileNumber = 6;
@@ -146,10 +146,11 @@ private:
     void PrintTerminalMemoryNow(bool FromDialog);
     void PrintFileNow(const std::string& FileName);
     PrintOutcome PrintRecordModeFileNow(const std::string& FileName);
-    std::unique_ptr<PrintSurface> OpenPrinter();
     void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
     std::string HoldForQueue(const std::string& path, bool move);
     std::deque<std::function<void()>> printQueue_;
+    std::unique_ptr<OutputPort> ownedWindows_;
+    OutputPort* windows_ = &HeadlessWindows;
     App& app_;
 };
 

@@ -1,6 +1,6 @@
 // Printing: display memory (all of it, the window's rows or the selection),
 // text files and the record capture, on pages with an optional header and
-// footer, one job at a time. The printer is app.output.openPrinter.
+// footer, one job at a time. The printer comes from Output::Windows().
 
 #include "output/Output.h"
 #include "shell/App.h"
@@ -245,14 +245,6 @@ void Output::RunPrintJob(std::function<void()> job)
     PrintJobRunning = false;
 }
 
-std::unique_ptr<PrintSurface> Output::OpenPrinter()
-{
-    if (openPrinter)
-        return openPrinter();
-    auto doc = std::make_shared<PrintedDocument>();
-    PrintedDocuments.push_back(doc);
-    return std::make_unique<RecordingPrintSurface>(doc);
-}
 
 void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* printer)
 {
@@ -309,7 +301,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
     default: copies = 0; break;
     }
 
-    auto printer = OpenPrinter();
+    auto printer = Windows().OpenPrinter();
     if (!printer || !printer->Begin()) {
         PrinterFailed("PrintTerminalMemory", printer.get());
         return;
@@ -339,7 +331,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         bool copyDone = false;
         while (!copyDone && result == Done) {
             ++page;
-            if (FromDialog && showPrintPage) showPrintPage(page);
+            if (FromDialog) Windows().ShowPrintPage(page);
             int line = 0;
             if (header) {
                 PrintHeader(*printer, lay.lineHeight, app_.shell.TerminalCaption, stamp);
@@ -381,7 +373,7 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
     RunPrintJob([this, path] {
         app_.settings.DialogCancelled = false;
         PrintFileNow(path);
-        if (focusTerminal) focusTerminal();
+        Windows().FocusTerminal();
     });
 }
 
@@ -404,7 +396,7 @@ void Output::PrintFileNow(const std::string& FileName)
         fileFailed(err);
         return;
     }
-    auto printer = OpenPrinter();
+    auto printer = Windows().OpenPrinter();
     if (!printer || !printer->Begin()) {
         PrinterFailed("PrintFile", printer.get());
         return;
@@ -481,7 +473,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
             break;
         }
         if (!printer) {
-            printer = OpenPrinter();
+            printer = Windows().OpenPrinter();
             if (!printer || !printer->Begin()) { result = Failed; break; }
         }
         const int fh = JobFontHeight(app_);
@@ -589,16 +581,16 @@ void FullRepaint(App& app)
 void Output::Print1_Click()
 {
     FullRepaint(app_);
-    if (showPrintDialog) showPrintDialog();
+    Windows().ShowPrintDialog();
     FullRepaint(app_);
-    if (focusTerminal) focusTerminal();
+    Windows().FocusTerminal();
 }
 
 void Output::PrinterSetup_Click()
 {
     FullRepaint(app_);
-    if (showPrinterSetup) showPrinterSetup();
-    if (focusTerminal) focusTerminal();
+    Windows().ShowPrinterSetup();
+    Windows().FocusTerminal();
 }
 
 } // namespace mv

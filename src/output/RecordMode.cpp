@@ -89,13 +89,7 @@ void Output::TurnOffRecordMode()
 
 bool Output::ShowFileList()
 {
-    if (showFileList) {
-        showFileList();
-    } else {
-        // Headless: answerFileList plays the user (OK when it returns true).
-        const bool ok = answerFileList && answerFileList(fileList) && fileList.OK();
-        app_.settings.DialogCancelled = !ok;
-    }
+    app_.settings.DialogCancelled = !Windows().ShowFileList(fileList);
     return !app_.settings.DialogCancelled;
 }
 
@@ -105,9 +99,7 @@ void Output::SaveRecordFile()
     const std::string capture = DiskCapturePath();
     for (;;) {
         std::string target;
-        if (chooseRecordFile) {
-            target = chooseRecordFile();
-        } else {
+        if (!Windows().ChooseRecordFile(target)) {
             fileList.InitFileList(fileList.CurrentFolder(), 1, "Save Record File As");
             if (ShowFileList())
                 target = fileList.FileListPath;
@@ -116,7 +108,7 @@ void Output::SaveRecordFile()
             return;  // cancelled: the recording is discarded by the caller
         std::error_code ec;
         if (fs::exists(target, ec)) {
-            if (!confirmReplace || !confirmReplace(target))
+            if (!Windows().ConfirmReplace(target))
                 continue;  // No: choose again
         }
         // The target is replaced in one step once the whole capture is

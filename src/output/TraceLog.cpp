@@ -128,8 +128,7 @@ void Output::SetTraceIndicator(bool on)
     app_.shell.UpdateDebugModeChecked = on;
     if (app_.shell.window.menusChanged)
         app_.shell.window.menusChanged();
-    if (ShowTraceIndicator)
-        ShowTraceIndicator(on);
+    Windows().TraceIndicatorChanged(on);
 }
 
 void Output::UpdateDebugMode_Click()

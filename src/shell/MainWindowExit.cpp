@@ -96,7 +96,6 @@ void Shell::ResetSoft_Click()
     Rendering& r = a.render;
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
-    Output& out = a.output;
     auto step = [](auto&& action) {
         try {
             action();
@@ -115,23 +114,9 @@ void Shell::ResetSoft_Click()
         r.SoftReset();
     });
     step([&] { fk.SoftReset(); });
-    step([&] { a.comm.XmitString.clear(); });
+    step([&] { a.comm.SoftReset(); });
     step([&] { a.host.SoftReset(); });
-    step([&] {
-        if (out.RecordModeState == 0) return;
-        out.RecordModeState = 0;
-        // The recorded text is discarded: nothing printed or saved.
-        if (out.RecordDestinations & 2) {
-            CloseFileNumber(Output::PrinterCaptureNumber);
-            ::unlink(out.PrinterCapturePath().c_str());
-        }
-        if (out.RecordDestinations & 4) {
-            CloseFileNumber(Output::DiskCaptureNumber);
-            ::unlink(out.DiskCapturePath().c_str());
-        }
-        fk.SetCaption(2, 2, 1, "  Mode");
-        out.RecordTerminator = 0;
-    });
+    step([&] { a.output.SoftReset(); });
 }
 
 std::vector<std::string> Shell::ReduceSystemMenu(const std::vector<std::string>& items)

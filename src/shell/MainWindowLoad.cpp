@@ -13,14 +13,18 @@
 // |                | received text; ResetFormDownload: the form download             |                                                         |
 // | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
 // |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |
-// | function keys  | user-key run state, modes, straps D G H, key set 0; separator   | pending key, user-key wait and menu, display functions  |
-// | edit           | cut and selection state; tab stops, find mode and position      | nothing                                                 |
+// | function keys  | user-key run state, modes, straps D G H, key set 0; separator;  | pending key, user-key wait and menu, display functions  |
+// |                | ResetKeyPath, ShowKeyRow: no pending key, system set, row shown |                                                         |
+// | edit           | cut and selection state; tab stops, find mode and position;     | nothing                                                 |
+// |                | HideTabPanel, ResetFindMode (the load's last steps)             |                                                         |
 // | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
 // | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
 // |                | position -999                                                   |                                                         |
 // | forms inline   | ResetForLoad: mode off, objects emptied                         | nothing                                                 |
-// | comm, output   | still set by the load's own steps (AutoLF, remote mode, Telnet  | still set by the soft reset (transmit string, record    |
-// |                | options, received network text, record mode, printing)          | mode)                                                   |
+// | comm           | echo, auto line feed, flow control, remote mode, transmit       | the text being sent                                     |
+// |                | conversion; received network text                               |                                                         |
+// | output         | record mode and terminator, printer status; LoadRecordDefaults: | a running record mode: its captures discarded, key      |
+// |                | destinations, logging, print file and range; the header flag    | caption back, no terminator                             |
 //
 // The load keeps across a hard reset only what its first-load steps build
 // (system colours, measurements, control layout, the Roman-8 tables).
@@ -109,14 +113,8 @@ void Shell::Form_Load()
             a.edit.ResetWorkingState();
             m.ResetWorkingState();
             st.ResetWorkingState();
-            a.comm.AutoLF = false;
-            a.comm.RemoteMode = true;
-            a.comm.DontEchoSent = false;
-            a.comm.LocalEchoSuppressed = false;
-            a.comm.RemoteFlowControl = false;
-            a.comm.ConvertOnTransmit = true;
-            a.output.RecordModeState = 0;
-            a.output.RecordTerminator = 0;
+            a.comm.ResetWorkingState();
+            a.output.ResetWorkingState();
         });
 
         // Step 4: the heartbeat runs from here on (its ticks wait for display
@@ -126,10 +124,10 @@ void Shell::Form_Load()
             Window().SetHeartbeat(true);
         });
 
-        // Step 5: the window enabled, the printer's status, the debug item.
+        // Step 5: the window enabled, the debug item (the printer's status
+        // was reset with the working state).
         step([&] {
             Window().SetEnabled(true);
-            a.output.PrinterStatus = "S";
             UpdateDebugModeChecked = false;
         });
 
@@ -167,11 +165,8 @@ void Shell::Form_Load()
 
         // Step 14: record destinations and printing.
         step([&] {
-            a.output.RecordDestinations = 2;
-            a.output.LogState = 0;
+            a.output.LoadRecordDefaults();
             fk.UpdateToPrinterKey();
-            a.output.PrintFileName.clear();
-            a.output.PrintMemoryFlag = true;
         });
 
         // Step 15.
@@ -185,8 +180,8 @@ void Shell::Form_Load()
             h.LoadDefaults();
             fk.LoadDefaults();
             a.edit.LoadDefaults();
-            a.comm.NetInBuf.clear();
-            a.output.PrintHeaderFlag = true;
+            a.comm.LoadDefaults();
+            a.output.LoadDefaults();
         });
 
         // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
@@ -315,20 +310,17 @@ void Shell::Form_Load()
         });
         step([&] { r.ChangeColorButton(0); });
         step([&] {
-            fk.PendingFuncKey = -1;
-            fk.CurFuncPath = 0;
+            fk.ResetKeyPath();
             DefnFuncKeysEnabled = true;
             Window().MenusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath);
         });
         step([&] {
-            fk.FuncKeysVisible = true;
-            fk.FuncKeyVisibility();
+            fk.ShowKeyRow();
         });
         step([&] {
             r.InsertStatus.Visible = false;
-            a.edit.TabPanelVisible = false;
-            a.edit.SetUpTabPanel();
+            a.edit.HideTabPanel();
             m.MemoryLock = false;
         });
 
@@ -343,7 +335,7 @@ void Shell::Form_Load()
 
         // Step 33.
         step([&] {
-            a.edit.FindCompareMode = 1;
+            a.edit.ResetFindMode();
             r.BlinkRequest = false;
             HeartbeatEnabled = true;
             Window().SetHeartbeat(true);

@@ -72,30 +72,53 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
     return std::make_unique<SystemPrinterSurface>(std::move(printer), name);
 }
 
+void OutputWindows::TraceIndicatorChanged(bool) {}  // the menus show it (Shell::UpdateDebugModeChecked)
+
+bool OutputWindows::ChooseRecordFile(std::string&) { return false; }  // the file dialog asks
+
+bool OutputWindows::ShowFileList(FileList&)
+{
+    FileListDialog dialog(app_, QApplication::activeWindow());
+    dialog.exec();
+    return !app_.settings.DialogCancelled;
+}
+
+bool OutputWindows::ConfirmReplace(const std::string&)
+{
+    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Save Record File"),
+                                 QStringLiteral("File exists. Replace current file?"),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::unique_ptr<PrintSurface> OutputWindows::OpenPrinter()
+{
+    return OpenSystemPrinter({}, {}, &SetupPrinter());
+}
+
+void OutputWindows::ShowPrintPage(int page)
+{
+    if (PrintScreen* dialog = PrintScreen::Showing())
+        dialog->ShowPage(page);
+}
+
+void OutputWindows::FocusTerminal() { app_.render.View().FocusTerminal(); }
+
+void OutputWindows::ShowPrintDialog()
+{
+    PrintScreen dialog(app_, QApplication::activeWindow());
+    dialog.exec();
+}
+
+void OutputWindows::ShowPrinterSetup()
+{
+    QPrintDialog dialog(&SetupPrinter(), QApplication::activeWindow());
+    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    dialog.exec();
+}
+
 void InstallOutputWindows(App& app)
 {
-    Output& out = app.output;
-    out.openPrinter = [] { return OpenSystemPrinter({}, {}, &SetupPrinter()); };
-    out.showPrintDialog = [&app] {
-        PrintScreen dialog(app, QApplication::activeWindow());
-        dialog.exec();
-    };
-    const auto setup = [] {
-        QPrintDialog dialog(&SetupPrinter(), QApplication::activeWindow());
-        dialog.setWindowTitle(QStringLiteral("Printer Setup"));
-        dialog.exec();
-    };
-    out.showPrinterSetup = setup;
-    PrintScreen::showSetup = setup;
-    out.showFileList = [&app] {
-        FileListDialog dialog(app, QApplication::activeWindow());
-        dialog.exec();
-    };
-    out.confirmReplace = [](const std::string&) {
-        return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Save Record File"),
-                                     QStringLiteral("File exists. Replace current file?"),
-                                     QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-    };
+    app.output.SetWindows(std::make_unique<OutputWindows>(app));
 }
 
 } // namespace mv

@@ -1,7 +1,8 @@
 #pragma once
 // The windows of printing and file choice, and the system's printer, as the
-// windowed program installs them into app.output.
+// windowed program gives them to app.output.
 
+#include "output/OutputPort.h"
 #include "output/PrintSurface.h"
 
 #include <memory>
@@ -13,8 +14,26 @@ namespace mv {
 
 class App;
 
-// Installs the print dialog, the printer set-up, the system's printer, the
-// file dialog and the replace question.
+// The print dialog, the printer set-up, the system's printer, the file
+// dialog and the replace question.
+class OutputWindows : public OutputPort {
+public:
+    explicit OutputWindows(App& app) : app_(app) {}
+    void TraceIndicatorChanged(bool on) override;
+    bool ChooseRecordFile(std::string& path) override;
+    bool ShowFileList(FileList& list) override;
+    bool ConfirmReplace(const std::string& path) override;
+    std::unique_ptr<PrintSurface> OpenPrinter() override;
+    void ShowPrintPage(int page) override;
+    void FocusTerminal() override;
+    void ShowPrintDialog() override;
+    void ShowPrinterSetup() override;
+
+protected:
+    App& app_;
+};
+
+// Gives app.output the program's windows (OutputWindows) for its life.
 void InstallOutputWindows(App& app);
 
 // A high-resolution QPrinter as the print jobs' printer: the named queue

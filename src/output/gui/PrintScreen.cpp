@@ -14,7 +14,7 @@
 
 namespace mv {
 
-std::function<void()> PrintScreen::showSetup;
+PrintScreen* PrintScreen::showing_ = nullptr;
 
 namespace {
 
@@ -122,17 +122,17 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
 
     connect(PrintOK, &QPushButton::clicked, this, [this] { PrintOK_Click(); });
     connect(PrintCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Setup, &QPushButton::clicked, this, [] {
-        if (showSetup) showSetup();
-    });
+    connect(Setup, &QPushButton::clicked, this, [this] { app_.output.Windows().ShowPrinterSetup(); });
     connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.DialogCancelled = true; });
-    out.showPrintPage = [this](int page) { StatusPageLabel->setText(QString::number(page)); };
+    showing_ = this;
 }
 
 PrintScreen::~PrintScreen()
 {
-    app_.output.showPrintPage = nullptr;
+    if (showing_ == this) showing_ = nullptr;
 }
+
+void PrintScreen::ShowPage(int page) { StatusPageLabel->setText(QString::number(page)); }
 
 void PrintScreen::PrintOK_Click()
 {

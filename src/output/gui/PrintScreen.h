@@ -23,8 +23,10 @@ public:
     explicit PrintScreen(App& app, QWidget* parent = nullptr);
     ~PrintScreen() override;
 
-    // The system's printer set-up (the "Setup" button).
-    static std::function<void()> showSetup;
+    // The dialog open last (the one that shows the page being printed), or nullptr.
+    static PrintScreen* Showing() { return showing_; }
+    // The status panel's page.
+    void ShowPage(int page);
 
     QRadioButton* PrintAll = nullptr;
     QRadioButton* PrintDisplay = nullptr;
@@ -43,6 +45,7 @@ public:
 
 private:
     App& app_;
+    static PrintScreen* showing_;
 };
 
 } // namespace mv

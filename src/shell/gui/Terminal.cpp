@@ -137,7 +137,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
     connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
     connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
-    app_.comm.linkStateChanged = [this] { SyncMenus(); };
     ConnectionMenu->addSeparator();
     ConnectSettings = ConnectionMenu->addAction("Connection &Settings...");
     connect(ConnectSettings, &QAction::triggered, this, [this] {
@@ -182,9 +181,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     // Selection, clipboard, find and the tab-stop panel add their own entries.
     new EditWindow(app_, *this);
 
-    app_.output.focusTerminal = [this] {
-        if (view_) view_->TerminalWindow()->setFocus();
-    };
     app_.shell.SetWindow(this);
 }
 
@@ -248,8 +244,6 @@ void Terminal::SetMenuCheck(const std::string& key, bool checked)
 Terminal::~Terminal()
 {
     CurBlinkTimer.stop();
-    app_.output.focusTerminal = nullptr;
-    app_.comm.linkStateChanged = nullptr;
     if (&app_.shell.Window() == this) app_.shell.SetWindow(nullptr);
 }
 

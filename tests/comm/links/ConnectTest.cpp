@@ -130,9 +130,11 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
     cs().StopBits = "2";
     cs().HandShakeProtocol = "Xon/Xoff";
     app->comm.RemoteMode = false;
+    const int menuChanges = app->shell.HeadlessWindow.menuChanges;
     ConnectSerial();
     EXPECT_TRUE(comm().RemoteMode);
     EXPECT_TRUE(comm().SerialPortOpen);
+    EXPECT_GT(app->shell.HeadlessWindow.menuChanges, menuChanges) << "the window shows the link's menu entries";
     EXPECT_EQ(port->config.device, "/dev/ttyS1");
     EXPECT_EQ(port->config.parity, 'E');
     EXPECT_EQ(port->config.dataBits, 7);

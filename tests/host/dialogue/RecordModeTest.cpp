@@ -26,7 +26,7 @@ protected:
         // Keep a copy of the printer capture before it is deleted, and save
         // the disk capture into the test's folder.
         saved = app.home() + "/saved.txt";
-        app->output.chooseRecordFile = [this] { return saved; };
+        app->output.HeadlessWindows.chooseRecordFile = [this] { return saved; };
     }
 
     std::string PrinterCapture() { return ReadFileBytes(app->output.PrinterCapturePath()); }
@@ -90,7 +90,7 @@ TEST_F(RecordModeTest, RomanEightLinesAreWrittenInTheInternalSet)
 TEST_F(RecordModeTest, CancelledSaveDiscardsAndAFailedCopyAsksAgain)
 {
     std::vector<std::string> offered = {app.home() + "/no/such/folder/x.txt", ""};
-    app->output.chooseRecordFile = [&] {
+    app->output.HeadlessWindows.chooseRecordFile = [&] {
         std::string next = offered.front();
         offered.erase(offered.begin());
         return next;
@@ -110,7 +110,7 @@ TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
     for (int failNewPage : {-1, 1}) {
         SCOPED_TRACE(failNewPage);
         auto doc = std::make_shared<mv::PrintedDocument>();
-        app->output.openPrinter = [&] {
+        app->output.HeadlessWindows.openPrinter = [&] {
             auto p = std::make_unique<mv::RecordingPrintSurface>(doc);
             p->failBegin = failNewPage < 0;
             p->failNewPage = failNewPage;
@@ -127,13 +127,13 @@ TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
         EXPECT_EQ(Sent(), "S" + CR);
     }
     // A printer that works prints it, and then it goes.
-    app->output.openPrinter = nullptr;
+    app->output.HeadlessWindows.openPrinter = nullptr;
     StartRecord("4d");
     Receive("again\r\n\x04");
     EXPECT_EQ(app->output.PrinterStatus, "S");
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
-    ASSERT_FALSE(app->output.PrintedDocuments.empty());
-    EXPECT_EQ(app->output.PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
+    ASSERT_FALSE(app->output.HeadlessWindows.PrintedDocuments.empty());
+    EXPECT_EQ(app->output.HeadlessWindows.PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
 }
 
 TEST_F(RecordModeTest, ACaptureEndedWhileAnotherJobPrintsWaitsUnderItsOwnName)
@@ -148,19 +148,19 @@ TEST_F(RecordModeTest, ACaptureEndedWhileAnotherJobPrintsWaitsUnderItsOwnName)
     Receive("second\r\n");
     app->output.PrintJobRunning = false;
     app->output.RunPrintJob([] {});  // the running job ends: the waiting one prints
-    ASSERT_EQ(app->output.PrintedDocuments.size(), 1u);
-    EXPECT_EQ(app->output.PrintedDocuments[0]->pages[0].Lines(), std::vector<std::string>{"first"});
+    ASSERT_EQ(app->output.HeadlessWindows.PrintedDocuments.size(), 1u);
+    EXPECT_EQ(app->output.HeadlessWindows.PrintedDocuments[0]->pages[0].Lines(), std::vector<std::string>{"first"});
     EXPECT_EQ(PrinterCapture(), "second\r\n");
 }
 
 TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
 {
     const std::string cwd = std::filesystem::current_path();
-    app->output.chooseRecordFile = nullptr;
+    app->output.HeadlessWindows.chooseRecordFile = nullptr;
     app->output.fileList.Folder = app.home();
     std::vector<std::string> names = {"keep.txt", "keep.txt", "new.txt"};
     std::vector<std::string> captions;
-    app->output.answerFileList = [&](mv::FileList& f) {
+    app->output.HeadlessWindows.answerFileList = [&](mv::FileList& f) {
         captions.push_back(f.Caption);
         EXPECT_EQ(f.Pattern, "*.txt");
         f.Name = names.front();
@@ -169,7 +169,7 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     };
     WriteFileBytes(app.home() + "/keep.txt", "old");
     std::vector<bool> answers = {false, true};  // No: the dialog again; then Yes
-    app->output.confirmReplace = [&](const std::string& path) {
+    app->output.HeadlessWindows.confirmReplace = [&](const std::string& path) {
         EXPECT_EQ(path, app.home() + "/keep.txt");
         bool a = answers.front();
         answers.erase(answers.begin());
@@ -183,7 +183,7 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     EXPECT_EQ(std::filesystem::current_path(), cwd);  // the process's folder stays
 
     // Cancel discards the recording; the next save starts in the same folder.
-    app->output.answerFileList = [&](mv::FileList& f) {
+    app->output.HeadlessWindows.answerFileList = [&](mv::FileList& f) {
         EXPECT_EQ(f.Folder, app.home());
         return false;
     };
@@ -195,10 +195,16 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
 
 TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
 {
-    mv::InstallOutputWindows(*app);
+    // The program's windows, with a PDF file in place of the system's queue.
+    struct PdfWindows : mv::OutputWindows {
+        using OutputWindows::OutputWindows;
+        std::string pdf;
+        std::unique_ptr<mv::PrintSurface> OpenPrinter() override { return mv::OpenSystemPrinter({}, pdf); }
+    };
     const std::string pdf = app.home() + "/capture.pdf";
-    app->output.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
-    app->output.chooseRecordFile = nullptr;
+    auto windows = std::make_unique<PdfWindows>(*app);
+    windows->pdf = pdf;
+    app->output.SetWindows(std::move(windows));
     app->output.fileList.Folder = app.home();
     // The user types a name into the dialog and presses OK.
     std::string title;

@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(fonts) << "the program's fonts are built into " MORVEX_BUILD_DIR "/fonts";
         pdf = t.home() + "/out.pdf";
         height = mv::OpenSystemPrinter({}, pdf)->Height();
-        out.openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
+        out.HeadlessWindows.openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
         t->settings.PrintFontHeight = 10;
         t->shell.TerminalCaption = "Morvex PDF";
     }
@@ -165,7 +165,7 @@ TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
     };
     Fill(2);
     for (const auto& printer : printers) {
-        out.openPrinter = printer;
+        out.HeadlessWindows.openPrinter = printer;
         t->platform.errorWindows.clear();
         out.PrintTerminalMemory(false);
         EXPECT_EQ(out.PrinterStatus, "U");

@@ -1,6 +1,7 @@
 // The print dialog: its boxes and options, OK with the status panel, the
 // panel's Cancel, and Esc while a job prints.
 #include "output/gui/PrintScreen.h"
+#include "output/gui/OutputWindows.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "support/TestApp.h"
 
@@ -16,22 +17,40 @@
 
 namespace {
 
+// The program's windows with a recording printer; onPage runs after each
+// page reached the dialog.
+class TestWindows : public mv::OutputWindows {
+public:
+    using OutputWindows::OutputWindows;
+    std::shared_ptr<mv::PrintedDocument> doc;
+    std::function<void(int)> onPage;
+    std::unique_ptr<mv::PrintSurface> OpenPrinter() override
+    {
+        doc = std::make_shared<mv::PrintedDocument>();
+        return std::make_unique<mv::RecordingPrintSurface>(doc);
+    }
+    void ShowPrintPage(int page) override
+    {
+        OutputWindows::ShowPrintPage(page);
+        if (onPage) onPage(page);
+    }
+};
+
 class PrintScreenTest : public ::testing::Test {
 protected:
     mvtest::TestApp t{400};
     mv::Output& out = t->output;
-    std::shared_ptr<mv::PrintedDocument> doc;
+    TestWindows windows{*t};
+    std::shared_ptr<mv::PrintedDocument>& doc = windows.doc;
 
     void SetUp() override
     {
-        out.openPrinter = [this] {
-            doc = std::make_shared<mv::PrintedDocument>();
-            return std::make_unique<mv::RecordingPrintSurface>(doc);
-        };
+        out.SetWindows(&windows);
         for (int r = 0; r < 300; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "r" + std::to_string(r);
         mv::RawMemory(t->mem).LastRow = 299;
         t->settings.PrintFontHeight = 10;
     }
+    void TearDown() override { out.SetWindows(nullptr); }
 };
 
 TEST_F(PrintScreenTest, BoxesAndOptionsWhenItOpens)
@@ -89,9 +108,7 @@ TEST_F(PrintScreenTest, StatusCancelStopsTheJob)
 {
     mv::PrintScreen dialog(*t);
     dialog.open();
-    auto shown = out.showPrintPage;
-    out.showPrintPage = [&](int page) {
-        shown(page);
+    windows.onPage = [&](int page) {
         if (page == 2) dialog.StatusCancel->click();
     };
     dialog.PrintHeader->setChecked(true);
@@ -106,9 +123,7 @@ TEST_F(PrintScreenTest, EscWhileAJobPrintsHidesTheDialogAndTheJobGoesOn)
 {
     mv::PrintScreen dialog(*t);
     dialog.open();
-    auto shown = out.showPrintPage;
-    out.showPrintPage = [&](int page) {
-        shown(page);
+    windows.onPage = [&](int page) {
         if (page == 1) QTest::keyClick(&dialog, Qt::Key_Escape);
     };
     dialog.PrintHeader->setChecked(false);

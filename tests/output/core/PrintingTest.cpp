@@ -34,7 +34,7 @@ protected:
     {
         t->settings.PrintFontHeight = 10;
         t->shell.TerminalCaption = "Morvex - host";
-        out.openPrinter = [this] {
+        out.HeadlessWindows.openPrinter = [this] {
             ++opened;
             doc = std::make_shared<PrintedDocument>();
             auto p = std::make_unique<RecordingPrintSurface>(doc, 576, pageHeight);
@@ -271,7 +271,7 @@ TEST_F(PrintTest, HostPrintIsAllMemoryOneCopyWithoutHeader)
 TEST_F(PrintTest, CancelOnTheSecondPageEndsWhatWasPrinted)
 {
     Fill(200);
-    out.showPrintPage = [this](int page) {
+    out.HeadlessWindows.onPrintPage = [this](int page) {
         if (page == 2) t->settings.DialogCancelled = true;
     };
     PrintFromDialog(1, true);
@@ -407,8 +407,7 @@ TEST_F(PrintTest, FileCopiesFormFeedsAndLineEnds)
 
 TEST_F(PrintTest, MissingFileIsReportedAndFocusGoesBack)
 {
-    int focused = 0;
-    out.focusTerminal = [&] { ++focused; };
+    const int& focused = out.HeadlessWindows.focusRequests;
     const std::string missing = t.home() + "/mvlog.txt";
     out.PrintTermFile(missing, 6);
     EXPECT_EQ(out.PrinterStatus, "F");
@@ -462,24 +461,24 @@ TEST_F(PrintTest, RecordCaptureMissingIsAFileFailure)
 
 TEST_F(PrintTest, AJobAskedForWhileAnotherPrintsWaits)
 {
-    out.openPrinter = nullptr;  // the recording default keeps every document
+    out.HeadlessWindows.openPrinter = nullptr;  // the recording default keeps every document
     Fill(3);
     const std::string log = out.LogFilePath();
     t->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(log, "logged\r\n");
     bool asked = false;
-    out.showPrintPage = [&](int) {
+    out.HeadlessWindows.onPrintPage = [&](int) {
         if (asked) return;
         asked = true;
         out.PrintTermFile(log, 6);  // as when the log stops meanwhile
         EXPECT_EQ(out.PrintJobsWaiting(), 1u);
         mvtest::WriteFileBytes(log, "changed\r\n");  // a new log does not change what waits
-        EXPECT_EQ(out.PrintedDocuments.size(), 1u);
+        EXPECT_EQ(out.HeadlessWindows.PrintedDocuments.size(), 1u);
     };
     PrintFromDialog(1, false);
-    ASSERT_EQ(out.PrintedDocuments.size(), 2u);
-    EXPECT_EQ(out.PrintedDocuments[0]->pages[0].Lines().front(), "row0");
-    EXPECT_EQ(out.PrintedDocuments[1]->pages[0].Lines(), std::vector<std::string>{"logged"});
+    ASSERT_EQ(out.HeadlessWindows.PrintedDocuments.size(), 2u);
+    EXPECT_EQ(out.HeadlessWindows.PrintedDocuments[0]->pages[0].Lines().front(), "row0");
+    EXPECT_EQ(out.HeadlessWindows.PrintedDocuments[1]->pages[0].Lines(), std::vector<std::string>{"logged"});
     EXPECT_FALSE(out.PrintJobRunning);
     EXPECT_EQ(out.PrintJobsWaiting(), 0u);
 }

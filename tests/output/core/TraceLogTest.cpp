@@ -90,8 +90,7 @@ TEST(TraceLog, StartWriteStop)
 {
     mvtest::TestApp app(50);
     Output& out = app->output;
-    std::vector<bool> indicator;
-    out.ShowTraceIndicator = [&](bool on) { indicator.push_back(on); };
+    const std::vector<bool>& indicator = out.HeadlessWindows.traceIndicator;
 
     out.TraceStartTime = app->platform.MonotonicSeconds();
     out.TraceMode = true;

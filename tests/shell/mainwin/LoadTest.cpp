@@ -175,6 +175,17 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.render.CornerPanel.Caption = "layout";
     a.host.HostFormsAppActive = true;
     a.shell.SystemMenuReduced = true;
+    a.comm.AutoLF = true;
+    a.comm.LocalEchoSuppressed = true;
+    a.comm.ConvertOnTransmit = false;
+    a.comm.NetInBuf = "late";
+    a.output.RecordTerminator = 4;
+    a.output.PrinterStatus = "U";
+    a.output.RecordDestinations = 5;
+    a.output.LogState = 1;
+    a.output.PrintFileName = "x.txt";
+    a.output.PrintMemoryFlag = false;
+    a.output.PrintHeaderFlag = false;
     const size_t movesBefore = a.shell.HeadlessWindow.moves.size();
 
     a.shell.ResetHard_Click();
@@ -193,6 +204,18 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(x.connects, 2);
     EXPECT_FALSE(a.host.HostFormsAppActive);
     EXPECT_FALSE(a.shell.SystemMenuReduced);
+    EXPECT_FALSE(a.comm.AutoLF);
+    EXPECT_FALSE(a.comm.LocalEchoSuppressed);
+    EXPECT_TRUE(a.comm.ConvertOnTransmit);
+    EXPECT_EQ(a.comm.NetInBuf, "");
+    EXPECT_EQ(a.output.RecordTerminator, 0);
+    EXPECT_EQ(a.output.PrinterStatus, "S");
+    EXPECT_EQ(a.output.RecordDestinations, 2);
+    EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
+    EXPECT_EQ(a.output.LogState, 0);
+    EXPECT_EQ(a.output.PrintFileName, "");
+    EXPECT_TRUE(a.output.PrintMemoryFlag);
+    EXPECT_TRUE(a.output.PrintHeaderFlag);
     // Kept.
     EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
     EXPECT_DOUBLE_EQ(a.render.Window.Left, windowLeft);
