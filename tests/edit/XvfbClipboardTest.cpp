@@ -48,18 +48,7 @@ TEST(XvfbClipboardChild, Window)
                 r.TextOriginX, r.TextOriginY, r.CellWidth, r.CellHeight);
     std::fflush(stdout);
 
-    auto done = [&] {
-        const mv::DisplayMemory& m = app->mem;
-        for (int row = 0; row <= m.LastRow(); ++row)
-            if (m.TextBuf1()[static_cast<std::size_t>(row)].find('#') != std::string::npos) return true;
-        return false;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 40000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
+    mvtest::WaitForMarkInMemory(app->mem, '#', 40000);
     for (int row = 0; row <= app->mem.LastRow() && row < 5; ++row)
         std::printf("LINE %d [%s]\n", row, app->mem.TextBuf1()[static_cast<std::size_t>(row)].c_str());
     std::printf("END\n");

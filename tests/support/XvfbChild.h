@@ -3,7 +3,11 @@
 // started again as a child on it (Qt's xcb platform), which shows the window
 // and prints "READY <window id>"; the parent types and clicks with xdotool.
 
+#include "display/DisplayMemory.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -118,5 +122,22 @@ struct XvfbChild {
         return ended;
     }
 };
+
+// The child's side: lets events run until a row of display memory holds
+// mark (the parent types it last) or ms pass.
+inline void WaitForMarkInMemory(const mv::DisplayMemory& m, char mark, int ms)
+{
+    auto done = [&] {
+        for (int r = 0; r <= m.LastRow(); ++r)
+            if (m.TextBuf1()[static_cast<std::size_t>(r)].find(mark) != std::string::npos) return true;
+        return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(5);
+    }
+}
 
 } // namespace mvtest

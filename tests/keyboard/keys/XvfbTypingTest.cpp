@@ -71,18 +71,7 @@ TEST(XvfbTypingChild, Window)
     std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
     std::fflush(stdout);
 
-    auto done = [&] {
-        const mv::DisplayMemory& m = app->mem;
-        for (int r = 0; r <= m.LastRow(); ++r)
-            if (m.TextBuf1()[static_cast<std::size_t>(r)].find('#') != std::string::npos) return true;
-        return false;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 40000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
+    mvtest::WaitForMarkInMemory(app->mem, '#', 40000);
     const mv::DisplayMemory& m = app->mem;
     for (int r = 0; r <= m.LastRow() && r < 10; ++r) {
         std::printf("LINE %d %s\n", r, Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
