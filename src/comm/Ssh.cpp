@@ -560,36 +560,14 @@ bool SshLink::Step()
         Fail(sshcode::kAccessDenied);
         return false;
     }
-    case Stage::OpenChannel: {
-        const int rc = ssh_channel_open_session(channel_);
-        if (rc == SSH_AGAIN) return false;
-        if (rc != SSH_OK) {
-            FailTunnel();
-            return false;
-        }
-        stage_ = Stage::RequestPty;
-        return true;
-    }
-    case Stage::RequestPty: {
-        const int rc = ssh_channel_request_pty_size(channel_, target_.termType.c_str(), target_.cols, target_.rows);
-        if (rc == SSH_AGAIN) return false;
-        if (rc != SSH_OK) {
-            FailTunnel();
-            return false;
-        }
-        stage_ = Stage::RequestShell;
-        return true;
-    }
-    case Stage::RequestShell: {
-        const int rc = ssh_channel_request_shell(channel_);
-        if (rc == SSH_AGAIN) return false;
-        if (rc != SSH_OK) {
-            FailTunnel();
-            return false;
-        }
-        stage_ = Stage::Running;
-        return true;
-    }
+    case Stage::OpenChannel:
+        return ChannelStep(ssh_channel_open_session(channel_), Stage::RequestPty);
+    case Stage::RequestPty:
+        return ChannelStep(
+            ssh_channel_request_pty_size(channel_, target_.termType.c_str(), target_.cols, target_.rows),
+            Stage::RequestShell);
+    case Stage::RequestShell:
+        return ChannelStep(ssh_channel_request_shell(channel_), Stage::Running);
     case Stage::Running:
         FlushOutput();
         // Output libssh still holds goes when the socket takes it.
@@ -751,6 +729,17 @@ void SshLink::Fail(int code)
     DisconnectSSH(app);
     app.comm.ShowConnectEntry(true);
     app.host.ReceiveBuffer += text;
+}
+
+bool SshLink::ChannelStep(int rc, Stage next)
+{
+    if (rc == SSH_AGAIN) return false;
+    if (rc != SSH_OK) {
+        FailTunnel();
+        return false;
+    }
+    stage_ = next;
+    return true;
 }
 
 void SshLink::FailTunnel()

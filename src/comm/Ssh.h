@@ -115,6 +115,8 @@ private:
     void UpdateNotifiers();
     void Fail(int code);                      // error notice, then the link is closed
     void FailTunnel();                        // "Tunnel error: ...", then the link is closed
+    // A channel request's answer: on to next, wait (SSH_AGAIN), or fail the tunnel.
+    bool ChannelStep(int rc, Stage next);
     void FailConnect(const std::string& why);  // "<connection error: ...>"
     void PeerClosed();
     void Notice(const std::string& text);
