@@ -28,12 +28,8 @@ TEST(XvfbClipboardChild, Window)
     if (!std::getenv("MORVEX_CLIP_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb clipboard test";
     mvtest::TestApp app(200);
     mv::MV splash(*app, "");
-    splash.EndProgram = [](int) {};
-    ASSERT_TRUE(splash.Form_Load());
-    mv::Terminal* t = splash.terminal();
+    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->shell.PictureInterval.stop();
-    app->shell.PictureInterval_Timer();
     app->settings.HostCharacterSet = "Latin1";
     app->comm.RemoteMode = false;
     app->host.ReceiveBuffer += "copy this text\r\nsecond line";

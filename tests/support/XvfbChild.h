@@ -4,6 +4,8 @@
 // and prints "READY <window id>"; the parent types and clicks with xdotool.
 
 #include "display/DisplayMemory.h"
+#include "shell/App.h"
+#include "shell/gui/MV.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -122,6 +124,17 @@ struct XvfbChild {
         return ended;
     }
 };
+
+// The child's side: loads the main window and shows it at once (no splash
+// wait); null when the load failed.
+inline mv::Terminal* ShowMainWindow(mv::App& app, mv::MV& splash)
+{
+    splash.EndProgram = [](int) {};
+    if (!splash.Form_Load()) return nullptr;
+    app.shell.PictureInterval.stop();
+    app.shell.PictureInterval_Timer();
+    return splash.terminal();
+}
 
 // The child's side: lets events run until a row of display memory holds
 // mark (the parent types it last) or ms pass.

@@ -55,12 +55,8 @@ TEST(XvfbTypingChild, Window)
     if (!std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb typing test";
     mvtest::TestApp app(60);
     mv::MV splash(*app, "");
-    splash.EndProgram = [](int) {};
-    ASSERT_TRUE(splash.Form_Load());
-    mv::Terminal* t = splash.terminal();
+    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->shell.PictureInterval.stop();
-    app->shell.PictureInterval_Timer();
     app->settings.HostCharacterSet = "Latin1";
     app->keyboard.InitExtendChar();
     app->comm.RemoteMode = false;
@@ -159,12 +155,8 @@ TEST(XvfbTypingOnlineChild, Window)
     mvtest::TestApp app(60);
     app->comm.openLink = nullptr;  // the real Telnet link
     mv::MV splash(*app, "");
-    splash.EndProgram = [](int) {};
-    ASSERT_TRUE(splash.Form_Load());
-    mv::Terminal* t = splash.terminal();
+    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->shell.PictureInterval.stop();
-    app->shell.PictureInterval_Timer();
     // The settings the load read name no host here: connect to the peer.
     mv::ConnectionSettings& c = app->comm.connection;
     c.ConnectType = 1;
