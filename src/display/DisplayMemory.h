@@ -234,6 +234,12 @@ public:
 
     // ---- Text insertion -----------------------------------------------------
     void UpdateTextBuf();
+    // Text without control characters written over the cursor row when it
+    // ends before the cursor runs out of room (overwrite mode, no format
+    // mode, no armed extended character, nothing waiting in TextChunk): the
+    // same result as putting it in TextChunk and calling UpdateTextBuf.
+    // False, with nothing written, in every other case.
+    bool OverwriteText(std::string_view text);
     // The line advance of insertion: the caller has stored its row; the new
     // cursor row's text is loaded into the working copy.
     void AdvanceLine();

@@ -394,6 +394,46 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
     app_.shell.WriteFileText(4, lineEnd ? text + "\r\n" : text);
 }
 
+bool DisplayMemory::OverwriteText(std::string_view text)
+{
+    Rendering& rd = app_.render;
+    if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
+        app_.fkeys.FormatMode || rd.InsertStatus.Visible || app_.keyboard.ExtendCharState != 0)
+        return false;
+    const int width = MaxDisplayWidth;
+    const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
+    const int rm = RightMarginCol();
+    const int room = (!app_.host.StrapC && col <= rm) ? rm - col + 1 : width - col;
+    // Text that fills the room ends with a line advance: UpdateTextBuf's case.
+    if (static_cast<std::size_t>(std::max(0, room)) <= text.size()) return false;
+
+    // From here on the steps are those UpdateTextBuf takes for one run.
+    curCol_ = col;
+    if (absCurRow_ >= 0) ResolvePendingCurRow();
+    if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
+    std::string& row = textBuf1_[static_cast<size_t>(curMemRow_)];
+    LoadedRowLength = static_cast<int>(row.size());
+    const size_t cc = static_cast<size_t>(curCol_);
+    if (row.size() < cc) {
+        row.resize(cc, ' ');
+        LoadedRowLength = curCol_;
+    }
+    LowerRowChanged(curRow_, curCol_);
+    if (row.size() < cc + text.size()) row.resize(cc + text.size());
+    std::memcpy(row.data() + cc, text.data(), text.size());
+    if (row.size() > static_cast<size_t>(width)) row.resize(static_cast<size_t>(std::max(0, width)));
+    curCol_ += static_cast<int>(text.size());
+    room_ = room - static_cast<int>(text.size());
+    LocateRuns();
+    ScreenChanged = true;
+    if (curCol_ < rd.LeftCol) {
+        rd.LeftCol = curCol_;
+        rd.ChangeHScrollValue(rd.LeftCol, true, false);
+        RowChanged[-1] = -1;
+    }
+    return true;
+}
+
 void DisplayMemory::UpdateTextBuf()
 {
     if (inUpdate_) return;  // the running call processes what was appended to TextChunk

@@ -146,12 +146,12 @@ struct EscRoute {
     EscCall call = EscCall::Copy;
 };
 
-int FamilyIndex(char family) { return family == '&' ? 0 : family == '*' ? 1 : family == '%' ? 2 : -1; }
+constexpr int FamilyIndex(char family) { return family == '&' ? 0 : family == '*' ? 1 : family == '%' ? 2 : -1; }
 
 // The handler of every parameterised sequence, by family and group letter.
 struct EscRouteTable {
     std::array<std::array<EscRoute, 128>, 3> routes{};
-    EscRouteTable()
+    constexpr EscRouteTable()
     {
         struct Entry {
             char family, group;
@@ -186,10 +186,13 @@ struct EscRouteTable {
     }
 };
 
+constexpr EscRouteTable kRouteTable;
+constexpr EscRoute kNoRoute;
+
 const EscRoute& RouteOf(char family, char group)
 {
-    static const EscRouteTable table;
-    static const EscRoute none;
+    const EscRouteTable& table = kRouteTable;
+    const EscRoute& none = kNoRoute;
     const int f = FamilyIndex(family);
     const auto g = static_cast<unsigned char>(group);
     if (f < 0 || g >= 128) return none;
@@ -248,16 +251,19 @@ EscResult HostStream::EscKeyRemap(const EscSequence& seq)
     return WithPayload(seq, [](App& app, int& i) { return app.keyboard.EscRemapKB(i); });
 }
 
-bool HostStream::RunWholeSequenceInPlace(std::size_t length)
+bool HostStream::RunWholeSequenceInPlace()
 {
     const std::string_view v = ReceiveBuffer.view();
-    if (length < 4 || length > v.size()) return false;
+    if (v.size() < 4) return false;
     const EscRoute& route = RouteOf(v[1], v[2]);
     if (!route.run || route.call != EscCall::Borrow) return false;
+    // A group letter that is itself a terminator is the collector's case.
+    if (SequenceTerminator(static_cast<unsigned char>(v[2]))) return false;
     // The handler sees the sequence taken from the waiting text, as when it
     // is collected; it lets no events run, so the bytes stay where they are.
-    escSeq_.Parse(v.substr(0, length), static_cast<int>(length));
-    ReceiveBuffer.skip(length);
+    const std::size_t length = escSeq_.ParseThroughTerminator(v, MaxEscSequenceLength);
+    if (length == 0) return false;
+    ReceiveBuffer.consume(length);
     EscSeqBuffer.clear();
     EscBytesPending = 0;
     InEscSequence = false;

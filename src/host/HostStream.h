@@ -71,9 +71,9 @@ public:
     // A whole sequence of length bytes at the front of ReceiveBuffer whose
     // handler reads it in place and lets no events run (ESC &a, ESC &d):
     // carried out without being collected. False (nothing done) for others.
-    bool RunWholeSequenceInPlace(std::size_t length);
+    bool RunWholeSequenceInPlace();
     // The end rule of ESC &, ESC *, ESC %: ! or @ to ^.
-    static bool SequenceTerminator(unsigned char c) { return c == 33 || (c >= 64 && c <= 94); }
+    static bool SequenceTerminator(unsigned char c) { return EscSequence::IsTerminator(c); }
 
     // ---- Received-text filter ----------------------------------------------
     // Filters one chunk of displayable text in place; may hand the rest of
@@ -133,6 +133,9 @@ private:
     void PutBack(const std::string& s);
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
+    // SendFlowControl has nothing to do for as long as the waiting amount
+    // only falls (no new input).
+    bool FlowControlQuiet() const;
     void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
     bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer

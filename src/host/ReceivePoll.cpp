@@ -25,6 +25,7 @@ void CopyBytes(std::string& dst, const char* src, std::size_t n)
 // Receive flow-control thresholds: DC1 below, DC3 above.
 constexpr std::size_t kResumeBelow = 10000;
 constexpr std::size_t kStopAbove = 50000;
+inline bool IsRoman8(const std::string& charset) { return !charset.empty() && charset[0] == 'R' && charset == "Roman8"; }
 // Line-end repaints are skipped while this much network input waits.
 constexpr std::size_t kRepaintBacklog = 10000;
 constexpr double kRepaintInterval = 0.08;
@@ -88,6 +89,14 @@ void HostStream::SendFlowControl()
     }
 }
 
+bool HostStream::FlowControlQuiet() const
+{
+    const Comm& comm = app_.comm;
+    const bool serial = comm.connection.ConnectType == 0;
+    if (serial ? HandShakeMode == 0 : !comm.RemoteFlowControl) return true;
+    return !XoffSent && ReceiveBuffer.size() <= kStopAbove;
+}
+
 bool HostStream::PollPass()
 {
     Comm& comm = app_.comm;
@@ -110,8 +119,7 @@ bool HostStream::PollPass()
             }
             if (!comm.NetInBuf.empty()) {
                 if (trace) app_.output.TraceLogLine("Received:", comm.NetInBuf);
-                ReceiveBuffer.append(comm.NetInBuf);
-                comm.NetInBuf.clear();
+                ReceiveBuffer.appendTaking(comm.NetInBuf);
             }
         }
         ApplyBackPressure();
@@ -135,6 +143,11 @@ bool HostStream::PollPass()
 
     // 5. ENQ answer: one per pass, the first ENQ waiting.
     AnswerEnq();
+
+    // Set where a pass has just run the per-pass steps of the next one and
+    // found them idle: while it holds, an item that lets no events run is
+    // followed by the next at once (see the end of the pass).
+    bool quiet = false;
 
     // 6. Form download capture.
     if (FormFileDownload) {
@@ -174,6 +187,7 @@ items:
             std::size_t take = 2;
             const unsigned char c2 = ReceiveBuffer[1];
             if (c2 == '&' || c2 == '*' || c2 == '%') {
+                if (RunWholeSequenceInPlace()) goto quietItemDone;
                 const std::string_view v = ReceiveBuffer.view();
                 const std::size_t end = std::min(v.size(), MaxEscSequenceLength);
                 for (std::size_t k = 2; k < end; ++k) {
@@ -182,7 +196,6 @@ items:
                         break;
                     }
                 }
-                if (take > 2 && RunWholeSequenceInPlace(take)) goto endOfPass;
             }
             CopyBytes(EscSeqBuffer, ReceiveBuffer.data(), take);
             ConsumeFront(take);
@@ -205,6 +218,17 @@ items:
             const void* cr = std::memchr(base, ctl::CR, size);
             p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
         } else {
+            // Printable text up to the next sequence (or the end) needs no
+            // filter and, short of the line's end, goes straight over the
+            // cursor row.
+            while (p < size && static_cast<unsigned char>(base[p]) >= 32) ++p;
+            if (p > 0 && (p == size || base[p] == ctl::ESC) && !IsRoman8(app_.settings.HostCharacterSet) &&
+                app_.mem.OverwriteText(std::string_view(base, p))) {
+                ConsumeFront(p);
+                ChunkEndedInEsc = false;
+                app_.fkeys.UserKeyAwaitingHost = false;
+                goto quietItemDone;
+            }
             while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
         }
         std::size_t n = p;
@@ -230,8 +254,7 @@ items:
         if (!piece.empty()) {
             FilterTextChunk(piece);
             if (!piece.empty()) {
-                const std::string& charset = app_.settings.HostCharacterSet;
-                if (!charset.empty() && charset[0] == 'R' && charset == "Roman8") piece = Roman8toLatin1(piece);
+                if (IsRoman8(app_.settings.HostCharacterSet)) piece = Roman8toLatin1(piece);
                 std::string& chunk = app_.mem.TextChunk;
                 if (chunk.empty()) chunk.swap(piece);  // both keep their storage for the next pass
                 else chunk += piece;
@@ -242,6 +265,14 @@ items:
             app_.fkeys.UserKeyAwaitingHost = false;
         }
     }
+
+quietItemDone:
+    // The item let no events run: input, script, hold, download and link are
+    // as the per-pass steps found them, and the waiting amount only fell.
+    // While those steps stay idle, the next item follows at once.
+    if (quiet && !ReceiveBuffer.empty() && !ExitPoll && !(linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2) &&
+        FlowControlQuiet() && !(comm.connection.RespondToEnqFlag && ReceiveBuffer.scanned() < ReceiveBuffer.size()))
+        goto items;
 
 endOfPass:
     // 10. The waiting text is used up: show the result.
@@ -254,10 +285,13 @@ endOfPass:
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
         !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
-        // The waiting amount only falls here: only a paused link can change.
-        if (comm.RemoteMode && linkPaused_) ApplyBackPressure();
+        // The waiting amount only falls here: only a paused link can change,
+        // once it falls below half the cap.
+        if (comm.RemoteMode && linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2) ApplyBackPressure();
         SendFlowControl();
-        AnswerEnq();
+        // Text already searched for an ENQ is not searched again.
+        if (comm.connection.RespondToEnqFlag && ReceiveBuffer.scanned() < ReceiveBuffer.size()) AnswerEnq();
+        quiet = true;
         goto items;
     }
     return true;

@@ -20,33 +20,31 @@ public:
 
     void append(std::string_view s)
     {
-        dropSkipped();
+        compact();
         buf_.append(s.data(), s.size());
+    }
+    // Appends s and leaves it empty; when nothing waits, s's storage is
+    // taken over instead of copied.
+    void appendTaking(std::string& s)
+    {
+        compact();
+        if (buf_.empty()) buf_.swap(s);
+        else buf_.append(s);
+        s.clear();
     }
     ReceiveQueue& operator+=(std::string_view s) { append(s); return *this; }
     ReceiveQueue& operator+=(char c)
     {
-        dropSkipped();
+        compact();
         buf_.push_back(c);
         return *this;
     }
     ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; scanned_ = 0; return *this; }
 
-    // Removes the first n bytes (all of them when n is larger).
+    // Removes the first n bytes (all of them when n is larger). Their
+    // storage is given up at the next append, so a view of them stays valid
+    // until the queue next changes, and a long burst costs linear time.
     void consume(std::size_t n)
-    {
-        if (n >= size()) { clear(); return; }
-        start_ += n;
-        scanned_ = scanned_ > n ? scanned_ - n : 0;
-        // Drop the consumed front once it is the larger part of the storage.
-        if (start_ >= 65536 && start_ * 2 >= buf_.size()) {
-            buf_.erase(0, start_);
-            start_ = 0;
-        }
-    }
-    // Removes the first n bytes and keeps the storage as it is: a view of the
-    // removed bytes stays valid until the next change of the queue.
-    void skip(std::size_t n)
     {
         if (n > size()) n = size();
         start_ += n;
@@ -93,10 +91,18 @@ public:
     std::size_t scanned() const { return scanned_ < size() ? scanned_ : size(); }
     void setScanned(std::size_t n) { scanned_ = n; }
 private:
-    // Text removed by skip is given up once nothing else waits.
-    void dropSkipped()
+    // Text removed at the front is given up before more is appended: all
+    // of the storage once nothing waits, else once the removed part is the
+    // larger part (so each byte is moved at most a bounded number of times).
+    void compact()
     {
-        if (start_ != 0 && start_ == buf_.size()) clear();
+        if (start_ == 0) return;
+        if (start_ == buf_.size()) {
+            clear();
+        } else if (start_ >= 65536 && start_ * 2 >= buf_.size()) {
+            buf_.erase(0, start_);
+            start_ = 0;
+        }
     }
     std::string buf_;
     std::size_t start_ = 0;

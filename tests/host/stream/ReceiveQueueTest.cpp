@@ -1,6 +1,6 @@
-// The waiting-text queue: bytes skipped for a sequence carried out in place
-// keep their storage until the queue changes, and are given up once nothing
-// else waits, so a stream of such sequences never grows the queue's storage.
+// The waiting-text queue: bytes consumed (a sequence carried out in place)
+// keep their storage until the queue changes, and are given up before the
+// next append, so a stream of such sequences never grows the queue's storage.
 
 #include "host/ReceiveQueue.h"
 
@@ -8,12 +8,12 @@
 
 namespace {
 
-TEST(ReceiveQueue, SkippedBytesStayReadableThenAreGivenUp)
+TEST(ReceiveQueue, ConsumedBytesStayReadableThenAreGivenUp)
 {
     mv::ReceiveQueue q;
     q.append("\x1b&a5C");
     const std::string_view seq = q.view();
-    q.skip(5);
+    q.consume(5);
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(seq, "\x1b&a5C");  // still readable until the next change
 
@@ -22,25 +22,53 @@ TEST(ReceiveQueue, SkippedBytesStayReadableThenAreGivenUp)
     q += 'f';
     EXPECT_EQ(q.view(), "def");
 
-    // Skipping part of the text, then the usual consume and put-back.
-    q.skip(1);
+    // Consuming part of the text, then a put-back.
+    q.consume(1);
     EXPECT_EQ(q.view(), "ef");
     q.prepend("XY");
     EXPECT_EQ(q.view(), "XYef");
     q.consume(3);
     EXPECT_EQ(q.view(), "f");
-    q.skip(10);  // beyond the end: all of it
+    q.consume(10);  // beyond the end: all of it
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(q.find('f'), std::string_view::npos);
 
-    // Many skipped sequences between appends: the queue keeps only what waits.
+    // Many consumed sequences between appends: the queue keeps only what waits.
     for (int k = 0; k < 100000; ++k) {
         q.append("\x1b&dB");
-        q.skip(4);
+        q.consume(4);
     }
     q.append("z");
     EXPECT_EQ(q.view(), "z");
     EXPECT_EQ(q.size(), 1u);
+}
+
+TEST(ReceiveQueue, AppendTakingKeepsOrderAndEmptiesTheSource)
+{
+    mv::ReceiveQueue q;
+    std::string in = "first";
+    q.appendTaking(in);  // nothing waits: the storage is taken over
+    EXPECT_EQ(q.view(), "first");
+    EXPECT_TRUE(in.empty());
+    in = "+second";
+    q.appendTaking(in);  // text waits: appended behind it
+    EXPECT_EQ(q.view(), "first+second");
+    EXPECT_TRUE(in.empty());
+
+    // A long burst consumed past its middle, then more appended: the waiting
+    // text is unchanged by the storage being given up, and the ENQ mark
+    // still counts from the front.
+    std::string burst(200000, 'a');
+    burst[150000] = 'b';
+    q.clear();
+    q.append(burst);
+    q.setScanned(160000);
+    q.consume(149999);
+    q.append("tail");
+    EXPECT_EQ(q.size(), 200000u - 149999u + 4u);
+    EXPECT_EQ(q[1], 'b');
+    EXPECT_EQ(q.scanned(), 160000u - 149999u);
+    EXPECT_EQ(q.view().substr(q.size() - 4), "tail");
 }
 
 } // namespace
