@@ -74,13 +74,6 @@ bool DisplayMemory::ResolveExistingCurRow()
     return true;
 }
 
-void DisplayMemory::LowerRowChanged(int line, int col)
-{
-    if (line < 0 || !RowChanged.inRange(line)) return;
-    int& v = RowChanged[line];
-    if (!(v >= 0 && v <= col)) v = col;
-}
-
 void DisplayMemory::ResizeRowChanged(int lines)
 {
     const int hi = std::max(100, lines - 1);
@@ -305,9 +298,14 @@ void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 
 void DisplayMemory::ModCntlBuf(const std::string& enhChar, int CurrentColumn)
 {
-    if (enhChar.empty() || !ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
+    if (!enhChar.empty()) ModCntlBuf(enhChar[0], CurrentColumn);
+}
+
+void DisplayMemory::ModCntlBuf(char enhChar, int CurrentColumn)
+{
+    if (!ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
     const size_t r = static_cast<size_t>(curMemRow_);
-    runs::SetEnhancement(cntlBuf_[r], enhChar[0], CurrentColumn, shiftBuf_[r]);
+    runs::SetEnhancement(cntlBuf_[r], enhChar, CurrentColumn, shiftBuf_[r]);
 }
 
 void DisplayMemory::UpdateFormBuf(const std::string& FormChar)

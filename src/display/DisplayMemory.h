@@ -45,6 +45,7 @@
 
 #include "display/DisplayMemoryRuns.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -195,7 +196,13 @@ public:
     void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
     void ResolvePendingCurRow();         // the shared rule: appends rows up to a pending row past the end
     bool ResolveExistingCurRow();        // false (and nothing done) while CursorPastEnd
-    void LowerRowChanged(int line, int col);  // unless already 0..col, line's element = col
+    // Unless already 0..col, line's element = col.
+    void LowerRowChanged(int line, int col)
+    {
+        if (line < 0 || !RowChanged.inRange(line)) return;
+        int& v = RowChanged[line];
+        if (!(v >= 0 && v <= col)) v = col;
+    }
     void ResizeRowChanged(int lines);    // entries for window lines 0 .. lines-1 (at least 101)
     void CreateBuffers();                // arrays re-created for MaxRow, all contents lost
 
@@ -207,6 +214,7 @@ public:
 
     // ---- Run-string editors ---------------------------------------------
     void ModCntlBuf(const std::string& enhChar, int CurrentColumn);
+    void ModCntlBuf(char enhChar, int CurrentColumn);
     void UpdateFormBuf(const std::string& FormChar);
     std::string DelEnhChar(std::string& EnhanceString, int RowNum);
     std::string DelEnhLine(std::string& EnhanceString, int RowNum);
@@ -285,8 +293,9 @@ private:
     void FindRunPositions();
 
     void ComputeRoom();
-    int LeftMarginCol() const;
-    int RightMarginCol() const;
+    // The margins as insertion uses them: within the row, whatever was stored.
+    int LeftMarginCol() const { return std::clamp(LeftMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
+    int RightMarginCol() const { return std::clamp(RightMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
     void LoadRow();
     void StoreRow();
     void LocateRuns();

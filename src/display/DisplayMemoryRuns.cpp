@@ -107,8 +107,8 @@ void SetCode(std::string& s, char x, int c)
     if (c > count) {
         s[s.size() - 1] = static_cast<char>(c - count);
         s[0] = static_cast<char>(c);
-        s.push_back(x);
-        s.push_back(0);
+        const char open[2] = {x, 0};
+        s.append(open, 2);
         return;
     }
     // Inside the closed runs: recode the run that starts at c, or split the
@@ -124,8 +124,7 @@ void SetCode(std::string& s, char x, int c)
                     s[i - 1] = x;
                 } else {
                     // The pair (x, rest of the run) goes in after this pair.
-                    s.push_back(0);
-                    s.push_back(0);
+                    s.resize(n + 2);
                     char* d = s.data();
                     std::memmove(d + i + 3, d + i + 1, n - i - 1);
                     d[i] = static_cast<char>(c - start);

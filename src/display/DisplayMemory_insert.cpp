@@ -65,9 +65,6 @@ void DisplayMemory::StoreRow()
     rowStored_ = true;
 }
 
-// The margins as insertion uses them: within the row, whatever was stored.
-int DisplayMemory::LeftMarginCol() const { return std::clamp(LeftMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
-int DisplayMemory::RightMarginCol() const { return std::clamp(RightMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
 
 void DisplayMemory::ComputeRoom()
 {

@@ -38,7 +38,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             const int r = m.CurMemRow();
             const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
                                   m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
-            if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(std::string(1, code), m.CurCol());
+            if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                        EscTraceFileNumber);
@@ -55,7 +55,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             }
             m.ResolvePendingCurRow();
             EnhancementRepaintHint(m);
-            m.ModCntlBuf("S", m.CurCol());
+            m.ModCntlBuf('S', m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
             return EscResult::Done;
