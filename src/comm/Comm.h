@@ -30,6 +30,8 @@ public:
     void LoadDefaults();
     // The soft reset: the text being sent dropped.
     void SoftReset();
+    // The load's serial step: a serial line's waiting input is dropped.
+    void DropSerialInput();
 
     ConnectionSettings connection;  // the stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84)
 

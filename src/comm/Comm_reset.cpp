@@ -19,6 +19,11 @@ void Comm::LoadDefaults()
     NetInBuf.clear();
 }
 
+void Comm::DropSerialInput()
+{
+    if (SerialLink()) link->ReadInput();
+}
+
 void Comm::SoftReset()
 {
     XmitString.clear();

@@ -88,6 +88,8 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
+    // The load's last word on the memory lock: off, nothing else changed.
+    void ClearMemoryLock() { MemoryLock = false; }
     explicit DisplayMemory(App& app);
 
     // ---- The ring and the cursor rows (read-only outside display memory) ---
@@ -224,6 +226,36 @@ public:
     void ScrollTermUp(int ScrollChange);
     void MemLock(const std::string& NewMemLockMode);
     void ScrollMemLock();
+    // The unlocked rows moved rows rows toward newer (dir 1) or older (-1)
+    // rows: MemLockScrollDir and MemLockScrollRows, then ScrollMemLock.
+    void ScrollMemLock(int dir, int rows)
+    {
+        MemLockScrollDir = dir;
+        MemLockScrollRows = rows;
+        ScrollMemLock();
+    }
+    // The lock's flag alone (MemLock carries out a change of it).
+    void SetMemoryLock(bool on) { MemoryLock = on; }
+
+    // ---- Line width and margins -------------------------------------------
+    // The line width (80, 132 or 200); the rows' widths follow through
+    // ResetBufferWidths.
+    void SetDisplayWidth(int columns) { MaxDisplayWidth = columns; }
+    void SetMargins(int left, int right)
+    {
+        LeftMargin = left;
+        RightMargin = right;
+    }
+    // The left margin at the cursor column (left of the right margin), the
+    // right margin at it (right of the left margin, within the line), and
+    // both margins back to the line's ends.
+    void SetLeftMarginAtCursor() { LeftMargin = curCol_ < RightMargin ? curCol_ : RightMargin - 1; }
+    void SetRightMarginAtCursor()
+    {
+        RightMargin = curCol_ > LeftMargin ? curCol_ : LeftMargin + 1;
+        if (RightMargin > MaxDisplayWidth - 1) RightMargin = MaxDisplayWidth - 1;
+    }
+    void ClearMargins() { SetMargins(0, MaxDisplayWidth - 1); }
 
     // ---- Clearing ---------------------------------------------------------
     void ExecEscJ();

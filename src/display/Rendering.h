@@ -75,6 +75,32 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
+    // The load's steps on this subsystem's fields:
+    // the display's measurements as the window read them;
+    void SetDisplayMetrics(int width, int height, int depth);
+    // the off-screen bitmap's height limit and the rows that fit in it, from
+    // the measurements and the cell height;
+    void SetBitmapLimits();
+    // the window scrolled to its first column;
+    void ResetLeftCol() { LeftCol = 0; }
+    // the font size lowered to what the screen width allows, applied, and
+    // kept as the size to remember;
+    void FitFontToScreen();
+    // the main window put in state 0 (normal) or 2 (maximised) by the
+    // program: its resize events are ignored meanwhile;
+    void SetMainWindowState(int state);
+    // the main window's place (twips) as the program sets it;
+    void SetWindowOrigin(double left, double top)
+    {
+        Window.Left = left;
+        Window.Top = top;
+    }
+    // the cursor panel's text at load ("row, column");
+    void ShowLoadCursorPosition();
+    // the insert indicator shown or hidden (insert mode on or off);
+    void SetInsertStatus(bool on) { InsertStatus.Visible = on; }
+    // no blink step asked for.
+    void CancelBlinkRequest() { BlinkRequest = false; }
     explicit Rendering(App& app);
     ~Rendering();
 

@@ -3,6 +3,7 @@
 #include "display/Rendering.h"
 #include "shell/App.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mv {
@@ -13,6 +14,14 @@ struct FontRow { int cellH, cellW; double scale; };
 const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 13, 1.625}};
 
 } // namespace
+
+void Rendering::FitFontToScreen()
+{
+    Settings& st = app_.settings;
+    st.FontIndex = std::min(st.FontIndex, FontIndexCap(ScreenWidth));
+    SetFontValues();
+    st.SavedFontIndex = st.FontIndex;
+}
 
 int Rendering::FontIndexCap(int screenWidth)
 {

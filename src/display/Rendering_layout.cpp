@@ -52,6 +52,12 @@ void Rendering::InitControls()
     TermVScroll.LargeChange = 10;
 }
 
+void Rendering::ShowLoadCursorPosition()
+{
+    const DisplayMemory& m = app_.mem;
+    CursorPosition.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", " + std::to_string(m.CurCol() + 1);
+}
+
 void Rendering::BuildTermForm()
 {
     const int tppX = TwipsPerPixelX, tppY = TwipsPerPixelY;

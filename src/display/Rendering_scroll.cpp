@@ -103,9 +103,7 @@ void Rendering::TermVScroll_Scroll()
                 else if (m.CurRow() > m.LockedRowMax + 1)
                     m.SetCurRow(std::max(m.LockedRowMax + 1, m.CurRow() - d));
             }
-            m.MemLockScrollDir = -1;
-            m.MemLockScrollRows = d;
-            m.ScrollMemLock();
+            m.ScrollMemLock(-1, d);
             m.SetNewCurRow();
         }
     } else {
@@ -116,9 +114,7 @@ void Rendering::TermVScroll_Scroll()
             if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow())
                 return;  // nothing moves; the bar springs back at the next paint
             m.RowChanged[-2] = -1;
-            m.MemLockScrollDir = 1;
-            m.MemLockScrollRows = d;
-            m.ScrollMemLock();
+            m.ScrollMemLock(1, d);
             m.SetNewCurRow();
         }
     }

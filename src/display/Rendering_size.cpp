@@ -17,6 +17,36 @@ int WholeDiv(double x, int n)
 
 } // namespace
 
+void Rendering::SetDisplayMetrics(int width, int height, int depth)
+{
+    ScreenWidth = width;
+    ScreenHeight = height;
+    ColorDepth = depth;
+}
+
+void Rendering::SetBitmapLimits()
+{
+    // 2432 pixels at most, less when the screen's width and depth would make
+    // the bitmap larger than 128,000,000 bits per row of pixels.
+    MaxBitmapHeight = 2432;
+    MaxBitmapRows = RoundHalfEven(2432.0 / CellHeight);
+    if (ScreenWidth > 0 && ColorDepth > 0) {
+        const int limit = RoundHalfEven(128000000.0 / ScreenWidth / ColorDepth);
+        if (limit < MaxBitmapHeight) {
+            MaxBitmapHeight = limit;
+            MaxBitmapRows = RoundHalfEven(static_cast<double>(limit) / CellHeight);
+        }
+    }
+}
+
+void Rendering::SetMainWindowState(int state)
+{
+    ResizeInProgress = true;
+    Window.WindowState = state;
+    View().ApplyWindowState(state);
+    ResizeInProgress = false;
+}
+
 void Rendering::GetTermDimensions(int& rows, int& columns)
 {
     const int heightPx = WholeDiv(Window.Height, TwipsPerPixelY);

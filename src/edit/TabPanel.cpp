@@ -174,8 +174,7 @@ void Edit::TabClose_Click()
 {
     TabSetValues("AllValues");
     DisplayMemory& m = app_.mem;
-    m.LeftMargin = PanelLeftMargin - 1;
-    m.RightMargin = PanelRightMargin - 1;
+    m.SetMargins(PanelLeftMargin - 1, PanelRightMargin - 1);
     TabSetEvery = PanelSetEvery;
     for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) HostTabStops[static_cast<std::size_t>(c)] = PanelTabStops[static_cast<std::size_t>(c)];
     TabCancel_Click();

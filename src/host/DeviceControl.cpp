@@ -36,17 +36,8 @@ void SetLineWidth(App& app, long long n)
 {
     DisplayMemory& m = app.mem;
     Rendering& r = app.render;
-    m.LeftMargin = 0;
-    if (n == 80) {
-        m.MaxDisplayWidth = 80;
-        m.RightMargin = 79;
-    } else if (n == 132) {
-        m.MaxDisplayWidth = 132;
-        m.RightMargin = 131;
-    } else {
-        m.MaxDisplayWidth = 200;
-        m.RightMargin = 199;
-    }
+    m.SetDisplayWidth(n == 80 ? 80 : n == 132 ? 132 : 200);
+    m.ClearMargins();
     m.ResetBufferWidths();
     if (app.formsInline.InTerminalFormsMode)
         return;

@@ -141,17 +141,9 @@ void HostStream::ExecEscChar(unsigned char c)
         if (m.CurCol() >= 0 && m.CurCol() < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol())] = false;
         break;
     case '3': ed.HostTabStops.fill(false); break;
-    case '4':
-        m.LeftMargin = m.CurCol() < m.RightMargin ? m.CurCol() : m.RightMargin - 1;
-        break;
-    case '5':
-        m.RightMargin = m.CurCol() > m.LeftMargin ? m.CurCol() : m.LeftMargin + 1;
-        if (m.RightMargin > m.MaxDisplayWidth - 1) m.RightMargin = m.MaxDisplayWidth - 1;
-        break;
-    case '9':
-        m.LeftMargin = 0;
-        m.RightMargin = m.MaxDisplayWidth - 1;
-        break;
+    case '4': m.SetLeftMarginAtCursor(); break;
+    case '5': m.SetRightMarginAtCursor(); break;
+    case '9': m.ClearMargins(); break;
     case '@':
         // Every later character waits a second; the poll ends now and the
         // heartbeat resumes it, so the window stays alive meanwhile.

@@ -60,6 +60,8 @@ public:
     bool PXLogOpen = false;           // the forms copy file receives the downloaded text too
     bool LocalFormMode = false;       // the forms window shows the cached form without a download
     bool HostFormsAppActive = false;  // a host forms application runs (the program refuses to exit)
+    // The hard reset forgets a running host forms application.
+    void ForgetHostFormsApp() { HostFormsAppActive = false; }
     std::string FormFilePath() const;
     // Opens the form file for a download (ESC %kF); starts the capture on success.
     void OpenFormFile();

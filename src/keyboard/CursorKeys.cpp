@@ -21,9 +21,7 @@ void Keyboard::Yield() { app_.platform.ProcessEvents(); }
 void Keyboard::ScrollLockedRows(int dir, int rows)
 {
     DisplayMemory& m = app_.mem;
-    m.MemLockScrollDir = dir;
-    m.MemLockScrollRows = rows;
-    m.ScrollMemLock();
+    m.ScrollMemLock(dir, rows);
     m.SetCurCol(m.LeftMargin);
     m.SetCurRow(m.LockedRowMax + 1);
     CursorRowRule();
@@ -47,9 +45,7 @@ void Keyboard::DownScroll(int amount)
     if (m.MemoryLock) {
         if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow()) return;
         m.RowChanged[-2] = 1;
-        m.MemLockScrollDir = 1;
-        m.MemLockScrollRows = amount;
-        m.ScrollMemLock();
+        m.ScrollMemLock(1, amount);
         CursorRowRule();
     } else if (r.TermVScroll.Value + amount < r.TermVScroll.Max) {
         // Not recorded: the bar's change handler scrolls the window.
@@ -98,9 +94,7 @@ void Keyboard::UpScrollLocked(int amount)
         m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax + 1));
         CursorRowRule();
     } else {
-        m.MemLockScrollDir = -1;
-        m.MemLockScrollRows = amount;
-        m.ScrollMemLock();
+        m.ScrollMemLock(-1, amount);
         CursorRowRule();
     }
 }
@@ -470,14 +464,8 @@ void Keyboard::ExecEndKey(int Shift)
             // Backward when the target lies before TopRow in ring order.
             const int posTarget = (target - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
             const int posTop = (m.TopRow() - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-            if (posTarget < posTop) {
-                m.MemLockScrollDir = -1;
-                m.MemLockScrollRows = behind + m.LockedRowMax + 1;
-            } else {
-                m.MemLockScrollDir = 1;
-                m.MemLockScrollRows = ahead;
-            }
-            m.ScrollMemLock();
+            if (posTarget < posTop) m.ScrollMemLock(-1, behind + m.LockedRowMax + 1);
+            else m.ScrollMemLock(1, ahead);
         }
         m.SetCurCol(m.LeftMargin);
         if (r.LeftCol > m.LeftMargin) {

@@ -144,7 +144,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         case 3: a.comm.RemoteMode = !a.comm.RemoteMode; UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
-            m.MemoryLock = !m.MemoryLock;
+            m.SetMemoryLock(!m.MemoryLock);
             if (a.keyboard.StrapA) {
                 a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {

@@ -269,7 +269,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (U() || R() || B()) return;
         CursorKeyBusy = true;
         clearSelection();
-        m.MemoryLock = !m.MemoryLock;
+        m.SetMemoryLock(!m.MemoryLock);
         m.MemLock(m.MemoryLock ? "on" : "off");
         CursorKeyBusy = false;
         return;

@@ -168,9 +168,8 @@ Settings::Settings(App& app) : app_(app)
 void Settings::SetDefaults()
 {
     app_.comm.connection.SetDefaults();
-    app_.mem.MaxDisplayWidth = 80;
-    app_.mem.LeftMargin = 0;
-    app_.mem.RightMargin = app_.mem.MaxDisplayWidth - 1;
+    app_.mem.SetDisplayWidth(80);
+    app_.mem.ClearMargins();
     KeyboardEnterKey = 0;
     NumpadEnterKey = 0;
     SmartReturnMode = true;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -30,6 +31,15 @@ public:
     // The soft reset's cursor: a running insert mode ends (each shape swaps,
     // as when the keyboard ends it) and a hidden cursor takes its saved shape.
     void SoftResetCursorShape(bool insertModeOn);
+    // The load's steps on the settings it does not read from the file: the
+    // settings file's name, and the main window's place (twips) and state.
+    void SetSettingsFileName(std::string name) { SettingsFileName = std::move(name); }
+    void SetWindowPlace(double left, double top)
+    {
+        LeftPosition = left;
+        TopPosition = top;
+    }
+    void SetWindowMaximized(bool maximized) { WindowMaximized = maximized; }
     explicit Settings(App& app);
 
     // ---- Key table -------------------------------------------------------

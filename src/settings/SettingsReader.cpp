@@ -96,8 +96,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
         return std::nullopt;  // out of range: the setting keeps its value
     };
     auto setWidth = [&](int width) {
-        app_.mem.MaxDisplayWidth = width;
-        app_.mem.RightMargin = width - 1;
+        app_.mem.SetDisplayWidth(width);
+        app_.mem.SetMargins(app_.mem.LeftMargin, width - 1);
     };
 
     switch (index) {

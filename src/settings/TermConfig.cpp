@@ -68,7 +68,7 @@ void Settings::SaveTermConfig(int SaveFlag)
 
     fkeys.CurFuncPath = s.CurFuncPath;
     render.VisibleCols = s.VisibleCols;
-    mem.MaxDisplayWidth = s.MaxDisplayWidth;
+    mem.SetDisplayWidth(s.MaxDisplayWidth);
     render.ScreenRows = s.ScreenRows;
     LeftPosition = s.LeftPosition;
     TopPosition = s.TopPosition;
@@ -103,11 +103,10 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] { render.UpdateHScroll(); });
 
     CursorShape = s.CursorShape;
-    render.InsertStatus.Visible = s.InsertStatusVisible;
+    render.SetInsertStatus(s.InsertStatusVisible);
     app_.comm.connection.EchoMode = s.EchoMode;
     CapsLockMode = s.CapsLockMode;
-    mem.LeftMargin = s.LeftMargin;
-    mem.RightMargin = s.RightMargin;
+    mem.SetMargins(s.LeftMargin, s.RightMargin);
     // The tab columns of the restored width.
     app_.edit.RestoreTermConfig(s.edit, tabColumns());
 

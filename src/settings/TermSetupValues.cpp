@@ -69,7 +69,7 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
     s.NumpadEnterKey = (c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0;
     r.DisplayWidthChanged = false;
     if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != app.mem.MaxDisplayWidth) {
-        app.mem.MaxDisplayWidth = c.Width;
+        app.mem.SetDisplayWidth(c.Width);
         r.DisplayWidthChanged = true;
     }
     r.DialogCancelled = false;
@@ -87,8 +87,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
     if (r.DisplayWidthChanged) {
         DisplayMemory& m = app.mem;
         m.ResetBufferWidths();
-        m.RightMargin = m.MaxDisplayWidth - 1;
-        m.LeftMargin = 0;
+        m.ClearMargins();
         app.render.ChangeScreenSize(0);
     }
 

@@ -30,9 +30,7 @@ void Shell::HeartbeatScreenMetrics()
     Rendering& r = app_.render;
     int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
     Window().MeasureDisplay(width, height, depth);
-    r.ScreenWidth = width;
-    r.ScreenHeight = height;
-    r.ColorDepth = depth;
+    r.SetDisplayMetrics(width, height, depth);
     if (width == LastScreenWidthPixels && depth == LastColorDepth) return;
     if (width != LastScreenWidthPixels && r.AdjustFontIndex()) r.ChangeScreenSize(0);
     // A depth change has no effect of its own: the colour code reads it when it next runs.

@@ -83,7 +83,7 @@ void Shell::Form_Unload(int& Cancel)
 
 void Shell::ResetHard_Click()
 {
-    app_.host.HostFormsAppActive = false;
+    app_.host.ForgetHostFormsApp();
     AdjustSystemMenu(2);
     if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
     HardResetInProgress = true;

@@ -170,7 +170,7 @@ void Shell::Form_Load()
         });
 
         // Step 15.
-        step([&] { st.SettingsFileName = st.DefaultSettingsFilePath(); });
+        step([&] { st.SetSettingsFileName(st.DefaultSettingsFilePath()); });
 
         // Step 16: settings defaults, fixed sizes and the cleared buffers.
         step([&] {
@@ -191,29 +191,17 @@ void Shell::Form_Load()
         step([&] { a.edit.ResetSelectionAndFind(); });
 
         // Step 19: a serial line's waiting input is dropped.
-        step([&] {
-            if (a.comm.SerialLink()) a.comm.link->ReadInput();
-        });
+        step([&] { a.comm.DropSerialInput(); });
 
         // Step 20: display measurements and the off-screen bitmap's limit.
         if (buildTables)
             step([&] {
                 int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
                 Window().MeasureDisplay(width, height, depth);
-                r.ScreenWidth = width;
-                r.ScreenHeight = height;
-                r.ColorDepth = depth;
+                r.SetDisplayMetrics(width, height, depth);
                 LastScreenWidthPixels = width;
                 LastColorDepth = depth;
-                r.MaxBitmapHeight = 2432;
-                r.MaxBitmapRows = RoundEven(2432.0 / r.CellHeight);
-                if (width > 0 && depth > 0) {
-                    const int limit = RoundEven(128000000.0 / width / depth);
-                    if (limit < r.MaxBitmapHeight) {
-                        r.MaxBitmapHeight = limit;
-                        r.MaxBitmapRows = RoundEven(static_cast<double>(limit) / r.CellHeight);
-                    }
-                }
+                r.SetBitmapLimits();
             });
 
         // Step 21: the key captions and user keys exist before the file is read.
@@ -221,7 +209,7 @@ void Shell::Form_Load()
 
         // Step 22: the settings file read and written back.
         step([&] {
-            st.SettingsFileName = st.GetDefaultFile();
+            st.SetSettingsFileName(st.GetDefaultFile());
             const int read = st.ReadSettingsFile(st.SettingsFileName);
             // A file that exists but could not be read is not overwritten
             // with the defaults: the user's settings would be lost.
@@ -243,7 +231,7 @@ void Shell::Form_Load()
                 m.InitDisplayBuf();
             } else {
                 m.ResetCursorAndRing();
-                r.LeftCol = 0;
+                r.ResetLeftCol();
             }
             DisplayMemoryReady = true;
         });
@@ -254,59 +242,41 @@ void Shell::Form_Load()
         });
 
         // Steps 27 and 28: the font size suits the screen width.
-        step([&] {
-            st.FontIndex = std::min(st.FontIndex, Rendering::FontIndexCap(r.ScreenWidth));
-        });
-        step([&] {
-            r.SetFontValues();
-            st.SavedFontIndex = st.FontIndex;
-        });
+        step([&] { r.FitFontToScreen(); });
 
         // Step 29: window placement.
         step([&] {
-            MainWindowGeometry& w = r.Window;
+            const MainWindowGeometry& w = r.Window;
             if (reset) {
-                st.LeftPosition = keptLeft;
-                st.TopPosition = keptTop;
-                st.WindowMaximized = w.WindowState == 2;
+                st.SetWindowPlace(keptLeft, keptTop);
+                st.SetWindowMaximized(w.WindowState == 2);
                 return;
             }
             if (st.WindowMaximized) {
                 r.SetScreenDimensions(24, m.MaxDisplayWidth);
-                r.ResizeInProgress = true;
-                w.WindowState = 2;
-                r.View().ApplyWindowState(2);
-                r.ResizeInProgress = false;
+                r.SetMainWindowState(2);
                 r.Form_Resize();
                 return;
             }
-            if (w.WindowState == 2) {
-                r.ResizeInProgress = true;
-                w.WindowState = 0;
-                r.View().ApplyWindowState(0);
-                r.ResizeInProgress = false;
-            }
+            if (w.WindowState == 2) r.SetMainWindowState(0);
             r.ChangeScreenSize(0);
             if (w.WindowState != 0) return;
             if (st.LeftPosition == -999 && st.TopPosition == -999) {
                 const double screenW = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
                 const double screenH = static_cast<double>(r.ScreenHeight) * r.TwipsPerPixelY;
-                st.LeftPosition = (screenW - w.Width) / 2;
-                st.TopPosition = (screenH - w.Height) / 2;
+                st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
                 const std::string name = st.DefaultSettingsFilePath();
                 const int e = st.UpdateDefaultFile(name);
                 if (e != 0) ReportError("UpdateDefaultFile", e, name);
             }
-            w.Left = st.LeftPosition;
-            w.Top = st.TopPosition;
+            r.SetWindowOrigin(st.LeftPosition, st.TopPosition);
             Window().MoveWindow(w.Left, w.Top);
         });
 
         // Step 30: status bar and keys.
         step([&] {
             UndoCommandEnabled = false;
-            r.CursorPosition.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", "
-                + std::to_string(m.CurCol() + 1);
+            r.ShowLoadCursorPosition();
         });
         step([&] { r.ChangeColorButton(0); });
         step([&] {
@@ -319,9 +289,9 @@ void Shell::Form_Load()
             fk.ShowKeyRow();
         });
         step([&] {
-            r.InsertStatus.Visible = false;
+            r.SetInsertStatus(false);
             a.edit.HideTabPanel();
-            m.MemoryLock = false;
+            m.ClearMemoryLock();
         });
 
         // Step 31: the extended-character cycles (the Roman-8 tables are
@@ -336,7 +306,7 @@ void Shell::Form_Load()
         // Step 33.
         step([&] {
             a.edit.ResetFindMode();
-            r.BlinkRequest = false;
+            r.CancelBlinkRequest();
             HeartbeatEnabled = true;
             Window().SetHeartbeat(true);
         });
