@@ -3,6 +3,7 @@
 // the handler chosen by the characters after ESC.
 
 #include "host/HostStream.h"
+#include "keyboard/KeyRemap.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -23,53 +24,33 @@ std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t lim
     return std::string_view::npos;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 } // namespace
 
-// ESC &j: a message of n characters follows an L (either case): the walk
-// stops at the first L; any other character only clears the number.
-// ESC &f ending in P: a data form follows, "<>" or "<!ddd>".
-// ESC %f: a string of the l parameter's length follows the upper-case
-// letter that ends the parameters; a character other than a digit or one of
-// k, l, s (either case) refuses the sequence before any string is read.
-int HostStream::InPlacePayloadLength(char c2, char c3, std::string_view seq, int i)
+// ESC &j: a message of n characters follows the first parameter ended by L
+// (either case). ESC &f ending in P: a data form follows, "<>" or "<!ddd>".
+// ESC %f: a string of the l parameter's length follows the parameters (the
+// key remapping's own reading, which also refuses what it refuses).
+int HostStream::InPlacePayloadLength(const EscSequence& seq)
 {
-    const std::size_t end = std::min(static_cast<std::size_t>(i), seq.size());
-    EscNumber n;
-    if (c2 == '&' && c3 == 'j') {
-        for (std::size_t k = 3; k < end; ++k) {
-            const char c = seq[k];
-            if (IsDigit(c)) { n.push(c); continue; }
-            if (c == ' ') continue;
-            if (c == 'L' || c == 'l') {
-                if (!n.fits() || n.value() > MaxLabelMessageLength) return -2;
-                return n.value();
-            }
-            n.clear();
+    if (seq.family == '&' && seq.group == 'j') {
+        for (const EscParameter& p : seq.params) {
+            if (p.letter != 'L' && p.letter != 'l') continue;
+            if (!p.fits() || p.value() > MaxLabelMessageLength) return -2;
+            return p.value();
         }
         return 0;
     }
-    if (c2 == '&' && c3 == 'f') {
-        const std::size_t at = static_cast<std::size_t>(i);
-        if (seq[at - 1] != 'P') return 0;
-        if (seq.size() >= at + 2 && seq[at] == '<' && seq[at + 1] != '>') return 6;
+    if (seq.family == '&' && seq.group == 'f') {
+        if (seq.terminator() != 'P') return 0;
+        const std::string_view data = seq.payload;
+        if (data.size() >= 2 && data[0] == '<' && data[1] != '>') return 6;
         return 2;
     }
-    if (c2 == '%' && c3 == 'f') {
-        int length = 0;
-        for (std::size_t k = 3; k < end; ++k) {
-            const char c = seq[k];
-            if (IsDigit(c)) { n.push(c); continue; }
-            const char lower = static_cast<char>(c | 0x20);
-            if (lower != 'k' && lower != 'l' && lower != 's') return -2;
-            if (!n.fits()) return -2;
-            if (lower == 'l') length = n.value();
-            n.clear();
-            if (c != lower) break;  // an upper-case letter ends the parameters
-        }
-        if (length > MaxRemapStringLength) return -2;
-        return length;
+    if (seq.family == '%' && seq.group == 'f') {
+        const KeyRemapParams p = ReadKeyRemapParams(seq);
+        if (p.status == -2 || p.length > MaxRemapStringLength) return -2;
+        return p.status == 0 ? static_cast<int>(p.length) : 0;
     }
     return 0;
 }
@@ -211,17 +192,16 @@ EscResult HostStream::EscTerminalStatus(const EscSequence& seq)
     return EscResult::Done;
 }
 
-EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, int&))
+EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, const EscSequence&))
 {
-    const int need = InPlacePayloadLength(seq.family, seq.group, EscSeqBuffer, seq.end);
+    const int need = InPlacePayloadLength(seq);
     if (need < 0) return EscResult::Refused;
     const std::size_t want = static_cast<std::size_t>(seq.end) + static_cast<std::size_t>(need);
     if (EscSeqBuffer.size() < want) {
         EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
         return EscResult::Incomplete;
     }
-    int i = seq.end;
-    return EscResultOf(handler(app_, i));
+    return EscResultOf(handler(app_, seq));
 }
 
 // ESC &f: ends B D E K L define and run user keys; P R S define the Enter keys.
@@ -233,8 +213,7 @@ EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
     case 'P': case 'R': case 'S': {
         // The Enter-key definition checks its parameters before it asks for
         // its data form, so a refused one leaves the data to be read as text.
-        int i = seq.end;
-        return EscResultOf(app_.fkeys.EscDefineEnterKey(i));
+        return EscResultOf(app_.fkeys.EscDefineEnterKey(seq));
     }
     default:
         return EscResult::Refused;
@@ -243,12 +222,12 @@ EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
 
 EscResult HostStream::EscLabelControl(const EscSequence& seq)
 {
-    return WithPayload(seq, [](App& app, int& i) { return app.fkeys.EscFuncKeyCntl(i); });
+    return WithPayload(seq, [](App& app, const EscSequence& s) { return app.fkeys.EscFuncKeyCntl(s); });
 }
 
 EscResult HostStream::EscKeyRemap(const EscSequence& seq)
 {
-    return WithPayload(seq, [](App& app, int& i) { return app.keyboard.EscRemapKB(i); });
+    return WithPayload(seq, [](App& app, const EscSequence& s) { return app.keyboard.EscRemapKB(s); });
 }
 
 bool HostStream::RunWholeSequenceInPlace()

@@ -60,9 +60,9 @@ public:
     static constexpr int MaxRemapStringLength = 1024;
     static constexpr int MaxLabelMessageLength = 255;
     static constexpr std::size_t MaxEscPayloadLength = MaxRemapStringLength;
-    // The payload the sequence ending at i (1-based) carries after its
-    // terminator, for ESC &j, ESC &f ending in P and ESC %f; -2 refused.
-    static int InPlacePayloadLength(char c2, char c3, std::string_view seq, int i);
+    // The payload the parsed sequence carries after its terminator, for
+    // ESC &j, ESC &f ending in P and ESC %f; -2 refused.
+    static int InPlacePayloadLength(const EscSequence& seq);
 
     void EscCollector();                 // continue or start the pending sequence
     void EscDispatch();                  // run the collected sequence
@@ -126,7 +126,7 @@ private:
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.
-    EscResult WithPayload(const EscSequence& seq, int (*handler)(App&, int&));
+    EscResult WithPayload(const EscSequence& seq, int (*handler)(App&, const EscSequence&));
     std::string piece_;            // the current pass's text piece (storage reused)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);

@@ -306,18 +306,6 @@ namespace mv::enterkey {
 
 namespace {
 
-// Value of a digit text; false when it does not fit 32 bits.
-bool DigitValue(std::string_view digits, int& value)
-{
-    long long v = 0;
-    for (char ch : digits) {
-        v = v * 10 + (ch - '0');
-        if (v > INT_MAX) return false;
-    }
-    value = static_cast<int>(v);
-    return true;
-}
-
 // The value of the leading digits of a text (0 when it starts otherwise).
 int LeadingValue(std::string_view s)
 {
@@ -331,23 +319,25 @@ int LeadingValue(std::string_view s)
 
 } // namespace
 
-Definition Parse(std::string_view params, char letter, std::string_view data)
+Definition Parse(const EscSequence& seq)
 {
     Definition d;
-    std::string number;
+    // Parameters before the letter are m values; the letter's own number is
+    // the definition's value. A sign, a number beyond 32 bits or any other
+    // parameter letter makes it invalid.
+    if (seq.params.empty()) return d;
     int m = -1;
-    for (char ch : params) {
-        if (ch >= '0' && ch <= '9') {
-            number += ch;
-        } else if (ch == 'm') {
-            if (!DigitValue(number, m)) return d;
-            number.clear();
-        } else if (ch != ' ') {
-            return d;
-        }
+    const std::size_t last = seq.params.size() - 1;
+    for (std::size_t k = 0; k < last; ++k) {
+        const EscParameter& p = seq.params[k];
+        if (p.letter != 'm' || p.sign != 0 || !p.fits()) return d;
+        m = p.value();
     }
-    int value = 0;
-    if (!DigitValue(number, value)) return d;
+    const EscParameter& final = seq.params[last];
+    if (final.sign != 0 || !final.fits()) return d;
+    const int value = final.value();
+    const char letter = final.letter;
+    const std::string_view data = seq.payload;
 
     switch (letter) {
     case 'P': {

@@ -7,6 +7,7 @@
 // Run strings are those of display memory (DisplayMemory.h): "" or a count
 // byte, then (code, length) pairs, the last one open (length 0).
 
+#include "host/EscSequence.h"
 #include <string>
 #include <string_view>
 
@@ -60,9 +61,8 @@ std::string BlankColumns(const std::string& text, int c, int w, int maxWidth);
 
 namespace mv::enterkey {
 
-// The host's Enter-key definition, ESC &f <params> <letter> <data>:
-// params are the characters between "&f" and the letter, data what
-// follows the letter.
+// The host's Enter-key definition, ESC &f <params> <letter> <data>: the
+// parsed sequence, its payload the data collected after the letter.
 struct Definition {
     enum Status { Done, NeedMore, Invalid } status = Invalid;
     int more = 0;          // NeedMore: characters still to collect
@@ -72,6 +72,6 @@ struct Definition {
     int value = 0;
     int option = -1;       // the preferences option it selects (0..4), -1 none
 };
-Definition Parse(std::string_view params, char letter, std::string_view data);
+Definition Parse(const EscSequence& seq);
 
 } // namespace mv::enterkey

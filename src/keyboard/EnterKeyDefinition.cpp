@@ -9,9 +9,9 @@
 
 namespace mv {
 
-int FunctionKeys::DefineEnterKey(std::string_view params, char letter, std::string_view data, int& More)
+int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
 {
-    const enterkey::Definition d = enterkey::Parse(params, letter, data);
+    const enterkey::Definition d = enterkey::Parse(seq);
     if (d.status == enterkey::Definition::NeedMore) {
         More = d.more;
         return -1;
@@ -34,24 +34,16 @@ int FunctionKeys::DefineEnterKey(std::string_view params, char letter, std::stri
     return 0;
 }
 
-int FunctionKeys::EscDefineEnterKey(int& i)
+int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
 {
     HostStream& h = app_.host;
-    std::string& seq = h.EscSeqBuffer;
-    // ESC & f, the parameters, the letter at position i (1-based), the data.
-    if (i < 4 || static_cast<std::size_t>(i) > seq.size()) {
-        seq.clear();
-        return -2;
-    }
-    const std::string_view all(seq);
-    const std::size_t letter = static_cast<std::size_t>(i) - 1;
     int more = 0;
-    const int r = DefineEnterKey(all.substr(3, letter - 3), all[letter], all.substr(letter + 1), more);
+    const int r = DefineEnterKey(seq, more);
     if (r == -1) {
         h.EscBytesPending = more;
         return -1;
     }
-    seq.clear();
+    h.EscSeqBuffer.clear();
     return r;
 }
 

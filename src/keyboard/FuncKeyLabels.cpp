@@ -5,22 +5,9 @@
 #include "keyboard/FunctionKeys.h"
 #include "shell/App.h"
 
-#include <limits>
-
 namespace mv {
 
 namespace {
-
-// The decimal value of a digit run; -1 when it does not fit in 32 bits.
-long long DigitsValue(const std::string& digits)
-{
-    long long n = 0;
-    for (char c : digits) {
-        n = n * 10 + (c - '0');
-        if (n > std::numeric_limits<int>::max()) return -1;
-    }
-    return n;
-}
 
 std::string Trimmed(const std::string& s)
 {
@@ -32,25 +19,22 @@ std::string Trimmed(const std::string& s)
 
 } // namespace
 
-int FunctionKeys::FuncKeyCntl(const std::string& Commands, const std::string& Payload, int& BytesPending)
+int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 {
     App& a = app_;
     Rendering& r = a.render;
     BytesPending = 0;
-    std::string param;
+    const std::string_view Payload = seq.payload;
     auto showSet = [this](int set) {
         CurFuncPath = set;
         SetFunctionKeys(CurFuncPath);
         FuncKeysVisible = true;
         FuncKeyVisibility();
     };
-    for (size_t p = 0; p < Commands.size(); ++p) {
-        const char c = Commands[p];
-        if (c >= '0' && c <= '9') {
-            param += c;
-            continue;
-        }
-        switch (c) {
+    for (const EscParameter& param : seq.params) {
+        // A number that does not fit 32 bits reads as -1.
+        const long long n = param.fits() ? param.value() : -1;
+        switch (param.letter) {
         case '@':
             FuncKeysVisible = false;
             FuncKeyVisibility();
@@ -72,26 +56,20 @@ int FunctionKeys::FuncKeyCntl(const std::string& Commands, const std::string& Pa
             }
             break;
         case 'D':
-        case 'd': {
-            const long long n = DigitsValue(param);
-            FuncKeyLabelState = (n >= 0 && n <= 3) ? static_cast<int>(n) : 0;
-            break;
-        }
+        case 'd': FuncKeyLabelState = (n >= 0 && n <= 3) ? static_cast<int>(n) : 0; break;
         case 'S':
         case 's': SetDefnFuncKeysEnabled(false); break;
         case 'R':
         case 'r': SetDefnFuncKeysEnabled(true); break;
-        case ' ': continue;
         case 'L':
         case 'l': {
             // The message: the parameter's count of characters after the L.
-            const long long n = DigitsValue(param);
             if (n < 0 || n > 255) return -2;
             if (static_cast<long long>(Payload.size()) < n) {
                 BytesPending = static_cast<int>(n) - static_cast<int>(Payload.size());
                 return -1;
             }
-            r.TermMessageText = Trimmed(Payload);
+            r.TermMessageText = Trimmed(std::string(Payload));
             FuncKeysVisible = false;
             FuncKeyVisibility();
             r.TermMsgPanel.Visible = true;
@@ -104,20 +82,15 @@ int FunctionKeys::FuncKeyCntl(const std::string& Commands, const std::string& Pa
         }
         default: break;
         }
-        param.clear();
     }
     return 0;
 }
 
-int FunctionKeys::EscFuncKeyCntl(int& i)
+int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
 {
     HostStream& h = app_.host;
-    const std::string& seq = h.EscSeqBuffer;
-    if (i < 3 || i > static_cast<int>(seq.size())) return -2;
-    const std::string commands = seq.substr(3, static_cast<size_t>(i - 3));
-    const std::string payload = seq.substr(static_cast<size_t>(i));
     int pending = 0;
-    const int result = FuncKeyCntl(commands, payload, pending);
+    const int result = FuncKeyCntl(seq, pending);
     h.EscBytesPending = pending;
     if (result != -1) h.EscSeqBuffer.clear();
     return result;

@@ -7,6 +7,7 @@
 // from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
 // format-mode fields (FormatFields.cpp).
 
+#include "host/EscSequence.h"
 #include <array>
 #include <string>
 #include <string_view>
@@ -157,17 +158,15 @@ public:
     std::string BuildUserKeyPage();
     void InitFunctionKeys();
     // ESC &f ... P/R/S (Enter-key definition) and ESC &j (label control),
-    // reading EscSeqBuffer in place: 0 done, -1 waiting (EscBytesPending set), -2 refused.
-    int EscDefineEnterKey(int& i);
-    // The Enter-key definition from its parts: params between "&f" and the
-    // letter P, R or S, data after it. 0 done, -1 waiting for More more
+    // from the parsed sequence (its payload: what followed it so far):
+    // 0 done, -1 waiting (EscBytesPending set), -2 refused.
+    int EscDefineEnterKey(const EscSequence& seq);
+    // The Enter-key definition: 0 done, -1 waiting for More more
     // characters, -2 refused (nothing changed).
-    int DefineEnterKey(std::string_view params, char letter, std::string_view data, int& More);
-    int EscFuncKeyCntl(int& i);
-    // ESC &j over its split parts: Commands = the characters from the first
-    // parameter to the final letter, Payload = what followed it so far.
-    // BytesPending = payload bytes still missing on -1.
-    int FuncKeyCntl(const std::string& Commands, const std::string& Payload, int& BytesPending);
+    int DefineEnterKey(const EscSequence& seq, int& More);
+    int EscFuncKeyCntl(const EscSequence& seq);
+    // ESC &j: BytesPending = payload bytes still missing on -1.
+    int FuncKeyCntl(const EscSequence& seq, int& BytesPending);
     // Shows key set Path on f1-f8 and set 0 on F9-F12 (CurFuncPath unchanged).
     void SetFunctionKeys(int Path);
 

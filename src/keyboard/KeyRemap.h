@@ -2,6 +2,8 @@
 // The host's key remapping (ESC % f): the parameter part and the storing of
 // the string, over already-split inputs, so that any collector can use them.
 
+#include "host/EscSequence.h"
+
 #include <array>
 #include <string>
 #include <string_view>
@@ -16,15 +18,15 @@ struct KeyRemapParams {
     int key = 0;           // 33-40, 45, 46; 0 = no valid key
     long long length = 0;  // characters of the string after the parameters
     bool appendCR = true;  // false when the CR flag was exactly 1
-    std::size_t used = 0;  // parameter characters read, through the upper-case letter
 };
 
 // The longest string the host may give a key.
 constexpr long long MaxKeyRemapLength = 1024;
 
-// Reads the parameters: runs of digits each ended by k/K (key), l/L (length)
-// or s/S (CR flag); an upper-case letter ends the part.
-KeyRemapParams ParseKeyRemapParams(std::string_view params);
+// Reads the parsed parameters: numbers each ended by k/K (key), l/L (length)
+// or s/S (CR flag); an upper-case letter ends them. A sign, a blank or any
+// other letter refuses the sequence.
+KeyRemapParams ReadKeyRemapParams(const EscSequence& seq);
 
 // Stores the string for a parsed sequence whose parameters ended properly.
 // payload: the characters received after the parameters so far. Returns

@@ -4,6 +4,7 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
 
 #include <array>
@@ -69,8 +70,8 @@ public:
     void ExecTabKey(int Shift);      // 0 tab, 1 back tab
 
     // ---- Host key remapping (ESC %f) ------------------------------------------------
-    // Reads EscSeqBuffer in place; 0 done, -1 waiting for the string, -2 refused.
-    int EscRemapKB(int& i);
+    // From the parsed sequence; 0 done, -1 waiting for the string, -2 refused.
+    int EscRemapKB(const EscSequence& seq);
 
     // ---- Key dispatch of the main window (KeyDispatch.cpp) -----------------------
     // One key press as the window reports it: key-down, then (when the key

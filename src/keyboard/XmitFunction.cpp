@@ -4,59 +4,42 @@
 #include "keyboard/KeyRemap.h"
 #include "shell/App.h"
 
-#include <limits>
 
 namespace mv {
 
-KeyRemapParams ParseKeyRemapParams(std::string_view params)
+KeyRemapParams ReadKeyRemapParams(const EscSequence& seq)
 {
     KeyRemapParams p;
-    long long number = 0;
-    bool tooBig = false;
-    auto take = [&]() {
-        const long long v = number;
-        number = 0;
-        return v;
-    };
-    for (std::size_t k = 0; k < params.size(); ++k) {
-        const char c = params[k];
-        if (c >= '0' && c <= '9') {
-            number = number * 10 + (c - '0');
-            if (number > std::numeric_limits<int>::max()) tooBig = true;
-            if (tooBig) number = 0;
-            continue;
-        }
-        if (tooBig) {
+    if (seq.body().find(' ') != std::string_view::npos) {
+        p.status = -2;
+        return p;
+    }
+    for (const EscParameter& q : seq.params) {
+        if (!q.fits() || q.sign != 0) {
             p.status = -2;
-            p.used = k + 1;
             return p;
         }
-        switch (c) {
+        const char lower = static_cast<char>(q.letter | 0x20);
+        switch (lower) {
         case 's':
-        case 'S':
-            if (take() == 1) p.appendCR = false;
+            if (q.value() == 1) p.appendCR = false;
             break;
-        case 'k':
-        case 'K': {
-            const long long v = take();
-            p.key = ((v >= 33 && v <= 40) || v == 45 || v == 46) ? static_cast<int>(v) : 0;
+        case 'k': {
+            const int v = q.value();
+            p.key = ((v >= 33 && v <= 40) || v == 45 || v == 46) ? v : 0;
             break;
         }
-        case 'l':
-        case 'L': p.length = take(); break;
+        case 'l': p.length = q.value(); break;
         default:
             p.status = -2;
-            p.used = k + 1;
             return p;
         }
-        if (c == 'S' || c == 'K' || c == 'L') {
+        if (q.letter != lower) {
             p.status = 0;
-            p.used = k + 1;
             return p;
         }
     }
-    p.status = tooBig ? -2 : 1;
-    p.used = params.size();
+    p.status = 1;
     return p;
 }
 
@@ -80,21 +63,18 @@ int ApplyKeyRemap(std::array<std::string, 257>& KeyRemap, const KeyRemapParams& 
     return 0;
 }
 
-int Keyboard::EscRemapKB(int& i)
+int Keyboard::EscRemapKB(const EscSequence& seq)
 {
     HostStream& h = app_.host;
-    std::string& seq = h.EscSeqBuffer;
-    // Parameters from position 4 (after ESC % f) through position i.
-    const std::size_t end = std::min<std::size_t>(static_cast<std::size_t>(std::max(i, 3)), seq.size());
-    const KeyRemapParams p = ParseKeyRemapParams(std::string_view(seq).substr(3, end - 3));
+    const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
-    const std::string_view payload = p.status == 0 ? std::string_view(seq).substr(3 + p.used) : std::string_view();
+    const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
     const int r = ApplyKeyRemap(KeyRemap, p, payload, &missing);
     if (r == -1) {
         h.EscBytesPending = static_cast<int>(missing);
         return -1;
     }
-    seq.clear();
+    h.EscSeqBuffer.clear();
     return r;
 }
 

@@ -209,7 +209,11 @@ TEST(EnterKeyDefinition, SequencesAndCodes)
         {"reset: the numeric pad to Tab", "", 'R', "", D::Done, D::Reset, 2, 4, 0},
     };
     for (const Case& c : cases) {
-        const D d = mv::enterkey::Parse(c.params, c.letter, c.data);
+        const std::string params = c.params;
+        const std::string text = std::string("\x1b&f") + params + c.letter + c.data;
+        mv::EscSequence seq;
+        seq.Parse(text, static_cast<int>(4 + params.size()));
+        const D d = mv::enterkey::Parse(seq);
         EXPECT_EQ(d.status, c.status) << c.name;
         if (c.status == D::Done) {
             EXPECT_EQ(d.target, c.target) << c.name;

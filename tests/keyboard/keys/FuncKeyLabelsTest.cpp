@@ -80,13 +80,21 @@ TEST(FuncKeyLabels, SplitInputs)
     LabelTerm t;
     auto& fk = t.app().fkeys;
     int pending = -5;
-    EXPECT_EQ(fk.FuncKeyCntl("10L", "", pending), -1);
+    // The sequence as the collector hands it over: parameters through the
+    // letter, then the payload collected so far.
+    auto cntl = [&](const std::string& params, const std::string& payload) {
+        const std::string text = ESC + "&j" + params + payload;
+        mv::EscSequence seq;
+        seq.Parse(text, static_cast<int>(3 + params.size()));
+        return fk.FuncKeyCntl(seq, pending);
+    };
+    EXPECT_EQ(cntl("10L", ""), -1);
     EXPECT_EQ(pending, 10);
-    EXPECT_EQ(fk.FuncKeyCntl("10L", "abcd", pending), -1);
+    EXPECT_EQ(cntl("10L", "abcd"), -1);
     EXPECT_EQ(pending, 6);
-    EXPECT_EQ(fk.FuncKeyCntl("256L", "", pending), -2);
+    EXPECT_EQ(cntl("256L", ""), -2);
     EXPECT_EQ(pending, 0);
-    EXPECT_EQ(fk.FuncKeyCntl("0L", "", pending), 0);  // an empty message
+    EXPECT_EQ(cntl("0L", ""), 0);  // an empty message
     EXPECT_TRUE(t.app().render.TermMsgPanel.Visible);
     // Text after an out-of-range message is ordinary text.
     LabelTerm u;

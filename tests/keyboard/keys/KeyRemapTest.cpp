@@ -62,15 +62,21 @@ TEST(KeyRemap, SplitInputsGiveTheResultCodes)
         {"36k5x5L", "HELLO", -2, 0},
         {"12k5L", "HELLO", -2, 0},
         {"36k5l", "", 0, 0},   // no upper-case end: ignored
+        {"36k 5L", "HELLO", -2, 0},  // a blank is a stray character here
+        {"+36k5L", "HELLO", -2, 0},  // so is a sign
         {"4294967296k5L", "HELLO", -2, 0},
         {"36k1025L", "", -2, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.params);
         std::array<std::string, 257> remap;
-        const mv::KeyRemapParams p = mv::ParseKeyRemapParams(r.params);
+        const std::string params = r.params;
+        const std::string text = ESC + "%f" + params + r.payload;
+        mv::EscSequence seq;
+        seq.Parse(text, static_cast<int>(3 + params.size()));
+        const mv::KeyRemapParams p = mv::ReadKeyRemapParams(seq);
         long long missing = 0;
-        EXPECT_EQ(mv::ApplyKeyRemap(remap, p, r.payload, &missing), r.result);
+        EXPECT_EQ(mv::ApplyKeyRemap(remap, p, seq.payload, &missing), r.result);
         EXPECT_EQ(missing, r.missing);
     }
 }
