@@ -49,7 +49,7 @@ void DisplayMemory::AppendRow()
     ClearRow(curMemRow_);
 }
 
-void DisplayMemory::ResolvePendingCurRow()
+void DisplayMemory::ResolvePendingRow()
 {
     if (cursorPastEnd_) {
         curMemRow_ = lastRow_;

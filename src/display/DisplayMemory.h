@@ -196,7 +196,11 @@ public:
     int RowOfLine(int line) const { return RowAfter(topRow_, line); }
     void ClearRow(int r);                // all five arrays of row r emptied
     void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
-    void ResolvePendingCurRow();         // the shared rule: appends rows up to a pending row past the end
+    // The shared rule: appends rows up to a pending row past the end.
+    void ResolvePendingCurRow()
+    {
+        if (absCurRow_ >= 0 || cursorPastEnd_) ResolvePendingRow();
+    }
     bool ResolveExistingCurRow();        // false (and nothing done) while CursorPastEnd
     // Unless already 0..col, line's element = col.
     void LowerRowChanged(int line, int col)
@@ -323,6 +327,7 @@ private:
     std::string runBuf_;     // the text run being written (storage reused)
     bool rowStored_ = false; // TextBuf1's cursor row was stored from rowText_ and nothing has changed since
     void FindRunPositions();
+    void ResolvePendingRow();
 
     void ComputeRoom();
     // The margins as insertion uses them: within the row, whatever was stored.
