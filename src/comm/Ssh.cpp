@@ -504,15 +504,7 @@ bool SshLink::Step()
     }
     case Stage::Authenticating: {
         const int rc = ssh_userauth_none(session_, nullptr);
-        if (rc == SSH_AUTH_AGAIN) return false;
-        if (rc == SSH_AUTH_SUCCESS) {
-            AfterAuthenticated();
-            return true;
-        }
-        if (rc == SSH_AUTH_ERROR) {
-            Fail(sshcode::kProtocol);
-            return false;
-        }
+        if (const auto settled = AuthSettled(rc)) return *settled;
         const int methods = ssh_userauth_list(session_, nullptr);
         if (methods & SSH_AUTH_METHOD_PASSWORD) stage_ = Stage::Password;
         else if (methods & SSH_AUTH_METHOD_INTERACTIVE) stage_ = Stage::Keyboard;
@@ -525,15 +517,7 @@ bool SshLink::Step()
     case Stage::Password: {
         passwordTried_ = true;
         const int rc = ssh_userauth_password(session_, nullptr, app_.comm.connection.SSHPassword.c_str());
-        if (rc == SSH_AUTH_AGAIN) return false;
-        if (rc == SSH_AUTH_SUCCESS) {
-            AfterAuthenticated();
-            return true;
-        }
-        if (rc == SSH_AUTH_ERROR) {
-            Fail(sshcode::kProtocol);
-            return false;
-        }
+        if (const auto settled = AuthSettled(rc)) return *settled;
         if (rc == SSH_AUTH_PARTIAL && (ssh_userauth_list(session_, nullptr) & SSH_AUTH_METHOD_INTERACTIVE) &&
             !keyboardTried_) {
             stage_ = Stage::Keyboard;
@@ -546,16 +530,8 @@ bool SshLink::Step()
     case Stage::Keyboard: {
         keyboardTried_ = true;
         const int rc = ssh_userauth_kbdint(session_, nullptr, nullptr);
-        if (rc == SSH_AUTH_AGAIN) return false;
         if (rc == SSH_AUTH_INFO) return AnswerKeyboardPrompts();
-        if (rc == SSH_AUTH_SUCCESS) {
-            AfterAuthenticated();
-            return true;
-        }
-        if (rc == SSH_AUTH_ERROR) {
-            Fail(sshcode::kProtocol);
-            return false;
-        }
+        if (const auto settled = AuthSettled(rc)) return *settled;
         Notice("Authentication attempt failed. AuthType: " + NoticeNumber(kAuthKeyboard) + kCrLf);
         Fail(sshcode::kAccessDenied);
         return false;
@@ -729,6 +705,20 @@ void SshLink::Fail(int code)
     DisconnectSSH(app);
     app.comm.ShowConnectEntry(true);
     app.host.ReceiveBuffer += text;
+}
+
+std::optional<bool> SshLink::AuthSettled(int rc)
+{
+    if (rc == SSH_AUTH_AGAIN) return false;
+    if (rc == SSH_AUTH_SUCCESS) {
+        AfterAuthenticated();
+        return true;
+    }
+    if (rc == SSH_AUTH_ERROR) {
+        Fail(sshcode::kProtocol);
+        return false;
+    }
+    return std::nullopt;
 }
 
 bool SshLink::ChannelStep(int rc, Stage next)

@@ -16,6 +16,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,10 @@ private:
     bool CheckHostKey();
     bool AnswerKeyboardPrompts();
     void AfterAuthenticated();
+    // The step's answer when an authentication call's result settles it:
+    // still waiting (false), accepted (true), a protocol error (false);
+    // none for a refusal, which each method answers itself.
+    std::optional<bool> AuthSettled(int rc);
     void ReadChannel();
     void FlushOutput();
     void UpdateNotifiers();

@@ -34,11 +34,7 @@ int DisplayMemory::RowsInUse() const
 void DisplayMemory::ClearRow(int r)
 {
     if (r < 0 || r > MaxRow + 1) return;
-    const size_t i = static_cast<size_t>(r);
-    textBuf1_[i].clear();
-    cntlBuf_[i].clear();
-    shiftBuf_[i].clear();
-    formBuf_[i].clear();
+    ClearRowText(r);
     textBufLen_[r] = textBufLen_[-1];
 }
 

@@ -330,6 +330,11 @@ private:
     void ResolvePendingRow();
 
     void ComputeRoom();
+    // The columns insertion may fill from column col before it wraps.
+    int RoomAt(int col) const;
+    // After an insertion: the window repaints, and scrolls back to show a
+    // cursor left of its first column.
+    void ShowInsertionChanges();
     // The margins as insertion uses them: within the row, whatever was stored.
     int LeftMarginCol() const { return std::clamp(LeftMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
     int RightMarginCol() const { return std::clamp(RightMargin, 0, std::max(0, MaxDisplayWidth - 1)); }

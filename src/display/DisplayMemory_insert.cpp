@@ -66,11 +66,23 @@ void DisplayMemory::StoreRow()
 }
 
 
-void DisplayMemory::ComputeRoom()
+int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
-    if (!app_.host.StrapC && curCol_ <= rm) room_ = rm - curCol_ + 1;
-    else room_ = MaxDisplayWidth - curCol_;
+    return (!app_.host.StrapC && col <= rm) ? rm - col + 1 : MaxDisplayWidth - col;
+}
+
+void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
+
+void DisplayMemory::ShowInsertionChanges()
+{
+    ScreenChanged = true;
+    Rendering& rd = app_.render;
+    if (curCol_ < rd.LeftCol) {
+        rd.LeftCol = curCol_;
+        rd.ChangeHScrollValue(rd.LeftCol, true, false);
+        RowChanged[-1] = -1;
+    }
 }
 
 // ---------------------------------------------------------------- run positions
@@ -399,8 +411,7 @@ bool DisplayMemory::OverwriteText(std::string_view text)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
-    const int rm = RightMarginCol();
-    const int room = (!app_.host.StrapC && col <= rm) ? rm - col + 1 : width - col;
+    const int room = RoomAt(col);
     // Text that fills the room ends with a line advance: UpdateTextBuf's case.
     if (static_cast<std::size_t>(std::max(0, room)) <= text.size()) return false;
 
@@ -422,12 +433,7 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     curCol_ += static_cast<int>(text.size());
     room_ = room - static_cast<int>(text.size());
     LocateRuns();
-    ScreenChanged = true;
-    if (curCol_ < rd.LeftCol) {
-        rd.LeftCol = curCol_;
-        rd.ChangeHScrollValue(rd.LeftCol, true, false);
-        RowChanged[-1] = -1;
-    }
+    ShowInsertionChanges();
     return true;
 }
 
@@ -585,14 +591,7 @@ void DisplayMemory::UpdateTextBuf()
         if (!early && !rowStored_) StoreRow();
         if (pos >= TextChunk.size()) TextChunk.clear();
         else TextChunk.erase(0, pos);
-        if (!early) {
-            ScreenChanged = true;
-            if (curCol_ < rd.LeftCol) {
-                rd.LeftCol = curCol_;
-                rd.ChangeHScrollValue(rd.LeftCol, true, false);
-                RowChanged[-1] = -1;
-            }
-        }
+        if (!early) ShowInsertionChanges();
     }
     rd.InsertStatus.Visible = entryInsert;
     if (kb.ExtendCharState == 2 || kb.ExtendCharState == 3) {

@@ -13,19 +13,13 @@
 
 namespace mv {
 
-namespace {
-
-// Position (0-based) of the first terminator in s from index from, npos when none.
-std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t limit)
+std::size_t HostStream::FindTerminator(std::string_view s, std::size_t from, std::size_t limit)
 {
     const std::size_t end = std::min(s.size(), limit);
     for (std::size_t k = from; k < end; ++k)
-        if (HostStream::SequenceTerminator(static_cast<unsigned char>(s[k]))) return k;
+        if (SequenceTerminator(static_cast<unsigned char>(s[k]))) return k;
     return std::string_view::npos;
 }
-
-
-} // namespace
 
 // ESC &j: a message of n characters follows the first parameter ended by L
 // (either case). ESC &f ending in P: a data form follows, "<>" or "<!ddd>".
@@ -172,12 +166,10 @@ constexpr EscRoute kNoRoute;
 
 const EscRoute& RouteOf(char family, char group)
 {
-    const EscRouteTable& table = kRouteTable;
-    const EscRoute& none = kNoRoute;
     const int f = FamilyIndex(family);
     const auto g = static_cast<unsigned char>(group);
-    if (f < 0 || g >= 128) return none;
-    return table.routes[static_cast<std::size_t>(f)][g];
+    if (f < 0 || g >= 128) return kNoRoute;
+    return kRouteTable.routes[static_cast<std::size_t>(f)][g];
 }
 
 } // namespace

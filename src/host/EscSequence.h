@@ -91,7 +91,6 @@ public:
         size_ = 0;
         heap_.clear();
     }
-    void push_back(const EscParameter& p) { emplace_back(p.sign, p.number, p.letter); }
     void emplace_back(char sign, const EscNumber& number, char letter)
     {
         if (size_ < kInline && heap_.empty()) [[likely]] {

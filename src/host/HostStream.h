@@ -74,6 +74,9 @@ public:
     bool RunWholeSequenceInPlace();
     // The end rule of ESC &, ESC *, ESC %: ! or @ to ^.
     static bool SequenceTerminator(unsigned char c) { return EscSequence::IsTerminator(c); }
+    // Position of the first terminator in s from index from, looking at no
+    // more than limit characters; npos when none.
+    static std::size_t FindTerminator(std::string_view s, std::size_t from, std::size_t limit);
 
     // ---- Received-text filter ----------------------------------------------
     // Filters one chunk of displayable text in place; may hand the rest of
@@ -136,6 +139,10 @@ private:
     // SendFlowControl has nothing to do for as long as the waiting amount
     // only falls (no new input).
     bool FlowControlQuiet() const;
+    // The waiting amount has fallen far enough for a paused link to read again.
+    bool BackPressureMayResume() const;
+    // AnswerEnq has no waiting text to search.
+    bool EnqQuiet() const;
     void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
     bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer

@@ -63,38 +63,41 @@ void HostStream::PollingCommBuffer()
     }
 }
 
-void HostStream::SendFlowControl()
-{
-    Comm& comm = app_.comm;
-    const std::size_t count = ReceiveBuffer.size();
-    const bool serial = comm.connection.ConnectType == 0;
-    if (serial) {
-        if (HandShakeMode == 0) return;
-        if (count < kResumeBelow && XoffSent) {
-            comm.xmitchar(std::string(1, ctl::DC1), false);
-            XoffSent = false;
-        } else if (!XoffSent && count > kStopAbove) {
-            comm.xmitchar(std::string(1, ctl::DC3), false);
-            XoffSent = true;
-        }
-    } else if (comm.RemoteFlowControl) {
-        if (count < kResumeBelow && XoffSent) {
-            comm.xmitchar(std::string(1, ctl::DC1), false);
-            XoffSent = false;
-        } else if (count > kStopAbove) {
-            // Repeated on every pass while the backlog stays above the mark.
-            comm.xmitchar(std::string(1, ctl::DC3), false);
-            XoffSent = true;
-        }
-    }
-}
-
-bool HostStream::FlowControlQuiet() const
+inline bool HostStream::FlowControlQuiet() const
 {
     const Comm& comm = app_.comm;
+    // A serial link uses the poll's own Xon/Xoff, a network link the
+    // remote flow control.
     const bool serial = comm.connection.ConnectType == 0;
     if (serial ? HandShakeMode == 0 : !comm.RemoteFlowControl) return true;
     return !XoffSent && ReceiveBuffer.size() <= kStopAbove;
+}
+
+void HostStream::SendFlowControl()
+{
+    if (FlowControlQuiet()) return;
+    Comm& comm = app_.comm;
+    const std::size_t count = ReceiveBuffer.size();
+    if (count < kResumeBelow && XoffSent) {
+        comm.xmitchar(std::string(1, ctl::DC1), false);
+        XoffSent = false;
+    } else if (count > kStopAbove && (!XoffSent || comm.connection.ConnectType != 0)) {
+        // On a network link repeated on every pass while the backlog stays
+        // above the mark.
+        comm.xmitchar(std::string(1, ctl::DC3), false);
+        XoffSent = true;
+    }
+}
+
+inline bool HostStream::EnqQuiet() const
+{
+    // Text already searched holds no ENQ: only what arrived since is read.
+    return !app_.comm.connection.RespondToEnqFlag || ReceiveBuffer.scanned() >= ReceiveBuffer.size();
+}
+
+inline bool HostStream::BackPressureMayResume() const
+{
+    return linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2;
 }
 
 bool HostStream::PollPass()
@@ -188,14 +191,8 @@ items:
             const unsigned char c2 = ReceiveBuffer[1];
             if (c2 == '&' || c2 == '*' || c2 == '%') {
                 if (RunWholeSequenceInPlace()) goto quietItemDone;
-                const std::string_view v = ReceiveBuffer.view();
-                const std::size_t end = std::min(v.size(), MaxEscSequenceLength);
-                for (std::size_t k = 2; k < end; ++k) {
-                    if (SequenceTerminator(static_cast<unsigned char>(v[k]))) {
-                        take = k + 1;
-                        break;
-                    }
-                }
+                const std::size_t k = FindTerminator(ReceiveBuffer.view(), 2, MaxEscSequenceLength);
+                if (k != std::string_view::npos) take = k + 1;
             }
             CopyBytes(EscSeqBuffer, ReceiveBuffer.data(), take);
             ConsumeFront(take);
@@ -270,8 +267,7 @@ quietItemDone:
     // The item let no events run: input, script, hold, download and link are
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
-    if (quiet && !ReceiveBuffer.empty() && !ExitPoll && !(linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2) &&
-        FlowControlQuiet() && !(comm.connection.RespondToEnqFlag && ReceiveBuffer.scanned() < ReceiveBuffer.size()))
+    if (quiet && !ReceiveBuffer.empty() && !ExitPoll && !BackPressureMayResume() && FlowControlQuiet() && EnqQuiet())
         goto items;
 
 endOfPass:
@@ -287,10 +283,9 @@ endOfPass:
         !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
-        if (comm.RemoteMode && linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2) ApplyBackPressure();
+        if (comm.RemoteMode && BackPressureMayResume()) ApplyBackPressure();
         SendFlowControl();
-        // Text already searched for an ENQ is not searched again.
-        if (comm.connection.RespondToEnqFlag && ReceiveBuffer.scanned() < ReceiveBuffer.size()) AnswerEnq();
+        AnswerEnq();
         quiet = true;
         goto items;
     }
@@ -315,9 +310,8 @@ void HostStream::ApplyBackPressure()
 
 void HostStream::AnswerEnq()
 {
+    if (EnqQuiet()) return;
     Comm& comm = app_.comm;
-    if (!comm.connection.RespondToEnqFlag) return;
-    // Text already searched holds no ENQ: only what arrived since is read.
     const std::size_t p = ReceiveBuffer.find(ctl::ENQ, ReceiveBuffer.scanned());
     if (p != std::string_view::npos) {
         ReceiveBuffer.erase(p);

@@ -113,40 +113,31 @@ void FunctionKeys::ExecEnterKey()
         m.BlockDataType = GetDataRequestType(kind, cls);
         return m.BlockDataType;
     };
+    // A transfer the host needs no handshake for goes at once.
+    auto sendNow = [&](void (FunctionKeys::*build)(), bool allowAutoLF) {
+        (this->*build)();
+        comm.xmitchar(m.BlockBuffer, allowAutoLF);
+        m.BlockBuffer.clear();
+    };
 
     if (FormatMode) {
         if (!comm.RemoteMode) return;
         if (block) {
             const int r = request(20, 5);
-            if (r == 0) {
-                BuildBlockEnter1();
-                comm.xmitchar(m.BlockBuffer, false);
-                m.BlockBuffer.clear();
-            } else if (r < 0) {
-                sendDC2();
-            }
+            if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter1, false);
+            else if (r < 0) sendDC2();
         } else {
             const int r = request(17, 4);
-            if (r == 0) {
-                BuildBlockEnter2();
-                comm.xmitchar(m.BlockBuffer, true);
-                m.BlockBuffer.clear();
-            } else if (r < 0) {
-                owedDC2();
-            }
+            if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter2, true);
+            else if (r < 0) owedDC2();
         }
         return;
     }
     if (block) {
         if (!comm.RemoteMode) return;
         const int r = request(18, 5);
-        if (r == 0) {
-            BuildBlockEnter3();
-            comm.xmitchar(m.BlockBuffer, true);
-            m.BlockBuffer.clear();
-        } else if (r < 0) {
-            owedDC2();
-        }
+        if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter3, true);
+        else if (r < 0) owedDC2();
         return;
     }
     if (comm.RemoteMode) {

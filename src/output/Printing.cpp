@@ -69,6 +69,19 @@ void PrintHeader(PrintSurface& p, float lh, const std::string& caption, const St
     p.DrawRule(2.5 * lh);
 }
 
+// A page's start: the header when there is one, then bold body text. The
+// first body line (below the header).
+int StartPage(PrintSurface& p, float lh, bool header, const std::string& caption, const Stamp& stamp)
+{
+    int line = 0;
+    if (header) {
+        PrintHeader(p, lh, caption, stamp);
+        line = 4;
+    }
+    p.SetBold(true);
+    return line;
+}
+
 // Footer: a double rule and the page number, centred.
 void PrintFooter(PrintSurface& p, float lh, int lines, int page, int fontHeight)
 {
@@ -332,12 +345,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         while (!copyDone && result == Done) {
             ++page;
             if (FromDialog) Windows().ShowPrintPage(page);
-            int line = 0;
-            if (header) {
-                PrintHeader(*printer, lay.lineHeight, app_.shell.TerminalCaption, stamp);
-                line = 4;
-            }
-            printer->SetBold(true);
+            int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
                 app_.platform.ProcessEvents();
                 if (st.DialogCancelled) { result = Cancelled; break; }
@@ -417,12 +425,7 @@ void Output::PrintFileNow(const std::string& FileName)
         bool atEnd = false;
         while (!atEnd && result == Done) {
             ++page;
-            int line = 0;
-            if (header) {
-                PrintHeader(*printer, lay.lineHeight, app_.shell.TerminalCaption, stamp);
-                line = 4;
-            }
-            printer->SetBold(true);
+            int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
                 app_.platform.ProcessEvents();
                 if (st.DialogCancelled) { result = Cancelled; break; }

@@ -38,18 +38,12 @@
 
 namespace mv {
 
-namespace {
-
-int RoundEven(double x) { return static_cast<int>(std::nearbyint(x)); }
-
-} // namespace
-
 int Shell::LightenColor(int face)
 {
     int result = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int c = (face >> shift) & 0xFF;
-        const int lighter = std::min(255, RoundEven(c + (255 - c) / 3.0));
+        const int lighter = std::min(255, Rendering::RoundHalfEven(c + (255 - c) / 3.0));
         result |= lighter << shift;
     }
     return result;
@@ -98,8 +92,8 @@ void Shell::Form_Load()
         int keptLeft = 0, keptTop = 0;
         if (reset)
             step([&] {
-                keptLeft = RoundEven(st.LeftPosition);
-                keptTop = RoundEven(st.TopPosition);
+                keptLeft = Rendering::RoundHalfEven(st.LeftPosition);
+                keptTop = Rendering::RoundHalfEven(st.TopPosition);
             });
 
         // Step 3: working state. Each subsystem puts its own fields to their

@@ -1,5 +1,7 @@
 // Pictures of the connection and preferences dialogs as the real program
 // shows them on an X server, kept in the build folder for review.
+#include "support/ProgramPath.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,15 +12,7 @@
 
 namespace {
 
-QString ProgramPath()
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const char* rel : {"../morvex", "morvex"}) {
-        const QString path = dir.absoluteFilePath(rel);
-        if (QFileInfo(path).isExecutable()) return QFileInfo(path).canonicalFilePath();
-    }
-    return {};
-}
+using mvtest::ProgramPath;
 
 TEST(DialogScreens, BothDialogsOpenFromTheMenusAndAreCaptured)
 {

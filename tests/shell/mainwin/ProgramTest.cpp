@@ -1,6 +1,8 @@
 // The real program, run on the offscreen platform with a script that puts
 // text on the screen, resets the terminal both ways and ends the program
 // through the host's forms exit sequence.
+#include "support/ProgramPath.h"
+
 #include "support/TestApp.h"
 
 #include <QCoreApplication>
@@ -18,16 +20,6 @@ namespace fs = std::filesystem;
 
 namespace mvtest {
 namespace {
-
-QString ProgramPath()
-{
-    const QDir dir(QCoreApplication::applicationDirPath());
-    for (const char* rel : {"../morvex", "morvex"}) {
-        const QString path = dir.absoluteFilePath(rel);
-        if (QFileInfo(path).isExecutable()) return QFileInfo(path).canonicalFilePath();
-    }
-    return {};
-}
 
 TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
 {
