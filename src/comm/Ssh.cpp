@@ -664,14 +664,17 @@ void SshLink::FlushOutput()
 void SshLink::ReadChannel()
 {
     char buf[16384];
+    // A read that finds its stream empty takes in the packets waiting on the
+    // socket, for either stream. The standard output is read last, so its
+    // data that the error stream's read took in is not left inside libssh,
+    // where no notifier sees it and the host, its window full, sends no more.
     for (;;) {
-        int n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 0);
+        int n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 1);
         if (n > 0) {
             app_.comm.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
             continue;
         }
-        if (n == SSH_ERROR || n == SSH_EOF) break;
-        n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 1);
+        n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 0);
         if (n > 0) {
             app_.comm.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
             continue;
