@@ -98,8 +98,9 @@ public:
 
     // ---- Receiving -------------------------------------------------------------
     std::string NetInBuf;          // network input waiting for the receive poll
-    // The data event of a network link: appends the received bytes.
-    void ReceiveFromLink(std::string_view bytes) { NetInBuf.append(bytes.data(), bytes.size()); }
+    // The data event of a network link: appends the received bytes; above
+    // the receive cap the link is asked to stop reading.
+    void ReceiveFromLink(std::string_view bytes);
 
     // ---- Transmitting ----------------------------------------------------------
     // The only way to the host. Sends nothing in local mode or without a link.

@@ -18,6 +18,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ namespace mv {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+const std::string kDisconnectedNotice = "\r\n<The secure shell tunnel has been disconnected>\r\n";
 
 // Codes by which notices name the login methods.
 constexpr int kAuthPassword = 4;
@@ -186,7 +188,9 @@ void ConnectSSH(App& app)
     t.host = addr.host;
     t.port = addr.port;
     t.termType = comm.connection.TelnetTerminalType;
-    t.cols = std::max(1, app.render.VisibleCols);
+    // The host lays out whole lines: the line width, not the columns the
+    // window happens to show.
+    t.cols = std::max(1, app.mem.MaxDisplayWidth);
     t.rows = std::max(1, app.render.ScreenRows);
     t.user = comm.connection.SSHUser;
 
@@ -208,7 +212,7 @@ bool DisconnectSSH(App& app)
 {
     if (!SSHSocketOpen(app)) return false;
     DropSshLink(app);
-    WriteDisplayNotice(app, std::string(kCrLf) + "<The secure shell tunnel has been disconnected>" + kCrLf);
+    WriteDisplayNotice(app, kDisconnectedNotice);
     return true;
 }
 
@@ -217,10 +221,14 @@ void CloseSSH(App& app) { DropSshLink(app); }
 void SshHeartbeat(App& app)
 {
     SshLink* ssh = SshOf(app);
-    if (!ssh || !ssh->SSHTunnelClosed) return;
+    if (!ssh) return;
+    // A resize, a maximised window or a change of line width reaches the
+    // host at the next tick.
+    ssh->SetTerminalSize(app.mem.MaxDisplayWidth, app.render.ScreenRows);
+    if (!ssh->SSHTunnelClosed) return;
     DropSshLink(app);
-    // After whatever the channel delivered last.
-    const std::string notice = std::string("<SSH connection closed>") + kCrLf;
+    // After whatever the channel delivered last, on a line of its own.
+    const std::string notice = std::string(kCrLf) + "<SSH connection closed>" + kCrLf;
     if (app.comm.NetInBuf.empty()) app.host.ReceiveBuffer += notice;
     else app.comm.NetInBuf += notice;
     app.comm.ShowConnectEntry(true);
@@ -380,6 +388,7 @@ void SshLink::Close()
     if (stage_ == Stage::Closed && !session_) return;
     stage_ = Stage::Closed;
     if (connectTimer_) connectTimer_->stop();
+    if (watchTimer_) watchTimer_->stop();
     if (connectNotifier_) {
         connectNotifier_->setEnabled(false);
         connectNotifier_->deleteLater();
@@ -411,6 +420,23 @@ void SshLink::Close()
         ssh_set_log_userdata(nullptr);
     }
     out_.clear();
+}
+
+void SshLink::SetTerminalSize(int cols, int rows)
+{
+    cols = std::max(1, cols);
+    rows = std::max(1, rows);
+    if (cols == target_.cols && rows == target_.rows) return;
+    target_.cols = cols;
+    target_.rows = rows;
+    // Before the shell channel has its terminal, the request for it carries
+    // the new size.
+    if (stage_ != Stage::Running || !channel_) return;
+    if (ssh_channel_change_pty_size(channel_, cols, rows) == SSH_ERROR) {
+        PeerClosed();
+        return;
+    }
+    Pump();  // the request goes out when the socket takes it
 }
 
 void SshLink::Send(std::string_view bytes)
@@ -583,8 +609,11 @@ bool SshLink::AnswerKeyboardPrompts()
         char echo = 0;
         const char* p = ssh_userauth_kbdint_getprompt(session_, static_cast<unsigned int>(i), &echo);
         std::string answer;
-        if (!UiOf(app_).AskKeyboardPrompt(instruction, p ? p : "", echo != 0, answer)) answer.clear();
+        WatchSocket(true);
+        const bool answered = UiOf(app_).AskKeyboardPrompt(instruction, p ? p : "", echo != 0, answer);
         if (!*alive || stage_ == Stage::Closed) return false;
+        WatchSocket(false);
+        if (!answered) answer.clear();
         answers.push_back(answer);
     }
     for (int i = 0; i < n; ++i) {
@@ -632,8 +661,10 @@ bool SshLink::CheckHostKey()
         return false;
     }
     // Unknown (or no file yet): only the user's consent records it.
+    WatchSocket(true);
     const bool accepted = UiOf(app_).AskUnknownHostKey(target_.host, target_.port, keyType, fingerprint);
     if (!*alive || stage_ == Stage::Closed) return false;
+    WatchSocket(false);
     if (!accepted) {
         Notice(std::string(kCrLf) + "<The host key of " + where + " was not accepted>" + kCrLf);
         Fail(sshcode::kHostKeyRefused);
@@ -668,7 +699,10 @@ void SshLink::ReadChannel()
     // socket, for either stream. The standard output is read last, so its
     // data that the error stream's read took in is not left inside libssh,
     // where no notifier sees it and the host, its window full, sends no more.
-    for (;;) {
+    // A delivery that fills the receive side pauses the link: the rest stays
+    // with libssh, whose channel window then holds the host back, until the
+    // resume pumps again.
+    while (!paused_) {
         int n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 1);
         if (n > 0) {
             app_.comm.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
@@ -681,7 +715,38 @@ void SshLink::ReadChannel()
         }
         break;
     }
+    // While paused, data may still wait inside libssh: the end is noticed
+    // once it has been read.
+    if (paused_) return;
     if (ssh_channel_is_eof(channel_) || ssh_channel_is_closed(channel_) || !ssh_is_connected(session_)) PeerClosed();
+}
+
+void SshLink::WatchSocket(bool on)
+{
+    if (!on) {
+        if (watchTimer_) watchTimer_->stop();
+        return;
+    }
+    if (!watchTimer_) {
+        watchTimer_ = new QTimer(this);
+        watchTimer_->setInterval(kWatchIntervalMs);
+        connect(watchTimer_, &QTimer::timeout, this, [this] {
+            if (stage_ == Stage::Closed || !session_) {
+                watchTimer_->stop();
+                return;
+            }
+            // Only the end of the stream is looked for: what the server sent
+            // stays for libssh once the question is answered.
+            pollfd p{};
+            p.fd = ssh_get_fd(session_);
+            p.events = POLLRDHUP;
+            if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) return;
+            if (!(p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) return;
+            watchTimer_->stop();
+            Fail(sshcode::kProtocol);
+        });
+    }
+    watchTimer_->start();
 }
 
 void SshLink::PeerClosed()
@@ -704,10 +769,11 @@ void SshLink::Fail(int code)
     if (code == sshcode::kAccessDenied) app_.comm.connection.SSHPassword.clear();
     App& app = app_;
     stage_ = Stage::Closed;
-    // Closes this link (deleted later) and writes the disconnect notice.
-    DisconnectSSH(app);
+    // Closes this link (deleted later); the disconnect notice and the error
+    // follow the link's notices still waiting.
+    DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.ReceiveBuffer += text;
+    app.host.ReceiveBuffer += kDisconnectedNotice + text;
 }
 
 std::optional<bool> SshLink::AuthSettled(int rc)
@@ -740,9 +806,9 @@ void SshLink::FailTunnel()
     App& app = app_;
     const std::string text = "Tunnel error: " + NoticeNumber(sshcode::kChannel) + kCrLf;
     stage_ = Stage::Closed;
-    DisconnectSSH(app);
+    DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.ReceiveBuffer += text;
+    app.host.ReceiveBuffer += kDisconnectedNotice + text;
 }
 
 void SshLink::FailConnect(const std::string& why)

@@ -92,6 +92,9 @@ public:
     void Send(std::string_view bytes) override;
     void SetReceivePaused(bool paused) override;
     void Close() override;
+    // The terminal's size in character cells: kept for the terminal request,
+    // and once the shell runs sent to the host when it changes.
+    void SetTerminalSize(int cols, int rows);
 
     // Starts connecting; the rest runs from the event loop.
     void Start();
@@ -124,6 +127,12 @@ private:
     bool ChannelStep(int rc, Stage next);
     void FailConnect(const std::string& why);  // "<connection error: ...>"
     void PeerClosed();
+    // While a modal question is open nothing drives the session: a timer
+    // watches the socket, and a server that goes away meanwhile fails the
+    // link at once (on: the question opens; off: it was answered).
+    void WatchSocket(bool on);
+    static constexpr int kWatchIntervalMs = 200;
+    QTimer* watchTimer_ = nullptr;
     void Notice(const std::string& text);
     std::string Redact(std::string text) const;
     static void LogCallback(int priority, const char* function, const char* buffer, void* userdata);

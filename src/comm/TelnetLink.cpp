@@ -18,6 +18,10 @@ public:
     explicit TelnetSession(TelnetLink::Events events) : events_(std::move(events))
     {
         telnet_ = telnet_init(nullptr, &TelnetSession::Handler, TELNET_FLAG_PROXY, this);
+        // The socket holds at most this much that nobody has read: while the
+        // link is paused the rest stays with the system, whose flow control
+        // then holds the host back.
+        socket_.setReadBufferSize(kReadChunk);
         timer_.setSingleShot(true);
         connect(&timer_, &QTimer::timeout, this, [this] { TimedOut(); });
         connect(&socket_, &QTcpSocket::connected, this, [this] { Connected(); });
@@ -143,7 +147,7 @@ private:
     {
         if (detached_ || paused_) return;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
-            const QByteArray in = socket_.read(65536);
+            const QByteArray in = socket_.read(kReadChunk);
             if (in.isEmpty()) break;
             telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
         }
@@ -192,6 +196,7 @@ private:
         }
     }
 
+    static constexpr qint64 kReadChunk = 65536;
     TelnetLink::Events events_;
     telnet_t* telnet_ = nullptr;
     QTcpSocket socket_;

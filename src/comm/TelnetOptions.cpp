@@ -37,6 +37,14 @@ void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
 
 void Comm::Telnet1_DataIn(const std::string& Text) { ReceiveFromLink(Text); }
 
+void Comm::ReceiveFromLink(std::string_view bytes)
+{
+    NetInBuf.append(bytes.data(), bytes.size());
+    // The poll may not run for a while (a window of its own waits, the
+    // display is paused): the link stops reading before too much piles up.
+    app_.host.ApplyBackPressure();
+}
+
 void Comm::Telnet1_Disconnected()
 {
     TelnetConnected = false;

@@ -47,6 +47,11 @@ public:
     // ReceiveBuffer is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).
     static constexpr std::size_t ReceiveBufferCap = 1 << 20;
+    // Pauses the link's reading while more than the cap waits (here and in
+    // the network input), resumes it below half of it. The poll calls it on
+    // every pass and the network links after every delivery, so the waiting
+    // amount stays bounded whether or not a poll runs.
+    void ApplyBackPressure();
 
     // ---- Escape-sequence collector (shared with the dispatcher) ------------
     std::string EscSeqBuffer;     // the sequence collected so far, ESC first
@@ -136,14 +141,12 @@ private:
     void PutBack(const std::string& s);
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
-    // SendFlowControl has nothing to do for as long as the waiting amount
-    // only falls (no new input).
+    // SendFlowControl has nothing to do at the waiting amount of now.
     bool FlowControlQuiet() const;
     // The waiting amount has fallen far enough for a paused link to read again.
     bool BackPressureMayResume() const;
     // AnswerEnq has no waiting text to search.
     bool EnqQuiet() const;
-    void ApplyBackPressure();      // pause or resume the link's reading by the waiting amount
     bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer
 };

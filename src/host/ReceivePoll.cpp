@@ -70,7 +70,8 @@ inline bool HostStream::FlowControlQuiet() const
     // remote flow control.
     const bool serial = comm.connection.ConnectType == 0;
     if (serial ? HandShakeMode == 0 : !comm.RemoteFlowControl) return true;
-    return !XoffSent && ReceiveBuffer.size() <= kStopAbove;
+    const std::size_t count = ReceiveBuffer.size();
+    return XoffSent ? count >= kResumeBelow : count <= kStopAbove;
 }
 
 void HostStream::SendFlowControl()
@@ -78,12 +79,13 @@ void HostStream::SendFlowControl()
     if (FlowControlQuiet()) return;
     Comm& comm = app_.comm;
     const std::size_t count = ReceiveBuffer.size();
+    // One DC3 when the backlog rises above the upper mark, one DC1 when it
+    // falls below the lower one: a host that reads its input as data (a
+    // network link) would otherwise find it full of DC3 and stop reading.
     if (count < kResumeBelow && XoffSent) {
         comm.xmitchar(std::string(1, ctl::DC1), false);
         XoffSent = false;
-    } else if (count > kStopAbove && (!XoffSent || comm.connection.ConnectType != 0)) {
-        // On a network link repeated on every pass while the backlog stays
-        // above the mark.
+    } else if (count > kStopAbove && !XoffSent) {
         comm.xmitchar(std::string(1, ctl::DC3), false);
         XoffSent = true;
     }
@@ -110,6 +112,7 @@ bool HostStream::PollPass()
     if (!comm.RemoteMode) {
         if (serialLink) comm.link->ReadInput();
         comm.NetInBuf.clear();
+        ApplyBackPressure();
     } else {
         if (ReceiveBuffer.size() < ReceiveBufferCap) {
             const bool trace = app_.output.TraceMode;

@@ -146,6 +146,7 @@ void SetTerminal::BuildControls()
     PhoneList = new QComboBox(PhoneFrame);
     PhoneList->setEditable(true);
     PhoneList->setInsertPolicy(QComboBox::NoInsert);
+    PhoneList->setCompleter(nullptr);  // the user picks an entry or types a new one, as typed
     PhoneList->setMinimumContentsLength(32);
     DialOutPrefix = new QLineEdit(PhoneFrame);
     DialOutPrefix->setMaxLength(4);
@@ -164,6 +165,7 @@ void SetTerminal::BuildControls()
     HostList = new QComboBox(HostFrame);
     HostList->setEditable(true);
     HostList->setInsertPolicy(QComboBox::NoInsert);
+    HostList->setCompleter(nullptr);  // the user picks an entry or types a new one, as typed
     HostList->setMinimumContentsLength(32);
     DropAddressButton = new QPushButton(HostFrame);
     DropAddressButton->setIcon(dropIcon);

@@ -251,6 +251,38 @@ TEST_F(SetTerminalFixture, PhoneListEnterAddsAndConfirms)
     EXPECT_FALSE(d.isVisible());
 }
 
+TEST_F(SetTerminalFixture, TypedHostsAndNumbersAreTakenAsTypedNotCompletedFromTheList)
+{
+    struct Case {
+        const char* what;
+        int connectType;
+        Strings list;
+        std::string typed;
+    } cases[] = {
+        {"host with a port", 1, {"127.0.0.1:42323 [loopback]"}, "127.0.0.1"},
+        {"host name prefix", 1, {"hostname.example", "other"}, "host"},
+        {"phone number prefix", 0, {"5551234"}, "555"},
+    };
+    for (const Case& k : cases) {
+        c.ConnectType = k.connectType;
+        c.TelnetAddr.fill("");
+        c.PhoneNumbers.fill("");
+        for (std::size_t i = 0; i < k.list.size(); ++i) {
+            if (k.connectType == 1) c.TelnetAddr[i] = k.list[i];
+            else c.PhoneNumbers[i] = k.list[i];
+        }
+        mv::SetTerminal d(*app);
+        d.show();
+        QComboBox* list = k.connectType == 1 ? d.HostList : d.PhoneList;
+        ReplaceText(list, k.typed);
+        EXPECT_EQ(list->currentText().toStdString(), k.typed) << k.what;
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(d.result(), QDialog::Accepted) << k.what;
+        ASSERT_FALSE(Items(list).empty()) << k.what;
+        EXPECT_EQ(Items(list).front(), k.typed) << k.what;
+    }
+}
+
 TEST_F(SetTerminalFixture, DropButtonsRemoveTheSelectedEntryAndFocusOk)
 {
     struct Case {

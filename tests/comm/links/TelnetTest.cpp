@@ -4,7 +4,10 @@
 #include "CommSupport.h"
 #include "comm/Comm.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -267,26 +270,17 @@ TEST_F(Telnet, UserDisconnectWritesItsNotice)
     ASSERT_TRUE(RunUntil([&] { return server.peer->state() != QAbstractSocket::ConnectedState; }));
 }
 
-// A real Telnet daemon with a shell behind it, started for one connection.
-TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
+// Starts telnetd with a shell behind it through socat on a free loopback
+// port and connects the terminal to it. "" when connected, else why not.
+std::string ConnectToDaemon(mvtest::TestApp& app, Peer& daemon)
 {
-    if (!HaveProgram("socat") || access("/usr/sbin/telnetd", X_OK) != 0)
-        GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) GTEST_SKIP() << "no loopback interface";
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return "no loopback interface";
     const int port = probe.serverPort();
     probe.close();
-
-    mvtest::TestApp app{200};
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
-    app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
-    app->output.DebugLogMode();
-    auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
-    Peer daemon;
-    ASSERT_TRUE(daemon.Start("socat", {QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
-                                       "EXEC:/usr/sbin/telnetd -h -E /bin/sh,nofork"}));
+    if (!daemon.Start("socat", {QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                                "EXEC:/usr/sbin/telnetd -h -E /bin/sh,nofork"}))
+        return "socat did not start";
     mv::ConnectionSettings& cs = app->comm.connection;
     cs.ConnectType = 1;
     cs.NetworkType = 1;
@@ -297,7 +291,26 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
         RunUntil([&] { return app->comm.TelnetConnected || app->comm.ConnectEnabled; }, 2000);
         if (!app->comm.TelnetConnected) QTest::qWait(100);
     }
-    ASSERT_TRUE(app->comm.TelnetConnected);
+    return app->comm.TelnetConnected ? "" : "the terminal did not connect to telnetd";
+}
+
+bool HaveTelnetDaemon() { return HaveProgram("socat") && access("/usr/sbin/telnetd", X_OK) == 0; }
+
+// A real Telnet daemon with a shell behind it, started for one connection.
+TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    app->shell.MakeProgramFolders();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
+    Peer daemon;
+    const std::string why = ConnectToDaemon(app, daemon);
+    ASSERT_EQ(why, "");
+    mv::ConnectionSettings& cs = app->comm.connection;
 
     // The daemon asks to echo: the terminal goes to standard mode.
     ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app) << trace();
@@ -313,6 +326,234 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
     ASSERT_TRUE(PollUntil(*app, [&] { return !app->comm.TelnetConnected; }, 8000));
     EXPECT_NE(Screen(*app).find("<TELNET has been disconnected>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
+}
+
+// The daemon asks for remote flow control: a long burst makes the terminal
+// hold the host back and release it, and nothing of it is lost or left.
+TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    Peer daemon;
+    const std::string why = ConnectToDaemon(app, daemon);
+    ASSERT_EQ(why, "");
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.RemoteFlowControl; }, 5000))
+        << "the daemon did not ask for remote flow control";
+
+    // 280,000 lines of 72 bytes: 20 MB.
+    const int lines = 280000;
+    app->comm.xmitchar("seq -f '%070.0f' 1 " + std::to_string(lines) + "; echo done$((6*7))\r", true);
+    const bool done = PollUntil(*app, [&] { return Screen(*app).find("\ndone42\n") != std::string::npos; }, 240000);
+    ASSERT_TRUE(done) << "the output stalled; the tail of the display:\n"
+                      << Screen(*app).substr(Screen(*app).size() > 2000 ? Screen(*app).size() - 2000 : 0);
+    // The last lines arrived in order, right before the marker.
+    const std::string screen = Screen(*app);
+    const std::size_t marker = screen.find("\ndone42\n");
+    char want[80];
+    std::string tail;
+    for (int n = lines - 50; n <= lines; ++n) {
+        std::snprintf(want, sizeof want, "%070d\n", n);
+        tail += want;
+    }
+    ASSERT_GE(marker + 1, tail.size());
+    EXPECT_EQ(screen.substr(marker + 1 - tail.size(), tail.size()), tail);
+    EXPECT_FALSE(app->host.XoffSent);  // the host was released
+
+    // Typed text still reaches the shell and its answer comes back.
+    app->comm.xmitchar("echo mv$((6*7))\r", true);
+    EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("\nmv42\n") != std::string::npos; }, 10000))
+        << Screen(*app).substr(Screen(*app).size() > 2000 ? Screen(*app).size() - 2000 : 0);
+}
+
+// The process's resident memory in kB.
+long ResidentKb()
+{
+    QFile f("/proc/self/status");
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    return 0;
+}
+
+// A host that ignores flow control: sends numbered lines as fast as the
+// socket takes them, through the system's socket directly (nothing piles up
+// on this side).
+class FloodPeer {
+public:
+    FloodPeer()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            peer = server.nextPendingConnection();
+            // What the terminal sends (DC3 among it) is read and ignored.
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] { peer->readAll(); });
+            const int small = 65536;
+            ::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        });
+        pump.setInterval(1);
+        QObject::connect(&pump, &QTimer::timeout, [this] { Pump(); });
+    }
+    int port() const { return server.serverPort(); }
+    // Starts sending until limit more bytes have gone, then pauses.
+    void Flood(std::size_t limit)
+    {
+        goal = sent + limit;
+        blockedSince.invalidate();
+        pump.start();
+    }
+    // Ends the lines with a last one, "END", sent whole.
+    void Finish()
+    {
+        finishing = true;
+        goal = static_cast<std::size_t>(-1);
+        pump.start();
+    }
+    // The socket has taken nothing for ms milliseconds.
+    bool BlockedFor(int ms) const { return blockedSince.isValid() && blockedSince.elapsed() >= ms; }
+    bool Idle() const { return !pump.isActive(); }
+
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    std::size_t sent = 0;        // bytes the socket took
+    long lastLine = -1;          // number of the last line handed over whole
+    bool finishing = false;
+
+private:
+    void Pump()
+    {
+        if (!peer) return;
+        const int fd = static_cast<int>(peer->socketDescriptor());
+        for (;;) {
+            if (pending.empty()) {
+                if (endQueued || sent >= goal) {
+                    pump.stop();
+                    return;
+                }
+                if (finishing) {
+                    pending = "END\r\n";
+                    endQueued = true;
+                } else {
+                    // A block of whole lines.
+                    char line[80];
+                    while (pending.size() < 65536) {
+                        std::snprintf(line, sizeof line,
+                                      "%09ld abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOP\r\n", nextLine);
+                        pending += line;
+                        pendingLast = nextLine++;
+                    }
+                }
+            }
+            const ssize_t n = ::send(fd, pending.data(), pending.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n <= 0) {
+                if (!blockedSince.isValid()) blockedSince.start();
+                return;
+            }
+            blockedSince.invalidate();
+            sent += static_cast<std::size_t>(n);
+            pending.erase(0, static_cast<std::size_t>(n));
+            if (pending.empty() && !endQueued) lastLine = pendingLast;
+        }
+    }
+    QTimer pump;
+    QElapsedTimer blockedSince;
+    std::string pending;
+    long nextLine = 0, pendingLast = -1;
+    std::size_t goal = 0;
+    bool endQueued = false;
+};
+
+TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModalWindow)
+{
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    FloodPeer host;
+    ASSERT_TRUE(host.server.isListening()) << "no loopback";
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = 1;
+    cs.TelnetAddr[0] = "127.0.0.1";
+    cs.TelnetPort = host.port();
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+
+    const std::size_t kPhaseLimit = 64u << 20;  // what an unbounded terminal would take in
+    const long kGrowthLimitKb = 48 * 1024;
+    const std::size_t kHeld = mv::HostStream::ReceiveBufferCap + (256u << 10);
+    auto held = [&] { return app->host.ReceiveBuffer.size() + app->comm.NetInBuf.size(); };
+    const long baseKb = ResidentKb();
+    long peakKb = baseKb;
+    std::size_t peakHeld = 0;
+    auto note = [&] {
+        peakKb = std::max(peakKb, ResidentKb());
+        peakHeld = std::max(peakHeld, held());
+    };
+
+    // 1. The display is paused; the heartbeat goes on.
+    app->keyboard.StopStartButton_Click();
+    ASSERT_FALSE(app->keyboard.DisplayRunning);
+    host.Flood(kPhaseLimit);
+    int ticks = 0;
+    QTimer probe;  // other events still run
+    QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+    probe.start(20);
+    PollUntil(*app, [&] { note(); return host.Idle() || host.BlockedFor(1000); }, 60000);
+    EXPECT_LT(host.sent, kPhaseLimit) << "the terminal took in everything while paused";
+    EXPECT_LT(peakKb - baseKb, kGrowthLimitKb);
+    EXPECT_LE(peakHeld, kHeld);
+    EXPECT_GT(ticks, 0);
+    const std::size_t pausedSent = host.sent;
+
+    // 2. Running again but behind a modal window that keeps the poll from
+    // running: the link stops reading all the same.
+    app->keyboard.StopStartButton_Click();
+    ASSERT_TRUE(app->keyboard.DisplayRunning);
+    host.Flood(kPhaseLimit);
+    bool modalRan = false;
+    QTimer::singleShot(0, [&] {
+        QDialog modal;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            note();
+            if (host.Idle() || host.BlockedFor(1000)) modal.accept();
+        });
+        watch.start(5);
+        QTimer::singleShot(60000, &modal, &QDialog::reject);
+        modal.exec();
+        modalRan = true;
+    });
+    RunUntil([&] { return modalRan; }, 70000);
+    ASSERT_TRUE(modalRan);
+    EXPECT_LT(host.sent - pausedSent, kPhaseLimit) << "the terminal took in everything behind the window";
+    EXPECT_LT(peakKb - baseKb, kGrowthLimitKb);
+    EXPECT_LE(peakHeld, kHeld);
+
+    // 3. The window is gone: the backlog is taken a bounded slice per call,
+    // and every line arrives.
+    host.Finish();
+    std::size_t largestSlice = 0;
+    const bool all = RunUntil(
+        [&] {
+            largestSlice = std::max(largestSlice, held());
+            app->host.CurBlinkTimer_Timer();
+            note();
+            return host.Idle() && Screen(*app).find("\nEND\n") != std::string::npos;
+        },
+        180000);
+    ASSERT_TRUE(all) << "sent " << host.sent;
+    EXPECT_LE(largestSlice, kHeld);
+    EXPECT_LT(peakKb - baseKb, kGrowthLimitKb);
+    const std::string screen = Screen(*app);
+    const std::size_t end = screen.find("\nEND\n");
+    char last[32];
+    std::snprintf(last, sizeof last, "\n%09ld abc", host.lastLine);
+    const std::size_t lastAt = screen.rfind(last, end);
+    ASSERT_NE(lastAt, std::string::npos) << host.lastLine;
+    EXPECT_EQ(screen.find('\n', lastAt + 1), end);  // the last line came last, whole
+    EXPECT_TRUE(app->comm.TelnetConnected);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTcpServer>
 
@@ -67,6 +68,7 @@ protected:
             [&] {
                 got += app->comm.NetInBuf;
                 app->comm.NetInBuf.clear();
+                app->host.ApplyBackPressure();  // taken, as the poll would
                 return got.find(marker) != std::string::npos;
             },
             ms);
@@ -194,6 +196,9 @@ TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfE
     EXPECT_LT(failed, denied);
     EXPECT_NE(n.find("\r\nSSHDebug: "), std::string::npos);
     EXPECT_EQ(n.find(wrong), std::string::npos);
+    // The disconnect notice follows the refusal notices.
+    EXPECT_LT(failed, n.find("<The secure shell tunnel has been disconnected>"));
+    mv::DrainReceive(*app, true);
     EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
     // The refused password is forgotten: the next Connect asks again.
@@ -253,7 +258,9 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     ui->acceptHostKey = true;
     Login(sshd.password);
     app->comm.connection.NetworkType = 2;  // SSH1 asked: SSH2 is used, with one notice
-    app->render.VisibleCols = 132;
+    // The host is told the line width, not the columns the window shows.
+    app->mem.SetDisplayWidth(132);
+    app->render.VisibleCols = 59;
     app->render.ScreenRows = 30;
     ConnectToShell();
     EXPECT_NE(Notices().find("SSH1 is obsolete"), std::string::npos);
@@ -276,6 +283,142 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     ASSERT_NE(closed, std::string::npos) << dump;
     EXPECT_LT(dump.find("exit"), closed) << dump;
     EXPECT_EQ(dump.find("has been disconnected"), std::string::npos);
+}
+
+TEST_F(SshLinkTest, SizeChangesReachTheHostAtTheNextHeartbeat)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    struct Change {
+        int rows, width;
+    } changes[] = {{40, 80}, {40, 132}, {24, 132}, {24, 80}};
+    for (const Change& c : changes) {
+        app->render.ScreenRows = c.rows;  // a resized or maximised window
+        app->mem.SetDisplayWidth(c.width);  // 80 or 132 columns
+        mv::SshHeartbeat(*app);
+        const std::string want = "size " + std::to_string(c.rows) + " " + std::to_string(c.width);
+        app->comm.xmitchar("printf '\\163ize %s\\n' \"$(stty size)\"\r", true);
+        const std::string got = ReadUntil(want, 10000);
+        EXPECT_NE(got.find(want), std::string::npos) << got;
+    }
+}
+
+TEST_F(SshLinkTest, TheClosedNoticeStartsALineOfItsOwn)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    // The shell's last output ends without a line end.
+    app->comm.xmitchar("printf '\\114ast words'; exit\r", true);
+    ASSERT_TRUE(RunUntil([&] { return Link() && Link()->SSHTunnelClosed; }, 10000));
+    app->host.CurBlinkTimer_Timer();
+    mv::DrainReceive(*app, true);
+    const std::string dump = mv::WindowDump(*app);
+    const std::size_t words = dump.find("Last words");
+    const std::size_t closed = dump.find("<SSH connection closed>");
+    ASSERT_NE(words, std::string::npos) << dump;
+    ASSERT_NE(closed, std::string::npos) << dump;
+    EXPECT_LT(words, closed);
+    EXPECT_EQ(dump[closed - 1], '\n') << dump;
+}
+
+// The keyboard-interactive prompt stays open while the server goes down.
+class PromptDuringWhichTheServerDies : public mv::ScriptedSshUi {
+public:
+    std::function<void()> whileOpen;
+    bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
+                           std::string& answer) override
+    {
+        if (whileOpen) whileOpen();
+        return ScriptedSshUi::AskKeyboardPrompt(instruction, prompt, echo, answer);
+    }
+};
+
+TEST_F(SshLinkTest, AServerThatDiesWhileThePromptIsOpenIsReportedAndConnectComesBack)
+{
+    StartServer(false);
+    if (IsSkipped()) return;
+    auto dying = std::make_shared<PromptDuringWhichTheServerDies>();
+    app->comm.sshUi = dying;
+    dying->acceptHostKey = true;
+    dying->logins.push_back({true, sshd.user, sshd.password});
+    dying->promptAnswers.push_back({true, sshd.password});
+    bool reportedWhileOpen = false;
+    dying->whileOpen = [&] {
+        sshd.KillWithSessions();
+        // The prompt is modal: events run while the user has not answered.
+        reportedWhileOpen = RunUntil([&] { return app->comm.ConnectEnabled; }, 5000);
+    };
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return !dying->prompts.empty(); }, 20000)) << Notices();
+    EXPECT_TRUE(reportedWhileOpen);
+    EXPECT_TRUE(RunUntil([&] { return Ended(); }, 5000));
+    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_FALSE(app->comm.DisconnectEnabled);
+    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+
+    // The notices show in the order they were made.
+    mv::DrainReceive(*app, true);
+    const std::string dump = mv::WindowDump(*app);
+    const std::size_t started = dump.find("Connection started");
+    const std::size_t down = dump.find("<The secure shell tunnel has been disconnected>");
+    const std::size_t error = dump.find("SSH Error:  100");
+    ASSERT_NE(started, std::string::npos) << dump;
+    ASSERT_NE(down, std::string::npos) << dump;
+    ASSERT_NE(error, std::string::npos) << dump;
+    EXPECT_LT(started, down) << dump;
+    EXPECT_LT(down, error) << dump;
+}
+
+TEST_F(SshLinkTest, AFloodThatNobodyReadsIsHeldBackByTheLink)
+{
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    ReadUntil("$ ", 5000);
+    auto residentKb = [] {
+        QFile f("/proc/self/status");
+        if (!f.open(QIODevice::ReadOnly)) return 0L;
+        for (const QByteArray& line : f.readAll().split('\n'))
+            if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+        return 0L;
+    };
+    const long baseKb = residentKb();
+    long peakKb = baseKb;
+    std::size_t peakHeld = 0;
+    // Endless output while no poll takes it (a modal window is up).
+    app->comm.xmitchar("yes 0123456789012345678901234567890123456789012345678901234567890123456789\r", true);
+    QElapsedTimer clock;
+    clock.start();
+    RunUntil(
+        [&] {
+            peakKb = std::max(peakKb, residentKb());
+            peakHeld = std::max(peakHeld, app->host.ReceiveBuffer.size() + app->comm.NetInBuf.size());
+            return clock.elapsed() > 3000;
+        },
+        5000);
+    EXPECT_GT(peakHeld, mv::HostStream::ReceiveBufferCap / 2);  // the flood did run
+    EXPECT_LE(peakHeld, mv::HostStream::ReceiveBufferCap + (256u << 10));
+    EXPECT_LT(peakKb - baseKb, 48L * 1024);
+
+    // The poll takes the backlog; the shell still answers.
+    app->comm.xmitchar("\x03", false);
+    QTest::qWait(200);
+    app->comm.xmitchar("\x03echo mv$((6*7))\r", false);
+    bool answered = false;
+    for (int i = 0; i < 3000 && !answered; ++i) {
+        app->host.CurBlinkTimer_Timer();
+        QTest::qWait(5);
+        answered = mv::WindowDump(*app).find("\r\nmv42") != std::string::npos;
+    }
+    EXPECT_TRUE(answered) << mv::WindowDump(*app);
 }
 
 TEST_F(SshLinkTest, LargeOutputArrivesWholeAndInOrderAcrossAPause)
@@ -306,6 +449,7 @@ TEST_F(SshLinkTest, LargeOutputArrivesWholeAndInOrderAcrossAPause)
         [&] {
             got += app->comm.NetInBuf;
             app->comm.NetInBuf.clear();
+            app->host.ApplyBackPressure();
             if (!paused && got.size() > 300000) {
                 paused = true;
                 Link()->SetReceivePaused(true);

@@ -8,6 +8,7 @@
 // they share the test user.
 
 #include <QByteArray>
+#include <QDir>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -22,9 +23,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace mvtest {
 
@@ -117,6 +122,19 @@ public:
         process_.waitForFinished(2000);
     }
 
+    // Ends the server and every process it started (the connections it
+    // serves) at once, as a machine that goes down would.
+    void KillWithSessions()
+    {
+        if (process_.state() == QProcess::NotRunning) return;
+        const pid_t root = static_cast<pid_t>(process_.processId());
+        std::vector<pid_t> doomed{root};
+        for (std::size_t i = 0; i < doomed.size(); ++i)
+            for (pid_t child : Children(doomed[i])) doomed.push_back(child);
+        for (pid_t pid : doomed) ::kill(pid, SIGKILL);
+        process_.waitForFinished(2000);
+    }
+
     // A new host key in place of the old one (takes effect at the next Start).
     std::string NewHostKey()
     {
@@ -153,6 +171,28 @@ private:
         p.closeWriteChannel();
         if (!p.waitForFinished(10000)) return -1;
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The processes whose parent is pid.
+    static std::vector<pid_t> Children(pid_t pid)
+    {
+        std::vector<pid_t> out;
+        QDir proc("/proc");
+        for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            const pid_t candidate = static_cast<pid_t>(name.toInt(&number));
+            if (!number) continue;
+            std::ifstream stat("/proc/" + name.toStdString() + "/stat");
+            std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+            // pid (name) state ppid ...: the name may hold blanks and parentheses.
+            const std::size_t close = text.rfind(')');
+            if (close == std::string::npos) continue;
+            std::istringstream rest(text.substr(close + 1));
+            std::string state;
+            long ppid = 0;
+            if (rest >> state >> ppid && ppid == pid) out.push_back(candidate);
+        }
+        return out;
     }
 
     static std::string RandomPassword()

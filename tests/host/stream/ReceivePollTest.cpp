@@ -51,20 +51,44 @@ TEST(ReceivePoll, EnqIsFoundInTextThatReplacedAnAlreadySearchedBacklog)
     EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
 }
 
-TEST(ReceivePoll, NetworkFlowControlRepeatsDc3WhileTheBacklogStaysHigh)
+TEST(ReceivePoll, NetworkFlowControlSendsOneDc3AboveTheHighMarkAndOneDc1BelowTheLowMark)
 {
+    // The host reads DC3 and DC1 as data: one of each per stop, however many
+    // passes the backlog takes above the mark.
     Term t;
     t.app().comm.RemoteFlowControl = true;
     std::string lines;
-    while (lines.size() < 60000) lines += "0123456789012345678901234567890123456789\r\n";
+    while (lines.size() < 120000) lines += "0123456789012345678901234567890123456789\r\n";
     t.feed(lines);
-    const std::string& s = t.link->sent;
-    const auto dc3 = std::count(s.begin(), s.end(), '\x13');
-    EXPECT_GT(dc3, 1);  // on every pass above 50,000
-    ASSERT_FALSE(s.empty());
-    EXPECT_EQ(s.back(), '\x11');  // released once below 10,000
-    EXPECT_EQ(std::count(s.begin(), s.end(), '\x11'), 1);
+    EXPECT_EQ(t.link->sent, "\x13\x11");
     EXPECT_FALSE(t.app().host.XoffSent);
+}
+
+TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
+{
+    Term t;
+    auto& app = t.app();
+    const std::string block(256 * 1024, 'x');
+    // No poll: the data event alone stops the link's reading.
+    while (app.comm.NetInBuf.size() <= mv::HostStream::ReceiveBufferCap) {
+        EXPECT_FALSE(t.link->receivePaused);
+        app.comm.ReceiveFromLink(block);
+    }
+    EXPECT_TRUE(t.link->receivePaused);
+
+    // Local mode drops the waiting input: reading resumes.
+    app.comm.RemoteMode = false;
+    app.host.PollingCommBuffer();
+    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_FALSE(t.link->receivePaused);
+
+    // Online, the poll resumes it once it has taken the backlog.
+    app.comm.RemoteMode = true;
+    for (int k = 0; k < 6; ++k) app.comm.ReceiveFromLink(block);
+    EXPECT_TRUE(t.link->receivePaused);
+    mv::DrainReceive(app, true);
+    EXPECT_TRUE(app.host.ReceiveBuffer.empty());
+    EXPECT_FALSE(t.link->receivePaused);
 }
 
 TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
