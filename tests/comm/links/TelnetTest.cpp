@@ -378,9 +378,10 @@ long ResidentKb()
     return 0;
 }
 
-// A host that ignores flow control: sends numbered lines as fast as the
-// socket takes them, through the system's socket directly (nothing piles up
-// on this side).
+// A host that sends numbered lines as fast as the socket takes them, through
+// the system's socket directly (nothing piles up on this side). It ignores
+// flow control, or (honourFlowControl) stops at DC3 and goes on at DC1 the
+// way a terminal line does; it keeps what the terminal sent.
 class FloodPeer {
 public:
     FloodPeer()
@@ -388,8 +389,16 @@ public:
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QTcpServer::newConnection, [this] {
             peer = server.nextPendingConnection();
-            // What the terminal sends (DC3 among it) is read and ignored.
-            QObject::connect(peer, &QTcpSocket::readyRead, [this] { peer->readAll(); });
+            QObject::connect(peer, &QTcpSocket::readyRead, [this] {
+                const QByteArray in = peer->readAll();
+                received.append(in.constData(), static_cast<std::size_t>(in.size()));
+                if (!honourFlowControl) return;
+                for (char c : in) {
+                    if (c == '\x13') stopped = true;
+                    if (c == '\x11') stopped = false;
+                }
+                if (!stopped && goal > sent) pump.start();
+            });
             const int small = 65536;
             ::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
         });
@@ -415,8 +424,17 @@ public:
     bool BlockedFor(int ms) const { return blockedSince.isValid() && blockedSince.elapsed() >= ms; }
     bool Idle() const { return !pump.isActive(); }
 
+    // Sends bytes at once (before any flood).
+    void SendNow(const std::string& bytes)
+    {
+        ::send(static_cast<int>(peer->socketDescriptor()), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    }
+
     QTcpServer server;
     QTcpSocket* peer = nullptr;
+    bool honourFlowControl = false;
+    bool stopped = false;        // held back by DC3
+    std::string received;        // what the terminal sent
     std::size_t sent = 0;        // bytes the socket took
     long lastLine = -1;          // number of the last line handed over whole
     bool finishing = false;
@@ -427,6 +445,10 @@ private:
         if (!peer) return;
         const int fd = static_cast<int>(peer->socketDescriptor());
         for (;;) {
+            if (stopped) {
+                pump.stop();  // DC1 starts it again
+                return;
+            }
             if (pending.empty()) {
                 if (endQueued || sent >= goal) {
                     pump.stop();
@@ -464,6 +486,55 @@ private:
     std::size_t goal = 0;
     bool endQueued = false;
 };
+
+TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
+{
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    FloodPeer host;
+    ASSERT_TRUE(host.server.isListening()) << "no loopback";
+    host.honourFlowControl = true;
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = 1;
+    cs.TelnetAddr[0] = "127.0.0.1";
+    cs.TelnetPort = host.port();
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+    host.SendNow(IAC + static_cast<char>(DO) + '\x21');  // remote flow control
+    ASSERT_TRUE(RunUntil([&] { return app->comm.RemoteFlowControl; }));
+
+    host.Flood(20u << 20);
+    bool finished = false;
+    const bool all = PollUntil(
+        *app,
+        [&] {
+            if (!finished && host.Idle() && !host.stopped && host.sent >= (20u << 20)) {
+                host.Finish();
+                finished = true;
+            }
+            return finished && host.Idle() && Screen(*app).find("\nEND\n") != std::string::npos;
+        },
+        180000);
+    ASSERT_TRUE(all) << "sent " << host.sent << ", held back " << host.stopped;
+
+    std::string flow;
+    for (char c : host.received)
+        if (c == '\x11' || c == '\x13') flow += c;
+    ASSERT_FALSE(flow.empty()) << "the backlog never rose above the mark";
+    std::string alternating;
+    while (alternating.size() < flow.size()) alternating += "\x13\x11";
+    EXPECT_TRUE(flow == alternating) << "DC3 " << std::count(flow.begin(), flow.end(), '\x13') << ", DC1 "
+                                     << std::count(flow.begin(), flow.end(), '\x11');
+    const std::string screen = Screen(*app);
+    char last[32];
+    std::snprintf(last, sizeof last, "\n%09ld abc", host.lastLine);
+    const std::size_t lastAt = screen.rfind(last);
+    ASSERT_NE(lastAt, std::string::npos) << host.lastLine;
+    EXPECT_EQ(screen.find('\n', lastAt + 1), screen.find("\nEND\n"));
+    EXPECT_FALSE(app->host.XoffSent);
+}
 
 TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModalWindow)
 {
