@@ -8,7 +8,8 @@ Writes into OUTPUT_DIR:
                                  (cells 6x12, 8x16, 10x20, 13x26; Windows-1252 32..255)
   mvline1_.fon .. mvline4_.fon   line-drawing faces "mvline1".."mvline4"
                                  (same cells; control-code glyphs at 224..255)
-  mvtel___.fon                   "Morvex Large" (10x20 and 13x26 text)
+  mvtel___.fon                   "Morvex Large" (10x20 and 13x26 text;
+                                 control-code glyphs at 224..255)
   mvtep___.ttf                   "Morvex Printer", TrueType, scalable:
                                  line-drawing set and control-code glyphs at 224..255
 
@@ -203,6 +204,13 @@ def text_glyphs(cell):
     return glyphs, ascent
 
 
+def add_control_glyphs(glyphs, cell, letters):
+    """The control-code glyphs over 224..255: code c at 224 + c."""
+    w, h = cell
+    for i, name in enumerate(CONTROL_NAMES):
+        glyphs[224 + i] = draw_control_glyph(name, w, h, letters)
+
+
 def line_glyphs(cell, letters):
     """The line-drawing face: the text glyphs, the line-drawing set over
     its positions, and the control-code glyphs at 224..255."""
@@ -211,8 +219,17 @@ def line_glyphs(cell, letters):
     glyphs = dict(glyphs)
     for ch, strokes in LINE_DRAWING.items():
         glyphs[ord(ch)] = draw_line_glyph(strokes, w, h)
-    for i, name in enumerate(CONTROL_NAMES):
-        glyphs[224 + i] = draw_control_glyph(name, w, h, letters)
+    add_control_glyphs(glyphs, cell, letters)
+    return glyphs, ascent
+
+
+def large_glyphs(cell, letters):
+    """The face of the user-key dialog's boxes: the text glyphs, with the
+    control-code glyphs at 224..255 so that a command string's control
+    characters show by name."""
+    glyphs, ascent = text_glyphs(cell)
+    glyphs = dict(glyphs)
+    add_control_glyphs(glyphs, cell, letters)
     return glyphs, ascent
 
 
@@ -519,7 +536,7 @@ def main(argv):
 
     large = []
     for cell in CELLS[2:]:
-        glyphs, ascent = text_glyphs(cell)
+        glyphs, ascent = large_glyphs(cell, letters)
         large.append(("Morvex Large", build_fnt("Morvex Large", glyphs, cell, ascent)))
     write("mvtel___.fon", build_fon("MORVEXLARGE", "FONTRES 100,96,96 : Morvex Large", large))
 

@@ -429,6 +429,17 @@ void Keyboard::ExecHomeKey(int Shift)
     LastHomeKeyTime = app_.platform.MonotonicSeconds();
 }
 
+void Keyboard::HomeCursor_Click()
+{
+    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    CursorKeyBusy = true;
+    ExecHomeKey(0);
+    CursorKeyBusy = false;
+    app_.mem.ScreenChanged = true;
+    app_.render.BlinkPhase = true;
+    app_.render.DisplayTermScreen();
+}
+
 void Keyboard::ExecEndKey(int Shift)
 {
     DisplayMemory& m = app_.mem;

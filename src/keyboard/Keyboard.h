@@ -68,6 +68,8 @@ public:
     void ExecHomeKey(int Shift);
     void ExecEndKey(int Shift);
     void ExecTabKey(int Shift);      // 0 tab, 1 back tab
+    // The Edit menu's "&Home": the home action, painted at once.
+    void HomeCursor_Click();
 
     // ---- Host key remapping (ESC %f) ------------------------------------------------
     // From the parsed sequence; 0 done, -1 waiting for the string, -2 refused.

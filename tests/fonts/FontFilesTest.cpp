@@ -1,6 +1,7 @@
 // The generated font files as Qt sees them: each registers under its face
 // names, each cell face draws its glyphs exactly inside its cell, the line
-// drawing joins from cell to cell, and the control-code glyphs are there.
+// drawing joins from cell to cell, and the control-code glyphs are there
+// (in the line faces, the printer face and "Morvex Large").
 // A specimen of every face, every code in its cell, is written as PNG
 // ($MORVEX_SPECIMEN_DIR or a temporary folder).
 
@@ -316,12 +317,33 @@ TEST_F(FontFiles, ControlCodeGlyphsAreThirtyTwoDistinctPictures)
         }
     };
     for (const auto& face : kCellFaces) {
-        if (!face.line) continue;
+        if (!face.line && std::string(face.family) != "Morvex Large") continue;
         SCOPED_TRACE(Name(face));
         check(TerminalFont(face.family, face.h), face.w, face.h);
     }
     SCOPED_TRACE("Morvex Printer");
     check(TerminalFont("Morvex Printer", 40), 24, 40);
+}
+
+TEST_F(FontFiles, LargeFaceIsTheTextFaceWithTheControlCodeGlyphs)
+{
+    // The user-key dialog's face: below 224 the text face of its cell, at
+    // 224 + c the control-code picture of c that the line face draws.
+    const struct { int w, h; const char* text; const char* line; } cells[] = {
+        {10, 20, "morvex3", "mvline3"}, {13, 26, "morvex4", "mvline4"}};
+    for (const auto& c : cells) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const QFont large = TerminalFont("Morvex Large", c.h);
+        const QFont text = TerminalFont(c.text, c.h), line = TerminalFont(c.line, c.h);
+        for (int code = 32; code < 256; ++code) {
+            if (code == 173) continue;  // hidden by text layout; compared through glyph runs below
+            const QFont& like = code >= 224 ? line : text;
+            EXPECT_EQ(Draw(large, Code(code), c.w, c.h).img, Draw(like, Code(code), c.w, c.h).img) << "code " << code;
+        }
+        EXPECT_EQ(DrawGlyphRun(large, Code(173), c.w, c.h).img, DrawGlyphRun(text, Code(173), c.w, c.h).img);
+        EXPECT_NE(Draw(large, Code(224 + 27), c.w, c.h).img, Draw(text, Code(224 + 27), c.w, c.h).img)
+            << "ESC is not the accented letter of the text face";
+    }
 }
 
 TEST_F(FontFiles, CaptionFacesAreTheTextFaces)

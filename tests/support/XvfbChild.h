@@ -28,8 +28,8 @@ struct XvfbChild {
     std::string readyLine;  // the child's READY line
 
     // childFilter: the child's gtest filter; childMark: the environment variable
-    // that tells the child it is one.
-    XvfbChild(const QString& childFilter, const char* childMark)
+    // that tells the child it is one; screen: the server's screen, as Xvfb takes it.
+    XvfbChild(const QString& childFilter, const char* childMark, const QString& screen = "1280x1024x24")
     {
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         xdotool = QStandardPaths::findExecutable("xdotool");
@@ -38,7 +38,7 @@ struct XvfbChild {
             return;
         }
         // The server picks a free display and writes its number.
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        server.start(xvfb, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
         if (!server.waitForStarted(10000)) {
             failure = "Xvfb did not start";
             return;

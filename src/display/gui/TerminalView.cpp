@@ -4,6 +4,7 @@
 #include "shell/App.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLayout>
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace mv {
 
@@ -151,6 +154,23 @@ QLabel* MakeLabelPanel(QWidget* parent)
     return l;
 }
 
+// The indicator's designed box, grown about its centre to the room its
+// caption needs in the font here, and kept inside its panel.
+QRect FitInPanel(const QRect& designed, const QLabel& label, const QWidget& panel)
+{
+    const QFontMetrics fm(label.font());
+    const int needW = label.text().isEmpty() ? 0 : fm.horizontalAdvance(label.text()) + 2;
+    const int needH = label.text().isEmpty() ? 0 : fm.height();
+    QRect r = designed;
+    const QPoint centre = designed.center();
+    r.setWidth(std::min(std::max(designed.width(), needW), panel.width()));
+    r.setHeight(std::min(std::max(designed.height(), needH), panel.height()));
+    r.moveCenter(centre);
+    r.moveLeft(std::clamp(r.left(), 0, std::max(0, panel.width() - r.width())));
+    r.moveTop(std::clamp(r.top(), 0, std::max(0, panel.height() - r.height())));
+    return r;
+}
+
 QPushButton* MakeButton(QWidget* parent)
 {
     auto* b = new QPushButton(parent);
@@ -272,8 +292,8 @@ void TerminalView::SyncFromModel()
     commStatus_->setText(QString::fromLatin1(r.CommStatusPanel.Caption.c_str()));
     emptyPanel_->setGeometry(tw(r.EmptyPanel));
     emptyPanel_->setVisible(r.EmptyPanel.Visible);
-    insertStatus_->setGeometry(tw(r.InsertStatus));
     insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
+    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus), *insertStatus_, *emptyPanel_));
     insertStatus_->setVisible(r.InsertStatus.Visible);
     cornerPanel_->setGeometry(tw(r.CornerPanel));
     const std::pair<QPushButton*, const ControlRect*> buttons[] = {

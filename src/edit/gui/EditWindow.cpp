@@ -1,5 +1,7 @@
 #include "edit/gui/EditWindow.h"
 
+#include "platform/gui/TextFit.h"
+
 #include "display/gui/TerminalView.h"
 #include "shell/App.h"
 #include "shell/gui/Terminal.h"
@@ -65,20 +67,20 @@ public:
     FindStringDialog(App& app, QWidget* parent) : QDialog(parent), app_(app)
     {
         setWindowTitle("Find String");
-        setFixedSize(370, 101);  // 5550 x 1515 twips
+        setFixedSize(designed_);  // 5550 x 1515 twips
         QFont small = font();
         small.setPixelSize(11);
         setFont(small);
         auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
-        auto* what = new QLabel("Find what", this);
-        what->setGeometry(tw(240, 150, 765, 240));
+        FindWhat = new QLabel("Find what", this);
+        FindWhat->setGeometry(tw(240, 150, 765, 240));
         FindText = new QComboBox(this);
         FindText->setEditable(true);
         FindText->setGeometry(tw(1065, 120, 3135, 300));
-        auto* repl = new QLabel("Replace  with what (optional)", this);
-        repl->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        repl->setWordWrap(true);
-        repl->setGeometry(tw(195, 465, 765, 615));
+        ReplaceWhat = new QLabel("Replace  with what (optional)", this);
+        ReplaceWhat->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        ReplaceWhat->setWordWrap(true);
+        ReplaceWhat->setGeometry(tw(195, 465, 765, 615));
         ReplaceText = new QComboBox(this);
         ReplaceText->setEditable(true);
         ReplaceText->setGeometry(tw(1065, 600, 3135, 300));
@@ -88,6 +90,7 @@ public:
         OK->setGeometry(tw(4320, 120, 1095, 255));
         Cancel = new QPushButton("Cancel", this);
         Cancel->setGeometry(tw(4320, 600, 1095, 255));
+        FitToFont();
         OK->setAutoDefault(false);
         Cancel->setAutoDefault(false);
         setTabOrder(FindText, ReplaceText);
@@ -116,7 +119,9 @@ public:
         if (cancelled_) app_.edit.FindDialog_Cancel();
     }
 
+    QLabel* FindWhat;
     QComboBox* FindText;
+    QLabel* ReplaceWhat;
     QComboBox* ReplaceText;
     QCheckBox* CaseMatch;
     QPushButton* OK;
@@ -132,6 +137,37 @@ protected:
     void reject() override { Cancel_Click(); }
 
 private:
+    // The designed places hold where the font fits them; where a caption
+    // needs more room its control grows, and the columns to its right and
+    // the dialog move out to make way.
+    void FitToFont()
+    {
+        const int gap = 4;
+        const int labels = std::max(GrowToText(FindWhat), GrowToText(ReplaceWhat));
+        const int boxLeft = std::max(FindText->x(), labels + gap);
+        for (QWidget* w : {static_cast<QWidget*>(FindText), static_cast<QWidget*>(ReplaceText),
+                           static_cast<QWidget*>(CaseMatch)})
+            w->move(boxLeft, w->y());
+        GrowToText(CaseMatch);
+        const int boxes = std::max(FindText->geometry().right(), ReplaceText->geometry().right()) + 1;
+        const int buttonLeft = std::max(OK->x(), boxes + 2 * gap);
+        int right = 0, bottom = 0;
+        for (QPushButton* b : {OK, Cancel}) {
+            b->move(buttonLeft, b->y());
+            GrowToText(b);
+        }
+        for (QWidget* w : {static_cast<QWidget*>(FindWhat), static_cast<QWidget*>(ReplaceWhat),
+                           static_cast<QWidget*>(FindText), static_cast<QWidget*>(ReplaceText),
+                           static_cast<QWidget*>(CaseMatch), static_cast<QWidget*>(OK),
+                           static_cast<QWidget*>(Cancel)}) {
+            right = std::max(right, w->geometry().right() + 1);
+            bottom = std::max(bottom, w->geometry().bottom() + 1);
+        }
+        // The designed margins to the right of the buttons and below the check box.
+        setFixedSize(std::max(designed_.width(), right + designed_.width() - 361),
+                     std::max(designed_.height(), bottom + designed_.height() - 92));
+    }
+
     void OK_Click()
     {
         cancelled_ = false;
@@ -149,6 +185,7 @@ private:
     }
 
     App& app_;
+    const QSize designed_{370, 101};
     int compare_ = 1;
     bool cancelled_ = true;
 };

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,14 +15,29 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace mv {
 
 namespace {
 
 constexpr int DisplayOffset = 224;
+constexpr int CommandColumnMinimum = 16;  // characters of a command-string box at the least
+constexpr int CommandColumnWide = 32;     // and where the screen has room
+
+// The width a line box needs to show `chars` characters of its font whole.
+int LineBoxWidth(const QLineEdit* e, int chars)
+{
+    const QFontMetrics fm(e->font());
+    const int frame = e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e);
+    const QMargins m = e->textMargins();
+    // Two pixels of the box's own margin on each side and one for the caret.
+    return fm.horizontalAdvance(QString(chars, QLatin1Char('W'))) + 2 * frame + 2 * 2 + m.left() + m.right() + 1;
+}
 
 QFont LargeFont(const App& app)
 {
@@ -96,7 +112,13 @@ FuncKeyDefn::FuncKeyDefn(App& app, QWidget* parent) : QDialog(parent), app_(app)
             e->setFont(large);
             e->installEventFilter(this);
         }
-        KeyValue[k]->setMinimumWidth(320);
+        // Every column holds its whole caption or entry, however small the
+        // screen: the caption lines their 8 characters, the command strings
+        // at least 16 (they scroll).
+        KeyLabel[k]->setMinimumWidth(KeyLabel[k]->sizeHint().width());
+        KeyAttr[k]->setMinimumWidth(KeyAttr[k]->sizeHint().width());
+        for (QLineEdit* e : {KeyLine1[k], KeyLine2[k]}) e->setFixedWidth(LineBoxWidth(e, 8));
+        KeyValue[k]->setMinimumWidth(LineBoxWidth(KeyValue[k], CommandColumnMinimum));
         grid->addWidget(KeyLabel[k], k + 1, 0);
         grid->addWidget(KeyAttr[k], k + 1, 1);
         grid->addWidget(KeyLine1[k], k + 1, 2);
@@ -137,8 +159,17 @@ FuncKeyDefn::FuncKeyDefn(App& app, QWidget* parent) : QDialog(parent), app_(app)
             prev = w;
         }
 
+    grid->setColumnStretch(4, 1);
+
     Form_Load();
-    adjustSize();
+    // The command strings widen to 32 characters where the screen has room.
+    const QSize least = minimumSizeHint();
+    QSize want = sizeHint().expandedTo(least);
+    want.setWidth(std::max(want.width(), least.width() + LineBoxWidth(KeyValue[0], CommandColumnWide)
+                                             - LineBoxWidth(KeyValue[0], CommandColumnMinimum)));
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        want.setWidth(std::max(least.width(), std::min(want.width(), s->availableGeometry().width())));
+    resize(want);
     if (QScreen* s = QGuiApplication::primaryScreen()) move(s->geometry().center() - rect().center());
     FuncCmd[0]->setFocus(Qt::OtherFocusReason);
     LastFocusBox = 0;

@@ -2,11 +2,11 @@
 
 #include "output/gui/FileListDialog.h"
 #include "output/gui/PrintScreen.h"
+#include "output/gui/PrinterSetupDialog.h"
 #include "shell/App.h"
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -111,8 +111,7 @@ void OutputWindows::ShowPrintDialog()
 
 void OutputWindows::ShowPrinterSetup()
 {
-    QPrintDialog dialog(&SetupPrinter(), QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral("Printer Setup"));
+    PrinterSetupDialog dialog(SetupPrinter(), QApplication::activeWindow());
     dialog.exec();
 }
 

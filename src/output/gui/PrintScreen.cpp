@@ -1,10 +1,12 @@
 #include "output/gui/PrintScreen.h"
 
+#include "platform/gui/TextFit.h"
 #include "shell/App.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -86,6 +88,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     StatusCancel = new QPushButton(QStringLiteral("Cancel"), StatusPanel);
     place(StatusCancel, 1145, 1170, 1215, 375);
     StatusPanel->hide();
+    FitToFont(tx);
 
     setTabOrder(PrintOK, Setup);
     setTabOrder(Setup, PrintCancel);
@@ -125,6 +128,35 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     connect(Setup, &QPushButton::clicked, this, [this] { app_.output.Windows().ShowPrinterSetup(); });
     connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.DialogCancelled = true; });
     showing_ = this;
+}
+
+void PrintScreen::FitToFont(int tx)
+{
+    // The designed places hold where the font fits them. A caption that needs
+    // more room grows its control; the page number moves right of the status
+    // text, the print-header caption and the dialog widen as they need.
+    for (QLabel* l : findChildren<QLabel*>()) GrowToText(l);
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if (b != PrintHeader) GrowToText(b);
+    const int space = QFontMetrics(StatusPageLabel->font()).horizontalAdvance(' ');
+    const QLabel* status = nullptr;
+    for (const QLabel* l : StatusPanel->findChildren<QLabel*>())
+        if (l != StatusPageLabel) status = l;
+    if (status) {
+        const int pageLeft = std::max(2200 / tx, status->geometry().right() + 1 + space);
+        StatusPageLabel->move(pageLeft, StatusPageLabel->y());
+    }
+    const int margin = 120 / tx;
+    int right = width(), bottom = height();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (w == StatusPanel || (w->parentWidget() != this && w->parentWidget() != StatusPanel)) continue;
+        right = std::max(right, w->geometry().right() + 1 + margin);
+        bottom = std::max(bottom, w->geometry().bottom() + 1 + margin);
+    }
+    if (right > width() || bottom > height()) {
+        setFixedSize(right, bottom);
+        StatusPanel->resize(std::max(StatusPanel->width(), right), std::max(StatusPanel->height(), bottom));
+    }
 }
 
 PrintScreen::~PrintScreen()

@@ -44,6 +44,8 @@ public:
     void PrintOK_Click();
 
 private:
+    void FitToFont(int tx);
+
     App& app_;
     static PrintScreen* showing_;
 };

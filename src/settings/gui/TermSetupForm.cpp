@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -225,6 +226,15 @@ bool TermSetupForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Escape) {
+            // Esc in an open list closes only the list (the list's own
+            // handling); on the dialog and its other controls it cancels.
+            const auto* w = qobject_cast<QWidget*>(watched);
+            if (w && w->window() != this && w->window()->windowType() == Qt::Popup) return false;
+            for (QComboBox* list : {LanguageBox, HostCodeSet, KeybrdStyleBox})
+                if (list->view() && list->view()->isVisible()) {
+                    list->hidePopup();
+                    return true;
+                }
             Cancel_Click();
             return true;
         }

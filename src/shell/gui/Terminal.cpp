@@ -46,7 +46,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     Print1 = FileMenu->addAction("&Print...");
     Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Print2 = FileMenu->addAction("&Print...");
-    Print2->setVisible(false);
     PrinterSetup = FileMenu->addAction("P&rinter Setup...");
     connect(Print1, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
     connect(Print2, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
@@ -59,25 +58,12 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     EditMenu = menuBar()->addMenu("&Edit");
     UndoCommand = EditMenu->addAction("&Undo");
     UndoCommand->setEnabled(false);
-    EditMenu->addSeparator();
-    // Each Ctrl-letter command has a twin without the shortcut, shown while
-    // control characters go to the host so that the keys reach it.
-    ClearDisplay = EditMenu->addAction("Clear Displa&y");
-    ClearDisplay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
-    ClearDisplay2 = EditMenu->addAction("Clear Displa&y");
-    ClearLine = EditMenu->addAction("Clear &Line");
-    ClearLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
-    ClearLine2 = EditMenu->addAction("Clear &Line");
-    for (QAction* a : {ClearDisplay, ClearDisplay2})
-        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearDisplay_Click(); });
-    for (QAction* a : {ClearLine, ClearLine2})
-        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearLine_Click(); });
 
     TerminalMenu = menuBar()->addMenu("&Terminal");
     ResetSoft = TerminalMenu->addAction("Soft &Reset");
     ResetHard = TerminalMenu->addAction("H&ard Reset");
     TerminalMenu->addSeparator();
-    DefnFuncKeys = TerminalMenu->addAction("&Define Function Keys...");
+    DefnFuncKeys = TerminalMenu->addAction("Define &Function Keys...");
     connect(DefnFuncKeys, &QAction::triggered, this, [this] {
         DefnFuncKeys_Click(app_, this);
         view_->SyncFromModel();
@@ -133,7 +119,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     Connect = ConnectionMenu->addAction("&Connect");
     Disconnect = ConnectionMenu->addAction("&Disconnect");
     ConnectionMenu->addSeparator();
-    SendBreak = ConnectionMenu->addAction("&Break");
+    SendBreak = ConnectionMenu->addAction("Send &Break");
     connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
     connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
     connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
@@ -178,8 +164,34 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(AboutMorvex, &QAction::triggered, this, [this] { AboutMorvex_Click(); });
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
-    // Selection, clipboard, find and the tab-stop panel add their own entries.
+    // Selection, clipboard, find and the tab-stop panel add their own entries
+    // to the Edit menu; home and clearing follow them.
     new EditWindow(app_, *this);
+    EditMenu->addSeparator();
+    // Each of these Ctrl-letter commands has a twin without the shortcut,
+    // shown while control characters go to the host so that the keys reach it.
+    HomeCursor = EditMenu->addAction("&Home");
+    HomeCursor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    HomeCursor2 = EditMenu->addAction("&Home");
+    ClearDisplay = EditMenu->addAction("Clear Displa&y");
+    ClearDisplay->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    ClearDisplay2 = EditMenu->addAction("Clear Displa&y");
+    ClearLine = EditMenu->addAction("Clear &Line");
+    ClearLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    ClearLine2 = EditMenu->addAction("Clear &Line");
+    for (QAction* a : {HomeCursor, HomeCursor2})
+        connect(a, &QAction::triggered, this, [this] {
+            app_.keyboard.HomeCursor_Click();
+            if (view_) view_->SyncFromModel();
+        });
+    for (QAction* a : {ClearDisplay, ClearDisplay2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearDisplay_Click(); });
+    for (QAction* a : {ClearLine, ClearLine2})
+        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearLine_Click(); });
+    for (QAction* twin : {Print2, HomeCursor2, ClearDisplay2, ClearLine2}) {
+        twin->setVisible(false);
+        twin->setEnabled(false);
+    }
 
     app_.shell.SetWindow(this);
 }
@@ -263,7 +275,8 @@ void Terminal::SyncMenus()
     Connect->setEnabled(app_.comm.ConnectEnabled);
     Disconnect->setEnabled(app_.comm.DisconnectEnabled);
     const bool local = !app_.settings.ControlCodeFlag;
-    for (auto [item, twin] : {std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
+    for (auto [item, twin] : {std::pair{Print1, Print2}, std::pair{HomeCursor, HomeCursor2},
+                              std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
         item->setVisible(local);
         item->setEnabled(local);
         twin->setVisible(!local);

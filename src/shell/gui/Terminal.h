@@ -36,12 +36,14 @@ public:
     QMenu* FileMenu = nullptr;
     QAction* SaveFile = nullptr;
     QAction* Print1 = nullptr;        // "&Print..." with Ctrl+P
-    QAction* Print2 = nullptr;        // the same without the shortcut
+    QAction* Print2 = nullptr;        // its twin without the shortcut
     QAction* PrinterSetup = nullptr;  // "P&rinter Setup..."
     QAction* ExitTerminal = nullptr;
     // Edit menu.
     QMenu* EditMenu = nullptr;
     QAction* UndoCommand = nullptr;
+    QAction* HomeCursor = nullptr;     // "&Home", Ctrl+H
+    QAction* HomeCursor2 = nullptr;    // its twin without the shortcut
     QAction* ClearDisplay = nullptr;   // Ctrl+J
     QAction* ClearDisplay2 = nullptr;  // its twin without the shortcut
     QAction* ClearLine = nullptr;      // Ctrl+K

@@ -6,6 +6,7 @@
 #include "support/TestApp.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -239,6 +240,36 @@ TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
         EXPECT_EQ(s.HostCharacterSet, "Roman8") << how;
         EXPECT_EQ(s.KeyboardEnterKey, 0) << how << ": the load's repair stays";
         EXPECT_EQ(mvtest::ReadFileBytes(path), before) << how;
+    }
+}
+
+TEST_F(TermSetupFixture, EscOnAnOpenListClosesOnlyTheList)
+{
+    for (int which = 0; which < 3; ++which) {
+        s.HostCharacterSet = "Roman8";
+        s.SmartReturnMode = true;
+        bool listClosed = false, dialogStayed = false;
+        Run([&, which](mv::TermSetupForm& f) {
+            Tick(f.SmartReturnBox);
+            f.HostCodeSet->setCurrentIndex(1);
+            QComboBox* list = which == 0 ? f.LanguageBox : which == 1 ? f.HostCodeSet : f.KeybrdStyleBox;
+            list->setFocus();
+            list->showPopup();
+            QWidget* popup = list->view();
+            if (!popup->isVisible()) {
+                f.Cancel_Click();
+                return;
+            }
+            QTest::keyClick(popup, Qt::Key_Escape);
+            listClosed = !popup->isVisible();
+            dialogStayed = f.isVisible();
+            if (dialogStayed) QTest::mouseClick(f.OK, Qt::LeftButton);
+        });
+        EXPECT_TRUE(listClosed) << which;
+        EXPECT_TRUE(dialogStayed) << which;
+        EXPECT_FALSE(s.DialogCancelled) << which;
+        EXPECT_FALSE(s.SmartReturnMode) << which << ": the changes made before stay";
+        EXPECT_EQ(s.HostCharacterSet, "Latin1") << which;
     }
 }
 

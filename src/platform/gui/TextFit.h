@@ -1,0 +1,20 @@
+#pragma once
+// Controls placed at fixed positions were laid out for one dialog font; with
+// the fonts here their captions can need more room. These helpers measure a
+// control's caption with its own font metrics and grow the control to it,
+// keeping its top-left corner.
+
+class QWidget;
+
+namespace mv {
+
+// The width a caption control (label, button, check box, option button)
+// needs to show its whole text; for a wrapping label, the widest word.
+int TextFitWidth(const QWidget* w);
+// The height it needs at the given width (a wrapping label: all its lines).
+int TextFitHeight(const QWidget* w, int width);
+// Grows w to TextFitWidth and TextFitHeight where its geometry is smaller;
+// returns its new right edge (x + width).
+int GrowToText(QWidget* w);
+
+} // namespace mv
