@@ -4,6 +4,7 @@
 #include "DialogueFixture.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace mvtest {
 namespace {
@@ -165,6 +166,33 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
+}
+
+TEST_F(DialogueTest, DumpRequestsInAStreamStartOneViewer)
+{
+    auto now = std::make_shared<double>(100.0);
+    app->platform.SetClock([now] { return *now; });
+    const std::string path = app.home() + "/temp/TxtBufs.txt";
+    auto& opened = app->platform.openedFiles;
+    Receive("row zero");
+    std::string requests;
+    for (int k = 0; k < 200; ++k)
+        requests += ESC + "%d0s" + std::to_string(k % 3) + "E";
+    Receive(requests);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], path);
+    // The file holds the last dump asked for.
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 199 % 3));
+    // Within the interval a dump only rewrites the file; after it, the next
+    // dump starts a viewer again.
+    *now += mv::DisplayMemory::DumpViewerInterval - 0.5;
+    Receive(ESC + "%d0s0E");
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 0));
+    *now += 0.5;
+    Receive(ESC + "%d0s1E");
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 1));
 }
 
 TEST_F(DialogueTest, FormsApplicationFlagAndProgramEnd)
