@@ -117,6 +117,36 @@ TEST_F(DialogueTest, LineWidthResetsTheMargins)
     EXPECT_TRUE(m.ScreenChanged);
 }
 
+TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
+{
+    struct Case {
+        const char* number;
+        int columns;
+    };
+    const Case cases[] = {{"80", 80}, {"132", 132}, {"", 200}, {"100", 200}, {"500", 200}, {"200", 200}};
+    for (int screenWidth : {800, 1024, 1280}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(screenWidth) + " " + c.number);
+            TestApp t(60);
+            t->shell.MakeProgramFolders();
+            t->render.ScreenWidth = screenWidth;
+            t->render.ScreenHeight = screenWidth * 3 / 4;
+            t->comm.openLink = [] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); };
+            t->shell.Form_Load();
+            t->comm.RemoteMode = true;
+            t->comm.ReceiveFromLink(ESC + "&w" + c.number + "X");
+            t->host.PollingCommBuffer();
+            const mv::Rendering& r = t->render;
+            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX);
+            EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
+            EXPECT_LE(r.Window.Width, screen);
+            EXPECT_GE(r.Window.Left, 0);
+            EXPECT_LE(r.Window.Left + r.Window.Width, screen);
+            EXPECT_LE(r.VisibleCols, c.columns);
+        }
+    }
+}
+
 TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
 {
     auto& out = app->output;
