@@ -270,8 +270,13 @@ public:
 
     // ---- Dump ---------------------------------------------------------------
     // Rows StartRow..EndRow (EndRow -1 = StartRow) written to temp/TxtBufs.txt
-    // and opened in the desktop's viewer when destination is 2 or 3.
+    // and opened in the desktop's viewer when destination is 2 or 3. One
+    // viewer at most is started for the file within DumpViewerInterval
+    // seconds: a later dump in that time only rewrites the file.
     void DisplayTextBuffers(int StartRow, int EndRow = -1, int destination = 2);
+    static constexpr double DumpViewerInterval = 5.0;
+    double DumpViewerStarted_ = 0;
+    bool DumpViewerStartedOnce_ = false;
     // The dump's text (CR LF line ends), as the file holds it.
     std::string DumpTextBuffers(int StartRow, int EndRow = -1) const;
     static std::string ReadableRuns(const std::string& runs);  // "Null" or count, code, length...

@@ -57,6 +57,13 @@ void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination
         f << DumpTextBuffers(StartRow, EndRow);
         if (!f) return;
     }
+    // A viewer started shortly before shows this file already: the host may
+    // ask for dumps in a stream, and each would start one more viewer.
+    const double now = app_.platform.MonotonicSeconds();
+    if (DumpViewerStartedOnce_ && now >= DumpViewerStarted_ && now - DumpViewerStarted_ < DumpViewerInterval)
+        return;
+    DumpViewerStartedOnce_ = true;
+    DumpViewerStarted_ = now;
     app_.platform.openFile(path);
 }
 

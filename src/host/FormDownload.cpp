@@ -1,6 +1,7 @@
 // Form download capture: while a download runs, the receive poll's text goes
 // into cache/form.txt (and the forms copy file) until the end marker
-// ESC %kC; a foreign escape sequence or five seconds without data abandon it.
+// ESC %kC; a foreign escape sequence, five seconds without data or a form
+// larger than MaxFormDownloadBytes abandon it.
 
 #include "host/HostStream.h"
 #include "shell/App.h"
@@ -8,6 +9,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace mv {
 
@@ -28,6 +31,20 @@ void HostDialogue::AbandonFormDownload()
     FormDownloadStart = 0;
 }
 
+void HostDialogue::AbandonOversizeFormDownload()
+{
+    Shell& shell = app_.shell;
+    const bool copyOpen = PXLogOpen;
+    AbandonFormDownload();
+    // The copy file loses what this download added to it.
+    if (copyOpen) {
+        std::error_code ec;
+        std::filesystem::resize_file(shell.PXTempFileName, PXCopyStartSize_, ec);
+    }
+    FormDownloadBytes_ = 0;
+    shell.ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
+}
+
 HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
 {
     Shell& shell = app_.shell;
@@ -35,10 +52,14 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
     auto write = [&](std::string_view text) {
         if (text.empty())
             return;
+        FormDownloadBytes_ += text.size();
         shell.WriteFileText(FormFileNumber, std::string(text));
         if (PXLogOpen)
             shell.WriteFileText(shell.PXTempFileNumber, std::string(text));
     };
+    // Text that would take the form past its size limit abandons the
+    // download; the text goes on to the terminal.
+    auto tooLarge = [&](std::size_t more) { return FormDownloadBytes_ + more > MaxFormDownloadBytes; };
     auto settle = [&] {
         host().InEscSequence = false;
         host().EscSeqBuffer.clear();
@@ -60,11 +81,19 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
     const std::string_view waiting = host().ReceiveBuffer.view();
     const std::size_t esc = waiting.find(ctl::ESC);
     if (esc == std::string_view::npos) {
+        if (tooLarge(waiting.size())) {
+            AbandonOversizeFormDownload();
+            return settle();
+        }
         write(waiting);
         host().ReceiveBuffer.clear();
         return settle();
     }
     const std::string_view marker = waiting.substr(esc, kEndMarker.size());
+    if (kEndMarker.compare(0, marker.size(), marker) == 0 && tooLarge(esc)) {
+        AbandonOversizeFormDownload();
+        return settle();
+    }
     if (marker.size() < kEndMarker.size() && kEndMarker.compare(0, marker.size(), marker) == 0) {
         // The start of an end marker whose rest has not arrived: write the
         // text before it and hold the marker back for the next reception.

@@ -13,6 +13,8 @@
 #include "host/EscSequence.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 
 namespace mv {
@@ -29,6 +31,14 @@ public:
     // until this monotonic time, while the event loop runs on.
     double ScriptWaitUntil = 0;
     bool ScriptWaitStarted = false;   // the current command's wait has begun
+    // WAIT searches only the text that came since its last search (and the
+    // pattern's length less one byte before it): ReceiveBuffer's byte numbers
+    // at that search, of the next byte to arrive and of the front byte.
+    bool ScriptWaitSearched_ = false;
+    std::uint64_t ScriptWaitSearchedTo_ = 0;
+    std::uint64_t ScriptWaitSearchedFront_ = 0;
+    // Where WAIT's text begins in ReceiveBuffer, npos while it has not come.
+    std::size_t FindScriptWaitText(const std::string& text);
     // Carries out the current command; false when it has to wait.
     bool ExecScriptCommand();
     // One turn of the script runner in a pass of the receive poll: executes
@@ -67,17 +77,33 @@ public:
     void OpenFormFile();
     // Ends a download: closes and deletes the form file.
     void AbandonFormDownload();
+    // Ends a download that grew past MaxFormDownloadBytes: as above, the copy
+    // file back to its size before the download, and the error reported.
+    void AbandonOversizeFormDownload();
     // Bytes of a partial end marker held back in ReceiveBuffer at the last pass.
     std::size_t FormHeldBack_ = 0;
+    // A form larger than this is abandoned: the download is reported and
+    // what it wrote is deleted.
+    static constexpr std::uint64_t MaxFormDownloadBytes = 16u * 1024u * 1024u;
+    std::uint64_t FormDownloadBytes_ = 0;  // written to the form file by this download
+    std::uint64_t PXCopyStartSize_ = 0;    // the copy file's size when this download began
 
     // ---- ESC &f: user-key definition, execution, configuration save/restore --
     // Reads EscSeqBuffer in place (payload follows the terminator); ends B D E K L.
     EscResult EscDefineUserKey(const EscSequence& seq);
-    // A user key whose text runs itself (ESC &f n E in a Local key) would loop
-    // for ever: at most this many keys run at the host's request in a second.
-    static constexpr int MaxHostKeyRunsPerSecond = 100;
-    double HostKeyBurstStart_ = -1e9;
-    int HostKeyBurstCount_ = 0;
+    // Every ESC &f n E runs its key. A key's text that is interpreted here
+    // (a Local key, a Normal key's echo) may itself hold ESC &f n E: that key
+    // counts as run inside the first one, and a chain deeper than the user
+    // keys' nesting limit is refused with the bell (a key that names itself
+    // would never end). The text each run appended to ReceiveBuffer is noted
+    // by the numbers of its bytes there, with the depth of the run.
+    struct HostKeyText {
+        std::uint64_t from = 0, to = 0;  // byte numbers [from, to) in ReceiveBuffer
+        int depth = 0;
+    };
+    std::deque<HostKeyText> HostKeyTexts_;
+    // The depth a key run by a sequence whose last byte is numbered last would have.
+    int HostKeyRunDepth(std::uint64_t last);
 
     // ---- Terminal configuration ----------------------------------------------
     EscResult EscTermModes(const EscSequence& seq);    // ESC &k

@@ -102,6 +102,14 @@ void HostDialogue::OpenFormFile()
     }
     if (shell.PXTempFileNumber != 0)
         PXLogOpen = shell.OpenFileNumber(shell.PXTempFileNumber, shell.PXTempFileName, FileMode::Append, 0600) == 0;
+    FormDownloadBytes_ = 0;
+    PXCopyStartSize_ = 0;
+    if (PXLogOpen) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(shell.PXTempFileName, ec);
+        if (!ec)
+            PXCopyStartSize_ = size;
+    }
     FormFileDownload = true;
     FormDownloadStart = app_.platform.MonotonicSeconds();
 }

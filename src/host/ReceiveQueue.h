@@ -4,6 +4,7 @@
 // and occasionally given text back at its front.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,12 +23,14 @@ public:
     {
         compact();
         buf_.append(s.data(), s.size());
+        appended_ += s.size();
     }
     // Appends s and leaves it empty; when nothing waits, s's storage is
     // taken over instead of copied.
     void appendTaking(std::string& s)
     {
         compact();
+        appended_ += s.size();
         if (buf_.empty()) buf_.swap(s);
         else buf_.append(s);
         s.clear();
@@ -37,9 +40,18 @@ public:
     {
         compact();
         buf_.push_back(c);
+        ++appended_;
         return *this;
     }
-    ReceiveQueue& operator=(std::string_view s) { buf_.assign(s.data(), s.size()); start_ = 0; scanned_ = 0; return *this; }
+    ReceiveQueue& operator=(std::string_view s)
+    {
+        buf_.assign(s.data(), s.size());
+        start_ = 0;
+        scanned_ = 0;
+        appended_ += s.size();
+        front_ = appended_ - s.size();
+        return *this;
+    }
 
     // Removes the first n bytes (all of them when n is larger). Their
     // storage is given up at the next append, so a view of them stays valid
@@ -48,6 +60,7 @@ public:
     {
         if (n > size()) n = size();
         start_ += n;
+        front_ += n;
         scanned_ = scanned_ > n ? scanned_ - n : 0;
     }
     // Removes and returns the first n bytes.
@@ -63,6 +76,7 @@ public:
     {
         if (s.empty()) return;
         scanned_ = 0;  // the returned text is searched again
+        front_ = front_ > s.size() ? front_ - s.size() : 0;
         if (s.size() <= start_) {
             start_ -= s.size();
             buf_.replace(start_, s.size(), s.data(), s.size());
@@ -80,7 +94,13 @@ public:
         buf_.erase(start_ + i, 1);
         if (scanned_ > i) --scanned_;
     }
-    void clear() { buf_.clear(); start_ = 0; scanned_ = 0; }
+    void clear()
+    {
+        buf_.clear();
+        start_ = 0;
+        scanned_ = 0;
+        front_ = appended_;
+    }
 
     // First position of byte c at or after from, npos when none.
     std::size_t find(char c, std::size_t from = 0) const { return view().find(c, from); }
@@ -90,6 +110,16 @@ public:
     // front keeps it true, whoever makes the change.
     std::size_t scanned() const { return scanned_ < size() ? scanned_ : size(); }
     void setScanned(std::size_t n) { scanned_ = n; }
+
+    // Every byte is numbered in the order it was appended. appendedTotal()
+    // is the number the next appended byte gets (the count of all bytes
+    // ever appended); frontNumber() is the number of the byte at the front,
+    // so the byte at position i is numbered frontNumber() + i. Text given
+    // back at the front takes the numbers just before the front again; a
+    // byte removed from the middle leaves the numbers after it one ahead of
+    // their positions until the front has passed it.
+    std::uint64_t appendedTotal() const { return appended_; }
+    std::uint64_t frontNumber() const { return front_; }
 private:
     // Text removed at the front is given up before more is appended: all
     // of the storage once nothing waits, else once the removed part is the
@@ -107,6 +137,8 @@ private:
     std::string buf_;
     std::size_t start_ = 0;
     std::size_t scanned_ = 0;
+    std::uint64_t appended_ = 0;
+    std::uint64_t front_ = 0;
 };
 
 } // namespace mv

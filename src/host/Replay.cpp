@@ -57,13 +57,19 @@ private:
 
 } // namespace
 
-ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool skipHolds)
+ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool skipHolds, ReplayStart start)
 {
     auto record = std::make_shared<std::string>();
     app.comm.openLink = [record]() -> std::unique_ptr<Transport> {
         return std::make_unique<ReplyRecordTransport>(record);
     };
-    app.comm.link = app.comm.openLink();
+    if (start == ReplayStart::ProgramStartUp) {
+        app.shell.MakeProgramFolders();
+        app.shell.Form_Load();
+    }
+    // The load opens the link itself unless its settings name none.
+    if (start == ReplayStart::AsIs || !app.comm.link || !app.comm.link->IsOpen())
+        app.comm.link = app.comm.openLink();
     FeedHostBytes(app, bytes, chunk, skipHolds);
     ReplayOutput out;
     out.dump = WindowDump(app);

@@ -28,11 +28,19 @@ struct ReplayOutput {
     std::string replies;
 };
 
-// Replays host output on app as the replay tool does: installs a recording
-// link, and an opener that gives the program a new recording link whenever it
-// replaces its connection (a hard reset, a serial-line change), all writing
-// to one reply record; feeds bytes and returns the window and the replies.
-ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool skipHolds = false);
+// Where a replay starts: from app as it stands, or from the state the
+// program starts in (the main window's load run headless first: settings
+// defaults and file, straps, user keys, display memory, the connection).
+enum class ReplayStart { AsIs, ProgramStartUp };
+
+// Replays host output on app: installs an opener that gives the program a
+// recording link whenever it opens or replaces its connection (the load, a
+// hard reset, a serial-line change), all writing to one reply record; with
+// ProgramStartUp runs the main window's load, which opens the first link;
+// feeds bytes and returns the window and the replies. The replay tool starts
+// from the program's start-up state.
+ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool skipHolds = false,
+                             ReplayStart start = ReplayStart::AsIs);
 
 // The window's rows (TopRow and the ScreenRows - 1 rows after it along the
 // ring) in the display-memory dump format, CR LF line ends.

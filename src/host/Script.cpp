@@ -128,6 +128,7 @@ void HostDialogue::RunScriptTurn()
         while (shell.ScriptCommand.empty()) {
             shell.ScriptCommand = ReadScriptCommand(shell.ScriptArgument);
             ScriptWaitStarted = false;
+            ScriptWaitSearched_ = false;
         }
         app_.platform.ProcessEvents();
         if (!shell.ScriptActive)
@@ -138,6 +139,41 @@ void HostDialogue::RunScriptTurn()
             return;
         shell.ScriptCommand.clear();
     }
+}
+
+std::size_t HostDialogue::FindScriptWaitText(const std::string& text)
+{
+    // The text waits in ReceiveBuffer while the poll interprets it line by
+    // line; searching all of it at every pass would cost the square of its
+    // length. Text searched before is passed over, but for the last
+    // text.size() - 1 bytes before what is new, where the pattern may begin;
+    // text given back at the front since the last search is searched too.
+    const ReceiveQueue& received = host().ReceiveBuffer;
+    const std::string_view waiting = received.view();
+    const std::size_t overlap = text.empty() ? 0 : text.size() - 1;
+    std::size_t newFrom = 0;       // where the text after the last search begins
+    std::size_t returnedTo = 0;    // the end of the text given back at the front
+    if (ScriptWaitSearched_) {
+        const std::uint64_t fresh = received.appendedTotal() - ScriptWaitSearchedTo_;
+        newFrom = fresh < waiting.size() ? waiting.size() - static_cast<std::size_t>(fresh) : 0;
+        const std::uint64_t front = received.frontNumber();
+        if (front < ScriptWaitSearchedFront_)
+            returnedTo = static_cast<std::size_t>(
+                std::min<std::uint64_t>(ScriptWaitSearchedFront_ - front, waiting.size()));
+    }
+    ScriptWaitSearched_ = true;
+    ScriptWaitSearchedTo_ = received.appendedTotal();
+    ScriptWaitSearchedFront_ = received.frontNumber();
+
+    const std::size_t from = newFrom > overlap ? newFrom - overlap : 0;
+    if (returnedTo > 0 && returnedTo + overlap < from) {
+        const std::size_t at = waiting.substr(0, returnedTo + overlap).find(text);
+        if (at != std::string_view::npos)
+            return at;
+    } else if (returnedTo > 0) {
+        return waiting.find(text);
+    }
+    return waiting.find(text, from);
 }
 
 bool HostDialogue::ExecScriptCommand()
@@ -185,9 +221,10 @@ bool HostDialogue::ExecScriptCommand()
         return true;
     }
     if (command == "WAIT") {
-        if (host().ReceiveBuffer.empty())
+        const ReceiveQueue& received = host().ReceiveBuffer;
+        if (received.empty())
             return false;
-        const std::size_t at = host().ReceiveBuffer.view().find(argument);
+        const std::size_t at = FindScriptWaitText(argument);
         if (at == std::string_view::npos)
             return false;
         trace("Script WAIT:", ctl::Quote + argument + ctl::Quote + " found at position " + std::to_string(at + 1) + ".");

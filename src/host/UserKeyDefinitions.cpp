@@ -16,6 +16,17 @@ namespace {
 enum class Minus { Clear, Set, ClearString };  // ClearString: -1l was given
 } // namespace
 
+int HostDialogue::HostKeyRunDepth(std::uint64_t last)
+{
+    // Texts the interpreter has passed are forgotten.
+    while (!HostKeyTexts_.empty() && HostKeyTexts_.front().to <= last)
+        HostKeyTexts_.pop_front();
+    for (const HostKeyText& text : HostKeyTexts_)
+        if (text.from <= last && last < text.to)
+            return text.depth + 1;
+    return 1;
+}
+
 EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
 {
     FunctionKeys& fk = app_.fkeys;
@@ -92,14 +103,19 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         int key = static_cast<int>(n) - 1;
         if (n < 1 || n > 8)
             key = 0;
-        const double now = app_.platform.MonotonicSeconds();
-        if (now - HostKeyBurstStart_ > 1.0) {
-            HostKeyBurstStart_ = now;
-            HostKeyBurstCount_ = 0;
+        ReceiveQueue& received = host().ReceiveBuffer;
+        const std::uint64_t front = received.frontNumber();
+        const int depth = front > 0 ? HostKeyRunDepth(front - 1) : 1;
+        if (depth > FunctionKeys::MaxUserKeyDepth) {
+            if (host().BellEnabled)
+                host().MVBell();
+            return EscResult::Done;
         }
-        if (++HostKeyBurstCount_ > MaxHostKeyRunsPerSecond)
-            return EscResult::Done;  // consumed without running: a key that keeps running itself
+        const std::uint64_t before = received.appendedTotal();
         fk.ExecFuncKey(FunctionKeys::UserKeySet, key, 0);
+        const std::uint64_t after = received.appendedTotal();
+        if (after > before)
+            HostKeyTexts_.push_back({before, after, depth});
         return EscResult::Done;
     }
 

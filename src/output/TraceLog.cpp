@@ -49,17 +49,37 @@ std::vector<std::string> Output::TraceEntryLines(double Elapsed, const std::stri
     std::string label = Label.size() > 13 ? Label.substr(Label.size() - 13) : Label;
     label += ' ';
     entry += std::string(14 - label.size(), ' ') + label;
+    entry.reserve(entry.size() + Data.size());
+    char code[4];
     for (unsigned char c : Data) {
-        if (c < 32 || c > 126)
-            entry += '\'' + std::to_string(c);
-        else
+        if (c < 32 || c > 126) {
+            entry += '\'';
+            const auto end = std::to_chars(code, code + sizeof code, static_cast<unsigned>(c)).ptr;
+            entry.append(code, end);
+        } else {
             entry += static_cast<char>(c);
+        }
     }
-    while (entry.size() >= 75) {
-        lines.push_back(entry.substr(0, 74));
-        entry = std::string(24, ' ') + entry.substr(74);
+    // The first line holds 74 characters of the entry; each further line an
+    // indent of 24 blanks and the next 50, so that no line reaches 75. The
+    // entry is cut in one walk along it.
+    constexpr std::size_t kFirst = 74, kIndent = 24, kMore = kFirst - kIndent;
+    if (entry.size() <= kFirst) {
+        lines.push_back(std::move(entry));
+        return lines;
     }
-    lines.push_back(entry);
+    lines.reserve(2 + (entry.size() - kFirst) / kMore);
+    lines.push_back(entry.substr(0, kFirst));
+    std::size_t at = kFirst;
+    while (entry.size() - at > kMore) {
+        std::string line(kIndent, ' ');
+        line.append(entry, at, kMore);
+        lines.push_back(std::move(line));
+        at += kMore;
+    }
+    std::string last(kIndent, ' ');
+    last.append(entry, at, std::string::npos);
+    lines.push_back(std::move(last));
     return lines;
 }
 

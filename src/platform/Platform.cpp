@@ -14,6 +14,7 @@ Platform::Platform() = default;
 
 double Platform::MonotonicSeconds() const
 {
+    if (clock_) return clock_();
     using namespace std::chrono;
     static const auto start = steady_clock::now();
     return duration<double>(steady_clock::now() - start).count();

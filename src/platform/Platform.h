@@ -4,7 +4,9 @@
 // modal windows. The windowed program installs real handlers; headless use
 // (tests, tools) keeps the defaults, which record what was asked.
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -69,6 +71,9 @@ public:
 
     // Seconds on a monotonic clock (never jumps, never wraps at midnight).
     double MonotonicSeconds() const;
+    // Replaces the clock (tests step it by hand); an empty function gives
+    // the steady clock back.
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
     // Let pending events run once (QCoreApplication::processEvents when an
     // application object exists, nothing otherwise).
@@ -105,6 +110,7 @@ public:
 
 private:
     DesktopPort* desktop_ = &headless_;
+    std::function<double()> clock_;
 };
 
 } // namespace mv

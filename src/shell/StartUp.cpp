@@ -296,6 +296,10 @@ void Shell::ShutDown()
     EnablePictureInterval(false);
     StartUpWindow().StopHeartbeat();
     ReleaseFontsStep();
+    // A form download still running at the end is incomplete: it does not
+    // stay in the cache as the form to show.
+    if (app_.host.FormFileDownload)
+        app_.host.AbandonFormDownload();
     CloseAllFiles();
     DeleteTempFiles();
     // A script still running leaves its work copy behind; the next start

@@ -2,7 +2,8 @@
 //
 //   morvex-replay [--chunk N] [--replies FILE] [--skip-holds] [FILE]
 //
-// Reads the bytes from FILE (standard input when absent or "-"), hands them to
+// Starts from the program's start-up state (the main window's load, headless),
+// reads the bytes from FILE (standard input when absent or "-"), hands them to
 // the receive poll as network input (in pieces of N bytes with --chunk), runs
 // the poll until nothing waits, and prints the window's rows in the
 // display-memory dump format. --replies writes what the terminal transmitted.
@@ -109,7 +110,9 @@ int main(int argc, char** argv)
     mv::App app(options);
     // The program may replace its link (a hard reset reconnects): the replay
     // keeps the replies of every link it held.
-    const mv::ReplayOutput result = mv::ReplayHostBytes(app, bytes, chunk, skipHolds);
+    // It starts as the program does: the main window's load runs first.
+    const mv::ReplayOutput result =
+        mv::ReplayHostBytes(app, bytes, chunk, skipHolds, mv::ReplayStart::ProgramStartUp);
 
     std::fwrite(result.dump.data(), 1, result.dump.size(), stdout);
     std::fputs("\r\n", stdout);

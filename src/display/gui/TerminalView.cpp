@@ -376,8 +376,15 @@ void TerminalView::ApplyWindowGeometry()
     if (top == this) {
         resize(wantW, wantH);
     } else if (WindowStateNow() == 0) {
-        // The room the menu bar and the other parts of the window take.
-        if (top->layout()) top->layout()->activate();
+        // The room the menu bar and the other parts of the window take. The
+        // window system confirms a new size later: until then the window
+        // may have the size asked for last while this view still has its
+        // old one, and a second request would add the difference again. The
+        // layout is redone from the window's size before they are compared.
+        if (QLayout* layout = top->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
         top->resize(top->size() + QSize(wantW - width(), wantH - height()));
     }
     if (WindowStateNow() == 0 && r.Window.Left >= 0 && r.Window.Top >= 0) {

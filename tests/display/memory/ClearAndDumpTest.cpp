@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using dmtest::Bytes;
 using dmtest::Mem;
 
@@ -176,6 +178,8 @@ TEST(Dump, RowsByteForByte)
 TEST(Dump, FileIsWrittenAndOpened)
 {
     Mem x(40);
+    auto now = std::make_shared<double>(0.0);
+    x.a().platform.SetClock([now] { return *now; });
     x.put("first");
     x.m().DisplayTextBuffers(0, -1, 2);
     const std::string path = x.t.home() + "/temp/TxtBufs.txt";
@@ -183,6 +187,7 @@ TEST(Dump, FileIsWrittenAndOpened)
     EXPECT_EQ(x.a().platform.openedFiles[0], path);
     EXPECT_EQ(mvtest::ReadFileBytes(path), x.m().DumpTextBuffers(0));
     x.setRow(0, "second");
+    *now += mv::DisplayMemory::DumpViewerInterval;  // the first viewer's interval is over
     x.m().DisplayTextBuffers(0, 0, 3);
     EXPECT_EQ(mvtest::ReadFileBytes(path), x.m().DumpTextBuffers(0)) << "a second dump replaces the first";
     x.m().DisplayTextBuffers(0, 0, 1);

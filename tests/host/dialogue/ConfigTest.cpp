@@ -4,6 +4,7 @@
 #include "DialogueFixture.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace mvtest {
 namespace {
@@ -116,6 +117,36 @@ TEST_F(DialogueTest, LineWidthResetsTheMargins)
     EXPECT_TRUE(m.ScreenChanged);
 }
 
+TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
+{
+    struct Case {
+        const char* number;
+        int columns;
+    };
+    const Case cases[] = {{"80", 80}, {"132", 132}, {"", 200}, {"100", 200}, {"500", 200}, {"200", 200}};
+    for (int screenWidth : {800, 1024, 1280}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(screenWidth) + " " + c.number);
+            TestApp t(60);
+            t->shell.MakeProgramFolders();
+            t->render.ScreenWidth = screenWidth;
+            t->render.ScreenHeight = screenWidth * 3 / 4;
+            t->comm.openLink = [] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); };
+            t->shell.Form_Load();
+            t->comm.RemoteMode = true;
+            t->comm.ReceiveFromLink(ESC + "&w" + c.number + "X");
+            t->host.PollingCommBuffer();
+            const mv::Rendering& r = t->render;
+            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX);
+            EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
+            EXPECT_LE(r.Window.Width, screen);
+            EXPECT_GE(r.Window.Left, 0);
+            EXPECT_LE(r.Window.Left + r.Window.Width, screen);
+            EXPECT_LE(r.VisibleCols, c.columns);
+        }
+    }
+}
+
 TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
 {
     auto& out = app->output;
@@ -165,6 +196,33 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
+}
+
+TEST_F(DialogueTest, DumpRequestsInAStreamStartOneViewer)
+{
+    auto now = std::make_shared<double>(100.0);
+    app->platform.SetClock([now] { return *now; });
+    const std::string path = app.home() + "/temp/TxtBufs.txt";
+    auto& opened = app->platform.openedFiles;
+    Receive("row zero");
+    std::string requests;
+    for (int k = 0; k < 200; ++k)
+        requests += ESC + "%d0s" + std::to_string(k % 3) + "E";
+    Receive(requests);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], path);
+    // The file holds the last dump asked for.
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 199 % 3));
+    // Within the interval a dump only rewrites the file; after it, the next
+    // dump starts a viewer again.
+    *now += mv::DisplayMemory::DumpViewerInterval - 0.5;
+    Receive(ESC + "%d0s0E");
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 0));
+    *now += 0.5;
+    Receive(ESC + "%d0s1E");
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_EQ(mvtest::ReadFileBytes(path), app->mem.DumpTextBuffers(0, 1));
 }
 
 TEST_F(DialogueTest, FormsApplicationFlagAndProgramEnd)

@@ -60,6 +60,16 @@ protected:
         return out;
     }
 
+    // How often c appears in display memory.
+    std::size_t CountShown(char c)
+    {
+        std::size_t n = 0;
+        for (const std::string& row : app->mem.TextBuf1())
+            for (char x : row)
+                n += x == c ? 1 : 0;
+        return n;
+    }
+
     void SetStraps(bool g, bool h)
     {
         app->fkeys.StrapG = g;

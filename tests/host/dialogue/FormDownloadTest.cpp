@@ -3,7 +3,9 @@
 
 #include "DialogueFixture.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 
 namespace mvtest {
 namespace {
@@ -71,6 +73,80 @@ TEST_F(FormDownloadTest, SilenceAbandonsButSteadyTextDoesNot)
     EXPECT_FALSE(host.FormFileDownload);
     EXPECT_FALSE(FormFileExists());
     EXPECT_EQ(ShownLine(), "hello");
+}
+
+TEST_F(FormDownloadTest, EndlessDownloadStopsAtTheSizeLimit)
+{
+    auto& host = app->host;
+    auto now = std::make_shared<double>(1000.0);
+    app->platform.SetClock([now] { return *now; });
+    // The copy file already holds an earlier form: ESC %k1F appends to it.
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    ASSERT_EQ(app->forms.PlexaShowCount, 1);
+    const std::string copy = ReadFileBytes(app->shell.PXTempFileName);
+    ASSERT_EQ(copy, kForm);
+
+    // Data keeps coming, a megabyte every tenth of a second.
+    Receive(ESC + "%k1F");
+    ASSERT_TRUE(host.FormFileDownload);
+    const std::string piece(1u << 20, 'Z');
+    const std::uint64_t limit = mv::HostDialogue::MaxFormDownloadBytes;
+    std::uint64_t sent = 0;
+    while (host.FormFileDownload && sent <= limit + piece.size()) {
+        *now += 0.1;
+        Receive(piece);
+        sent += piece.size();
+    }
+    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_GT(sent, limit);
+    EXPECT_LE(sent, limit + piece.size());
+    // What it wrote is gone, the copy file has its earlier form again, and
+    // the user is told.
+    EXPECT_FALSE(FormFileExists());
+    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), copy);
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
+    EXPECT_NE(app->platform.errorWindows[0].line.find("PollingCommBuffer(ExecPlexa)"), std::string::npos);
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+}
+
+TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
+{
+    auto& host = app->host;
+    auto now = std::make_shared<double>(1000.0);
+    app->platform.SetClock([now] { return *now; });
+    Receive(ESC + "%k0F");
+    // Sixty pieces of the form, four seconds apart: long past five seconds
+    // from the start, never five seconds without data.
+    std::string form;
+    for (int k = 0; k < 60; ++k) {
+        const std::string line = "/TEXT " + std::to_string(k) + "\r\n";
+        *now += 4.0;
+        Receive(line);
+        form += line;
+        ASSERT_TRUE(host.FormFileDownload) << k;
+    }
+    *now += 4.0;
+    Receive(ESC + "%kC");
+    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_EQ(FormFile(), form);
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+}
+
+TEST_F(FormDownloadTest, OnlyACompleteFormStaysInTheCacheAtExit)
+{
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    Receive(ESC + "%k0F" + "/BOX");  // a second download, still running at the end
+    ASSERT_TRUE(app->host.FormFileDownload);
+    app->shell.ShutDown();
+    EXPECT_FALSE(FormFileExists());
+
+    TestApp again(50);
+    again->shell.MakeProgramFolders();
+    WriteFileBytes(again->host.FormFilePath(), kForm);
+    again->shell.ShutDown();
+    EXPECT_EQ(ReadFileBytes(again->host.FormFilePath()), kForm);
 }
 
 TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)

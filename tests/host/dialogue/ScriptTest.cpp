@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 namespace mvtest {
 namespace {
@@ -144,6 +145,39 @@ TEST_F(ScriptTest, WaitMatchesOnlyTextWaitingWholeInOnePass)
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));  // EOF reads as EXIT
     EXPECT_EQ(Sent(), "go\r");
     EXPECT_EQ(shown, 1);
+}
+
+TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
+{
+    // With the display paused the text stays waiting while WAIT searches it
+    // at every pass; the prompt arrives in pieces after many lines.
+    const std::vector<std::vector<std::string>> splits = {
+        {"pro", "mpt>"},
+        {"p", "r", "o", "m", "p", "t", ">"},
+        {"xx\r\nprompt", ">"},
+        {"prompt>"},
+    };
+    for (const auto& pieces : splits) {
+        SCOPED_TRACE(pieces.front());
+        StartScript("ADDR h:1\r\nWAIT prompt>\r\nXMIT go\r\n");
+        TickUntil([] { return false; }, 10);
+        app->keyboard.DisplayRunning = false;
+        std::string lines;
+        for (int k = 0; k < 200; ++k)
+            lines += "line " + std::to_string(k) + "\r\n";
+        app->comm.ReceiveFromLink(lines);
+        app->host.PollingCommBuffer();
+        for (const std::string& piece : pieces) {
+            EXPECT_EQ(app->shell.ScriptCommand, "WAIT");
+            app->comm.ReceiveFromLink(piece);
+            app->host.PollingCommBuffer();
+            app->host.PollingCommBuffer();
+        }
+        EXPECT_EQ(app->shell.ScriptCommand, "XMIT");  // WAIT found its text
+        app->keyboard.DisplayRunning = true;
+        ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+        EXPECT_EQ(Sent(), "go\r");
+    }
 }
 
 TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)

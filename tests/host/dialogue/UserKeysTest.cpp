@@ -99,12 +99,73 @@ TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
     app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
     Receive(ESC + "&f1E");
     EXPECT_TRUE(app->host.ReceiveBuffer.empty());
-    // It ran a bounded number of times, then the poll ended.
-    size_t stars = 0;
-    for (const std::string& row : app->mem.TextBuf1())
-        stars += static_cast<size_t>(std::count(row.begin(), row.end(), '*'));
-    EXPECT_EQ(stars, static_cast<size_t>(mv::HostStream::MaxHostKeyRunsPerSecond));
+    // Each run starts the next inside itself: the chain stops at the user
+    // keys' nesting limit with the bell, and the poll ends.
+    const auto limit = static_cast<std::size_t>(mv::FunctionKeys::MaxUserKeyDepth);
+    EXPECT_EQ(CountShown('*'), limit);
+    EXPECT_EQ(app->platform.beepCount, 1);
     EXPECT_EQ(Sent(), "");
+    // The host's next request runs the key afresh.
+    Receive(ESC + "&f1E");
+    EXPECT_EQ(CountShown('*'), 2 * limit);
+}
+
+TEST_F(DialogueTest, EveryHostRequestRunsTheKey)
+{
+    SetStraps(true, true);
+    auto& fk = app->fkeys;
+    fk.UserKeyString[0] = "*";
+    fk.UserKeyAttr[0] = 1;  // Local: shown on the terminal
+    fk.UserKeyString[1] = "k";
+    fk.UserKeyAttr[1] = 2;  // Transmit: sent to the host
+    std::string both, transmitted;
+    for (int k = 0; k < 150; ++k) {
+        both += ESC + "&f1E" + ESC + "&f2E";
+        transmitted += ESC + "&f2E";
+    }
+    struct Case {
+        const char* name;
+        std::string requests;
+        std::size_t chunk;  // 0: one reception
+        std::size_t shown, sent;
+    };
+    const Case cases[] = {
+        {"both keys at once", both, 0, 150, 150},
+        {"transmitted, in receptions that cut the sequences apart", transmitted, 7, 0, 150},
+    };
+    std::size_t shown = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t chunk = c.chunk ? c.chunk : c.requests.size();
+        for (std::size_t at = 0; at < c.requests.size(); at += chunk)
+            Receive(c.requests.substr(at, chunk));
+        shown += c.shown;
+        EXPECT_EQ(CountShown('*'), shown);
+        const std::string sent = Sent();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(sent.begin(), sent.end(), 'k')), c.sent);
+    }
+    EXPECT_EQ(app->platform.beepCount, 0);
+}
+
+TEST_F(DialogueTest, KeysRunByAKeysTextNestUpToTheLimit)
+{
+    auto& fk = app->fkeys;
+    const int limit = mv::FunctionKeys::MaxUserKeyDepth;  // as many as there are user keys
+    // f1 runs f2 twice; each key up to f(limit) runs the next; the last shows a mark.
+    for (int k = 0; k < limit; ++k) {
+        fk.UserKeyAttr[static_cast<std::size_t>(k)] = 1;
+        fk.UserKeyString[static_cast<std::size_t>(k)] = "+" + ESC + "&f" + std::to_string(k + 2) + "E";
+    }
+    fk.UserKeyString[0] = "<" + ESC + "&f2E" + ESC + "&f2E>";
+    fk.UserKeyString[static_cast<std::size_t>(limit - 1)] = "*";
+    // Host text between and after the requests is shown too.
+    Receive(ESC + "&f1E" + "|" + ESC + "&f1E" + "|");
+    EXPECT_EQ(CountShown('<'), 2u);
+    EXPECT_EQ(CountShown('>'), 2u);
+    EXPECT_EQ(CountShown('|'), 2u);
+    EXPECT_EQ(CountShown('*'), 4u);  // a chain as deep as the limit runs to its end
+    EXPECT_EQ(CountShown('+'), 4u * static_cast<std::size_t>(limit - 2));
+    EXPECT_EQ(app->platform.beepCount, 0);
 }
 
 TEST_F(DialogueTest, ConfigurationSnapshotSaveAndRestore)

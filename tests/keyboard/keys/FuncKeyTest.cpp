@@ -3,6 +3,7 @@
 
 #include "KeyboardFixture.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -259,14 +260,17 @@ TEST(FuncKeys, KeysBySetAndState)
              t.fk().UserKeyDepth = mv::FunctionKeys::MaxUserKeyDepth;
          }, [](FkTerm& t) { t.fk().ExecFuncKey(5, 0, 0); }, "", 1,
          [](FkTerm& t) { EXPECT_EQ(t.fk().UserKeyDepth, mv::FunctionKeys::MaxUserKeyDepth); }},
-        {"a Local key that runs itself from the keyboard comes to an end", [](FkTerm& t) {
+        {"a Local key that runs itself from the keyboard comes to an end at the nesting limit, with the bell",
+         [](FkTerm& t) {
              t.show(5);
              t.fk().UserKeyString[0] = "*" + ESC + "&f1E";
              t.fk().UserKeyAttr[0] = 1;
-         }, keys({F(1)}), "", 0, [](FkTerm& t) {
+         }, keys({F(1)}), "", 1, [](FkTerm& t) {
              EXPECT_EQ(t.fk().UserKeyDepth, 0);
              EXPECT_FALSE(t.fk().UserKeyRunning);
-             EXPECT_NE(t.line(0).find('*'), std::string::npos);
+             // The key pressed, then each key its text runs inside the last.
+             const std::string line = t.line(0);
+             EXPECT_EQ(std::count(line.begin(), line.end(), '*'), mv::FunctionKeys::MaxUserKeyDepth + 1);
          }},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,45 @@ std::vector<std::string> fileLines(const std::string& path)
     return lines;
 }
 
+// The entry cut as the trace has always cut it: 74 characters, then the
+// rest again behind an indent of 24 blanks, until a line stays below 75.
+std::vector<std::string> referenceLines(double elapsed, const std::string& label, const std::string& data)
+{
+    std::string entry = (Output::TraceElapsedText(elapsed) + std::string(10, ' ')).substr(0, 10);
+    std::string l = label.size() > 13 ? label.substr(label.size() - 13) : label;
+    l += ' ';
+    entry += std::string(14 - l.size(), ' ') + l;
+    for (unsigned char c : data)
+        entry += (c < 32 || c > 126) ? '\'' + std::to_string(c) : std::string(1, static_cast<char>(c));
+    std::vector<std::string> lines;
+    while (entry.size() >= 75) {
+        lines.push_back(entry.substr(0, 74));
+        entry = std::string(24, ' ') + entry.substr(74);
+    }
+    lines.push_back(entry);
+    return lines;
+}
+
 } // namespace
+
+TEST(TraceLog, EntriesOfEveryLengthAreCutAsBefore)
+{
+    // Plain text, and text whose codes take two to four columns, so that the
+    // line breaks fall before, inside and after a code.
+    const std::string patterns[] = {"x", "\r\n", "ab\x1b", "\xe9z\x7f", std::string(1, '\0')};
+    for (const std::string& pattern : patterns) {
+        std::string data;
+        for (std::size_t length = 1; length <= 420; ++length) {
+            data += pattern[length % pattern.size()];
+            SCOPED_TRACE(length);
+            ASSERT_EQ(Output::TraceEntryLines(2.25, "Received:", data), referenceLines(2.25, "Received:", data));
+        }
+    }
+    std::string big;
+    for (int k = 0; k < 20000; ++k)
+        big += static_cast<char>(k % 256);
+    EXPECT_EQ(Output::TraceEntryLines(0.5, "Transmitted:", big), referenceLines(0.5, "Transmitted:", big));
+}
 
 TEST(TraceLog, ElapsedTimeColumn)
 {

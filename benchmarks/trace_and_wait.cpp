@@ -1,0 +1,107 @@
+// Costs that grow with a long reception while something watches it:
+// (a) the communications trace cutting one entry into its lines, alone and
+//     as part of a whole reception with the trace on;
+// (b) a script WAIT for text that never comes while lines of text arrive.
+// Each is measured at two sizes: the cost should grow with the size, not
+// with its square.
+
+#include "comm/Transport.h"
+#include "host/Replay.h"
+#include "output/Output.h"
+#include "shell/App.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string Lines(std::size_t size)
+{
+    std::string s;
+    s.reserve(size + 100);
+    const std::string line = "The quick brown fox jumps over the lazy dog 0123456789 ABCDEFGHIJKLMNOP\r\n";
+    while (s.size() < size) s += line;
+    s.resize(size);
+    return s;
+}
+
+struct Terminal {
+    Terminal()
+    {
+        mv::AppOptions options;
+        options.programFolder = home.path().toStdString();
+        app = std::make_unique<mv::App>(options);
+        app->comm.link.reset(new mv::RecordingTransport());
+        app->comm.RemoteMode = true;
+        app->settings.HostCharacterSet = "Latin1";
+        app->shell.MakeProgramFolders();
+    }
+    QTemporaryDir home;
+    std::unique_ptr<mv::App> app;
+};
+
+void BM_TraceEntry(benchmark::State& state)
+{
+    const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto lines = mv::Output::TraceEntryLines(1.0, "Received:", data);
+        benchmark::DoNotOptimize(lines.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_ReceptionWithTrace(benchmark::State& state)
+{
+    const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
+    Terminal t;
+    mv::Output& out = t.app->output;
+    out.TraceStartTime = t.app->platform.MonotonicSeconds();
+    out.TraceMode = true;
+    out.DebugLogMode();
+    for (auto _ : state) {
+        mv::FeedHostBytes(*t.app, data, 0, true);
+        benchmark::DoNotOptimize(t.app->mem.LastRow());
+    }
+    out.TraceMode = false;
+    t.app->shell.CloseFileNumber(mv::Output::TraceFileNumber);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+void BM_ScriptWaitNeverFound(benchmark::State& state)
+{
+    const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
+    Terminal t;
+    mv::Shell& shell = t.app->shell;
+    shell.ScriptActive = true;
+    shell.ScriptCommand = "WAIT";
+    shell.ScriptArgument = "login:";
+    for (auto _ : state) {
+        mv::FeedHostBytes(*t.app, data, 0, true);
+        benchmark::DoNotOptimize(t.app->mem.LastRow());
+    }
+    if (shell.ScriptCommand != "WAIT") state.SkipWithError("the WAIT ended");
+    shell.ScriptActive = false;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+BENCHMARK(BM_TraceEntry)->Arg(1 << 20)->Arg(12 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReceptionWithTrace)->Arg(1 << 20)->Arg(12 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScriptWaitNeverFound)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication qapp(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
