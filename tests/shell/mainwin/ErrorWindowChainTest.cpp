@@ -73,6 +73,8 @@ TEST(ErrorWindowChain, RepeatedPrintRequestsLeaveOneWindowAndTheMenusAnswer)
     EXPECT_EQ(shown[0]->MsgLabel->text(), "Printer error.");
     EXPECT_TRUE(shown[0]->RepeatLabel->isVisible());
     EXPECT_EQ(shown[0]->RepeatLabel->text(), "Repeated 199 more times.");
+    EXPECT_LE(shown[0]->NumLabel->geometry().bottom(), shown[0]->RepeatLabel->geometry().top());
+    EXPECT_LE(shown[0]->RepeatLabel->geometry().bottom(), shown[0]->height()) << "the count fits in the window";
     EXPECT_EQ(QApplication::activeModalWidget(), shown[0]) << "the error window is modal";
 
     // One close, and the menus are the user's again.
