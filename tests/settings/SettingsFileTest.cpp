@@ -408,6 +408,15 @@ TEST_F(SettingsWriter, AFileItsOwnerMadeReadOnlyIsNotOverwrittenEvenByTheSuperus
     ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
     EXPECT_EQ(s.CreateSettingsFile(path), 0);
     EXPECT_NE(ReadFileBytes(path), old);
+
+    // The pointer file the same way.
+    ASSERT_EQ(s.MakeDefaultFile(), 0);
+    const std::string pointer = s.PointerFilePath();
+    const std::string held = ReadFileBytes(pointer);
+    ASSERT_EQ(::chmod(pointer.c_str(), 0444), 0);
+    EXPECT_EQ(s.UpdateDefaultFile(app.home() + "/config/other.mvd"), 70);
+    EXPECT_EQ(s.MakeDefaultFile(), 70);
+    EXPECT_EQ(ReadFileBytes(pointer), held);
 }
 
 TEST_F(SettingsReader, ValuesAreCutToTheLongestASettingTakes)
