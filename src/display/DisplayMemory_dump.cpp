@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace mv {
 
 std::string DisplayMemory::ReadableRuns(const std::string& runs)
@@ -52,6 +55,10 @@ void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination
     const std::string path = app_.shell.ProgramPath("temp/TxtBufs.txt");
     std::remove(path.c_str());
     {
+        // Created owner-only, like every diagnostic file of the program.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        ::close(fd);
         std::ofstream f(path, std::ios::binary | std::ios::trunc);
         if (!f) return;
         f << DumpTextBuffers(StartRow, EndRow);

@@ -126,7 +126,7 @@ void HostDialogue::SwitchEscTrace()
         if (!shell.FileNumberOpen(EscTraceFileNumber))
             std::remove(path.c_str());
         shell.MakeProgramFolders();
-        if (int err = shell.OpenFileNumber(EscTraceFileNumber, path, FileMode::Output); err != 0)
+        if (int err = shell.OpenFileNumber(EscTraceFileNumber, path, FileMode::Output, 0600); err != 0)
             shell.ReportError("PollingCommBuffer", err, path);
     } else {
         shell.CloseFileNumber(EscTraceFileNumber);

@@ -37,7 +37,7 @@ void Output::TurnOnLogging(int LogType)
     shell.CloseFileNumber(LogFileNumber);
     std::remove(path.c_str());
     shell.MakeProgramFolders();
-    if (int err = shell.OpenFileNumber(LogFileNumber, path, FileMode::Output); err != 0) {
+    if (int err = shell.OpenFileNumber(LogFileNumber, path, FileMode::Output, 0600); err != 0) {
         shell.ReportError("TurnOnLogging", err, path);
         return;  // logging stays as it was
     }

@@ -25,7 +25,7 @@ void OpenCapture(App& app, int number, const std::string& path)
 {
     app.shell.CloseFileNumber(number);
     std::remove(path.c_str());
-    if (int err = app.shell.OpenFileNumber(number, path, FileMode::Append); err != 0)
+    if (int err = app.shell.OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
         app.shell.ReportError("TurnOnRecordMode", err, path);
 }
 } // namespace

@@ -26,6 +26,18 @@ public:
     // (empty when the message stands alone). Returns when it has been closed.
     virtual void ErrorWindow(const std::string& caption, const std::string& message,
                              const std::string& line) = 0;
+    // Shows the error window and returns without waiting for it; closed runs
+    // once the window has been closed. A desktop whose window is closed by
+    // the time ErrorWindow returns has closed run before this returns.
+    virtual void OpenErrorWindow(const std::string& caption, const std::string& message,
+                                 const std::string& line, std::function<void()> closed)
+    {
+        ErrorWindow(caption, message, line);
+        if (closed) closed();
+    }
+    // The error in the open window has been reported again: repeats times
+    // since the window opened.
+    virtual void ErrorWindowRepeated(int repeats) { (void)repeats; }
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -50,6 +62,30 @@ public:
     {
         errorWindows.push_back({caption, message, line});
     }
+    // With holdErrorWindows set a window stays up until CloseErrorWindow, as
+    // one the user has not closed yet; otherwise it is closed at once.
+    void OpenErrorWindow(const std::string& caption, const std::string& message,
+                         const std::string& line, std::function<void()> closed) override
+    {
+        if (!holdErrorWindows) {
+            DesktopPort::OpenErrorWindow(caption, message, line, std::move(closed));
+            return;
+        }
+        ErrorWindow(caption, message, line);
+        errorWindowClosed_ = std::move(closed);
+    }
+    void ErrorWindowRepeated(int repeats) override
+    {
+        if (!errorWindows.empty()) errorWindows.back().repeats = repeats;
+    }
+    bool ErrorWindowUp() const { return static_cast<bool>(errorWindowClosed_); }
+    // The user closes the window that is up (nothing when none is).
+    void CloseErrorWindow()
+    {
+        auto closed = std::move(errorWindowClosed_);
+        errorWindowClosed_ = nullptr;
+        if (closed) closed();
+    }
 
     bool openResult = true;  // what the viewer and the browser answer
     int beepCount = 0;
@@ -58,8 +94,13 @@ public:
     std::vector<std::string> messages;
     struct ErrorWindowRecord {
         std::string caption, message, line;
+        int repeats = 0;  // further reports while it was up
     };
     std::vector<ErrorWindowRecord> errorWindows;
+    bool holdErrorWindows = false;
+
+private:
+    std::function<void()> errorWindowClosed_;
 };
 
 class Platform {
@@ -90,6 +131,12 @@ public:
     {
         desktop_->ErrorWindow(caption, message, line);
     }
+    void openErrorWindow(const std::string& caption, const std::string& message, const std::string& line,
+                         std::function<void()> closed)
+    {
+        desktop_->OpenErrorWindow(caption, message, line, std::move(closed));
+    }
+    void errorWindowRepeated(int repeats) { desktop_->ErrorWindowRepeated(repeats); }
 
     // A message's lines as the desktop's widgets break them: CR LF and a lone
     // CR (how the program's messages separate their lines) become LF.

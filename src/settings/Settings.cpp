@@ -6,6 +6,8 @@
 #include "settings/SettingsFiles.h"
 #include "shell/App.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cfenv>
 #include <climits>
@@ -464,9 +466,12 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
     const std::string temp = (dir / ("." + target.filename().string() + ".new")).string();
 
-    // A file its owner made read-only is not replaced.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        return ErrorNumberFromErrno(errno);
+    // A file its owner made read-only is not replaced, whoever runs the
+    // program (the superuser's access() would allow it).
+    if (struct stat st {}; ::stat(path.c_str(), &st) == 0) {
+        if (!(st.st_mode & S_IWUSR)) return 70;
+        if (::access(path.c_str(), W_OK) != 0) return ErrorNumberFromErrno(errno);
+    }
 
     // A leftover from an interrupted write is ours to remove; anything that
     // cannot be removed (a folder, say) makes the write fail.
@@ -496,6 +501,82 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
 }
 
 // ---------------------------------------------------------------------------
+// What may be overwritten with settings
+
+bool Settings::IsSettingsText(std::string_view bytes)
+{
+    // A key as files name them: a letter, then letters, digits, blanks and
+    // hyphens ("Dial-out prefix", "TelnetAddr12"). Keys the reader does not
+    // know are allowed: it passes over them, and older files hold some.
+    const auto isKeyName = [](std::string_view key) {
+        if (key.empty() || !std::isalpha(static_cast<unsigned char>(key[0]))) return false;
+        return std::all_of(key.begin(), key.end(), [](char ch) {
+            const unsigned char c = static_cast<unsigned char>(ch);
+            return std::isalnum(c) || c == ' ' || c == '-';
+        });
+    };
+    if (bytes.empty()) return true;
+    bool sawKeyOrTitle = false;
+    bool nameLineNext = false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        const size_t lf = bytes.find('\n', pos);
+        if (lf == std::string_view::npos) break;  // broken off: not judged
+        std::string_view line = bytes.substr(pos, lf - pos);
+        pos = lf + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        const std::string text = Trim(line);
+        if (text.empty()) continue;
+        if (nameLineNext) {
+            // The header's file-name line: the name the file was written under.
+            nameLineNext = false;
+            if (text.find('=') == std::string::npos) continue;
+        }
+        if (text.find_first_not_of('*') == std::string::npos) continue;  // a star line
+        if (text == "Marbolite Terminal") {
+            sawKeyOrTitle = true;
+            continue;
+        }
+        if (text == "Configuration Settings") {
+            sawKeyOrTitle = true;
+            nameLineNext = true;
+            continue;
+        }
+        const size_t eq = text.find('=');
+        if (eq == std::string::npos || !isKeyName(Trim(std::string_view(text).substr(0, eq)))) return false;
+        sawKeyOrTitle = true;
+    }
+    return sawKeyOrTitle;
+}
+
+int Settings::SettingsTargetError(const std::string& path)
+{
+    if (path.empty()) return 75;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;  // missing: it is created
+    if (!S_ISREG(st.st_mode)) return 75;
+    if (!(st.st_mode & S_IWUSR)) return 70;
+    int fd = -1;
+    if (int err = OpenRegularFile(path, O_RDONLY, fd); err != 0) return err;
+    std::string bytes;
+    char buf[65536];
+    int err = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            err = ErrorNumberFromErrno(errno);
+            break;
+        }
+        if (n == 0) break;
+        bytes.append(buf, size_t(n));
+    }
+    ::close(fd);
+    if (err != 0) return err;
+    return IsSettingsText(bytes) ? 0 : 75;
+}
+
+// ---------------------------------------------------------------------------
 // The writer
 
 int Settings::CreateSettingsFile(const std::string& FileName)
@@ -511,6 +592,9 @@ int Settings::CreateSettingsFile(const std::string& FileName)
         bytes += KeyLine(SettingsKeys[size_t(k)], KeyValueText(k).value_or(std::string()));
     }
     bytes += BuildClosing();
+    // Only a settings file is replaced: a pointer to some other file leaves
+    // that file as it is.
+    if (int err = SettingsTargetError(FileName); err != 0) return err;
     return WriteFileReplacing(FileName, bytes);
 }
 

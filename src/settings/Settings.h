@@ -198,6 +198,23 @@ private:
     void DecodeUserKey(int k, const std::string& value);
     // Writes bytes to a temporary file beside path and renames it over path.
     static int WriteFileReplacing(const std::string& path, const std::string& bytes);
+
+public:
+    // 0 when a settings file may be written under path: nothing of that name
+    // exists, or a regular file its owner may write that reads as a settings
+    // file (IsSettingsText). Else the error number: 75 for anything else
+    // (a folder, a device, another file), 70 for a file without its owner's
+    // write permission, which holds even for the superuser.
+    static int SettingsTargetError(const std::string& path);
+    // Whether a file's bytes read as a settings file: empty, or every line
+    // is blank, a star line, one of the two title lines, the file-name line
+    // after them, or a line "key = value" whose key is a name of letters,
+    // digits, blanks and hyphens beginning with a letter; and there is at
+    // least one key line or title. Line ends are CR LF or LF; a last line
+    // without its line end (a write that broke off) is not judged.
+    static bool IsSettingsText(std::string_view bytes);
+    // The longest value the reader takes; a longer one is cut to this length.
+    static constexpr size_t MaxValueLength = 1024;
     // Reads the text from byte 501 the way the reader takes it: 0, or -1 when
     // nothing stands there, or an error number.
     static int ReadKeyText(const std::string& path, std::string& text);

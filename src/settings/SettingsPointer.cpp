@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mv {
@@ -88,6 +89,12 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
     // The name field is overwritten in place; the rest of the file stays.
     int fd = -1;
     if (int err = OpenRegularFile(pointer, O_WRONLY, fd); err != 0) return err;
+    // A pointer file its owner made read-only stays as it is, whoever runs
+    // the program.
+    if (struct stat st {}; ::fstat(fd, &st) != 0 || !(st.st_mode & S_IWUSR)) {
+        ::close(fd);
+        return 70;
+    }
     const std::string name = PointerName(ProgramFolder(), FileName);
     auto writeAt = [fd](const std::string& bytes, size_t offset) -> int {
         size_t done = 0;

@@ -183,7 +183,9 @@ int Settings::ReadSettingsFile(const std::string& FileName)
 
     KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
     ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
-        const std::string value = Trim(rawValue);
+        // A value longer than any setting needs is cut: a window title, a
+        // host name or a key string of megabytes serves nobody.
+        const std::string value = Trim(rawValue).substr(0, MaxValueLength);
         // A line without a value neither sets nor takes its key.
         if (value.empty()) return;
         if (int k = keys.Take(name); k != 0) AssignReadValue(k, value);

@@ -51,7 +51,7 @@ void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
     KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
     ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
         // Trailing blanks stay: a user key's blank-padded captions come through.
-        if (int k = keys.Take(name); k != 0) value[size_t(k)] = TrimLeft(rawValue);
+        if (int k = keys.Take(name); k != 0) value[size_t(k)] = TrimLeft(rawValue).substr(0, MaxValueLength);
     });
 
     for (int k : GroupKeys(Upper(UpdateSet)))
@@ -69,6 +69,7 @@ void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
         bytes += KeyLine(SettingsKeys[size_t(k)], value[size_t(k)]);
     }
     bytes += BuildClosing();
+    if (SettingsTargetError(SettingsFileName) != 0) return;
     WriteFileReplacing(SettingsFileName, bytes);
 }
 

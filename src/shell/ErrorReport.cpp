@@ -5,12 +5,14 @@
 #include <QFileDevice>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <system_error>
 #include <sys/stat.h>
+#include <syslog.h>
 
 namespace mv {
 
@@ -144,16 +146,90 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         }
         // The window is loaded afresh for every report (closing it unloads it),
         // so a report that clears the line shows the message alone.
-        ErrorForm = ErrorFormState{};
-        ErrorForm.Caption = "Morvex Error";
-        ErrorForm.MsgLabel = message;
+        ErrorFormState form;
+        form.Caption = "Morvex Error";
+        form.MsgLabel = message;
         if (ErrNumber != 0 || !Detail.empty() || !ProcName.empty())
-            ErrorForm.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
-        app_.platform.errorWindow(ErrorForm.Caption, ErrorForm.MsgLabel, ErrorForm.NumLabel);
-        ErrorForm = ErrorFormState{};
+            form.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
+
+        if (ReportToConsole) {
+            // Nobody is there to close a window: the program is ending.
+            const std::string text = ConsoleErrorText(form.Caption, form.MsgLabel, form.NumLabel);
+            std::fprintf(stderr, "%s\n", text.c_str());
+            std::fflush(stderr);
+            ::syslog(LOG_ERR, "%s", text.c_str());
+            return;
+        }
+        if (!errorWindowUp_) {
+            ShowErrorWindow(form);
+            return;
+        }
+        // One window at a time: a repeat is counted, not shown again.
+        const auto same = [&form](const ErrorFormState& f) {
+            return f.MsgLabel == form.MsgLabel && f.NumLabel == form.NumLabel;
+        };
+        if (same(ErrorForm)) {
+            ++ErrorForm.Repeats;
+            app_.platform.errorWindowRepeated(ErrorForm.Repeats);
+            return;
+        }
+        for (ErrorFormState& waiting : waitingErrors_) {
+            if (same(waiting)) {
+                ++waiting.Repeats;
+                return;
+            }
+        }
+        waitingErrors_.push_back(form);
     } catch (...) {
         // A failure while filling or showing the window is passed over.
     }
+}
+
+void Shell::ShowErrorWindow(const ErrorFormState& form)
+{
+    errorWindowUp_ = true;
+    ErrorForm = form;
+    std::weak_ptr<int> alive = errorWindowToken_;
+    try {
+        app_.platform.openErrorWindow(form.Caption, form.MsgLabel, form.NumLabel, [this, alive] {
+            if (!alive.expired()) ErrorWindowClosed();
+        });
+        if (errorWindowUp_ && ErrorForm.Repeats > 0)
+            app_.platform.errorWindowRepeated(ErrorForm.Repeats);
+    } catch (...) {
+        // A window that cannot be shown counts as closed.
+        if (errorWindowUp_) ErrorWindowClosed();
+        throw;
+    }
+}
+
+void Shell::ErrorWindowClosed()
+{
+    if (!errorWindowUp_) return;
+    errorWindowUp_ = false;
+    ErrorForm = ErrorFormState{};
+    if (waitingErrors_.empty()) return;
+    ErrorFormState next = waitingErrors_.front();
+    waitingErrors_.pop_front();
+    ShowErrorWindow(next);
+}
+
+void Shell::WaitForErrorWindow()
+{
+    while (errorWindowUp_)
+        app_.platform.WaitWithEvents(0.05);
+}
+
+std::string Shell::ConsoleErrorText(const std::string& Caption, const std::string& Message,
+                                    const std::string& Line)
+{
+    std::string text = Caption;
+    text.append(": ").append(Message);
+    if (!Line.empty()) text.append(" ").append(Line);
+    // One line, whatever the message holds.
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
 }
 
 void Shell::ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail)

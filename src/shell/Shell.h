@@ -10,9 +10,11 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -157,13 +159,28 @@ public:
         std::string Caption;
         std::string MsgLabel;
         std::string NumLabel;
+        int Repeats = 0;  // the same error reported again while it is up
     } ErrorForm;
-    // Shows the message for ErrNumber in the modal error window "Morvex Error"
-    // and returns when it is closed. May change its arguments (numbers that
-    // clear the line empty ProcName and Detail and set ErrNumber to 0; a
-    // number without a message takes LastErrorSource as its detail).
+    // Shows the message for ErrNumber in the modal error window "Morvex Error".
+    // One window is up at a time and the reporter does not wait for it: the
+    // same error reported again while it is up is counted in it, another one
+    // waits (counted the same way) and is shown when the window has been
+    // closed. May change its arguments (numbers that clear the line empty
+    // ProcName and Detail and set ErrNumber to 0; a number without a message
+    // takes LastErrorSource as its detail).
     void ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail);
     void ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail);
+    bool ErrorWindowUp() const { return errorWindowUp_; }
+    // Lets events run until no error window is up (and none waits): for the
+    // ways out of the program, so that the last errors are read first.
+    void WaitForErrorWindow();
+    // Set when the program ends on a termination signal (SIGTERM, SIGHUP):
+    // errors are then written to standard error and the system log, and no
+    // window is shown or waited for.
+    bool ReportToConsole = false;
+    // The text an error is written as on standard error and in the system log.
+    static std::string ConsoleErrorText(const std::string& Caption, const std::string& Message,
+                                        const std::string& Line);
     // ---- The main window's life (MainWindowLoad.cpp, MainWindowExit.cpp) ----
     // The main window's load step: heartbeat, defaults, function keys, the
     // settings file read and written back, display memory, font limit,
@@ -342,6 +359,14 @@ private:
     };
     std::map<int, OpenFile> files_;
     std::set<int> badNumberReported_;
+
+    // The error window: the one up, and the other errors waiting for it.
+    void ShowErrorWindow(const ErrorFormState& form);
+    void ErrorWindowClosed();
+    bool errorWindowUp_ = false;
+    std::deque<ErrorFormState> waitingErrors_;
+    // Lives as long as the shell: a window closed after that calls nothing.
+    std::shared_ptr<int> errorWindowToken_ = std::make_shared<int>(0);
     std::string programFolder_;
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;

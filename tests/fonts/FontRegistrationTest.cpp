@@ -86,7 +86,11 @@ TEST(FontRegistration, TheFirstUnusableFileStopsRegistrationAndReports5998)
         {"missing", 2, [](const std::string& p) { QFile::remove(QString::fromStdString(p)); }},
         {"empty", 5, [](const std::string& p) { mvtest::WriteFileBytes(p, ""); }},
         {"not a font", 8,
-         [](const std::string& p) { mvtest::WriteFileBytes(p, std::string("MZ\0\0not a font", 16)); }},
+         [](const std::string& p) {
+             // Its length taken from the literal, whose NUL bytes belong to it.
+             static constexpr char bytes[] = "MZ\0\0not a font";
+             mvtest::WriteFileBytes(p, std::string(bytes, sizeof bytes - 1));
+         }},
         {"a folder", 9,
          [](const std::string& p) {
              QFile::remove(QString::fromStdString(p));

@@ -355,3 +355,85 @@ TEST_F(SettingsReader, ResultsForMissingShortAndEmptyFiles)
     }
     EXPECT_EQ(c.BaudRate, "300");
 }
+
+// ---------------------------------------------------------------------------
+// What may be overwritten with settings
+
+TEST_F(SettingsWriter, OnlyAFileThatReadsAsSettingsIsOverwritten)
+{
+    const std::string written = Write();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool settings;
+    } cases[] = {
+        {"as written", written, true},
+        {"empty", "", true},
+        {"the header alone", mv::Settings::BuildHeader(path), true},
+        {"hand-edited, LF line ends", "baud rate=9600\nEcho = On\n", true},
+        {"an older file's key", "Baud Rate = 9600\r\nScreen Saver = Off\r\n", true},
+        {"broken off in its last line", written.substr(0, 700), true},
+        {"notes", "Shopping\nmilk\nCall Anna = tomorrow\n", false},
+        {"a settings line, then prose", "Baud Rate = 9600\r\nhello there\r\n", false},
+        {"a value without a key", " = 9600\r\n", false},
+        {"star lines only", "*****\r\n*****\r\n", false},
+        {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\x03\0>\0\n", 16), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mv::Settings::IsSettingsText(c.bytes), c.settings);
+        WriteFileBytes(path, c.bytes);
+        EXPECT_EQ(s.CreateSettingsFile(path), c.settings ? 0 : 75);
+        if (c.settings)
+            EXPECT_EQ(ReadFileBytes(path), written);
+        else
+            EXPECT_EQ(ReadFileBytes(path), c.bytes) << "left as it was";
+    }
+}
+
+TEST_F(SettingsWriter, AFileItsOwnerMadeReadOnlyIsNotOverwrittenEvenByTheSuperuser)
+{
+    const std::string old = Write();
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    c.BaudRate = "110";
+    EXPECT_EQ(s.CreateSettingsFile(path), 70);
+    s.SettingsFileName = path;
+    s.UpdateNewSetting("NewCommConfig", 0);
+    EXPECT_EQ(ReadFileBytes(path), old);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0444u);
+
+    // With its owner's write bit back it is written again.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    EXPECT_EQ(s.CreateSettingsFile(path), 0);
+    EXPECT_NE(ReadFileBytes(path), old);
+
+    // The pointer file the same way.
+    ASSERT_EQ(s.MakeDefaultFile(), 0);
+    const std::string pointer = s.PointerFilePath();
+    const std::string held = ReadFileBytes(pointer);
+    ASSERT_EQ(::chmod(pointer.c_str(), 0444), 0);
+    EXPECT_EQ(s.UpdateDefaultFile(app.home() + "/config/other.mvd"), 70);
+    EXPECT_EQ(s.MakeDefaultFile(), 70);
+    EXPECT_EQ(ReadFileBytes(pointer), held);
+}
+
+TEST_F(SettingsReader, ValuesAreCutToTheLongestASettingTakes)
+{
+    const std::string huge(10 << 20, 'h');
+    ASSERT_EQ(Read({"TelnetAddr1 = " + huge, "Language = " + std::string(1025, 'L'),
+                    "F1 = T" + std::string(3000, 'k')}),
+              0);
+    EXPECT_EQ(c.TelnetAddr[0], std::string(1024, 'h'));
+    EXPECT_EQ(s.Language, std::string(1024, 'L'));
+    EXPECT_EQ(s.UserKeyString[0].size(), 1024u - 17u);
+
+    // The rewrite carries a long value over cut the same way.
+    s.SettingsFileName = path;
+    WriteFileBytes(path, KeyFile({"TelnetAddr1 = " + huge, "Echo = On"}));
+    s.UpdateNewSetting("NewTerminalPref", 0);
+    EXPECT_LT(ReadFileBytes(path).size(), 20000u);
+    EXPECT_EQ(s.ReadSettingsFile(path), 0);
+    EXPECT_EQ(c.TelnetAddr[0], std::string(1024, 'h'));
+}

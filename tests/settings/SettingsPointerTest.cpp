@@ -168,7 +168,7 @@ TEST_F(SettingsPointer, OpenTakesAFileAndRunsTheHardReset)
 
     // A file too short to hold settings counts as read: start-up writes it anew.
     const std::string empty = app.home() + "/config/empty.mvd";
-    WriteFileBytes(empty, "x");
+    WriteFileBytes(empty, "Baud Rate = 9600\r\n");
     s.OpenFile_Click(empty);
     EXPECT_EQ(s.reportedErrors.size(), 1u);
     EXPECT_EQ(s.SettingsFileName, empty);

@@ -27,10 +27,10 @@ inline std::string NameLine(const std::string& name)
 }
 
 // A file whose key text (from byte 501 on) is exactly `lines`, each ending in
-// CR LF; what stands before byte 501 is 498 filler bytes and CR LF.
+// CR LF; what stands before byte 501 is a line of 498 stars and CR LF.
 inline std::string KeyFile(const std::vector<std::string>& lines)
 {
-    std::string s(498, '#');
+    std::string s(498, '*');
     s += kCRLF;
     for (const std::string& l : lines) s += l + kCRLF;
     s += kCRLF + "after the empty line = ignored" + kCRLF;

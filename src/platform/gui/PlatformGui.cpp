@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 namespace mv {
@@ -37,13 +38,36 @@ public:
         DisplayErrorForm form;
         form.Show(caption, message, line);
     }
+    // Modal as ever, but shown without a local event loop: the caller goes
+    // on, and the window tells when the user has closed it.
+    void OpenErrorWindow(const std::string& caption, const std::string& message, const std::string& line,
+                         std::function<void()> closed) override
+    {
+        auto* form = new DisplayErrorForm;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->setWindowModality(Qt::ApplicationModal);
+        form->Fill(caption, message, line);
+        form->Centre();
+        QObject::connect(form, &QDialog::finished, form, [closed = std::move(closed)] {
+            if (closed) closed();
+        });
+        open_ = form;
+        form->open();
+    }
+    void ErrorWindowRepeated(int repeats) override
+    {
+        if (open_) open_->SetRepeats(repeats);
+    }
+
+private:
+    QPointer<DisplayErrorForm> open_;
 };
 
 } // namespace
 
 void InstallDesktopPlatform(App& app)
 {
-    // Stateless: one instance serves every application object.
+    // One instance serves the program's application object.
     static QtDesktop desktop;
     app.platform.SetDesktop(&desktop);
 }

@@ -35,7 +35,10 @@ DisplayErrorForm::DisplayErrorForm(QWidget* parent) : QDialog(parent)
     MsgLabel->setGeometry(px(240), px(180), px(5655), px(990));
     NumLabel = new QLabel(this);
     NumLabel->setGeometry(px(240), px(1320), px(5655), px(420));
-    for (QLabel* label : {MsgLabel, NumLabel}) {
+    RepeatLabel = new QLabel(this);
+    RepeatLabel->setGeometry(px(240), px(1740), px(5655), px(300));
+    RepeatLabel->hide();
+    for (QLabel* label : {MsgLabel, NumLabel, RepeatLabel}) {
         label->setFont(font);
         label->setWordWrap(true);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -49,11 +52,16 @@ void DisplayErrorForm::Show(const std::string& caption, const std::string& messa
                             const std::string& line)
 {
     Fill(caption, message, line);
+    Centre();
+    exec();
+}
+
+void DisplayErrorForm::Centre()
+{
     if (QScreen* screen = QApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
-    exec();
 }
 
 void DisplayErrorForm::Fill(const std::string& caption, const std::string& message,
@@ -62,6 +70,25 @@ void DisplayErrorForm::Fill(const std::string& caption, const std::string& messa
     setWindowTitle(QString::fromLocal8Bit(caption.c_str()));
     MsgLabel->setText(QString::fromLocal8Bit(message.c_str()));
     NumLabel->setText(QString::fromLocal8Bit(line.c_str()));
+    LayOut();
+}
+
+std::string DisplayErrorForm::RepeatText(int repeats)
+{
+    if (repeats <= 0) return {};
+    return repeats == 1 ? std::string("Repeated once more.")
+                        : "Repeated " + std::to_string(repeats) + " more times.";
+}
+
+void DisplayErrorForm::SetRepeats(int repeats)
+{
+    RepeatLabel->setText(QString::fromStdString(RepeatText(repeats)));
+    RepeatLabel->setVisible(repeats > 0);
+    LayOut();
+}
+
+void DisplayErrorForm::LayOut()
+{
     // The designed layout, grown where a long message or path needs more
     // room, so that nothing of the text is cut off.
     const int msgHeight = std::max(px(990), MsgLabel->heightForWidth(MsgLabel->width()));
@@ -69,7 +96,13 @@ void DisplayErrorForm::Fill(const std::string& caption, const std::string& messa
     MsgLabel->resize(MsgLabel->width(), msgHeight);
     const int numHeight = std::max(px(420), NumLabel->heightForWidth(NumLabel->width()));
     NumLabel->setGeometry(px(240), px(1320) + extra, NumLabel->width(), numHeight);
-    setFixedSize(px(6195), std::max(px(1800), NumLabel->geometry().bottom() + 1 + px(60)));
+    int bottom = NumLabel->geometry().bottom();
+    if (!RepeatLabel->isHidden()) {
+        const int repeatHeight = std::max(px(300), RepeatLabel->heightForWidth(RepeatLabel->width()));
+        RepeatLabel->setGeometry(px(240), bottom + 1, RepeatLabel->width(), repeatHeight);
+        bottom = RepeatLabel->geometry().bottom();
+    }
+    setFixedSize(px(6195), std::max(px(1800), bottom + 1 + px(60)));
 }
 
 } // namespace mv

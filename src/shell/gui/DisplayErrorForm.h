@@ -17,9 +17,20 @@ public:
     void Show(const std::string& caption, const std::string& message, const std::string& line);
     // Fills the window and lays it out for the text, without showing it.
     void Fill(const std::string& caption, const std::string& message, const std::string& line);
+    // Centres the window on the screen.
+    void Centre();
+    // Shows how many times the same error has been reported again while the
+    // window is up (nothing for 0), below the report line.
+    void SetRepeats(int repeats);
+    // The text of that count.
+    static std::string RepeatText(int repeats);
 
     QLabel* MsgLabel = nullptr;
     QLabel* NumLabel = nullptr;
+    QLabel* RepeatLabel = nullptr;  // hidden until the error repeats
+
+private:
+    void LayOut();
 };
 
 } // namespace mv

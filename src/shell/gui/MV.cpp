@@ -94,8 +94,11 @@ bool MV::Form_Load()
     shell.SetStartUpWindow(this);
 
     const StartUpResult result = shell.StartUp(commandLine_);
-    if (result == StartUpResult::EndProgram)
+    if (result == StartUpResult::EndProgram) {
+        // The reason is read before the program ends.
+        shell.WaitForErrorWindow();
         return false;
+    }
 
     // Step 13: centre the splash window on the screen.
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -160,8 +163,19 @@ void MV::Form_Unload()
         app_.shell.UnloadMainWindow();
         terminal_->hide();
     }
+    // An error of the last steps (the settings file could not be saved) is
+    // read before the program ends, unless the program ends on a signal,
+    // which reports to standard error and the system log instead.
+    if (!app_.shell.ReportToConsole)
+        app_.shell.WaitForErrorWindow();
     if (EndProgram)
         EndProgram(0);
+}
+
+void MV::ExitOnSignal()
+{
+    app_.shell.ReportToConsole = true;
+    Form_Unload();
 }
 
 void MV::keyPressEvent(QKeyEvent* event)

@@ -33,18 +33,19 @@ int main(int argc, char** argv)
         app.shell.DocumentationAddress = doc;
     mv::MV splash(app, commandLine);
     // A termination request (SIGTERM, SIGHUP at logout) takes the normal way
-    // out: the settings are saved and the temporary files go. One that comes
-    // while start-up runs is carried out when start-up has finished.
+    // out: the settings are saved and the temporary files go, and an error
+    // on the way is written out rather than shown. One that comes while
+    // start-up runs is carried out when start-up has finished.
     bool started = false, pending = false;
     mv::ExitSignals exitSignals([&](int) {
-        if (started) splash.Form_Unload();
+        if (started) splash.ExitOnSignal();
         else pending = true;
     });
     if (!splash.Form_Load())
         return 1;
     started = true;
     if (pending) {
-        splash.Form_Unload();
+        splash.ExitOnSignal();
         return 0;
     }
     return qtApp.exec();

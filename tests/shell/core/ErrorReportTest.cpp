@@ -155,3 +155,46 @@ TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
         }
     }
 }
+
+TEST(ReportError, OneWindowAtATimeWithRepeatsCounted)
+{
+    mvtest::TestApp app(50);
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdErrorWindows = true;  // the user has not closed it yet
+    mv::Shell& shell = app->shell;
+    auto& shown = app->platform.errorWindows;
+
+    for (int i = 0; i < 5; ++i)
+        shell.ReportError("PrintTerminalMemory", 482, "no printer");
+    shell.ReportError("OpenFile", 53, "/x.mvd");
+    shell.ReportError("PrintTerminalMemory", 482, "no printer");
+    shell.ReportError("OpenFile", 53, "/x.mvd");
+    shell.ReportError("OpenFile", 53, "/y.mvd");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, "Printer error.") << "the message stands as it is";
+    EXPECT_EQ(shown[0].line, "[  482:   PrintTerminalMemory,  no printer ]");
+    EXPECT_EQ(shown[0].repeats, 5);
+    EXPECT_TRUE(shell.ErrorWindowUp());
+
+    // Closing it shows the next error that came meanwhile, with its count.
+    struct Next {
+        std::string line;
+        int repeats;
+    } next[] = {{"[  53:   OpenFile,  /x.mvd ]", 1}, {"[  53:   OpenFile,  /y.mvd ]", 0}};
+    for (const Next& n : next) {
+        desktop.CloseErrorWindow();
+        ASSERT_TRUE(shell.ErrorWindowUp());
+        EXPECT_EQ(shown.back().message, "File not found.");
+        EXPECT_EQ(shown.back().line, n.line);
+        EXPECT_EQ(shown.back().repeats, n.repeats);
+    }
+    EXPECT_EQ(shown.size(), 3u);
+    desktop.CloseErrorWindow();
+    EXPECT_FALSE(shell.ErrorWindowUp());
+
+    // A report after that opens a window afresh.
+    shell.ReportError("PrintTerminalMemory", 482, "no printer");
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown.back().repeats, 0);
+    desktop.CloseErrorWindow();
+}

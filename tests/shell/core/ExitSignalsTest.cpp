@@ -1,7 +1,12 @@
 // SIGTERM and SIGHUP reach the event loop as a call, not as the end of the process.
 #include "support/TestApp.h"
+#include "platform/gui/PlatformGui.h"
+#include "shell/gui/DisplayErrorForm.h"
 #include "shell/gui/ExitSignals.h"
 #include "shell/gui/MV.h"
+
+#include <QApplication>
+#include <QTimer>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,4 +68,48 @@ TEST(ExitSignals, ASignalTakesTheNormalWayOut)
         EXPECT_TRUE(app->shell.ShutDownDone);
     }
     EXPECT_TRUE(std::filesystem::is_empty(app.home() + "/temp")) << "no temporary file left behind";
+}
+
+TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        mvtest::TestApp app(50);
+        int exitStatus = -1;
+        mv::MV splash(*app, "");
+        splash.EndProgram = [&](int status) { exitStatus = status; };
+        ASSERT_TRUE(splash.Form_Load());
+        mv::InstallDesktopPlatform(*app);
+        // The settings file has become a folder: saving it fails.
+        const std::string settings = app->settings.SettingsFileName;
+        std::filesystem::remove(settings);
+        std::filesystem::create_directory(settings);
+
+        // An error window would wait for someone to close it; this one does,
+        // and counts it.
+        int windowsClosed = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* form = qobject_cast<mv::DisplayErrorForm*>(QApplication::activeModalWidget())) {
+                ++windowsClosed;
+                form->reject();
+            }
+        });
+        closer.start(20);
+
+        mv::ExitSignals handlers([&](int) { splash.ExitOnSignal(); });
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(::raise(signal), 0);
+        const bool ended = RunUntil([&] { return exitStatus == 0; });
+        const std::string written = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(windowsClosed, 0) << "no window was shown";
+        EXPECT_FALSE(app->shell.ErrorWindowUp());
+        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_NE(written.find("Morvex Error: Cannot access path or file. [  75:   CreateSettingsFile,  " +
+                               settings + " ]"),
+                  std::string::npos)
+            << written;
+        EXPECT_TRUE(std::filesystem::is_directory(settings));
+    }
 }

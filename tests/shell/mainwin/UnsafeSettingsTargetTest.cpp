@@ -80,6 +80,26 @@ TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
     }
 }
 
+TEST(UnsafeSettingsTarget, APointerToSomeOtherFileLeavesThatFileAlone)
+{
+    TestApp app(60);
+    mv::App& a = *app;
+    a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+    const std::string notes = app.home() + "/notes.txt";
+    const std::string text = "Shopping\nmilk, bread\nBaud Rate = not a setting\n";
+    WriteFileBytes(notes, text);
+    PointTo(a, notes);
+
+    a.shell.Form_Load();
+    EXPECT_EQ(a.shell.LoadCount, 1);
+    ASSERT_EQ(a.platform.errorWindows.size(), 1u);
+    EXPECT_EQ(a.platform.errorWindows[0].message, "Cannot access path or file.");
+    EXPECT_EQ(a.platform.errorWindows[0].line, "[  75:   CreateSettingsFile,  " + notes + " ]");
+    a.settings.UpdateNewSetting("NewCommConfig", 0);
+    a.settings.SaveFile_Click();
+    EXPECT_EQ(ReadFileBytes(notes), text);
+}
+
 TEST(UnsafeSettingsTarget, FilesOtherThanRegularOnesAreNeitherReadNorWritten)
 {
     TestApp app(60);
