@@ -14,7 +14,8 @@
 //                                 0..31 shown as two small letters) at 224..255
 //   mvtep___.ttf                  "Morvex Printer" (TrueType): line-drawing set
 //                                 and control-code glyphs at 224..255
-//   mvtel___.fon                  "Morvex Large" (10x20 and 13x26 text)
+//   mvtel___.fon                  "Morvex Large" (10x20 and 13x26 text, with
+//                                 the control-code glyphs at 224..255)
 // "Morvex1".."Morvex4", the caption and panel faces, are the text faces:
 // face names are matched without regard to case.
 //

@@ -81,8 +81,8 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     StatusPanel->setFrameShape(QFrame::Panel);
     StatusPanel->setAutoFillBackground(true);
     place(StatusPanel, 0, 0, 3515, 2340);
-    auto* statusLabel = new QLabel(QStringLiteral("Printing page:"), StatusPanel);
-    place(statusLabel, 1100, 805, 1500, 315);
+    StatusLabel = new QLabel(QStringLiteral("Printing page:"), StatusPanel);
+    place(StatusLabel, 1100, 805, 1500, 315);
     StatusPageLabel = new QLabel(QStringLiteral("1"), StatusPanel);
     place(StatusPageLabel, 2200, 805, 735, 315);
     StatusCancel = new QPushButton(QStringLiteral("Cancel"), StatusPanel);
@@ -139,13 +139,8 @@ void PrintScreen::FitToFont(int tx)
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         if (b != PrintHeader) GrowToText(b);
     const int space = QFontMetrics(StatusPageLabel->font()).horizontalAdvance(' ');
-    const QLabel* status = nullptr;
-    for (const QLabel* l : StatusPanel->findChildren<QLabel*>())
-        if (l != StatusPageLabel) status = l;
-    if (status) {
-        const int pageLeft = std::max(2200 / tx, status->geometry().right() + 1 + space);
-        StatusPageLabel->move(pageLeft, StatusPageLabel->y());
-    }
+    const int pageLeft = std::max(2200 / tx, StatusLabel->x() + TextFitWidth(StatusLabel) + space);
+    StatusPageLabel->move(pageLeft, StatusPageLabel->y());
     const int margin = 120 / tx;
     int right = width(), bottom = height();
     for (QWidget* w : findChildren<QWidget*>()) {

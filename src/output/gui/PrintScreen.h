@@ -38,6 +38,7 @@ public:
     QComboBox* PFontSize = nullptr;
     QComboBox* NumberOfCopies = nullptr;
     QFrame* StatusPanel = nullptr;
+    QLabel* StatusLabel = nullptr;      // "Printing page:"
     QLabel* StatusPageLabel = nullptr;
     QPushButton* StatusCancel = nullptr;
 

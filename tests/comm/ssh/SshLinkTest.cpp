@@ -327,52 +327,76 @@ TEST_F(SshLinkTest, TheClosedNoticeStartsALineOfItsOwn)
     EXPECT_NE(dump.find(") = <SSH connection closed>"), std::string::npos) << dump;  // a line's start
 }
 
-// The keyboard-interactive prompt stays open while the server goes down.
-class PromptDuringWhichTheServerDies : public mv::ScriptedSshUi {
+// The keyboard-interactive prompt or the host-key question stays open while
+// the server goes down.
+class QuestionDuringWhichTheServerDies : public mv::ScriptedSshUi {
 public:
     std::function<void()> whileOpen;
+    bool AskUnknownHostKey(const std::string& host, int port, const std::string& keyType,
+                           const std::string& fingerprint) override
+    {
+        if (whileOpen && !keyboard) whileOpen();
+        return ScriptedSshUi::AskUnknownHostKey(host, port, keyType, fingerprint);
+    }
     bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
                            std::string& answer) override
     {
-        if (whileOpen) whileOpen();
+        if (whileOpen && keyboard) whileOpen();
         return ScriptedSshUi::AskKeyboardPrompt(instruction, prompt, echo, answer);
     }
+    bool keyboard = true;  // which question the server dies under
+    bool asked = false;
 };
 
-TEST_F(SshLinkTest, AServerThatDiesWhileThePromptIsOpenIsReportedAndConnectComesBack)
+TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComesBack)
 {
-    StartServer(false);
-    if (IsSkipped()) return;
-    auto dying = std::make_shared<PromptDuringWhichTheServerDies>();
-    app->comm.sshUi = dying;
-    dying->acceptHostKey = true;
-    dying->logins.push_back({true, sshd.user, sshd.password});
-    dying->promptAnswers.push_back({true, sshd.password});
-    bool reportedWhileOpen = false;
-    dying->whileOpen = [&] {
-        sshd.KillWithSessions();
-        // The prompt is modal: events run while the user has not answered.
-        reportedWhileOpen = RunUntil([&] { return app->comm.ConnectEnabled; }, 5000);
-    };
-    app->comm.Connect_Click();
-    ASSERT_TRUE(RunUntil([&] { return !dying->prompts.empty(); }, 20000)) << Notices();
-    EXPECT_TRUE(reportedWhileOpen);
-    EXPECT_TRUE(RunUntil([&] { return Ended(); }, 5000));
-    EXPECT_TRUE(app->comm.ConnectEnabled);
-    EXPECT_FALSE(app->comm.DisconnectEnabled);
-    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    for (const bool keyboard : {false, true}) {
+        SCOPED_TRACE(keyboard ? "keyboard-interactive prompt" : "host-key question");
+        Sshd server;
+        std::string why = server.Prepare(!keyboard);
+        if (why.empty()) why = server.Start();
+        if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
+        app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(server.port);
+        app->comm.connection.SSHPassword.clear();
+        app->host.ReceiveBuffer.clear();
+        auto dying = std::make_shared<QuestionDuringWhichTheServerDies>();
+        app->comm.sshUi = dying;
+        dying->keyboard = keyboard;
+        dying->acceptHostKey = true;
+        dying->logins.push_back({true, server.user, server.password});
+        dying->promptAnswers.push_back({true, server.password});
+        bool reportedWhileOpen = false;
+        dying->whileOpen = [&] {
+            dying->asked = true;
+            server.KillWithSessions();
+            // The question is modal: events run while the user has not answered.
+            reportedWhileOpen = RunUntil([&] { return app->comm.ConnectEnabled; }, 5000);
+        };
+        app->comm.Connect_Click();
+        ASSERT_TRUE(RunUntil([&] { return dying->asked; }, 20000)) << Notices();
+        EXPECT_TRUE(reportedWhileOpen);
+        EXPECT_TRUE(RunUntil([&] { return Ended(); }, 5000));
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_FALSE(app->comm.DisconnectEnabled);
+        EXPECT_FALSE(mv::SSHSocketOpen(*app));
 
-    // The notices show in the order they were made.
-    mv::DrainReceive(*app, true);
-    const std::string dump = mv::WindowDump(*app);
-    const std::size_t started = dump.find("Connection started");
-    const std::size_t down = dump.find("<The secure shell tunnel has been disconnected>");
-    const std::size_t error = dump.find("SSH Error:  100");
-    ASSERT_NE(started, std::string::npos) << dump;
-    ASSERT_NE(down, std::string::npos) << dump;
-    ASSERT_NE(error, std::string::npos) << dump;
-    EXPECT_LT(started, down) << dump;
-    EXPECT_LT(down, error) << dump;
+        // The notices show in the order they were made.
+        mv::DrainReceive(*app, true);
+        const std::string dump = mv::WindowDump(*app);
+        const std::size_t started = dump.rfind("Connection started");
+        const std::size_t down = dump.rfind("<The secure shell tunnel has been disconnected>");
+        const std::size_t error = dump.rfind("SSH Error:  100");
+        ASSERT_NE(down, std::string::npos) << dump;
+        ASSERT_NE(error, std::string::npos) << dump;
+        EXPECT_LT(down, error) << dump;
+        if (keyboard) {
+            ASSERT_NE(started, std::string::npos) << dump;
+            EXPECT_LT(started, down) << dump;
+        } else {
+            EXPECT_EQ(started, std::string::npos) << dump;  // the key was never accepted
+        }
+        ::unlink(mv::SshKnownHostsPath(*app).c_str());
+    }
 }
 
 TEST_F(SshLinkTest, AFloodThatNobodyReadsIsHeldBackByTheLink)

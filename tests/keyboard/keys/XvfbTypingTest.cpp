@@ -211,3 +211,27 @@ TEST(XvfbTyping, OnlineTypingReachesATelnetPeer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(XvfbTyping, CtrlLettersOfMenuCommandsReachTheTelnetPeerWhileTransmitted)
+{
+    if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
+    mvtest::XvfbChild x("XvfbTypingOnlineChild.*", "MORVEX_KB_CHILD");
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    // Ctrl+T switches to transmitting; Print (Ctrl+P), Home (Ctrl+H) and
+    // Clear Display (Ctrl+J) then give up their keys to the host.
+    x.key("ctrl+t");
+    x.key("ctrl+p");
+    x.key("ctrl+h");
+    x.key("ctrl+j");
+    x.type("#");
+    ASSERT_TRUE(x.Finish(60000)) << x.out;
+    const std::size_t p = x.out.find("RECEIVED ");
+    ASSERT_NE(p, std::string::npos) << x.out;
+    const std::string received = Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    EXPECT_NE(received.find("\x10\x08\x0a#"), std::string::npos) << Hex(received);
+}
+
+} // namespace
