@@ -134,7 +134,13 @@ bool HostStream::PollPass()
     }
 
     // 3. Nothing waiting, or the display paused: the text keeps waiting.
-    if (ReceiveBuffer.empty()) return false;
+    // A backlog taken whole (a form download swallows everything waiting)
+    // empties the queue without passing the lower mark item by item: a host
+    // stopped by our DC3 is released here, or it would wait for good.
+    if (ReceiveBuffer.empty()) {
+        if (XoffSent && app_.keyboard.DisplayRunning) SendFlowControl();
+        return false;
+    }
     if (!app_.keyboard.DisplayRunning) return false;
 
     // 4. Flow control.

@@ -106,6 +106,38 @@ TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
     EXPECT_FALSE(t.app().host.XoffSent);
 }
 
+TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
+{
+    // The download capture empties the queue in one step, never passing the
+    // lower mark with text still waiting: the DC1 must come all the same.
+    struct Row { const char* name; bool serial; std::string sent; };
+    const Row rows[] = {
+        {"network", false, "\x13\x11"},
+        {"serial", true, "\x13\x11\x11"},
+    };
+    for (const Row& r : rows) {
+        Term t;
+        auto& app = t.app();
+        if (r.serial) {
+            app.comm.connection.ConnectType = 0;
+            t.link->serial = true;
+            app.host.HandShakeMode = 1;
+        } else {
+            app.comm.RemoteFlowControl = true;
+        }
+        const std::string form = E + "%k0F" + std::string(120000, 'Z');
+        if (r.serial) {
+            t.link->serialInput = form;
+            mv::DrainReceive(app, true);
+        } else {
+            t.feed(form);
+        }
+        EXPECT_TRUE(app.host.FormFileDownload) << r.name;
+        EXPECT_EQ(t.link->sent, r.sent) << r.name;
+        EXPECT_FALSE(app.host.XoffSent) << r.name;
+    }
+}
+
 TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
 {
     Term t;
