@@ -487,14 +487,12 @@ private:
     bool endQueued = false;
 };
 
-TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
+// A terminal connected over Telnet to the flooding peer.
+void ConnectToFloodPeer(mvtest::TestApp& app, FloodPeer& host)
 {
-    mvtest::TestApp app{200};
     app->comm.openLink = nullptr;
     app->settings.HostCharacterSet = "Latin1";
-    FloodPeer host;
     ASSERT_TRUE(host.server.isListening()) << "no loopback";
-    host.honourFlowControl = true;
     mv::ConnectionSettings& cs = app->comm.connection;
     cs.ConnectType = 1;
     cs.NetworkType = 1;
@@ -502,6 +500,15 @@ TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
     cs.TelnetPort = host.port();
     app->comm.Connect_Click();
     ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+}
+
+TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
+{
+    mvtest::TestApp app{200};
+    FloodPeer host;
+    host.honourFlowControl = true;
+    ConnectToFloodPeer(app, host);
+    if (HasFatalFailure()) return;
     host.SendNow(IAC + static_cast<char>(DO) + '\x21');  // remote flow control
     ASSERT_TRUE(RunUntil([&] { return app->comm.RemoteFlowControl; }));
 
@@ -539,17 +546,9 @@ TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
 TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModalWindow)
 {
     mvtest::TestApp app{200};
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
     FloodPeer host;
-    ASSERT_TRUE(host.server.isListening()) << "no loopback";
-    mv::ConnectionSettings& cs = app->comm.connection;
-    cs.ConnectType = 1;
-    cs.NetworkType = 1;
-    cs.TelnetAddr[0] = "127.0.0.1";
-    cs.TelnetPort = host.port();
-    app->comm.Connect_Click();
-    ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+    ConnectToFloodPeer(app, host);
+    if (HasFatalFailure()) return;
 
     const std::size_t kPhaseLimit = 64u << 20;  // what an unbounded terminal would take in
     const long kGrowthLimitKb = 48 * 1024;
