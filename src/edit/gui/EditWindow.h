@@ -69,6 +69,7 @@ private:
     QPointer<TerminalView> view_;  // may go before this object when the window is destroyed
     QTimer upkeep_;
     QTimer pasteTimer_;
+    void SyncTabPanel();
     FindStringDialog* find_ = nullptr;
     TabPanelWidget* panel_ = nullptr;
     bool clipboardHasText_ = false;  // kept by the clipboard's change signal
