@@ -558,10 +558,15 @@ void EditWindow::SetClipboardText(const std::string& text)
     cb->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+QDialog* EditWindow::FindDialog()
+{
+    if (!find_) find_ = new FindStringDialog(app_, &terminal_);
+    return find_;
+}
+
 void EditWindow::ShowFindDialog(const std::string& findText)
 {
-    // Built when first asked for: most sessions never search.
-    if (!find_) find_ = new FindStringDialog(app_, &terminal_);
+    FindDialog();
     find_->Run(findText);
     if (view_) view_->TerminalWindow()->setFocus();
 }

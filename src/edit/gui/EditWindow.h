@@ -13,6 +13,8 @@
 class QAction;
 class QMouseEvent;
 
+class QDialog;
+
 namespace mv {
 
 class App;
@@ -37,6 +39,9 @@ class EditWindow : public QObject, public EditPort {
 public:
     EditWindow(App& app, Terminal& terminal);
     ~EditWindow() override;
+
+    // The find dialog; built when first asked for (most sessions never search).
+    QDialog* FindDialog();
 
     QAction* CutSelection = nullptr;
     QAction* CopySelection = nullptr;
