@@ -10,7 +10,8 @@ What it measures (medians over the runs; everything on 127.0.0.1):
   echo        from a key press (XTest) to the echoed character being drawn:
               the window's picture is read (XGetImage) in a tight loop and the
               first picture that is neither of the cursor's two blink states
-              counts; the time is the middle of that read and the one before;
+              counts; the time is the middle between the start of the read
+              before it and the end of that read;
   flood       20 MB of plain text and 20 MB of escape-dense text (cursor
               addressing, enhancements, erase) written by the shell behind
               telnetd, until the terminal has answered the status request
@@ -212,6 +213,8 @@ class Session:
         self.args, self.work = args, work
         self.procs = []
         self.display = args.display
+        if os.path.exists("/tmp/.X11-unix/X" + self.display.lstrip(":")):
+            raise RuntimeError(f"display {self.display} is in use: choose another with --display")
         self.start(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
         self.x = X(self.display)
         self.port = free_port()
@@ -280,15 +283,17 @@ def measure_echo(x, win, samples):
             continue  # something else is changing the window; try again
         x.key(letters[i % len(letters)])
         t0 = time.monotonic()
-        last = t0
+        last = t0  # the start of the read before
         while True:
-            before_read = time.monotonic()
+            start = time.monotonic()
             pic = x.picture(*win)
+            end = time.monotonic()
             if pic not in base:
-                times.append(((last + before_read) / 2 - t0 + (time.monotonic() - before_read) / 2) * 1000)
+                # Drawn after the read before began and before this one ended.
+                times.append(((last + end) / 2 - t0) * 1000)
                 break
-            last = before_read
-            if before_read - t0 > 2:
+            last = start
+            if start - t0 > 2:
                 break
     # Clear the typed line.
     x.key("Return")
