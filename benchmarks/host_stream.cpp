@@ -1,6 +1,7 @@
 // Throughput of the receive road (NetInBuf, receive poll, filter, collector,
 // interpreter, display memory) through the entry the replay tool uses:
-// (a) plain text lines, (b) escape-dense full-screen output; each delivered
+// (a) plain text lines, (b) escape-dense full-screen output, (c) denser
+// still: every short text addressed and enhanced on its own; each delivered
 // as one 10 MB reception and as 1 KB receptions.
 
 #include "comm/Transport.h"
@@ -58,14 +59,39 @@ const std::string& EscapeDense()
     return text;
 }
 
-void Run(benchmark::State& state, const std::string& input)
+// ESC &a<r>r<c>C, ESC &dB, a short text, ESC &d@, a short text and, every
+// tenth time, ESC K: more than a third of the bytes are escape sequences.
+const std::string& AddressedShortTexts()
+{
+    static const std::string text = [] {
+        std::string s;
+        s.reserve(kInputSize + 100);
+        const char* texts[] = {"ab", "xyz", "q", "field"};
+        unsigned n = 0;
+        while (s.size() < kInputSize) {
+            const int row = static_cast<int>(n % 24), col = static_cast<int>((n * 11) % 76);
+            s += "\x1b&a" + std::to_string(row) + "r" + std::to_string(col) + "C";
+            s += "\x1b&dB";
+            s += texts[n % 4];
+            s += "\x1b&d@";
+            s += "z";
+            if (n % 10 == 0) s += "\x1bK";
+            ++n;
+        }
+        s.resize(kInputSize);
+        return s;
+    }();
+    return text;
+}
+
+void Run(benchmark::State& state, const std::string& input, const char* charset = "Latin1")
 {
     QTemporaryDir home;
     mv::AppOptions options;
     options.programFolder = home.path().toStdString();
     auto app = std::make_unique<mv::App>(options);
     app->comm.link.reset(new mv::RecordingTransport());
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.HostCharacterSet = charset;
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         mv::FeedHostBytes(*app, input, chunk, true);
@@ -76,9 +102,14 @@ void Run(benchmark::State& state, const std::string& input)
 
 void BM_PlainText(benchmark::State& state) { Run(state, PlainLines()); }
 void BM_EscapeDense(benchmark::State& state) { Run(state, EscapeDense()); }
+void BM_AddressedShortTexts(benchmark::State& state) { Run(state, AddressedShortTexts()); }
+// The same in the program's default host character set.
+void BM_AddressedShortTextsRoman8(benchmark::State& state) { Run(state, AddressedShortTexts(), "Roman8"); }
 
 BENCHMARK(BM_PlainText)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EscapeDense)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddressedShortTexts)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddressedShortTextsRoman8)->Arg(1024)->Arg(static_cast<int64_t>(kInputSize))->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

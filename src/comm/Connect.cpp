@@ -235,6 +235,7 @@ void Comm::SerialBranch()
     EchoButtonEnabled = false;
     DropSerial();
 
+    app_.shell.EnsureSerialPortList();
     CommPortNo = CommPortNumber(c.CommPort, app_.shell.SerialPortCount);
     const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
     app_.host.HandShakeMode = handShakeMode;

@@ -226,9 +226,12 @@ items:
         } else {
             // Printable text up to the next sequence (or the end) needs no
             // filter and, short of the line's end, goes straight over the
-            // cursor row.
-            while (p < size && static_cast<unsigned char>(base[p]) >= 32) ++p;
-            if (p > 0 && (p == size || base[p] == ctl::ESC) && !IsRoman8(app_.settings.HostCharacterSet) &&
+            // cursor row. Roman-8 text takes this way too when it holds no
+            // code above 127: below that the set reads as it stands.
+            unsigned char codes = 0;  // every byte of the piece or'ed together
+            while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
+            if (p > 0 && (p == size || base[p] == ctl::ESC) &&
+                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet)) &&
                 app_.mem.OverwriteText(std::string_view(base, p))) {
                 ConsumeFront(p);
                 ChunkEndedInEsc = false;

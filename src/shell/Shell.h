@@ -80,6 +80,10 @@ public:
     int SerialPortCount = 0;
     // Builds the list from the system's serial ports (QSerialPortInfo).
     void BuildSerialPortList();
+    // The list is built when first needed (the settings dialog, a serial
+    // connection): the system's scan is slow and most sessions never use it.
+    // A list already built (or given) is kept.
+    void EnsureSerialPortList();
     // Builds the list from the given device paths (/dev/ttyS0 ...).
     void BuildSerialPortList(const std::vector<std::string>& devicePaths);
     // Device path of a "COM n" name ("" when unknown).

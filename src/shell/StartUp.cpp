@@ -104,6 +104,13 @@ void Shell::BuildSerialPortList()
     BuildSerialPortList(paths);
 }
 
+void Shell::EnsureSerialPortList()
+{
+    // A built list is never empty (the four default names stand in).
+    if (SerialPortNames.empty())
+        BuildSerialPortList();
+}
+
 std::string Shell::SerialPortDevice(const std::string& name) const
 {
     for (size_t i = 0; i < SerialPortNames.size() && i < SerialPortDevices.size(); ++i) {
@@ -185,7 +192,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     if (!RegisterFontsStep())
         return StartUpResult::EndProgram;
     WindowsNT5 = true;
-    BuildSerialPortList();
+    // The serial-port list is built when first needed (EnsureSerialPortList).
 
     // From step 6 on a failure is reported and start-up goes on after it.
     auto step = [this](auto&& action) { RunReportedStep("Morva.Form_Load", action); };

@@ -207,7 +207,8 @@ void SetTerminal::BuildControls()
 void SetTerminal::Form_Load()
 {
     const ConnectionSettings& s = app_.comm.connection;
-    const Shell& shell = app_.shell;
+    Shell& shell = app_.shell;
+    shell.EnsureSerialPortList();
     app_.settings.DialogCancelled = false;
     HostListChanged = false;
     // What Cancel restores; taken again when the dialog is first shown.

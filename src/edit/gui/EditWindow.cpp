@@ -461,8 +461,6 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
     connect(FindStringMenu, &QAction::triggered, this, run([&ed] { ed.FindStringMenu_Click(); }));
     connect(ReplaceString, &QAction::triggered, this, run([&ed] { ed.ReplaceString_Click(); }));
 
-    find_ = new FindStringDialog(app_, &terminal);
-    panel_ = new TabPanelWidget(app_, terminal.view());
 
     view_ = terminal.view();
     view_->mouseHandler = [this](QMouseEvent* e) {
@@ -517,7 +515,7 @@ void EditWindow::Refresh()
 {
     app_.render.DisplayTermScreen();
     if (view_) view_->SyncFromModel();
-    panel_->Sync();
+    SyncTabPanel();
     SyncMenus();
 }
 
@@ -560,8 +558,15 @@ void EditWindow::SetClipboardText(const std::string& text)
     cb->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+QDialog* EditWindow::FindDialog()
+{
+    if (!find_) find_ = new FindStringDialog(app_, &terminal_);
+    return find_;
+}
+
 void EditWindow::ShowFindDialog(const std::string& findText)
 {
+    FindDialog();
     find_->Run(findText);
     if (view_) view_->TerminalWindow()->setFocus();
 }
@@ -580,13 +585,28 @@ void EditWindow::SetPasteTimer(bool running)
     else pasteTimer_.stop();
 }
 
-void EditWindow::TabPanelChanged() { panel_->Sync(); }
+// The tab-stop panel is built when first shown; until then there is nothing to sync.
+void EditWindow::SyncTabPanel()
+{
+    if (!panel_ && !app_.edit.TabPanelVisible) return;
+    if (!panel_) {
+        if (!view_) return;
+        panel_ = new TabPanelWidget(app_, view_);
+    }
+    panel_->Sync();
+}
+
+void EditWindow::TabPanelChanged() { SyncTabPanel(); }
 
 void EditWindow::Focus(int target)
 {
     if (target == 0) {
         if (view_) view_->TerminalWindow()->setFocus();
         return;
+    }
+    if (!panel_) {
+        if (!view_) return;
+        panel_ = new TabPanelWidget(app_, view_);
     }
     panel_->Focus(target);
 }

@@ -13,6 +13,8 @@
 class QAction;
 class QMouseEvent;
 
+class QDialog;
+
 namespace mv {
 
 class App;
@@ -37,6 +39,9 @@ class EditWindow : public QObject, public EditPort {
 public:
     EditWindow(App& app, Terminal& terminal);
     ~EditWindow() override;
+
+    // The find dialog; built when first asked for (most sessions never search).
+    QDialog* FindDialog();
 
     QAction* CutSelection = nullptr;
     QAction* CopySelection = nullptr;
@@ -69,6 +74,7 @@ private:
     QPointer<TerminalView> view_;  // may go before this object when the window is destroyed
     QTimer upkeep_;
     QTimer pasteTimer_;
+    void SyncTabPanel();
     FindStringDialog* find_ = nullptr;
     TabPanelWidget* panel_ = nullptr;
     bool clipboardHasText_ = false;  // kept by the clipboard's change signal

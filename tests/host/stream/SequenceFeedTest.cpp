@@ -2,6 +2,7 @@
 // byte, or split in two at any point; and each leaves the effect it stands for.
 
 #include "HostTestSupport.h"
+#include "host/Roman8.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,16 @@ std::vector<Case> Cases()
              EXPECT_EQ(t.line(0), "ab");
              EXPECT_EQ(t.app().platform.beepCount, 1);
          }},
+        {"Roman-8 text around sequences, with and without codes above 127",
+         "ab\xE9" + E + "&dB" + "cd" + E + "&d@" + "\xC8x" + E + "&a1c1Y" + "q" + E + "&a0y7C" + "\xB3",
+         [](Term& t) {
+             EXPECT_EQ(t.line(0), "ab" + mv::Roman8toLatin1("\xE9") + "cd" + mv::Roman8toLatin1("\xC8") + "x" +
+                                      mv::Roman8toLatin1("\xB3"));
+             EXPECT_EQ(t.line(1), " q");
+             EXPECT_EQ(t.enh(0, 3), 'B');
+             EXPECT_EQ(t.enh(0, 5), '@');
+         },
+         [](Term& t) { t.app().settings.HostCharacterSet = "Roman8"; }},
         {"relative cursor sense", E + "&a10c3Y" + E + "`",
          [](Term& t) { EXPECT_EQ(t.link->sent, E + "&a010c003Y\r"); },
          [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},

@@ -7,12 +7,15 @@
 #include "CaptionChecks.h"
 
 #include "display/gui/TerminalView.h"
+#include "edit/gui/EditWindow.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "output/gui/PrintScreen.h"
 #include "output/gui/PrinterSetupDialog.h"
 #include "support/XvfbChild.h"
 
 #include <QComboBox>
+#include "edit/gui/EditWindow.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QImage>
@@ -63,10 +66,12 @@ TEST(CaptionScreensChild, ShowsAndShootsEachWindow)
     EXPECT_TRUE(Shoot(t, dir + "/insert-indicator.png", QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
 
     // The find dialog.
-    QDialog* find = nullptr;
-    for (QDialog* d : t->findChildren<QDialog*>())
-        if (d->windowTitle() == "Find String") find = d;
+    // The find dialog is built when first asked for.
+    auto* edit = t->findChild<mv::EditWindow*>();
+    ASSERT_NE(edit, nullptr);
+    QDialog* find = edit->FindDialog();
     ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "Find String");
     find->show();
     ExpectCaptionsFit(find);
     EXPECT_TRUE(Shoot(find, dir + "/find-dialog.png"));

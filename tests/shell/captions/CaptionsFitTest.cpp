@@ -5,6 +5,7 @@
 #include "CaptionChecks.h"
 
 #include "display/gui/TerminalView.h"
+#include "edit/gui/EditWindow.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "output/gui/PrintScreen.h"
 #include "shell/Fonts.h"
@@ -29,10 +30,12 @@ TEST(CaptionsFit, FindDialogShowsItsLabelsAndCheckBoxWhole)
 {
     LoadedTerminal w;
     ASSERT_TRUE(w.loaded && w.t);
-    QDialog* find = nullptr;
-    for (QDialog* d : w.t->findChildren<QDialog*>())
-        if (d->windowTitle() == "Find String") find = d;
+    // The find dialog is built when first asked for.
+    auto* edit = w.t->findChild<mv::EditWindow*>();
+    ASSERT_NE(edit, nullptr);
+    QDialog* find = edit->FindDialog();
     ASSERT_NE(find, nullptr);
+    EXPECT_EQ(find->windowTitle(), "Find String");
     find->show();
     ExpectCaptionsFit(find);
 

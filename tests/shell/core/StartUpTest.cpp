@@ -42,6 +42,7 @@ TEST(SerialPortList, NamesDevicesInAscendingOrder)
     }
     mvtest::TestApp app(50);
     app->shell.BuildSerialPortList({"/dev/ttyS4"});
+    app->shell.EnsureSerialPortList();  // a list already built stays as it is
     EXPECT_EQ(app->shell.SerialPortDevice("Com 5"), "/dev/ttyS4") << "as the settings spell it";
     EXPECT_EQ(app->shell.SerialPortDevice("COM 1"), "");
 }
@@ -79,6 +80,8 @@ TEST(StartUp, WithoutCommandLine)
     EXPECT_FALSE(shell.PictureInterval.isActive()) << "the window enables it at the end";
     EXPECT_EQ(shell.PXTempFileNumber, 18);
     EXPECT_TRUE(fs::exists(shell.PXTempFileName));
+    EXPECT_EQ(shell.SerialPortCount, 0) << "the ports are scanned when first needed";
+    shell.EnsureSerialPortList();
     EXPECT_GE(shell.SerialPortCount, 1);
     EXPECT_EQ(shell.TwipsPerPixelX, 15);
     EXPECT_FALSE(shell.ScriptActive);
