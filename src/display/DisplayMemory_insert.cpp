@@ -437,6 +437,13 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     return true;
 }
 
+void DisplayMemory::MarkStartOfInput()
+{
+    if (curMemRow_ == lastRow_ && ValidRow(curMemRow_) && textBufLen_[curMemRow_] <= textBufLen_[-1]
+        && curCol_ >= LoadedRowLength)
+        textBufLen_[curMemRow_] = curCol_;
+}
+
 void DisplayMemory::UpdateTextBuf()
 {
     if (inUpdate_) return;  // the running call processes what was appended to TextChunk
@@ -572,7 +579,8 @@ void DisplayMemory::UpdateTextBuf()
                 // The reply may let events run: hand over the unprocessed text first.
                 TextChunk.erase(0, pos);
                 pos = 0;
-                if (ProcessDC1()) dc2Exit = true;
+                MarkStartOfInput();
+                if (hostDC1_ && hostDC1_()) dc2Exit = true;
                 rowStored_ = false;  // events may have run
                 break;
             default:

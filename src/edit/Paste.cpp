@@ -49,19 +49,18 @@ void Edit::PasteSelection_Click()
 void Edit::PasteTick(double now)
 {
     if (!pasteOnline_) return;
-    DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    if (!pasteText_.empty() && (m.DC1Received || std::fabs(now - pasteClock_) > 1.0)) {
+    if (!pasteText_.empty() && (app_.host.Replies.DC1Received() || std::fabs(now - pasteClock_) > 1.0)) {
         std::string line;
         const std::size_t cr = pasteText_.find('\r');
         if (cr != std::string::npos) {
             line = pasteText_.substr(0, cr + 1);
             pasteText_.erase(0, cr + 1);
             if (!pasteText_.empty() && pasteText_[0] == '\n') pasteText_.erase(0, 1);
-            m.DC1Received = false;
+            app_.host.Replies.MarkHostBusy();
         } else {
             line.swap(pasteText_);
-            m.DC1Received = true;
+            app_.host.Replies.MarkHostReady();
         }
         comm.xmitchar(line, true);
         if (comm.LocalEchoRule())

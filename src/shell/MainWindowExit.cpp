@@ -106,7 +106,7 @@ void Shell::ResetSoft_Click()
     step([&] {
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     });
-    step([&] { a.mem.SoftReset(); });
+    step([&] { a.host.Replies.SoftReset(); });
     // The in-window forms' sound devices do not exist: nothing to close.
     step([&] { st.SoftResetCursorShape(r.InsertStatus.Visible); });
     step([&] {

@@ -17,7 +17,8 @@
 // |                | ResetKeyPath, ShowKeyRow: no pending key, system set, row shown |                                                         |
 // | edit           | cut and selection state; tab stops, find mode and position;     | nothing                                                 |
 // |                | HideTabPanel, ResetFindMode (the load's last steps)             |                                                         |
-// | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
+// | display memory | memory lock; ring size                                           | nothing                                                 |
+// | reply gate     | Replies.LoadDefaults: the waiting reply                         | Replies.SoftReset: the waiting reply, host counts ready |
 // | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
 // |                | position -999                                                   |                                                         |
 // | forms inline   | ResetForLoad: mode off, objects emptied                         | nothing                                                 |
@@ -170,6 +171,7 @@ void Shell::Form_Load()
         step([&] {
             st.SetDefaults();
             m.LoadDefaults(a.options.memoryRows);
+            h.Replies.LoadDefaults();
             r.LoadDefaults(buildTables);
             h.LoadDefaults();
             fk.LoadDefaults();

@@ -187,7 +187,7 @@ TEST(Insertion, DC1RecordsTheStartOfInputColumn)
     x.a().comm.RemoteMode = true;
     x.put("Login:" + std::string(1, '\x11'));
     EXPECT_EQ(x.m().TextBufLen()[0], 6);
-    EXPECT_TRUE(x.m().DC1Received);
+    EXPECT_TRUE(x.a().host.Replies.DC1Received());
     x.put("ab\b\b\b\b");
     EXPECT_EQ(x.m().CurCol(), 6);
     EXPECT_EQ(x.row(0), "Login:ab");

@@ -110,7 +110,7 @@ std::vector<Case> Cases()
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ab");
              EXPECT_TRUE(t.link->sent.empty());  // the straps would send a reply at once
-             EXPECT_EQ(t.mem().BlockDataType, 0);
+             EXPECT_EQ(t.app().host.Replies.BlockDataType(), 0);
          },
          [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},
         {"control characters the terminal ignores are removed", std::string("a\x01\x02\x0b\x0c\x10\x1c") + "b\x07",

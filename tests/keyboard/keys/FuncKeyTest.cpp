@@ -19,7 +19,7 @@ struct FkTerm : KeyTerm {
     FkTerm()
     {
         auto& fk = app().fkeys;
-        app().mem.DC1Received = true;
+        app().host.Replies.MarkHostReady();
         fk.InitFunctionKeys();
         fk.CurFuncPath = 0;
         fk.SetFunctionKeys(0);

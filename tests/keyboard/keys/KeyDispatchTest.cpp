@@ -134,9 +134,9 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) {
              t.app().settings.NumpadEnterKey = 2;
              t.app().keyboard.StrapA = true;
-             t.app().mem.BlockBuffer = "waiting";
+             t.app().host.Replies.SetReply("waiting");
          },
-         {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.BlockBuffer, "waiting"); }},
+         {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().host.Replies.BlockBuffer(), "waiting"); }},
         {"keypad Enter as Enter runs the Enter function; without the setting it is Return",
          [](KeyTerm& t) { t.app().settings.NumpadEnterKey = 1; }, {KeypadEnter()}, "\r", "", 0,
          [](KeyTerm& t) { EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible); }},

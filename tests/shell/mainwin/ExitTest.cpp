@@ -155,8 +155,8 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 {
     app->host.XoffSent = true;
-    app->mem.DC1Received = false;
-    app->mem.BlockBuffer = "reply";
+    app->host.Replies.MarkHostBusy();
+    app->host.Replies.SetReply("reply");
     app->host.ReceiveBuffer = "pending";
     app->host.EscSeqBuffer = "\x1b&a1";
     app->host.InEscSequence = true;
@@ -171,8 +171,8 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 
     EXPECT_EQ(link->sent, "\x11");
     EXPECT_FALSE(app->host.XoffSent);
-    EXPECT_TRUE(app->mem.DC1Received);
-    EXPECT_EQ(app->mem.BlockBuffer, "");
+    EXPECT_TRUE(app->host.Replies.DC1Received());
+    EXPECT_EQ(app->host.Replies.BlockBuffer(), "");
     EXPECT_TRUE(app->host.ReceiveBuffer.empty());
     EXPECT_EQ(app->host.EscSeqBuffer, "");
     EXPECT_FALSE(app->host.InEscSequence);
