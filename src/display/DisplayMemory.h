@@ -39,7 +39,7 @@
 //   CursorPastEnd is set.
 //
 // Text insertion: put the text in TextChunk and call UpdateTextBuf(). Insert
-// mode is app.render.InsertStatus.Visible; the window's lines, columns and
+// mode is app.keyboard.InsertMode(); the window's lines, columns and
 // LeftCol are app.render's. RowChanged is sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 

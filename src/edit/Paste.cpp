@@ -24,9 +24,8 @@ void Edit::PasteSelection_Click()
         PasteInProgress = false;
         return;
     }
-    Rendering& r = app_.render;
-    pasteInsertWas_ = r.InsertStatus.Visible;
-    r.InsertStatus.Visible = true;
+    pasteInsertWas_ = app_.keyboard.InsertMode();
+    app_.keyboard.SetInsertMode(true);
     if (SelectActive) {
         ClipCut();
         InitSelect();
@@ -81,7 +80,7 @@ void Edit::PasteFinish()
 {
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
-    app_.render.InsertStatus.Visible = pasteInsertWas_;
+    app_.keyboard.SetInsertMode(pasteInsertWas_);
     PasteInProgress = false;
     port().EditStateChanged();
 }

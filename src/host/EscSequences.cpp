@@ -45,7 +45,7 @@ void HostStream::SendBlockRead()
     if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
     fk.ExecEscd();  // builds the read into the waiting reply
     Replies.SendNow(!(fk.XmitMode != 0 && !fk.StrapD));
-    app_.render.KeyBoardStatus.Visible = false;
+    app_.keyboard.SetKeyboardLocked(false);
 }
 
 // ---- ESC and one character ---------------------------------------------------------
@@ -132,12 +132,12 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'a': SendCursorSense(4); break;
     case '`': SendCursorSense(5); break;
     case 'b':
-        app_.render.KeyBoardStatus.Visible = false;
+        app_.keyboard.SetKeyboardLocked(false);
         app_.render.TermHScroll.Enabled = true;
         app_.render.TermVScroll.Enabled = true;
         break;
     case 'c':
-        app_.render.KeyBoardStatus.Visible = true;
+        app_.keyboard.SetKeyboardLocked(true);
         app_.render.TermHScroll.Enabled = false;
         app_.render.TermVScroll.Enabled = false;
         break;

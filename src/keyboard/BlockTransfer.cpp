@@ -96,7 +96,7 @@ void FunctionKeys::ExecEnterKey()
     ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    app_.render.KeyBoardStatus.Visible = true;
+    app_.keyboard.SetKeyboardLocked(true);
     const bool block = (XmitMode & 4) != 0;
 
     // DC2 (with CR for line transfers); the request waits for the DC1.
@@ -157,7 +157,7 @@ void FunctionKeys::ExecEscd()
     ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    r.KeyBoardStatus.Visible = true;
+    app_.keyboard.SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
     bool prefix = XmitCursorAddress;
     const bool block = (XmitMode & 4) != 0;

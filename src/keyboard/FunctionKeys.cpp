@@ -197,7 +197,7 @@ void FunctionKeys::UpdateRemoteModeKey()
     SetCaption(2, 3, 3, app_.comm.RemoteMode ? "  Mode *" : "  Mode");
     if (app_.comm.RemoteMode && !app_.host.Replies.DC1Received()) {
         app_.host.Replies.MarkHostReady();
-        app_.render.KeyBoardStatus.Visible = false;
+        app_.keyboard.SetKeyboardLocked(false);
     }
 }
 

@@ -108,7 +108,7 @@ void Shell::ResetSoft_Click()
     });
     step([&] { a.host.Replies.SoftReset(); });
     // The in-window forms' sound devices do not exist: nothing to close.
-    step([&] { st.SoftResetCursorShape(r.InsertStatus.Visible); });
+    step([&] { st.SoftResetCursorShape(app_.keyboard.InsertMode()); });
     step([&] {
         a.keyboard.SoftReset();
         r.SoftReset();

@@ -155,7 +155,12 @@ void Shell::Form_Load()
             });
             // Step 12: the font table is the one the painter was built with
             // (app.render.TermFontTable); step 13: the control layout.
-            step([&] { r.InitControls(); });
+            step([&] {
+                r.InitControls();
+                // The panels the layout starts hidden show modes that start off.
+                a.keyboard.SetInsertMode(false);
+                a.keyboard.SetKeyboardLocked(false);
+            });
         }
 
         // Step 14: record destinations and printing.
@@ -285,7 +290,7 @@ void Shell::Form_Load()
             fk.ShowKeyRow();
         });
         step([&] {
-            r.SetInsertStatus(false);
+            a.keyboard.SetInsertMode(false);
             a.edit.HideTabPanel();
             m.ClearMemoryLock();
         });

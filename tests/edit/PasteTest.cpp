@@ -59,7 +59,7 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
         EXPECT_FALSE(t.ed().PasteInProgress);
         EXPECT_FALSE(t.port().pasteTimer);
         EXPECT_EQ(t.app().host.Replies.DC1Received(), c.dc1After);
-        EXPECT_FALSE(t.app().render.InsertStatus.Visible);  // insert mode as it was
+        EXPECT_FALSE(t.app().keyboard.InsertMode());  // insert mode as it was
     }
 }
 
@@ -74,7 +74,7 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     t.ed().PasteSelection_Click();
     EXPECT_TRUE(t.ed().PasteInProgress);
     EXPECT_TRUE(t.port().pasteTimer);
-    EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+    EXPECT_TRUE(t.app().keyboard.InsertMode());
     t.ed().PasteSelection_Click();
     t.ed().TerminalWindow_MouseDown(2, 0, 20, 20);
     t.ed().PasteTick(0.5);
@@ -123,7 +123,7 @@ TEST(PasteOffline, IntoTheMiddleOfARow)
         for (int r = 0; r <= t.mem().LastRow(); ++r) now.push_back(t.row(r));
         EXPECT_EQ(now, c.after);
         EXPECT_FALSE(t.ed().PasteInProgress);
-        EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+        EXPECT_FALSE(t.app().keyboard.InsertMode());
         EXPECT_EQ(t.sent(), "");
     }
 }

@@ -8,7 +8,7 @@ namespace {
 
 TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 {
-    app->render.KeyBoardStatus.Visible = true;
+    app->keyboard.SetKeyboardLocked(true);
     app->host.Replies.MarkHostBusy();
     app->fkeys.UserKeyAwaitingHost = true;
     app->fkeys.UserKeyString[2] = "go";
@@ -17,7 +17,7 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
     app->fkeys.CurFuncPath = 5;
     SetStraps(true, true);
     Receive(DC1);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_EQ(Sent(), "go" + CR);  // the held user key f3 went out
@@ -25,13 +25,13 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 
 TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 {
-    app->render.KeyBoardStatus.Visible = true;
+    app->keyboard.SetKeyboardLocked(true);
     app->output.RecordModeState = 2;
     app->output.RecordDestinations = 1;
     app->mem.RecordText = DC1;
     app->mem.TextChunk = DC1;
     app->mem.UpdateTextBuf();
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
 TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
@@ -81,7 +81,7 @@ TEST_F(DialogueTest, BlockReadAtTheDC1SendsTheCursorLine)
     EXPECT_EQ(Sent(), "");
     Receive(DC1);
     EXPECT_EQ(Sent(), "LINE ONE" + CR);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
 }
 
 } // namespace

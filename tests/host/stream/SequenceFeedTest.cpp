@@ -72,7 +72,7 @@ std::vector<Case> Cases()
         {"delete, insert characters and insert mode", "abcdef" + E + "&a1C" + E + "P" + E + "QXY" + E + "R" + "z",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "aXYzdef");
-             EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+             EXPECT_FALSE(t.app().keyboard.InsertMode());
          }},
         {"clear line from the cursor", "abcdef" + E + "&a2C" + E + "K",
          [](Term& t) { EXPECT_EQ(t.line(0).find_last_not_of(' ') + 1, 2u); }},

@@ -113,7 +113,7 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                         continue;
                     }
                     if (row.cls >= 4) {
-                        EXPECT_TRUE(app->render.KeyBoardStatus.Visible);  // Enter locks
+                        EXPECT_TRUE(app->keyboard.KeyboardLocked());  // Enter locks
                     }
                     if (want == '0') {
                         EXPECT_EQ(Sent(), payload);
@@ -127,7 +127,7 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                         EXPECT_EQ(Sent(), payload);
                         EXPECT_EQ(app->host.Replies.BlockDataType(), 0);
                     }
-                    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+                    EXPECT_FALSE(app->keyboard.KeyboardLocked());
                 }
             }
         }
@@ -293,7 +293,7 @@ TEST_F(BlockTest, BlockReadInLineModifyHasNoPrefixAndRestoresTheCaption)
     EXPECT_EQ(fk().XmitMode, 0);
     EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
     EXPECT_EQ(mem().CurCol(), 0);  // a row with text and no terminator: home
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);  // the immediate reply unlocks
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());  // the immediate reply unlocks
 }
 
 TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
@@ -322,7 +322,7 @@ TEST_F(BlockTest, EnterInLocalModeSendsNothing)
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(mem().CurCol(), 0);
     EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
 TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)

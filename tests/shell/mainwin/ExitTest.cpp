@@ -163,7 +163,7 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->host.EscBytesPending = 3;
     app->fkeys.PendingFuncKey = 4;
     app->fkeys.UserKeyAwaitingHost = true;
-    app->render.KeyBoardStatus.Visible = true;
+    app->keyboard.SetKeyboardLocked(true);
     app->render.TermVScroll.Enabled = false;
     app->fkeys.DisplayFunctions = true;
 
@@ -179,7 +179,7 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     EXPECT_EQ(app->host.EscBytesPending, 0);
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->render.TermVScroll.Enabled);
     EXPECT_FALSE(app->fkeys.DisplayFunctions);
 }
@@ -199,11 +199,11 @@ TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
         {"insert on, shapes out of step: each swaps", true, 2, 1, 1, 2},
     };
     for (const Case& c : cases) {
-        app->render.InsertStatus.Visible = c.insert;
+        app->keyboard.SetInsertMode(c.insert);
         app->settings.CursorShape = c.shape;
         app->settings.SavedCursorShape = c.saved;
         app->shell.ResetSoft_Click();
-        EXPECT_FALSE(app->render.InsertStatus.Visible) << c.what;
+        EXPECT_FALSE(app->keyboard.InsertMode()) << c.what;
         EXPECT_EQ(app->settings.CursorShape, c.shapeAfter) << c.what;
         EXPECT_EQ(app->settings.SavedCursorShape, c.savedAfter) << c.what;
     }
