@@ -89,7 +89,7 @@ void BM_InsertMode(benchmark::State& state)
         mv::RawMemory(m).TextBuf1[static_cast<size_t>(r)] = std::string(80, 'z');
         mv::RawMemory(m).CntlBuf[static_cast<size_t>(r)] = std::string("\x28\x40\x14\x42\x14\x40\x00", 7);
     }
-    app->render.InsertStatus.Visible = true;
+    app->keyboard.SetInsertMode(true);
     for (auto _ : state) {
         mv::RawMemory(m).FirstRow = mv::RawMemory(m).TopRow = mv::RawMemory(m).CurMemRow = mv::RawMemory(m).CurRow = mv::RawMemory(m).CurCol = 0;
         mv::RawMemory(m).LastRow = lines;

@@ -39,7 +39,7 @@
 //   CursorPastEnd is set.
 //
 // Text insertion: put the text in TextChunk and call UpdateTextBuf(). Insert
-// mode is app.render.InsertStatus.Visible; the window's lines, columns and
+// mode is app.keyboard.InsertMode(); the window's lines, columns and
 // LeftCol are app.render's. RowChanged is sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 
@@ -48,6 +48,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,9 +86,6 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults(int memoryRows);
-    // The soft reset of this subsystem's own state (see the table in
-    // MainWindowLoad.cpp).
-    void SoftReset();
     // The load's last word on the memory lock: off, nothing else changed.
     void ClearMemoryLock() { MemoryLock = false; }
     explicit DisplayMemory(App& app);
@@ -135,10 +133,7 @@ public:
     std::string TextChunk;       // displayable text waiting for UpdateTextBuf
     int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by the DC1 step)
 
-    // ---- Replies at DC1 and record capture (state shared with the host side)
-    std::string BlockBuffer;     // transmission or reply waiting for the host's DC1
-    int BlockDataType = 0;       // its kind (ReplyDataType); < 0: send DC2 first
-    bool DC1Received = false;    // a DC1 came since the last handshaked transmission
+    // ---- Record capture (state shared with the host side) --------------------
     std::string RecordText;      // raw text of the current chunk for the capture files
     std::string RecordLineBuffer;   // raw text not yet cut into lines
     std::string RecordPartialLine;  // text after the last CR, waiting for its CR
@@ -293,13 +288,20 @@ public:
     // cursor row's text is loaded into the working copy.
     void AdvanceLine();
 
-    // ---- Record capture and the DC1 step (the host-dialogue side) ------------
+    // ---- Record capture and the host's DC1 (the host-dialogue side) ----------
     // Record capture: true when the (remaining) TextChunk is to be displayed.
     bool RecordCapture();
-    // The DC1 step: true when it ended with a DC2 and UpdateTextBuf must return.
-    bool ProcessDC1();
+    // Who acts on a DC1 met in the inserted text (the reply gate of the host
+    // side): true when it sent a DC2 and UpdateTextBuf must return. Display
+    // memory itself only records the start-of-input column before handing
+    // the DC1 over; it never transmits.
+    void SetHostDC1Handler(std::function<bool()> handler) { hostDC1_ = std::move(handler); }
 
 private:
+    std::function<bool()> hostDC1_;
+    // The DC1's own step here: the newest row's start-of-input column.
+    void MarkStartOfInput();
+
     friend struct DisplayMemoryTestAccess;  // test fixtures that build ring states directly
 
     std::vector<std::string> textBuf1_;

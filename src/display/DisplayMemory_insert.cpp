@@ -306,7 +306,6 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 void DisplayMemory::WriteRun(std::string_view run)
 {
-    Rendering& rd = app_.render;
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
     const bool format = app_.fkeys.FormatMode;
@@ -316,9 +315,9 @@ void DisplayMemory::WriteRun(std::string_view run)
 
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
-        const bool entryInsert = rd.InsertStatus.Visible;
-        if (kb.ExtendCharState > 0) rd.InsertStatus.Visible = false;
-        const bool insert = rd.InsertStatus.Visible;
+        const bool entryInsert = app_.keyboard.InsertMode();
+        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(false);
+        const bool insert = app_.keyboard.InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
         if (static_cast<int>(rowText_.size()) < curCol_) {
@@ -390,7 +389,7 @@ void DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState > 0) rd.InsertStatus.Visible = entryInsert;
+        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
 }
 
@@ -405,9 +404,8 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    Rendering& rd = app_.render;
     if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
-        app_.fkeys.FormatMode || rd.InsertStatus.Visible || app_.keyboard.ExtendCharState != 0)
+        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -437,14 +435,20 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     return true;
 }
 
+void DisplayMemory::MarkStartOfInput()
+{
+    if (curMemRow_ == lastRow_ && ValidRow(curMemRow_) && textBufLen_[curMemRow_] <= textBufLen_[-1]
+        && curCol_ >= LoadedRowLength)
+        textBufLen_[curMemRow_] = curCol_;
+}
+
 void DisplayMemory::UpdateTextBuf()
 {
     if (inUpdate_) return;  // the running call processes what was appended to TextChunk
     inUpdate_ = true;
-    Rendering& rd = app_.render;
     Keyboard& kb = app_.keyboard;
     FunctionKeys& fk = app_.fkeys;
-    const bool entryInsert = rd.InsertStatus.Visible;
+    const bool entryInsert = app_.keyboard.InsertMode();
     bool early = TextChunk.empty();
 
     if (!early && app_.output.RecordModeState != 0) {
@@ -572,7 +576,8 @@ void DisplayMemory::UpdateTextBuf()
                 // The reply may let events run: hand over the unprocessed text first.
                 TextChunk.erase(0, pos);
                 pos = 0;
-                if (ProcessDC1()) dc2Exit = true;
+                MarkStartOfInput();
+                if (hostDC1_ && hostDC1_()) dc2Exit = true;
                 rowStored_ = false;  // events may have run
                 break;
             default:
@@ -593,7 +598,7 @@ void DisplayMemory::UpdateTextBuf()
         else TextChunk.erase(0, pos);
         if (!early) ShowInsertionChanges();
     }
-    rd.InsertStatus.Visible = entryInsert;
+    app_.keyboard.SetInsertMode(entryInsert);
     if (kb.ExtendCharState == 2 || kb.ExtendCharState == 3) {
         kb.ExtendCharState = kb.ExtendCharState == 2 ? 1 : 0;
         kb.ExtendCharCode = -1;

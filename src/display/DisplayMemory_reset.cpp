@@ -10,17 +10,10 @@ void DisplayMemory::ResetWorkingState()
     MemoryLock = false;
 }
 
-void DisplayMemory::SoftReset()
-{
-    // Nothing waits for the host's DC1, and the host counts as ready.
-    BlockBuffer.clear();
-    DC1Received = true;
-}
 
 void DisplayMemory::LoadDefaults(int memoryRows)
 {
     MaxRow = std::max(2, memoryRows) - 1;
-    BlockBuffer.clear();
 }
 
 } // namespace mv

@@ -97,8 +97,6 @@ public:
     }
     // the cursor panel's text at load ("row, column");
     void ShowLoadCursorPosition();
-    // the insert indicator shown or hidden (insert mode on or off);
-    void SetInsertStatus(bool on) { InsertStatus.Visible = on; }
     // no blink step asked for.
     void CancelBlinkRequest() { BlinkRequest = false; }
     explicit Rendering(App& app);
@@ -179,11 +177,11 @@ public:
     ControlRect TermVScrollRect;
     ControlRect TermHScrollRect;
     ControlRect KeyBoardPanel;
-    ControlRect KeyBoardStatus;
+    ControlRect KeyBoardStatus;  // geometry; shown while app.keyboard.KeyboardLocked()
     ControlRect CursorPosition;
     ControlRect CommStatusPanel;
     ControlRect EmptyPanel;
-    ControlRect InsertStatus;   // geometry and caption; Visible = insert mode
+    ControlRect InsertStatus;   // geometry and caption; shown while app.keyboard.InsertMode()
     ControlRect CornerPanel;
     ControlRect ScreenSizeButton;
     ControlRect FontButton;

@@ -34,9 +34,7 @@ void Rendering::InitControls()
     KeyBoardStatus.Top = 45;
     KeyBoardStatus.Height = TwipsPerPixelX < 15 ? 200 : 240;
     KeyBoardStatus.Width = 240;
-    KeyBoardStatus.Visible = false;
     InsertStatus.Height = 225;
-    InsertStatus.Visible = false;
     TermMsgPanel.Height = 40;
     TermMsgPanel.Visible = false;
     TermMsgPanel.FontName = "Morvex2";

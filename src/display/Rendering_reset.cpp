@@ -8,14 +8,12 @@ void Rendering::ResetWorkingState()
     BlinkCycle = 1;
     FontScale = 1.0;
     BlinkRequest = false;
-    KeyBoardStatus.Visible = false;
 }
 
 void Rendering::SoftReset()
 {
-    // The indicators go, the scroll bars work again.
-    KeyBoardStatus.Visible = false;
-    InsertStatus.Visible = false;
+    // The message panel goes, the scroll bars work again (the keyboard
+    // lock and insert mode are the keyboard's).
     TermMsgPanel.Visible = false;
     TermHScroll.Enabled = true;
     TermVScroll.Enabled = true;

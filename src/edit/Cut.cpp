@@ -118,10 +118,10 @@ void Edit::ClipCut()
                         kb.ExecInsertKey(2);
                         PlaceCursor(sr, sc0);
                     }
-                    const bool insertWas = app_.render.InsertStatus.Visible;
-                    app_.render.InsertStatus.Visible = false;
+                    const bool insertWas = app_.keyboard.InsertMode();
+                    app_.keyboard.SetInsertMode(false);
                     RunLocal(tail);
-                    app_.render.InsertStatus.Visible = insertWas;
+                    app_.keyboard.SetInsertMode(insertWas);
                 }
                 m.SetCurCol(sc0);
                 m.ScreenChanged = true;

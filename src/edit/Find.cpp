@@ -155,16 +155,15 @@ void Edit::ReplaceString_Click()
     Keyboard& kb = app_.keyboard;
     if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
     if (!SelectActive || ReplaceWithText.empty()) return;
-    Rendering& r = app_.render;
-    const bool insertWas = r.InsertStatus.Visible;
+    const bool insertWas = app_.keyboard.InsertMode();
     ClipCut();
-    r.InsertStatus.Visible = true;
+    app_.keyboard.SetInsertMode(true);
     InitSelect();
     SelectActive = false;
     app_.mem.RowChanged[-1] = -1;
     app_.mem.ScreenChanged = true;
     RunLocal(ReplaceWithText);
-    r.InsertStatus.Visible = insertWas;
+    app_.keyboard.SetInsertMode(insertWas);
 }
 
 } // namespace mv

@@ -24,9 +24,8 @@ void Edit::PasteSelection_Click()
         PasteInProgress = false;
         return;
     }
-    Rendering& r = app_.render;
-    pasteInsertWas_ = r.InsertStatus.Visible;
-    r.InsertStatus.Visible = true;
+    pasteInsertWas_ = app_.keyboard.InsertMode();
+    app_.keyboard.SetInsertMode(true);
     if (SelectActive) {
         ClipCut();
         InitSelect();
@@ -49,19 +48,18 @@ void Edit::PasteSelection_Click()
 void Edit::PasteTick(double now)
 {
     if (!pasteOnline_) return;
-    DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    if (!pasteText_.empty() && (m.DC1Received || std::fabs(now - pasteClock_) > 1.0)) {
+    if (!pasteText_.empty() && (app_.host.Replies.DC1Received() || std::fabs(now - pasteClock_) > 1.0)) {
         std::string line;
         const std::size_t cr = pasteText_.find('\r');
         if (cr != std::string::npos) {
             line = pasteText_.substr(0, cr + 1);
             pasteText_.erase(0, cr + 1);
             if (!pasteText_.empty() && pasteText_[0] == '\n') pasteText_.erase(0, 1);
-            m.DC1Received = false;
+            app_.host.Replies.MarkHostBusy();
         } else {
             line.swap(pasteText_);
-            m.DC1Received = true;
+            app_.host.Replies.MarkHostReady();
         }
         comm.xmitchar(line, true);
         if (comm.LocalEchoRule())
@@ -82,7 +80,7 @@ void Edit::PasteFinish()
 {
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
-    app_.render.InsertStatus.Visible = pasteInsertWas_;
+    app_.keyboard.SetInsertMode(pasteInsertWas_);
     PasteInProgress = false;
     port().EditStateChanged();
 }

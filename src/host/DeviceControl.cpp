@@ -168,7 +168,7 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
             out.RecordTerminator = static_cast<int>(pValue);
             if (out.RecordDestinations > 0 && out.RecordModeState == 0) {
                 out.TurnOnRecordMode();
-                app_.render.KeyBoardStatus.Visible = true;
+                app_.keyboard.SetKeyboardLocked(true);
                 out.RecordModeState = 2;
             }
         }

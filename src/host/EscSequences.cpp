@@ -26,46 +26,26 @@ void HostStream::SendCursorSense(int ReplyCode)
     DisplayMemory& m = app_.mem;
     FunctionKeys& fk = app_.fkeys;
     int code = ReplyCode;
-    const int r = fk.GetDataRequestType(code, 2);
-    m.BlockDataType = r;
-    if (r == 0) {
-        if (ReplyCode == 4) {
-            m.BlockBuffer = fk.BuildAbsAddr();
-        } else {
-            m.BlockBuffer = std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" +
-                            ThreeDigits(m.CurRow()) + "Y";
-        }
-        m.BlockBuffer += ((fk.XmitMode & 4) && !fk.StrapD) ? ctl::RS : ctl::CR;
-        app_.comm.xmitchar(m.BlockBuffer, true);
-        m.BlockBuffer.clear();
-    } else if (r < 0) {
-        if (m.DC1Received) {
-            app_.comm.xmitchar(std::string(1, ctl::DC2), false);
-            m.BlockDataType = -r;
-            m.DC1Received = false;
-        }
+    // Held for the host's DC1 (after a DC2 when the straps ask for one), or sent now.
+    if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
+    if (ReplyCode == 4) {
+        Replies.SetReply(fk.BuildAbsAddr());
+    } else {
+        Replies.SetReply(std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(m.CurRow()) +
+                         "Y");
     }
+    Replies.AppendReply(std::string(1, ((fk.XmitMode & 4) && !fk.StrapD) ? ctl::RS : ctl::CR));
+    Replies.SendNow(true);
 }
 
 void HostStream::SendBlockRead()
 {
-    DisplayMemory& m = app_.mem;
     FunctionKeys& fk = app_.fkeys;
     int code = 3;
-    const int r = fk.GetDataRequestType(code, 2);
-    m.BlockDataType = r;
-    if (r == 0) {
-        fk.ExecEscd();
-        app_.comm.xmitchar(m.BlockBuffer, !(fk.XmitMode != 0 && !fk.StrapD));
-        m.BlockBuffer.clear();
-        app_.render.KeyBoardStatus.Visible = false;
-    } else if (r < 0) {
-        if (m.DC1Received) {
-            app_.comm.xmitchar(std::string(1, ctl::DC2), false);
-            m.BlockDataType = -r;
-            m.DC1Received = false;
-        }
-    }
+    if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
+    fk.ExecEscd();  // builds the read into the waiting reply
+    Replies.SendNow(!(fk.XmitMode != 0 && !fk.StrapD));
+    app_.keyboard.SetKeyboardLocked(false);
 }
 
 // ---- ESC and one character ---------------------------------------------------------
@@ -152,12 +132,12 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'a': SendCursorSense(4); break;
     case '`': SendCursorSense(5); break;
     case 'b':
-        app_.render.KeyBoardStatus.Visible = false;
+        app_.keyboard.SetKeyboardLocked(false);
         app_.render.TermHScroll.Enabled = true;
         app_.render.TermVScroll.Enabled = true;
         break;
     case 'c':
-        app_.render.KeyBoardStatus.Visible = true;
+        app_.keyboard.SetKeyboardLocked(true);
         app_.render.TermHScroll.Enabled = false;
         app_.render.TermVScroll.Enabled = false;
         break;

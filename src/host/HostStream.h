@@ -4,6 +4,7 @@
 #include "host/EscSequence.h"
 #include "host/HostDialogue.h"
 #include "host/ReceiveQueue.h"
+#include "host/ReplyGate.h"
 
 #include <string>
 #include <string_view>
@@ -31,7 +32,13 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
-    explicit HostStream(App& app) : HostDialogue(app) {}
+    explicit HostStream(App& app);
+
+    // ---- Replies that wait for the host's DC1 --------------------------------
+    // The one owner of the waiting reply (BlockBuffer), its kind
+    // (BlockDataType) and the host's ready signal (DC1Received): producers
+    // anywhere call its operations, display memory hands it the host's DC1.
+    ReplyGate Replies;
 
     // ---- Receive poll ------------------------------------------------------
     // The single interpreter of host data and local text. A call that arrives
@@ -149,6 +156,20 @@ private:
     bool EnqQuiet() const;
     bool linkPaused_ = false;      // the last back-pressure call paused the link
     void AnswerEnq();              // the pass's ENQ answer
+
+    // The reply gate's way to the terminal (ReplyPort.cpp).
+    class TerminalReplyPort : public ReplyGate::Port {
+    public:
+        explicit TerminalReplyPort(App& app) : app_(app) {}
+        void Transmit(const std::string& bytes, bool autoLF) override;
+        void LetEventsRun() override;
+        ReplyGate::Built BuildReply(int kind, ReplyGate& gate) override;
+        void HostReadyStep(bool runHeldKey) override;
+
+    private:
+        App& app_;
+    };
+    TerminalReplyPort replyPort_;
 };
 
 } // namespace mv

@@ -82,20 +82,11 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 
 void HostDialogue::SendOrDeferStatus(int ReplyCode, int StatusID, int StatusIDdevice)
 {
-    DisplayMemory& m = app_.mem;
+    ReplyGate& gate = app_.host.Replies;
     int kind = ReplyCode;
-    m.BlockDataType = app_.fkeys.GetDataRequestType(kind, 2);
-    if (m.BlockDataType == 0) {
-        m.BlockBuffer = BuildTerminalStatus(StatusID, StatusIDdevice);
-        app_.comm.xmitchar(m.BlockBuffer, true);
-        m.BlockBuffer.clear();
-    } else if (m.BlockDataType < 0) {
-        if (m.DC1Received) {
-            app_.comm.xmitchar(std::string(1, ctl::DC2), false);
-            m.BlockDataType = -m.BlockDataType;
-            m.DC1Received = false;
-        }
-    }
+    if (gate.Offer(app_.fkeys.GetDataRequestType(kind, 2)) != 0) return;
+    gate.SetReply(BuildTerminalStatus(StatusID, StatusIDdevice));
+    gate.SendNow(true);
 }
 
 EscResult HostDialogue::EscStatusRequest(const EscSequence& seq)

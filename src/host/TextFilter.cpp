@@ -23,7 +23,7 @@ const char* const kControlMnemonics[32] = {
 void HostStream::HostReadyStep()
 {
     FunctionKeys& fk = app_.fkeys;
-    app_.mem.DC1Received = true;
+    Replies.MarkHostReady();
     fk.UserKeyAwaitingHost = false;
     if (fk.PendingFuncKey != -1) {
         const int key = fk.PendingFuncKey;

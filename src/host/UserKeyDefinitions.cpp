@@ -95,7 +95,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         if (minus == Minus::Set) {
             if (n != 1)
                 return EscResult::Refused;
-            if (app_.render.InsertStatus.Visible)
+            if (app_.keyboard.InsertMode())
                 app_.keyboard.SetInsertStatus();
             fk.ExecEnterKey();
             return EscResult::Done;

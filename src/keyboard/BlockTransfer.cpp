@@ -25,99 +25,98 @@ void EndLineModify(FunctionKeys& fk)
 
 void FunctionKeys::BuildBlockEnter1()
 {
-    DisplayMemory& m = app_.mem;
+    ReplyGate& gate = app_.host.Replies;
     if (LineTransferMode) {
         BuildBlockEnter2();
         return;
     }
-    m.BlockBuffer = BuildBlockPageField(-1);
+    gate.SetReply(BuildBlockPageField(-1));
     int home = 1;
     app_.keyboard.ExecHomeKey(home);
-    if (XmitCursorAddress) m.BlockBuffer = BuildAbsAddr() + m.BlockBuffer;
+    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter2()
 {
+    ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     int terminatorCol = -1, terminatorRow = -1, endCol = -1;
-    m.BlockBuffer = BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol);
+    gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
     if (terminatorCol >= 0) {
-        m.BlockBuffer += BlockTerminator;
-        m.BlockBuffer += ctl::CR;
+        gate.AppendReply(BlockTerminator);
+        gate.AppendReply(std::string(1, ctl::CR));
         m.SetCurCol(terminatorCol);
     } else if (endCol >= 0) {
         m.SetCurCol(endCol);
     }
-    if (XmitCursorAddress) m.BlockBuffer = BuildAbsAddr() + m.BlockBuffer;
+    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter3()
 {
+    ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     int terminatorCol = -1;
     if (LineTransferMode) {
         if (StrapH) {
-            m.BlockBuffer = BuildBlockLine(0, terminatorCol);
+            gate.SetReply(BuildBlockLine(0, terminatorCol));
             int home = 1;
             app_.keyboard.ExecHomeKey(home);
         } else {
-            m.BlockBuffer = BuildBlockLine(m.CurCol(), terminatorCol);
+            gate.SetReply(BuildBlockLine(m.CurCol(), terminatorCol));
         }
     } else {
-        m.BlockBuffer = BuildBlockPage(-1);
+        gate.SetReply(BuildBlockPage(-1));
     }
-    if (XmitCursorAddress) m.BlockBuffer = BuildAbsAddr() + m.BlockBuffer;
+    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter4()
 {
+    ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     EndLineModify(*this);
     const int row = CursorRingRow(m);
     const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = -1;
-    m.BlockBuffer = BuildBlockLine(start, terminatorCol);
+    gate.SetReply(BuildBlockLine(start, terminatorCol));
     if (!m.CursorPastEnd()) {
         m.SetCurMemRow(row);
         m.SetPendingCurRow(-1, false);
         m.SetCurCol(start);
     }
-    app_.comm.xmitchar(m.BlockBuffer, true);
-    if (app_.comm.LocalEchoRule()) app_.host.ReceiveBuffer += m.BlockBuffer;
-    m.BlockBuffer.clear();
+    const std::string line = gate.BlockBuffer();
+    gate.SendNow(true);
+    if (app_.comm.LocalEchoRule()) app_.host.ReceiveBuffer += line;
     app_.platform.ProcessEvents();
 }
 
 void FunctionKeys::ExecEnterKey()
 {
+    ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    app_.render.KeyBoardStatus.Visible = true;
+    app_.keyboard.SetKeyboardLocked(true);
     const bool block = (XmitMode & 4) != 0;
 
     // DC2 (with CR for line transfers); the request waits for the DC1.
-    auto sendDC2 = [&] {
-        if (LineTransferMode) comm.xmitchar(std::string(1, ctl::DC2) + ctl::CR, true);
-        else comm.xmitchar(std::string(1, ctl::DC2), false);
-        m.BlockDataType = -m.BlockDataType;
-    };
+    auto sendDC2 = [&] { gate.SendDC2(LineTransferMode); };
     // Outside the format-and-block case the DC2 goes only while the host is
     // known to be ready; else the DC1 step pays it later.
     auto owedDC2 = [&] {
-        if (!m.DC1Received) return;
+        if (!gate.DC1Received()) return;
         sendDC2();
-        m.BlockBuffer.clear();
-        m.DC1Received = false;
+        gate.ClearReply();
+        gate.MarkHostBusy();
     };
     auto request = [&](int kind, int cls) {
-        m.BlockDataType = GetDataRequestType(kind, cls);
-        return m.BlockDataType;
+        gate.Hold(GetDataRequestType(kind, cls));
+        return gate.BlockDataType();
     };
     // A transfer the host needs no handshake for goes at once.
     auto sendNow = [&](void (FunctionKeys::*build)(), bool allowAutoLF) {
         (this->*build)();
-        comm.xmitchar(m.BlockBuffer, allowAutoLF);
-        m.BlockBuffer.clear();
+        gate.SendNow(allowAutoLF);
     };
 
     if (FormatMode) {
@@ -155,25 +154,26 @@ void FunctionKeys::ExecEnterKey()
 
 void FunctionKeys::ExecEscd()
 {
+    ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    r.KeyBoardStatus.Visible = true;
+    app_.keyboard.SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
     bool prefix = XmitCursorAddress;
     const bool block = (XmitMode & 4) != 0;
 
     if (UserKeysMenu) {
-        m.BlockBuffer = (block && !LineTransferMode) ? BuildUserKeyPage() : BuildUserKeyLine();
+        gate.SetReply((block && !LineTransferMode) ? BuildUserKeyPage() : BuildUserKeyLine());
     } else {
         if (FormatMode) {
             if (block && !LineTransferMode) {
-                m.BlockBuffer = BuildBlockPageField(StrapH ? 1 : 0);
+                gate.SetReply(BuildBlockPageField(StrapH ? 1 : 0));
             } else {
                 int terminatorCol = -1, terminatorRow = -1, endCol = -1;
-                m.BlockBuffer = BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol);
+                gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
                 if (terminatorCol >= 0) {
-                    m.BlockBuffer += BlockTerminator;
-                    m.BlockBuffer += ctl::CR;
+                    gate.AppendReply(BlockTerminator);
+                    gate.AppendReply(std::string(1, ctl::CR));
                     m.SetCurCol(terminatorCol);
                 } else if (endCol >= 0) {
                     m.SetCurCol(endCol + 1);
@@ -181,10 +181,10 @@ void FunctionKeys::ExecEscd()
             }
         } else if (block && LineTransferMode) {
             int terminatorCol = 0;
-            m.BlockBuffer = BuildBlockLine(StrapH ? 0 : m.CurCol(), terminatorCol);
+            gate.SetReply(BuildBlockLine(StrapH ? 0 : m.CurCol(), terminatorCol));
             if (terminatorCol >= 0) m.SetCurCol(terminatorCol);
         } else if (block) {
-            m.BlockBuffer = BuildBlockPage(0);
+            gate.SetReply(BuildBlockPage(0));
         } else {
             if (XmitMode & 1) {
                 EndLineModify(*this);
@@ -192,7 +192,7 @@ void FunctionKeys::ExecEscd()
             }
             if (XmitMode & 2) prefix = false;
             int terminatorCol = 0;
-            m.BlockBuffer = BuildBlockLine(0, terminatorCol);
+            gate.SetReply(BuildBlockLine(0, terminatorCol));
             if (terminatorCol == -1) {
                 int home = 1;
                 app_.keyboard.ExecHomeKey(home);
@@ -210,7 +210,7 @@ void FunctionKeys::ExecEscd()
             r.ChangeHScrollValue(r.HScrollValue, true, false);
         }
     }
-    if (prefix) m.BlockBuffer = address + m.BlockBuffer;
+    if (prefix) gate.PrependReply(address);
     UserKeysMenu = false;
 }
 

@@ -10,8 +10,6 @@
 
 namespace mv {
 
-bool Keyboard::InsertMode() const { return app_.render.InsertStatus.Visible; }
-
 void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
 
 void Keyboard::FullRepaintMark() { app_.mem.RowChanged[-1] = -1; }

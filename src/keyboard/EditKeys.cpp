@@ -175,9 +175,8 @@ void Keyboard::ExecInsertKey(int Shift)
 
 void Keyboard::SetInsertStatus()
 {
-    Rendering& r = app_.render;
     Settings& st = app_.settings;
-    r.InsertStatus.Visible = !r.InsertStatus.Visible;
+    insertMode_ = !insertMode_;
     if (st.CursorShape == 1) {
         st.CursorShape = st.SavedCursorShape = 2;
     } else if (st.CursorShape == 2) {

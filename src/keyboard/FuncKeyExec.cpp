@@ -54,7 +54,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
                 Bell(a);
                 return;
             }
-            if (a.render.InsertStatus.Visible) a.keyboard.SetInsertStatus();
+            if (a.keyboard.InsertMode()) a.keyboard.SetInsertStatus();
             ExecEnterKey();
             return;
         }
@@ -189,7 +189,7 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
     if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.edit.TabPanelVisible && i != 1) return;
     if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
-    else if (i != 1 && a.render.KeyBoardStatus.Visible) Bell(a);
+    else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
 }
 
 void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
@@ -205,7 +205,7 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
             } else {
                 ExecFuncKey(CurFuncPath, i, Shift);
             }
-        } else if (i != 1 && a.render.KeyBoardStatus.Visible) {
+        } else if (i != 1 && a.keyboard.KeyboardLocked()) {
             Bell(a);
         }
     }
@@ -239,7 +239,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
     if (Index < 8 || Index > 11) return;
     App& a = app_;
     if (Index != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
-    if (a.render.KeyBoardStatus.Visible) return;
+    if (a.keyboard.KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }
 

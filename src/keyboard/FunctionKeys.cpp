@@ -22,24 +22,12 @@ FunctionKeys::FunctionKeys(App& app)
 
 int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
 {
-    const int k = std::abs(RequestType);
-    const bool block = (XmitMode & 4) != 0;
-    int result = 0;
-    if (StrapG && StrapH) {
-        result = 0;
-    } else if (StrapG) {
-        result = (datatype >= 1 && datatype <= 5) ? -k : 0;
-    } else if (StrapH) {
-        result = datatype == 2 ? k : 0;
-    } else {
-        switch (datatype) {
-        case 1:
-        case 5: result = block ? -k : 0; break;
-        case 2: result = k; break;
-        case 3: result = !block ? 0 : (LineTransferMode ? k : -k); break;
-        default: result = 0; break;
-        }
-    }
+    ReplyGate::Straps straps;
+    straps.G = StrapG;
+    straps.H = StrapH;
+    straps.block = (XmitMode & 4) != 0;
+    straps.lineTransfer = LineTransferMode;
+    const int result = ReplyGate::RequestKind(RequestType, datatype, straps);
     RequestType = result;
     return result;
 }
@@ -119,7 +107,6 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         return;
     Comm& comm = app_.comm;
     HostStream& host = app_.host;
-    DisplayMemory& mem = app_.mem;
     if (FuncKeyAttribute == 0) {
         UserKeyRunning = true;
         for (char c : FuncKeyCmd) {
@@ -158,31 +145,28 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             UserKeyWaiting = false;
         if (StrapG && StrapH)
             UserKeyWaiting = false;
-        mem.BlockBuffer = FuncKeyCmd + ((block && !LineTransferMode) ? ctl::RS : ctl::CR);
+        ReplyGate& gate = host.Replies;
+        gate.SetReply(FuncKeyCmd + ((block && !LineTransferMode) ? ctl::RS : ctl::CR));
         int kind = 1;
-        mem.BlockDataType = GetDataRequestType(kind, 3);
-        if (mem.BlockDataType == 0) {
+        gate.Hold(GetDataRequestType(kind, 3));
+        if (gate.BlockDataType() == 0) {
             if (XmitCursorAddress)
-                mem.BlockBuffer = BuildAbsAddr() + mem.BlockBuffer;
+                gate.PrependReply(BuildAbsAddr());
             comm.ConvertOnTransmit = false;
-            comm.xmitchar(mem.BlockBuffer, true);
+            gate.SendNow(true);
             comm.ConvertOnTransmit = true;
-            mem.BlockBuffer.clear();
             if (comm.LocalEchoRule()) {
                 host.ReceiveBuffer += FuncKeyCmd + ctl::CR + ctl::DC1;
                 host.PollingCommBuffer();
             }
-        } else if (mem.BlockDataType < 0) {
+        } else if (gate.BlockDataType() < 0) {
             UserKeyEchoText = FuncKeyCmd;
             if (XmitCursorAddress)
-                mem.BlockBuffer = BuildAbsAddr() + mem.BlockBuffer;
-            if (mem.DC1Received) {
-                std::string dc2(1, ctl::DC2);
+                gate.PrependReply(BuildAbsAddr());
+            if (gate.DC1Received()) {
                 comm.ConvertOnTransmit = false;
-                comm.xmitchar(dc2, false);
+                gate.AskHostWhenReady();  // DC2 now; the key's text at the DC1
                 comm.ConvertOnTransmit = true;
-                mem.BlockDataType = 1;
-                mem.DC1Received = false;
             }
         }
     } else {
@@ -211,9 +195,9 @@ void FunctionKeys::UpdateModifyAllKey()
 void FunctionKeys::UpdateRemoteModeKey()
 {
     SetCaption(2, 3, 3, app_.comm.RemoteMode ? "  Mode *" : "  Mode");
-    if (app_.comm.RemoteMode && !app_.mem.DC1Received) {
-        app_.mem.DC1Received = true;
-        app_.render.KeyBoardStatus.Visible = false;
+    if (app_.comm.RemoteMode && !app_.host.Replies.DC1Received()) {
+        app_.host.Replies.MarkHostReady();
+        app_.keyboard.SetKeyboardLocked(false);
     }
 }
 

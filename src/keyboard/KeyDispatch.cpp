@@ -84,7 +84,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
-    const bool locked = rd.KeyBoardStatus.Visible;
+    const bool locked = KeyboardLocked();
     // The steps; each returns true when the key handling stops there.
     auto L = [&] {
         if (!locked) return false;
@@ -311,7 +311,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (fk.UserKeyXmitActive) return;
         if (fk.CurFuncPath == FunctionKeys::UserKeySet && fk.UserKeyWaiting) {
             if (fk.PendingFuncKey == -1) {
-                rd.KeyBoardStatus.Visible = true;
+                SetKeyboardLocked(true);
                 fk.PendingFuncKey = n;
             } else {
                 bell();
@@ -345,7 +345,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
-    if (app_.render.KeyBoardStatus.Visible) {
+    if (KeyboardLocked()) {
         bell();
         KeyAscii = 0;
         return;
@@ -400,7 +400,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
 
 void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 {
-    if (app_.edit.TabPanelVisible || app_.render.KeyBoardStatus.Visible) return;
+    if (app_.edit.TabPanelVisible || KeyboardLocked()) return;
     switch (KeyCode) {
     case vk::Up:
     case vk::Down: ArrowKeyRepeat = false; break;
@@ -421,7 +421,7 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
     if (KeyDownBusy) return;
     KeyDownBusy = true;
-    if (app_.render.KeyBoardStatus.Visible && app_.host.BellEnabled) app_.host.MVBell();
+    if (KeyboardLocked() && app_.host.BellEnabled) app_.host.MVBell();
     KeyDownBusy = false;
 }
 
@@ -441,7 +441,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         LastKeyAscii = KeyAscii;
         KeyAscii = 0;
     };
-    if (rd.KeyBoardStatus.Visible) {
+    if (KeyboardLocked()) {
         bell();
         finish();
         return;
@@ -473,7 +473,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         if (out.RecordModeState == 1 && KeyAscii == 13) {
             out.RecordModeState = 2;
             app_.comm.xmitchar(std::string(1, ctl::CR), true);
-            rd.KeyBoardStatus.Visible = true;
+            SetKeyboardLocked(true);
             return;
         }
         if (out.RecordModeState == 2) {

@@ -46,9 +46,16 @@ public:
     // Builds the extended-character cycles for Language and HostCharacterSet.
     void InitExtendChar();
 
-    // Insert-character mode is on while the insert indicator
-    // (app.render.InsertStatus) is visible.
-    bool InsertMode() const;
+    // ---- Terminal modes the keyboard owns ------------------------------------
+    // Insert-character mode and the keyboard lock. Only these operations
+    // change them (text insertion, the edit commands and the host's sequences
+    // switch insert mode off and back through SetInsertMode); the status bar's
+    // panels (app.render.InsertStatus, app.render.KeyBoardStatus) only show
+    // them when the window is painted.
+    bool InsertMode() const { return insertMode_; }
+    void SetInsertMode(bool on) { insertMode_ = on; }
+    bool KeyboardLocked() const { return keyboardLocked_; }
+    void SetKeyboardLocked(bool locked) { keyboardLocked_ = locked; }
 
     // ---- Arrow and page keys -------------------------------------------------
     // Shift: 1 Shift, 2 Ctrl, 4 Alt. CalledByComp: the host asked for the move.
@@ -131,6 +138,8 @@ public:
     bool XmitCntlCharChecked = false;     // check mark of the transmit item (shown without its shortcut)
 
 private:
+    bool insertMode_ = false;
+    bool keyboardLocked_ = false;
     App& app_;
     void ModifyLineXmit();            // the modify-mode line at a typed CR
     void KeyLogLine(char letter);     // one escape-log line for an editing key

@@ -15,11 +15,15 @@ void Keyboard::ResetWorkingState()
     ExtendCharCode = -1;
     DisplayRunning = true;
     StrapA = false;
+    keyboardLocked_ = false;
 }
 
 void Keyboard::SoftReset()
 {
     KeyPressBusy = false;
+    // The indicators go with the modes they show.
+    keyboardLocked_ = false;
+    insertMode_ = false;
 }
 
 } // namespace mv

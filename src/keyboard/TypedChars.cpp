@@ -88,17 +88,17 @@ void Keyboard::ModifyLineXmit()
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;
-    m.BlockBuffer = fk.BuildBlockLine(startCol, terminatorCol);
+    ReplyGate& gate = app_.host.Replies;
+    gate.SetReply(fk.BuildBlockLine(startCol, terminatorCol));
     int kind = 2;
-    m.BlockDataType = fk.GetDataRequestType(kind, 4);
-    if (m.BlockDataType < 0) {
-        comm.xmitchar(std::string(1, ctl::DC2), false);
-        m.BlockDataType = 2;
-        m.DC1Received = false;
+    gate.Hold(fk.GetDataRequestType(kind, 4));
+    if (gate.BlockDataType() < 0) {
+        // The line waits for the DC1 that answers this DC2.
+        gate.SendDC2();
+        gate.MarkHostBusy();
         return;
     }
-    comm.xmitchar(m.BlockBuffer, true);
-    m.BlockBuffer.clear();
+    gate.SendNow(true);
     if (!m.CursorPastEnd()) {
         m.SetCurMemRow(row);
         m.SetPendingCurRow(-1, false);

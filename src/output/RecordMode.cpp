@@ -77,7 +77,7 @@ void Output::TurnOffRecordMode()
     app_.shell.CloseFileNumber(PrinterCaptureNumber);
     app_.shell.CloseFileNumber(DiskCaptureNumber);
 
-    app_.render.KeyBoardStatus.Visible = false;
+    app_.keyboard.SetKeyboardLocked(false);
     app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode");
     const std::string reply = std::string("S") + '\r';
     if (app_.comm.LocalEchoRule())

@@ -42,7 +42,7 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.ColorIndex = ColorIndex;
         s.InverseVideo = InverseVideo;
         s.CursorShape = CursorShape;
-        s.InsertStatusVisible = render.InsertStatus.Visible;
+        s.InsertStatusVisible = app_.keyboard.InsertMode();
         s.EchoMode = app_.comm.connection.EchoMode;
         s.CapsLockMode = CapsLockMode;
         s.LeftMargin = mem.LeftMargin;
@@ -103,7 +103,7 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] { render.UpdateHScroll(); });
 
     CursorShape = s.CursorShape;
-    render.SetInsertStatus(s.InsertStatusVisible);
+    app_.keyboard.SetInsertMode(s.InsertStatusVisible);
     app_.comm.connection.EchoMode = s.EchoMode;
     CapsLockMode = s.CapsLockMode;
     mem.SetMargins(s.LeftMargin, s.RightMargin);

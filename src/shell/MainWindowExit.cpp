@@ -106,9 +106,9 @@ void Shell::ResetSoft_Click()
     step([&] {
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     });
-    step([&] { a.mem.SoftReset(); });
+    step([&] { a.host.Replies.SoftReset(); });
     // The in-window forms' sound devices do not exist: nothing to close.
-    step([&] { st.SoftResetCursorShape(r.InsertStatus.Visible); });
+    step([&] { st.SoftResetCursorShape(app_.keyboard.InsertMode()); });
     step([&] {
         a.keyboard.SoftReset();
         r.SoftReset();

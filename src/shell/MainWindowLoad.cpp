@@ -17,7 +17,8 @@
 // |                | ResetKeyPath, ShowKeyRow: no pending key, system set, row shown |                                                         |
 // | edit           | cut and selection state; tab stops, find mode and position;     | nothing                                                 |
 // |                | HideTabPanel, ResetFindMode (the load's last steps)             |                                                         |
-// | display memory | memory lock; ring size, block buffer                            | block buffer, DC1 received                              |
+// | display memory | memory lock; ring size                                           | nothing                                                 |
+// | reply gate     | Replies.LoadDefaults: the waiting reply                         | Replies.SoftReset: the waiting reply, host counts ready |
 // | settings       | SetDefaults; dialog, caps, control-code flag, saved config,     | SoftResetCursorShape: insert mode's cursor ends         |
 // |                | position -999                                                   |                                                         |
 // | forms inline   | ResetForLoad: mode off, objects emptied                         | nothing                                                 |
@@ -154,7 +155,12 @@ void Shell::Form_Load()
             });
             // Step 12: the font table is the one the painter was built with
             // (app.render.TermFontTable); step 13: the control layout.
-            step([&] { r.InitControls(); });
+            step([&] {
+                r.InitControls();
+                // The panels the layout starts hidden show modes that start off.
+                a.keyboard.SetInsertMode(false);
+                a.keyboard.SetKeyboardLocked(false);
+            });
         }
 
         // Step 14: record destinations and printing.
@@ -170,6 +176,7 @@ void Shell::Form_Load()
         step([&] {
             st.SetDefaults();
             m.LoadDefaults(a.options.memoryRows);
+            h.Replies.LoadDefaults();
             r.LoadDefaults(buildTables);
             h.LoadDefaults();
             fk.LoadDefaults();
@@ -283,7 +290,7 @@ void Shell::Form_Load()
             fk.ShowKeyRow();
         });
         step([&] {
-            r.SetInsertStatus(false);
+            a.keyboard.SetInsertMode(false);
             a.edit.HideTabPanel();
             m.ClearMemoryLock();
         });

@@ -208,7 +208,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         ScriptConnectPort.clear();
         ScriptFormsMode = 0;
     });
-    step([&] { app_.mem.DC1Received = true; });
+    step([&] { app_.host.Replies.MarkHostReady(); });
     step([&] {
         PictureInterval.setInterval(commandLine.empty() ? 4000 : 60000);
         EnablePictureInterval(false);

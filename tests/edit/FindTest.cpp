@@ -131,10 +131,10 @@ TEST(Replace, InsertsTheTextWhereTheSelectionWas)
     Answer(t, "hello", "bye");
     t.ed().DefineFind_Click();
     ASSERT_TRUE(t.ed().SelectActive);
-    EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+    EXPECT_FALSE(t.app().keyboard.InsertMode());
     t.ed().ReplaceString_Click();
     EXPECT_EQ(t.row(0), "say bye there");
-    EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+    EXPECT_FALSE(t.app().keyboard.InsertMode());
     EXPECT_FALSE(t.ed().SelectActive);
     EXPECT_EQ(t.sent(), "");
 

@@ -42,11 +42,11 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
         t.app().comm.AutoLF = c.autoLF;
         t.app().comm.connection.ConnectType = 2;
         t.port().SetClipboardText(c.clip);
-        t.mem().DC1Received = false;
+        t.app().host.Replies.MarkHostBusy();
         t.now = 0;
         bool started = false;
         for (const OnlineStep& s : c.steps) {
-            if (s.dc1) t.mem().DC1Received = true;
+            if (s.dc1) t.app().host.Replies.MarkHostReady();
             t.now = s.at;
             if (!started) {
                 t.ed().PasteSelection_Click();
@@ -58,8 +58,8 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
         }
         EXPECT_FALSE(t.ed().PasteInProgress);
         EXPECT_FALSE(t.port().pasteTimer);
-        EXPECT_EQ(t.mem().DC1Received, c.dc1After);
-        EXPECT_FALSE(t.app().render.InsertStatus.Visible);  // insert mode as it was
+        EXPECT_EQ(t.app().host.Replies.DC1Received(), c.dc1After);
+        EXPECT_FALSE(t.app().keyboard.InsertMode());  // insert mode as it was
     }
 }
 
@@ -69,12 +69,12 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     t.rows({"screen"});
     t.app().comm.RemoteMode = true;
     t.port().SetClipboardText("a\r\nb\r\n");
-    t.mem().DC1Received = false;
+    t.app().host.Replies.MarkHostBusy();
     t.now = 0;
     t.ed().PasteSelection_Click();
     EXPECT_TRUE(t.ed().PasteInProgress);
     EXPECT_TRUE(t.port().pasteTimer);
-    EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+    EXPECT_TRUE(t.app().keyboard.InsertMode());
     t.ed().PasteSelection_Click();
     t.ed().TerminalWindow_MouseDown(2, 0, 20, 20);
     t.ed().PasteTick(0.5);
@@ -94,7 +94,7 @@ TEST(PasteOnline, ASelectionIsCutFirst)
     t.rows({"hello world"});
     t.app().comm.RemoteMode = true;
     t.port().SetClipboardText("z");
-    t.mem().DC1Received = true;
+    t.app().host.Replies.MarkHostReady();
     t.select(0, 5, 0, 1001);
     t.ed().PasteSelection_Click();
     EXPECT_EQ(t.row(0), "hello");
@@ -123,7 +123,7 @@ TEST(PasteOffline, IntoTheMiddleOfARow)
         for (int r = 0; r <= t.mem().LastRow(); ++r) now.push_back(t.row(r));
         EXPECT_EQ(now, c.after);
         EXPECT_FALSE(t.ed().PasteInProgress);
-        EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+        EXPECT_FALSE(t.app().keyboard.InsertMode());
         EXPECT_EQ(t.sent(), "");
     }
 }

@@ -285,7 +285,7 @@ void TerminalView::SyncFromModel()
     statusBar_->setGeometry(px(r.TermStatusPanel));
     keyboardPanel_->setGeometry(tw(r.KeyBoardPanel));
     keyboardLight_->setGeometry(tw(r.KeyBoardStatus));
-    keyboardLight_->setVisible(r.KeyBoardStatus.Visible);
+    keyboardLight_->setVisible(app_.keyboard.KeyboardLocked());
     cursorPosition_->setGeometry(tw(r.CursorPosition));
     cursorPosition_->setText(QString::fromLatin1(r.CursorPosition.Caption.c_str()));
     commStatus_->setGeometry(tw(r.CommStatusPanel));
@@ -294,7 +294,7 @@ void TerminalView::SyncFromModel()
     emptyPanel_->setVisible(r.EmptyPanel.Visible);
     insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
     insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus), *insertStatus_, *emptyPanel_));
-    insertStatus_->setVisible(r.InsertStatus.Visible);
+    insertStatus_->setVisible(app_.keyboard.InsertMode());
     cornerPanel_->setGeometry(tw(r.CornerPanel));
     const std::pair<QPushButton*, const ControlRect*> buttons[] = {
         {screenSizeButton_, &r.ScreenSizeButton}, {fontButton_, &r.FontButton},

@@ -41,13 +41,13 @@ TEST(Insertion, CasesTable)
         {"right margin wraps before the line end", [](Mem& x) { x.m().RightMargin = 9; mv::RawMemory(x.m()).CurCol = 8; }, "ABC",
          {Pad(8, "AB"), "C"}, 1, 1},
         {"insert within the margins keeps columns right of the margin",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; mv::RawMemory(x.m()).CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDGHIJ"}, 0, 3},
         {"insert with strap C moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 1; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDEFGHIJ"}, 0, 3},
         {"insert right of the margin moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; mv::RawMemory(x.m()).CurCol = 5; x.a().render.InsertStatus.Visible = true; },
+         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; mv::RawMemory(x.m()).CurCol = 5; x.a().keyboard.SetInsertMode(true); },
          "xy", {"ABCDExyFGHIJ"}, 0, 7},
         {"overwrite keeps the characters after the span", [&](Mem& x) { x.setRow(0, ten); mv::RawMemory(x.m()).CurCol = 2; }, "xyz",
          {"ABxyzFGHIJ"}, 0, 5},
@@ -85,11 +85,11 @@ TEST(Insertion, CasesTable)
 TEST(Insertion, EndStepsAndInsertModeRestore)
 {
     Mem x;
-    x.a().render.InsertStatus.Visible = true;
+    x.a().keyboard.SetInsertMode(true);
     x.a().keyboard.ExtendCharState = 2;
     x.a().keyboard.ExtendCharCode = 65;
     x.put("A");
-    EXPECT_TRUE(x.a().render.InsertStatus.Visible);
+    EXPECT_TRUE(x.a().keyboard.InsertMode());
     EXPECT_EQ(x.a().keyboard.ExtendCharState, 1);
     EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
     EXPECT_EQ(x.row(0), "A");
@@ -101,7 +101,7 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
     x.put("B");
     EXPECT_EQ(x.row(0), "ABZ");
     EXPECT_EQ(x.m().CurCol(), 1);
-    EXPECT_TRUE(x.a().render.InsertStatus.Visible);
+    EXPECT_TRUE(x.a().keyboard.InsertMode());
 
     // The cursor left of the displayed columns brings them back.
     Mem y;
@@ -130,7 +130,7 @@ TEST(Insertion, RunsFollowInsertAndCharacterSets)
     x.setRow(0, "abcdefgh");
     mv::RawMemory(x.m()).CntlBuf[0] = Bytes({5, ' ', 2, 'B', 3, '@', 0});
     mv::RawMemory(x.m()).CurCol = 3;
-    x.a().render.InsertStatus.Visible = true;
+    x.a().keyboard.SetInsertMode(true);
     x.put("XY");
     EXPECT_EQ(x.row(0), "abcXYdefgh");
     EXPECT_EQ(x.m().CntlBuf()[0], Bytes({7, ' ', 2, 'B', 5, '@', 0}));
@@ -161,7 +161,7 @@ TEST(Insertion, FormatModeFields)
         // Insert inside a field pushes only the field's characters.
         Mem x;
         x.a().fkeys.FormatMode = true;
-        x.a().render.InsertStatus.Visible = true;
+        x.a().keyboard.SetInsertMode(true);
         mv::RawMemory(x.m()).FormBuf[0] = fields;
         x.setRow(0, Pad(5, "abc") + "PROTECTED!!!" + "vwxyz");
         mv::RawMemory(x.m()).CurCol = 20;
@@ -187,7 +187,7 @@ TEST(Insertion, DC1RecordsTheStartOfInputColumn)
     x.a().comm.RemoteMode = true;
     x.put("Login:" + std::string(1, '\x11'));
     EXPECT_EQ(x.m().TextBufLen()[0], 6);
-    EXPECT_TRUE(x.m().DC1Received);
+    EXPECT_TRUE(x.a().host.Replies.DC1Received());
     x.put("ab\b\b\b\b");
     EXPECT_EQ(x.m().CurCol(), 6);
     EXPECT_EQ(x.row(0), "Login:ab");
@@ -224,7 +224,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
         auto& m = x.m();
         for (int step = 0; step < 400; ++step) {
             switch (pick(0, 9)) {
-            case 0: x.a().render.InsertStatus.Visible = !x.a().render.InsertStatus.Visible; break;
+            case 0: x.a().keyboard.SetInsertMode(!x.a().keyboard.InsertMode()); break;
             case 1: x.a().host.StrapC = !x.a().host.StrapC; break;
             case 2: x.a().fkeys.FormatMode = pick(0, 3) == 0; break;
             case 3: m.LeftMargin = pick(0, 20); m.RightMargin = pick(m.LeftMargin, 79); break;

@@ -80,7 +80,7 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
              mv::RawMemory(x.m()).CurCol = 10;
          },
          "mark", true},
-        {"insert mode: refused", [](Mem& x) { x.a().render.InsertStatus.Visible = true; }, "abc", false},
+        {"insert mode: refused", [](Mem& x) { x.a().keyboard.SetInsertMode(true); }, "abc", false},
         {"format mode: refused", [](Mem& x) { x.a().fkeys.FormatMode = true; }, "abc", false},
         {"armed extended character: refused", [](Mem& x) { x.a().keyboard.ExtendCharState = 1; }, "abc", false},
         {"text already waiting: refused", [](Mem& x) { x.m().TextChunk = "w"; }, "abc", false},

@@ -171,7 +171,7 @@ TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
     EXPECT_EQ(out.RecordDestinations, 2);
     EXPECT_EQ(out.RecordTerminator, 13);
     EXPECT_EQ(out.RecordModeState, 2);
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->shell.FileNumberOpen(9));
 }
 

@@ -8,8 +8,8 @@ namespace {
 
 TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 {
-    app->render.KeyBoardStatus.Visible = true;
-    app->mem.DC1Received = false;
+    app->keyboard.SetKeyboardLocked(true);
+    app->host.Replies.MarkHostBusy();
     app->fkeys.UserKeyAwaitingHost = true;
     app->fkeys.UserKeyString[2] = "go";
     app->fkeys.UserKeyAttr[2] = 2;
@@ -17,21 +17,21 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
     app->fkeys.CurFuncPath = 5;
     SetStraps(true, true);
     Receive(DC1);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
-    EXPECT_TRUE(app->mem.DC1Received);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
+    EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_EQ(Sent(), "go" + CR);  // the held user key f3 went out
 }
 
 TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 {
-    app->render.KeyBoardStatus.Visible = true;
+    app->keyboard.SetKeyboardLocked(true);
     app->output.RecordModeState = 2;
     app->output.RecordDestinations = 1;
     app->mem.RecordText = DC1;
     app->mem.TextChunk = DC1;
     app->mem.UpdateTextBuf();
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
 TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
@@ -49,7 +49,7 @@ TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
     app->fkeys.UserKeyAttr[0] = 2;
     app->fkeys.ExecFuncKey(5, 0, 0);
     EXPECT_EQ(Sent(), DC2);
-    EXPECT_EQ(app->mem.BlockDataType, 1);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), 1);
 
     app->fkeys.PendingFuncKey = 1;  // a second key queued meanwhile
     app->mem.TextChunk = DC1;
@@ -62,15 +62,15 @@ TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
 
 TEST_F(DialogueTest, FormsReplyLeftWaitingGoesOutUnchanged)
 {
-    app->mem.BlockBuffer = "value" + CR;
-    app->mem.BlockDataType = 21;
+    app->host.Replies.SetReply("value" + CR);
+    app->host.Replies.Hold(21);
     Receive(DC1);
     EXPECT_EQ(Sent(), "value" + CR);
-    app->mem.BlockBuffer = "junk";
-    app->mem.BlockDataType = 99;  // an unknown kind sends nothing and empties the buffer
+    app->host.Replies.SetReply("junk");
+    app->host.Replies.Hold(99);  // an unknown kind sends nothing and empties the buffer
     Receive(DC1);
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(app->mem.BlockBuffer, "");
+    EXPECT_EQ(app->host.Replies.BlockBuffer(), "");
 }
 
 TEST_F(DialogueTest, BlockReadAtTheDC1SendsTheCursorLine)
@@ -81,7 +81,7 @@ TEST_F(DialogueTest, BlockReadAtTheDC1SendsTheCursorLine)
     EXPECT_EQ(Sent(), "");
     Receive(DC1);
     EXPECT_EQ(Sent(), "LINE ONE" + CR);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
 }
 
 } // namespace

@@ -41,7 +41,7 @@ protected:
         app->comm.RemoteMode = true;
         app->comm.connection.ConnectType = 1;
         app->settings.HostCharacterSet = "Latin1";
-        app->mem.DC1Received = true;
+        app->host.Replies.MarkHostReady();
         app->fkeys.InitFunctionKeys();
     }
 

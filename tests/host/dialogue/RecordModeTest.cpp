@@ -57,7 +57,7 @@ TEST_F(RecordModeTest, PrinterAndDiskCapturesWithoutDisplay)
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
     EXPECT_EQ(app->output.PrintRequests.back(), "record " + app->output.PrinterCapturePath());
     EXPECT_EQ(Sent(), "S" + CR);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()], "after");  // interpreted again after the record
 }
 

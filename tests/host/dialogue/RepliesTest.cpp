@@ -61,8 +61,8 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
                 // Block mode with page transfers ends replies with RS.
                 app->fkeys.XmitMode = block ? 4 : 0;
                 app->fkeys.StrapD = !block;
-                app->mem.DC1Received = true;
-                app->mem.BlockDataType = 0;
+                app->host.Replies.MarkHostReady();
+                app->host.Replies.Hold(0);
                 std::string reply = r.reply;
                 if (reply.empty())
                     reply = ESC + "\\?" + (block ? "8" : "0") + s.primaryHandshake + (block ? ":" : "8") + "000";
@@ -84,7 +84,7 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
                     EXPECT_EQ(Sent(), reply);
                     break;
                 }
-                EXPECT_EQ(app->mem.BlockDataType, 0);
+                EXPECT_EQ(app->host.Replies.BlockDataType(), 0);
                 Receive(DC1);  // nothing else waits
                 EXPECT_EQ(Sent(), "");
             }
@@ -95,17 +95,17 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
 TEST_F(DialogueTest, OwedDC2WaitsForTheHostsFirstDC1)
 {
     SetStraps(true, false);
-    app->mem.DC1Received = false;
+    app->host.Replies.MarkHostBusy();
     Receive(ESC + "*s^");
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(app->mem.BlockDataType, -6);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), -6);
     Receive(DC1 + "ab");
     EXPECT_EQ(Sent(), DC2);
-    EXPECT_EQ(app->mem.BlockDataType, 6);
-    EXPECT_FALSE(app->mem.DC1Received);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), 6);
+    EXPECT_FALSE(app->host.Replies.DC1Received());
     Receive(DC1);
     EXPECT_EQ(Sent(), "70092" + CR);
-    EXPECT_TRUE(app->mem.DC1Received);
+    EXPECT_TRUE(app->host.Replies.DC1Received());
 }
 
 TEST_F(DialogueTest, DeferredReplyReportsTheStateAtTheDC1AndOnlyTheLastRequestIsAnswered)

@@ -86,10 +86,10 @@ TEST_F(DialogueTest, ExecutionAndTheEnterKey)
     }
     Receive("HELLO");
     Sent();
-    app->render.InsertStatus.Visible = false;
+    app->keyboard.SetInsertMode(false);
     Receive(ESC + "&f-1E");  // the Enter key: the line from the start of input
     EXPECT_EQ(Sent(), "HELLO" + CR);
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
 TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)

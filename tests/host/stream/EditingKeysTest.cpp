@@ -23,19 +23,19 @@ TEST(InsertMode, ToggleSwapsTheCursorShapeAndTwoTogglesRestore)
         st.CursorShape = r.shape;
         st.SavedCursorShape = r.saved;
         t.app().keyboard.SetInsertStatus();
-        EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+        EXPECT_TRUE(t.app().keyboard.InsertMode());
         EXPECT_EQ(st.CursorShape, r.shapeAfter);
         EXPECT_EQ(st.SavedCursorShape, r.savedAfter);
         t.app().keyboard.SetInsertStatus();
-        EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+        EXPECT_FALSE(t.app().keyboard.InsertMode());
         EXPECT_EQ(st.SavedCursorShape, r.saved);
     }
     // The host's ESC Q and ESC R test the indicator before toggling.
     Term t;
     t.feed(E + "Q" + E + "Q");
-    EXPECT_TRUE(t.app().render.InsertStatus.Visible);
+    EXPECT_TRUE(t.app().keyboard.InsertMode());
     t.feed(E + "R" + E + "R");
-    EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+    EXPECT_FALSE(t.app().keyboard.InsertMode());
 }
 
 TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)

@@ -218,7 +218,7 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
     app.host.FilterTextChunk(other);
     EXPECT_EQ(other, "x<eot>y<dc2>z<esc>");
     EXPECT_EQ(app.mem.RecordText, "x\x04yz\x1b");  // DC2 is not recorded
-    EXPECT_TRUE(app.mem.DC1Received);               // DC2 ran the host-ready step
+    EXPECT_TRUE(app.host.Replies.DC1Received());               // DC2 ran the host-ready step
 }
 
 TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
@@ -266,7 +266,7 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
     EXPECT_EQ(t.link->sent, "RUN");
     EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
-    EXPECT_TRUE(app.mem.DC1Received);
+    EXPECT_TRUE(app.host.Replies.DC1Received());
     EXPECT_EQ(t.line(0), "ab");
 }
 
@@ -381,7 +381,7 @@ TEST(CursorSense, DeferredUntilTheHostsDc1WithoutStrapG)
     Term t;
     t.feed(E + "a");
     EXPECT_EQ(t.link->sent, "");
-    EXPECT_EQ(t.app().mem.BlockDataType, 4);
+    EXPECT_EQ(t.app().host.Replies.BlockDataType(), 4);
 }
 
 } // namespace

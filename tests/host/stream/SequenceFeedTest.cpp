@@ -73,7 +73,7 @@ std::vector<Case> Cases()
         {"delete, insert characters and insert mode", "abcdef" + E + "&a1C" + E + "P" + E + "QXY" + E + "R" + "z",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "aXYzdef");
-             EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+             EXPECT_FALSE(t.app().keyboard.InsertMode());
          }},
         {"clear line from the cursor", "abcdef" + E + "&a2C" + E + "K",
          [](Term& t) { EXPECT_EQ(t.line(0).find_last_not_of(' ') + 1, 2u); }},
@@ -111,7 +111,7 @@ std::vector<Case> Cases()
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ab");
              EXPECT_TRUE(t.link->sent.empty());  // the straps would send a reply at once
-             EXPECT_EQ(t.mem().BlockDataType, 0);
+             EXPECT_EQ(t.app().host.Replies.BlockDataType(), 0);
          },
          [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},
         {"control characters the terminal ignores are removed", std::string("a\x01\x02\x0b\x0c\x10\x1c") + "b\x07",

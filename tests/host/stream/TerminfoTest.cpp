@@ -75,7 +75,7 @@ TEST_F(Terminfo, InsertAndDeleteLinesAndCharacters)
     EXPECT_EQ(t.line(0), "ew");
     t.feed(cap("cup_0_0") + cap("smir") + "XY" + cap("rmir") + "Z");
     EXPECT_EQ(t.line(0), "XYZw");  // inserted before "ew"; Z overwrites once insert mode ends
-    EXPECT_FALSE(t.app().render.InsertStatus.Visible);
+    EXPECT_FALSE(t.app().keyboard.InsertMode());
 }
 
 TEST_F(Terminfo, EnhancementsStoreTheirCodes)

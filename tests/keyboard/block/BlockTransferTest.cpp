@@ -113,21 +113,21 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                         continue;
                     }
                     if (row.cls >= 4) {
-                        EXPECT_TRUE(app->render.KeyBoardStatus.Visible);  // Enter locks
+                        EXPECT_TRUE(app->keyboard.KeyboardLocked());  // Enter locks
                     }
                     if (want == '0') {
                         EXPECT_EQ(Sent(), payload);
-                        EXPECT_EQ(mem().BlockDataType, 0);
+                        EXPECT_EQ(app->host.Replies.BlockDataType(), 0);
                         Receive(DC1);
                         EXPECT_EQ(Sent(), "");
                     } else {
                         EXPECT_EQ(Sent(), want == '-' ? dc2 : "");
-                        EXPECT_GT(mem().BlockDataType, 0);
+                        EXPECT_GT(app->host.Replies.BlockDataType(), 0);
                         Receive(DC1);
                         EXPECT_EQ(Sent(), payload);
-                        EXPECT_EQ(mem().BlockDataType, 0);
+                        EXPECT_EQ(app->host.Replies.BlockDataType(), 0);
                     }
-                    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+                    EXPECT_FALSE(app->keyboard.KeyboardLocked());
                 }
             }
         }
@@ -139,10 +139,10 @@ TEST_F(BlockTest, OwedDC2WaitsForTheHostWhenItIsNotReady)
     SetStraps(true, false);
     SetBlock(true);
     Receive("LINE" + CR);
-    mem().DC1Received = false;
+    app->host.Replies.MarkHostBusy();
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "");
-    EXPECT_EQ(mem().BlockDataType, -18);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), -18);
     Receive(DC1);
     EXPECT_EQ(Sent(), DC2);  // only the DC2 at the first DC1
     Receive(DC1);
@@ -154,11 +154,11 @@ TEST_F(BlockTest, FormatAndBlockEnterSendsDC2EvenWhenTheHostIsNotReady)
     SetStraps(true, false);
     DrawForm();
     SetBlock(true);
-    mem().DC1Received = false;
+    app->host.Replies.MarkHostBusy();
     Sent();
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), DC2 + CR);
-    EXPECT_EQ(mem().BlockDataType, 20);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), 20);
     Receive(DC1);
     EXPECT_EQ(Sent(), "        " + CR);
 }
@@ -293,7 +293,7 @@ TEST_F(BlockTest, BlockReadInLineModifyHasNoPrefixAndRestoresTheCaption)
     EXPECT_EQ(fk().XmitMode, 0);
     EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
     EXPECT_EQ(mem().CurCol(), 0);  // a row with text and no terminator: home
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);  // the immediate reply unlocks
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());  // the immediate reply unlocks
 }
 
 TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
@@ -322,7 +322,7 @@ TEST_F(BlockTest, EnterInLocalModeSendsNothing)
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(mem().CurCol(), 0);
     EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_TRUE(app->render.KeyBoardStatus.Visible);
+    EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
 TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)

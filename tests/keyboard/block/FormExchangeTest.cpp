@@ -48,12 +48,12 @@ TEST(FormExchange, FieldsReachTheHostWithSeparatorsAndTerminator)
 
         t.press(k.key);
         EXPECT_EQ(t.sent(), DC2);  // the terminal asks; the data waits for the host
-        EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
+        EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
         t.link->sent.clear();
 
         t.feed(DC1);
         EXPECT_EQ(t.sent(), "Bob     " + US + "42 " + RS);
-        EXPECT_FALSE(t.app().render.KeyBoardStatus.Visible);
+        EXPECT_FALSE(t.app().keyboard.KeyboardLocked());
         EXPECT_EQ(t.mem().CurRow(), 0);  // the first field's row, at its left margin
         EXPECT_EQ(t.mem().CurCol(), 0);
     }

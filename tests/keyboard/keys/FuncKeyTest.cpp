@@ -19,7 +19,7 @@ struct FkTerm : KeyTerm {
     FkTerm()
     {
         auto& fk = app().fkeys;
-        app().mem.DC1Received = true;
+        app().host.Replies.MarkHostReady();
         fk.InitFunctionKeys();
         fk.CurFuncPath = 0;
         fk.SetFunctionKeys(0);
@@ -197,8 +197,8 @@ TEST(FuncKeys, KeysBySetAndState)
              t.app().keyboard.SetInsertStatus();
              t.feed("abc");
          }, [](FkTerm& t) { t.fk().ExecFuncKey(3, 11, 0); }, "abc\r", 0, [](FkTerm& t) {
-             EXPECT_FALSE(t.app().render.InsertStatus.Visible);
-             EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
+             EXPECT_FALSE(t.app().keyboard.InsertMode());
+             EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"index 12 and -1 do nothing", none, [](FkTerm& t) {
              t.fk().ExecFuncKey(0, 12, 0);
@@ -210,7 +210,7 @@ TEST(FuncKeys, KeysBySetAndState)
              EXPECT_EQ(t.fk().ButtonBevel[3], 2);
          }},
         {"on screen: f2 takes no release below its short area, locked keyboard rings elsewhere",
-         [](FkTerm& t) { t.app().render.KeyBoardStatus.Visible = true; }, [](FkTerm& t) {
+         [](FkTerm& t) { t.app().keyboard.SetKeyboardLocked(true); }, [](FkTerm& t) {
              t.click(1, 0, 301);  // f2 is silent
              t.click(0, 901, 10);  // f1 outside: bell at the press and at the release
          }, "", 2, [](FkTerm& t) { EXPECT_EQ(t.fk().CurFuncPath, 0); }},
@@ -228,7 +228,7 @@ TEST(FuncKeys, KeysBySetAndState)
              t.fk().ControlButton_MouseUp(6, 0, 10, 10);
          }, "", 0, [](FkTerm& t) { EXPECT_EQ(t.fk().ButtonBevel[6], 2); }},
         {"menu entries refuse on a locked keyboard", [](FkTerm& t) {
-             t.app().render.KeyBoardStatus.Visible = true;
+             t.app().keyboard.SetKeyboardLocked(true);
          }, [](FkTerm& t) { t.fk().ExecFuncKeyMenu(9); }, "", 0,
          [](FkTerm& t) { EXPECT_EQ(t.fk().CurFuncPath, 0); }},
         {"menu entry F10 runs the key", none, [](FkTerm& t) { t.fk().ExecFuncKeyMenu(9); }, "", 0,

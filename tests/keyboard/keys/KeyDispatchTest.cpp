@@ -84,7 +84,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"remapped Home ignores the keyboard lock",
          [&](KeyTerm& t) {
              remapHome(t);
-             t.app().render.KeyBoardStatus.Visible = true;
+             t.app().keyboard.SetKeyboardLocked(true);
          },
          {Key(mv::vk::Home)}, "WORD\r", "", 0, nullptr},
         {"remapped Home in local mode is shown",
@@ -94,13 +94,13 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          },
          {Key(mv::vk::Home)}, "", "WORD", 0, nullptr},
         {"locked keyboard: a character rings once and goes nowhere",
-         [](KeyTerm& t) { t.app().render.KeyBoardStatus.Visible = true; }, {Char('a'), Key(mv::vk::Up)}, "", "", 1,
+         [](KeyTerm& t) { t.app().keyboard.SetKeyboardLocked(true); }, {Char('a'), Key(mv::vk::Up)}, "", "", 1,
          nullptr},
         {"record mode: letters ring and are typed; Return sends CR and locks; then keys ring",
          [](KeyTerm& t) { t.app().output.RecordModeState = 1; }, {Char('x'), Return(), Char('y')}, "x\r", "", 4,
          [](KeyTerm& t) {
              EXPECT_EQ(t.app().output.RecordModeState, 2);
-             EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
+             EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"record mode with Enter as the main key: Return only rings",
          [](KeyTerm& t) {
@@ -115,7 +115,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.feed("abc");
          },
          {Return()}, "", "abc", 0, [](KeyTerm& t) {
-             EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
+             EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
              EXPECT_EQ(t.app().mem.CurCol(), 3);
          }},
         {"Smart Return in block mode with auto line feed types CR LF locally",
@@ -126,7 +126,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          },
          {Return()}, "", "", 0, [](KeyTerm& t) {
              EXPECT_EQ(t.app().mem.CurRow(), 1);
-             EXPECT_FALSE(t.app().render.KeyBoardStatus.Visible);
+             EXPECT_FALSE(t.app().keyboard.KeyboardLocked());
          }},
         {"keypad Enter as Tab: TAB typed; the main Enter stays Return",
          [](KeyTerm& t) { t.app().settings.NumpadEnterKey = 2; }, {KeypadEnter(), Return()}, "\t\r", "", 0, nullptr},
@@ -134,14 +134,14 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) {
              t.app().settings.NumpadEnterKey = 2;
              t.app().keyboard.StrapA = true;
-             t.app().mem.BlockBuffer = "waiting";
+             t.app().host.Replies.SetReply("waiting");
          },
-         {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.BlockBuffer, "waiting"); }},
+         {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().host.Replies.BlockBuffer(), "waiting"); }},
         {"keypad Enter as Enter runs the Enter function; without the setting it is Return",
          [](KeyTerm& t) { t.app().settings.NumpadEnterKey = 1; }, {KeypadEnter()}, "\r", "", 0,
-         [](KeyTerm& t) { EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible); }},
+         [](KeyTerm& t) { EXPECT_TRUE(t.app().keyboard.KeyboardLocked()); }},
         {"keypad Enter with the setting Return is an ordinary Return", none, {KeypadEnter()}, "\r", "", 0,
-         [](KeyTerm& t) { EXPECT_FALSE(t.app().render.KeyBoardStatus.Visible); }},
+         [](KeyTerm& t) { EXPECT_FALSE(t.app().keyboard.KeyboardLocked()); }},
         {"user key waiting for DC1: F3 locks and waits, F4 is eaten, F2 rings",
          [](KeyTerm& t) {
              t.app().fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
@@ -149,7 +149,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          },
          {F(3), F(4), F(2)}, "", "", 1, [](KeyTerm& t) {
              EXPECT_EQ(t.app().fkeys.PendingFuncKey, 2);
-             EXPECT_TRUE(t.app().render.KeyBoardStatus.Visible);
+             EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"F10 while key 10 of the system set is enabled runs it",
          [](KeyTerm& t) { t.app().fkeys.FuncKeyEnabled[0][9] = true; }, {F(10)}, "", "", 0,
@@ -187,7 +187,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              local(t);
          },
          {Key(mv::vk::Insert), Char('a')}, "", "abc", 0,
-         [](KeyTerm& t) { EXPECT_TRUE(t.app().render.InsertStatus.Visible); }},
+         [](KeyTerm& t) { EXPECT_TRUE(t.app().keyboard.InsertMode()); }},
         {"local mode with auto line feed: Return shows CR LF, nothing goes out",
          [](KeyTerm& t) {
              local(t);
@@ -235,7 +235,7 @@ TEST(KeyDispatch, SubsystemBreakAndLineDrawingTypeTheirCharacters)
     t.app().keyboard.SubsysBreak_Click();
     t.app().keyboard.LineDrawingOn_Click();
     EXPECT_EQ(t.sent(), "\x19\x0e");
-    t.app().render.KeyBoardStatus.Visible = true;
+    t.app().keyboard.SetKeyboardLocked(true);
     t.app().keyboard.SubsysBreak_Click();
     EXPECT_EQ(t.sent(), "\x19\x0e");
     EXPECT_EQ(t.bells(), 1);

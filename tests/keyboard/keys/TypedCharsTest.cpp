@@ -37,7 +37,7 @@ TEST(ModifyLine, ReturnSendsTheLineFromItsStartColumn)
         t.press(Return());
         EXPECT_EQ(t.sent(), r.sent);
         EXPECT_EQ(t.app().fkeys.XmitMode, r.modeAfter);
-        EXPECT_TRUE(t.app().mem.BlockBuffer.empty());
+        EXPECT_TRUE(t.app().host.Replies.BlockBuffer().empty());
     }
     // A second Return after line modify is an ordinary character.
     KeyTerm t;
@@ -56,11 +56,11 @@ TEST(ModifyLine, StrapGWithoutHSendsDC2AndTheLineAtTheHostsDC1)
     t.type("go");
     t.press(Return());
     EXPECT_EQ(t.sent(), "\x12");
-    EXPECT_EQ(t.app().mem.BlockDataType, 2);
-    EXPECT_EQ(t.app().mem.BlockBuffer, "go\r");
+    EXPECT_EQ(t.app().host.Replies.BlockDataType(), 2);
+    EXPECT_EQ(t.app().host.Replies.BlockBuffer(), "go\r");
     t.feed("\x11");
     EXPECT_EQ(t.sent(), "\x12go\r");
-    EXPECT_EQ(t.app().mem.BlockDataType, 0);
+    EXPECT_EQ(t.app().host.Replies.BlockDataType(), 0);
 }
 
 TEST(TypedCharacters, Roman8HostGetsTheConvertedCodeAndTheEchoShowsTheCharacter)

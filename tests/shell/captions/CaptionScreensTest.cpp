@@ -53,7 +53,7 @@ TEST(CaptionScreensChild, ShowsAndShootsEachWindow)
     ASSERT_NE(t, nullptr);
 
     // The insert indicator in the main window's status bar.
-    if (!app->render.InsertStatus.Visible) app->keyboard.SetInsertStatus();
+    if (!app->keyboard.InsertMode()) app->keyboard.SetInsertStatus();
     t->view()->SyncFromModel();
     const QLabel* indicator = nullptr;
     for (const QLabel* l : t->view()->findChildren<QLabel*>())

@@ -93,7 +93,7 @@ TEST(CaptionsFit, InsertIndicatorShowsItsWholeCaption)
     LoadedTerminal w;
     ASSERT_TRUE(w.loaded && w.t);
     mv::App& app = *w.app;
-    if (!app.render.InsertStatus.Visible) app.keyboard.SetInsertStatus();
+    if (!app.keyboard.InsertMode()) app.keyboard.SetInsertStatus();
     // Main windows wide enough for "insert" and for "ins".
     for (int width : {1000, 800, 530}) {
         SCOPED_TRACE(width);

@@ -66,7 +66,7 @@ TEST(StartUp, WithoutCommandLine)
     fs::create_directories(app.home() + "/temp");
     mvtest::WriteFileBytes(app.home() + "/temp/mvdebug.txt", "old trace");
     mvtest::WriteFileBytes(app.home() + "/temp/response.txt", "old reply");
-    app->mem.DC1Received = false;
+    app->host.Replies.MarkHostBusy();
 
     ASSERT_EQ(shell.StartUp(""), StartUpResult::Continue);
     for (const char* sub : {"fonts", "temp", "config", "cache"})
@@ -75,7 +75,7 @@ TEST(StartUp, WithoutCommandLine)
         EXPECT_TRUE(fs::exists(app.home() + "/fonts/" + font)) << font;
     EXPECT_FALSE(fs::exists(app.home() + "/temp/mvdebug.txt"));
     EXPECT_FALSE(fs::exists(app.home() + "/temp/response.txt"));
-    EXPECT_TRUE(app->mem.DC1Received);
+    EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(shell.PictureInterval.interval(), 4000);
     EXPECT_FALSE(shell.PictureInterval.isActive()) << "the window enables it at the end";
     EXPECT_EQ(shell.PXTempFileNumber, 18);

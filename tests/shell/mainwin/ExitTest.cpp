@@ -155,15 +155,15 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 {
     app->host.XoffSent = true;
-    app->mem.DC1Received = false;
-    app->mem.BlockBuffer = "reply";
+    app->host.Replies.MarkHostBusy();
+    app->host.Replies.SetReply("reply");
     app->host.ReceiveBuffer = "pending";
     app->host.EscSeqBuffer = "\x1b&a1";
     app->host.InEscSequence = true;
     app->host.EscBytesPending = 3;
     app->fkeys.PendingFuncKey = 4;
     app->fkeys.UserKeyAwaitingHost = true;
-    app->render.KeyBoardStatus.Visible = true;
+    app->keyboard.SetKeyboardLocked(true);
     app->render.TermVScroll.Enabled = false;
     app->fkeys.DisplayFunctions = true;
 
@@ -171,15 +171,15 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 
     EXPECT_EQ(link->sent, "\x11");
     EXPECT_FALSE(app->host.XoffSent);
-    EXPECT_TRUE(app->mem.DC1Received);
-    EXPECT_EQ(app->mem.BlockBuffer, "");
+    EXPECT_TRUE(app->host.Replies.DC1Received());
+    EXPECT_EQ(app->host.Replies.BlockBuffer(), "");
     EXPECT_TRUE(app->host.ReceiveBuffer.empty());
     EXPECT_EQ(app->host.EscSeqBuffer, "");
     EXPECT_FALSE(app->host.InEscSequence);
     EXPECT_EQ(app->host.EscBytesPending, 0);
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
-    EXPECT_FALSE(app->render.KeyBoardStatus.Visible);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->render.TermVScroll.Enabled);
     EXPECT_FALSE(app->fkeys.DisplayFunctions);
 }
@@ -199,11 +199,11 @@ TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
         {"insert on, shapes out of step: each swaps", true, 2, 1, 1, 2},
     };
     for (const Case& c : cases) {
-        app->render.InsertStatus.Visible = c.insert;
+        app->keyboard.SetInsertMode(c.insert);
         app->settings.CursorShape = c.shape;
         app->settings.SavedCursorShape = c.saved;
         app->shell.ResetSoft_Click();
-        EXPECT_FALSE(app->render.InsertStatus.Visible) << c.what;
+        EXPECT_FALSE(app->keyboard.InsertMode()) << c.what;
         EXPECT_EQ(app->settings.CursorShape, c.shapeAfter) << c.what;
         EXPECT_EQ(app->settings.SavedCursorShape, c.savedAfter) << c.what;
     }

@@ -1,0 +1,109 @@
+// The terminal side of the reply gate: its transmit path, the event run
+// after the handshake's DC2, the table of reply kinds built at the host's DC1
+// and the host-ready step (keyboard unlock, a function key held back for the
+// host).
+
+#include "host/HostStream.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cstdlib>
+
+namespace mv {
+
+namespace {
+std::string ThreeDigits(int n)
+{
+    std::string s = "00" + std::to_string(std::abs(n));
+    return s.substr(s.size() - 3);
+}
+} // namespace
+
+HostStream::HostStream(App& app) : HostDialogue(app), replyPort_(app)
+{
+    Replies.Attach(replyPort_);
+    // Display memory meets the host's DC1 inside text insertion and hands it here.
+    app.mem.SetHostDC1Handler([this] { return Replies.OnDC1(); });
+}
+
+void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)
+{
+    app_.comm.xmitchar(bytes, autoLF);
+}
+
+void HostStream::TerminalReplyPort::LetEventsRun()
+{
+    app_.platform.ProcessEvents();
+}
+
+ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& gate)
+{
+    FunctionKeys& fk = app_.fkeys;
+    Comm& comm = app_.comm;
+    HostStream& host = app_.host;
+    const DisplayMemory& m = app_.mem;
+
+    ReplyGate::Built built;
+    const bool block = (fk.XmitMode & 4) != 0;
+    const char terminator = (block && !fk.StrapD) ? ctl::RS : ctl::CR;
+    switch (kind) {
+    case 1:
+        if (!fk.PendingEchoText.empty() && comm.LocalEchoRule())
+            host.ReceiveBuffer += fk.PendingEchoText + ctl::DC1;
+        fk.PendingEchoText.clear();
+        built.runHeldKey = false;
+        break;
+    case 2:
+        if (comm.LocalEchoRule())
+            host.ReceiveBuffer += gate.BlockBuffer();
+        break;
+    case 3:
+        fk.ExecEscd();
+        built.autoLF = !(fk.XmitMode != 0 && !fk.StrapD);
+        break;
+    case 4:
+        gate.SetReply(fk.BuildAbsAddr() + terminator);
+        break;
+    case 5:
+        gate.SetReply(std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(m.CurRow()) + "Y" +
+                      terminator);
+        break;
+    case 6: gate.SetReply(host.BuildTerminalStatus(-1, 0)); break;
+    case 7: gate.SetReply(host.BuildTerminalStatus(0, 0)); break;
+    case 8: gate.SetReply(host.BuildTerminalStatus(1, 0)); break;
+    case 9: gate.SetReply(host.BuildTerminalStatus(2, 0)); break;
+    case 10: gate.SetReply(host.BuildTerminalStatus(3, 0)); break;
+    case 11: gate.SetReply(host.BuildTerminalStatus(4, 0)); break;
+    case 12: gate.SetReply(host.BuildTerminalStatus(5, 0)); break;
+    case 13: gate.SetReply(host.BuildTerminalStatus(6, 4)); break;
+    case 14: gate.SetReply(host.BuildTerminalStatus(6, 6)); break;
+    case 15: gate.SetReply(host.BuildTerminalStatus(7, 0)); break;
+    case 16: gate.SetReply(host.BuildTerminalStatus(8, 0)); break;
+    case 17: fk.BuildBlockEnter2(); break;
+    case 18: fk.BuildBlockEnter3(); built.autoLF = false; break;
+    case 19: fk.BuildBlockEnter4(); built.autoLF = false; break;
+    case 20: fk.BuildBlockEnter1(); built.autoLF = false; break;
+    case 21: break;  // a forms reply: goes out as it waits
+    default: gate.ClearReply(); break;
+    }
+    return built;
+}
+
+void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
+{
+    FunctionKeys& fk = app_.fkeys;
+    // The keyboard unlocks, except in record mode.
+    if (app_.output.RecordModeState == 0)
+        app_.keyboard.SetKeyboardLocked(false);
+    // A function key that waited for the host runs now.
+    if (runHeldKey) {
+        fk.UserKeyAwaitingHost = false;
+        if (fk.PendingFuncKey != -1) {
+            const int key = fk.PendingFuncKey;
+            fk.PendingFuncKey = -1;
+            fk.ExecFuncKey(fk.CurFuncPath, key, 0);
+        }
+    }
+}
+
+} // namespace mv
