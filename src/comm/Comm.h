@@ -130,7 +130,8 @@ public:
     void Telnet1_Wont(int OptionCode);
     void Telnet1_SubOption(const std::string& SubOption);
 
-    // Writes a notice into the terminal's display at the cursor.
+    // Writes a notice into the terminal's display at the cursor: appended to
+    // the host input as local text and shown by the receive poll.
     void Notice(const std::string& text);
     // Sets the menu entries: Disconnect while a link is open or opening.
     void SetLinkMenus(bool linkUp);

@@ -46,13 +46,13 @@ bool DisplayMemory::ProcessDC1()
     switch (BlockDataType) {
     case 1:
         if (!fk.PendingEchoText.empty() && comm.LocalEchoRule())
-            host.ReceiveBuffer += fk.PendingEchoText + ctl::DC1;
+            host.input.AppendLocal(fk.PendingEchoText + ctl::DC1);
         fk.PendingEchoText.clear();
         runKey = false;
         break;
     case 2:
         if (comm.LocalEchoRule())
-            host.ReceiveBuffer += BlockBuffer;
+            host.input.AppendLocal(BlockBuffer);
         break;
     case 3:
         fk.ExecEscd();

@@ -64,7 +64,7 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
         host().InEscSequence = false;
         host().EscSeqBuffer.clear();
         host().EscBytesPending = 0;
-        return host().ReceiveBuffer.empty() ? DownloadOutcome::RestartPass : DownloadOutcome::Continue;
+        return host().input.ReceiveBuffer.empty() ? DownloadOutcome::RestartPass : DownloadOutcome::Continue;
     };
 
     // Text after five seconds of silence belongs to the terminal again: the
@@ -74,11 +74,11 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
         return settle();
     }
     // New bytes since the last pass renew the time limit.
-    if (host().ReceiveBuffer.size() != FormHeldBack_)
+    if (host().input.ReceiveBuffer.size() != FormHeldBack_)
         FormDownloadStart = now;
     FormHeldBack_ = 0;
 
-    const std::string_view waiting = host().ReceiveBuffer.view();
+    const std::string_view waiting = host().input.ReceiveBuffer.view();
     const std::size_t esc = waiting.find(ctl::ESC);
     if (esc == std::string_view::npos) {
         if (tooLarge(waiting.size())) {
@@ -86,7 +86,7 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
             return settle();
         }
         write(waiting);
-        host().ReceiveBuffer.clear();
+        host().input.ReceiveBuffer.clear();
         return settle();
     }
     const std::string_view marker = waiting.substr(esc, kEndMarker.size());
@@ -98,8 +98,8 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
         // The start of an end marker whose rest has not arrived: write the
         // text before it and hold the marker back for the next reception.
         write(waiting.substr(0, esc));
-        host().ReceiveBuffer.consume(esc);
-        FormHeldBack_ = host().ReceiveBuffer.size();
+        host().input.ReceiveBuffer.consume(esc);
+        FormHeldBack_ = host().input.ReceiveBuffer.size();
         return DownloadOutcome::EndPoll;
     }
     if (marker == kEndMarker) {
@@ -108,7 +108,7 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
             shell.CloseFileNumber(shell.PXTempFileNumber);
             PXLogOpen = false;
         }
-        host().ReceiveBuffer.consume(esc + kEndMarker.size());
+        host().input.ReceiveBuffer.consume(esc + kEndMarker.size());
         host().EscSeqBuffer.clear();
         FormDownloadStart = 0;
         FormFileDownload = false;
@@ -120,7 +120,7 @@ HostDialogue::DownloadOutcome HostDialogue::CaptureFormDownload()
     // A foreign escape sequence: the download is abandoned; the text before
     // the ESC goes with the deleted file, the sequence is interpreted.
     AbandonFormDownload();
-    host().ReceiveBuffer.consume(esc);
+    host().input.ReceiveBuffer.consume(esc);
     return settle();
 }
 

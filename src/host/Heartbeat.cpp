@@ -46,7 +46,7 @@ void HostStream::CurBlinkTimer_Timer()
             render.BlinkPhase = !render.BlinkPhase;
             if (++render.BlinkCycle > 3) render.BlinkCycle = 1;
             // While text waits, the receive poll does the repainting.
-            if (ReceiveBuffer.empty()) render.DisplayTermScreen();
+            if (input.empty()) render.DisplayTermScreen();
         } catch (...) {
         }
         BlinkTickCount = 0;

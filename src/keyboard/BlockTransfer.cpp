@@ -83,7 +83,7 @@ void FunctionKeys::BuildBlockEnter4()
         m.SetCurCol(start);
     }
     app_.comm.xmitchar(m.BlockBuffer, true);
-    if (app_.comm.LocalEchoRule()) app_.host.ReceiveBuffer += m.BlockBuffer;
+    if (app_.comm.LocalEchoRule()) app_.host.input.AppendLocal(m.BlockBuffer);
     m.BlockBuffer.clear();
     app_.platform.ProcessEvents();
 }

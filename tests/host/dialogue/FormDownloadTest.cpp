@@ -26,7 +26,7 @@ TEST_F(FormDownloadTest, WholeDownloadInOneReception)
     EXPECT_EQ(FormFile(), kForm);
     EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);  // the forms copy file too
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
-    EXPECT_EQ(app->host.ReceiveBuffer.str(), "after");  // left for the forms window
+    EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the forms window
     EXPECT_EQ(ShownLine(), "");
 }
 
@@ -154,7 +154,7 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
     auto& host = app->host;
     Receive(ESC + "%k0F" + "/A" + ESC);
     EXPECT_TRUE(host.FormFileDownload);
-    EXPECT_EQ(host.ReceiveBuffer.str(), ESC);
+    EXPECT_EQ(host.input.Waiting().str(), ESC);
     host.FormDownloadStart -= 5.0;
     app->host.PollingCommBuffer();  // nothing new: the held ESC is given up
     EXPECT_FALSE(host.FormFileDownload);
@@ -165,12 +165,12 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
 TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
-    app->host.ReceiveBuffer.clear();
+    app->host.input.Discard();
     Receive(ESC + "%kX" + "rest");
     EXPECT_TRUE(app->host.LocalFormMode);
     EXPECT_EQ(app->forms.PlexaShowCount, 2);
     EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);
-    EXPECT_EQ(app->host.ReceiveBuffer.str(), "rest");  // left for the forms window
+    EXPECT_EQ(app->host.input.Waiting().str(), "rest");  // left for the forms window
 
     // Any escape sequence but the end marker abandons a running download,
     // the cached-form request included.

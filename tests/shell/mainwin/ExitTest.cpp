@@ -1,4 +1,5 @@
 // Exit, unload and the soft reset, headless.
+#include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -154,10 +155,10 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
 TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 {
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     app->mem.DC1Received = false;
     app->mem.BlockBuffer = "reply";
-    app->host.ReceiveBuffer = "pending";
+    mv::RawInput(app->host.input).SetWaiting("pending");
     app->host.EscSeqBuffer = "\x1b&a1";
     app->host.InEscSequence = true;
     app->host.EscBytesPending = 3;
@@ -170,10 +171,10 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->shell.ResetSoft_Click();
 
     EXPECT_EQ(link->sent, "\x11");
-    EXPECT_FALSE(app->host.XoffSent);
+    EXPECT_FALSE(app->host.input.XoffSent());
     EXPECT_TRUE(app->mem.DC1Received);
     EXPECT_EQ(app->mem.BlockBuffer, "");
-    EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app->host.input.Waiting().empty());
     EXPECT_EQ(app->host.EscSeqBuffer, "");
     EXPECT_FALSE(app->host.InEscSequence);
     EXPECT_EQ(app->host.EscBytesPending, 0);

@@ -266,7 +266,7 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
                          const std::string& line) override
         {
             a.platform.errorWindows.push_back({caption, message, line});
-            a.host.ReceiveBuffer.append("tick text");
+            a.host.input.AppendLocal("tick text");
             a.shell.HeartbeatTick();
             ticks.push_back(a.host.TickCount);
         }
