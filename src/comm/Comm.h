@@ -97,7 +97,11 @@ public:
     std::shared_ptr<SshUi> sshUi;
 
     // ---- Receiving -------------------------------------------------------------
-    std::string NetInBuf;          // network input waiting for the receive poll
+    // Network input waiting for the receive poll. Shared with the host
+    // stream: the links and the connection code here append to it and empty
+    // it on a new connection; the host input takes it whole into the receive
+    // queue (HostInput::Pull), and the poll empties it in local mode.
+    std::string NetInBuf;
     // The data event of a network link: appends the received bytes; above
     // the receive cap the link is asked to stop reading.
     void ReceiveFromLink(std::string_view bytes);

@@ -2,6 +2,7 @@
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
 #include "host/EscSequence.h"
+#include "host/FormCapture.h"
 #include "host/HostDialogue.h"
 #include "host/HostInput.h"
 #include "host/ReceiveQueue.h"
@@ -20,8 +21,6 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults();
-    // No form download runs and its copy file is not written.
-    void ResetFormDownload();
     // The part of the terminal configuration the host may take and restore
     // (ESC &f ... B) that this subsystem owns.
     struct TermConfig {
@@ -32,7 +31,7 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
-    explicit HostStream(App& app) : HostDialogue(app) {}
+    explicit HostStream(App& app) : HostDialogue(app), download(app) {}
 
     // ---- Receive poll ------------------------------------------------------
     // The single interpreter of host data and local text. A call that arrives
@@ -43,7 +42,10 @@ public:
     // The receive queue and its writers' operations (HostInput.h): keys,
     // paste, echo and notices append with input.AppendLocal.
     HostInput input;
-    bool ExitPoll = false;        // per call: the forms window was shown, end the poll
+    // The form download and the forms link (FormCapture.h). A forms window
+    // it asks for is shown when the poll has returned.
+    FormCapture download;
+    bool ExitPoll = false;        // per call: the forms window is to be shown, end the poll
     bool PollRunning = false;     // a poll is running (the single-entry guard)
 
     // The queue is not refilled from the link above this many waiting bytes,

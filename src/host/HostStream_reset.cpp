@@ -39,13 +39,6 @@ void HostStream::LoadDefaults()
     EscBytesPending = 0;
 }
 
-void HostStream::ResetFormDownload()
-{
-    FormFileDownload = false;
-    PXLogOpen = false;
-    FormDownloadStart = 0;
-}
-
 HostStream::TermConfig HostStream::TakeTermConfig() const
 {
     return {BellEnabled, StrapB, StrapC, EscLogStrap};

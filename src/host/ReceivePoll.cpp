@@ -50,14 +50,19 @@ void HostStream::PollingCommBuffer()
     // inside a wait) returns at once; the running poll keeps passing until
     // ReceiveBuffer is empty, so it takes the caller's text too.
     if (PollRunning) return;
-    PollRunning = true;
-    ExitPoll = false;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{PollRunning};
-    while (PollPass()) {
+    {
+        PollRunning = true;
+        ExitPoll = false;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{PollRunning};
+        while (PollPass()) {
+        }
     }
+    // A finished download or ESC %kX asked for the forms window: it takes
+    // over once the poll has returned.
+    if (download.TakeShowRequest()) app_.forms.PlexaShow();
 }
 
 inline bool HostStream::FlowControlEnabled() const
@@ -127,13 +132,23 @@ bool HostStream::PollPass()
     bool quiet = false;
 
     // 6. Form download capture.
-    if (FormFileDownload) {
-        switch (CaptureFormDownload()) {
-        case DownloadOutcome::EndPoll: return false;
-        case DownloadOutcome::RestartPass: return true;
-        case DownloadOutcome::Continue: break;
+    if (download.Active()) {
+        switch (download.Capture(input.ReceiveBuffer, FormCapture::TerminalRules)) {
+        case FormCapture::Step::Finished:
+            // The forms window takes over the link and the text after the marker.
+            EscSeqBuffer.clear();
+            download.RequestShow();
+            return false;
+        case FormCapture::Step::HeldBack:
+            return false;
+        case FormCapture::Step::Settled:
+            InEscSequence = false;
+            EscSeqBuffer.clear();
+            EscBytesPending = 0;
+            break;
         }
-        if (input.ReceiveBuffer.empty()) return true;
+        // All waiting text was taken: the pass starts again at its input step.
+        if (input.empty()) return true;
     }
 
 items:
@@ -255,7 +270,7 @@ endOfPass:
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
-        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
+        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
         if (comm.RemoteMode && input.BackPressureMayResume()) ApplyBackPressure();

@@ -46,7 +46,7 @@ TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
 {
     for (int road = 0; road < 2; ++road) {
         Running x;
-        x.app->host.HostFormsAppActive = true;
+        x.app->host.download.SetHostFormsAppActive(true);
         int cancel = 0;
         if (road == 0) x.app->shell.ExitTerminal_Click();
         else x.app->shell.Form_Unload(cancel);

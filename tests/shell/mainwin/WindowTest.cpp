@@ -39,14 +39,14 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_GE(app->shell.ActivationCount, 1);
 
     fs::remove(settings);
-    app->host.HostFormsAppActive = true;
+    app->host.download.SetHostFormsAppActive(true);
     EXPECT_FALSE(t->close());
     EXPECT_TRUE(t->isVisible());
     EXPECT_EQ(app->platform.messages.size(), 1u);
     EXPECT_EQ(exitStatus, -1);
     EXPECT_FALSE(fs::exists(settings));
 
-    app->host.HostFormsAppActive = false;
+    app->host.download.SetHostFormsAppActive(false);
     EXPECT_TRUE(t->close());
     EXPECT_EQ(exitStatus, 0);
     EXPECT_TRUE(fs::exists(settings));
