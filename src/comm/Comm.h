@@ -97,7 +97,11 @@ public:
     std::shared_ptr<SshUi> sshUi;
 
     // ---- Receiving -------------------------------------------------------------
-    std::string NetInBuf;          // network input waiting for the receive poll
+    // Network input waiting for the receive poll. Shared with the host
+    // stream: the links and the connection code here append to it and empty
+    // it on a new connection; the host input takes it whole into the receive
+    // queue (HostInput::Pull), and the poll empties it in local mode.
+    std::string NetInBuf;
     // The data event of a network link: appends the received bytes; above
     // the receive cap the link is asked to stop reading.
     void ReceiveFromLink(std::string_view bytes);
@@ -130,7 +134,8 @@ public:
     void Telnet1_Wont(int OptionCode);
     void Telnet1_SubOption(const std::string& SubOption);
 
-    // Writes a notice into the terminal's display at the cursor.
+    // Writes a notice into the terminal's display at the cursor: appended to
+    // the host input as local text and shown by the receive poll.
     void Notice(const std::string& text);
     // Sets the menu entries: Disconnect while a link is open or opening.
     void SetLinkMenus(bool linkUp);

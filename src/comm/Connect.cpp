@@ -122,9 +122,10 @@ std::string Comm::DialCommand(const std::string& scriptAddr, const std::string& 
 
 void Comm::Notice(const std::string& text)
 {
-    app_.mem.TextChunk += text;
-    app_.mem.UpdateTextBuf();
-    app_.render.DisplayTermScreen();
+    // Local text: it follows whatever waits and is shown by the poll, at
+    // once when none runs (a running poll takes it on its next pass).
+    app_.host.input.AppendLocal(text);
+    app_.host.PollingCommBuffer();
 }
 
 void Comm::FocusTerminalWindow()

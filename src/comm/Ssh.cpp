@@ -122,12 +122,6 @@ void DropSshLink(App& app)
     ssh->deleteLater();
 }
 
-void WriteDisplayNotice(App& app, const std::string& text)
-{
-    app.mem.TextChunk = text;
-    app.mem.UpdateTextBuf();
-}
-
 } // namespace
 
 // ---- Entry points ------------------------------------------------------------
@@ -195,7 +189,7 @@ void ConnectSSH(App& app)
     t.user = comm.connection.SSHUser;
 
     if (comm.connection.NetworkType == 2)
-        app.host.ReceiveBuffer += std::string("SSH1 is obsolete and not supported: connecting with SSH2.") + kCrLf;
+        app.host.input.AppendLocal(std::string("SSH1 is obsolete and not supported: connecting with SSH2.") + kCrLf);
 
     auto link = std::make_unique<SshLink>(app, t);
     SshLink* raw = link.get();
@@ -212,7 +206,7 @@ bool DisconnectSSH(App& app)
 {
     if (!SSHSocketOpen(app)) return false;
     DropSshLink(app);
-    WriteDisplayNotice(app, kDisconnectedNotice);
+    app.comm.Notice(kDisconnectedNotice);
     return true;
 }
 
@@ -229,7 +223,7 @@ void SshHeartbeat(App& app)
     DropSshLink(app);
     // After whatever the channel delivered last, on a line of its own.
     const std::string notice = std::string(kCrLf) + "<SSH connection closed>" + kCrLf;
-    if (app.comm.NetInBuf.empty()) app.host.ReceiveBuffer += notice;
+    if (app.comm.NetInBuf.empty()) app.host.input.AppendLocal(notice);
     else app.comm.NetInBuf += notice;
     app.comm.ShowConnectEntry(true);
 }
@@ -244,7 +238,7 @@ SshLink::~SshLink()
     Close();
 }
 
-void SshLink::Notice(const std::string& text) { app_.host.ReceiveBuffer += Redact(text); }
+void SshLink::Notice(const std::string& text) { app_.host.input.AppendLocal(Redact(text)); }
 
 std::string SshLink::Redact(std::string text) const
 {
@@ -773,7 +767,7 @@ void SshLink::Fail(int code)
     // follow the link's notices still waiting.
     DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.ReceiveBuffer += kDisconnectedNotice + text;
+    app.host.input.AppendLocal(kDisconnectedNotice + text);
 }
 
 std::optional<bool> SshLink::AuthSettled(int rc)
@@ -808,7 +802,7 @@ void SshLink::FailTunnel()
     stage_ = Stage::Closed;
     DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.ReceiveBuffer += kDisconnectedNotice + text;
+    app.host.input.AppendLocal(kDisconnectedNotice + text);
 }
 
 void SshLink::FailConnect(const std::string& why)
@@ -818,7 +812,7 @@ void SshLink::FailConnect(const std::string& why)
     stage_ = Stage::Closed;
     DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.ReceiveBuffer += text;
+    app.host.input.AppendLocal(text);
 }
 
 } // namespace mv

@@ -49,10 +49,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     };
 
     // A serial host held back by our DC3 is released before anything else goes.
-    if (serial && app_.host.XoffSent) {
-        sendChunk(std::string(1, ctl::DC1));
-        app_.host.XoffSent = false;
-    }
+    if (serial && app_.host.input.TakeXoff()) sendChunk(std::string(1, ctl::DC1));
 
     XmitString = Text;
     if (ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8")

@@ -427,7 +427,7 @@ void Rendering::DrawPieceText()
 
 void Rendering::CursorStep()
 {
-    if (!app_.host.ReceiveBuffer.empty() && app_.keyboard.DisplayRunning) return;
+    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning) return;
     const FormsInline& f = app_.formsInline;
     if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;

@@ -63,7 +63,7 @@ void Edit::PasteTick(double now)
         }
         comm.xmitchar(line, true);
         if (comm.LocalEchoRule())
-            app_.host.ReceiveBuffer += app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(line) : line;
+            app_.host.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;
     }
     if (pasteText_.empty()) PasteFinish();

@@ -11,7 +11,7 @@ namespace mv {
 void Forms::PlexaShow()
 {
     ++PlexaShowCount;
-    app_.shell.CloseFileNumber(HostStream::FormFileNumber);
+    app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
 }
 
 } // namespace mv

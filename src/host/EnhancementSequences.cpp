@@ -42,7 +42,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                        EscTraceFileNumber);
-            if (ReceiveBuffer.empty()) {
+            if (input.empty()) {
                 m.ScreenChanged = true;
                 app_.render.DisplayTermScreen();
             }

@@ -56,7 +56,7 @@ int HostStream::TakeThroughTerminator()
 {
     const std::size_t have = EscSeqBuffer.size();
     const std::size_t allowance = have < MaxEscSequenceLength ? MaxEscSequenceLength - have : 0;
-    std::string_view v = ReceiveBuffer.view();
+    std::string_view v = input.ReceiveBuffer.view();
     std::size_t p = FindTerminator(v, 0, allowance);
     if (p != std::string_view::npos) {
         EscSeqBuffer.append(v.data(), p + 1);
@@ -87,14 +87,14 @@ void HostStream::EscCollector()
     if (EscBytesPending > 0) {
         // A counted wait: a lone ESC, ESC ), or a payload after the terminator.
         const std::size_t n = static_cast<std::size_t>(EscBytesPending);
-        const std::size_t L = ReceiveBuffer.size();
+        const std::size_t L = input.ReceiveBuffer.size();
         if (n <= L) {
-            EscSeqBuffer.append(ReceiveBuffer.data(), n);
+            EscSeqBuffer.append(input.ReceiveBuffer.data(), n);
             ConsumeFront(n);
             EscBytesPending = 0;
             InEscSequence = false;
         } else {
-            EscSeqBuffer.append(ReceiveBuffer.data(), L);
+            EscSeqBuffer.append(input.ReceiveBuffer.data(), L);
             ConsumeFront(L);
             EscBytesPending = static_cast<int>(n - L);
             if (EscSeqBuffer.size() > MaxEscSequenceLength + MaxEscPayloadLength) DropSequence();
@@ -224,7 +224,7 @@ EscResult HostStream::EscKeyRemap(const EscSequence& seq)
 
 bool HostStream::RunWholeSequenceInPlace()
 {
-    const std::string_view v = ReceiveBuffer.view();
+    const std::string_view v = input.ReceiveBuffer.view();
     if (v.size() < 4) return false;
     const EscRoute& route = RouteOf(v[1], v[2]);
     if (!route.run || route.call != EscCall::Borrow) return false;
@@ -234,7 +234,7 @@ bool HostStream::RunWholeSequenceInPlace()
     // is collected; it lets no events run, so the bytes stay where they are.
     const std::size_t length = escSeq_.ParseThroughTerminator(v, MaxEscSequenceLength);
     if (length == 0) return false;
-    ReceiveBuffer.consume(length);
+    input.ReceiveBuffer.consume(length);
     EscSeqBuffer.clear();
     EscBytesPending = 0;
     InEscSequence = false;
@@ -260,7 +260,7 @@ void HostStream::EscDispatch()
         std::size_t p = FindTerminator(EscSeqBuffer, 2, EscSeqBuffer.size());
         int i;
         if (p == std::string::npos) {
-            if (ReceiveBuffer.empty()) {
+            if (input.ReceiveBuffer.empty()) {
                 InEscSequence = true;
                 if (EscSeqBuffer.size() > MaxEscSequenceLength) DropSequence();
                 return;

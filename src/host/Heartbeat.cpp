@@ -20,7 +20,7 @@ void HostStream::CurBlinkTimer_Timer()
     if (app_.forms.PlexaWindowActive) return;
 
     // A host forms application ends with the link it ran over.
-    if (!app_.comm.LinkOpen()) HostFormsAppActive = false;
+    if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);
 
     // The window's upkeep: key-row colours and the font size follow the system.
     app_.shell.HeartbeatSystemColors();
@@ -46,7 +46,7 @@ void HostStream::CurBlinkTimer_Timer()
             render.BlinkPhase = !render.BlinkPhase;
             if (++render.BlinkCycle > 3) render.BlinkCycle = 1;
             // While text waits, the receive poll does the repainting.
-            if (ReceiveBuffer.empty()) render.DisplayTermScreen();
+            if (input.empty()) render.DisplayTermScreen();
         } catch (...) {
         }
         BlinkTickCount = 0;

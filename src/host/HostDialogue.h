@@ -1,14 +1,14 @@
 #pragma once
-// The host dialogue: the command-line script runner, the form-download
-// capture, the function-key definition, configuration, own-sequence,
-// status-reply and device-control handlers. The host stream (HostStream.h)
+// The host dialogue: the command-line script runner, the function-key
+// definition, configuration, own-sequence, status-reply and device-control
+// handlers. The host stream (HostStream.h)
 // is built on it: the receive poll and the escape dispatcher call these
 // operations, and these reach the rest of the host stream through app.host.
 //
 // Every parameterised handler gets the sequence as the collector parsed it
 // (EscSequence.h) and answers an EscResult. The bodies live in Script.cpp,
-// FormDownload.cpp, UserKeyDefinitions.cpp, Config.cpp, OwnSequences.cpp,
-// Replies.cpp and DeviceControl.cpp.
+// UserKeyDefinitions.cpp, Config.cpp, OwnSequences.cpp, Replies.cpp and
+// DeviceControl.cpp.
 
 #include "host/EscSequence.h"
 
@@ -51,43 +51,6 @@ public:
     // goes to Argument.
     std::string ReadScriptCommand(std::string& Argument);
 
-    // ---- Form download capture ---------------------------------------------
-    // What the capture decided for the current pass of the poll.
-    enum class DownloadOutcome {
-        EndPoll,      // the poll ends now (download finished, forms window shown, ...)
-        RestartPass,  // all waiting text was consumed: start the pass again at its input step
-        Continue,     // go on with the text left in ReceiveBuffer
-    };
-    // A form download (ESC %kF ... ESC %kC) is being captured into the cache file.
-    bool FormFileDownload = false;
-    // Runs while FormFileDownload is set, between the ENQ answer and the escape hand-off.
-    DownloadOutcome CaptureFormDownload();
-    // The download's file cache/form.txt (file 5) and the forms link state.
-    static constexpr int FormFileNumber = 5;
-    // Text older than this since the download's last received byte abandons it.
-    static constexpr double FormDownloadTimeout = 5.0;
-    double FormDownloadStart = 0;     // monotonic time of the download's start, then of its last received byte
-    bool PXLogOpen = false;           // the forms copy file receives the downloaded text too
-    bool LocalFormMode = false;       // the forms window shows the cached form without a download
-    bool HostFormsAppActive = false;  // a host forms application runs (the program refuses to exit)
-    // The hard reset forgets a running host forms application.
-    void ForgetHostFormsApp() { HostFormsAppActive = false; }
-    std::string FormFilePath() const;
-    // Opens the form file for a download (ESC %kF); starts the capture on success.
-    void OpenFormFile();
-    // Ends a download: closes and deletes the form file.
-    void AbandonFormDownload();
-    // Ends a download that grew past MaxFormDownloadBytes: as above, the copy
-    // file back to its size before the download, and the error reported.
-    void AbandonOversizeFormDownload();
-    // Bytes of a partial end marker held back in ReceiveBuffer at the last pass.
-    std::size_t FormHeldBack_ = 0;
-    // A form larger than this is abandoned: the download is reported and
-    // what it wrote is deleted.
-    static constexpr std::uint64_t MaxFormDownloadBytes = 16u * 1024u * 1024u;
-    std::uint64_t FormDownloadBytes_ = 0;  // written to the form file by this download
-    std::uint64_t PXCopyStartSize_ = 0;    // the copy file's size when this download began
-
     // ---- ESC &f: user-key definition, execution, configuration save/restore --
     // Reads EscSeqBuffer in place (payload follows the terminator); ends B D E K L.
     EscResult EscDefineUserKey(const EscSequence& seq);
@@ -117,7 +80,7 @@ public:
     void SwitchEscTrace();
 
     // ---- The program's own ESC % sequences -------------------------------------
-    // ESC %k: forms-window link. Sets ExitPoll when it has shown the forms window.
+    // ESC %k: forms-window link. Sets ExitPoll when it asks for the forms window.
     EscResult EscFormsLink(const EscSequence& seq);
     EscResult EscColorScheme(const EscSequence& seq);  // ESC %x
     EscResult EscNetworkType(const EscSequence& seq);  // ESC %c

@@ -2,7 +2,9 @@
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
 #include "host/EscSequence.h"
+#include "host/FormCapture.h"
 #include "host/HostDialogue.h"
+#include "host/HostInput.h"
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
 
@@ -20,8 +22,6 @@ public:
     void ResetWorkingState();
     // The load's defaults of this subsystem's own state.
     void LoadDefaults();
-    // No form download runs and its copy file is not written.
-    void ResetFormDownload();
     // The part of the terminal configuration the host may take and restore
     // (ESC &f ... B) that this subsystem owns.
     struct TermConfig {
@@ -43,21 +43,24 @@ public:
     // ---- Receive poll ------------------------------------------------------
     // The single interpreter of host data and local text. A call that arrives
     // while a poll runs returns at once; the running poll takes what the
-    // caller appended to ReceiveBuffer.
+    // caller appended to the host input.
     void PollingCommBuffer();
 
-    ReceiveQueue ReceiveBuffer;   // text waiting for the interpreter
-    bool XoffSent = false;        // the poll sent DC3 and has not yet sent DC1
-    bool ExitPoll = false;        // per call: the forms window was shown, end the poll
+    // The receive queue and its writers' operations (HostInput.h): keys,
+    // paste, echo and notices append with input.AppendLocal.
+    HostInput input;
+    // The form download and the forms link (FormCapture.h). A forms window
+    // it asks for is shown when the poll has returned.
+    FormCapture download;
+    bool ExitPoll = false;        // per call: the forms window is to be shown, end the poll
     bool PollRunning = false;     // a poll is running (the single-entry guard)
 
-    // ReceiveBuffer is not refilled from the link above this many waiting
-    // bytes, and the link is asked to stop reading (back-pressure).
-    static constexpr std::size_t ReceiveBufferCap = 1 << 20;
-    // Pauses the link's reading while more than the cap waits (here and in
-    // the network input), resumes it below half of it. The poll calls it on
-    // every pass and the network links after every delivery, so the waiting
-    // amount stays bounded whether or not a poll runs.
+    // The queue is not refilled from the link above this many waiting bytes,
+    // and the link is asked to stop reading (back-pressure).
+    static constexpr std::size_t ReceiveBufferCap = HostInput::Cap;
+    // The host input's back-pressure on the current link, counting the
+    // network input not yet taken. The poll calls it on every pass and the
+    // network links after every delivery.
     void ApplyBackPressure();
 
     // ---- Escape-sequence collector (shared with the dispatcher) ------------
@@ -148,13 +151,9 @@ private:
     void PutBack(const std::string& s);
     bool PollPass();               // one pass; false ends the poll
     void SendFlowControl();
-    // SendFlowControl has nothing to do at the waiting amount of now.
-    bool FlowControlQuiet() const;
-    // The waiting amount has fallen far enough for a paused link to read again.
-    bool BackPressureMayResume() const;
-    // AnswerEnq has no waiting text to search.
-    bool EnqQuiet() const;
-    bool linkPaused_ = false;      // the last back-pressure call paused the link
+    // The current link's flow control applies (serial: the handshake
+    // strap; network: remote flow control).
+    bool FlowControlEnabled() const;
     void AnswerEnq();              // the pass's ENQ answer
 
     // The reply gate's way to the terminal (ReplyPort.cpp).

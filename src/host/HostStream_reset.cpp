@@ -9,7 +9,7 @@ namespace mv {
 void HostStream::ResetWorkingState()
 {
     BlinkTickCount = 0;
-    XoffSent = false;
+    input.ForgetXoff();
     ChunkEndedInEsc = false;
     EscSeqBuffer.clear();
     InEscSequence = false;
@@ -24,11 +24,8 @@ void HostStream::ResetWorkingState()
 void HostStream::SoftReset()
 {
     // Nothing received waits; a host held by our DC3 is released.
-    ReceiveBuffer.clear();
-    if (XoffSent) {
-        app_.comm.xmitchar(std::string(1, ctl::DC1), false);
-        XoffSent = false;
-    }
+    input.Discard();
+    if (input.TakeXoff()) app_.comm.xmitchar(std::string(1, ctl::DC1), false);
     EscSeqBuffer.clear();
     InEscSequence = false;
     EscBytesPending = 0;
@@ -36,17 +33,10 @@ void HostStream::SoftReset()
 
 void HostStream::LoadDefaults()
 {
-    ReceiveBuffer.clear();
+    input.Discard();
     EscSeqBuffer.clear();
     InEscSequence = false;
     EscBytesPending = 0;
-}
-
-void HostStream::ResetFormDownload()
-{
-    FormFileDownload = false;
-    PXLogOpen = false;
-    FormDownloadStart = 0;
 }
 
 HostStream::TermConfig HostStream::TakeTermConfig() const

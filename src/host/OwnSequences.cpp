@@ -18,101 +18,26 @@ namespace {
 // ESC %k0F / 1F: the forms copy file before the download starts.
 void PrepareCopyFile(App& app, long long n)
 {
-    Shell& shell = app.shell;
-    HostStream& host = app.host;
+    FormCapture& download = app.host.download;
     if (n == 0 || n == 1)
-        shell.MakeProgramFolders();  // the temp folder of the copy file
+        app.shell.MakeProgramFolders();  // the temp folder of the copy file
     if (n == 0) {
-        if (shell.PXTempFileNumber == 0) {
-            shell.PXTempFileNumber = shell.MakeTempFileName("px", shell.PXTempFileName);
-            host.PXLogOpen = false;
-        } else {
-            shell.CloseFileNumber(shell.PXTempFileNumber);
-            host.PXLogOpen = false;
-            std::error_code ec;
-            std::filesystem::remove(shell.PXTempFileName, ec);
-        }
-        host.OpenFormFile();
+        if (!download.HasCopyFile())
+            download.MakeCopyFile();
+        else
+            download.DeleteCopyFile();
+        download.Open();
         app.formsInline.InitPlexaObjects();
     } else if (n == 1) {
-        if (shell.PXTempFileNumber == 0) {
-            shell.PXTempFileNumber = shell.MakeTempFileName("px", shell.PXTempFileName);
-            host.PXLogOpen = false;
+        if (!download.HasCopyFile()) {
+            download.MakeCopyFile();
             app.formsInline.InitPlexaObjects();
         }
-        host.OpenFormFile();
+        download.Open();
     }
-}
-
-// ESC %kX: the forms window shows the form of the cache.
-void ShowCachedForm(App& app)
-{
-    Shell& shell = app.shell;
-    HostStream& host = app.host;
-    host.FormDownloadStart = 0;
-    host.FormFileDownload = false;
-    const std::string form = host.FormFilePath();
-    if (shell.FileOpenError(form) == 0 && !shell.PXTempFileName.empty()) {
-        if (host.PXLogOpen) {
-            shell.CloseFileNumber(shell.PXTempFileNumber);
-            host.PXLogOpen = false;
-        }
-        std::error_code ec;
-        std::filesystem::copy_file(form, shell.PXTempFileName,
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
-    host.LocalFormMode = true;
-    app.forms.PlexaShow();
-    host.ExitPoll = true;
 }
 
 } // namespace
-
-std::string HostDialogue::FormFilePath() const
-{
-    return app_.shell.ProgramPath("cache/form.txt");
-}
-
-void HostDialogue::OpenFormFile()
-{
-    Shell& shell = app_.shell;
-    const std::string path = FormFilePath();
-    if (shell.FileOpenError(path) != 0)
-        shell.MakeProgramFolders();  // the cache folder, when it is missing
-    int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
-    if (err == 55) {
-        // Still open from an earlier download: one more try after 0.1 s.
-        shell.MVPause(0.1);
-        err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
-        if (err == 55) {
-            FormFileDownload = false;
-            FormDownloadStart = 0;
-            return;
-        }
-    }
-    if (err != 0) {
-        shell.ReportError("PollingCommBuffer(ExecPlexa)", err, path);
-        FormFileDownload = false;
-        FormDownloadStart = 0;
-        return;
-    }
-    if (PXLogOpen) {
-        shell.CloseFileNumber(shell.PXTempFileNumber);
-        PXLogOpen = false;
-    }
-    if (shell.PXTempFileNumber != 0)
-        PXLogOpen = shell.OpenFileNumber(shell.PXTempFileNumber, shell.PXTempFileName, FileMode::Append, 0600) == 0;
-    FormDownloadBytes_ = 0;
-    PXCopyStartSize_ = 0;
-    if (PXLogOpen) {
-        std::error_code ec;
-        const auto size = std::filesystem::file_size(shell.PXTempFileName, ec);
-        if (!ec)
-            PXCopyStartSize_ = size;
-    }
-    FormFileDownload = true;
-    FormDownloadStart = app_.platform.MonotonicSeconds();
-}
 
 EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
 {
@@ -132,18 +57,19 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
             number.clear();
             break;
         case 'E': {
-            HostFormsAppActive = false;
+            host().download.SetHostFormsAppActive(false);
             int cancel = 0;
             app_.shell.Form_Unload(cancel);
             break;
         }
         case 'U':
             if (n == 0 || n == 1)
-                HostFormsAppActive = n == 1;
+                host().download.SetHostFormsAppActive(n == 1);
             number.clear();
             break;
         case 'X':
-            ShowCachedForm(app_);
+            host().download.ShowCachedForm();
+            host().ExitPoll = true;
             break;
         case 'R':
             if (app_.formsInline.InTerminalFormsMode)

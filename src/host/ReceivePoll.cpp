@@ -22,9 +22,6 @@ void CopyBytes(std::string& dst, const char* src, std::size_t n)
     dst.append(src, n);
 }
 
-// Receive flow-control thresholds: DC1 below, DC3 above.
-constexpr std::size_t kResumeBelow = 10000;
-constexpr std::size_t kStopAbove = 50000;
 inline bool IsRoman8(const std::string& charset) { return !charset.empty() && charset[0] == 'R' && charset == "Roman8"; }
 // Line-end repaints are skipped while this much network input waits.
 constexpr std::size_t kRepaintBacklog = 10000;
@@ -33,13 +30,13 @@ constexpr double kRepaintInterval = 0.08;
 
 void HostStream::ConsumeFront(std::size_t n)
 {
-    ReceiveBuffer.consume(n);
+    input.ReceiveBuffer.consume(n);
 }
 
 void HostStream::PutBack(const std::string& s)
 {
     if (s.empty()) return;
-    ReceiveBuffer.prepend(s);
+    input.ReceiveBuffer.prepend(s);
 }
 
 bool HostStream::Holding() const
@@ -53,54 +50,46 @@ void HostStream::PollingCommBuffer()
     // inside a wait) returns at once; the running poll keeps passing until
     // ReceiveBuffer is empty, so it takes the caller's text too.
     if (PollRunning) return;
-    PollRunning = true;
-    ExitPoll = false;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{PollRunning};
-    while (PollPass()) {
+    {
+        PollRunning = true;
+        ExitPoll = false;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{PollRunning};
+        while (PollPass()) {
+        }
     }
+    // A finished download or ESC %kX asked for the forms window: it takes
+    // over once the poll has returned.
+    if (download.TakeShowRequest()) app_.forms.PlexaShow();
 }
 
-inline bool HostStream::FlowControlQuiet() const
+inline bool HostStream::FlowControlEnabled() const
 {
-    const Comm& comm = app_.comm;
     // A serial link uses the poll's own Xon/Xoff, a network link the
     // remote flow control.
-    const bool serial = comm.connection.ConnectType == 0;
-    if (serial ? HandShakeMode == 0 : !comm.RemoteFlowControl) return true;
-    const std::size_t count = ReceiveBuffer.size();
-    return XoffSent ? count >= kResumeBelow : count <= kStopAbove;
+    const Comm& comm = app_.comm;
+    return comm.connection.ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl;
 }
 
 void HostStream::SendFlowControl()
 {
-    if (FlowControlQuiet()) return;
-    Comm& comm = app_.comm;
-    const std::size_t count = ReceiveBuffer.size();
     // One DC3 when the backlog rises above the upper mark, one DC1 when it
     // falls below the lower one: a host that reads its input as data (a
     // network link) would otherwise find it full of DC3 and stop reading.
-    if (count < kResumeBelow && XoffSent) {
-        comm.xmitchar(std::string(1, ctl::DC1), false);
-        XoffSent = false;
-    } else if (count > kStopAbove && !XoffSent) {
-        comm.xmitchar(std::string(1, ctl::DC3), false);
-        XoffSent = true;
-    }
+    const char c = input.FlowControlDue(FlowControlEnabled());
+    if (c == 0) return;
+    app_.comm.xmitchar(std::string(1, c), false);
+    input.FlowControlSent(c);
 }
 
-inline bool HostStream::EnqQuiet() const
+namespace {
+void TraceReceived(void* app, const std::string& piece)
 {
-    // Text already searched holds no ENQ: only what arrived since is read.
-    return !app_.comm.connection.RespondToEnqFlag || ReceiveBuffer.scanned() >= ReceiveBuffer.size();
+    static_cast<App*>(app)->output.TraceLogLine("Received:", piece);
 }
-
-inline bool HostStream::BackPressureMayResume() const
-{
-    return linkPaused_ && ReceiveBuffer.size() < ReceiveBufferCap / 2;
-}
+} // namespace
 
 bool HostStream::PollPass()
 {
@@ -114,20 +103,7 @@ bool HostStream::PollPass()
         comm.NetInBuf.clear();
         ApplyBackPressure();
     } else {
-        if (ReceiveBuffer.size() < ReceiveBufferCap) {
-            const bool trace = app_.output.TraceMode;
-            if (serialLink) {
-                std::string in = comm.link->ReadInput();
-                if (!in.empty()) {
-                    if (trace) app_.output.TraceLogLine("Received:", in);
-                    ReceiveBuffer.append(in);
-                }
-            }
-            if (!comm.NetInBuf.empty()) {
-                if (trace) app_.output.TraceLogLine("Received:", comm.NetInBuf);
-                ReceiveBuffer.appendTaking(comm.NetInBuf);
-            }
-        }
+        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
         ApplyBackPressure();
         // 2. Script turn.
         RunScriptTurn();
@@ -137,8 +113,8 @@ bool HostStream::PollPass()
     // A backlog taken whole (a form download swallows everything waiting)
     // empties the queue without passing the lower mark item by item: a host
     // stopped by our DC3 is released here, or it would wait for good.
-    if (ReceiveBuffer.empty()) {
-        if (XoffSent && app_.keyboard.DisplayRunning) SendFlowControl();
+    if (input.ReceiveBuffer.empty()) {
+        if (input.XoffSent() && app_.keyboard.DisplayRunning) SendFlowControl();
         return false;
     }
     if (!app_.keyboard.DisplayRunning) return false;
@@ -162,13 +138,23 @@ bool HostStream::PollPass()
     bool quiet = false;
 
     // 6. Form download capture.
-    if (FormFileDownload) {
-        switch (CaptureFormDownload()) {
-        case DownloadOutcome::EndPoll: return false;
-        case DownloadOutcome::RestartPass: return true;
-        case DownloadOutcome::Continue: break;
+    if (download.Active()) {
+        switch (download.Capture(input.ReceiveBuffer, FormCapture::TerminalRules)) {
+        case FormCapture::Step::Finished:
+            // The forms window takes over the link and the text after the marker.
+            EscSeqBuffer.clear();
+            download.RequestShow();
+            return false;
+        case FormCapture::Step::HeldBack:
+            return false;
+        case FormCapture::Step::Settled:
+            InEscSequence = false;
+            EscSeqBuffer.clear();
+            EscBytesPending = 0;
+            break;
         }
-        if (ReceiveBuffer.empty()) return true;
+        // All waiting text was taken: the pass starts again at its input step.
+        if (input.empty()) return true;
     }
 
 items:
@@ -181,13 +167,13 @@ items:
         EscBytesPending = 0;
         escIsText = true;
     } else if (InEscSequence) {
-        if (!ReceiveBuffer.empty()) EscCollector();
+        if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return false;
         goto endOfPass;
     } else if (app_.output.RecordModeState != 0) {
         escIsText = true;
-    } else if (ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
-        if (ReceiveBuffer.size() == 1) {
+    } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
+        if (input.ReceiveBuffer.size() == 1) {
             EscSeqBuffer.assign(1, ctl::ESC);
             ConsumeFront(1);
             InEscSequence = true;
@@ -197,13 +183,13 @@ items:
             // once; the collector then finds its end where the search below
             // stopped (within the same length cap).
             std::size_t take = 2;
-            const unsigned char c2 = ReceiveBuffer[1];
+            const unsigned char c2 = input.ReceiveBuffer[1];
             if (c2 == '&' || c2 == '*' || c2 == '%') {
                 if (RunWholeSequenceInPlace()) goto quietItemDone;
-                const std::size_t k = FindTerminator(ReceiveBuffer.view(), 2, MaxEscSequenceLength);
+                const std::size_t k = FindTerminator(input.ReceiveBuffer.view(), 2, MaxEscSequenceLength);
                 if (k != std::string_view::npos) take = k + 1;
             }
-            CopyBytes(EscSeqBuffer, ReceiveBuffer.data(), take);
+            CopyBytes(EscSeqBuffer, input.ReceiveBuffer.data(), take);
             ConsumeFront(take);
             EscCollector();
             if (ExitPoll) return false;
@@ -216,7 +202,7 @@ items:
     {
         // One scan for the first CR or ESC: it never reads past the piece it
         // takes, so a long burst costs linear time.
-        std::string_view v = ReceiveBuffer.view();
+        std::string_view v = input.ReceiveBuffer.view();
         const char* base = v.data();
         const std::size_t size = v.size();
         std::size_t p = 0;
@@ -279,12 +265,13 @@ quietItemDone:
     // The item let no events run: input, script, hold, download and link are
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
-    if (quiet && !ReceiveBuffer.empty() && !ExitPoll && !BackPressureMayResume() && FlowControlQuiet() && EnqQuiet())
+    if (quiet && !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
+        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection.RespondToEnqFlag))
         goto items;
 
 endOfPass:
     // 10. The waiting text is used up: show the result.
-    if (ReceiveBuffer.empty()) {
+    if (input.ReceiveBuffer.empty()) {
         if (!app_.edit.CutInProgress) app_.render.DisplayTermScreen();
         return true;
     }
@@ -292,10 +279,10 @@ endOfPass:
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
-        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !FormFileDownload) {
+        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
-        if (comm.RemoteMode && BackPressureMayResume()) ApplyBackPressure();
+        if (comm.RemoteMode && input.BackPressureMayResume()) ApplyBackPressure();
         SendFlowControl();
         AnswerEnq();
         quiet = true;
@@ -304,34 +291,15 @@ endOfPass:
     return true;
 }
 
-// Back-pressure: above the cap the link stops reading, so the host's own flow
-// control holds its data back; below half of it reading resumes.
 void HostStream::ApplyBackPressure()
 {
     Comm& comm = app_.comm;
-    if (!comm.link) return;
-    const std::size_t waiting = ReceiveBuffer.size() + comm.NetInBuf.size();
-    if (waiting > ReceiveBufferCap) {
-        comm.link->SetReceivePaused(true);
-        linkPaused_ = true;
-    } else if (waiting < ReceiveBufferCap / 2) {
-        comm.link->SetReceivePaused(false);
-        linkPaused_ = false;
-    }
+    input.ApplyBackPressure(comm.link.get(), comm.NetInBuf.size());
 }
 
 void HostStream::AnswerEnq()
 {
-    if (EnqQuiet()) return;
-    Comm& comm = app_.comm;
-    const std::size_t p = ReceiveBuffer.find(ctl::ENQ, ReceiveBuffer.scanned());
-    if (p != std::string_view::npos) {
-        ReceiveBuffer.erase(p);
-        ReceiveBuffer.setScanned(p);
-        comm.xmitchar(std::string(1, ctl::ACK), false);
-    } else {
-        ReceiveBuffer.setScanned(ReceiveBuffer.size());
-    }
+    if (input.TakeEnq(app_.comm.connection.RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
 }
 
 } // namespace mv

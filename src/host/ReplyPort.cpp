@@ -19,7 +19,7 @@ std::string ThreeDigits(int n)
 }
 } // namespace
 
-HostStream::HostStream(App& app) : HostDialogue(app), replyPort_(app)
+HostStream::HostStream(App& app) : HostDialogue(app), download(app), replyPort_(app)
 {
     Replies.Attach(replyPort_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
@@ -49,13 +49,13 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
     switch (kind) {
     case 1:
         if (!fk.PendingEchoText.empty() && comm.LocalEchoRule())
-            host.ReceiveBuffer += fk.PendingEchoText + ctl::DC1;
+            host.input.AppendLocal(fk.PendingEchoText + ctl::DC1);
         fk.PendingEchoText.clear();
         built.runHeldKey = false;
         break;
     case 2:
         if (comm.LocalEchoRule())
-            host.ReceiveBuffer += gate.BlockBuffer();
+            host.input.AppendLocal(gate.BlockBuffer());
         break;
     case 3:
         fk.ExecEscd();

@@ -148,7 +148,7 @@ std::size_t HostDialogue::FindScriptWaitText(const std::string& text)
     // length. Text searched before is passed over, but for the last
     // text.size() - 1 bytes before what is new, where the pattern may begin;
     // text given back at the front since the last search is searched too.
-    const ReceiveQueue& received = host().ReceiveBuffer;
+    const ReceiveQueue& received = host().input.ReceiveBuffer;
     const std::string_view waiting = received.view();
     const std::size_t overlap = text.empty() ? 0 : text.size() - 1;
     std::size_t newFrom = 0;       // where the text after the last search begins
@@ -221,7 +221,7 @@ bool HostDialogue::ExecScriptCommand()
         return true;
     }
     if (command == "WAIT") {
-        const ReceiveQueue& received = host().ReceiveBuffer;
+        const ReceiveQueue& received = host().input.ReceiveBuffer;
         if (received.empty())
             return false;
         const std::size_t at = FindScriptWaitText(argument);
@@ -251,12 +251,12 @@ bool HostDialogue::ExecScriptCommand()
             trace("Script LOCL:", argument);
         if (!waited(0.1))
             return false;
-        host().ReceiveBuffer += argument;
+        host().input.AppendLocal(argument);
         return true;
     }
     if (command == "XMIT") {
         if (!ScriptWaitStarted) {
-            if (!host().ReceiveBuffer.empty())
+            if (!host().input.ReceiveBuffer.empty())
                 return false;
             trace("Script XMIT:", argument);
         }
@@ -265,12 +265,12 @@ bool HostDialogue::ExecScriptCommand()
         const std::string line = argument + ctl::CR;
         app_.comm.xmitchar(line, true);
         if (app_.comm.LocalEchoRule())
-            host().ReceiveBuffer += line;
+            host().input.AppendLocal(line);
         shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddr);
         return true;
     }
     if (command == "EXIT") {
-        if (!host().ReceiveBuffer.empty())
+        if (!host().input.ReceiveBuffer.empty())
             return false;
         trace("Script EXIT:", argument);
         shell.CloseFileNumber(Shell::ScriptFileNumber);

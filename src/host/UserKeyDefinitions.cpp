@@ -103,7 +103,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         int key = static_cast<int>(n) - 1;
         if (n < 1 || n > 8)
             key = 0;
-        ReceiveQueue& received = host().ReceiveBuffer;
+        ReceiveQueue& received = host().input.ReceiveBuffer;
         const std::uint64_t front = received.frontNumber();
         const int depth = front > 0 ? HostKeyRunDepth(front - 1) : 1;
         if (depth > FunctionKeys::MaxUserKeyDepth) {

@@ -87,7 +87,7 @@ void FunctionKeys::BuildBlockEnter4()
     }
     const std::string line = gate.BlockBuffer();
     gate.SendNow(true);
-    if (app_.comm.LocalEchoRule()) app_.host.ReceiveBuffer += line;
+    if (app_.comm.LocalEchoRule()) app_.host.input.AppendLocal(line);
     app_.platform.ProcessEvents();
 }
 

@@ -233,7 +233,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     auto chr = [](int code) { return std::string(1, static_cast<char>(code)); };
     const std::string lineEnd = comm.AutoLF ? "\r\n" : "\r";
     auto show = [&](const std::string& s) {
-        h.ReceiveBuffer += s;
+        h.input.AppendLocal(s);
         h.PollingCommBuffer();
     };
 
@@ -242,7 +242,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
         if (!comm.RemoteMode || (mode & 7)) {
             show(chr(conv(k)));
         } else if (echo) {
-            h.ReceiveBuffer += chr(conv(k));
+            h.input.AppendLocal(chr(conv(k)));
             if (ExtendCharState == 3) h.PollingCommBuffer();
         }
         return k;
@@ -280,7 +280,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     if (V >= 0) {
         if (K != LastKeyAscii) {
             if (ruleM) {
-                h.ReceiveBuffer += chr(conv(V)) + chr(conv(K));
+                h.input.AppendLocal(chr(conv(V)) + chr(conv(K)));
                 EndExtendEntry();
                 h.PollingCommBuffer();
             } else {

@@ -116,14 +116,14 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
                 comm.xmitchar(one, true);
                 comm.ConvertOnTransmit = true;
                 if (comm.LocalEchoRule()) {
-                    host.ReceiveBuffer += one;
+                    host.input.AppendLocal(one);
                     if (c == ctl::CR && comm.AutoLF)
-                        host.ReceiveBuffer += ctl::LF;
+                        host.input.AppendLocal(ctl::LF);
                 }
             } else {
-                host.ReceiveBuffer += one;
+                host.input.AppendLocal(one);
                 if (c == ctl::CR && comm.AutoLF)
-                    host.ReceiveBuffer += ctl::LF;
+                    host.input.AppendLocal(ctl::LF);
             }
             host.PollingCommBuffer();
         }
@@ -135,7 +135,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (c == ctl::CR && comm.AutoLF)
                 text += ctl::LF;
         }
-        host.ReceiveBuffer += text;
+        host.input.AppendLocal(text);
         host.PollingCommBuffer();
     } else if (FuncKeyAttribute == 2 && comm.RemoteMode) {
         UserKeyRunning = true;
@@ -156,7 +156,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             gate.SendNow(true);
             comm.ConvertOnTransmit = true;
             if (comm.LocalEchoRule()) {
-                host.ReceiveBuffer += FuncKeyCmd + ctl::CR + ctl::DC1;
+                host.input.AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
                 host.PollingCommBuffer();
             }
         } else if (gate.BlockDataType() < 0) {

@@ -69,9 +69,9 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (comm.AutoLF && s.back() == ctl::CR) shown += ctl::LF;
         if (comm.RemoteMode) {
             comm.xmitchar(s, true);
-            if (comm.LocalEchoRule()) h.ReceiveBuffer += shown;
+            if (comm.LocalEchoRule()) h.input.AppendLocal(shown);
         } else {
-            h.ReceiveBuffer += shown;
+            h.input.AppendLocal(shown);
         }
         h.PollingCommBuffer();
         KeyCode = 0;

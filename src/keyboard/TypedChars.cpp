@@ -29,8 +29,8 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     // Shown locally: the character, or the line end for CR under auto line feed.
     auto showTyped = [&]() {
         echoConvert(KeyAscii);
-        if (KeyAscii == 13 && comm.AutoLF) h.ReceiveBuffer += "\r\n";
-        else h.ReceiveBuffer += Chr(KeyAscii);
+        if (KeyAscii == 13 && comm.AutoLF) h.input.AppendLocal("\r\n");
+        else h.input.AppendLocal(Chr(KeyAscii));
         h.PollingCommBuffer();
     };
 
@@ -64,7 +64,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     if (comm.RemoteMode) {
         if (ExtendCharState == 0) {
             echoConvert(KeyAscii);
-            h.ReceiveBuffer += Chr(KeyAscii);
+            h.input.AppendLocal(Chr(KeyAscii));
             h.PollingCommBuffer();
         } else {
             ExtendCharStep(KeyAscii);

@@ -92,17 +92,17 @@ void Keyboard::XmitFunction(const std::string& OrigBuffer)
     bool appended = false;
     if (comm.RemoteMode) {
         if (mode & (4 | 1 | 2)) {
-            app_.host.ReceiveBuffer += OrigBuffer;
+            app_.host.input.AppendLocal(OrigBuffer);
             appended = true;
         } else {
             comm.xmitchar(OrigBuffer, true);
             if (comm.LocalEchoRule()) {
-                app_.host.ReceiveBuffer += OrigBuffer;
+                app_.host.input.AppendLocal(OrigBuffer);
                 appended = true;
             }
         }
     } else {
-        app_.host.ReceiveBuffer += OrigBuffer;
+        app_.host.input.AppendLocal(OrigBuffer);
         appended = true;
     }
     if (appended) app_.host.PollingCommBuffer();

@@ -81,7 +81,7 @@ void Output::TurnOffRecordMode()
     app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode");
     const std::string reply = std::string("S") + '\r';
     if (app_.comm.LocalEchoRule())
-        app_.host.ReceiveBuffer += reply;
+        app_.host.input.AppendLocal(reply);
     app_.comm.xmitchar(reply, false);
     RecordTerminator = 0;
     RecordModeState = 0;

@@ -25,7 +25,7 @@ const char* const kImproperExitWarning =
 
 void Shell::ExitTerminal_Click()
 {
-    if (app_.host.HostFormsAppActive) {
+    if (app_.host.download.HostFormsAppActive()) {
         // The unload step refuses with its warning.
         Window().UnloadWindow();
         return;
@@ -48,7 +48,7 @@ void Shell::UnloadMainWindow()
 void Shell::Form_Unload(int& Cancel)
 {
     if (MainUnloadStarted) return;  // the settings are saved once
-    if (app_.host.HostFormsAppActive) {
+    if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
         app_.platform.messageBox("Improper Exit Warning", kImproperExitWarning);
         return;
@@ -83,7 +83,7 @@ void Shell::Form_Unload(int& Cancel)
 
 void Shell::ResetHard_Click()
 {
-    app_.host.ForgetHostFormsApp();
+    app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
     if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
     HardResetInProgress = true;

@@ -98,10 +98,6 @@ public:
     int ScriptFormsMode = 0;
     static constexpr int ScriptFileNumber = 11;
 
-    // The forms scratch file: name and reserved number (prefix "px").
-    std::string PXTempFileName;
-    int PXTempFileNumber = 0;
-
     // ---- The two windows (shell/WindowPorts.h) -----------------------------
     // The windowed program installs its windows; without them the recording
     // twins stand in.

@@ -233,7 +233,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     step([&] { SetControlConstants(); });
     step([&] { RegMVFontsStep(); });
     // Step 13 (centring the splash window) is the window's.
-    step([&] { PXTempFileNumber = MakeTempFileName("px", PXTempFileName); });
+    step([&] { app_.host.download.MakeCopyFile(); });
 
     // Step 15: the command-line script.
     bool dropped = false;
@@ -305,8 +305,8 @@ void Shell::ShutDown()
     ReleaseFontsStep();
     // A form download still running at the end is incomplete: it does not
     // stay in the cache as the form to show.
-    if (app_.host.FormFileDownload)
-        app_.host.AbandonFormDownload();
+    if (app_.host.download.Active())
+        app_.host.download.Abandon();
     CloseAllFiles();
     DeleteTempFiles();
     // A script still running leaves its work copy behind; the next start

@@ -143,7 +143,7 @@ TEST(TabPanel, TabAndTextFollowTheAppliedValues)
     // The Tab key goes to the next stop, text starts at the left margin.
     t.app().keyboard.KeyPressed(kbtest::Tab());
     t.app().keyboard.KeyReleased(kbtest::Tab());
-    t.app().host.ReceiveBuffer += "X\r\nY";
+    t.app().host.input.AppendLocal("X\r\nY");
     t.app().host.PollingCommBuffer();
     EXPECT_EQ(t.row(0).find('X'), 9u);
     EXPECT_EQ(t.row(1).find('Y'), 4u);

@@ -32,7 +32,7 @@ TEST(XvfbClipboardChild, Window)
     ASSERT_NE(t, nullptr);
     app->settings.HostCharacterSet = "Latin1";
     app->comm.RemoteMode = false;
-    app->host.ReceiveBuffer += "copy this text\r\nsecond line";
+    app->host.input.AppendLocal("copy this text\r\nsecond line");
     app->host.PollingCommBuffer();
     t->activateWindow();
     QWidget* picture = t->view()->TerminalWindow();

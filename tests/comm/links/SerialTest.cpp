@@ -1,6 +1,7 @@
 // The serial link on a real port: a pseudo-terminal pair made by socat, with
 // the test at the other end or a fake modem script answering there.
 
+#include "host/HostInputTestAccess.h"
 #include "CommSupport.h"
 #include "comm/Comm.h"
 
@@ -59,11 +60,11 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
     EXPECT_EQ(lines, 3u);
 
     // DC1 first after our DC3; auto line feed after CR.
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     app->comm.AutoLF = true;
     app->comm.xmitchar("A\rB", true);
     EXPECT_EQ(pty->ReadUntil("B"), std::string("\x11" "A\r\0\nB", 6));
-    EXPECT_FALSE(app->host.XoffSent);
+    EXPECT_FALSE(app->host.input.XoffSent());
 
     // The host's text reaches display memory through the receive poll.
     pty->Write("from the host\r\n\x1b&dBx\x1b&d@\r\n");

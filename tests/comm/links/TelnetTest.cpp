@@ -360,7 +360,7 @@ TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
     }
     ASSERT_GE(marker + 1, tail.size());
     EXPECT_EQ(screen.substr(marker + 1 - tail.size(), tail.size()), tail);
-    EXPECT_FALSE(app->host.XoffSent);  // the host was released
+    EXPECT_FALSE(app->host.input.XoffSent());  // the host was released
 
     // Typed text still reaches the shell and its answer comes back.
     app->comm.xmitchar("echo mv$((6*7))\r", true);
@@ -540,7 +540,7 @@ TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
     const std::size_t lastAt = screen.rfind(last);
     ASSERT_NE(lastAt, std::string::npos) << host.lastLine;
     EXPECT_EQ(screen.find('\n', lastAt + 1), screen.find("\nEND\n"));
-    EXPECT_FALSE(app->host.XoffSent);
+    EXPECT_FALSE(app->host.input.XoffSent());
 }
 
 TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModalWindow)
@@ -553,7 +553,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
     const std::size_t kPhaseLimit = 64u << 20;  // what an unbounded terminal would take in
     const long kGrowthLimitKb = 48 * 1024;
     const std::size_t kHeld = mv::HostStream::ReceiveBufferCap + (256u << 10);
-    auto held = [&] { return app->host.ReceiveBuffer.size() + app->comm.NetInBuf.size(); };
+    auto held = [&] { return app->host.input.Waiting().size() + app->comm.NetInBuf.size(); };
     const long baseKb = ResidentKb();
     long peakKb = baseKb;
     std::size_t peakHeld = 0;

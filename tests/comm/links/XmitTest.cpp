@@ -1,6 +1,7 @@
 // The transmit routine over a recording link: what goes out, in which
 // chunks, and which flags it changes.
 
+#include "host/HostInputTestAccess.h"
 #include "CommSupport.h"
 #include "comm/Transport.h"
 #include "host/Roman8.h"
@@ -47,17 +48,17 @@ TEST_F(Xmit, LocalModeOrNoLinkSendsNothingAndChangesNothing)
     StartTrace();
     mv::Comm& c = app->comm;
     c.RemoteMode = false;
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     c.xmitchar("abc", true);
     EXPECT_EQ(link->sent, "");
-    EXPECT_TRUE(app->host.XoffSent);
+    EXPECT_TRUE(app->host.input.XoffSent());
     EXPECT_EQ(Trace().find("Transmitted:"), std::string::npos);
 
     c.RemoteMode = true;
     link->open = false;
     c.xmitchar("abc", true);
     EXPECT_EQ(link->sent, "");
-    EXPECT_TRUE(app->host.XoffSent);
+    EXPECT_TRUE(app->host.input.XoffSent());
 }
 
 TEST_F(Xmit, EchoRuleByNetworkType)
@@ -98,12 +99,12 @@ TEST_F(Xmit, SerialRestartAfterOurDc3)
 {
     Serial();
     StartTrace();
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     app->comm.xmitchar("hi", false);
     ASSERT_EQ(link->chunks.size(), 2u);
     EXPECT_EQ(link->chunks[0], "\x11");
     EXPECT_EQ(link->chunks[1], "hi");
-    EXPECT_FALSE(app->host.XoffSent);
+    EXPECT_FALSE(app->host.input.XoffSent());
     const std::string trace = Trace();
     EXPECT_NE(trace.find("Transmitted:"), std::string::npos);
     EXPECT_NE(trace.find("Transmitted:", trace.find("Transmitted:") + 1), std::string::npos);
@@ -111,9 +112,9 @@ TEST_F(Xmit, SerialRestartAfterOurDc3)
     // A network link is not restarted here.
     link->chunks.clear();
     Network(1, false);
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     app->comm.xmitchar("x", false);
-    EXPECT_TRUE(app->host.XoffSent);
+    EXPECT_TRUE(app->host.input.XoffSent());
     EXPECT_EQ(link->chunks, std::vector<std::string>{"x"});
 }
 

@@ -49,7 +49,7 @@ protected:
     mv::SshLink* Link() { return dynamic_cast<mv::SshLink*>(app->comm.link.get()); }
     bool ChannelOpen() { return Link() && Link()->ChannelOpen(); }
     bool Ended() { return !Link(); }
-    std::string Notices() { return std::string(app->host.ReceiveBuffer.view()); }
+    std::string Notices() { return std::string(app->host.input.Waiting().view()); }
     std::string KnownHosts() { return ReadFileBytes(mv::SshKnownHostsPath(*app)); }
 
     // Connects and waits for the shell channel.
@@ -114,7 +114,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     // The recorded key is accepted without a question, and the session's
     // password without the login dialog.
     const std::string recorded = KnownHosts();
-    app->host.ReceiveBuffer.clear();
+    app->host.input.Discard();
     ConnectToShell();
     EXPECT_EQ(ui->hostKeyQuestions.size(), 1u);
     EXPECT_EQ(ui->loginCount, 1);
@@ -164,7 +164,7 @@ TEST_F(SshLinkTest, ChangedHostKeyIsRefusedAndNeverRecorded)
     sshd.Stop();
     ASSERT_EQ(sshd.NewHostKey(), "");
     ASSERT_EQ(sshd.Start(), "");
-    app->host.ReceiveBuffer.clear();
+    app->host.input.Discard();
     app->comm.Connect_Click();
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000)) << Notices();
 
@@ -358,7 +358,7 @@ TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComes
         if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
         app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(server.port);
         app->comm.connection.SSHPassword.clear();
-        app->host.ReceiveBuffer.clear();
+        app->host.input.Discard();
         auto dying = std::make_shared<QuestionDuringWhichTheServerDies>();
         app->comm.sshUi = dying;
         dying->keyboard = keyboard;
@@ -424,7 +424,7 @@ TEST_F(SshLinkTest, AFloodThatNobodyReadsIsHeldBackByTheLink)
     RunUntil(
         [&] {
             peakKb = std::max(peakKb, residentKb());
-            peakHeld = std::max(peakHeld, app->host.ReceiveBuffer.size() + app->comm.NetInBuf.size());
+            peakHeld = std::max(peakHeld, app->host.input.Waiting().size() + app->comm.NetInBuf.size());
             return clock.elapsed() > 3000;
         },
         5000);
@@ -501,7 +501,7 @@ TEST_F(SshLinkTest, UnreachableHostGivesAConnectionErrorAndGivesConnectBack)
     // An address goes to libssh; a name is looked up and connected here.
     for (const std::string& entry : {"127.0.0.1 " + std::to_string(port), "localhost:" + std::to_string(port)}) {
         SCOPED_TRACE(entry);
-        app->host.ReceiveBuffer.clear();
+        app->host.input.Discard();
         app->comm.connection.SSHPassword.clear();
         app->comm.connection.TelnetAddr[0] = entry;
         ui->logins.push_back({true, "nobody", "secret-pass"});

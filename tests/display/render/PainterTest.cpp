@@ -244,7 +244,7 @@ TEST_F(RenderTest, CursorWaitsWhileReceivedTextIsPending)
     SetRow(0, "abc");
     app->settings.CursorShape = 2;
     mv::RawMemory(app->mem).CurCol = 0;
-    app->host.ReceiveBuffer.append("more");
+    app->host.input.AppendLocal("more");
     r.BlinkPhase = true;
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor, r.TermTextColor)));

@@ -229,18 +229,18 @@ TEST_F(DialogueTest, FormsApplicationFlagAndProgramEnd)
 {
     auto& host = app->host;
     Receive(ESC + "%k1U");
-    EXPECT_TRUE(host.HostFormsAppActive);
+    EXPECT_TRUE(host.download.HostFormsAppActive());
     Receive(ESC + "%k2U");
-    EXPECT_TRUE(host.HostFormsAppActive);
+    EXPECT_TRUE(host.download.HostFormsAppActive());
     Receive(ESC + "%k0U");
-    EXPECT_FALSE(host.HostFormsAppActive);
+    EXPECT_FALSE(host.download.HostFormsAppActive());
     Receive(ESC + "%k 1 f 0F");  // N reads 10: no download
-    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(host.download.Active());
 
     int& ended = app->shell.HeadlessStartUpWindow.programEnds;
     ended = 0;
     Receive(ESC + "%k1U" + ESC + "%kE");  // ends even while the application runs
-    EXPECT_FALSE(host.HostFormsAppActive);
+    EXPECT_FALSE(host.download.HostFormsAppActive());
     EXPECT_EQ(ended, 1);
 }
 

@@ -54,7 +54,7 @@ TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
     app->fkeys.PendingFuncKey = 1;  // a second key queued meanwhile
     app->mem.TextChunk = DC1;
     app->mem.UpdateTextBuf();
-    EXPECT_EQ(app->host.ReceiveBuffer.str(), "LIST" + DC1);  // echo, with the DC1 that releases the next key
+    EXPECT_EQ(app->host.input.Waiting().str(), "LIST" + DC1);  // echo, with the DC1 that releases the next key
     EXPECT_EQ(Sent(), "LIST" + CR);
     EXPECT_EQ(app->fkeys.PendingFuncKey, 1);  // not run at this DC1
     EXPECT_EQ(app->fkeys.PendingEchoText, "");

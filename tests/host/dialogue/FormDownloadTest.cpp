@@ -4,6 +4,8 @@
 #include "DialogueFixture.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <memory>
 
@@ -14,19 +16,19 @@ const std::string kForm = "/BOX 1 1 10 10\r\n/TEXT \"Name\"\r\n";
 
 class FormDownloadTest : public DialogueTest {
 protected:
-    std::string FormFile() { return ReadFileBytes(app->host.FormFilePath()); }
-    bool FormFileExists() { return std::filesystem::exists(app->host.FormFilePath()); }
+    std::string FormFile() { return ReadFileBytes(app->host.download.FormFilePath()); }
+    bool FormFileExists() { return std::filesystem::exists(app->host.download.FormFilePath()); }
     std::string ShownLine() { return app->mem.TextBuf1()[app->mem.CurMemRow()]; }
 };
 
 TEST_F(FormDownloadTest, WholeDownloadInOneReception)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC" + "after");
-    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), kForm);
-    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);  // the forms copy file too
+    EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), kForm);  // the forms copy file too
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
-    EXPECT_EQ(app->host.ReceiveBuffer.str(), "after");  // left for the forms window
+    EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the forms window
     EXPECT_EQ(ShownLine(), "");
 }
 
@@ -35,15 +37,15 @@ TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
     const std::string stream = ESC + "%k0F" + kForm + ESC + "%kC";
     for (char c : stream)
         Receive(std::string(1, c));
-    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), kForm);
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
 
     // The marker split after its first two characters.
     Receive(ESC + "%k0F" + "/A\r\n" + ESC + "%");
-    EXPECT_TRUE(app->host.FormFileDownload);
+    EXPECT_TRUE(app->host.download.Active());
     Receive("kC");
-    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), "/A\r\n");
     EXPECT_EQ(app->forms.PlexaShowCount, 2);
 }
@@ -51,7 +53,7 @@ TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
 TEST_F(FormDownloadTest, ForeignSequenceAbandonsAndIsInterpreted)
 {
     Receive(ESC + "%k0F" + "/BOX" + ESC + "&a5C" + "x");
-    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(app->host.download.Active());
     EXPECT_FALSE(FormFileExists());
     EXPECT_EQ(ShownLine(), "     x");  // nothing of the form text is shown
 }
@@ -60,17 +62,17 @@ TEST_F(FormDownloadTest, SilenceAbandonsButSteadyTextDoesNot)
 {
     auto& host = app->host;
     Receive(ESC + "%k0F" + "/A");
-    ASSERT_TRUE(host.FormFileDownload);
-    host.FormDownloadStart -= 4.0;  // 4 s since the last byte
+    ASSERT_TRUE(host.download.Active());
+    host.download.AgeBy(4.0);  // 4 s since the last byte
     Receive("/B");
-    EXPECT_TRUE(host.FormFileDownload);
-    host.FormDownloadStart -= 4.0;
+    EXPECT_TRUE(host.download.Active());
+    host.download.AgeBy(4.0);
     Receive("/C");  // 8 s since the start, 4 s since the last byte
-    EXPECT_TRUE(host.FormFileDownload);
+    EXPECT_TRUE(host.download.Active());
 
-    host.FormDownloadStart -= 5.0;  // 5 s without data
+    host.download.AgeBy(5.0);  // 5 s without data
     Receive("hello");
-    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(host.download.Active());
     EXPECT_FALSE(FormFileExists());
     EXPECT_EQ(ShownLine(), "hello");
 }
@@ -83,27 +85,27 @@ TEST_F(FormDownloadTest, EndlessDownloadStopsAtTheSizeLimit)
     // The copy file already holds an earlier form: ESC %k1F appends to it.
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     ASSERT_EQ(app->forms.PlexaShowCount, 1);
-    const std::string copy = ReadFileBytes(app->shell.PXTempFileName);
+    const std::string copy = ReadFileBytes(app->host.download.PXTempFileName());
     ASSERT_EQ(copy, kForm);
 
     // Data keeps coming, a megabyte every tenth of a second.
     Receive(ESC + "%k1F");
-    ASSERT_TRUE(host.FormFileDownload);
+    ASSERT_TRUE(host.download.Active());
     const std::string piece(1u << 20, 'Z');
-    const std::uint64_t limit = mv::HostDialogue::MaxFormDownloadBytes;
+    const std::uint64_t limit = mv::FormCapture::MaxFormDownloadBytes;
     std::uint64_t sent = 0;
-    while (host.FormFileDownload && sent <= limit + piece.size()) {
+    while (host.download.Active() && sent <= limit + piece.size()) {
         *now += 0.1;
         Receive(piece);
         sent += piece.size();
     }
-    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(host.download.Active());
     EXPECT_GT(sent, limit);
     EXPECT_LE(sent, limit + piece.size());
     // What it wrote is gone, the copy file has its earlier form again, and
     // the user is told.
     EXPECT_FALSE(FormFileExists());
-    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), copy);
+    EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), copy);
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
     EXPECT_NE(app->platform.errorWindows[0].line.find("PollingCommBuffer(ExecPlexa)"), std::string::npos);
@@ -124,11 +126,11 @@ TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
         *now += 4.0;
         Receive(line);
         form += line;
-        ASSERT_TRUE(host.FormFileDownload) << k;
+        ASSERT_TRUE(host.download.Active()) << k;
     }
     *now += 4.0;
     Receive(ESC + "%kC");
-    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(host.download.Active());
     EXPECT_EQ(FormFile(), form);
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
     EXPECT_TRUE(app->platform.errorWindows.empty());
@@ -138,26 +140,26 @@ TEST_F(FormDownloadTest, OnlyACompleteFormStaysInTheCacheAtExit)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     Receive(ESC + "%k0F" + "/BOX");  // a second download, still running at the end
-    ASSERT_TRUE(app->host.FormFileDownload);
+    ASSERT_TRUE(app->host.download.Active());
     app->shell.ShutDown();
     EXPECT_FALSE(FormFileExists());
 
     TestApp again(50);
     again->shell.MakeProgramFolders();
-    WriteFileBytes(again->host.FormFilePath(), kForm);
+    WriteFileBytes(again->host.download.FormFilePath(), kForm);
     again->shell.ShutDown();
-    EXPECT_EQ(ReadFileBytes(again->host.FormFilePath()), kForm);
+    EXPECT_EQ(ReadFileBytes(again->host.download.FormFilePath()), kForm);
 }
 
 TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
 {
     auto& host = app->host;
     Receive(ESC + "%k0F" + "/A" + ESC);
-    EXPECT_TRUE(host.FormFileDownload);
-    EXPECT_EQ(host.ReceiveBuffer.str(), ESC);
-    host.FormDownloadStart -= 5.0;
+    EXPECT_TRUE(host.download.Active());
+    EXPECT_EQ(host.input.Waiting().str(), ESC);
+    host.download.AgeBy(5.0);
     app->host.PollingCommBuffer();  // nothing new: the held ESC is given up
-    EXPECT_FALSE(host.FormFileDownload);
+    EXPECT_FALSE(host.download.Active());
     Receive("&a3C" + std::string("y"));
     EXPECT_EQ(ShownLine(), "   y");
 }
@@ -165,18 +167,84 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
 TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
-    app->host.ReceiveBuffer.clear();
+    app->host.input.Discard();
     Receive(ESC + "%kX" + "rest");
-    EXPECT_TRUE(app->host.LocalFormMode);
+    EXPECT_TRUE(app->host.download.LocalFormMode());
     EXPECT_EQ(app->forms.PlexaShowCount, 2);
-    EXPECT_EQ(ReadFileBytes(app->shell.PXTempFileName), kForm);
-    EXPECT_EQ(app->host.ReceiveBuffer.str(), "rest");  // left for the forms window
+    EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), kForm);
+    EXPECT_EQ(app->host.input.Waiting().str(), "rest");  // left for the forms window
 
     // Any escape sequence but the end marker abandons a running download,
     // the cached-form request included.
     Receive(ESC + "%k0F" + "/X" + ESC + "%kX");
-    EXPECT_FALSE(app->host.FormFileDownload);
+    EXPECT_FALSE(app->host.download.Active());
     EXPECT_FALSE(FormFileExists());
+}
+
+// The capture's rules that differ between the terminal's poll and the forms
+// window's: the waiting text handed to the capture of a running download.
+TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
+{
+    using mv::FormCapture;
+    struct Case {
+        const char* name;
+        FormCapture::Rules rules;
+        std::vector<std::pair<double, std::string>> passes;  // seconds aged before, text received
+        FormCapture::Step step;  // of the last pass
+        bool active;
+        std::string form;        // the form file afterwards ("-": deleted)
+        std::string left;        // waiting afterwards
+    };
+    const std::vector<Case> cases = {
+        {"terminal: a stray ESC abandons and is interpreted", FormCapture::TerminalRules,
+         {{0, "ab" + ESC + "&a5Cx"}}, FormCapture::Step::Settled, false, "-", ESC + "&a5Cx"},
+        {"forms window: a stray ESC is dropped, the text written on", FormCapture::FormsWindowRules,
+         {{0, "ab" + ESC + "&a5Cx"}}, FormCapture::Step::Settled, true, "ab&a5Cx", ""},
+        {"terminal: the end marker", FormCapture::TerminalRules,
+         {{0, "ab" + ESC + "%kCz"}}, FormCapture::Step::Finished, false, "ab", "z"},
+        {"forms window: a stray ESC before the end marker", FormCapture::FormsWindowRules,
+         {{0, "a" + ESC + "b" + ESC + "%kCz"}}, FormCapture::Step::Finished, false, "ab", "z"},
+        {"terminal: the limit counts from the last data", FormCapture::TerminalRules,
+         {{4, "a"}, {4, "b"}}, FormCapture::Step::Settled, true, "ab", ""},
+        {"forms window: the limit counts from the start", FormCapture::FormsWindowRules,
+         {{4, "a"}, {4, "b"}}, FormCapture::Step::Settled, false, "-", "b"},
+        {"both: the start of a marker is held back", FormCapture::FormsWindowRules,
+         {{0, "a" + ESC + "%"}}, FormCapture::Step::HeldBack, true, "a", ESC + "%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Receive(ESC + "%k0F");
+        FormCapture& download = app->host.download;
+        ASSERT_TRUE(download.Active());
+        mv::ReceiveQueue text;
+        FormCapture::Step step = FormCapture::Step::Settled;
+        for (const auto& [age, piece] : c.passes) {
+            download.AgeBy(age);
+            text.append(piece);
+            step = download.Capture(text, c.rules);
+        }
+        EXPECT_EQ(step, c.step);
+        EXPECT_EQ(download.Active(), c.active);
+        // The capture itself shows nothing: the poll asks for the window.
+        EXPECT_FALSE(download.ShowRequested());
+        app->shell.CloseFileNumber(FormCapture::FormFileNumber);  // written out
+        if (c.form == "-") EXPECT_FALSE(FormFileExists());
+        else EXPECT_EQ(FormFile(), c.form);
+        EXPECT_EQ(text.str(), c.left);
+        download.Abandon();
+    }
+}
+
+// A finished download shows the forms window once the poll has returned.
+TEST_F(FormDownloadTest, TheFormsWindowIsShownAfterThePoll)
+{
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_FALSE(app->host.download.ShowRequested());
+    EXPECT_FALSE(app->host.PollRunning);
+    // A poll that finishes no download shows nothing.
+    Receive("x");
+    EXPECT_EQ(app->forms.PlexaShowCount, 1);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
     }
     // In local mode the reply is built and handed over, but nothing goes out.
     app->comm.RemoteMode = false;
-    app->host.ReceiveBuffer += ESC + "*s^";
+    app->host.input.AppendLocal(ESC + "*s^");
     app->host.PollingCommBuffer();
     EXPECT_EQ(Sent(), "");
 }

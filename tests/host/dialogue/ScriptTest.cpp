@@ -198,7 +198,7 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
     auto& out = app->output;
     auto step = [&](const char* text) {
         app->comm.ReceiveFromLink(text);
-        TickUntil([&] { return app->host.ReceiveBuffer.empty(); });
+        TickUntil([&] { return app->host.input.Waiting().empty(); });
     };
     TickUntil([] { return false; }, 30);
     EXPECT_FALSE(out.TraceMode);

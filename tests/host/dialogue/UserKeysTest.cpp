@@ -32,7 +32,7 @@ TEST_F(DialogueTest, DefinitionsSetAttributeCaptionAndString)
         EXPECT_EQ(fk.FuncKeyLabel1[5][c.key], c.top);
         EXPECT_EQ(fk.FuncKeyLabel2[5][c.key], c.bottom);
         EXPECT_EQ(fk.UserKeyString[c.key], c.text);
-        EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+        EXPECT_TRUE(app->host.input.Waiting().empty());
     }
 }
 
@@ -98,7 +98,7 @@ TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
     app->fkeys.UserKeyString[0] = "*" + ESC + "&f1E";
     app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
     Receive(ESC + "&f1E");
-    EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app->host.input.Waiting().empty());
     // Each run starts the next inside itself: the chain stops at the user
     // keys' nesting limit with the bell, and the poll ends.
     const auto limit = static_cast<std::size_t>(mv::FunctionKeys::MaxUserKeyDepth);

@@ -1,6 +1,7 @@
 // The receive poll's handshakes, flow control, back-pressure, single entry,
 // the ESC @ hold, the received-text filter, the heartbeat and transmission.
 
+#include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
 
 #include <QTimer>
@@ -43,8 +44,8 @@ TEST(ReceivePoll, EnqIsFoundInTextThatReplacedAnAlreadySearchedBacklog)
     app.comm.ReceiveFromLink("A" + E + "@bcdefghijk");
     app.host.PollingCommBuffer();
     ASSERT_TRUE(app.host.Holding());
-    ASSERT_EQ(app.host.ReceiveBuffer.size(), 10u);
-    app.host.ReceiveBuffer.clear();
+    ASSERT_EQ(app.host.input.Waiting().size(), 10u);
+    app.host.input.Discard();
     app.host.HoldUntil = 0;
     t.feed("\x05" "0123456789012\r");
     EXPECT_EQ(t.link->sent, "\x06");
@@ -61,7 +62,7 @@ TEST(ReceivePoll, NetworkFlowControlSendsOneDc3AboveTheHighMarkAndOneDc1BelowThe
     while (lines.size() < 120000) lines += "0123456789012345678901234567890123456789\r\n";
     t.feed(lines);
     EXPECT_EQ(t.link->sent, "\x13\x11");
-    EXPECT_FALSE(t.app().host.XoffSent);
+    EXPECT_FALSE(t.app().host.input.XoffSent());
 }
 
 TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
@@ -87,7 +88,7 @@ TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
     for (int k = 0; k < 6; ++k) app.comm.ReceiveFromLink(block);
     EXPECT_TRUE(t.link->receivePaused);
     mv::DrainReceive(app, true);
-    EXPECT_TRUE(app.host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app.host.input.Waiting().empty());
     EXPECT_FALSE(t.link->receivePaused);
 }
 
@@ -103,7 +104,7 @@ TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
     mv::DrainReceive(t.app(), true);
     // The transmit routine releases the host first, then the poll's own DC1.
     EXPECT_EQ(t.link->sent, "\x13\x11\x11");
-    EXPECT_FALSE(t.app().host.XoffSent);
+    EXPECT_FALSE(t.app().host.input.XoffSent());
 }
 
 TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
@@ -132,9 +133,9 @@ TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
         } else {
             t.feed(form);
         }
-        EXPECT_TRUE(app.host.FormFileDownload) << r.name;
+        EXPECT_TRUE(app.host.download.Active()) << r.name;
         EXPECT_EQ(t.link->sent, r.sent) << r.name;
-        EXPECT_FALSE(app.host.XoffSent) << r.name;
+        EXPECT_FALSE(app.host.input.XoffSent()) << r.name;
     }
 }
 
@@ -149,15 +150,15 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
         app.comm.ReceiveFromLink(block);
         app.host.PollingCommBuffer();
     }
-    EXPECT_LE(app.host.ReceiveBuffer.size(), mv::HostStream::ReceiveBufferCap + block.size());
-    EXPECT_GT(app.host.ReceiveBuffer.size(), 50000u);
+    EXPECT_LE(app.host.input.Waiting().size(), mv::HostStream::ReceiveBufferCap + block.size());
+    EXPECT_GT(app.host.input.Waiting().size(), 50000u);
     EXPECT_TRUE(t.link->receivePaused);
     EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
-    EXPECT_FALSE(app.host.XoffSent);
+    EXPECT_FALSE(app.host.input.XoffSent());
 
     app.keyboard.DisplayRunning = true;
     mv::DrainReceive(app, true);
-    EXPECT_TRUE(app.host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app.host.input.Waiting().empty());
     EXPECT_TRUE(app.comm.NetInBuf.empty());
     EXPECT_FALSE(t.link->receivePaused);
 }
@@ -170,9 +171,9 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
     // ESC P (delete character) lets pending events run once; a key handler fires then.
     QTimer::singleShot(0, [&]() {
         nestedSawRunning = app.host.PollRunning;
-        app.host.ReceiveBuffer += "KEY";
+        app.host.input.AppendLocal("KEY");
         app.host.PollingCommBuffer();
-        EXPECT_EQ(app.host.ReceiveBuffer.view().substr(0, 3), "KEY");  // returned at once
+        EXPECT_EQ(app.host.input.Waiting().view().substr(0, 3), "KEY");  // returned at once
     });
     t.feed("line\r\n" + E + "H" + E + "P");
     EXPECT_TRUE(nestedSawRunning);
@@ -210,9 +211,9 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
     app.host.FilterTextChunk(chunk);
     EXPECT_EQ(chunk, std::string("AB\n") + '\0');
     EXPECT_EQ(app.mem.RecordText, std::string("AB\n") + '\0');
-    EXPECT_EQ(app.host.ReceiveBuffer.str(), "CD");
+    EXPECT_EQ(app.host.input.Waiting().str(), "CD");
 
-    app.host.ReceiveBuffer.clear();
+    app.host.input.Discard();
     app.host.LastWasLF = false;
     std::string other = "x\x04y\x12z\x1b";
     app.host.FilterTextChunk(other);
@@ -232,7 +233,7 @@ TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
     std::string b = "\nB";
     app.host.FilterTextChunk(b);
     EXPECT_EQ(b, std::string(1, '\0'));
-    EXPECT_EQ(app.host.ReceiveBuffer.str(), "B");
+    EXPECT_EQ(app.host.input.Waiting().str(), "B");
 }
 
 TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
@@ -356,7 +357,7 @@ TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
         auto& app = t.app();
         app.comm.connection.ConnectType = r.connectType;
         t.link->serial = r.connectType == 0;
-        app.host.XoffSent = r.xoff;
+        mv::RawInput(app.host.input).SetXoffSent(r.xoff);
         app.output.TraceStartTime = app.platform.MonotonicSeconds();
         app.output.TraceMode = true;
         app.output.DebugLogMode();
@@ -366,7 +367,7 @@ TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
         app.output.DebugLogMode();
 
         EXPECT_EQ(t.link->sent, r.sentPrefix + text);
-        EXPECT_EQ(app.host.XoffSent, r.connectType != 0 && r.xoff);
+        EXPECT_EQ(app.host.input.XoffSent(), r.connectType != 0 && r.xoff);
         EXPECT_TRUE(app.comm.XmitString.empty());
         std::ifstream in(app.output.TraceFilePath());
         int traced = 0;

@@ -1,6 +1,7 @@
 // The main window's control-character commands: shortcuts set while control
 // characters are processed locally, cleared while they are transmitted.
 
+#include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -107,7 +108,7 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     const int dialogs = app.output.HeadlessWindows.printDialogs;
     w.ctrl(Qt::Key_P);
     EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 1);
-    app.host.ReceiveBuffer = "abc\r\ndefgh";
+    mv::RawInput(app.host.input).SetWaiting("abc\r\ndefgh");
     app.host.PollingCommBuffer();
     ASSERT_EQ(app.mem.CurRow(), 1);
     w.ctrl(Qt::Key_H);

@@ -208,7 +208,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         EXPECT_EQ(t.sent(), c.sent);
         EXPECT_EQ(t.line(0), c.line0);
         EXPECT_EQ(t.bells(), c.bells);
-        EXPECT_TRUE(t.app().host.ReceiveBuffer.empty());
+        EXPECT_TRUE(t.app().host.input.Waiting().empty());
         if (c.check) c.check(t);
     }
 }

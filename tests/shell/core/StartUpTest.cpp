@@ -78,8 +78,8 @@ TEST(StartUp, WithoutCommandLine)
     EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(shell.PictureInterval.interval(), 4000);
     EXPECT_FALSE(shell.PictureInterval.isActive()) << "the window enables it at the end";
-    EXPECT_EQ(shell.PXTempFileNumber, 18);
-    EXPECT_TRUE(fs::exists(shell.PXTempFileName));
+    EXPECT_EQ(app->host.download.PXTempFileNumber(), 18);
+    EXPECT_TRUE(fs::exists(app->host.download.PXTempFileName()));
     EXPECT_EQ(shell.SerialPortCount, 0) << "the ports are scanned when first needed";
     shell.EnsureSerialPortList();
     EXPECT_GE(shell.SerialPortCount, 1);
@@ -89,7 +89,7 @@ TEST(StartUp, WithoutCommandLine)
     EXPECT_TRUE(app->platform.errorWindows.empty());
 
     shell.ShutDown();
-    EXPECT_FALSE(fs::exists(shell.PXTempFileName)) << "temporary files go at shutdown";
+    EXPECT_FALSE(fs::exists(app->host.download.PXTempFileName())) << "temporary files go at shutdown";
     EXPECT_TRUE(fs::is_empty(app.home() + "/temp"));
 }
 

@@ -1,4 +1,5 @@
 // Exit, unload and the soft reset, headless.
+#include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -45,7 +46,7 @@ TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
 {
     for (int road = 0; road < 2; ++road) {
         Running x;
-        x.app->host.HostFormsAppActive = true;
+        x.app->host.download.SetHostFormsAppActive(true);
         int cancel = 0;
         if (road == 0) x.app->shell.ExitTerminal_Click();
         else x.app->shell.Form_Unload(cancel);
@@ -154,10 +155,10 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
 TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 {
-    app->host.XoffSent = true;
+    mv::RawInput(app->host.input).SetXoffSent(true);
     app->host.Replies.MarkHostBusy();
     app->host.Replies.SetReply("reply");
-    app->host.ReceiveBuffer = "pending";
+    mv::RawInput(app->host.input).SetWaiting("pending");
     app->host.EscSeqBuffer = "\x1b&a1";
     app->host.InEscSequence = true;
     app->host.EscBytesPending = 3;
@@ -170,10 +171,10 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->shell.ResetSoft_Click();
 
     EXPECT_EQ(link->sent, "\x11");
-    EXPECT_FALSE(app->host.XoffSent);
+    EXPECT_FALSE(app->host.input.XoffSent());
     EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(app->host.Replies.BlockBuffer(), "");
-    EXPECT_TRUE(app->host.ReceiveBuffer.empty());
+    EXPECT_TRUE(app->host.input.Waiting().empty());
     EXPECT_EQ(app->host.EscSeqBuffer, "");
     EXPECT_FALSE(app->host.InEscSequence);
     EXPECT_EQ(app->host.EscBytesPending, 0);

@@ -65,7 +65,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_TRUE(a.host.StrapB);
     EXPECT_TRUE(a.fkeys.StrapD);
     EXPECT_EQ(x.connects, 1) << "every load without a script connects";
-    EXPECT_NE(a.shell.PXTempFileNumber, 0);
+    EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
     EXPECT_TRUE(a.platform.errorWindows.empty());
     // Centred: the stored position is where the window was placed.
     const double screenW = 1280.0 * a.render.TwipsPerPixelX;
@@ -173,7 +173,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.settings.FontIndex = 1;
     a.shell.ButtonFaceColor = 0x123456;     // first-load tables
     a.render.CornerPanel.Caption = "layout";
-    a.host.HostFormsAppActive = true;
+    a.host.download.SetHostFormsAppActive(true);
     a.shell.SystemMenuReduced = true;
     a.comm.AutoLF = true;
     a.comm.LocalEchoSuppressed = true;
@@ -202,7 +202,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.settings.ColorIndex, 5) << "the file's value, not the session's";
     EXPECT_EQ(a.settings.FontIndex, 0) << "the font limit uses the latest width";
     EXPECT_EQ(x.connects, 2);
-    EXPECT_FALSE(a.host.HostFormsAppActive);
+    EXPECT_FALSE(a.host.download.HostFormsAppActive());
     EXPECT_FALSE(a.shell.SystemMenuReduced);
     EXPECT_FALSE(a.comm.AutoLF);
     EXPECT_FALSE(a.comm.LocalEchoSuppressed);
@@ -266,7 +266,7 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
                          const std::string& line) override
         {
             a.platform.errorWindows.push_back({caption, message, line});
-            a.host.ReceiveBuffer.append("tick text");
+            a.host.input.AppendLocal("tick text");
             a.shell.HeartbeatTick();
             ticks.push_back(a.host.TickCount);
         }

@@ -1,6 +1,7 @@
 // The main window in-process on the offscreen platform: its load leaves the
 // heartbeat running and the terminal view in place; its close box is refused
 // while a host forms application runs and otherwise ends the program.
+#include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 #include "display/DisplayMemoryTestAccess.h"
 
@@ -38,14 +39,14 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_GE(app->shell.ActivationCount, 1);
 
     fs::remove(settings);
-    app->host.HostFormsAppActive = true;
+    app->host.download.SetHostFormsAppActive(true);
     EXPECT_FALSE(t->close());
     EXPECT_TRUE(t->isVisible());
     EXPECT_EQ(app->platform.messages.size(), 1u);
     EXPECT_EQ(exitStatus, -1);
     EXPECT_FALSE(fs::exists(settings));
 
-    app->host.HostFormsAppActive = false;
+    app->host.download.SetHostFormsAppActive(false);
     EXPECT_TRUE(t->close());
     EXPECT_EQ(exitStatus, 0);
     EXPECT_TRUE(fs::exists(settings));
@@ -108,7 +109,7 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
         while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.pop_back();
         return s;
     };
-    app->host.ReceiveBuffer = "abcdef\r\nghijkl";
+    mv::RawInput(app->host.input).SetWaiting("abcdef\r\nghijkl");
     app->host.PollingCommBuffer();
     mv::RawMemory(m).CurCol = 2;
     t->ClearLine->trigger();

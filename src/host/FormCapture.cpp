@@ -1,0 +1,197 @@
+// Form download capture: while a download runs, a poll's text goes into
+// cache/form.txt (and the forms copy file) until the end marker ESC %kC; an
+// escape sequence of another kind, the time limit without data or a form
+// larger than MaxFormDownloadBytes abandon it (the terminal's rules).
+
+#include "host/FormCapture.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace mv {
+
+namespace {
+const std::string kEndMarker = std::string(1, ctl::ESC) + "%kC";
+} // namespace
+
+std::string FormCapture::FormFilePath() const
+{
+    return app_.shell.ProgramPath("cache/form.txt");
+}
+
+void FormCapture::CloseCopy()
+{
+    if (!PXLogOpen) return;
+    app_.shell.CloseFileNumber(PXTempFileNumber_);
+    PXLogOpen = false;
+}
+
+void FormCapture::MakeCopyFile()
+{
+    PXTempFileNumber_ = app_.shell.MakeTempFileName("px", PXTempFileName_);
+    PXLogOpen = false;
+}
+
+void FormCapture::DeleteCopyFile()
+{
+    app_.shell.CloseFileNumber(PXTempFileNumber_);
+    PXLogOpen = false;
+    std::error_code ec;
+    std::filesystem::remove(PXTempFileName_, ec);
+}
+
+void FormCapture::Open()
+{
+    Shell& shell = app_.shell;
+    const std::string path = FormFilePath();
+    if (shell.FileOpenError(path) != 0)
+        shell.MakeProgramFolders();  // the cache folder, when it is missing
+    int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
+    if (err == 55) {
+        // Still open from an earlier download: one more try after 0.1 s.
+        shell.MVPause(0.1);
+        err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
+        if (err == 55) {
+            Stop();
+            return;
+        }
+    }
+    if (err != 0) {
+        shell.ReportError("PollingCommBuffer(ExecPlexa)", err, path);
+        Stop();
+        return;
+    }
+    CloseCopy();
+    if (PXTempFileNumber_ != 0)
+        PXLogOpen = shell.OpenFileNumber(PXTempFileNumber_, PXTempFileName_, FileMode::Append, 0600) == 0;
+    FormDownloadBytes_ = 0;
+    PXCopyStartSize_ = 0;
+    if (PXLogOpen) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(PXTempFileName_, ec);
+        if (!ec)
+            PXCopyStartSize_ = size;
+    }
+    FormFileDownload = true;
+    FormDownloadStart = app_.platform.MonotonicSeconds();
+}
+
+void FormCapture::ShowCachedForm()
+{
+    Shell& shell = app_.shell;
+    Stop();
+    const std::string form = FormFilePath();
+    if (shell.FileOpenError(form) == 0 && !PXTempFileName_.empty()) {
+        CloseCopy();
+        std::error_code ec;
+        std::filesystem::copy_file(form, PXTempFileName_, std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    LocalFormMode_ = true;
+    showRequested_ = true;
+}
+
+void FormCapture::Abandon()
+{
+    CloseCopy();
+    app_.shell.CloseFileNumber(FormFileNumber);
+    std::remove(FormFilePath().c_str());
+    FormFileDownload = false;
+    FormDownloadStart = 0;
+}
+
+void FormCapture::AbandonOversize()
+{
+    const bool copyOpen = PXLogOpen;
+    Abandon();
+    // The copy file loses what this download added to it.
+    if (copyOpen) {
+        std::error_code ec;
+        std::filesystem::resize_file(PXTempFileName_, PXCopyStartSize_, ec);
+    }
+    FormDownloadBytes_ = 0;
+    app_.shell.ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
+}
+
+FormCapture::Step FormCapture::Capture(ReceiveQueue& text, const Rules& rules)
+{
+    Shell& shell = app_.shell;
+    const double now = app_.platform.MonotonicSeconds();
+    auto write = [&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        FormDownloadBytes_ += piece.size();
+        shell.WriteFileText(FormFileNumber, std::string(piece));
+        if (PXLogOpen)
+            shell.WriteFileText(PXTempFileNumber_, std::string(piece));
+    };
+    // Text that would take the form past its size limit abandons the
+    // download; the text goes on to the interpreter.
+    auto tooLarge = [&](std::size_t more) { return FormDownloadBytes_ + more > MaxFormDownloadBytes; };
+
+    // Text after the time limit belongs to the interpreter again: the
+    // download is abandoned before the text is looked at.
+    if (std::fabs(now - FormDownloadStart) >= FormDownloadTimeout) {
+        Abandon();
+        return Step::Settled;
+    }
+    // With the limit counted from the last data, new bytes since the last
+    // pass renew it.
+    if (rules.limitFromLastData && text.size() != FormHeldBack_)
+        FormDownloadStart = now;
+    FormHeldBack_ = 0;
+
+    if (!rules.strayEscAbandons) {
+        // Every ESC that does not begin the end marker is dropped; the text
+        // around it is written on.
+        for (std::size_t p = text.find(ctl::ESC); p != std::string_view::npos; p = text.find(ctl::ESC, p)) {
+            const std::string_view from = text.view().substr(p, kEndMarker.size());
+            if (kEndMarker.compare(0, from.size(), from) == 0) break;
+            text.erase(p);
+        }
+    }
+
+    const std::string_view waiting = text.view();
+    const std::size_t esc = waiting.find(ctl::ESC);
+    if (esc == std::string_view::npos) {
+        if (tooLarge(waiting.size())) {
+            AbandonOversize();
+            return Step::Settled;
+        }
+        write(waiting);
+        text.clear();
+        return Step::Settled;
+    }
+    const std::string_view marker = waiting.substr(esc, kEndMarker.size());
+    if (kEndMarker.compare(0, marker.size(), marker) == 0 && tooLarge(esc)) {
+        AbandonOversize();
+        return Step::Settled;
+    }
+    if (marker.size() < kEndMarker.size() && kEndMarker.compare(0, marker.size(), marker) == 0) {
+        // The start of an end marker whose rest has not arrived: write the
+        // text before it and hold the marker back for the next reception.
+        write(waiting.substr(0, esc));
+        text.consume(esc);
+        FormHeldBack_ = text.size();
+        return Step::HeldBack;
+    }
+    if (marker == kEndMarker) {
+        write(waiting.substr(0, esc));
+        CloseCopy();
+        text.consume(esc + kEndMarker.size());
+        FormDownloadStart = 0;
+        FormFileDownload = false;
+        LocalFormMode_ = false;
+        return Step::Finished;
+    }
+    // A foreign escape sequence: the download is abandoned; the text before
+    // the ESC goes with the deleted file, the sequence is interpreted.
+    Abandon();
+    text.consume(esc);
+    return Step::Settled;
+}
+
+} // namespace mv

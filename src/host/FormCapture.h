@@ -1,0 +1,132 @@
+#pragma once
+// The form download capture: the one owner of a form download's state, its
+// cache file (cache/form.txt, file 5), the forms copy file (a temporary
+// file made at start-up, which receives the same text) and the forms link's
+// flags. ESC %k starts and ends downloads through it; a poll hands it the
+// waiting text on every pass while a download runs.
+//
+// The terminal's poll and the forms window's poll capture alike except for
+// the few rules in Rules. Neither shows the forms window from inside the
+// capture: a finished download (or ESC %kX) leaves a request that the
+// terminal's poll carries out after it has returned (TakeShowRequest).
+
+#include "host/ReceiveQueue.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+class App;
+
+class FormCapture {
+public:
+    explicit FormCapture(App& app) : app_(app) {}
+
+    // What differs between the two polls' captures.
+    struct Rules {
+        // The time limit counts from the last received byte (else from the
+        // download's start).
+        bool limitFromLastData;
+        // An ESC that does not begin the end marker abandons the download and
+        // is interpreted (else only that ESC is dropped and the text is
+        // written on).
+        bool strayEscAbandons;
+    };
+    static constexpr Rules TerminalRules{true, true};
+    static constexpr Rules FormsWindowRules{false, false};
+
+    // The outcome of one pass's capture.
+    enum class Step {
+        Finished,  // the end marker came: the form is complete, the poll ends
+        HeldBack,  // the start of an end marker waits for its rest: the poll ends
+        Settled,   // text was written, or the download abandoned: the poll's
+                   // escape state is reset and the pass goes on with what waits
+    };
+    // Captures the waiting text of a running download.
+    Step Capture(ReceiveQueue& text, const Rules& rules);
+
+    // ---- The download ---------------------------------------------------------
+    // The download's cache file is file 5.
+    static constexpr int FormFileNumber = 5;
+    // Text this long after the time limit's start abandons the download.
+    static constexpr double FormDownloadTimeout = 5.0;
+    // A form larger than this is abandoned: the download is reported and
+    // what it wrote is deleted.
+    static constexpr std::uint64_t MaxFormDownloadBytes = 16u * 1024u * 1024u;
+
+    bool Active() const { return FormFileDownload; }
+    std::string FormFilePath() const;
+    // Opens the form file for a download (ESC %kF); starts the capture on
+    // success. The copy file is opened for appending when it exists.
+    void Open();
+    // Ends a download: closes and deletes the form file.
+    void Abandon();
+    // Ends a download that grew past MaxFormDownloadBytes: as above, the copy
+    // file back to its size before the download, and the error reported.
+    void AbandonOversize();
+    // Ends a running download without deleting anything (ESC %kX).
+    void Stop()
+    {
+        FormDownloadStart = 0;
+        FormFileDownload = false;
+    }
+    // No download runs and the copy file is not written (the window's load).
+    void Reset()
+    {
+        FormFileDownload = false;
+        PXLogOpen = false;
+        FormDownloadStart = 0;
+    }
+    // The time limit's start (monotonic seconds), 0 when no download runs.
+    double StartTime() const { return FormDownloadStart; }
+    // Tests and tools: the limit's start moves back by seconds.
+    void AgeBy(double seconds) { FormDownloadStart -= seconds; }
+
+    // ---- The copy file ------------------------------------------------------------
+    const std::string& PXTempFileName() const { return PXTempFileName_; }
+    int PXTempFileNumber() const { return PXTempFileNumber_; }
+    bool HasCopyFile() const { return PXTempFileNumber_ != 0; }
+    bool CopyOpen() const { return PXLogOpen; }
+    // Makes the copy file's name and number (start-up, or the first ESC %kF).
+    void MakeCopyFile();
+    // Closes and deletes the copy file before a fresh download (ESC %k0F).
+    void DeleteCopyFile();
+
+    // ---- The forms link ---------------------------------------------------------
+    // ESC %kX: the forms window is to show the cached form (its copy made
+    // from the cache file) without a download.
+    void ShowCachedForm();
+    bool LocalFormMode() const { return LocalFormMode_; }
+    // A host forms application runs (the program refuses to exit).
+    bool HostFormsAppActive() const { return HostFormsAppActive_; }
+    void SetHostFormsAppActive(bool active) { HostFormsAppActive_ = active; }
+    // The forms window is to be shown (a finished download); the request is
+    // taken once, after the poll.
+    void RequestShow() { showRequested_ = true; }
+    bool ShowRequested() const { return showRequested_; }
+    bool TakeShowRequest()
+    {
+        const bool r = showRequested_;
+        showRequested_ = false;
+        return r;
+    }
+
+private:
+    App& app_;
+    bool FormFileDownload = false;    // a download is being captured into the cache file
+    double FormDownloadStart = 0;     // the time limit's start, 0 when no download runs
+    bool PXLogOpen = false;           // the copy file receives the downloaded text too
+    bool LocalFormMode_ = false;      // the forms window shows the cached form without a download
+    bool HostFormsAppActive_ = false;
+    bool showRequested_ = false;
+    std::string PXTempFileName_;      // the copy file
+    int PXTempFileNumber_ = 0;        // its file number, 0 before it is made
+    std::size_t FormHeldBack_ = 0;    // bytes of a partial end marker held back at the last pass
+    std::uint64_t FormDownloadBytes_ = 0;  // written to the form file by this download
+    std::uint64_t PXCopyStartSize_ = 0;    // the copy file's size when this download began
+    void CloseCopy();
+};
+
+} // namespace mv
