@@ -4,6 +4,7 @@
 // still: every short text addressed and enhanced on its own; each delivered
 // as one 10 MB reception and as 1 KB receptions.
 
+#include "BenchMain.h"
 #include "comm/Transport.h"
 #include "host/Replay.h"
 #include "shell/App.h"
@@ -113,13 +114,4 @@ BENCHMARK(BM_AddressedShortTextsRoman8)->Arg(1024)->Arg(static_cast<int64_t>(kIn
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return mvbench::RunBenchmarks(argc, argv); }

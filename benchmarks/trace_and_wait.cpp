@@ -5,6 +5,7 @@
 // Each is measured at two sizes: the cost should grow with the size, not
 // with its square.
 
+#include "BenchMain.h"
 #include "comm/Transport.h"
 #include "host/Replay.h"
 #include "output/Output.h"
@@ -95,13 +96,4 @@ BENCHMARK(BM_ScriptWaitNeverFound)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return mvbench::RunBenchmarks(argc, argv); }
