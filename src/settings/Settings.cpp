@@ -556,23 +556,10 @@ int Settings::SettingsTargetError(const std::string& path)
     if (::stat(path.c_str(), &st) != 0) return 0;  // missing: it is created
     if (!S_ISREG(st.st_mode)) return 75;
     if (!(st.st_mode & S_IWUSR)) return 70;
-    int fd = -1;
-    if (int err = OpenRegularFile(path, O_RDONLY, fd); err != 0) return err;
     std::string bytes;
-    char buf[65536];
-    int err = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = ErrorNumberFromErrno(errno);
-            break;
-        }
-        if (n == 0) break;
-        bytes.append(buf, size_t(n));
-    }
-    ::close(fd);
-    if (err != 0) return err;
+    bool opened = false;
+    if (int err = ReadFileAt(path, 0, size_t(st.st_size), bytes, opened); err != 0) return err;
+    if (!opened) return FileOpenError(path);
     return IsSettingsText(bytes) ? 0 : 75;
 }
 
