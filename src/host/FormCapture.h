@@ -93,6 +93,8 @@ public:
     void MakeCopyFile();
     // Closes and deletes the copy file before a fresh download (ESC %k0F).
     void DeleteCopyFile();
+    // Closes the copy file when a download writes it; it is written no more.
+    void CloseCopy();
 
     // ---- The forms link ---------------------------------------------------------
     // ESC %kX: the forms window is to show the cached form (its copy made
@@ -126,7 +128,6 @@ private:
     std::size_t FormHeldBack_ = 0;    // bytes of a partial end marker held back at the last pass
     std::uint64_t FormDownloadBytes_ = 0;  // written to the form file by this download
     std::uint64_t PXCopyStartSize_ = 0;    // the copy file's size when this download began
-    void CloseCopy();
 };
 
 } // namespace mv

@@ -1,0 +1,297 @@
+// The drawing commands of the form script: /BACKGROUND, /BOX, /POLYGON,
+// /POLYLINE, /OVAL, /LINE, /FONT and /TEXT, all on the background layer.
+#include "forms/FormScript.h"
+#include "forms/ScriptText.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace mv::forms {
+
+namespace {
+
+constexpr std::int64_t kPaintLimit = std::int64_t(1) << 24;
+
+int PaintInt(std::int64_t v)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(v, -kPaintLimit, kPaintLimit));
+}
+
+// A painter for the shapes the platform draws without smoothing: the brush
+// of the layer and its pen (width 0 draws 1 pixel wide; style 5 draws nothing).
+void SetUpShapePainter(QPainter& p, const DrawingLayer& layer)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(QColor(PixelOf(layer.brushColour)));
+    if (layer.penStyle == PenNull) {
+        p.setPen(Qt::NoPen);
+    } else {
+        QPen pen(QColor(PixelOf(layer.penColour)));
+        pen.setWidth(std::max(1, layer.penWidth));
+        pen.setJoinStyle(Qt::MiterJoin);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+    }
+}
+
+} // namespace
+
+void FormScript::OutlineRule(bool useBlend)
+{
+    if (state.PenWidth == 0 || (useBlend && state.BlendOn)) state.PenColor = state.FillColor;
+}
+
+void FormScript::ApplyScriptFont()
+{
+    DrawingLayer& bg = layers.background;
+    if (!bg.Exists()) return;
+    bg.hasFont = true;
+    bg.font = layers.ScriptFont();
+    bg.fontEscapement = state.FontAngle;
+}
+
+void FormScript::CmdBackground(std::string rest)
+{
+    state.FillColor = 0xFFFFFF;
+    std::int32_t width = DesignWidth, height = DesignHeight;
+    OptionTargets t;
+    t.designWidth = &width;
+    t.designHeight = &height;
+    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptHeight | OptWidth, t);
+    height = std::max<std::int32_t>(height, 600);
+    width = std::max<std::int32_t>(width, 800);
+
+    // Sizes beyond the limits fail as layers that cannot be made, and are
+    // not kept.
+    bool fits = width <= kMaxDesignSide && height <= kMaxDesignSide;
+    const std::int32_t oldW = DesignWidth, oldH = DesignHeight;
+    const std::int32_t oldBW = layers.BackgroundWidth, oldBH = layers.BackgroundHeight;
+    if (fits) {
+        DesignWidth = width;
+        DesignHeight = height;
+        SizeLayerSize();
+        const std::int64_t bw = layers.BackgroundWidth, bh = layers.BackgroundHeight;
+        fits = bw <= kMaxLayerSide && bh <= kMaxLayerSide && bw * bh <= kMaxLayerPixels;
+        if (!fits) {
+            DesignWidth = oldW;
+            DesignHeight = oldH;
+            layers.BackgroundWidth = oldBW;
+            layers.BackgroundHeight = oldBH;
+        }
+    }
+    layers.DeletePXBitmaps();
+    if (!fits || !layers.CreatePXBitmaps()) {
+        if (BitmapsFatal(kFatalBackgroundText)) return;
+    }
+    layers.SetResources("all");
+    FillBackground();
+}
+
+void FormScript::CmdBox(std::string rest)
+{
+    ScaledToken(rest, X1_);
+    ScaledToken(rest, Y1_);
+    ScaledToken(rest, X2_);
+    ScaledToken(rest, Y2_);
+    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
+    OutlineRule(true);
+    DrawingLayer& bg = layers.background;
+    if (state.BlendOn) {
+        layers.Gradient(bg, X1_, Y1_, X2_, Y2_);
+        return;
+    }
+    layers.SelectStateBrushAndPen(bg);
+    DrawRectangle(bg.image, X1_, Y1_, X2_ + 1, Y2_ + 1, state.FillColor, state.PenStyle, state.PenWidth,
+                  state.PenColor);
+}
+
+std::vector<QPoint> FormScript::ReadVertices(std::string& rest, std::string& first)
+{
+    std::vector<QPoint> points;
+    for (;;) {
+        std::string token = NextToken(rest);
+        double v = NumberOf(token);
+        if (v == 0) {
+            first = token;
+            break;
+        }
+        if (const auto x = ScaledOf(v, ScaleFactor)) PX_ = *x;
+        else Fail();
+        token = NextToken(rest);
+        v = NumberOf(token);
+        if (v == 0) {
+            first = token;
+            break;
+        }
+        if (const auto y = ScaledOf(v, ScaleFactor)) PY_ = *y;
+        else Fail();
+        // At most 101 vertices are kept; the rest are read and passed over.
+        if (points.size() < 101) points.emplace_back(PaintInt(PX_), PaintInt(PY_));
+    }
+    return points;
+}
+
+void FormScript::CmdPolygon(std::string rest)
+{
+    state.PenStyle = PenSolid;
+    std::string first;
+    const std::vector<QPoint> points = ReadVertices(rest, first);
+    OptionTargets t;
+    t.first = &first;
+    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor, t);
+    OutlineRule(true);
+    DrawingLayer& bg = layers.background;
+    const QPolygon poly(QList<QPoint>(points.begin(), points.end()));
+    if (state.BlendOn) {
+        // A blended polygon: the gradient over the polygon's bounding box,
+        // painted inside the polygon only.
+        if (points.size() < 3) return;
+        const QRect box = poly.boundingRect();
+        QPainterPath area;
+        area.setFillRule(Qt::OddEvenFill);
+        area.addPolygon(QPolygonF(poly));
+        layers.Gradient(bg, box.left(), box.top(), box.right() + 1, box.bottom() + 1,
+                        [&area](QImage& img, std::int64_t row, std::int64_t x1, std::int64_t x2, Colour c) {
+                            if (img.isNull() || row < 0 || row >= img.height()) return;
+                            QPainter p(&img);
+                            p.setRenderHint(QPainter::Antialiasing, false);
+                            p.setClipPath(area);
+                            p.fillRect(QRect(PaintInt(x1), static_cast<int>(row),
+                                             PaintInt(x2) - PaintInt(x1), 1),
+                                       QColor(PixelOf(c)));
+                        });
+        return;
+    }
+    layers.SelectStateBrushAndPen(bg);
+    if (!bg.Exists() || points.size() < 2) return;
+    QPainter p(&bg.image);
+    SetUpShapePainter(p, bg);
+    p.drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void FormScript::CmdPolyline(std::string rest)
+{
+    state.PenStyle = PenSolid;
+    std::string first;
+    const std::vector<QPoint> points = ReadVertices(rest, first);
+    OptionTargets t;
+    t.first = &first;
+    ReadOptions(rest, OptPenWidth | OptPenColor, t);
+    OutlineRule(false);
+    DrawingLayer& bg = layers.background;
+    layers.SelectStateBrushAndPen(bg);
+    if (!bg.Exists() || points.size() < 2) return;
+    if (std::max(1, bg.penWidth) == 1 && bg.penStyle != PenNull) {
+        // Thin lines by the platform's rule: each segment without its end
+        // point, the last point of the line left out.
+        for (size_t i = 1; i < points.size(); ++i)
+            DrawLine(bg.image, points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(),
+                     PenSolid, 1, bg.penColour);
+        return;
+    }
+    QPainter p(&bg.image);
+    SetUpShapePainter(p, bg);
+    p.drawPolyline(QPolygon(QList<QPoint>(points.begin(), points.end())));
+}
+
+void FormScript::CmdOval(std::string rest)
+{
+    state.PenStyle = PenSolid;
+    ScaledToken(rest, X1_);
+    ScaledToken(rest, Y1_);
+    ScaledToken(rest, X2_);
+    ScaledToken(rest, Y2_);
+    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
+    OutlineRule(true);
+    DrawingLayer& bg = layers.background;
+    if (state.BlendOn) {
+        layers.Gradient(bg, X1_, Y1_, X2_, Y2_);
+        return;
+    }
+    layers.SelectStateBrushAndPen(bg);
+    if (!bg.Exists()) return;
+    std::int64_t x1 = X1_, y1 = Y1_, x2 = X2_, y2 = Y2_;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (x2 - x1 < 2 || y2 - y1 < 2) return;
+    QPainter p(&bg.image);
+    SetUpShapePainter(p, bg);
+    // The ellipse inscribed in the pixels x1..x2-1, y1..y2-1.
+    p.drawEllipse(QRect(PaintInt(x1), PaintInt(y1), PaintInt(x2 - x1 - 1), PaintInt(y2 - y1 - 1)));
+}
+
+void FormScript::CmdLine(std::string rest)
+{
+    ScaledToken(rest, X1_);
+    ScaledToken(rest, Y1_);
+    ScaledToken(rest, X2_);
+    ScaledToken(rest, Y2_);
+    OptionTargets t;
+    t.lineRule = true;
+    ReadOptions(rest, OptPenWidth | OptPenColor, t);
+    DrawingLayer& bg = layers.background;
+    layers.SelectStateBrushAndPen(bg);
+    if (!bg.Exists()) return;
+    DrawLine(bg.image, X1_, Y1_, X2_, Y2_, state.PenStyle, state.PenWidth, state.PenColor);
+}
+
+void FormScript::CmdFont(std::string rest)
+{
+    do {
+        const std::string word = NextToken(rest);
+        if (word == "NOBOLD") state.FontWeight = 100;
+        else if (word == "BOLD") state.FontWeight = 700;
+        else if (word == "UNDERLINE") state.FontUnderline = 1;
+        else if (word == "NOUNDERLINE") state.FontUnderline = 0;
+        else if (word == "ITALICS") state.FontItalic = 1;
+        else if (word == "NOITALICS") state.FontItalic = 0;
+        else if (word == "STRIKEOUT") state.FontStrikeout = 1;
+        else if (word == "NOSTRIKEOUT") state.FontStrikeout = 0;
+        else if (word == "FACE") state.FontFace = NextToken(rest);
+        else if (word == "SIZE") ScaledToken(rest, state.FontSize);
+        else if (word == "COLOR") ReadColour(rest, state.FontColor);
+        else if (word == "SHADOW") {
+            ScaledToken(rest, ShadowX);
+            ScaledToken(rest, ShadowY);
+            ReadColour(rest, state.ShadowColor);
+            state.ShadowOn = true;
+        } else if (word == "NOSHADOW") {
+            state.ShadowOn = false;
+        } else if (word == "ANGLE") {
+            if (const auto a = WholeOf(NumberOf(NextToken(rest)) * 10.0)) state.FontAngle = *a;
+            else Fail();
+        }
+    } while (!rest.empty());
+    ApplyScriptFont();
+}
+
+void FormScript::CmdText(std::string rest)
+{
+    std::int32_t x = 0, y = 0;
+    ScaledToken(rest, x);
+    ScaledToken(rest, y);
+    const std::string align = UpperAscii(NextToken(rest));
+    if (align == "LJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline;
+    else if (align == "RJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Right;
+    else if (align == "CJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Center;
+    const std::string text = rest;  // everything after the blank that follows the alignment word
+    DrawingLayer& bg = layers.background;
+    if (!bg.Exists() || text.empty()) return;
+    if (state.ShadowOn && (ShadowX != 0 || ShadowY != 0)) {
+        bg.currentX = static_cast<std::int64_t>(x) + ShadowX;
+        bg.currentY = static_cast<std::int64_t>(y) + ShadowY;
+        bg.textAlign = TextAlignment;
+        bg.textColour = state.ShadowColor;
+        layers.TextOut(bg, 0, 0, text);
+    }
+    bg.currentX = x;
+    bg.currentY = y;
+    bg.textAlign = TextAlignment;
+    bg.textColour = state.FontColor;
+    layers.TextOut(bg, 0, 0, text);
+}
+
+} // namespace mv::forms

@@ -1,0 +1,142 @@
+#include "forms/FormCacheFile.h"
+
+#include "forms/CacheName.h"
+#include "shell/App.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv::forms {
+
+namespace {
+
+bool OpenFormTxt(Shell& shell, FileMode mode)
+{
+    const std::string path = FormTxtPath(shell);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const int err = shell.OpenFileNumber(kFormFileNumber, path, mode, 0600);
+        if (err == 0) return true;
+        if (err != 55) {
+            shell.ReportError("OpenFormTxtToWrite", err, path);
+            return false;
+        }
+        if (attempt < 3) shell.MVPause(0.1);
+    }
+    return false;
+}
+
+bool ReadWhole(const std::string& path, std::string& out)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char block[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(block, 1, sizeof block, f)) > 0) out.append(block, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+std::string FormTxtPath(const Shell& shell)
+{
+    return shell.ProgramPath("cache/form.txt");
+}
+
+bool OpenFormTxtToRead(Shell& shell)
+{
+    return OpenFormTxt(shell, FileMode::Input);
+}
+
+bool OpenFormTxtToWrite(Shell& shell)
+{
+    return OpenFormTxt(shell, FileMode::Output);
+}
+
+bool FormTxtLines::Open()
+{
+    if (shell_.FileOpenError(FormTxtPath(shell_)) != 0) return false;
+    shell_.CloseFileNumber(kFormFileNumber);
+    return OpenFormTxtToRead(shell_);
+}
+
+bool FormTxtLines::ReadLine(std::string& line)
+{
+    const int err = shell_.LineInput(kFormFileNumber, line);
+    return err == 0 || err == 59;
+}
+
+void FormTxtLines::Close()
+{
+    shell_.CloseFileNumber(kFormFileNumber);
+}
+
+std::string CopyLineWord(const std::string& line)
+{
+    const auto slash = line.find('/');
+    if (slash == std::string::npos) return {};
+    const auto blank = line.find(' ', slash + 1);
+    std::string word = line.substr(slash + 1, blank == std::string::npos ? std::string::npos : blank - slash - 1);
+    for (char& c : word)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return word;
+}
+
+bool OneTimeCommand(const std::string& word)
+{
+    for (const char* w : {"PLAY", "PURGE", "RESOURCES", "RESOURCESERVER", "SETMARK", "WAITUNTIL"})
+        if (word == w) return true;
+    return false;
+}
+
+bool PlexaResize(App& app)
+{
+    Shell& shell = app.shell;
+    FormCapture& capture = app.host.download;
+    const std::string& copyPath = capture.PXTempFileName();
+    if (copyPath.empty() || shell.FileOpenError(copyPath) != 0) return false;
+
+    // form.txt may be open as file 5 (a download or a run): wait a little.
+    const auto began = std::chrono::steady_clock::now();
+    while (shell.FileNumberOpen(kFormFileNumber)) {
+        if (std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(500)) return false;
+        shell.MVPause(0.1);
+    }
+    capture.CloseCopy();
+
+    std::string copy;
+    if (!ReadWhole(copyPath, copy)) return false;
+    std::string text;
+    TextScriptLines lines(copy);
+    std::string line;
+    while (lines.ReadLine(line)) {
+        if (OneTimeCommand(CopyLineWord(line))) continue;
+        text += line;
+        text += "\r\n";
+    }
+
+    const std::string formPath = FormTxtPath(shell);
+    std::string tmp = shell.ProgramPath(std::string("cache/") + kFormTempPrefix + "XXXXXX");
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // owner-only
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), formPath.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace mv::forms

@@ -1,0 +1,429 @@
+#include "forms/Layers.h"
+
+#include "forms/SizeTable.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace mv::forms {
+
+namespace {
+
+// Coordinates handed to QPainter stay well inside its fixed-point range;
+// anything this far out lies off every layer.
+constexpr std::int64_t kPaintLimit = std::int64_t(1) << 24;
+
+double PaintCoord(std::int64_t v)
+{
+    return static_cast<double>(std::clamp<std::int64_t>(v, -kPaintLimit, kPaintLimit));
+}
+
+// Turns a positive cell height into Qt's pixel size: the platform's positive
+// font height is the whole cell (ascent and descent), Qt's pixel size the em.
+void SetCellHeight(QFont& f, std::int64_t cell)
+{
+    const int target = static_cast<int>(std::clamp<std::int64_t>(cell, 1, kMaxLayerSide));
+    f.setPixelSize(target);
+    const int got = QFontMetrics(f).height();
+    if (got > target) f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(target) * target / got))));
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+QRgb PixelOf(Colour c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    return qRgb(static_cast<int>(u & 0xFF), static_cast<int>((u >> 8) & 0xFF),
+                static_cast<int>((u >> 16) & 0xFF));
+}
+
+Colour ColourOf(QRgb p)
+{
+    return static_cast<Colour>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+void PictureLayers::Status(DebugCategory c, const std::string& type, const std::string& text)
+{
+    if (debug) debug(c, type, text);
+}
+
+bool PictureLayers::CreatePXBitmaps()
+{
+    Status(DebugCategory::Routines, "enter", "CreatePXBitmaps");
+    const std::int64_t w = BackgroundWidth;
+    const std::int64_t h = BackgroundHeight;
+    const bool sizeOk = w > 0 && h > 0 && w <= kMaxLayerSide && h <= kMaxLayerSide &&
+                        w * h <= kMaxLayerPixels;
+    struct Named {
+        DrawingLayer* layer;
+        const char* dcName;
+        const char* bitmapName;
+    };
+    const Named order[] = {{&background, "BackGroundDC", "backbitmap"},
+                           {&data, "DataDC", "databitmap"},
+                           {&cursor, "CursorDC", "cursorbitmap"}};
+    const char* failures[] = {"Could not create BackgroundDC", "Could not create DataDC",
+                              "Could not create CursorDC"};
+    int index = 0;
+    for (const Named& n : order) {
+        DrawingLayer fresh;
+        if (sizeOk) fresh.image = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+        if (fresh.image.isNull()) {
+            Status(DebugCategory::Bitmaps, "status", failures[index]);
+            DeletePXBitmaps();
+            Status(DebugCategory::Routines, "exit", "CreatePXBitmaps");
+            return false;
+        }
+        fresh.image.fill(Qt::black);
+        fresh.hasBrush = true;
+        fresh.brushColour = state_.PenColor;
+        fresh.hasPen = true;
+        fresh.penStyle = PenSolid;
+        fresh.penWidth = 1;
+        fresh.penColour = state_.PenColor;
+        fresh.hasFont = true;
+        fresh.font = QFont(QString::fromLatin1(state_.FontFace.c_str()));
+        fresh.font.setStyleStrategy(QFont::NoAntialias);
+        *n.layer = std::move(fresh);
+        if (index == 0)
+            Status(DebugCategory::Bitmaps, "status",
+                   "BackgroundWidth = " + std::to_string(w) + "; BackgroundHeight = " + std::to_string(h));
+        Status(DebugCategory::Bitmaps, "status",
+               std::string(n.dcName) + " = " + std::to_string(index + 1) + "; " + n.bitmapName + " = " +
+                   std::to_string(index + 1));
+        ++index;
+    }
+    Status(DebugCategory::Routines, "exit", "CreatePXBitmaps");
+    return true;
+}
+
+void PictureLayers::DeletePXBitmaps()
+{
+    Status(DebugCategory::Routines, "enter", "DeletePXBitmaps");
+    const std::pair<DrawingLayer*, const char*> order[] = {
+        {&cursor, "CursorDC = "}, {&data, "DataDC = "}, {&background, "BackGroundDC = "}};
+    for (auto& [layer, name] : order) {
+        *layer = DrawingLayer{};
+        Status(DebugCategory::Bitmaps, "status", std::string(name) + "0");
+    }
+    Status(DebugCategory::Routines, "exit", "DeletePXBitmaps");
+}
+
+DrawingLayer* PictureLayers::Layer(const std::string& name)
+{
+    DrawingLayer* l = nullptr;
+    if (name == "background") l = &background;
+    else if (name == "data") l = &data;
+    else if (name == "cursor") l = &cursor;
+    return l && l->Exists() ? l : nullptr;
+}
+
+QFont PictureLayers::ScriptFont() const
+{
+    QFont f(QString::fromLatin1(state_.FontFace.c_str()));
+    const std::int64_t size = state_.FontSize;
+    if (size > 0) SetCellHeight(f, size);
+    else if (size < 0) f.setPixelSize(static_cast<int>(std::min<std::int64_t>(-size, kMaxLayerSide)));
+    // The faces have a regular and a bold cut: weights from 600 are bold.
+    f.setWeight(state_.FontWeight >= 600 ? QFont::Bold : QFont::Normal);
+    f.setItalic(state_.FontItalic != 0);
+    f.setUnderline(state_.FontUnderline != 0);
+    f.setStrikeOut(state_.FontStrikeout != 0);
+    f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
+QFont PictureLayers::StepFont() const
+{
+    const SizeTableRow& row = SizeRow(SizeIndex);
+    QFont f(QString::fromStdString(row.FontName));
+    if (row.CharHeight > 0) f.setPixelSize(row.CharHeight);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap | QFont::NoFontMerging));
+    return f;
+}
+
+void PictureLayers::SelectStateBrushAndPen(DrawingLayer& layer)
+{
+    layer.hasBrush = true;
+    layer.brushColour = state_.FillColor;
+    layer.hasPen = true;
+    layer.penStyle = state_.PenStyle;
+    layer.penWidth = state_.PenWidth;
+    layer.penColour = state_.PenColor;
+}
+
+void PictureLayers::SetResources(const std::string& layerName)
+{
+    Status(DebugCategory::Routines, "enter", "SetResources");
+    auto give = [this](DrawingLayer& layer, bool stepFont) {
+        if (!layer.Exists()) return;
+        layer.hasFont = true;
+        layer.font = stepFont ? StepFont() : ScriptFont();
+        layer.fontEscapement = stepFont ? 0 : state_.FontAngle;
+        SelectStateBrushAndPen(layer);
+    };
+    if (layerName == "background" || layerName == "all") give(background, false);
+    if (layerName == "data" || layerName == "all") give(data, true);
+    if (layerName == "cursor" || layerName == "all") give(cursor, false);
+    Status(DebugCategory::Routines, "exit", "SetResources");
+}
+
+// ---- Raster steps ---------------------------------------------------------
+
+void FillArea(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              Colour colour)
+{
+    x1 = std::max<std::int64_t>(x1, 0);
+    y1 = std::max<std::int64_t>(y1, 0);
+    x2 = std::min<std::int64_t>(x2, img.width());
+    y2 = std::min<std::int64_t>(y2, img.height());
+    if (x1 >= x2 || y1 >= y2) return;
+    const QRgb px = PixelOf(colour);
+    for (std::int64_t y = y1; y < y2; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)));
+        std::fill(line + x1, line + x2, px);
+    }
+}
+
+void DrawRectangle(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                   std::int64_t y2, Colour brush, std::int32_t penStyle, std::int32_t penWidth,
+                   Colour penColour)
+{
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    if (penStyle == PenNull) {
+        FillArea(img, x1, y1, x2 - 1, y2 - 1, brush);
+        return;
+    }
+    const std::int64_t w = std::max<std::int32_t>(penWidth, 1);
+    if (w == 1) {
+        FillArea(img, x1, y1, x2, y2, penColour);
+        FillArea(img, x1 + 1, y1 + 1, x2 - 1, y2 - 1, brush);
+        return;
+    }
+    // A wide pen is centred on the outline of the last pixel column and row.
+    const std::int64_t lo = w / 2;
+    const std::int64_t ox1 = x1 - lo, oy1 = y1 - lo;
+    const std::int64_t ox2 = x2 - 1 - lo + w, oy2 = y2 - 1 - lo + w;
+    FillArea(img, ox1, oy1, ox2, oy2, penColour);
+    FillArea(img, ox1 + w, oy1 + w, ox2 - w, oy2 - w, brush);
+}
+
+void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+              std::int32_t penStyle, std::int32_t penWidth, Colour penColour)
+{
+    if (penStyle == PenNull || (x1 == x2 && y1 == y2)) return;
+    if (penWidth > 1) {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(PixelOf(penColour)), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.drawLine(QPointF(PaintCoord(x1), PaintCoord(y1)), QPointF(PaintCoord(x2), PaintCoord(y2)));
+        return;
+    }
+    const QRgb px = PixelOf(penColour);
+    const std::int64_t W = img.width(), H = img.height();
+    const std::int64_t dx = x2 - x1, dy = y2 - y1;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    // Major axis a, minor axis b; points i = 0 .. n - 1 (the end point left out).
+    const std::int64_t a1 = xMajor ? x1 : y1, b1 = xMajor ? y1 : x1;
+    const std::int64_t da = xMajor ? dx : dy, db = xMajor ? dy : dx;
+    const std::int64_t n = std::llabs(da);
+    const std::int64_t sa = da > 0 ? 1 : -1;
+    const std::int64_t limA = xMajor ? W : H, limB = xMajor ? H : W;
+    // Only the steps whose major coordinate lies on the layer.
+    std::int64_t iLo, iHi;  // [iLo, iHi)
+    if (sa > 0) {
+        iLo = std::max<std::int64_t>(0, -a1);
+        iHi = std::min<std::int64_t>(n, limA - a1);
+    } else {
+        iLo = std::max<std::int64_t>(0, a1 - limA + 1);
+        iHi = std::min<std::int64_t>(n, a1 + 1);
+    }
+    for (std::int64_t i = iLo; i < iHi; ++i) {
+        const std::int64_t a = a1 + sa * i;
+        // Nearest minor coordinate, halves rounded up.
+        const __int128 num = static_cast<__int128>(2) * i * db + n;
+        const __int128 den = static_cast<__int128>(2) * n;
+        __int128 q = num / den;
+        if ((num % den != 0) && ((num < 0) != (den < 0))) --q;
+        const std::int64_t b = b1 + static_cast<std::int64_t>(q);
+        if (b < 0 || b >= limB) continue;
+        const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
+        reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)))[x] = px;
+    }
+}
+
+void TransparentCopy(QImage& dst, std::int64_t x, std::int64_t y, std::int64_t width,
+                     std::int64_t height, const QImage& src, Colour key)
+{
+    if (dst.isNull() || src.isNull()) return;
+    width = std::min<std::int64_t>(width, src.width());
+    height = std::min<std::int64_t>(height, src.height());
+    const QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
+    const QRgb keyPx = PixelOf(key) & 0xFFFFFF;
+    const std::int64_t sx0 = std::max<std::int64_t>(0, -x), sy0 = std::max<std::int64_t>(0, -y);
+    const std::int64_t sx1 = std::min<std::int64_t>(width, dst.width() - x);
+    const std::int64_t sy1 = std::min<std::int64_t>(height, dst.height() - y);
+    for (std::int64_t sy = sy0; sy < sy1; ++sy) {
+        const auto* in = reinterpret_cast<const QRgb*>(s.constScanLine(static_cast<int>(sy)));
+        auto* out = reinterpret_cast<QRgb*>(dst.scanLine(static_cast<int>(y + sy)));
+        for (std::int64_t sx = sx0; sx < sx1; ++sx)
+            if ((in[sx] & 0xFFFFFF) != keyPx) out[x + sx] = in[sx] | 0xFF000000u;
+    }
+}
+
+// ---- Text -------------------------------------------------------------------
+
+void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y, const std::string& text)
+{
+    if (!layer.Exists() || text.empty()) return;
+    const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    const QFontMetrics fm(layer.font, &layer.image);
+    const std::int64_t width = fm.horizontalAdvance(s);
+    const bool useCP = (layer.textAlign & TextAlign::UpdateCP) != 0;
+    const std::int64_t ox = useCP ? layer.currentX : x;
+    const std::int64_t oy = useCP ? layer.currentY : y;
+    std::int64_t left = 0;  // relative to the origin
+    switch (layer.textAlign & TextAlign::Center) {
+    case TextAlign::Right: left = -width; break;
+    case TextAlign::Center: left = -width / 2; break;
+    default: break;
+    }
+    std::int64_t baseline = fm.ascent();
+    switch (layer.textAlign & TextAlign::Baseline) {
+    case TextAlign::Baseline: baseline = 0; break;
+    case TextAlign::Bottom: baseline = -fm.descent(); break;
+    default: break;
+    }
+    {
+        QPainter p(&layer.image);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setFont(layer.font);
+        p.setPen(QColor(PixelOf(layer.textColour)));
+        p.translate(PaintCoord(ox), PaintCoord(oy));
+        if (layer.fontEscapement != 0) p.rotate(-layer.fontEscapement / 10.0);
+        p.drawText(QPointF(static_cast<double>(left), static_cast<double>(baseline)), s);
+    }
+    if (useCP) {
+        if ((layer.textAlign & TextAlign::Center) == 0) layer.currentX += width;
+        else if ((layer.textAlign & TextAlign::Center) == TextAlign::Right) layer.currentX -= width;
+    }
+}
+
+// ---- Primitives ---------------------------------------------------------
+
+int PictureLayers::DrawTextOnBitmap(const std::string& layerName, const std::string& text,
+                                    std::int64_t x, std::int64_t y, Colour colour)
+{
+    DrawingLayer* layer = Layer(Lower(layerName));
+    if (!layer) return 0;
+    layer->textColour = colour;
+    TextOut(*layer, x, y, text);
+    return 1;
+}
+
+int PictureLayers::DrawRectOnBitmap(const std::string& layerName, std::int64_t x, std::int64_t y,
+                                    std::int64_t width, std::int64_t height, Colour colour)
+{
+    DrawingLayer* layer = Layer(Lower(layerName));
+    if (!layer) return 0;
+    layer->hasBrush = true;
+    layer->brushColour = colour;
+    layer->hasPen = true;
+    layer->penStyle = PenSolid;
+    layer->penWidth = 1;
+    layer->penColour = colour;
+    DrawRectangle(layer->image, x, y, x + width, y + height, colour, PenSolid, 1, colour);
+    return 1;
+}
+
+void PictureLayers::Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t y1, std::int64_t x2,
+                             std::int64_t y2,
+                             const std::function<void(QImage&, std::int64_t, std::int64_t, std::int64_t, Colour)>& clip)
+{
+    const std::int64_t rows = y2 - y1;
+    auto parts = [](Colour c) {
+        const auto u = static_cast<std::uint32_t>(c);
+        return std::array<std::int64_t, 3>{u & 0xFF, (u & 0xFF00) / 256, (u & 0xFF0000) / 65536};
+    };
+    const auto start = parts(state_.BlendColor);
+    const auto end = parts(state_.FillColor);
+    std::array<float, 3> step{0, 0, 0};
+    if (rows != 0)  // a zero-height gradient keeps the step at 0: one row of the start colour
+        for (int c = 0; c < 3; ++c)
+            step[c] = static_cast<float>(static_cast<double>(end[c] - start[c]) / static_cast<double>(rows));
+    auto colourAt = [&](std::int64_t k) {
+        std::int64_t comp[3];
+        for (int c = 0; c < 3; ++c)
+            comp[c] = k == 0 ? start[c]
+                             : static_cast<std::int64_t>(std::nearbyint(
+                                   static_cast<double>(start[c]) + static_cast<double>(step[c]) * static_cast<double>(k)));
+        return static_cast<Colour>(comp[0] + comp[1] * 256 + comp[2] * 65536);
+    };
+    state_.PenStyle = PenNull;
+    if (rows < 0) return;
+    // Row k paints the pixel row y1 + k - 1; only the rows on the layer.
+    const std::int64_t H = layer.image.height();
+    const std::int64_t kLo = std::max<std::int64_t>(0, 1 - y1);
+    const std::int64_t kHi = std::min<std::int64_t>(rows, H - y1);
+    for (std::int64_t k = kLo; k <= kHi; ++k) {
+        const Colour c = colourAt(k);
+        const std::int64_t row = y1 + k - 1;
+        if (clip) clip(layer.image, row, x1, x2, c);
+        else FillArea(layer.image, x1, row, x2, row + 1, c);
+    }
+    state_.FillColor = colourAt(rows);
+    SelectStateBrushAndPen(layer);
+}
+
+int PictureLayers::DrawBoxObject(const std::string& layerName, std::int64_t x1, std::int64_t y1,
+                                 std::int64_t x2, std::int64_t y2)
+{
+    Status(DebugCategory::Routines, "enter", "DrawBoxObject");
+    DrawingLayer* layer = Layer(layerName);
+    int result = 0;
+    if (layer) {
+        const Colour saved = state_.PenColor;
+        if (state_.PenWidth == 0 || state_.BlendOn) state_.PenColor = state_.FillColor;
+        if (state_.BlendOn) {
+            Gradient(*layer, x1, y1, x2, y2);
+        } else {
+            SelectStateBrushAndPen(*layer);
+            DrawRectangle(layer->image, x1, y1, x2 + 1, y2 + 1, state_.FillColor, state_.PenStyle,
+                          state_.PenWidth, state_.PenColor);
+        }
+        state_.PenColor = saved;
+        result = 1;
+    }
+    Status(DebugCategory::Routines, "exit", "DrawBoxObject");
+    return result;
+}
+
+int PictureLayers::DrawLineOnBitmap(const std::string& layerName, std::int64_t x1, std::int64_t y1,
+                                    std::int64_t x2, std::int64_t y2)
+{
+    Status(DebugCategory::Routines, "enter", "DrawLineOnBitmap");
+    DrawingLayer* layer = Layer(layerName);
+    int result = 0;
+    if (layer) {
+        SelectStateBrushAndPen(*layer);
+        DrawLine(layer->image, x1, y1, x2, y2, state_.PenStyle, state_.PenWidth, state_.PenColor);
+        result = 1;
+    }
+    Status(DebugCategory::Routines, "exit", "DrawLineOnBitmap");
+    return result;
+}
+
+} // namespace mv::forms

@@ -1,0 +1,202 @@
+// The picture, grid and purge commands of the form script.
+#include "forms/CacheName.h"
+#include "forms/FormScript.h"
+#include "forms/ScriptText.h"
+#include "forms/SizeTable.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mv::forms {
+
+namespace {
+
+// Opens a file of the cache folder for reading, never through a link.
+int OpenCacheFile(const std::string& folder, const std::string& name)
+{
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return -1;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ::close(dirFd);
+    if (fd < 0) return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QImage LoadPicture(const std::string& folder, const std::string& token)
+{
+    const auto name = FindCacheFile(folder, token);
+    if (!name) return {};
+    const int fd = OpenCacheFile(folder, *name);
+    if (fd < 0) return {};
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
+    QImage picture = reader.read();
+    if (picture.isNull()) return {};
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void FormScript::CmdImage(std::string rest)
+{
+    float xFactor = ScaleFactor, yFactor = ScaleFactor, sizeFactor = ScaleFactor;
+    std::int32_t maskX = -1, maskY = -1;
+    std::int32_t x = 0, y = 0;
+    ScaledToken(rest, x);
+    ScaledToken(rest, y);
+    const std::string file = NextToken(rest);
+    const QImage picture = LoadPicture(CacheFolder, file);
+    do {
+        const std::string word = NextToken(rest);
+        if (word == "XSIZE") xFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
+        else if (word == "YSIZE") yFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
+        else if (word == "SIZE") sizeFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
+        else if (word == "MASK") {
+            ScaledToken(rest, maskX);
+            ScaledToken(rest, maskY);
+        }
+    } while (!rest.empty());
+    if (sizeFactor != ScaleFactor) xFactor = yFactor = sizeFactor;
+
+    DrawingLayer& bg = layers.background;
+    // A picture that cannot be loaded draws nothing.
+    if (picture.isNull() || !bg.Exists()) return;
+    const std::int64_t w = picture.width(), h = picture.height();
+    const auto W = WholeOf(static_cast<double>(w) * xFactor + 0.5);
+    const auto H = WholeOf(static_cast<double>(h) * yFactor + 0.5);
+    if (!W || !H) {
+        Fail();
+        return;
+    }
+    if (*W <= 0 || *H <= 0) return;
+    // Only the part of the stretched picture that lies on the layer is made.
+    const std::int64_t cx1 = std::max<std::int64_t>(x, 0), cy1 = std::max<std::int64_t>(y, 0);
+    const std::int64_t cx2 = std::min<std::int64_t>(std::int64_t(x) + *W, bg.image.width());
+    const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t(y) + *H, bg.image.height());
+    if (cx1 >= cx2 || cy1 >= cy2) return;
+    QImage part(static_cast<int>(cx2 - cx1), static_cast<int>(cy2 - cy1), QImage::Format_RGB32);
+    if (part.isNull()) return;
+    for (std::int64_t ly = cy1; ly < cy2; ++ly) {
+        const std::int64_t sy = (ly - y) * h / *H;
+        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(sy)));
+        auto* out = reinterpret_cast<QRgb*>(part.scanLine(static_cast<int>(ly - cy1)));
+        for (std::int64_t lx = cx1; lx < cx2; ++lx) out[lx - cx1] = in[(lx - x) * w / *W];
+    }
+    // The key colour is the picture's own pixel at the mask point; a point
+    // outside the picture gives none.
+    if (maskX > 0 && maskX < w && maskY >= 0 && maskY < h) {
+        TransparentCopy(bg.image, cx1, cy1, part.width(), part.height(), part,
+                        ColourOf(picture.pixel(maskX, maskY)));
+        return;
+    }
+    for (int row = 0; row < part.height(); ++row)
+        std::copy_n(reinterpret_cast<const QRgb*>(part.constScanLine(row)), part.width(),
+                    reinterpret_cast<QRgb*>(bg.image.scanLine(static_cast<int>(cy1) + row)) + cx1);
+}
+
+void FormScript::CmdPurge(std::string rest)
+{
+    while (!rest.empty()) {
+        const std::string token = NextToken(rest);
+        const double stamp = NumberOf(NextToken(rest));
+        const auto name = FindCacheFile(CacheFolder, token);
+        if (!name) continue;
+        const int dirFd = ::open(CacheFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0) continue;
+        const int fd = ::openat(dirFd, name->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened{}, named{};
+        if (fd >= 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::fstatat(dirFd, name->c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev) {
+            std::tm local{};
+            const std::time_t mtime = opened.st_mtime;
+            if (::localtime_r(&mtime, &local)) {
+                const double written = (local.tm_year + 1900) * 1e8 + (local.tm_mon + 1) * 1e6 +
+                                       local.tm_mday * 1e4 + local.tm_hour * 1e2 + local.tm_min;
+                if (written < stamp) ::unlinkat(dirFd, name->c_str(), 0);
+            }
+        }
+        if (fd >= 0) ::close(fd);
+        ::close(dirFd);
+    }
+}
+
+void FormScript::CmdGrid()
+{
+    state.PenColor = 0xC0C0C0;
+    state.PenWidth = 1;
+    state.PenStyle = PenSolid;
+    DrawingLayer& bg = layers.background;
+    const std::int64_t BW = layers.BackgroundWidth, BH = layers.BackgroundHeight;
+    const double sf = ScaleFactor;
+    if (bg.Exists()) {
+        bg.font = layers.StepFont();
+        bg.fontEscapement = 0;
+        bg.hasBrush = false;
+        bg.hasPen = true;
+        bg.penStyle = PenSolid;
+        bg.penWidth = 1;
+        bg.penColour = 0xC0C0C0;
+    }
+    auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+        if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state.PenColor);
+    };
+    for (std::int64_t i = 10; i <= DesignWidth; i += 10)
+        if (const auto x = ScaledOf(static_cast<double>(i), ScaleFactor)) line(*x, 0, *x, BH);
+    for (std::int64_t i = 10; i <= DesignHeight; i += 10)
+        if (const auto y = WholeOf(static_cast<double>(i) * sf - 1)) line(0, *y, BW, *y);
+
+    state.PenColor = 0x8080FF;
+    if (bg.Exists()) bg.penColour = state.PenColor;
+    const std::int64_t maxX = ScaledOf(static_cast<double>(DesignWidth / 100 * 100), ScaleFactor).value_or(0);
+    const std::int64_t maxY = ScaledOf(static_cast<double>(DesignHeight / 100 * 100), ScaleFactor).value_or(0);
+    const std::int64_t cw = CharWidth, ch = CharHeight;
+    auto label = [&](const std::string& text, std::int64_t cpX, std::int64_t cpY, std::int64_t x,
+                     std::int64_t y, Colour colour) {
+        if (!bg.Exists()) return;
+        bg.currentX = cpX;
+        bg.currentY = cpY;
+        layers.DrawTextOnBitmap("background", text, x, y, colour);
+    };
+    for (std::int64_t i = 100; i <= DesignWidth; i += 100) {
+        const std::int64_t x = ScaledOf(static_cast<double>(i), ScaleFactor).value_or(0);
+        line(x, 0, x, BH);
+        if (static_cast<double>(i) * sf < static_cast<double>(maxX) - 1.5 * static_cast<double>(cw)) {
+            const std::int64_t lx = WholeOf(static_cast<double>(x) - 1.5 * static_cast<double>(cw)).value_or(0);
+            const std::string text = std::to_string(i);
+            label(text, lx, ch, lx, ch / 4, 0);
+            label(text, lx, maxY - ch / 4, lx, maxY - ch, 0);
+        }
+    }
+    Log(DebugCategory::Routines, "status", " ");
+    for (std::int64_t i = 100; i <= DesignHeight; i += 100) {
+        const std::int64_t y = ScaledOf(static_cast<double>(i), ScaleFactor).value_or(0);
+        line(0, y, BW, y);
+        if (static_cast<double>(i) * sf < static_cast<double>(maxY) - 2.0 * static_cast<double>(ch)) {
+            const std::string text = std::to_string(i);
+            label(text, cw, y - ch / 4, cw, y - ch, state.PenColor);
+            const std::int64_t x2 = maxX - static_cast<std::int64_t>(text.size() + 1) * cw;
+            label(text, x2, y - ch / 4, x2, y - ch, state.PenColor);
+        }
+    }
+    ApplyScriptFont();
+}
+
+} // namespace mv::forms

@@ -1,0 +1,44 @@
+#pragma once
+// The form script's text rules: tokens, numbers, whole and scaled numbers,
+// colours and the parameter part of a command line.
+
+#include "forms/DrawingState.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mv::forms {
+
+// Takes the next token from the remaining parameter text (which it
+// shortens). Blanks are spaces only; a token that begins with a double quote
+// runs to the next double quote (or to the end when none follows).
+std::string NextToken(std::string& remaining);
+
+// Trims blanks (spaces) at both ends.
+std::string TrimBlanks(const std::string& s);
+
+// The parameter part as the command bodies take it: trimmed, then its first
+// and last character dropped (a part shorter than two characters is kept).
+std::string StripEnclosing(const std::string& part);
+
+// The leading decimal number of a token (sign, digits, point, fraction);
+// 0 when the token does not begin with one, or when it is not finite.
+double NumberOf(const std::string& token);
+
+// Rounds to the nearest integer, an exact half to the even one; nothing
+// when the result does not fit 32 bits (the assignment then fails).
+std::optional<std::int32_t> WholeOf(double value);
+
+// A value in design units times the scale of the size step, computed in
+// double precision and rounded as WholeOf.
+std::optional<std::int32_t> ScaledOf(double value, float scaleFactor);
+
+// Percentages to a colour value 0x00BBGGRR: each above 100 counts as 100,
+// x 255 / 100, rounded halves to even; negatives are not raised.
+Colour ConvertToHEXColor(std::int32_t red, std::int32_t green, std::int32_t blue);
+
+// Upper-cases ASCII letters.
+std::string UpperAscii(std::string s);
+
+} // namespace mv::forms

@@ -1,0 +1,143 @@
+// The form cache file: opening with its retry, the interpreter's lines, and
+// the rewrite from the received copy.
+#include "PictureFixture.h"
+#include "forms/FormCacheFile.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+
+#include <sys/stat.h>
+
+using namespace mv::forms;
+using namespace picturetest;
+
+class FormCacheFileTest : public PictureTest {
+protected:
+    mvtest::TestApp t;
+    mv::Shell& shell = t->shell;
+
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        shell.MakeProgramFolders();
+    }
+
+    std::string FormPath() const { return FormTxtPath(t->shell); }
+
+    bool Reported(const std::string& what) const
+    {
+        for (const auto& e : t->platform.errorWindows)
+            if ((e.caption + e.message + e.line).find(what) != std::string::npos) return true;
+        return false;
+    }
+};
+
+TEST_F(FormCacheFileTest, AFormFileThatIsStillOpenIsTriedThreeTimesQuietly)
+{
+    mvtest::WriteFileBytes(FormPath(), "/BOX (1 1 2 2)\r\n");
+    ASSERT_EQ(shell.OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Append), 0);
+    EXPECT_FALSE(OpenFormTxtToRead(shell));
+    EXPECT_TRUE(t->platform.errorWindows.empty());
+    shell.CloseFileNumber(kFormFileNumber);
+    EXPECT_TRUE(OpenFormTxtToRead(shell));
+    shell.CloseFileNumber(kFormFileNumber);
+}
+
+TEST_F(FormCacheFileTest, AMissingFormFileIsReportedOnce)
+{
+    EXPECT_FALSE(OpenFormTxtToRead(shell));
+    ASSERT_EQ(t->platform.errorWindows.size(), 1u);
+    EXPECT_TRUE(Reported("OpenFormTxtToWrite"));
+    // Writing creates it anew, owner-only.
+    EXPECT_TRUE(OpenFormTxtToWrite(shell));
+    shell.CloseFileNumber(kFormFileNumber);
+    struct stat st{};
+    ASSERT_EQ(::stat(FormPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
+{
+    mvtest::WriteFileBytes(FormPath(), "junk\r\n/BOX (2 2 4 4 FILL 100 0 0 PENWIDTH 0)\r/BOX (6 6 7 7)\n/BOX (10 10 12 12)\r\n");
+    layers.BackgroundWidth = 20;
+    layers.BackgroundHeight = 20;
+    script.NewFormLoaded = true;
+    FormTxtLines lines(shell);
+    script.InterpretScript(lines);
+    EXPECT_TRUE(AreaIs(2, 2, 4, 4, Red));
+    // A lone LF stays inside its line: the last box is part of the line
+    // before it, whose fourth number ends the line's coordinates.
+    EXPECT_TRUE(AreaIs(6, 6, 7, 7, Red));
+    EXPECT_EQ(Px(11, 11), White);
+    EXPECT_FALSE(shell.FileNumberOpen(kFormFileNumber));
+}
+
+TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsAndTheTimerComesBack)
+{
+    int timerOn = 0, timerOff = 0;
+    script.PollingTimer = [&](bool on) { (on ? timerOn : timerOff)++; };
+    script.NewFormLoaded = true;
+    FormTxtLines lines(shell);
+    script.InterpretScript(lines);
+    EXPECT_FALSE(script.NewFormLoaded);
+    EXPECT_EQ(timerOn, 1);
+    EXPECT_EQ(timerOff, 0);
+    EXPECT_FALSE(layers.background.Exists());
+    EXPECT_TRUE(t->platform.errorWindows.empty());  // a missing form is no error
+}
+
+TEST_F(FormCacheFileTest, TheRewriteLeavesOutTheOneTimeCommands)
+{
+    mv::FormCapture& capture = t->host.download;
+    capture.MakeCopyFile();
+    ASSERT_FALSE(capture.PXTempFileName().empty());
+    mvtest::WriteFileBytes(capture.PXTempFileName(),
+                           "before\r\n/RESOURCES a.bmp\r\n/BOX (1 1 2 2)\r\n\r\n/PURGE x 1\r\n"
+                           "/PLAY s\r\n/resources b\r\n  /SetMark\r\n/WAITUNTIL 1\r\n/RESOURCESERVER x\r\n; c\r\n");
+    mvtest::WriteFileBytes(FormPath(), "old");
+    EXPECT_TRUE(PlexaResize(*t));
+    EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "before\r\n/BOX (1 1 2 2)\r\n\r\n; c\r\n");
+    struct stat st{};
+    ASSERT_EQ(::stat(FormPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    // Nothing is left beside it.
+    const QStringList left = QDir(QString::fromStdString(shell.ProgramPath("cache"))).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"form.txt"});
+    EXPECT_FALSE(capture.CopyOpen());
+}
+
+TEST_F(FormCacheFileTest, WithoutACopyTheFormFileIsLeftAlone)
+{
+    mvtest::WriteFileBytes(FormPath(), "old");
+    EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
+    t->host.download.MakeCopyFile();
+    ::unlink(t->host.download.PXTempFileName().c_str());
+    EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
+}
+
+TEST_F(FormCacheFileTest, AFormFileHeldOpenForLongIsNotRewritten)
+{
+    mv::FormCapture& capture = t->host.download;
+    capture.MakeCopyFile();
+    mvtest::WriteFileBytes(capture.PXTempFileName(), "/BOX (1 1 2 2)\r\n");
+    mvtest::WriteFileBytes(FormPath(), "old");
+    ASSERT_EQ(shell.OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Input), 0);
+    EXPECT_FALSE(PlexaResize(*t));
+    shell.CloseFileNumber(kFormFileNumber);
+    EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
+}
+
+TEST(CopyLineWordTest, TheWordAfterTheFirstSlash)
+{
+    struct Case {
+        const char* line;
+        const char* word;
+    };
+    const Case cases[] = {{"/resources a", "RESOURCES"}, {"  /Purge", "PURGE"}, {"no slash", ""},
+                          {"x /PLAY y", "PLAY"},         {"/", ""},           {"/BOX(1", "BOX(1"}};
+    for (const Case& c : cases) EXPECT_EQ(CopyLineWord(c.line), c.word) << c.line;
+    EXPECT_TRUE(OneTimeCommand("SETMARK"));
+    EXPECT_FALSE(OneTimeCommand("BOX"));
+}

@@ -1,0 +1,154 @@
+// Whole sample forms drawn at two scales and compared pixel for pixel with
+// pictures kept in tests/data/forms/picture. MORVEX_UPDATE_GOLDEN=1 rewrites
+// them; a mismatch writes the picture and a difference image into the
+// test's working folder. The tool morvex-formshot must write the same.
+#include "PictureFixture.h"
+#include "forms/FormShot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace mv::forms;
+using namespace picturetest;
+
+namespace {
+
+std::string DataPath(const std::string& name)
+{
+    return std::string(MORVEX_TEST_DATA) + "/forms/picture/" + name;
+}
+
+::testing::AssertionResult MatchesGolden(const QImage& got, const std::string& name)
+{
+    const QString path = QString::fromStdString(DataPath(name + ".png"));
+    const QImage pic = got.convertToFormat(QImage::Format_RGB32);
+    if (qEnvironmentVariableIntValue("MORVEX_UPDATE_GOLDEN") == 1) {
+        pic.save(path);
+        return ::testing::AssertionSuccess();
+    }
+    QImage want(path);
+    if (want.isNull())
+        return ::testing::AssertionFailure() << "no golden picture " << path.toStdString()
+                                             << " (MORVEX_UPDATE_GOLDEN=1 writes it)";
+    want = want.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    QImage diff(pic.size(), QImage::Format_RGB32);
+    diff.fill(Qt::black);
+    if (want.size() == pic.size()) {
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if ((pic.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) {
+                    ++differing;
+                    diff.setPixel(x, y, qRgb(255, 0, 0));
+                }
+        if (differing == 0) return ::testing::AssertionSuccess();
+    }
+    const QString out = QDir::current().absoluteFilePath(QString::fromStdString(name));
+    pic.save(out + ".actual.png");
+    diff.save(out + ".diff.png");
+    return ::testing::AssertionFailure()
+           << name << ": "
+           << (want.size() == pic.size() ? std::to_string(differing) + " pixels differ" : std::string("size differs"))
+           << "; wrote " << out.toStdString() << ".actual.png and .diff.png";
+}
+
+// The badge the picture sample names: a blue disc with a white bar on
+// magenta, the key colour at (1, 1).
+void WriteBadge(const std::string& folder)
+{
+    QImage badge(16, 16, QImage::Format_RGB32);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const int dx = 2 * x - 15, dy = 2 * y - 15;
+            QRgb c = qRgb(255, 0, 255);
+            if (dx * dx + dy * dy <= 13 * 13) c = qRgb(0, 0, 160);
+            if (y >= 7 && y <= 8 && x >= 4 && x <= 11) c = qRgb(255, 255, 255);
+            badge.setPixel(x, y, c);
+        }
+    ASSERT_TRUE(badge.save(QString::fromStdString(folder + "/badge.bmp"), "BMP"));
+}
+
+} // namespace
+
+class FormGoldenTest : public PictureTest {
+protected:
+    QTemporaryDir cache;
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        ASSERT_TRUE(cache.isValid());
+        WriteBadge(cache.path().toStdString());
+    }
+
+    QImage Draw(const std::string& form, double scale)
+    {
+        QImage out;
+        std::string error;
+        EXPECT_TRUE(DrawFormPicture(DataPath(form), SizeStepOfScale(scale), cache.path().toStdString(), out, error))
+            << error;
+        return out;
+    }
+};
+
+TEST_F(FormGoldenTest, ShapesAndTexts)
+{
+    const QImage s1 = Draw("shapes.txt", 1.0);
+    EXPECT_EQ(s1.size(), QSize(800, 600));
+    EXPECT_TRUE(MatchesGolden(s1, "shapes_scale1"));
+    const QImage s125 = Draw("shapes.txt", 1.25);
+    EXPECT_EQ(s125.size(), QSize(1000, 750));
+    EXPECT_TRUE(MatchesGolden(s125, "shapes_scale125"));
+}
+
+TEST_F(FormGoldenTest, PicturesOverTheGrid)
+{
+    const QImage s1 = Draw("picture_grid.txt", 1.0);
+    EXPECT_EQ(s1.size(), QSize(904, 712));  // the parts beyond the window in whole cells
+    EXPECT_TRUE(MatchesGolden(s1, "picture_grid_scale1"));
+    const QImage s08 = Draw("picture_grid.txt", 0.8);
+    EXPECT_TRUE(MatchesGolden(s08, "picture_grid_scale08"));
+}
+
+TEST_F(FormGoldenTest, TheToolWritesTheSamePicture)
+{
+    const QString tool = QStringLiteral(MORVEX_BUILD_DIR "/morvex-formshot");
+    if (!QFileInfo::exists(tool)) GTEST_SKIP() << "morvex-formshot is not built";
+    QTemporaryDir outDir;
+    ASSERT_TRUE(outDir.isValid());
+    struct Case {
+        const char* form;
+        const char* scale;
+        const char* golden;
+    };
+    for (const Case& c : {Case{"shapes.txt", "1.25", "shapes_scale125"},
+                          Case{"picture_grid.txt", "0.8", "picture_grid_scale08"}}) {
+        const QString out = outDir.filePath(QString::fromLatin1(c.golden) + ".png");
+        QProcess p;
+        p.start(tool, {"--scale", c.scale, "--cache", cache.path(), QString::fromStdString(DataPath(c.form)), out});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(MatchesGolden(QImage(out), c.golden));
+    }
+    // A script whose layers cannot be made writes nothing and fails.
+    const QString hostile = outDir.filePath("hostile.txt");
+    QFile f(hostile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("/BACKGROUND (HEIGHT 2000000000)\r\n/BOX (1 1 5 5)\r\n");
+    f.close();
+    QProcess p;
+    p.start(tool, {hostile, outDir.filePath("hostile.png")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_NE(p.readAllStandardError().indexOf("bitmaps could not be created"), -1);
+    EXPECT_FALSE(QFileInfo::exists(outDir.filePath("hostile.png")));
+    // Usage errors.
+    for (const QStringList& args : {QStringList{}, QStringList{"--scale", "2", hostile, "x.png"}, QStringList{hostile}}) {
+        QProcess u;
+        u.start(tool, args);
+        ASSERT_TRUE(u.waitForFinished(60000));
+        EXPECT_EQ(u.exitCode(), 2);
+    }
+}
