@@ -146,14 +146,16 @@ void FormScript::CmdPolygon(std::string rest)
     DrawingLayer& bg = layers.background;
     const QPolygon poly(QList<QPoint>(points.begin(), points.end()));
     if (state.BlendOn) {
-        // A blended polygon: the gradient over the polygon's bounding box,
-        // painted inside the polygon only.
+        // A blended polygon: the gradient over the rows and columns of the
+        // polygon's bounding box, painted inside the polygon only.
         if (points.size() < 3) return;
         const QRect box = poly.boundingRect();
+        const std::int64_t top = static_cast<std::int64_t>(box.top()) + 1;
         QPainterPath area;
         area.setFillRule(Qt::OddEvenFill);
         area.addPolygon(QPolygonF(poly));
-        layers.Gradient(bg, box.left(), box.top(), box.right() + 1, box.bottom() + 1,
+        layers.Gradient(bg, box.left(), top, static_cast<std::int64_t>(box.right()) + 1,
+                        static_cast<std::int64_t>(box.bottom()) + 1,
                         [&area](QImage& img, std::int64_t row, std::int64_t x1, std::int64_t x2, Colour c) {
                             if (img.isNull() || row < 0 || row >= img.height()) return;
                             QPainter p(&img);

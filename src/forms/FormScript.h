@@ -84,6 +84,9 @@ public:
     bool RebuildForm = false;
     // The cache folder: pictures are looked up and purges made there.
     std::string CacheFolder;
+    // /PURGE deletes files (a picture made outside the window leaves the
+    // folder it reads alone).
+    bool PurgeEnabled = true;
 
     // ---- Hooks of the window ---------------------------------------------------
     // Shows a fatal message box (title, text) and runs the window's unload

@@ -24,6 +24,7 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
     script.DisplayHeight = static_cast<std::int32_t>(std::nearbyint(600.0 * script.ScaleFactor));
     script.SizeLayerSize();
     script.CacheFolder = cacheFolder;
+    script.PurgeEnabled = false;
     script.Fatal = [&error](const std::string& title, const std::string& text) {
         std::string shown = text;
         for (char& c : shown)

@@ -12,7 +12,7 @@ namespace mv::forms {
 int SizeStepOfScale(double scale);
 
 // Interprets the form script at formPath at the size step; pictures named
-// by /IMAGE come from cacheFolder. out receives the background layer with
+// by /IMAGE come from cacheFolder, and /PURGE deletes nothing there. out receives the background layer with
 // the data layer over it. False with a reason when the script cannot be
 // read or the layers cannot be made.
 bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::string& cacheFolder,

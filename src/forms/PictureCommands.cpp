@@ -113,7 +113,7 @@ void FormScript::CmdImage(std::string rest)
 
 void FormScript::CmdPurge(std::string rest)
 {
-    while (!rest.empty()) {
+    while (PurgeEnabled && !rest.empty()) {
         const std::string token = NextToken(rest);
         const double stamp = NumberOf(NextToken(rest));
         const auto name = FindCacheFile(CacheFolder, token);

@@ -65,8 +65,9 @@ double NumberOf(const std::string& token)
         }
     }
     if (!any) return 0.0;
-    const double v = std::strtod(digits.c_str(), nullptr);
-    return std::isfinite(v) ? v : 0.0;
+    // Digits beyond the double range give infinity, which no whole number
+    // takes: the assignment fails as for any number outside 32 bits.
+    return std::strtod(digits.c_str(), nullptr);
 }
 
 std::optional<std::int32_t> WholeOf(double value)

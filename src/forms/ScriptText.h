@@ -23,7 +23,7 @@ std::string TrimBlanks(const std::string& s);
 std::string StripEnclosing(const std::string& part);
 
 // The leading decimal number of a token (sign, digits, point, fraction);
-// 0 when the token does not begin with one, or when it is not finite.
+// 0 when the token does not begin with one.
 double NumberOf(const std::string& token);
 
 // Rounds to the nearest integer, an exact half to the even one; nothing

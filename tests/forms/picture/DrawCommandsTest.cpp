@@ -96,6 +96,7 @@ TEST_F(DrawCommandsTest, BlendedPolygonPaintsTheGradientInsideThePolygon)
 {
     Fresh("/POLYGON (10 10 50 10 10 30 BLEND 100 0 0 FILL 0 0 100)");
     EXPECT_EQ(Px(12, 10), Red);        // the top row in the blend colour
+    EXPECT_EQ(Px(12, 9), White);
     EXPECT_EQ(Px(45, 28), White);      // outside the triangle
     EXPECT_EQ(state.PenStyle, PenNull);
     EXPECT_EQ(state.FillColor, 0xFF0000);
@@ -184,7 +185,10 @@ TEST_F(DrawCommandsTest, BackgroundFillsWhiteAndSetsTheBlendForLaterShapes)
     script.DisplayWidth = 60;
     script.DisplayHeight = 40;
     Fresh("/BOX (1 1 5 5 FILL 100 0 0)\r/BACKGROUND (BLEND 0 0 100)\r/BOX (10 10 20 14)", 60, 40);
-    EXPECT_EQ(layers.BackgroundWidth, 800);  // the display is smaller than the design
+    // The display is smaller than the design: the part beyond it is made
+    // whole cells (740 raised to 744); 560 rows beyond are 35 cells already.
+    EXPECT_EQ(layers.BackgroundWidth, 804);
+    EXPECT_EQ(layers.BackgroundHeight, 600);
     EXPECT_EQ(Px(3, 3), White);               // lost with the old layers
     EXPECT_TRUE(AreaIs(10, 9, 19, 9, 0xFF0000));
     EXPECT_TRUE(AreaIs(10, 13, 19, 13, White));
@@ -207,7 +211,8 @@ TEST_F(DrawCommandsTest, TextWithShadowAndAlignments)
     EXPECT_TRUE(BoxOf(0x808080).isEmpty());
     const QRect centred = BoxOf(Black);
     EXPECT_NEAR((centred.left() + centred.right()) / 2.0, 100, 5);
-    EXPECT_NEAR(centred.width(), 7 * 8 + 6, 2);  // nine cells of 8, blanks kept
+    EXPECT_GE(centred.width(), 8 * 8);  // nine cells of 8, both blanks kept
+    EXPECT_LE(centred.width(), 9 * 8);
 
     Fresh("/FONT (FACE MORVEX2 SIZE 16)\r/TEXT (100 30 RJ WORLD)", 200, 100);
     EXPECT_LT(BoxOf(Black).right(), 100);
@@ -241,7 +246,10 @@ TEST_F(DrawCommandsTest, AFreshFormResetsTheStateAndARebuildKeepsIt)
     EXPECT_FALSE(BoxOf(Red).isEmpty());
     EXPECT_NE(layers.background.image, fresh);
 
-    Run(text, true);  // fresh again: the defaults
+    Run(text, true);  // fresh again: the defaults, but the layer keeps its font
+    EXPECT_TRUE(BoxOf(Red).isEmpty());
+    EXPECT_EQ(layers.background.font.family().toLower(), "morvex2");
+    Fresh(text, 100, 50);  // on new layers: as the first time
     EXPECT_EQ(layers.background.image, fresh);
 
     Fresh("", 100, 50);

@@ -22,9 +22,9 @@ protected:
         shell.MakeProgramFolders();
     }
 
-    std::string FormPath() const { return FormTxtPath(t->shell); }
+    std::string FormPath() { return FormTxtPath(t->shell); }
 
-    bool Reported(const std::string& what) const
+    bool Reported(const std::string& what)
     {
         for (const auto& e : t->platform.errorWindows)
             if ((e.caption + e.message + e.line).find(what) != std::string::npos) return true;

@@ -144,6 +144,18 @@ TEST_F(FormGoldenTest, TheToolWritesTheSamePicture)
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_NE(p.readAllStandardError().indexOf("bitmaps could not be created"), -1);
     EXPECT_FALSE(QFileInfo::exists(outDir.filePath("hostile.png")));
+    // The tool draws; it deletes nothing in the folders it reads.
+    const QString purging = outDir.filePath("purge.txt");
+    QFile g(purging);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("/PURGE (badge.bmp 999999999999 purge.txt 999999999999)\r\n");
+    g.close();
+    QProcess q;
+    q.start(tool, {"--cache", cache.path(), purging, outDir.filePath("purge.png")});
+    ASSERT_TRUE(q.waitForFinished(60000));
+    EXPECT_EQ(q.exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(cache.filePath("badge.bmp")));
+    EXPECT_TRUE(QFileInfo::exists(purging));
     // Usage errors.
     for (const QStringList& args : {QStringList{}, QStringList{"--scale", "2", hostile, "x.png"}, QStringList{hostile}}) {
         QProcess u;

@@ -57,6 +57,10 @@ protected:
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info(it.next());
+            if (info.isDir() && !info.isSymLink()) {
+                out[info.filePath().toStdString()] = "folder";
+                continue;
+            }
             out[info.filePath().toStdString()] =
                 (info.isSymLink() ? "link " + info.symLinkTarget().toStdString() : std::string("file")) + " " +
                 std::to_string(info.isSymLink() ? 0 : info.size()) + " " +

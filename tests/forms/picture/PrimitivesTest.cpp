@@ -57,6 +57,7 @@ TEST_F(PrimitivesTest, SetResourcesTakesExactNamesAndTheStateBrush)
 TEST_F(PrimitivesTest, TheDataLayerGetsTheFontOfTheSizeStep)
 {
     MakeLayers(30, 20);
+    const QString scriptFace = layers.background.font.family();
     state.FontFace = "Morvex3";
     script.SetSizeStep(3);
     layers.SetResources("data");
@@ -65,7 +66,7 @@ TEST_F(PrimitivesTest, TheDataLayerGetsTheFontOfTheSizeStep)
     script.SetSizeStep(1);
     layers.SetResources("data");
     EXPECT_EQ(layers.data.font.family().toLower(), "morvex1");
-    EXPECT_EQ(layers.background.font.family().toLower(), "morvex3");  // the script font stays
+    EXPECT_EQ(layers.background.font.family(), scriptFace);  // the script font stays
 }
 
 TEST_F(PrimitivesTest, LayersBeyondTheLimitsAreNotMadeAndNoneIsLeft)
