@@ -159,6 +159,7 @@ void FormScript::CmdPolygon(std::string rest)
                         [&area](QImage& img, std::int64_t row, std::int64_t x1, std::int64_t x2, Colour c) {
                             if (img.isNull() || row < 0 || row >= img.height()) return;
                             QPainter p(&img);
+                            if (!p.isActive()) return;
                             p.setRenderHint(QPainter::Antialiasing, false);
                             p.setClipPath(area);
                             p.fillRect(QRect(PaintInt(x1), static_cast<int>(row),
@@ -170,6 +171,7 @@ void FormScript::CmdPolygon(std::string rest)
     layers.SelectStateBrushAndPen(bg);
     if (!bg.Exists() || points.size() < 2) return;
     QPainter p(&bg.image);
+    if (!p.isActive()) return;
     SetUpShapePainter(p, bg);
     p.drawPolygon(poly, Qt::OddEvenFill);
 }
@@ -195,6 +197,7 @@ void FormScript::CmdPolyline(std::string rest)
         return;
     }
     QPainter p(&bg.image);
+    if (!p.isActive()) return;
     SetUpShapePainter(p, bg);
     p.drawPolyline(QPolygon(QList<QPoint>(points.begin(), points.end())));
 }
@@ -220,6 +223,7 @@ void FormScript::CmdOval(std::string rest)
     if (y2 < y1) std::swap(y1, y2);
     if (x2 - x1 < 2 || y2 - y1 < 2) return;
     QPainter p(&bg.image);
+    if (!p.isActive()) return;
     SetUpShapePainter(p, bg);
     // The ellipse inscribed in the pixels x1..x2-1, y1..y2-1.
     p.drawEllipse(QRect(PaintInt(x1), PaintInt(y1), PaintInt(x2 - x1 - 1), PaintInt(y2 - y1 - 1)));

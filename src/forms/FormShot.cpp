@@ -46,7 +46,7 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
     }
     // The data layer carries the objects' values over the background; with
     // no objects drawn yet it is the background as it stands.
-    out = script.layers.background.image.copy();
+    out = script.layers.background.image;
     return true;
 }
 

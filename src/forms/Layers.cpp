@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 namespace mv::forms {
 
@@ -37,6 +38,19 @@ std::string Lower(std::string s)
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
+}
+
+// A new layer's pixels, black. Zeroed memory from the system: the pages of
+// a large layer take no room until something is drawn on them.
+QImage BlackLayerImage(std::int64_t w, std::int64_t h)
+{
+    const std::int64_t bytesPerLine = w * 4;
+    void* mem = std::calloc(static_cast<std::size_t>(bytesPerLine * h), 1);
+    if (!mem) return {};
+    QImage image(static_cast<uchar*>(mem), static_cast<int>(w), static_cast<int>(h),
+                 static_cast<qsizetype>(bytesPerLine), QImage::Format_RGB32, [](void* p) { std::free(p); }, mem);
+    if (image.isNull()) std::free(mem);
+    return image;
 }
 
 } // namespace
@@ -78,14 +92,13 @@ bool PictureLayers::CreatePXBitmaps()
     int index = 0;
     for (const Named& n : order) {
         DrawingLayer fresh;
-        if (sizeOk) fresh.image = QImage(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
+        if (sizeOk) fresh.image = BlackLayerImage(w, h);
         if (fresh.image.isNull()) {
             Status(DebugCategory::Bitmaps, "status", failures[index]);
             DeletePXBitmaps();
             Status(DebugCategory::Routines, "exit", "CreatePXBitmaps");
             return false;
         }
-        fresh.image.fill(Qt::black);
         fresh.hasBrush = true;
         fresh.brushColour = state_.PenColor;
         fresh.hasPen = true;
@@ -188,7 +201,7 @@ void FillArea(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
     y1 = std::max<std::int64_t>(y1, 0);
     x2 = std::min<std::int64_t>(x2, img.width());
     y2 = std::min<std::int64_t>(y2, img.height());
-    if (x1 >= x2 || y1 >= y2) return;
+    if (x1 >= x2 || y1 >= y2 || !img.bits()) return;  // bits() makes a shared layer its own
     const QRgb px = PixelOf(colour);
     for (std::int64_t y = y1; y < y2; ++y) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)));
@@ -226,11 +239,13 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
     if (penStyle == PenNull || (x1 == x2 && y1 == y2)) return;
     if (penWidth > 1) {
         QPainter p(&img);
+        if (!p.isActive()) return;
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(PixelOf(penColour)), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawLine(QPointF(PaintCoord(x1), PaintCoord(y1)), QPointF(PaintCoord(x2), PaintCoord(y2)));
         return;
     }
+    if (!img.bits()) return;
     const QRgb px = PixelOf(penColour);
     const std::int64_t W = img.width(), H = img.height();
     const std::int64_t dx = x2 - x1, dy = y2 - y1;
@@ -267,7 +282,7 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
 void TransparentCopy(QImage& dst, std::int64_t x, std::int64_t y, std::int64_t width,
                      std::int64_t height, const QImage& src, Colour key)
 {
-    if (dst.isNull() || src.isNull()) return;
+    if (dst.isNull() || src.isNull() || !dst.bits()) return;
     width = std::min<std::int64_t>(width, src.width());
     height = std::min<std::int64_t>(height, src.height());
     const QImage s = src.format() == QImage::Format_RGB32 ? src : src.convertToFormat(QImage::Format_RGB32);
@@ -308,6 +323,7 @@ void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y,
     }
     {
         QPainter p(&layer.image);
+        if (!p.isActive()) return;
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setFont(layer.font);

@@ -92,7 +92,7 @@ void FormScript::CmdImage(std::string rest)
     const std::int64_t cy2 = std::min<std::int64_t>(std::int64_t(y) + *H, bg.image.height());
     if (cx1 >= cx2 || cy1 >= cy2) return;
     QImage part(static_cast<int>(cx2 - cx1), static_cast<int>(cy2 - cy1), QImage::Format_RGB32);
-    if (part.isNull()) return;
+    if (part.isNull() || !bg.image.bits()) return;
     for (std::int64_t ly = cy1; ly < cy2; ++ly) {
         const std::int64_t sy = (ly - y) * h / *H;
         const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(static_cast<int>(sy)));
