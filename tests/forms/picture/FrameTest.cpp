@@ -1,0 +1,76 @@
+// The frame of a run: script lines from a file, the debug lines it writes.
+#include "PictureFixture.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using namespace mv::forms;
+using namespace picturetest;
+
+TEST(FileScriptLinesTest, LinesEndAtCrOrCrLfAndALoneLfStays)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("form.txt").toStdString();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "one\r\ntwo\rthree\nstill three\r\r\n" << std::string(70000, 'x') << "\r\nlast";
+    }
+    FileScriptLines lines(path);
+    ASSERT_TRUE(lines.Open());
+    std::vector<std::string> got;
+    std::string line;
+    while (lines.ReadLine(line)) got.push_back(line);
+    ASSERT_EQ(got.size(), 6u);
+    EXPECT_EQ(got[0], "one");
+    EXPECT_EQ(got[1], "two");
+    EXPECT_EQ(got[2], "three\nstill three");
+    EXPECT_EQ(got[3], "");
+    EXPECT_EQ(got[4].size(), FileScriptLines::kMaxScriptLine);  // cut, and the rest passed over
+    EXPECT_EQ(got[5], "last");
+    FileScriptLines missing(dir.filePath("none").toStdString());
+    EXPECT_FALSE(missing.Open());
+}
+
+class FrameDebugTest : public PictureTest {
+protected:
+    std::vector<std::string> log;
+    void SetUp() override
+    {
+        PictureTest::SetUp();
+        auto sink = [this](DebugCategory c, const std::string& type, const std::string& text) {
+            log.push_back(std::string(c == DebugCategory::Bitmaps ? "B " : "R ") + type + " " + text);
+        };
+        script.Debug = sink;
+        layers.debug = sink;
+    }
+    bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+};
+
+TEST_F(FrameDebugTest, ARunWritesItsEnterExitAndLayerLines)
+{
+    layers.BackgroundWidth = 40;
+    layers.BackgroundHeight = 30;
+    Run("/GRID");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "R enter InterpretScript");
+    EXPECT_EQ(log.back(), "R exit InterpretScript");
+    EXPECT_TRUE(Logged("B status BackgroundWidth = 40; BackgroundHeight = 30"));
+    EXPECT_TRUE(Logged("R status  "));  // the grid's one status line
+    log.clear();
+    layers.DeletePXBitmaps();
+    EXPECT_TRUE(Logged("B status CursorDC = 0"));
+    EXPECT_TRUE(Logged("B status DataDC = 0"));
+    EXPECT_TRUE(Logged("B status BackGroundDC = 0"));
+}
+
+TEST_F(FrameDebugTest, ScriptCredentialsNeverReachTheLog)
+{
+    layers.BackgroundWidth = 40;
+    layers.BackgroundHeight = 30;
+    Run("/RESOURCESERVER (http://host USER alice PASSWORD s3cret)\r/RESOURCES (a.bmp)\r/BOX (1 1 2 2)");
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+        EXPECT_EQ(line.find("alice"), std::string::npos) << line;
+    }
+}
