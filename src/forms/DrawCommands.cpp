@@ -108,9 +108,9 @@ void FormScript::CmdBox(std::string rest)
                   state.PenColor);
 }
 
-std::vector<QPoint> FormScript::ReadVertices(std::string& rest, std::string& first)
+QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
 {
-    std::vector<QPoint> points;
+    QPolygonF points;
     for (;;) {
         std::string token = NextToken(rest);
         double v = NumberOf(token);
@@ -129,7 +129,7 @@ std::vector<QPoint> FormScript::ReadVertices(std::string& rest, std::string& fir
         if (const auto y = ScaledOf(v, ScaleFactor)) PY_ = *y;
         else Fail();
         // At most 101 vertices are kept; the rest are read and passed over.
-        if (points.size() < 101) points.emplace_back(PaintInt(PX_), PaintInt(PY_));
+        if (points.size() < 101) points << QPointF(static_cast<double>(PX_), static_cast<double>(PY_));
     }
     return points;
 }
@@ -138,24 +138,27 @@ void FormScript::CmdPolygon(std::string rest)
 {
     state.PenStyle = PenSolid;
     std::string first;
-    const std::vector<QPoint> points = ReadVertices(rest, first);
+    const QPolygonF points = ReadVertices(rest, first);
     OptionTargets t;
     t.first = &first;
     ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor, t);
     OutlineRule(true);
     DrawingLayer& bg = layers.background;
-    const QPolygon poly(QList<QPoint>(points.begin(), points.end()));
+    // Only the part near the layer goes to the painter.
+    const double margin = static_cast<double>(std::max(1, state.PenWidth)) + 2;
+    const QPolygonF poly = ClipPolygon(points, -margin, -margin, bg.image.width() + margin,
+                                       bg.image.height() + margin);
     if (state.BlendOn) {
         // A blended polygon: the gradient over the rows and columns of the
         // polygon's bounding box, painted inside the polygon only.
         if (points.size() < 3) return;
-        const QRect box = poly.boundingRect();
-        const std::int64_t top = static_cast<std::int64_t>(box.top()) + 1;
+        const QRectF box = points.boundingRect();
         QPainterPath area;
         area.setFillRule(Qt::OddEvenFill);
-        area.addPolygon(QPolygonF(poly));
-        layers.Gradient(bg, box.left(), top, static_cast<std::int64_t>(box.right()) + 1,
-                        static_cast<std::int64_t>(box.bottom()) + 1,
+        area.addPolygon(poly);
+        const auto left = static_cast<std::int64_t>(box.left()), top = static_cast<std::int64_t>(box.top());
+        const auto right = static_cast<std::int64_t>(box.right()), bottom = static_cast<std::int64_t>(box.bottom());
+        layers.Gradient(bg, left, top + 1, right + 1, bottom + 1,
                         [&area](QImage& img, std::int64_t row, std::int64_t x1, std::int64_t x2, Colour c) {
                             if (img.isNull() || row < 0 || row >= img.height()) return;
                             QPainter p(&img);
@@ -169,7 +172,7 @@ void FormScript::CmdPolygon(std::string rest)
         return;
     }
     layers.SelectStateBrushAndPen(bg);
-    if (!bg.Exists() || points.size() < 2) return;
+    if (!bg.Exists() || points.size() < 2 || poly.isEmpty()) return;
     QPainter p(&bg.image);
     if (!p.isActive()) return;
     SetUpShapePainter(p, bg);
@@ -180,7 +183,7 @@ void FormScript::CmdPolyline(std::string rest)
 {
     state.PenStyle = PenSolid;
     std::string first;
-    const std::vector<QPoint> points = ReadVertices(rest, first);
+    const QPolygonF points = ReadVertices(rest, first);
     OptionTargets t;
     t.first = &first;
     ReadOptions(rest, OptPenWidth | OptPenColor, t);
@@ -191,15 +194,26 @@ void FormScript::CmdPolyline(std::string rest)
     if (std::max(1, bg.penWidth) == 1 && bg.penStyle != PenNull) {
         // Thin lines by the platform's rule: each segment without its end
         // point, the last point of the line left out.
-        for (size_t i = 1; i < points.size(); ++i)
-            DrawLine(bg.image, points[i - 1].x(), points[i - 1].y(), points[i].x(), points[i].y(),
-                     PenSolid, 1, bg.penColour);
+        for (qsizetype i = 1; i < points.size(); ++i)
+            DrawLine(bg.image, static_cast<std::int64_t>(points[i - 1].x()), static_cast<std::int64_t>(points[i - 1].y()),
+                     static_cast<std::int64_t>(points[i].x()), static_cast<std::int64_t>(points[i].y()), PenSolid, 1,
+                     bg.penColour);
+        return;
+    }
+    const double limit = static_cast<double>(kPaintLimit);
+    const QRectF bounds = points.boundingRect();
+    if (bounds.left() < -limit || bounds.top() < -limit || bounds.right() > limit || bounds.bottom() > limit) {
+        // Far points: each segment on its own, cut near the layer.
+        for (qsizetype i = 1; i < points.size(); ++i)
+            DrawLine(bg.image, static_cast<std::int64_t>(points[i - 1].x()), static_cast<std::int64_t>(points[i - 1].y()),
+                     static_cast<std::int64_t>(points[i].x()), static_cast<std::int64_t>(points[i].y()), bg.penStyle,
+                     bg.penWidth, bg.penColour);
         return;
     }
     QPainter p(&bg.image);
     if (!p.isActive()) return;
     SetUpShapePainter(p, bg);
-    p.drawPolyline(QPolygon(QList<QPoint>(points.begin(), points.end())));
+    p.drawPolyline(points);
 }
 
 void FormScript::CmdOval(std::string rest)

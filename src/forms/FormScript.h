@@ -145,7 +145,7 @@ private:
     void FillBackground();
     void ApplyScriptFont();
     void OutlineRule(bool useBlend);
-    std::vector<QPoint> ReadVertices(std::string& rest, std::string& first);
+    QPolygonF ReadVertices(std::string& rest, std::string& first);
 
     void CmdBackground(std::string params);
     void CmdBox(std::string params);

@@ -238,11 +238,17 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
 {
     if (penStyle == PenNull || (x1 == x2 && y1 == y2)) return;
     if (penWidth > 1) {
+        // Only the part near the layer goes to the painter, so that far
+        // ends keep the line's direction.
+        double ax = static_cast<double>(x1), ay = static_cast<double>(y1);
+        double bx = static_cast<double>(x2), by = static_cast<double>(y2);
+        const double margin = static_cast<double>(penWidth) + 2;
+        if (!ClipSegment(ax, ay, bx, by, -margin, -margin, img.width() + margin, img.height() + margin)) return;
         QPainter p(&img);
         if (!p.isActive()) return;
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(QColor(PixelOf(penColour)), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        p.drawLine(QPointF(PaintCoord(x1), PaintCoord(y1)), QPointF(PaintCoord(x2), PaintCoord(y2)));
+        p.drawLine(QPointF(ax, ay), QPointF(bx, by));
         return;
     }
     if (!img.bits()) return;
@@ -277,6 +283,70 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
         const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
         reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)))[x] = px;
     }
+}
+
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                 double ymax)
+{
+    // Liang-Barsky.
+    const double dx = x2 - x1, dy = y2 - y1;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - xmin, xmax - x1, y1 - ymin, ymax - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) {
+            if (t > t1) return false;
+            t0 = std::max(t0, t);
+        } else {
+            if (t < t0) return false;
+            t1 = std::min(t1, t);
+        }
+    }
+    const double ox = x1, oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
+QPolygonF ClipPolygon(const QPolygonF& polygon, double xmin, double ymin, double xmax, double ymax)
+{
+    // Sutherland-Hodgman against the four sides of the box.
+    QPolygonF out = polygon;
+    for (int side = 0; side < 4 && !out.isEmpty(); ++side) {
+        auto inside = [&](const QPointF& p) {
+            switch (side) {
+            case 0: return p.x() >= xmin;
+            case 1: return p.x() <= xmax;
+            case 2: return p.y() >= ymin;
+            default: return p.y() <= ymax;
+            }
+        };
+        auto cross = [&](const QPointF& a, const QPointF& b) {
+            const double edge = side == 0 ? xmin : side == 1 ? xmax : side == 2 ? ymin : ymax;
+            const double t = side < 2 ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+            return QPointF(side < 2 ? edge : a.x() + t * (b.x() - a.x()), side < 2 ? a.y() + t * (b.y() - a.y()) : edge);
+        };
+        const QPolygonF in = out;
+        out.clear();
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF& cur = in[i];
+            const QPointF& prev = in[(i + in.size() - 1) % in.size()];
+            if (inside(cur)) {
+                if (!inside(prev)) out << cross(prev, cur);
+                out << cur;
+            } else if (inside(prev)) {
+                out << cross(prev, cur);
+            }
+        }
+    }
+    return out;
 }
 
 void TransparentCopy(QImage& dst, std::int64_t x, std::int64_t y, std::int64_t width,

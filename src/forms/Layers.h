@@ -14,6 +14,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPolygonF>
 
 #include <cstdint>
 #include <functional>
@@ -144,6 +145,14 @@ void DrawRectangle(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x
 // A line without its end point.
 void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
               std::int32_t penStyle, std::int32_t penWidth, Colour penColour);
+
+// Cuts the segment to the box [xmin, xmax] x [ymin, ymax]; false when no
+// part of it lies in the box.
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
+                 double ymax);
+// Cuts a closed polygon to the box; the part inside keeps its shape and
+// its even-odd filling.
+QPolygonF ClipPolygon(const QPolygonF& polygon, double xmin, double ymin, double xmax, double ymax);
 
 // Copies the width x height image at (0, 0) of src to (x, y) of dst,
 // leaving every destination pixel whose source pixel has the key colour.

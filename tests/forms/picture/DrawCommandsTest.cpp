@@ -299,3 +299,20 @@ TEST_F(DrawCommandsTest, LayersThatCannotBeMadeAtTheStartAreFatal)
     EXPECT_EQ(timerCalls, 1);  // turned off, and the gone window is not touched again
     EXPECT_FALSE(timerOn);
 }
+
+TEST_F(DrawCommandsTest, FarPointsKeepTheDirectionOfTheirLinesAndEdges)
+{
+    // Slope one half towards a point two billion pixels away: at x = 50 the
+    // line is at y = 30.
+    for (const char* line : {"/LINE (10 10 2000000000 1000000000 PENWIDTH 3 PENCOLOR 100 0 0)",
+                             "/POLYLINE (10 10 2000000000 1000000000 PENWIDTH 3 PENCOLOR 100 0 0)"}) {
+        Fresh(line, 100, 80);
+        EXPECT_EQ(Px(50, 30), Red) << line;
+        EXPECT_EQ(Px(50, 50), White) << line;
+    }
+    // A sliver between two such edges: 20 rows tall at every column.
+    Fresh("/POLYGON (10 10 2000000000 1000000000 10 30 FILL 100 0 0 PENWIDTH 0)", 100, 80);
+    EXPECT_EQ(Px(50, 40), Red);
+    EXPECT_EQ(Px(50, 60), White);
+    EXPECT_EQ(Px(90, 60), Red);
+}
