@@ -97,6 +97,14 @@ bool OneTimeCommand(const std::string& word)
 
 bool PlexaResize(App& app)
 {
+    // Its wait lets window events run: a rewrite asked for meanwhile is the
+    // same rewrite.
+    static bool running = false;
+    if (running) return false;
+    struct Guard {
+        ~Guard() { running = false; }
+    } guard;
+    running = true;
     Shell& shell = app.shell;
     FormCapture& capture = app.host.download;
     const std::string& copyPath = capture.PXTempFileName();

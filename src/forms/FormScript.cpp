@@ -143,6 +143,12 @@ void FormScript::FillBackground()
 
 int FormScript::InterpretScript(ScriptLines& lines)
 {
+    if (running_) return 0;
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(running_);
     Log(DebugCategory::Routines, "enter", "InterpretScript");
     LastError = 0;
     Halted = false;

@@ -105,7 +105,11 @@ public:
     void SizeLayerSize();
 
     // Runs the script. Returns the number of the last failed step (0: none).
+    // Opening the script may wait with window events running; a run asked
+    // for from inside a run does nothing (the running one reads the same
+    // script).
     int InterpretScript(ScriptLines& lines);
+    bool Running() const { return running_; }
 
     // ---- For tests ----------------------------------------------------------
     // Runs one line as the line loop does.
@@ -120,6 +124,7 @@ private:
     // The coordinates of the run's shape lines: a value that does not fit
     // leaves the one of the earlier line.
     std::int64_t X1_ = 0, Y1_ = 0, X2_ = 0, Y2_ = 0, PX_ = 0, PY_ = 0;
+    bool running_ = false;
 
 private:
     // Options shared by the shape commands.

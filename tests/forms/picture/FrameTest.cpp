@@ -74,3 +74,41 @@ TEST_F(FrameDebugTest, ScriptCredentialsNeverReachTheLog)
         EXPECT_EQ(line.find("alice"), std::string::npos) << line;
     }
 }
+
+namespace {
+
+// Lines whose opening lets a nested run be asked for, as window events
+// running during the open's wait could.
+class ReenteringLines : public TextScriptLines {
+public:
+    ReenteringLines(std::string text, std::function<void()> during) : TextScriptLines(std::move(text)), during_(std::move(during)) {}
+    bool Open() override
+    {
+        during_();
+        return TextScriptLines::Open();
+    }
+
+private:
+    std::function<void()> during_;
+};
+
+} // namespace
+
+TEST_F(FrameDebugTest, ARunAskedForDuringARunDoesNothing)
+{
+    layers.BackgroundWidth = 40;
+    layers.BackgroundHeight = 30;
+    int nested = -1;
+    ReenteringLines lines("/BOX (1 1 5 5 FILL 100 0 0 PENWIDTH 0)", [&] {
+        TextScriptLines inner("/BOX (10 10 20 20 FILL 0 0 100 PENWIDTH 0)");
+        EXPECT_TRUE(script.Running());
+        nested = script.InterpretScript(inner);
+    });
+    script.NewFormLoaded = true;
+    script.InterpretScript(lines);
+    EXPECT_EQ(nested, 0);
+    EXPECT_FALSE(script.Running());
+    EXPECT_EQ(Px(3, 3), Red);
+    EXPECT_EQ(Px(15, 15), White);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "R enter InterpretScript"), 1);
+}
