@@ -63,8 +63,15 @@ bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int&
                 set = true;
             }
             break;
+        case kClickMap:
+            // A click map that holds the focus searches from its own rectangle.
+            if (const ClickMapRecord* r = ClickMapAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord2; y2 = r->Ycoord2;
+                set = true;
+            }
+            break;
         default:
-            break;  // click maps leave the outputs as they were
+            break;
         }
     }
     if (routines)

@@ -314,6 +314,7 @@ void FormsModel::PrintObjectArrays(const QDateTime& now)
     if (routines)
         Write("enter", "PrintObjectArrays");
     Shell& shell = log_->shell();
+    shell.MakeProgramFolders();
     std::string unused;
     const int number = shell.MakeTempFileName("PRT", unused);
     const std::string path = shell.ProgramPath("temp/PrintList.txt");

@@ -207,7 +207,7 @@ TEST(FormsDebugLog, ObjectListDumpWritesNothingWithoutObjects)
               "Status: Contents of the Object List\n"
               "Status: ObjectList(1) -> Click Map with name = only\n"
               "Status: Contents of the Tab Array\n"
-              "Status: TabArray(1) -> \n");
+              "Status: TabArray(1) ->\n");  // messages are trimmed
 }
 
 TEST(FormsDumps, GoldenObjectArraysHoldNoEntryText)
@@ -278,7 +278,7 @@ TEST(FormsDumps, ColoursAsPercentages)
         {0xFF0000, 0, 0, 100},
         {0x00FF00, 0, 100, 0},
         {0, 0, 0, 0},
-        {0x8080, 0, 50, 50},   // 128 * 100 / 255 = 50.2
+        {0x8080, 50, 50, 0},   // 128 * 100 / 255 = 50.2
         {0x000001, 0, 0, 0},   // 0.39 to nearest
         {0x000002, 1, 0, 0},   // 0.78
     };

@@ -18,10 +18,25 @@ TEST(FormsSearch, SearchRectanglesUseFixedSizes)
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 20, 54, 36}));  // one line high
     ASSERT_TRUE(m.GetSearchCoordinates(2, x1, y1, x2, y2));
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 100, 54, 158}));
+    ASSERT_TRUE(m.GetSearchCoordinates(3, x1, y1, x2, y2));  // a click map: its rectangle
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({1, 2, 3, 4}));
     x1 = y1 = x2 = y2 = -7;
-    EXPECT_FALSE(m.GetSearchCoordinates(3, x1, y1, x2, y2));  // a click map leaves them
     EXPECT_FALSE(m.GetSearchCoordinates(0, x1, y1, x2, y2));
+    EXPECT_FALSE(m.GetSearchCoordinates(4, x1, y1, x2, y2));
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({-7, -7, -7, -7}));
+}
+
+TEST(FormsSearch, AFocusedClickMapSearchesFromItsOwnRectangle)
+{
+    FormsModel m;
+    FormBuilder b(m);
+    b.Map("m", 400, 0, 600, 20);
+    b.CheckBox("A", 10, 50);
+    b.CheckBox("B", 500, 50);
+    b.Finish(false);
+    m.CurFocusObj = 1;
+    m.MoveCurFocus("down");
+    EXPECT_EQ(m.CurFocusObj, 3);
 }
 
 TEST(FormsSearch, DownWrapsToTheTopBeforeWidening)

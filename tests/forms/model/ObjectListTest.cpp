@@ -146,7 +146,7 @@ TEST(FormsObjectList, NameLookups)
     b.RadioButton("size", 30, 40, 1);      // 3
     b.RadioButton("SIZE", 50, 40, 2);      // 4
     b.Map("pic", 0, 60, 100, 100);         // 5
-    b.CheckBox("twin", 10, 200);           // 6
+    b.CheckBox("twin", 10, 200);           // 7
     b.RadioButton("twin", 10, 150, 1);     // before the check box in the list
     b.Display("shown", 0, 300, 10);
     EXPECT_EQ(m.GetObjectIndexByName("save"), 1);
@@ -162,7 +162,7 @@ TEST(FormsObjectList, NameLookups)
     EXPECT_EQ(m.EntryType(m.GetObjectIndexByName("twin")), kCheck);
     m.RadioAt(4)->Value = kTrue;
     EXPECT_EQ(m.EntryType(m.GetObjectIndexByName("twin", kTrue)), kRadio);
-    EXPECT_EQ(m.GetObjectIndexByType(kClickMap, 1), 6);
+    EXPECT_EQ(m.GetObjectIndexByType(kClickMap, 1), 5);
     EXPECT_EQ(m.GetObjectIndexByType(kDisplayField, 1), 0);
 }
 
