@@ -14,11 +14,12 @@ TEST(FormsSearch, SearchRectanglesUseFixedSizes)
     b.PickList("p", 10, 100, 5, 4, true);
     b.Map("m", 1, 2, 3, 4);
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    ASSERT_TRUE(m.GetSearchCoordinates(1, x1, y1, x2, y2));
-    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 20, 54, 36}));  // one line high
+    // List order: the map (y 2), the entry box, the pick list.
     ASSERT_TRUE(m.GetSearchCoordinates(2, x1, y1, x2, y2));
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 20, 54, 36}));  // one line high
+    ASSERT_TRUE(m.GetSearchCoordinates(3, x1, y1, x2, y2));
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, 100, 54, 158}));
-    ASSERT_TRUE(m.GetSearchCoordinates(3, x1, y1, x2, y2));  // a click map: its rectangle
+    ASSERT_TRUE(m.GetSearchCoordinates(1, x1, y1, x2, y2));  // a click map: its rectangle
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({1, 2, 3, 4}));
     x1 = y1 = x2 = y2 = -7;
     EXPECT_FALSE(m.GetSearchCoordinates(0, x1, y1, x2, y2));

@@ -210,3 +210,17 @@ TEST(FormsSavedState, ANewFormAfterRebuildsStartsOnItsFirstTabStop)
     EXPECT_EQ(m.TabIndex, 1);
     EXPECT_EQ(m.CheckAt(1)->Value, kFalse);
 }
+
+TEST(FormsSavedState, ASavedFocusBeyondTheRebuiltListIsDropped)
+{
+    FormsModel m;
+    Interpret(m, false);
+    m.CurFocusObj = m.ObjectCount;  // the last object, reached by an arrow
+    m.TabIndex = m.GetTabIndex(m.CurFocusObj);
+    m.CurMouseObj = m.ObjectCount;
+    Rebuild(m, 1);  // two check boxes fewer
+    EXPECT_LT(m.ObjectCount, 7);
+    EXPECT_EQ(m.CurFocusObj, m.TabEntry(1));
+    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurMouseObj, 0);
+}
