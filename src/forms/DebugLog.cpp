@@ -7,15 +7,6 @@
 
 namespace mv::forms {
 
-std::string TrimBlanks(const std::string& s)
-{
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 std::string Upper(const std::string& s)
 {
     std::string u = s;

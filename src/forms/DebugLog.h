@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include "forms/ScriptText.h"
 
 namespace mv {
 class Shell;
@@ -69,8 +70,7 @@ private:
     std::int64_t bytesWritten_ = 0;
 };
 
-// The text trimmed of blanks at both ends.
-std::string TrimBlanks(const std::string& s);
+// TrimBlanks: see forms/ScriptText.h.
 // Upper-cased (ASCII letters; bytes above 127 stay as they are).
 std::string Upper(const std::string& s);
 

@@ -28,7 +28,7 @@ std::string Align(int a)
 {
     return a == 0 ? "left-justify" : a == 1 ? "right-justify" : "center-justify";
 }
-std::string Colour(int c)
+std::string ColourText(int c)
 {
     int r = 0, g = 0, b = 0;
     FormsModel::ConvertToRGBColors(c, r, g, b);
@@ -216,16 +216,16 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
             out.push_back(p + ").CursorStyle = " +
                           (r.CursorStyle == 0 ? "box" : r.CursorStyle == 1 ? "underline" : "none"));
             out.push_back(p + ").Border = " + (r.Border == 0 ? "no" : "yes"));
-            out.push_back(p + ").BorderColor = (" + Colour(r.BorderColor));
+            out.push_back(p + ").BorderColor = (" + ColourText(r.BorderColor));
             out.push_back(p + ").BorderWidth = " + N(r.BorderWidth));
             out.push_back(p + ").BorderStyle = " +
                           (r.BorderStyle == 0 ? "line" : r.BorderStyle == 1 ? "embossed" : "recessed"));
-            out.push_back(p + ").FontColor = (" + Colour(r.FontColor));
-            out.push_back(p + ").EntryColor = (" + Colour(r.EntryColor));
+            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
+            out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
             out.push_back(p + ").Status = " + N(r.Status));
-            out.push_back(p + ").FillColor = (" + Colour(r.FillColor));
+            out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
             out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-            out.push_back(p + ").ShadowColor = (" + Colour(r.ShadowColor));
+            out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
             out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
             out.push_back(p + ").Syoffset = " + N(r.Syoffset));
             out.push_back(" ");
@@ -249,11 +249,11 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
             out.push_back(p + ").SelCount = " + N(r.SelCount));
             for (int j = 1; j <= r.SelCount && j < static_cast<int>(r.SelList.size()); ++j)
                 out.push_back("  " + p + ").SelList(" + N(j) + ") = " + r.SelList[static_cast<size_t>(j)]);
-            out.push_back(p + ").FillColor = (" + Colour(r.FillColor));
-            out.push_back(p + ").FontColor = (" + Colour(r.FontColor));
-            out.push_back(p + ").EntryColor = (" + Colour(r.EntryColor));
+            out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
+            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
+            out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
             out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-            out.push_back(p + ").ShadowColor = (" + Colour(r.ShadowColor));
+            out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
             out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
             out.push_back(p + ").Syoffset = " + N(r.Syoffset));
             out.push_back(" ");
@@ -297,7 +297,7 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
             out.push_back(p + ").Length = " + N(r.Length));
             out.push_back(p + ").Text = " + Length(r.Text));
             out.push_back(p + ").textalign = " + Align(r.textalign));
-            out.push_back(p + ").FontColor = (" + Colour(r.FontColor));
+            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
             out.push_back(" ");
         }
     }
