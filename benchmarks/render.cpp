@@ -33,7 +33,7 @@ struct Screen {
         app->settings.CursorShape = 2;
         r.SetFontValues();
         r.SetScreenDimensions(rows, cols);
-        r.WindowResized(r.Window.Width + 15, r.Window.Height, 0);
+        r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
         r.ChangeColorButton(0);
         mv::DisplayMemory& m = app->mem;
         for (int row = 0; row < rows; ++row) {
@@ -57,9 +57,10 @@ struct Screen {
 
     void Full()
     {
-        app->mem.ScreenChanged = true;
-        app->mem.RowChanged[-1] = -1;
-        app->render.DisplayTermScreen();
+        app->mem.MarkScreenChanged();
+        app->mem.MarkAllRowsChanged();
+        app->render.RequestRepaint();
+        app->render.CarryOutRepaint();
     }
 };
 
@@ -85,9 +86,10 @@ void BM_ChangedLine80x24(benchmark::State& state)
     Screen s(24, 80, 1, false);
     s.Full();
     for (auto _ : state) {
-        s.app->mem.RowChanged[7] = 0;
-        s.app->mem.ScreenChanged = true;
-        s.app->render.DisplayTermScreen();
+        mv::RawMemory(s.app->mem).RowChanged[7] = 0;
+        s.app->mem.MarkScreenChanged();
+        s.app->render.RequestRepaint();
+        s.app->render.CarryOutRepaint();
     }
 }
 BENCHMARK(BM_ChangedLine80x24)->Unit(benchmark::kMicrosecond);

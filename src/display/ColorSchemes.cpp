@@ -79,8 +79,8 @@ void Rendering::UpdateColorScheme()
     }
     MainBackColor = TermBackColor;
     CurTextColor = TermTextColor;
-    app_.mem.RowChanged[-1] = -1;
-    app_.mem.ScreenChanged = true;
+    app_.mem.MarkAllRowsChanged();
+    app_.mem.MarkScreenChanged();
     DisplayTermScreen();
     CopyPictureToWindow();
 }

@@ -70,12 +70,20 @@ bool DisplayMemory::ResolveExistingCurRow()
     return true;
 }
 
+void DisplayMemory::MarkEnhancementAtCursor()
+{
+    const int t = static_cast<int>(textBuf1_[curMemRow_].size());
+    int& rc = rowChanged_[curRow_];
+    if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
+    if (!(rc >= 0 && rc <= curCol_)) rc = curCol_;
+}
+
 void DisplayMemory::ResizeRowChanged(int lines)
 {
     const int hi = std::max(100, lines - 1);
-    if (RowChanged.hi() == hi) return;
-    RowChanged.resize(hi, -1);
-    RowChanged[-1] = -1;  // a new size repaints everything
+    if (rowChanged_.hi() == hi) return;
+    rowChanged_.resize(hi, -1);
+    rowChanged_[-1] = -1;  // a new size repaints everything
 }
 
 void DisplayMemory::CreateBuffers()
@@ -106,7 +114,7 @@ void DisplayMemory::InitDisplayBuf()
     topRow_ = 0;
     firstRow_ = 0;
     lastRow_ = 0;
-    app_.render.LeftCol = 0;
+    app_.render.ResetLeftCol();
     cursorPastEnd_ = false;
 }
 
@@ -118,10 +126,7 @@ void DisplayMemory::ResetBufferWidths()
     const int inner = static_cast<int>(std::nearbyint(static_cast<double>(r.TerminalWindow.Width - r.TextOriginX)));
     r.VisibleCols = std::max(0, inner) / cell;
     if (r.VisibleCols > MaxDisplayWidth) r.VisibleCols = MaxDisplayWidth;
-    r.HScrollValue = static_cast<int16_t>(MaxDisplayWidth - r.VisibleCols);
-    if (r.TermHScroll.Value > r.HScrollValue) r.ChangeHScrollValue(r.HScrollValue, true, true);
-    if (r.HScrollValue < 1) r.HScrollValue = 1;
-    r.TermHScroll.Max = r.HScrollValue;
+    r.FitHScrollToWidth(MaxDisplayWidth);
     if (MaxDisplayWidth == 132 && RightMargin > 131) RightMargin = 131;
     if (MaxDisplayWidth == 80 && RightMargin > 79) RightMargin = 79;
     InitDisplayBuf();
@@ -214,8 +219,8 @@ bool DisplayMemory::DeleteRow(int row)
     if (row == lastRow_) {
         ClearRow(row);
         textBufLen_[row] = 0;
-        RowChanged[curRow_] = 0;
-        RowChanged[-2] = 1;
+        rowChanged_[curRow_] = 0;
+        rowChanged_[-2] = 1;
         SetCurMemRow(lastRow_);
         return false;
     }

@@ -40,7 +40,7 @@
 //
 // Text insertion: put the text in TextChunk and call UpdateTextBuf(). Insert
 // mode is app.keyboard.InsertMode(); the window's lines, columns and
-// LeftCol are app.render's. RowChanged is sized by ResizeRowChanged (the
+// LeftCol are app.render's. The change marks are sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 
 #include "display/DisplayMemoryRuns.h"
@@ -111,11 +111,38 @@ public:
     int LeftMargin = 0;
     int RightMargin = 79;
 
-    // Repaint requests, read and reset by the painter. Element L >= 0: first
-    // changed column of window line L, -1 = unchanged. [-1] repaint all,
-    // [-2] blank lines below the newest row, [-3] refill the background.
-    OffsetArray<int, -3> RowChanged;
-    bool ScreenChanged = false;
+    // ---- Change marks: what the next paint redraws -----------------------
+    // Element L >= 0: first changed column of window line L, -1 = unchanged.
+    // [-1] repaint all, [-2] blank lines below the newest row, [-3] refill
+    // the background (any value but 0 asks). Written only through the
+    // operations below; the painter reads them and resets them.
+    const OffsetArray<int, -3>& RowChanged() const { return rowChanged_; }
+    bool ScreenChanged() const { return screenChanged_; }
+    void MarkScreenChanged() { screenChanged_ = true; }
+    void MarkAllRowsChanged() { rowChanged_[-1] = -1; }
+    void MarkBlankBelowLastRow() { rowChanged_[-2] = -1; }
+    void MarkBackgroundChanged() { rowChanged_[-3] = -1; }
+    // Unless already 0..col, line's element = col.
+    void LowerRowChanged(int line, int col)
+    {
+        if (line < 0 || !rowChanged_.inRange(line)) return;
+        int& v = rowChanged_[line];
+        if (!(v >= 0 && v <= col)) v = col;
+    }
+    // The cursor line's mark before an enhancement is stored at the cursor:
+    // no further right than the row's last character, then lowered to the
+    // cursor column.
+    void MarkEnhancementAtCursor();
+    // The painter's side: a line drawn, the whole-screen marks and the
+    // screen's mark taken back after a paint.
+    void MarkLineUnchanged(int line) { rowChanged_[line] = -1; }
+    void ClearScreenMarks()
+    {
+        rowChanged_[-3] = 0;
+        rowChanged_[-2] = 0;
+        rowChanged_[-1] = 0;
+    }
+    void ClearScreenChanged() { screenChanged_ = false; }
 
     // ---- Memory lock ---------------------------------------------------
     bool MemoryLock = false;
@@ -197,13 +224,6 @@ public:
         if (absCurRow_ >= 0 || cursorPastEnd_) ResolvePendingRow();
     }
     bool ResolveExistingCurRow();        // false (and nothing done) while CursorPastEnd
-    // Unless already 0..col, line's element = col.
-    void LowerRowChanged(int line, int col)
-    {
-        if (line < 0 || !RowChanged.inRange(line)) return;
-        int& v = RowChanged[line];
-        if (!(v >= 0 && v <= col)) v = col;
-    }
     void ResizeRowChanged(int lines);    // entries for window lines 0 .. lines-1 (at least 101)
     void CreateBuffers();                // arrays re-created for MaxRow, all contents lost
 
@@ -304,6 +324,8 @@ private:
 
     friend struct DisplayMemoryTestAccess;  // test fixtures that build ring states directly
 
+    OffsetArray<int, -3> rowChanged_;
+    bool screenChanged_ = false;
     std::vector<std::string> textBuf1_;
     std::vector<std::string> cntlBuf_;
     std::vector<std::string> formBuf_;

@@ -1,8 +1,8 @@
 #pragma once
-// Direct access to display memory's ring and cursor fields for test and
-// benchmark fixtures that build a ring state in one step (a wrapped ring, a
-// cursor on a given row). The program itself changes them only through
-// DisplayMemory's operations.
+// Direct access to display memory's ring, cursor and change-mark fields for
+// test and benchmark fixtures that build a state in one step (a wrapped ring,
+// a cursor on a given row, marks as a paint left them). The program itself
+// changes them only through DisplayMemory's operations.
 
 #include "display/DisplayMemory.h"
 
@@ -13,7 +13,7 @@ struct DisplayMemoryTestAccess {
         : TextBuf1(m.textBuf1_), CntlBuf(m.cntlBuf_), FormBuf(m.formBuf_), ShiftBuf(m.shiftBuf_),
           TextBufLen(m.textBufLen_), FirstRow(m.firstRow_), LastRow(m.lastRow_), TopRow(m.topRow_),
           CurRow(m.curRow_), CurCol(m.curCol_), CurMemRow(m.curMemRow_), AbsCurRow(m.absCurRow_),
-          CursorPastEnd(m.cursorPastEnd_)
+          CursorPastEnd(m.cursorPastEnd_), RowChanged(m.rowChanged_), ScreenChanged(m.screenChanged_)
     {
     }
     std::vector<std::string>& TextBuf1;
@@ -29,6 +29,8 @@ struct DisplayMemoryTestAccess {
     int& CurMemRow;
     int& AbsCurRow;
     bool& CursorPastEnd;
+    OffsetArray<int, -3>& RowChanged;
+    bool& ScreenChanged;
 };
 
 inline DisplayMemoryTestAccess RawMemory(DisplayMemory& m) { return DisplayMemoryTestAccess(m); }

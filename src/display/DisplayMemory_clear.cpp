@@ -21,12 +21,12 @@ void DisplayMemory::ClearLine_Click()
     if (app_.fkeys.FormatMode) {
         int r = curMemRow_, c = curCol_;
         if (app_.fkeys.FormClearField(r, c)) {
-            const int v = RowChanged[curRow_];
-            if (v > curCol_ || v < 0) RowChanged[curRow_] = curCol_;
+            const int v = rowChanged_[curRow_];
+            if (v > curCol_ || v < 0) rowChanged_[curRow_] = curCol_;
         }
     } else if (curCol_ <= 0) {
         ClearRow(curMemRow_);
-        RowChanged[curRow_] = 0;
+        rowChanged_[curRow_] = 0;
     } else {
         std::string& text = textBuf1_[row];
         const size_t keep = static_cast<size_t>(std::min(curCol_, MaxDisplayWidth));
@@ -71,8 +71,8 @@ void DisplayMemory::ExecEscJ()
         cursorPastEnd_ = false;
         e.InitSelect();
         e.SelectActive = false;
-        ScreenChanged = true;
-        RowChanged[-3] = -1;
+        screenChanged_ = true;
+        rowChanged_[-3] = -1;
         return;
     }
 
@@ -108,11 +108,11 @@ void DisplayMemory::ExecEscJ()
                     if (e.SelectEndRow == e.SelectStartRow) e.InitSelect();
                 }
             }
-            if (w < app_.render.ScreenRows) RowChanged[w] = 0;
+            if (w < app_.render.ScreenRows) rowChanged_[w] = 0;
         }
     }
-    RowChanged[-2] = -1;
-    ScreenChanged = true;
+    rowChanged_[-2] = -1;
+    screenChanged_ = true;
     lastRow_ = curMemRow_;
 }
 
@@ -120,7 +120,7 @@ void DisplayMemory::ClearDisplay_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     ExecEscJ();
-    app_.render.DisplayTermScreen();
+    app_.render.RequestRepaint();
 }
 
 void DisplayMemory::ClearDisplay2_Click() { ClearDisplay_Click(); }

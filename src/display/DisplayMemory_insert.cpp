@@ -76,12 +76,12 @@ void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
 
 void DisplayMemory::ShowInsertionChanges()
 {
-    ScreenChanged = true;
+    screenChanged_ = true;
     Rendering& rd = app_.render;
-    if (curCol_ < rd.LeftCol) {
-        rd.LeftCol = curCol_;
-        rd.ChangeHScrollValue(rd.LeftCol, true, false);
-        RowChanged[-1] = -1;
+    if (curCol_ < rd.LeftCol()) {
+        rd.SetLeftCol(curCol_);
+        rd.ChangeHScrollValue(curCol_, true, false);
+        rowChanged_[-1] = -1;
     }
 }
 
@@ -187,7 +187,7 @@ void DisplayMemory::ScrollUnderLockOneRow()
         formBuf_[t] = LockFormBuf[k];
         textBufLen_[r] = LockTextBufLen[k];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows; ++j) RowChanged[j] = 0;
+    for (int j = L + 1; j < app_.render.ScreenRows; ++j) rowChanged_[j] = 0;
 }
 
 void DisplayMemory::AdvanceLine()
@@ -214,7 +214,7 @@ void DisplayMemory::AdvanceLine()
         if (!MemoryLock) {
             if (logState == 2) LogRow(topRow_);
             topRow_ = NextRow(topRow_);
-            RowChanged[-1] = -1;
+            rowChanged_[-1] = -1;
         } else {
             if (logState == 2) LogRow(RowAfter(topRow_, LockedRowMax + 1));
             ScrollUnderLockOneRow();
@@ -256,7 +256,7 @@ bool DisplayMemory::MoveToNextField(int r, int c)
     absCurRow_ = -1;
     cursorPastEnd_ = false;
     room_ = len;
-    if (fk.FormDisplayField(row, found, found + len)) RowChanged[-1] = -1;
+    if (fk.FormDisplayField(row, found, found + len)) rowChanged_[-1] = -1;
     else curRow_ = RowAfter(row, -topRow_);
     LoadRow();
     LocateRuns();
@@ -297,7 +297,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
     absCurRow_ = r;
     cursorPastEnd_ = false;
     room_ = room;
-    if (app_.fkeys.FormDisplayField(r, c, c + room)) RowChanged[-1] = -1;
+    if (app_.fkeys.FormDisplayField(r, c, c + room)) rowChanged_[-1] = -1;
     else curRow_ = RowAfter(r, -topRow_);
     return true;
 }

@@ -26,7 +26,7 @@ void DisplayMemory::ScrollTermDown(int ScrollChange)
     const int toLast = RowAfter(lastRow_, -topRow_);  // rows from TopRow forward to LastRow
     topRow_ = RowAfter(topRow_, std::clamp(ScrollChange, 0, toLast));
     cursorPastEnd_ = SetNewCurRow();
-    RowChanged[-1] = -1;
+    rowChanged_[-1] = -1;
 }
 
 void DisplayMemory::ScrollTermUp(int ScrollChange)
@@ -37,7 +37,7 @@ void DisplayMemory::ScrollTermUp(int ScrollChange)
     } else {
         const int toFirst = RowAfter(topRow_, -firstRow_);  // rows from FirstRow forward to TopRow
         topRow_ = RowAfter(topRow_, -std::clamp(ScrollChange, 0, toFirst));
-        RowChanged[-1] = -1;
+        rowChanged_[-1] = -1;
     }
     cursorPastEnd_ = SetNewCurRow();
 }
@@ -133,8 +133,8 @@ void DisplayMemory::ScrollMemLock()
         formBuf_[d] = LockFormBuf[i];
         textBufLen_[r] = LockTextBufLen[i];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows; ++j) RowChanged[j] = 0;
-    ScreenChanged = true;
+    for (int j = L + 1; j < app_.render.ScreenRows; ++j) rowChanged_[j] = 0;
+    screenChanged_ = true;
 }
 
 } // namespace mv

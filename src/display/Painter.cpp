@@ -4,6 +4,7 @@
 #include "shell/App.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mv {
 
@@ -34,23 +35,49 @@ std::string Str(int n)  // a number as the status panels write it: leading blank
 
 // ------------------------------------------------------------- repaint cycle
 
+void Rendering::RequestRepaintIfDue()
+{
+    constexpr double kRepaintInterval = 0.08;
+    if (std::fabs(app_.platform.MonotonicSeconds() - LastPaintTime) > kRepaintInterval) repaintPending_ = true;
+}
+
+void Rendering::BlinkStep()
+{
+    BlinkRequest = true;
+    blinkPhase_ = !blinkPhase_;
+    if (++BlinkCycle > 3) BlinkCycle = 1;
+}
+
+bool Rendering::CarryOutRepaint()
+{
+    if (painting_ || !repaintPending_) return false;
+    painting_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{painting_};
+    repaintPending_ = false;
+    DisplayTermScreen();
+    return true;
+}
+
 void Rendering::DisplayTermScreen()
 {
     DisplayMemory& m = app_.mem;
-    if (!m.ScreenChanged && !BlinkRequest) {
+    if (!m.ScreenChanged() && !BlinkRequest) {
         LastPaintTime = app_.platform.MonotonicSeconds();
         return;
     }
     BlinkRequest = false;
     const bool selecting = app_.edit.SelectActive;
-    if (selecting) m.RowChanged[-1] = -1;
+    if (selecting) m.MarkAllRowsChanged();
     // The in-terminal forms overlay would prepare itself here; that mode is
     // never switched on, so nothing is done.
-    m.ScreenChanged = false;
+    m.ClearScreenChanged();
 
     if (!SourceDC.isNull() && !BackDC.isNull()) {
-        if (m.RowChanged[-3] != 0) copybacktosource(TermBackColor);
-        if (m.RowChanged[-1] != 0)
+        if (m.RowChanged()[-3] != 0) copybacktosource(TermBackColor);
+        if (m.RowChanged()[-1] != 0)
             FullPass();
         else
             ChangedLinesPass();
@@ -59,9 +86,7 @@ void Rendering::DisplayTermScreen()
         SelectionPhase();
     }
     CursorPanelAndVScroll();
-    m.RowChanged[-3] = 0;
-    m.RowChanged[-2] = 0;
-    m.RowChanged[-1] = 0;
+    m.ClearScreenMarks();
     LastPaintTime = app_.platform.MonotonicSeconds();
 }
 
@@ -73,13 +98,13 @@ void Rendering::FullPass()
     bool reachedEnd = false;
     for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
         PaintY = PaintLine * CellHeight + TextOriginY;
-        PaintX = -LeftCol * CellWidth + TextOriginX;
+        PaintX = -leftCol_ * CellWidth + TextOriginX;
         ComposeRow(false);
         if (PaintRow == m.LastRow()) { reachedEnd = true; break; }
         PaintRow = m.NextRow(PaintRow);
     }
     if (!reachedEnd)
-        for (int L = 0; L < ScreenRows; ++L) m.RowChanged[L] = -1;
+        for (int L = 0; L < ScreenRows; ++L) m.MarkLineUnchanged(L);
 }
 
 void Rendering::ChangedLinesPass()
@@ -88,17 +113,16 @@ void Rendering::ChangedLinesPass()
     PaintRow = m.TopRow();
     const int restoreRight = (VisibleCols + 1) * CellWidth + TextOriginX;
     for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
-        if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf()[PaintRow])) m.RowChanged[PaintLine] = 0;
-        if (m.RowChanged[PaintLine] >= 0) {
-            m.RowChanged[PaintLine] = 0;
-            PaintX = -LeftCol * CellWidth + TextOriginX;
+        if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf()[PaintRow])) m.LowerRowChanged(PaintLine, 0);
+        if (m.RowChanged()[PaintLine] >= 0) {
+            PaintX = -leftCol_ * CellWidth + TextOriginX;
             PaintY = PaintLine * CellHeight + TextOriginY;
             RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, CellHeight);
             ComposeRow(true);
-            m.RowChanged[PaintLine] = -1;
+            m.MarkLineUnchanged(PaintLine);
         }
         if (PaintRow == m.LastRow()) {
-            if (m.RowChanged[-2] != 0 && PaintLine < ScreenRows - 1)
+            if (m.RowChanged()[-2] != 0 && PaintLine < ScreenRows - 1)
                 for (int L = PaintLine + 1; L < ScreenRows; ++L)
                     RestoreFromBack(TextOriginX, L * CellHeight + TextOriginY,
                                     (VisibleCols + 1) * CellWidth, CellHeight);
@@ -432,7 +456,7 @@ void Rendering::CursorStep()
     if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape;
-    if (BlinkPhase) {
+    if (blinkPhase_) {
         if (CursorDrawnRow != m.CurRow() || CursorDrawnCol != m.CurCol() || CursorDrawnShape != shape)
             DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
         if (shape != 0) DrawCursorCell(m.CurCol(), m.CurRow(), shape, true);
@@ -448,7 +472,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 {
     const DisplayMemory& m = app_.mem;
     PieceVisible = true;
-    const int x = PaintX = (col - LeftCol) * CellWidth + TextOriginX;
+    const int x = PaintX = (col - leftCol_) * CellWidth + TextOriginX;
     const int y = PaintY = line * CellHeight + TextOriginY;
     int r = m.TopRow() + line;
     if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
@@ -571,7 +595,7 @@ void Rendering::SelectionPhase()
                 c2 = r == lastRow ? lastCol : VisibleCols - 1;
             }
             if (c2 < c1) std::swap(c1, c2);  // a rectangle drawn leftwards covers the same columns
-            const int x = (c1 - LeftCol) * CellWidth + TextOriginX;
+            const int x = (c1 - leftCol_) * CellWidth + TextOriginX;
             const int w = (c2 - c1 + 1) * CellWidth;
             const QRect area = QRect(x, y, w, CellHeight).intersected(SourceDC.rect());
             for (int yy = area.top(); yy <= area.bottom(); ++yy) {
@@ -601,28 +625,28 @@ void Rendering::CursorPanelAndVScroll()
     CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol() + 1);
 
     const int v = CursorLineNumber - 1;
-    if (v > TermVScroll.Max) {
-        VScrollValue = TermVScroll.Value;
-        TermVScroll.Max = v;
+    if (v > termVScroll_.Max) {
+        VScrollValue = termVScroll_.Value;
+        termVScroll_.Max = v;
         ChangeVScrollValue(v, true, true);
         return;
     }
     ChangeVScrollValue(v, true, true);
     int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.LastRow() + 1;
     span = std::max(span, 1);
-    if (v < span && TermVScroll.Max != span) {
-        if (TermVScroll.Value > span) {
+    if (v < span && termVScroll_.Max != span) {
+        if (termVScroll_.Value > span) {
             VScrollValue = span;
-            TermVScroll.Value = span;
-            TermVScroll.Max = span;
+            termVScroll_.Value = span;
+            termVScroll_.Max = span;
         } else {
-            VScrollValue = TermVScroll.Value;
-            TermVScroll.Max = span;
+            VScrollValue = termVScroll_.Value;
+            termVScroll_.Max = span;
         }
     }
-    if (v > span && TermVScroll.Max != v) {
-        VScrollValue = TermVScroll.Value;
-        TermVScroll.Max = v;
+    if (v > span && termVScroll_.Max != v) {
+        VScrollValue = termVScroll_.Value;
+        termVScroll_.Max = v;
     }
 }
 

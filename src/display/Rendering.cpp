@@ -126,8 +126,8 @@ void Rendering::TerminalWindow_Paint()
 
 void Rendering::Form_Paint()
 {
-    app_.mem.ScreenChanged = true;
-    app_.mem.RowChanged[-1] = -1;
+    app_.mem.MarkScreenChanged();
+    app_.mem.MarkAllRowsChanged();
 }
 
 void Rendering::CopyPictureToWindow()

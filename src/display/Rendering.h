@@ -82,7 +82,7 @@ public:
     // the measurements and the cell height;
     void SetBitmapLimits();
     // the window scrolled to its first column;
-    void ResetLeftCol() { LeftCol = 0; }
+    void ResetLeftCol() { leftCol_ = 0; }
     // the font size lowered to what the screen width allows, applied, and
     // kept as the size to remember;
     void FitFontToScreen();
@@ -92,9 +92,12 @@ public:
     // the main window's place (twips) as the program sets it;
     void SetWindowOrigin(double left, double top)
     {
-        Window.Left = left;
-        Window.Top = top;
+        window_.Left = left;
+        window_.Top = top;
     }
+    // the window state noted (0 normal, 2 maximised) where the caller has
+    // the window apply it itself;
+    void SetWindowState(int state) { window_.WindowState = state; }
     // the cursor panel's text at load ("row, column");
     void ShowLoadCursorPosition();
     // no blink step asked for.
@@ -137,16 +140,32 @@ public:
     // Screen size and window.
     int ScreenRows = 24;
     int VisibleCols = 80;
-    int LeftCol = 0;
+    // The window's first shown column. Written by this class only: the
+    // keyboard, editing and format-mode code move it through SetLeftCol
+    // and ScrollToColumn.
+    int LeftCol() const { return leftCol_; }
+    void SetLeftCol(int col) { leftCol_ = col; }
+    // The window shows col first and the horizontal bar follows (its
+    // position kept at most the bar's maximum).
+    void ScrollToColumn(int col);
     bool ResizeInProgress = false;
     int SavedScreenRows = 0;
     int SavedVisibleCols = 0;
-    MainWindowGeometry Window;
+    // The main window's outer geometry; set through the load steps above,
+    // the view's moves (SetWindowOrigin) and the size arithmetic.
+    const MainWindowGeometry& Window() const { return window_; }
 
     // Repaint cycle and blink.
     bool BlinkRequest = false;
-    bool BlinkPhase = true;
     int BlinkCycle = 1;
+    // The cursor's blink phase: true = drawn.
+    bool BlinkPhase() const { return blinkPhase_; }
+    // The blink starts over in its drawn phase (after a key or a cursor
+    // move, so the cursor shows at once).
+    void ResetBlinkPhase() { blinkPhase_ = true; }
+    // The heartbeat's blink step: the phase turns, the cycle counts 1..3
+    // and the next paint draws the blinking parts.
+    void BlinkStep();
     double LastPaintTime = 0;  // monotonic seconds
     int CursorDrawnCol = 0;
     int CursorDrawnRow = 0;
@@ -166,8 +185,14 @@ public:
 
     // Scroll bars and their mirrors.
     ScrollBarState TermHScroll;
-    ScrollBarState TermVScroll;
-    int16_t HScrollValue = 0;
+    // The vertical bar: set by the painter and the scroll handlers; others
+    // use SetVScrollMax and SetVScrollEnabled.
+    const ScrollBarState& TermVScroll() const { return termVScroll_; }
+    void SetVScrollMax(int max) { termVScroll_.Max = max; }
+    void SetVScrollEnabled(bool enabled) { termVScroll_.Enabled = enabled; }
+    // The horizontal bar's position as the program last set it (the bar's
+    // handlers compare the user's moves with it).
+    int16_t HScrollValue() const { return hScrollValue_; }
     int VScrollValue = 0;
 
     // Layout: the main window's controls.
@@ -213,7 +238,19 @@ public:
     int WindowCopies = 0;
 
     // ------------------------------------------------------------ painter
-    void DisplayTermScreen();
+    // Repaints are asked for, not made on the spot: RequestRepaint notes the
+    // request and CarryOutRepaint paints once for all requests made since.
+    // The receive poll carries the request out at the end of each pass, the
+    // heartbeat at the end of its tick and the view when the window's
+    // events have settled.
+    void RequestRepaint() { repaintPending_ = true; }
+    // The repaint at a line's end while host text streams in: asked for
+    // only when the last paint is more than 80 ms old.
+    void RequestRepaintIfDue();
+    bool RepaintPending() const { return repaintPending_; }
+    // Paints if a repaint was asked for; true if it did. Not re-entered: a
+    // call made while the paint runs returns false at once.
+    bool CarryOutRepaint();
     void Form_Paint();
     void TerminalWindow_Paint();
 
@@ -263,6 +300,9 @@ public:
     // A row's text as the painter shows it: masked runs as '*' (copy and cut use it).
     std::string MaskedText(const std::string& text, const std::string& cntl);
     bool ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Override);
+    // The horizontal bar's range for a line width: the bar moves back within
+    // it, its maximum is the width past the visible columns (at least 1).
+    void FitHScrollToWidth(int width);
     bool ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Override);
     void UpdateHScroll();
     void TermHScroll_Change();
@@ -294,7 +334,21 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    friend struct RenderingTestAccess;
     TerminalViewPort* view_ = &HeadlessView;
+    // The paint itself: display memory's change marks drawn into SourceDC,
+    // the cursor, the selection and the bars' upkeep. The repaint requests
+    // and this class's own handlers (scroll bars, colours, screen size) run it.
+    void DisplayTermScreen();
+    bool repaintPending_ = false;
+    bool painting_ = false;
+
+    int leftCol_ = 0;
+    MainWindowGeometry window_;
+    bool blinkPhase_ = true;
+    ScrollBarState termVScroll_;
+    int16_t hScrollValue_ = 0;
+
     // The font size buttons: the next font index step places up (+1) or down
     // (-1), wrapping round; the new size is applied and stored.
     void StepFontSize(int step);

@@ -63,16 +63,16 @@ bool Rendering::AdjustFontIndex()
 
 void Rendering::KeepWindowOnScreen()
 {
-    if (Window.WindowState != 0) return;
+    if (window_.WindowState != 0) return;
     const double sw = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
     const double sh = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
     bool moved = false;
-    if (Window.Left + Window.Width > sw) {
-        Window.Left = std::max(0, RoundHalfEven(sw - Window.Width));
+    if (window_.Left + window_.Width > sw) {
+        window_.Left = std::max(0, RoundHalfEven(sw - window_.Width));
         moved = true;
     }
-    if (Window.Top + Window.Height > sh) {
-        Window.Top = std::max(0, RoundHalfEven(sh - Window.Height));
+    if (window_.Top + window_.Height > sh) {
+        window_.Top = std::max(0, RoundHalfEven(sh - window_.Height));
         moved = true;
     }
     if (moved) View().ApplyWindowGeometry();

@@ -46,8 +46,8 @@ void Rendering::InitControls()
     CursorPosition.Caption = " 1, 1";
     TermHScroll = ScrollBarState{};
     TermHScroll.LargeChange = 15;
-    TermVScroll = ScrollBarState{};
-    TermVScroll.LargeChange = 10;
+    termVScroll_ = ScrollBarState{};
+    termVScroll_.LargeChange = 10;
 }
 
 void Rendering::ShowLoadCursorPosition()
@@ -59,8 +59,8 @@ void Rendering::ShowLoadCursorPosition()
 void Rendering::BuildTermForm()
 {
     const int tppX = TwipsPerPixelX, tppY = TwipsPerPixelY;
-    const int SW = std::max(0, RoundHalfEven(Window.Width / tppX) - 8);
-    const int SH = std::max(0, RoundHalfEven(Window.Height / tppY) - 46);
+    const int SW = std::max(0, RoundHalfEven(window_.Width / tppX) - 8);
+    const int SH = std::max(0, RoundHalfEven(window_.Height / tppY) - 46);
     TwelveKeyRow = false;
 
     // Frame (pixels).
@@ -124,7 +124,7 @@ void Rendering::BuildTermForm()
     static const int kCapW[4] = {0, 6, 8, 10};
     static const int kCapH[4] = {0, 12, 16, 20};
     static const int kGap[5] = {0, 1, 2, 4, 6};
-    const int H = RoundHalfEven(Window.Height / tppY);
+    const int H = RoundHalfEven(window_.Height / tppY);
     const int KW = TerminalWindow.Width;
     int startClass, maxGap;
     if (H < 740) { startClass = 1; maxGap = 2; }

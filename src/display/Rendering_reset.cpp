@@ -16,7 +16,7 @@ void Rendering::SoftReset()
     // lock and insert mode are the keyboard's).
     TermMsgPanel.Visible = false;
     TermHScroll.Enabled = true;
-    TermVScroll.Enabled = true;
+    termVScroll_.Enabled = true;
 }
 
 void Rendering::LoadDefaults(bool firstLoad)

@@ -11,7 +11,7 @@ bool Rendering::ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Overri
 {
     (void)Override;  // matters only while in-terminal forms own the window
     if (!TermHScroll.Enabled) return false;
-    if (SetHScrollPos) HScrollValue = static_cast<int16_t>(NewValue);
+    if (SetHScrollPos) hScrollValue_ = static_cast<int16_t>(NewValue);
     const int old = TermHScroll.Value;
     TermHScroll.Value = std::clamp(NewValue, TermHScroll.Min, std::max(TermHScroll.Min, TermHScroll.Max));
     if (TermHScroll.Value != old) TermHScroll_Change();
@@ -21,23 +21,38 @@ bool Rendering::ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Overri
 bool Rendering::ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Override)
 {
     (void)Override;
-    if (!TermVScroll.Enabled) return false;
+    if (!termVScroll_.Enabled) return false;
     if (SetVScrollPos) VScrollValue = NewValue;
-    const int old = TermVScroll.Value;
-    TermVScroll.Value = std::clamp(NewValue, TermVScroll.Min, std::max(TermVScroll.Min, TermVScroll.Max));
-    if (TermVScroll.Value != old) TermVScroll_Change();
+    const int old = termVScroll_.Value;
+    termVScroll_.Value = std::clamp(NewValue, termVScroll_.Min, std::max(termVScroll_.Min, termVScroll_.Max));
+    if (termVScroll_.Value != old) TermVScroll_Change();
     return true;
+}
+
+void Rendering::FitHScrollToWidth(int width)
+{
+    hScrollValue_ = static_cast<int16_t>(width - VisibleCols);
+    if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, true);
+    if (hScrollValue_ < 1) hScrollValue_ = 1;
+    TermHScroll.Max = hScrollValue_;
+}
+
+void Rendering::ScrollToColumn(int col)
+{
+    leftCol_ = col;
+    hScrollValue_ = static_cast<int16_t>(std::min(leftCol_, TermHScroll.Max));
+    ChangeHScrollValue(hScrollValue_, true, false);
 }
 
 void Rendering::UpdateHScroll()
 {
     const int cur = app_.mem.CurCol();
-    if (cur < LeftCol) LeftCol = cur;
-    if (cur >= LeftCol + VisibleCols) LeftCol = cur - VisibleCols + 1;
-    if (LeftCol < 0) LeftCol = 0;
-    HScrollValue = static_cast<int16_t>(LeftCol);
-    if (HScrollValue > TermHScroll.Max) HScrollValue = static_cast<int16_t>(TermHScroll.Max);
-    ChangeHScrollValue(HScrollValue, true, false);
+    if (cur < leftCol_) leftCol_ = cur;
+    if (cur >= leftCol_ + VisibleCols) leftCol_ = cur - VisibleCols + 1;
+    if (leftCol_ < 0) leftCol_ = 0;
+    hScrollValue_ = static_cast<int16_t>(leftCol_);
+    if (hScrollValue_ > TermHScroll.Max) hScrollValue_ = static_cast<int16_t>(TermHScroll.Max);
+    ChangeHScrollValue(hScrollValue_, true, false);
 }
 
 void Rendering::TermHScroll_Scroll()
@@ -45,23 +60,23 @@ void Rendering::TermHScroll_Scroll()
     DisplayMemory& m = app_.mem;
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = TermHScroll.Value;
-    if (value == HScrollValue) return;
-    if (value > HScrollValue) {
-        const int d = value - HScrollValue;
-        LeftCol += d;
+    if (value == hScrollValue_) return;
+    if (value > hScrollValue_) {
+        const int d = value - hScrollValue_;
+        leftCol_ += d;
         m.SetCurCol(m.CurCol() + d);
         if (m.CurCol() > m.MaxDisplayWidth - 1) m.SetCurCol(m.MaxDisplayWidth - 1);
-        if (VisibleCols + LeftCol > m.MaxDisplayWidth) LeftCol = TermHScroll.Max;
+        if (VisibleCols + leftCol_ > m.MaxDisplayWidth) leftCol_ = TermHScroll.Max;
     } else {
-        const int d = HScrollValue - value;
-        LeftCol -= d;
+        const int d = hScrollValue_ - value;
+        leftCol_ -= d;
         m.SetCurCol(m.CurCol() - d);
         if (m.CurCol() < 0) m.SetCurCol(0);
-        if (LeftCol < 0) LeftCol = 0;
+        if (leftCol_ < 0) leftCol_ = 0;
     }
-    HScrollValue = static_cast<int16_t>(value);
-    m.RowChanged[-1] = -1;
-    m.ScreenChanged = true;
+    hScrollValue_ = static_cast<int16_t>(value);
+    m.MarkAllRowsChanged();
+    m.MarkScreenChanged();
     DisplayTermScreen();
 }
 
@@ -89,7 +104,7 @@ void Rendering::TermVScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    const int value = TermVScroll.Value;
+    const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == VScrollValue) return;
     if (value < VScrollValue) {
@@ -113,13 +128,13 @@ void Rendering::TermVScroll_Scroll()
         } else {
             if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow())
                 return;  // nothing moves; the bar springs back at the next paint
-            m.RowChanged[-2] = -1;
+            m.MarkBlankBelowLastRow();
             m.ScrollMemLock(1, d);
             m.SetNewCurRow();
         }
     }
     VScrollValue = value;
-    m.ScreenChanged = true;
+    m.MarkScreenChanged();
     DisplayTermScreen();
     // Set after the paint: the paint may move the bar itself, and the nested
     // change notification that raises must not undo this move's focus hand-back.
@@ -150,8 +165,8 @@ void Rendering::UserSetHScroll(int value, bool dragging)
 
 void Rendering::UserSetVScroll(int value, bool dragging)
 {
-    if (!TermVScroll.Enabled) return;
-    TermVScroll.Value = std::clamp(value, TermVScroll.Min, std::max(TermVScroll.Min, TermVScroll.Max));
+    if (!termVScroll_.Enabled) return;
+    termVScroll_.Value = std::clamp(value, termVScroll_.Min, std::max(termVScroll_.Min, termVScroll_.Max));
     if (dragging) TermVScroll_Scroll(); else TermVScroll_Change();
 }
 

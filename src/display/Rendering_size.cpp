@@ -42,19 +42,19 @@ void Rendering::SetBitmapLimits()
 void Rendering::SetMainWindowState(int state)
 {
     ResizeInProgress = true;
-    Window.WindowState = state;
+    window_.WindowState = state;
     View().ApplyWindowState(state);
     ResizeInProgress = false;
 }
 
 void Rendering::GetTermDimensions(int& rows, int& columns)
 {
-    const int heightPx = WholeDiv(Window.Height, TwipsPerPixelY);
+    const int heightPx = WholeDiv(window_.Height, TwipsPerPixelY);
     const int cls = heightPx < 740 ? 40 : (heightPx < 1024 ? 50 : 60);
-    const int available = WholeDiv(Window.Height - 690, TwipsPerPixelY) - 2 * TextOriginY - cls;
+    const int available = WholeDiv(window_.Height - 690, TwipsPerPixelY) - 2 * TextOriginY - cls;
     rows = CellHeight > 0 ? (available - TermStatusPanel.Height - 5) / CellHeight : 0;
     columns = CellWidth > 0
-        ? (WholeDiv(Window.Width - 120, TwipsPerPixelX) - TextOriginX - 17) / CellWidth
+        ? (WholeDiv(window_.Width - 120, TwipsPerPixelX) - TextOriginX - 17) / CellWidth
         : 0;
 }
 
@@ -72,14 +72,14 @@ void Rendering::SetScreenDimensions(int rows, int columns)
     else
         height = base + 20 * tppY;
     const double screenH = static_cast<double>(ScreenHeight) * tppY;
-    Window.Height = screenH <= height ? screenH : height;
+    window_.Height = screenH <= height ? screenH : height;
     const double width = (CellWidth * columns + TextOriginX + CellWidth / 2.0 + 17) * tppX + 120;
     const double screenW = static_cast<double>(ScreenWidth) * tppX;
-    Window.Width = width > screenW ? screenW : width;
+    window_.Width = width > screenW ? screenW : width;
     ownChangePending_ = true;
-    ownWidth_ = Window.Width;
-    ownHeight_ = Window.Height;
-    ownState_ = Window.WindowState;
+    ownWidth_ = window_.Width;
+    ownHeight_ = window_.Height;
+    ownState_ = window_.WindowState;
     View().ApplyWindowGeometry();
     ResizeInProgress = false;
 }
@@ -93,9 +93,9 @@ void Rendering::SizeMemoryRepaintHints()
 void Rendering::ChangeScreenSize(int Flag)
 {
     (void)Flag;  // True only for forms drawn in the terminal window, which never run
-    if (Window.WindowState == 1) return;
+    if (window_.WindowState == 1) return;
     DisplayMemory& m = app_.mem;
-    if (Window.WindowState != 2) {
+    if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth);
         BuildTermForm();
     }
@@ -107,14 +107,14 @@ void Rendering::ChangeScreenSize(int Flag)
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
 
-    HScrollValue = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - VisibleCols));
-    if (TermHScroll.Value > HScrollValue) ChangeHScrollValue(HScrollValue, true, false);
-    TermHScroll.Max = HScrollValue;
+    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - VisibleCols));
+    if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
+    TermHScroll.Max = hScrollValue_;
     UpdateHScroll();
 
     CopyPictureToWindow();
-    m.ScreenChanged = true;
-    m.RowChanged[-1] = -1;
+    m.MarkScreenChanged();
+    m.MarkAllRowsChanged();
     DisplayTermScreen();
     View().BringToFront();
 }
@@ -123,18 +123,18 @@ void Rendering::ChangeSizeMax_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!app_.formsInline.InTerminalFormsMode) {
-        const bool maximise = Window.WindowState != 2;
+        const bool maximise = window_.WindowState != 2;
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
         if (view_ == &HeadlessView) {
             // Headless: the window takes the state at once and reports it.
-            Window.WindowState = state;
+            window_.WindowState = state;
             if (maximise) {
-                Window.Left = 0;
-                Window.Top = 0;
-                Window.Width = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
-                Window.Height = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
+                window_.Left = 0;
+                window_.Top = 0;
+                window_.Width = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
+                window_.Height = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
             }
             Form_Resize();
         }
@@ -147,9 +147,9 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 {
     const bool echo = ownChangePending_ && state == ownState_ && widthTwips == ownWidth_
         && heightTwips == ownHeight_;
-    Window.Width = widthTwips;
-    Window.Height = heightTwips;
-    Window.WindowState = state;
+    window_.Width = widthTwips;
+    window_.Height = heightTwips;
+    window_.WindowState = state;
     if (echo) {
         // The window system reports the size the program gave it itself.
         ownChangePending_ = false;
@@ -162,24 +162,24 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 
 void Rendering::Form_Resize()
 {
-    if (Window.WindowState == 1) return;
+    if (window_.WindowState == 1) return;
     if (ResizeInProgress) return;
     DisplayMemory& m = app_.mem;
     Settings& st = app_.settings;
     int rows = 0, cols = 0;
 
-    if (Window.WindowState == 0) {
+    if (window_.WindowState == 0) {
         const double tpp = TwipsPerPixelX;
         const bool narrowScreen = ScreenWidth <= 800;
         const int innerLimit = narrowScreen ? 564 : 466;
         const int snapWidth = narrowScreen ? 593 : 495;
-        const int innerWidth = WholeDiv(Window.Width, TwipsPerPixelX) - 8;
+        const int innerWidth = WholeDiv(window_.Width, TwipsPerPixelX) - 8;
         if (innerWidth - 17 < innerLimit) {
             ResizeInProgress = true;
-            Window.Width = snapWidth * tpp;
+            window_.Width = snapWidth * tpp;
             ownChangePending_ = true;
-            ownWidth_ = Window.Width;
-            ownHeight_ = Window.Height;
+            ownWidth_ = window_.Width;
+            ownHeight_ = window_.Height;
             ownState_ = 0;
             View().ApplyWindowGeometry();
         }
@@ -188,7 +188,7 @@ void Rendering::Form_Resize()
             if (rows != SavedScreenRows) {
                 SetScreenDimensions(SavedScreenRows, SavedVisibleCols);
                 const int margin = TwipsPerPixelX < 15 ? 25 : 20;
-                if (Window.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
+                if (window_.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
                     st.FontIndex = std::max(0, st.FontIndex - 1);
                     SetFontValues();
                     SetScreenDimensions(24, m.MaxDisplayWidth);
@@ -208,8 +208,8 @@ void Rendering::Form_Resize()
         SavedScreenRows = 0;
         SavedVisibleCols = 0;
         if (st.LeftPosition != -999 && st.TopPosition != -999) {
-            Window.Left = st.LeftPosition;
-            Window.Top = st.TopPosition;
+            window_.Left = st.LeftPosition;
+            window_.Top = st.TopPosition;
             View().ApplyWindowGeometry();
         }
     } else {
@@ -217,7 +217,7 @@ void Rendering::Form_Resize()
         SavedVisibleCols = VisibleCols;
     }
 
-    const bool maximised = Window.WindowState == 2;
+    const bool maximised = window_.WindowState == 2;
     if (maximised != st.WindowMaximized) {
         st.WindowMaximized = maximised;
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
@@ -228,15 +228,15 @@ void Rendering::Form_Resize()
     VisibleCols = std::min(cols, m.MaxDisplayWidth);
     if (VisibleCols == m.MaxDisplayWidth) {
         if (TermHScroll.Value > 0) ChangeHScrollValue(0, true, false);
-        LeftCol = 0;
+        leftCol_ = 0;
         TermHScroll.Max = 0;
     } else {
-        HScrollValue = static_cast<int16_t>(m.MaxDisplayWidth - VisibleCols);
-        if (TermHScroll.Value > HScrollValue) ChangeHScrollValue(HScrollValue, true, false);
-        TermHScroll.Max = HScrollValue;
-        if (m.CurCol() >= LeftCol + VisibleCols) {
-            LeftCol = m.CurCol() - VisibleCols + 1;
-            ChangeHScrollValue(LeftCol, true, false);
+        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth - VisibleCols);
+        if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
+        TermHScroll.Max = hScrollValue_;
+        if (m.CurCol() >= leftCol_ + VisibleCols) {
+            leftCol_ = m.CurCol() - VisibleCols + 1;
+            ChangeHScrollValue(leftCol_, true, false);
         }
     }
     const int oldRows = ScreenRows;
@@ -244,8 +244,8 @@ void Rendering::Form_Resize()
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
     BuildTermForm();
-    m.ScreenChanged = true;
-    m.RowChanged[-1] = -1;
+    m.MarkScreenChanged();
+    m.MarkAllRowsChanged();
     View().BringToFront();
     ResizeInProgress = false;
 }

@@ -124,8 +124,8 @@ void Edit::ClipCut()
                     app_.keyboard.SetInsertMode(insertWas);
                 }
                 m.SetCurCol(sc0);
-                m.ScreenChanged = true;
-                app_.render.BlinkPhase = true;
+                m.MarkScreenChanged();
+                app_.render.ResetBlinkPhase();
             }
         }
     } else if (n >= 1 && SelectBlockMode == 1) {
@@ -149,8 +149,8 @@ void Edit::ClipCut()
     m.SetCurRow(savedCurRow);
     m.SetPendingCurRow(-1, false);
     m.SetCurMemRow(sr);
-    m.RowChanged[-1] = -1;
-    m.ScreenChanged = true;
+    m.MarkAllRowsChanged();
+    m.MarkScreenChanged();
     port().SetBusy(false);
 }
 

@@ -160,8 +160,8 @@ void Edit::ReplaceString_Click()
     app_.keyboard.SetInsertMode(true);
     InitSelect();
     SelectActive = false;
-    app_.mem.RowChanged[-1] = -1;
-    app_.mem.ScreenChanged = true;
+    app_.mem.MarkAllRowsChanged();
+    app_.mem.MarkScreenChanged();
     RunLocal(ReplaceWithText);
     app_.keyboard.SetInsertMode(insertWas);
 }

@@ -99,9 +99,9 @@ void Edit::PasteOfflineText(std::string text)
     };
     auto showCursor = [&] {
         PlaceCursor(savedRow, savedCol);
-        m.RowChanged[-1] = -1;
-        m.ScreenChanged = true;
-        app_.render.DisplayTermScreen();
+        m.MarkAllRowsChanged();
+        m.MarkScreenChanged();
+        app_.render.RequestRepaint();
     };
     auto save = [&] {
         resolve();

@@ -39,9 +39,9 @@ void Edit::EnableSelectionItems(bool on)
 void Edit::FullRepaint()
 {
     DisplayMemory& m = app_.mem;
-    m.RowChanged[-1] = -1;
-    m.ScreenChanged = true;
-    app_.render.DisplayTermScreen();
+    m.MarkAllRowsChanged();
+    m.MarkScreenChanged();
+    app_.render.RequestRepaint();
 }
 
 void Edit::InitSelect()
@@ -77,12 +77,12 @@ int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow
 // right of it: the row end when nothing lies beyond, else the memory column.
 int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
 {
-    if (r.LeftCol <= 0) {
+    if (r.LeftCol() <= 0) {
         if (w < low) return -1;
         if (w >= r.VisibleCols) return 1001;
         return w;
     }
-    const int c = r.LeftCol + w;
+    const int c = r.LeftCol() + w;
     if (c < 0) return -1;
     if (c >= m.MaxDisplayWidth) return 1001;
     return c;
@@ -187,20 +187,20 @@ void Edit::SelectMouseMove()
     if (left || right || above || below) SelectAutoScroll = true;
 
     const int lastCol = std::max(0, r.VisibleCols - 1), lastLine = std::max(0, r.ScreenRows - 1);
-    m.SetCurCol(r.LeftCol + std::clamp(Nearest(X / cw), 0, lastCol));
+    m.SetCurCol(r.LeftCol() + std::clamp(Nearest(X / cw), 0, lastCol));
     m.SetCurRow(std::clamp(Nearest(Y / ch - 0.5), 0, lastLine));
 
     // Horizontal scrolling, 3 columns a step, within the bar's range.
-    if (left && r.LeftCol > 0) {
-        r.LeftCol = std::max(0, r.LeftCol - 3);
-        m.SetCurCol(r.LeftCol);
-        r.ChangeHScrollValue(r.LeftCol, true, false);
-        m.RowChanged[-1] = -1;
-    } else if (right && r.LeftCol < r.TermHScroll.Max) {
-        r.LeftCol = std::min(r.LeftCol + 3, r.TermHScroll.Max);
-        m.SetCurCol(r.LeftCol + r.VisibleCols - 1);
-        r.ChangeHScrollValue(r.LeftCol, true, false);
-        m.RowChanged[-1] = -1;
+    if (left && r.LeftCol() > 0) {
+        r.SetLeftCol(std::max(0, r.LeftCol() - 3));
+        m.SetCurCol(r.LeftCol());
+        r.ChangeHScrollValue(r.LeftCol(), true, false);
+        m.MarkAllRowsChanged();
+    } else if (right && r.LeftCol() < r.TermHScroll.Max) {
+        r.SetLeftCol(std::min(r.LeftCol() + 3, r.TermHScroll.Max));
+        m.SetCurCol(r.LeftCol() + r.VisibleCols - 1);
+        r.ChangeHScrollValue(r.LeftCol(), true, false);
+        m.MarkAllRowsChanged();
     }
 
     // Vertical scrolling, 3 rows a step, within the rows in use.
@@ -210,13 +210,13 @@ void Edit::SelectMouseMove()
         m.SetCurRow(0);
         if (m.TopRow() != m.FirstRow()) {
             m.SetTopRow(m.RowAfter(m.FirstRow(), std::max(0, Ord(m, m.TopRow()) - 3)));
-            m.RowChanged[-1] = -1;
+            m.MarkAllRowsChanged();
         }
     } else if (below) {
         m.SetCurRow(lastLine);
         if (m.TopRow() != m.LastRow()) {
             m.SetTopRow(m.RowAfter(m.FirstRow(), std::min(Ord(m, m.LastRow()), Ord(m, m.TopRow()) + 3)));
-            m.RowChanged[-1] = -1;
+            m.MarkAllRowsChanged();
         }
         if (PastLast(m, m.RowOfLine(m.CurRow()))) m.SetCurRow(LineOf(m, m.LastRow()));
     }
@@ -255,7 +255,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
     }
     const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
     const int lastCol = std::max(0, r.VisibleCols - 1);
-    const int clickCol = r.LeftCol + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth), 0, lastCol);
+    const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth), 0, lastCol);
     const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
     SelectAutoScroll = false;
     SelectMouseDown = false;
@@ -344,8 +344,8 @@ void Edit::SelectAll_Click()
         EnableSelectionItems(true);
     }
     port().Focus(0);
-    app_.mem.RowChanged[-1] = -1;
-    app_.mem.ScreenChanged = true;
+    app_.mem.MarkAllRowsChanged();
+    app_.mem.MarkScreenChanged();
 }
 
 void Edit::HeartbeatUpkeep()

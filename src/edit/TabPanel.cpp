@@ -45,7 +45,7 @@ void Edit::ResizeTabPanel()
 {
     const Rendering& r = app_.render;
     const int tpp = std::max(1, r.TwipsPerPixelX);
-    const int inner = r.Window.Width > 0 ? static_cast<int>(r.Window.Width / tpp) - 8 : r.TerminalWindow.Width + 17;
+    const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow.Width + 17;
     const int vbar = 17;
     TabPanelWidth = std::max(0, inner - vbar);
     TabRulerPanelWidth = (TabPanelWidth - 6) * tpp;

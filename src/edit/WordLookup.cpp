@@ -80,7 +80,7 @@ void Edit::TerminalWindow_DblClick()
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
     const int cw = std::max(1, r.CellWidth), ch = std::max(1, r.CellHeight);
-    const int c = std::clamp(MouseDownX / cw, 0, std::max(0, r.VisibleCols - 1)) + r.LeftCol;
+    const int c = std::clamp(MouseDownX / cw, 0, std::max(0, r.VisibleCols - 1)) + r.LeftCol();
     const int line = std::clamp(MouseDownY / ch, 0, std::max(0, r.ScreenRows - 1));
     m.SetCurRow(line);
     m.SetNewCurRow();

@@ -85,7 +85,7 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
                     m.SetCurRow(0);
                     m.ScrollTermUp(Top - targetRow);
                 } else if (targetRow > Bottom) {
-                    m.RowChanged[-1] = -1;
+                    m.MarkAllRowsChanged();
                     m.SetCurRow(ScreenRows - 1);
                     m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - Bottom));
                     m.SetNewCurRow();
@@ -131,11 +131,11 @@ EscResult HostStream::EscRingAddress(const EscSequence& seq)
             if (targetRow >= 0) {
                 const int L = std::min(m.TopRow() + ScreenRows - 1, MaxBitmapRows - 1);
                 if (targetRow < m.TopRow()) {
-                    m.RowChanged[-1] = -1;
+                    m.MarkAllRowsChanged();
                     m.SetCurRow(0);
                     m.SetTopRow(targetRow);
                 } else if (targetRow > L) {
-                    m.RowChanged[-1] = -1;
+                    m.MarkAllRowsChanged();
                     m.SetCurRow(ScreenRows - 1);
                     m.SetTopRow(m.RowAfter(m.TopRow(), targetRow - L));
                 } else {

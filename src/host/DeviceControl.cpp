@@ -44,7 +44,7 @@ void SetLineWidth(App& app, long long n)
     const int width = m.MaxDisplayWidth;
     int rows = 0;
     int cols = 0;
-    if (r.Window.WindowState == 0) {
+    if (r.Window().WindowState == 0) {
         RestoreUserFont(app);
         r.SetScreenDimensions(r.ScreenRows, width);
         r.GetTermDimensions(rows, cols);
@@ -54,12 +54,12 @@ void SetLineWidth(App& app, long long n)
             LowerFont(app);
         r.ChangeScreenSize(0);
         const double screenTwips = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
-        if (r.Window.Left + r.Window.Width > screenTwips) {
-            const double left = std::nearbyint(screenTwips - r.Window.Width);  // halves to even
-            r.Window.Left = left < 0 ? 0 : left;
+        if (r.Window().Left + r.Window().Width > screenTwips) {
+            const double left = std::nearbyint(screenTwips - r.Window().Width);  // halves to even
+            r.SetWindowOrigin(left < 0 ? 0 : left, r.Window().Top);
             r.View().ApplyWindowGeometry();
         }
-    } else if (r.Window.WindowState == 2) {
+    } else if (r.Window().WindowState == 2) {
         RestoreUserFont(app);
         r.GetTermDimensions(rows, cols);
         while (app.settings.FontIndex > 0 && rows < 24) {
@@ -81,12 +81,12 @@ EscResult HostDialogue::EscDisplayWidth(const EscSequence& seq)
         switch (Upper(c)) {
         case 'F':
             if (n == 3) {
-                m.RowChanged[-3] = -1;
-                m.ScreenChanged = true;
-                app_.render.DisplayTermScreen();
+                m.MarkBackgroundChanged();
+                m.MarkScreenChanged();
+                app_.render.RequestRepaint();
             } else {
-                m.RowChanged[-1] = -1;
-                m.ScreenChanged = true;
+                m.MarkAllRowsChanged();
+                m.MarkScreenChanged();
             }
             return true;
         case 'X':

@@ -8,17 +8,6 @@
 
 namespace mv {
 
-namespace {
-// The repaint hint of the cursor line before an enhancement is stored.
-void EnhancementRepaintHint(DisplayMemory& m)
-{
-    const int t = static_cast<int>(m.TextBuf1()[m.CurMemRow()].size());
-    int& rc = m.RowChanged[m.CurRow()];
-    if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
-    if (!(rc >= 0 && rc <= m.CurCol())) rc = m.CurCol();
-}
-} // namespace
-
 EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
@@ -34,7 +23,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 else if (!app_.fkeys.FormatMode) code = static_cast<char>(std::tolower(ch));
             }
             m.ResolvePendingCurRow();
-            EnhancementRepaintHint(m);
+            m.MarkEnhancementAtCursor();
             const int r = m.CurMemRow();
             const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
                                   m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
@@ -43,8 +32,8 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                        EscTraceFileNumber);
             if (input.empty()) {
-                m.ScreenChanged = true;
-                app_.render.DisplayTermScreen();
+                m.MarkScreenChanged();
+                app_.render.RequestRepaint();
             }
             return EscResult::Done;
         }
@@ -54,7 +43,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 return EscResult::Done;
             }
             m.ResolvePendingCurRow();
-            EnhancementRepaintHint(m);
+            m.MarkEnhancementAtCursor();
             m.ModCntlBuf('S', m.CurCol());
             if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
                 app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
@@ -82,9 +71,9 @@ EscResult HostStream::EscScreenMode(const EscSequence& seq)
         case 'Q':
             if (none) {
                 st.CursorShape = st.SavedCursorShape;
-                app_.render.BlinkPhase = true;
-                app_.mem.ScreenChanged = true;
-                app_.render.DisplayTermScreen();
+                app_.render.ResetBlinkPhase();
+                app_.mem.MarkScreenChanged();
+                app_.render.RequestRepaint();
             } else {
                 st.CursorShape = n == 1 ? 2 : 1;
                 st.SavedCursorShape = st.CursorShape;

@@ -134,12 +134,12 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'b':
         app_.keyboard.SetKeyboardLocked(false);
         app_.render.TermHScroll.Enabled = true;
-        app_.render.TermVScroll.Enabled = true;
+        app_.render.SetVScrollEnabled(true);
         break;
     case 'c':
         app_.keyboard.SetKeyboardLocked(true);
         app_.render.TermHScroll.Enabled = false;
-        app_.render.TermVScroll.Enabled = false;
+        app_.render.SetVScrollEnabled(false);
         break;
     case 'd': SendBlockRead(); break;
     case 'g': app_.shell.ResetSoft_Click(); break;

@@ -42,16 +42,19 @@ void HostStream::CurBlinkTimer_Timer()
 
     if (BlinkTickCount > 5) {
         try {
-            render.BlinkRequest = true;
-            render.BlinkPhase = !render.BlinkPhase;
-            if (++render.BlinkCycle > 3) render.BlinkCycle = 1;
+            render.BlinkStep();
             // While text waits, the receive poll does the repainting.
-            if (input.empty()) render.DisplayTermScreen();
+            if (input.empty()) render.RequestRepaint();
         } catch (...) {
         }
         BlinkTickCount = 0;
     }
     ++BlinkTickCount;
+    // The tick ends with the paint it or the steps above asked for.
+    try {
+        render.CarryOutRepaint();
+    } catch (...) {
+    }
 }
 
 } // namespace mv

@@ -149,7 +149,10 @@ private:
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);
     void PutBack(const std::string& s);
-    bool PollPass();               // one pass; false ends the poll
+    // One pass; false ends the poll. Every pass ends with the repaint it
+    // or anything before it asked for.
+    bool PollPass();
+    bool PollPassSteps();          // the pass's steps
     void SendFlowControl();
     // The current link's flow control applies (serial: the handshake
     // strap; network: remote flow control).

@@ -8,7 +8,6 @@
 #include "shell/ControlChars.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 namespace mv {
@@ -25,7 +24,6 @@ void CopyBytes(std::string& dst, const char* src, std::size_t n)
 inline bool IsRoman8(const std::string& charset) { return !charset.empty() && charset[0] == 'R' && charset == "Roman8"; }
 // Line-end repaints are skipped while this much network input waits.
 constexpr std::size_t kRepaintBacklog = 10000;
-constexpr double kRepaintInterval = 0.08;
 } // namespace
 
 void HostStream::ConsumeFront(std::size_t n)
@@ -92,6 +90,13 @@ void TraceReceived(void* app, const std::string& piece)
 } // namespace
 
 bool HostStream::PollPass()
+{
+    const bool more = PollPassSteps();
+    app_.render.CarryOutRepaint();
+    return more;
+}
+
+bool HostStream::PollPassSteps()
 {
     Comm& comm = app_.comm;
     Transport* const link = comm.link.get();
@@ -236,13 +241,9 @@ items:
         CopyBytes(piece, base, n);
         ConsumeFront(n);
         if (lineEnd) {
-            // Shows memory as it was before this line: at most every 80 ms,
-            // not during a cut, not while a large backlog waits.
-            const double now = app_.platform.MonotonicSeconds();
-            if (std::fabs(now - app_.render.LastPaintTime) > kRepaintInterval &&
-                !app_.edit.CutInProgress && comm.NetInBuf.size() < kRepaintBacklog) {
-                app_.render.DisplayTermScreen();
-            }
+            // A line's end asks for a repaint (at most every 80 ms), not
+            // during a cut, not while a large backlog waits.
+            if (!app_.edit.CutInProgress && comm.NetInBuf.size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
         }
 
         // 9. Filter, convert, insert.
@@ -272,7 +273,7 @@ quietItemDone:
 endOfPass:
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
-        if (!app_.edit.CutInProgress) app_.render.DisplayTermScreen();
+        if (!app_.edit.CutInProgress) app_.render.RequestRepaint();
         return true;
     }
     // More text waits. When the next pass would find no new input, no script

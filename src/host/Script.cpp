@@ -278,7 +278,7 @@ bool HostDialogue::ExecScriptCommand()
         shell.EnablePictureInterval(false);
         if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
             shell.DisplayTerminal();
-        app_.mem.ScreenChanged = true;
+        app_.mem.MarkScreenChanged();
         std::remove(shell.ProgramPath("temp/mvscript.txt").c_str());
         shell.ScriptCommand.clear();
         return true;

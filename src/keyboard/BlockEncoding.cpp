@@ -30,8 +30,8 @@ const char* LineSeparator(const App& app, std::size_t& len)
 
 void MarkWholeWindow(DisplayMemory& m)
 {
-    m.RowChanged[-1] = -1;
-    m.ScreenChanged = true;
+    m.MarkAllRowsChanged();
+    m.MarkScreenChanged();
 }
 
 } // namespace

@@ -201,13 +201,11 @@ void FunctionKeys::ExecEscd()
             }
         }
         // Keep the cursor column in the window.
-        if (m.CurCol() < r.LeftCol) {
-            r.LeftCol = m.CurCol();
+        if (m.CurCol() < r.LeftCol()) {
+            r.SetLeftCol(m.CurCol());
             r.ChangeHScrollValue(m.CurCol(), true, false);
-        } else if (m.CurCol() > r.LeftCol + r.VisibleCols) {
-            r.LeftCol = m.CurCol() - r.VisibleCols;
-            r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
-            r.ChangeHScrollValue(r.HScrollValue, true, false);
+        } else if (m.CurCol() > r.LeftCol() + r.VisibleCols) {
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols);
         }
     }
     if (prefix) gate.PrependReply(address);

@@ -12,7 +12,7 @@ namespace mv {
 
 void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
 
-void Keyboard::FullRepaintMark() { app_.mem.RowChanged[-1] = -1; }
+void Keyboard::FullRepaintMark() { app_.mem.MarkAllRowsChanged(); }
 
 void Keyboard::Yield() { app_.platform.ProcessEvents(); }
 
@@ -28,9 +28,9 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
 void Keyboard::KeepColumnInView(int col)
 {
     Rendering& r = app_.render;
-    if (r.LeftCol > col) {
-        r.LeftCol = col;
-        r.ChangeHScrollValue(r.LeftCol, true, false);
+    if (r.LeftCol() > col) {
+        r.SetLeftCol(col);
+        r.ChangeHScrollValue(col, true, false);
     }
 }
 
@@ -42,12 +42,12 @@ void Keyboard::DownScroll(int amount)
     Rendering& r = app_.render;
     if (m.MemoryLock) {
         if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow()) return;
-        m.RowChanged[-2] = 1;
+        m.MarkBlankBelowLastRow();
         m.ScrollMemLock(1, amount);
         CursorRowRule();
-    } else if (r.TermVScroll.Value + amount < r.TermVScroll.Max) {
+    } else if (r.TermVScroll().Value + amount < r.TermVScroll().Max) {
         // Not recorded: the bar's change handler scrolls the window.
-        r.ChangeVScrollValue(r.TermVScroll.Value + amount, false, false);
+        r.ChangeVScrollValue(r.TermVScroll().Value + amount, false, false);
     } else if (m.TopRow() != m.LastRow()) {
         m.ScrollTermDown(amount);
     }
@@ -136,7 +136,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     }
 
     if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
-        if (r.TermVScroll.Value != r.TermVScroll.Min) r.ChangeVScrollValue(r.TermVScroll.Min, true, false);
+        if (r.TermVScroll().Value != r.TermVScroll().Min) r.ChangeVScrollValue(r.TermVScroll().Min, true, false);
         return;
     }
     int amount;
@@ -163,10 +163,10 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     } else {
         return;
     }
-    if (r.TermVScroll.Value > amount) {
-        r.ChangeVScrollValue(r.TermVScroll.Value - amount, false, false);
+    if (r.TermVScroll().Value > amount) {
+        r.ChangeVScrollValue(r.TermVScroll().Value - amount, false, false);
     } else {
-        if (m.TopRow() == m.FirstRow() && r.TermVScroll.Value != 0) r.ChangeVScrollValue(0, true, false);
+        if (m.TopRow() == m.FirstRow() && r.TermVScroll().Value != 0) r.ChangeVScrollValue(0, true, false);
         m.ScrollTermUp(amount);
     }
     Yield();
@@ -185,10 +185,8 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
         m.SetCurRow(m.CurRow() - 1);
         if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows - 1);
         CursorRowRule();
-        if (r.LeftCol < width - r.VisibleCols) {
-            r.LeftCol = width - r.VisibleCols;
-            r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
-            r.ChangeHScrollValue(r.HScrollValue, true, false);
+        if (r.LeftCol() < width - r.VisibleCols) {
+            r.ScrollToColumn(width - r.VisibleCols);
             FullRepaintMark();
         }
     };
@@ -198,22 +196,22 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurCol(m.CurCol() - amount);
-        r.LeftCol = std::max(0, r.LeftCol - amount);
-        r.ChangeHScrollValue(r.LeftCol, true, false);
+        r.SetLeftCol(std::max(0, r.LeftCol() - amount));
+        r.ChangeHScrollValue(r.LeftCol(), true, false);
         FullRepaintMark();
     };
 
     if (Shift == 0) {
         if (m.CurCol() == 0) { wrap(); return; }
-        if (m.CurCol() > r.LeftCol) { m.SetCurCol(m.CurCol() - 1); return; }
+        if (m.CurCol() > r.LeftCol()) { m.SetCurCol(m.CurCol() - 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
         if (m.CurCol() < amount) wrap();
-        else if (m.CurCol() - amount < r.LeftCol) edgeScroll(amount);
+        else if (m.CurCol() - amount < r.LeftCol()) edgeScroll(amount);
         else m.SetCurCol(m.CurCol() - amount);
     } else if (Shift == 4) {
-        if (m.CurCol() > 0 && r.LeftCol > 0) edgeScroll(1);
+        if (m.CurCol() > 0 && r.LeftCol() > 0) edgeScroll(1);
     }
 }
 
@@ -228,8 +226,8 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
         m.SetCurRow(m.CurRow() + 1);
         if (m.CurRow() > r.ScreenRows - 1) m.SetCurRow(0);
         CursorRowRule();
-        if (r.LeftCol > 0) {
-            r.LeftCol = 0;
+        if (r.LeftCol() > 0) {
+            r.SetLeftCol(0);
             r.ChangeHScrollValue(0, true, false);
             FullRepaintMark();
         }
@@ -240,24 +238,21 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurCol(m.CurCol() + amount);
-        r.LeftCol = std::min(r.LeftCol + amount, width - r.VisibleCols);
-        if (r.LeftCol < 0) r.LeftCol = 0;
-        r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
-        r.ChangeHScrollValue(r.HScrollValue, true, false);
+        r.ScrollToColumn(std::max(0, std::min(r.LeftCol() + amount, width - r.VisibleCols)));
         FullRepaintMark();
     };
 
     if (Shift == 0) {
         if (m.CurCol() >= width - 1) { wrap(); return; }
-        if (m.CurCol() < r.LeftCol + r.VisibleCols - 1) { m.SetCurCol(m.CurCol() + 1); return; }
+        if (m.CurCol() < r.LeftCol() + r.VisibleCols - 1) { m.SetCurCol(m.CurCol() + 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
         if (m.CurCol() + amount > width - 1) wrap();
-        else if (m.CurCol() + amount > r.LeftCol + r.VisibleCols - 1) edgeScroll(amount);
+        else if (m.CurCol() + amount > r.LeftCol() + r.VisibleCols - 1) edgeScroll(amount);
         else m.SetCurCol(m.CurCol() + amount);
     } else if (Shift == 4) {
-        if (m.CurCol() < width - 1 && r.LeftCol < width - r.VisibleCols) edgeScroll(1);
+        if (m.CurCol() < width - 1 && r.LeftCol() < width - r.VisibleCols) edgeScroll(1);
     }
 }
 
@@ -268,7 +263,7 @@ void Keyboard::ExecPageUp(int Shift)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const bool format = app_.fkeys.FormatMode;
-    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll.Value == 0 &&
+    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock && !format)
         return;
     if (Shift != 0 && Shift != 2) {
@@ -280,7 +275,7 @@ void Keyboard::ExecPageUp(int Shift)
         KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermUp(24);
-        r.ChangeVScrollValue(std::max(0, r.TermVScroll.Value - r.ScreenRows - m.CurRow()), true, false);
+        r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows - m.CurRow()), true, false);
         m.SetCurRow(0);
         m.SetPendingCurRow(m.TopRow(), false);
         m.SetCurCol(m.LeftMargin);
@@ -295,7 +290,7 @@ void Keyboard::ExecPageDown(int Shift)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const bool format = app_.fkeys.FormatMode;
-    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll.Value == r.TermVScroll.Max &&
+    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock && !format)
         return;
     if (Shift != 0 && Shift != 2) {
@@ -304,7 +299,7 @@ void Keyboard::ExecPageDown(int Shift)
     }
     if (m.MemoryLock) {
         ScrollLockedRows(1, 24);
-        m.RowChanged[-2] = 1;
+        m.MarkBlankBelowLastRow();
         KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermDown(24);
@@ -328,10 +323,10 @@ void Keyboard::ExecHomeKey(int Shift)
     const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
 
     auto finalView = [&]() {
-        if (r.LeftCol > m.CurCol()) {
-            r.LeftCol = m.CurCol();
+        if (r.LeftCol() > m.CurCol()) {
+            r.SetLeftCol(m.CurCol());
             FullRepaintMark();
-            r.ChangeHScrollValue(r.LeftCol, true, false);
+            r.ChangeHScrollValue(r.LeftCol(), true, false);
         }
     };
     auto plainHome = [&]() {
@@ -407,13 +402,13 @@ void Keyboard::ExecHomeKey(int Shift)
                 row = m.NextRow(row);
             }
             FullRepaintMark();
-            r.TermVScroll.Max = m.CurRow();
+            r.SetVScrollMax(m.CurRow());
         } else if (fk.FormatMode) {
             fk.FormClearDisplay();
         } else {
-            r.TermVScroll.Max = 1;
+            r.SetVScrollMax(1);
             m.InitDisplayBuf();
-            m.RowChanged[-3] = 1;
+            m.MarkBackgroundChanged();
         }
         app_.edit.InitSelect();
         app_.edit.SelectActive = false;
@@ -433,9 +428,9 @@ void Keyboard::HomeCursor_Click()
     CursorKeyBusy = true;
     ExecHomeKey(0);
     CursorKeyBusy = false;
-    app_.mem.ScreenChanged = true;
-    app_.render.BlinkPhase = true;
-    app_.render.DisplayTermScreen();
+    app_.mem.MarkScreenChanged();
+    app_.render.ResetBlinkPhase();
+    app_.render.RequestRepaint();
 }
 
 void Keyboard::ExecEndKey(int Shift)
@@ -448,9 +443,7 @@ void Keyboard::ExecEndKey(int Shift)
         const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth - 1));
         if (m.CurCol() > r.VisibleCols - 1) {
-            r.LeftCol = m.CurCol() - r.VisibleCols + 1;
-            r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
-            r.ChangeHScrollValue(r.HScrollValue, true, false);
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols + 1);
             FullRepaintMark();
         }
         Yield();
@@ -477,18 +470,18 @@ void Keyboard::ExecEndKey(int Shift)
             else m.ScrollMemLock(1, ahead);
         }
         m.SetCurCol(m.LeftMargin);
-        if (r.LeftCol > m.LeftMargin) {
-            r.LeftCol = m.LeftMargin;
+        if (r.LeftCol() > m.LeftMargin) {
+            r.SetLeftCol(m.LeftMargin);
             FullRepaintMark();
         }
         int line = (m.LastRow() - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1) + (lastHasText ? 1 : 0);
         m.SetCurRow(std::clamp(line, 0, rows - 1));
         CursorRowRule();
-        m.RowChanged[-2] = 1;
+        m.MarkBlankBelowLastRow();
     } else {
         m.SetPendingCurRow(m.AbsCurRow(), false);
         m.SetCurCol(m.LeftMargin);
-        if (r.LeftCol > m.LeftMargin) FullRepaintMark();
+        if (r.LeftCol() > m.LeftMargin) FullRepaintMark();
         if (!m.RingWrapped() && m.LastRow() <= m.TopRow() + rows - 1 && m.TopRow() <= m.LastRow()) {
             m.SetCurRow(m.LastRow() - m.TopRow());
         } else {
@@ -506,7 +499,7 @@ void Keyboard::ExecEndKey(int Shift)
         }
         CursorRowRule();
         r.ChangeHScrollValue(0, true, false);
-        r.LeftCol = 0;
+        r.SetLeftCol(0);
     }
     Yield();
 }
@@ -621,7 +614,7 @@ void Keyboard::ExecTabKey(int Shift)
         m.SetCurRow(0);
         if (m.TopRow() != m.FirstRow()) m.SetTopRow(m.PrevRow(m.TopRow()));
         FullRepaintMark();
-        m.ScreenChanged = true;
+        m.MarkScreenChanged();
     }
     m.SetCurCol(m.RightMargin);
     if (!stopAt(m.CurCol())) {

@@ -118,7 +118,7 @@ void Keyboard::ExecDeleteKey(int Shift)
 
     if (Shift == 2) {
         m.SetCurCol(0);
-        r.LeftCol = 0;
+        r.SetLeftCol(0);
         if (!m.ResolveExistingCurRow()) return;
         const int row = m.CurMemRow();
         if (ed.SelectActive) {
@@ -169,7 +169,7 @@ void Keyboard::ExecInsertKey(int Shift)
 
     // Room for the row.
     m.InsertRowAt(row);
-    app_.render.LeftCol = 0;
+    app_.render.SetLeftCol(0);
     FullRepaintMark();
 }
 

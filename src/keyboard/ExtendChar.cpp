@@ -216,7 +216,7 @@ void Keyboard::ExtendCharKey()
         int variant = ExtendCharCode;
         DisplayInputChar(variant);
     }
-    rd.DisplayTermScreen();
+    rd.RequestRepaint();
 }
 
 int Keyboard::ExtendCharStep(int& KeyAscii)

@@ -27,8 +27,8 @@ int RingPos(const DisplayMemory& m, int r)
 
 void MarkWholeWindow(DisplayMemory& m)
 {
-    m.RowChanged[-1] = -1;
-    m.ScreenChanged = true;
+    m.MarkAllRowsChanged();
+    m.MarkScreenChanged();
 }
 
 } // namespace
@@ -142,7 +142,7 @@ void FunctionKeys::FormClearDisplay()
     for (int guard = 0; guard <= m.MaxRow + 1; ++guard) {
         if (FormClearLine(row, from) && line >= 0 && line < lines) {
             m.LowerRowChanged(line, from);
-            m.ScreenChanged = true;
+            m.MarkScreenChanged();
         }
         if (row == m.LastRow()) break;
         row = m.NextRow(row);
@@ -162,8 +162,8 @@ void FunctionKeys::FormCursorFirstField()
             m.SetCurCol(c);
             m.SetCurRow(line);
             m.SetNewCurRow();
-            if (r.LeftCol > 0) {
-                r.LeftCol = 0;
+            if (r.LeftCol() > 0) {
+                r.SetLeftCol(0);
                 MarkWholeWindow(m);
                 r.ChangeHScrollValue(0, true, false);
             }
@@ -209,13 +209,11 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
             }
         }
     }
-    if (StartCol < r.LeftCol) {
-        r.LeftCol = StartCol;
+    if (StartCol < r.LeftCol()) {
+        r.SetLeftCol(StartCol);
         r.ChangeHScrollValue(StartCol, true, false);
-    } else if (EndCol > r.LeftCol + r.VisibleCols) {
-        r.LeftCol = EndCol - r.VisibleCols;
-        r.HScrollValue = static_cast<int16_t>(std::min(r.LeftCol, r.TermHScroll.Max));
-        r.ChangeHScrollValue(r.HScrollValue, true, false);
+    } else if (EndCol > r.LeftCol() + r.VisibleCols) {
+        r.ScrollToColumn(EndCol - r.VisibleCols);
     }
     return true;
 }
@@ -238,7 +236,7 @@ void FunctionKeys::FormUpdateStatus()
             m.SetCurCol(c);
             m.SetCurMemRow(row);
             if (!FormDisplayField(row, c, c + width)) m.SetCurRow(RingPos(m, row) - RingPos(m, m.TopRow()));
-            app_.render.BlinkPhase = true;
+            app_.render.ResetBlinkPhase();
             return;
         }
         if (row == m.LastRow()) return;

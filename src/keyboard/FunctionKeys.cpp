@@ -100,8 +100,8 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
     if (app_.edit.SelectActive) {
         app_.edit.InitSelect();
         app_.edit.SelectActive = false;
-        app_.mem.ScreenChanged = true;
-        app_.mem.RowChanged[-1] = -1;
+        app_.mem.MarkScreenChanged();
+        app_.mem.MarkAllRowsChanged();
     }
     if (FuncKeyCmd.empty())
         return;

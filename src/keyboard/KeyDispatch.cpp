@@ -117,12 +117,12 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (!ed.SelectActive) return;
         ed.InitSelect();
         ed.SelectActive = false;
-        m.RowChanged[-1] = -1;
+        m.MarkAllRowsChanged();
     };
     auto repaint = [&] {
-        m.ScreenChanged = true;
-        rd.BlinkPhase = true;
-        rd.DisplayTermScreen();
+        m.MarkScreenChanged();
+        rd.ResetBlinkPhase();
+        rd.RequestRepaint();
     };
     auto local = [&](const std::function<void()>& exec, bool selectionStep) {
         CursorKeyBusy = true;
@@ -458,7 +458,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         RepeatKeyCount = 1;
     }
     KeyPressBusy = true;
-    rd.BlinkPhase = true;
+    rd.ResetBlinkPhase();
 
     auto body = [&] {
         if (ed.SelectActive) {
@@ -468,7 +468,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             }
             ed.InitSelect();
             ed.SelectActive = false;
-            app_.mem.RowChanged[-1] = -1;
+            app_.mem.MarkAllRowsChanged();
         }
         if (out.RecordModeState == 1 && KeyAscii == 13) {
             out.RecordModeState = 2;

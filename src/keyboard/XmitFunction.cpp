@@ -84,7 +84,7 @@ void Keyboard::XmitFunction(const std::string& OrigBuffer)
     if (ed.SelectActive) {
         ed.InitSelect();
         ed.SelectActive = false;
-        app_.mem.RowChanged[-1] = -1;
+        app_.mem.MarkAllRowsChanged();
     }
     if (OrigBuffer.empty()) return;
     Comm& comm = app_.comm;

@@ -574,10 +574,10 @@ namespace {
 void FullRepaint(App& app)
 {
     if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
-    app.mem.ScreenChanged = true;
-    app.mem.RowChanged[-1] = -1;
-    app.render.BlinkPhase = true;
-    app.render.DisplayTermScreen();
+    app.mem.MarkScreenChanged();
+    app.mem.MarkAllRowsChanged();
+    app.render.ResetBlinkPhase();
+    app.render.RequestRepaint();
 }
 } // namespace
 

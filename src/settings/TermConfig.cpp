@@ -86,14 +86,13 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] { render.ChangeColorButton(0); });
     step([&] {
         if (WindowMaximized) {
-            render.Window.WindowState = 2;
+            render.SetWindowState(2);
             render.View().ApplyWindowState(2);
             render.ChangeScreenSize(0);
         } else {
-            render.Window.WindowState = 0;
+            render.SetWindowState(0);
             render.View().ApplyWindowState(0);
-            render.Window.Left = LeftPosition;
-            render.Window.Top = TopPosition;
+            render.SetWindowOrigin(LeftPosition, TopPosition);
             render.View().ApplyWindowGeometry();
             render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
             render.BuildTermForm();

@@ -89,9 +89,9 @@ void Shell::Form_Activate()
         if (SplashVisible) ShowSplash(false);
     });
     step([&] {
-        a.mem.RowChanged[-1] = 1;
-        a.mem.ScreenChanged = true;
-        a.render.DisplayTermScreen();
+        a.mem.MarkAllRowsChanged();
+        a.mem.MarkScreenChanged();
+        a.render.RequestRepaint();
     });
     step([&] {
         if (!ScriptAutoConnect) return;

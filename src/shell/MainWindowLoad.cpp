@@ -247,7 +247,7 @@ void Shell::Form_Load()
 
         // Step 29: window placement.
         step([&] {
-            const MainWindowGeometry& w = r.Window;
+            const MainWindowGeometry& w = r.Window();
             if (reset) {
                 st.SetWindowPlace(keptLeft, keptTop);
                 st.SetWindowMaximized(w.WindowState == 2);

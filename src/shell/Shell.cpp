@@ -109,9 +109,9 @@ void Shell::AboutMorvex_Click()
         app_.keyboard.TurnOffExtendCharMode();
     Window().ShowAbout();
     app_.edit.IgnoreNextClick = false;
-    app_.mem.RowChanged[-1] = 1;
-    app_.mem.ScreenChanged = true;
-    app_.render.DisplayTermScreen();
+    app_.mem.MarkAllRowsChanged();
+    app_.mem.MarkScreenChanged();
+    app_.render.RequestRepaint();
 }
 
 std::vector<std::string> Shell::DocumentationCandidates(const std::string& programExecutable)

@@ -21,7 +21,7 @@ struct EditTerm : hosttest::Term {
         r.TextOriginY = 8;
         r.ScreenRows = 24;
         r.VisibleCols = 80;
-        r.LeftCol = 0;
+        r.SetLeftCol(0);
         r.TerminalWindow.Width = 80 * 8 + 16;
         r.TerminalWindow.Height = 24 * 16 + 16;
         app().mem.ResizeRowChanged(24);

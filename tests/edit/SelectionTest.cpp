@@ -140,12 +140,12 @@ TEST(MouseSelection, HorizontalAutoScrollStaysWithinTheBarsRange)
     r.TermHScroll.Min = 0;
     r.TermHScroll.Max = 52;
     r.TermHScroll.Enabled = true;
-    r.LeftCol = 50;
+    r.SetLeftCol(50);
     r.TermHScroll.Value = 50;
     t.rows({std::string(132, 'x')});
     t.press(10, 0);
     t.moveTo(EditTerm::X(85), EditTerm::Y(0));
-    EXPECT_EQ(r.LeftCol, 52);
+    EXPECT_EQ(r.LeftCol(), 52);
     EXPECT_EQ(r.TermHScroll.Value, 52);
 }
 

@@ -1,6 +1,7 @@
 // The tab-stop and margin panel: boxes and ruler clicks change the working
 // copy; Close applies it to the terminal, Cancel drops it.
 
+#include "display/RenderingTestAccess.h"
 #include "EditFixture.h"
 #include "keyboard/keys/KeyboardFixture.h"
 
@@ -165,7 +166,7 @@ TEST(TabRuler, LayoutFollowsTheWindowWidth)
     EditTerm t;
     mv::Rendering& r = t.app().render;
     r.TwipsPerPixelX = 15;
-    r.Window.Width = (800 + 8) * 15;  // inner width 800
+    mv::RawRendering(r).Window.Width = (800 + 8) * 15;  // inner width 800
     t.ed().ResizeTabPanel();
     EXPECT_EQ(t.ed().TabPanelWidth, 783);
     EXPECT_EQ(t.ed().TabRulerPanelWidth, 777 * 15);

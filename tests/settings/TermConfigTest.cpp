@@ -106,7 +106,7 @@ TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
     s.LeftPosition = 300;
     s.SaveTermConfig(0);
     EXPECT_TRUE(s.WindowMaximized);
-    EXPECT_EQ(app->render.Window.WindowState, 2);
+    EXPECT_EQ(app->render.Window().WindowState, 2);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), 2);
 }

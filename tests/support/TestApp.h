@@ -24,6 +24,11 @@ public:
     std::unique_ptr<mv::App> app;
 };
 
+// Carries out the repaint the operations so far asked for, as the program
+// does at the end of a poll pass, a heartbeat tick or the window's events:
+// for checks of the picture right after an operation.
+inline void SettleRepaint(mv::App& app) { app.render.CarryOutRepaint(); }
+
 // Reads a whole file as bytes ("" when it does not exist).
 std::string ReadFileBytes(const std::string& path);
 // Writes bytes to a file, replacing it.

@@ -509,9 +509,9 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
             GetSetTermValues(app, dialog.Controls());
             app.comm.Connect_Click();
             app.render.FocusTerminal();
-            app.mem.ScreenChanged = true;
-            app.mem.RowChanged[-1] = -1;
-            app.render.DisplayTermScreen();
+            app.mem.MarkScreenChanged();
+            app.mem.MarkAllRowsChanged();
+            app.render.RequestRepaint();
             app.settings.UpdateNewSetting("NewCommConfig", 0);
         }
     }

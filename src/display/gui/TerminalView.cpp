@@ -3,6 +3,7 @@
 #include "keyboard/FuncKeyRow.h"
 #include "shell/App.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
@@ -240,6 +241,15 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
 
     r.SetView(this);
     SyncFromModel();
+    // A key, click or menu command asks for its repaint; it is made once
+    // the events it raised have run, before the event loop waits again.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TerminalView::RepaintWhenSettled);
+}
+
+void TerminalView::RepaintWhenSettled()
+{
+    if (app_.render.CarryOutRepaint()) ScheduleSync();
 }
 
 void TerminalView::FocusTerminal() { picture_->setFocus(Qt::OtherFocusReason); }
@@ -319,11 +329,11 @@ void TerminalView::SyncFromModel()
     textColor(stopStartButton_, QPalette::ButtonText, r.StopStartButton.ForeColor);
 
     syncing_ = true;
-    vbar_->setRange(r.TermVScroll.Min, r.TermVScroll.Max);
-    vbar_->setValue(r.TermVScroll.Value);
-    vbar_->setSingleStep(r.TermVScroll.SmallChange);
-    vbar_->setPageStep(r.TermVScroll.LargeChange);
-    vbar_->setEnabled(r.TermVScroll.Enabled);
+    vbar_->setRange(r.TermVScroll().Min, r.TermVScroll().Max);
+    vbar_->setValue(r.TermVScroll().Value);
+    vbar_->setSingleStep(r.TermVScroll().SmallChange);
+    vbar_->setPageStep(r.TermVScroll().LargeChange);
+    vbar_->setEnabled(r.TermVScroll().Enabled);
     hbar_->setRange(r.TermHScroll.Min, r.TermHScroll.Max);
     hbar_->setValue(r.TermHScroll.Value);
     hbar_->setSingleStep(r.TermHScroll.SmallChange);
@@ -358,20 +368,20 @@ void TerminalView::resizeEvent(QResizeEvent* event)
     if (r.BuildCount == 0) return;  // the window is not laid out yet: its load sizes it
     const double w = (width() + 8.0) * r.TwipsPerPixelX;
     const double h = (height() + 46.0) * r.TwipsPerPixelY;
-    if (w == r.Window.Width && h == r.Window.Height && WindowStateNow() == r.Window.WindowState) {
+    if (w == r.Window().Width && h == r.Window().Height && WindowStateNow() == r.Window().WindowState) {
         SyncFromModel();
         return;
     }
     r.WindowResized(w, h, WindowStateNow());
-    if (app_.mem.ScreenChanged) r.DisplayTermScreen();
+    if (app_.mem.ScreenChanged()) r.RequestRepaint();
     SyncFromModel();
 }
 
 void TerminalView::ApplyWindowGeometry()
 {
     const Rendering& r = app_.render;
-    const int wantW = static_cast<int>(r.Window.Width / std::max(1, r.TwipsPerPixelX)) - 8;
-    const int wantH = static_cast<int>(r.Window.Height / std::max(1, r.TwipsPerPixelY)) - 46;
+    const int wantW = static_cast<int>(r.Window().Width / std::max(1, r.TwipsPerPixelX)) - 8;
+    const int wantH = static_cast<int>(r.Window().Height / std::max(1, r.TwipsPerPixelY)) - 46;
     QWidget* top = window();
     if (top == this) {
         resize(wantW, wantH);
@@ -387,10 +397,10 @@ void TerminalView::ApplyWindowGeometry()
         }
         top->resize(top->size() + QSize(wantW - width(), wantH - height()));
     }
-    if (WindowStateNow() == 0 && r.Window.Left >= 0 && r.Window.Top >= 0) {
-        const QPoint pos(static_cast<int>(r.Window.Left / std::max(1, r.TwipsPerPixelX)),
-                         static_cast<int>(r.Window.Top / std::max(1, r.TwipsPerPixelY)));
-        if (top->pos() != pos && (r.Window.Left != 0 || r.Window.Top != 0)) top->move(pos);
+    if (WindowStateNow() == 0 && r.Window().Left >= 0 && r.Window().Top >= 0) {
+        const QPoint pos(static_cast<int>(r.Window().Left / std::max(1, r.TwipsPerPixelX)),
+                         static_cast<int>(r.Window().Top / std::max(1, r.TwipsPerPixelY)));
+        if (top->pos() != pos && (r.Window().Left != 0 || r.Window().Top != 0)) top->move(pos);
     }
 }
 

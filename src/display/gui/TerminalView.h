@@ -67,6 +67,9 @@ private:
     class MsgPanel;
 
     void ScheduleSync();
+    // The renderer's pending repaint, carried out when the window's events
+    // have settled (the event loop is about to wait), then mirrored here.
+    void RepaintWhenSettled();
     int WindowStateNow() const;
 
     App& app_;

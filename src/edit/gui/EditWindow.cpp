@@ -513,7 +513,7 @@ bool EditWindow::eventFilter(QObject* watched, QEvent* event)
 
 void EditWindow::Refresh()
 {
-    app_.render.DisplayTermScreen();
+    app_.render.RequestRepaint();
     if (view_) view_->SyncFromModel();
     SyncTabPanel();
     SyncMenus();

@@ -148,7 +148,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax->setCheckable(true);
     connect(ChangeSizeMax, &QAction::triggered, this, [this] {
         app_.render.ChangeSizeMax_Click();
-        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window.WindowState == 2);
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window().WindowState == 2);
     });
     connect(ChangeFontSize, &QAction::triggered, this, [this] { app_.render.ChangeFontSize_Click(); });
     connect(DecreaseFontSize, &QAction::triggered, this, [this] { app_.render.DecreaseFontSize_Click(); });
@@ -387,8 +387,7 @@ void Terminal::moveEvent(QMoveEvent* event)
     const double left = static_cast<double>(x()) * r.TwipsPerPixelX;
     const double top = static_cast<double>(y()) * r.TwipsPerPixelY;
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    r.Window.Left = left;
-    r.Window.Top = top;
+    r.SetWindowOrigin(left, top);
     if (!app_.shell.LoadRunning && isVisible()) {
         app_.settings.LeftPosition = left;
         app_.settings.TopPosition = top;

@@ -121,7 +121,7 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
     Mark();
     m.LeftMargin = 5;
     m.RightMargin = 70;
-    const int windowWidthBefore = int(app->render.Window.Width);
+    const int windowWidthBefore = int(app->render.Window().Width);
     Run([](mv::TermSetupForm& f) {
         Tick(f.KeyDefnOption[6]);
         Tick(f.TermModeButton[1]);
@@ -133,7 +133,7 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
     EXPECT_FALSE(Marked()) << "display memory emptied and re-created";
     EXPECT_EQ(m.LeftMargin, 0);
     EXPECT_EQ(m.RightMargin, 131);
-    EXPECT_GT(int(app->render.Window.Width), windowWidthBefore) << "the window is laid out for 132 columns";
+    EXPECT_GT(int(app->render.Window().Width), windowWidthBefore) << "the window is laid out for 132 columns";
     EXPECT_EQ(s.CursorStyle, 2);
     EXPECT_EQ(s.CursorShape, 2);
     EXPECT_EQ(s.KeyboardEnterKey, 1);

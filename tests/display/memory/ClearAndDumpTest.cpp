@@ -24,7 +24,7 @@ TEST(Clearing, ClearToEndOfMemory)
         for (int r = 0; r <= 12; ++r) EXPECT_EQ(x.row(r), "") << r;
         EXPECT_EQ(x.a().edit.SelectEndRow, -2);
         EXPECT_FALSE(x.a().edit.SelectActive);
-        EXPECT_EQ(x.m().RowChanged[-3], -1);
+        EXPECT_EQ(x.m().RowChanged()[-3], -1);
     }
     {
         // The window scrolled: older rows survive, the cursor row becomes the newest.
@@ -37,8 +37,8 @@ TEST(Clearing, ClearToEndOfMemory)
         EXPECT_EQ(x.m().LastRow(), 4);
         EXPECT_EQ(x.row(3), "row3");
         for (int r = 4; r <= 12; ++r) EXPECT_EQ(x.row(r), "") << r;
-        EXPECT_EQ(x.m().RowChanged[-2], -1);
-        for (int line = 0; line < 5; ++line) EXPECT_EQ(x.m().RowChanged[line], 0) << line;
+        EXPECT_EQ(x.m().RowChanged()[-2], -1);
+        for (int line = 0; line < 5; ++line) EXPECT_EQ(x.m().RowChanged()[line], 0) << line;
     }
     {
         // A wrapped ring (rows 10..19 then 0..5) with a selection over the
@@ -68,7 +68,7 @@ TEST(Clearing, ClearToEndOfMemory)
         EXPECT_EQ(e.SelectStartRow, 18);
         EXPECT_EQ(e.SelectEndRow, 19);
         EXPECT_EQ(e.SelectEndCol, 2) << "cut to the cursor row's new end";
-        EXPECT_EQ(m.RowChanged[5], 0);
+        EXPECT_EQ(m.RowChanged()[5], 0);
     }
     {
         // The cursor beyond the end of memory: nothing changes.
@@ -95,13 +95,13 @@ TEST(Clearing, ClearLine)
         EXPECT_EQ(x.row(0), "ABCDE");
         EXPECT_EQ(x.m().CntlBuf()[0], Bytes({3, '@', 3, 'B', 0}));
         EXPECT_EQ(x.m().TextBufLen()[0], 4) << "kept when clearing from column 5";
-        EXPECT_EQ(x.m().RowChanged[0], 5);
+        EXPECT_EQ(x.m().RowChanged()[0], 5);
         mv::RawMemory(x.m()).CurCol = 0;
         x.m().ClearLine_Click();
         EXPECT_EQ(x.row(0), "");
         EXPECT_EQ(x.m().CntlBuf()[0], "");
         EXPECT_EQ(x.m().TextBufLen()[0], 0);
-        EXPECT_EQ(x.m().RowChanged[0], 0);
+        EXPECT_EQ(x.m().RowChanged()[0], 0);
     }
     // Selection upkeep: a one-row selection from 10 to 20 on the cursor row.
     struct Case { int col; int endRow; int endCol; };

@@ -94,8 +94,8 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
     EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
     EXPECT_EQ(x.row(0), "A");
     EXPECT_EQ(x.m().CurCol(), 1);
-    EXPECT_TRUE(x.m().ScreenChanged);
-    EXPECT_EQ(x.m().RowChanged[0], 0);
+    EXPECT_TRUE(x.m().ScreenChanged());
+    EXPECT_EQ(x.m().RowChanged()[0], 0);
     // Armed entry: the pending character is shown in place, in overwrite mode.
     x.setRow(0, "AZZ");
     x.put("B");
@@ -105,10 +105,10 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
 
     // The cursor left of the displayed columns brings them back.
     Mem y;
-    y.a().render.LeftCol = 20;
+    y.a().render.SetLeftCol(20);
     y.put("AB\r");
-    EXPECT_EQ(y.a().render.LeftCol, 0);
-    EXPECT_EQ(y.m().RowChanged[-1], -1);
+    EXPECT_EQ(y.a().render.LeftCol(), 0);
+    EXPECT_EQ(y.m().RowChanged()[-1], -1);
 }
 
 TEST(Insertion, LongRunWithOnlyTrailingCR)

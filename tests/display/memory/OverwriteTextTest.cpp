@@ -30,9 +30,9 @@ State Snap(Mem& x)
     auto raw = mv::RawMemory(m);
     State s{raw.TextBuf1, raw.CntlBuf, raw.FormBuf, raw.ShiftBuf, {}, {},
             m.FirstRow(), m.LastRow(), m.TopRow(), m.CurRow(), m.CurCol(), m.CurMemRow(), m.AbsCurRow(),
-            m.CursorPastEnd(), m.ScreenChanged, x.a().render.LeftCol};
+            m.CursorPastEnd(), m.ScreenChanged(), x.a().render.LeftCol()};
     for (int r = -1; r <= m.MaxRow; ++r) s.textLen.push_back(raw.TextBufLen[r]);
-    for (int l = -3; l < 30; ++l) s.rowChanged.push_back(m.RowChanged[l]);
+    for (int l = -3; l < 30; ++l) s.rowChanged.push_back(m.RowChanged()[l]);
     return s;
 }
 
@@ -71,12 +71,12 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
         {"cursor column beyond the line is held at its end: refused",
          [](Mem& x) { mv::RawMemory(x.m()).CurCol = 100; }, "a", false},
         {"cursor left of the scroll position scrolls back",
-         [](Mem& x) { x.a().render.LeftCol = 30; mv::RawMemory(x.m()).CurCol = 5; }, "abc", true},
+         [](Mem& x) { x.a().render.SetLeftCol(30); mv::RawMemory(x.m()).CurCol = 5; }, "abc", true},
         {"repaint marks are lowered, never raised",
          [](Mem& x) {
              x.fill(2, 0);
-             x.m().RowChanged[0] = 50;
-             x.m().RowChanged[1] = 3;
+             mv::RawMemory(x.m()).RowChanged[0] = 50;
+             mv::RawMemory(x.m()).RowChanged[1] = 3;
              mv::RawMemory(x.m()).CurCol = 10;
          },
          "mark", true},

@@ -133,21 +133,21 @@ TEST(Scrolling, ScrollTermDownAndUp)
     mv::RawMemory(m).TopRow = 28;
     m.ScrollTermDown(5);
     EXPECT_EQ(m.TopRow(), 30);
-    EXPECT_EQ(m.RowChanged[-1], -1);
+    EXPECT_EQ(m.RowChanged()[-1], -1);
 
-    m.RowChanged[-1] = 0;
+    mv::RawMemory(m).RowChanged[-1] = 0;
     mv::RawMemory(m).CursorPastEnd = true;
     m.ScrollTermDown(1);
     EXPECT_EQ(m.TopRow(), 30);
     EXPECT_TRUE(m.CursorPastEnd()) << "nothing at all changes at the newest row";
-    EXPECT_EQ(m.RowChanged[-1], 0);
+    EXPECT_EQ(m.RowChanged()[-1], 0);
 
     mv::RawMemory(m).TopRow = 0;
     mv::RawMemory(m).CurRow = 3;
     m.ScrollTermUp(5);
     EXPECT_EQ(m.TopRow(), 0);
     EXPECT_EQ(m.CurRow(), 0);
-    EXPECT_EQ(m.RowChanged[-1], 0);
+    EXPECT_EQ(m.RowChanged()[-1], 0);
 
     // Wrapped ring: FirstRow 11, LastRow 10.
     mv::RawMemory(m).FirstRow = 11;
@@ -208,8 +208,8 @@ TEST(MemoryLock, ScrollMemLockDownAndUp)
     EXPECT_EQ(x.row(0), "row5") << "the first row under the lock moved before it";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(x.row(1 + i), "row" + std::to_string(i));
     EXPECT_EQ(x.row(6), "row6");
-    EXPECT_EQ(m.RowChanged[5], 0);
-    EXPECT_TRUE(m.ScreenChanged);
+    EXPECT_EQ(m.RowChanged()[5], 0);
+    EXPECT_TRUE(m.ScreenChanged());
 
     // Only the newest row below the lock: nothing moves.
     m.ScrollMemLock();

@@ -1,5 +1,6 @@
 // Size arithmetic, font sizes, resize handling, layout, scroll bars, colour
 // schemes and the message panel.
+#include "display/RenderingTestAccess.h"
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include <cstdlib>
@@ -24,8 +25,8 @@ TEST_F(RenderTest, WindowSizeAndLinesAndColumnsAreInverse)
         app->settings.FontIndex = c.font;
         r.SetFontValues();
         r.SetScreenDimensions(c.rows, c.cols);
-        EXPECT_DOUBLE_EQ(r.Window.Height, c.height);
-        EXPECT_DOUBLE_EQ(r.Window.Width, c.width);
+        EXPECT_DOUBLE_EQ(r.Window().Height, c.height);
+        EXPECT_DOUBLE_EQ(r.Window().Width, c.width);
         EXPECT_FALSE(r.ResizeInProgress);
         int rows = 0, cols = 0;
         r.GetTermDimensions(rows, cols);
@@ -42,8 +43,8 @@ TEST_F(RenderTest, ScreenCapsTheWindowAndFewerLinesFit)
     app->settings.FontIndex = 1;
     r.SetFontValues();
     r.SetScreenDimensions(24, 132);
-    EXPECT_DOUBLE_EQ(r.Window.Height, 400 * 15);
-    EXPECT_DOUBLE_EQ(r.Window.Width, 640 * 15);
+    EXPECT_DOUBLE_EQ(r.Window().Height, 400 * 15);
+    EXPECT_DOUBLE_EQ(r.Window().Width, 640 * 15);
     int rows = 0, cols = 0;
     r.GetTermDimensions(rows, cols);
     EXPECT_LT(rows, 24);
@@ -99,15 +100,15 @@ TEST_F(RenderTest, LargerFontKeepsTheWindowOnTheScreen)
         SCOPED_TRACE(c.left);
         app->settings.FontIndex = 2;
         r.SetFontValues();
-        r.Window.WindowState = c.state;
-        r.Window.Left = c.left;
-        r.Window.Top = c.top;
+        mv::RawRendering(r).Window.WindowState = c.state;
+        mv::RawRendering(r).Window.Left = c.left;
+        mv::RawRendering(r).Window.Top = c.top;
         r.ChangeFontSize_Click();
         ASSERT_EQ(app->settings.FontIndex, 3);
-        EXPECT_DOUBLE_EQ(r.Window.Left, c.wantLeft);
-        EXPECT_DOUBLE_EQ(r.Window.Top, c.wantTop);
+        EXPECT_DOUBLE_EQ(r.Window().Left, c.wantLeft);
+        EXPECT_DOUBLE_EQ(r.Window().Top, c.wantTop);
     }
-    r.Window.WindowState = 0;
+    mv::RawRendering(r).Window.WindowState = 0;
 }
 
 TEST_F(RenderTest, NarrowerScreenLowersTheFontOnce)
@@ -136,13 +137,13 @@ TEST_F(RenderTest, ShrinkingBelow24LinesStepsTheFontDown)
     // The user drags the window to 600 pixels high: 24 lines of size 3 (18
     // fit) and 2 (23) do not fit, size 1 gives 29, and the window is fitted
     // to them.
-    r.WindowResized(r.Window.Width, 600 * 15, 0);
+    r.WindowResized(r.Window().Width, 600 * 15, 0);
     EXPECT_EQ(app->settings.FontIndex, 1);
     EXPECT_EQ(app->settings.SavedFontIndex, 1);
     EXPECT_EQ(r.ScreenRows, 29);
-    EXPECT_DOUBLE_EQ(r.Window.Height, 8940);
+    EXPECT_DOUBLE_EQ(r.Window().Height, 8940);
     // Lower still: size 0 is the last step, fewer lines remain only below it.
-    r.WindowResized(r.Window.Width, 300 * 15, 0);
+    r.WindowResized(r.Window().Width, 300 * 15, 0);
     EXPECT_EQ(app->settings.FontIndex, 0);
     EXPECT_EQ(r.ScreenRows, 24);
 }
@@ -150,11 +151,11 @@ TEST_F(RenderTest, ShrinkingBelow24LinesStepsTheFontDown)
 TEST_F(RenderTest, TooNarrowWindowSnapsBackToTheMinimumWidth)
 {
     mv::Rendering& r = app->render;
-    r.WindowResized(300 * 15, r.Window.Height, 0);
-    EXPECT_DOUBLE_EQ(r.Window.Width, 495 * 15);
+    r.WindowResized(300 * 15, r.Window().Height, 0);
+    EXPECT_DOUBLE_EQ(r.Window().Width, 495 * 15);
     r.ScreenWidth = 800;
-    r.WindowResized(300 * 15, r.Window.Height, 0);
-    EXPECT_DOUBLE_EQ(r.Window.Width, 593 * 15);
+    r.WindowResized(300 * 15, r.Window().Height, 0);
+    EXPECT_DOUBLE_EQ(r.Window().Width, 593 * 15);
 }
 
 TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
@@ -166,7 +167,7 @@ TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
     app->settings.FontIndex = 2;
     r.SetFontValues();
     r.ChangeScreenSize(0);
-    const double w = r.Window.Width, h = r.Window.Height;
+    const double w = r.Window().Width, h = r.Window().Height;
     const int before = layouts;
     const int fontBefore = app->settings.FontIndex;
     r.WindowResized(w, h, 0);
@@ -184,28 +185,29 @@ TEST_F(RenderTest, ManyLinesGetTheirOwnChangeMarks)
     r.SetFontValues();
     r.ScreenHeight = 2400;
     r.SetScreenDimensions(150, 80);
-    r.WindowResized(r.Window.Width + 15, r.Window.Height, 0);  // the user widens it a little
+    r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);  // the user widens it a little
     ASSERT_EQ(r.ScreenRows, 150);
-    EXPECT_GE(app->mem.RowChanged.hi(), 149);
+    EXPECT_GE(app->mem.RowChanged().hi(), 149);
     for (int row = 0; row < 150; ++row) SetRow(row, "x");
     PaintAll();
     mv::RawMemory(app->mem).TextBuf1[140] = "y";
-    app->mem.RowChanged[140] = 0;
-    app->mem.ScreenChanged = true;
-    r.DisplayTermScreen();
+    mv::RawMemory(app->mem).RowChanged[140] = 0;
+    app->mem.MarkScreenChanged();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     EXPECT_TRUE(SameImage(Cell(0, 140), Expected(TextFace(), 'y', r.TermBackColor, r.TermTextColor)));
-    EXPECT_EQ(app->mem.RowChanged[141], -1) << "an unmarked line beyond 100 is left alone";
+    EXPECT_EQ(app->mem.RowChanged()[141], -1) << "an unmarked line beyond 100 is left alone";
 }
 
 TEST_F(RenderTest, MaximiseAndRestoreGiveBackLinesAndColumns)
 {
     mv::Rendering& r = app->render;
     r.ChangeSizeMax_Click();
-    EXPECT_EQ(r.Window.WindowState, 2);
+    EXPECT_EQ(r.Window().WindowState, 2);
     EXPECT_TRUE(app->settings.WindowMaximized);
     EXPECT_GT(r.ScreenRows, 24);
     EXPECT_EQ(r.SavedScreenRows, 24);
-    r.Window.WindowState = 0;
+    mv::RawRendering(r).Window.WindowState = 0;
     r.WindowResized(20000, 20000, 0);
     EXPECT_EQ(r.ScreenRows, 24);
     EXPECT_EQ(r.VisibleCols, 80);
@@ -227,8 +229,8 @@ TEST_F(RenderTest, FunctionKeyRowFitsTheWidth)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pictureWidth));
-        r.Window.Height = c.heightPx * 15.0;
-        r.Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
+        mv::RawRendering(r).Window.Height = c.heightPx * 15.0;
+        mv::RawRendering(r).Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
         r.BuildTermForm();
         EXPECT_EQ(r.TerminalWindow.Width, c.pictureWidth);
         EXPECT_EQ(r.TwelveKeyRow, c.twelve);
@@ -247,7 +249,7 @@ TEST_F(RenderTest, FunctionKeyRowFitsTheWidth)
 TEST_F(RenderTest, StatusBarPanelsAndInsertCaption)
 {
     mv::Rendering& r = app->render;
-    r.Window.Width = (800 + 8) * 15.0;
+    mv::RawRendering(r).Window.Width = (800 + 8) * 15.0;
     r.BuildTermForm();
     EXPECT_TRUE(r.EmptyPanel.Visible);
     EXPECT_EQ(r.EmptyPanel.Width, 4610);
@@ -256,7 +258,7 @@ TEST_F(RenderTest, StatusBarPanelsAndInsertCaption)
     EXPECT_EQ(r.InsertStatus.Left, 4100);
     EXPECT_EQ(r.InsertStatus.Top, 75);
     EXPECT_EQ(r.CornerPanel.Left, 12000 - 255);
-    r.Window.Width = (496 + 8) * 15.0;
+    mv::RawRendering(r).Window.Width = (496 + 8) * 15.0;
     r.BuildTermForm();
     EXPECT_FALSE(r.EmptyPanel.Visible);
     EXPECT_EQ(r.InsertStatus.Caption, "insert") << "captioned by the hidden panel's last width";
@@ -267,7 +269,7 @@ TEST_F(RenderTest, StatusBarPanelsAndInsertCaption)
     struct Room { int room; const char* caption; int left; };
     for (const Room c : {Room{270, "ins", 35}, Room{275, "ins", 38}, Room{585, "insert", 75},
                          Room{265, "", -1}}) {
-        r.Window.Width = (7390 + c.room) + 8 * 5.0;
+        mv::RawRendering(r).Window.Width = (7390 + c.room) + 8 * 5.0;
         r.BuildTermForm();
         EXPECT_EQ(r.EmptyPanel.Width, c.room);
         EXPECT_EQ(r.InsertStatus.Caption, c.caption) << c.room;
@@ -294,8 +296,8 @@ TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
         for (int layout : {0, 1, 2}) {
             SCOPED_TRACE(std::to_string(c.pictureWidth) + " layout " + std::to_string(layout));
             app->settings.FunctionKeyLayout = layout;
-            r.Window.Height = c.heightPx * 15.0;
-            r.Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
+            mv::RawRendering(r).Window.Height = c.heightPx * 15.0;
+            mv::RawRendering(r).Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
             r.BuildTermForm();
             ASSERT_EQ(r.TwelveKeyRow, c.twelve);
             const int w = r.ControlButton[0].Width, g = r.FuncKeyGap, m = r.ControlButton[0].Left;
@@ -308,8 +310,8 @@ TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
     }
     // Natural Elite in an eight-key row: keys 0-4, a 2g gap, keys 5-7.
     app->settings.FunctionKeyLayout = 2;
-    r.Window.Height = 600 * 15.0;
-    r.Window.Width = (600 + 17 + 8) * 15.0;
+    mv::RawRendering(r).Window.Height = 600 * 15.0;
+    mv::RawRendering(r).Window.Width = (600 + 17 + 8) * 15.0;
     r.BuildTermForm();
     const int w = r.ControlButton[0].Width, g = r.FuncKeyGap;
     EXPECT_EQ(r.ControlButton[5].Left - r.ControlButton[4].Left, w + 3 * g);
@@ -321,8 +323,8 @@ TEST_F(RenderTest, LayoutRebuildsTheSurfacesAtThePictureSize)
 {
     mv::Rendering& r = app->render;
     const int builds = r.BuildCount;
-    r.Window.Width = 900 * 15.0;
-    r.Window.Height = 700 * 15.0;
+    mv::RawRendering(r).Window.Width = 900 * 15.0;
+    mv::RawRendering(r).Window.Height = 700 * 15.0;
     r.BuildTermForm();
     EXPECT_EQ(r.BuildCount, builds + 1);
     EXPECT_EQ(r.SourceDC.size(), QSize(900 - 8 - 17, 700 - 46 - 25));
@@ -340,19 +342,19 @@ TEST_F(RenderTest, HorizontalSetterAndItsEchoGuard)
     r.VisibleCols = 80;
     m.MaxDisplayWidth = 132;
     r.TermHScroll.Value = 2;
-    r.HScrollValue = 2;
-    r.LeftCol = 2;
+    mv::RawRendering(r).HScrollValue = 2;
+    r.SetLeftCol(2);
     mv::RawMemory(m).CurCol = 10;
     EXPECT_TRUE(r.ChangeHScrollValue(5, true, false));
     EXPECT_EQ(r.TermHScroll.Value, 5);
-    EXPECT_EQ(r.HScrollValue, 5);
-    EXPECT_EQ(r.LeftCol, 2) << "no scrolling when the mirror was set first";
+    EXPECT_EQ(r.HScrollValue(), 5);
+    EXPECT_EQ(r.LeftCol(), 2) << "no scrolling when the mirror was set first";
     EXPECT_TRUE(r.ChangeHScrollValue(8, false, false));
-    EXPECT_EQ(r.LeftCol, 5);
+    EXPECT_EQ(r.LeftCol(), 5);
     EXPECT_EQ(m.CurCol(), 13);
     r.TermHScroll.Enabled = false;
     EXPECT_FALSE(r.ChangeHScrollValue(0, true, false));
-    EXPECT_EQ(r.HScrollValue, 8);
+    EXPECT_EQ(r.HScrollValue(), 8);
 }
 
 TEST_F(RenderTest, HorizontalScrollLimits)
@@ -362,21 +364,21 @@ TEST_F(RenderTest, HorizontalScrollLimits)
     m.MaxDisplayWidth = 132;
     r.VisibleCols = 80;
     r.TermHScroll.Max = 52;
-    r.HScrollValue = 0;
+    mv::RawRendering(r).HScrollValue = 0;
     r.TermHScroll.Value = 0;
-    r.LeftCol = 0;
+    r.SetLeftCol(0);
     mv::RawMemory(m).CurCol = 120;
     r.UserSetHScroll(52 + 0, false);
-    EXPECT_EQ(r.LeftCol, 52);
+    EXPECT_EQ(r.LeftCol(), 52);
     EXPECT_EQ(m.CurCol(), 131) << "the cursor never passes the last column";
     r.UserSetHScroll(0, false);
-    EXPECT_EQ(r.LeftCol, 0);
+    EXPECT_EQ(r.LeftCol(), 0);
     EXPECT_EQ(m.CurCol(), 79);
     // The cursor beyond the view pulls it along.
     mv::RawMemory(m).CurCol = 100;
-    r.LeftCol = 0;
+    r.SetLeftCol(0);
     r.UpdateHScroll();
-    EXPECT_EQ(r.LeftCol, 21);
+    EXPECT_EQ(r.LeftCol(), 21);
     EXPECT_EQ(r.TermHScroll.Value, 21);
 }
 
@@ -385,13 +387,13 @@ TEST_F(RenderTest, ResizeSetsTheHorizontalRange)
     mv::Rendering& r = app->render;
     app->mem.MaxDisplayWidth = 132;
     r.SetScreenDimensions(24, 100);
-    r.WindowResized(r.Window.Width + 15, r.Window.Height, 0);
+    r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
     EXPECT_EQ(r.VisibleCols, 100);
     EXPECT_EQ(r.TermHScroll.Max, 32);
     app->mem.MaxDisplayWidth = 80;
-    r.WindowResized(r.Window.Width + 15, r.Window.Height, 0);
+    r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
     EXPECT_EQ(r.TermHScroll.Max, 0);
-    EXPECT_EQ(r.LeftCol, 0);
+    EXPECT_EQ(r.LeftCol(), 0);
 }
 
 TEST_F(RenderTest, VerticalBarMovesTheWindowThroughMemory)
@@ -402,10 +404,10 @@ TEST_F(RenderTest, VerticalBarMovesTheWindowThroughMemory)
     mv::RawMemory(m).TopRow = 76;
     mv::RawMemory(m).CurRow = 23;
     PaintAll();
-    EXPECT_EQ(r.TermVScroll.Value, 99);
+    EXPECT_EQ(r.TermVScroll().Value, 99);
     r.UserSetVScroll(49, false);
     EXPECT_EQ(m.TopRow(), 26);
-    EXPECT_EQ(r.VScrollValue, r.TermVScroll.Value);
+    EXPECT_EQ(r.VScrollValue, r.TermVScroll().Value);
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'r', r.TermBackColor, r.TermTextColor)));
     r.UserSetVScroll(89, true);  // dragging repaints as it goes
     EXPECT_EQ(m.TopRow(), 66);
@@ -419,14 +421,14 @@ TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
     mv::RawMemory(m).TopRow = 1;
     mv::RawMemory(m).CurRow = 3;
     PaintAll();
-    ASSERT_EQ(r.TermVScroll.Value, 4);
+    ASSERT_EQ(r.TermVScroll().Value, 4);
     // The user asks for the oldest row; the window can move only one row, so the
     // paint puts the bar on the cursor's line (3) again, a change of its own.
     app->edit.IgnoreNextClick = true;
     const int focus = r.FocusRequests;
     r.UserSetVScroll(0, false);
     EXPECT_EQ(m.TopRow(), 0);
-    EXPECT_EQ(r.TermVScroll.Value, 3);
+    EXPECT_EQ(r.TermVScroll().Value, 3);
     EXPECT_EQ(r.VScrollValue, 3);
     EXPECT_GT(r.FocusRequests, focus) << "the terminal gets the focus back";
     EXPECT_FALSE(app->edit.IgnoreNextClick);

@@ -74,7 +74,7 @@ protected:
         mv::RawMemory(app->mem).CurRow = 22;
         mv::RawMemory(app->mem).CurCol = 2;
         app->settings.CursorShape = 2;
-        app->render.BlinkPhase = true;
+        app->render.ResetBlinkPhase();
         app->render.BlinkCycle = 2;
     }
 };

@@ -1,5 +1,6 @@
 // The painter: enhancements, blink, masking, character sets, control codes,
 // the cursor, the selection and the repaint cycle, read from the picture.
+#include "display/RenderingTestAccess.h"
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 
@@ -173,7 +174,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
         app->settings.CursorShape = c.shape;
         mv::RawMemory(m).CurRow = 0;
         mv::RawMemory(m).CurCol = c.col;
-        r.BlinkPhase = true;
+        r.ResetBlinkPhase();
         PaintAll();
         QImage want = Expected(TextFace(), c.ch, c.back, c.ink, c.ul == bar ? -1 : c.ul);
         if (c.ul == bar)
@@ -181,16 +182,17 @@ TEST_F(RenderTest, BlockAndBarCursors)
                 for (int x = 0; x < r.CellWidth; ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(c.ink));
         EXPECT_TRUE(SameImage(Cell(c.col, 0), want));
         // The off phase restores the cell.
-        r.BlinkPhase = false;
+        mv::RawRendering(r).BlinkPhase = false;
         r.BlinkRequest = true;
-        r.DisplayTermScreen();
+        r.RequestRepaint();
+        r.CarryOutRepaint();
         EXPECT_FALSE(SameImage(Cell(c.col, 0), want));
     }
     // A blinking underlined cell in its hidden phase under the bar: the bar, no character.
     app->settings.CursorShape = 1;
     mv::RawMemory(m).CurCol = 3;
     r.BlinkCycle = 1;
-    r.BlinkPhase = true;
+    r.ResetBlinkPhase();
     PaintAll();
     QImage want = Expected(TextFace(), ' ', B, T);
     for (int y = r.CellHeight - 2; y < r.CellHeight; ++y)
@@ -212,7 +214,7 @@ TEST_F(RenderTest, CursorBeyondTheTextTakesTheCodeOfTheRuns)
     SetRow(0, "ab", Runs(10, {{'@', 2}, {'B', 8}}));  // runs cover 10 columns
     SetRow(1, "ab", Runs(80, {{'B', 0}}));            // a single run covers only the text
     app->settings.CursorShape = 2;
-    r.BlinkPhase = true;
+    r.ResetBlinkPhase();
     mv::RawMemory(m).CurCol = 5;
     mv::RawMemory(m).CurRow = 0;
     PaintAll();
@@ -228,13 +230,14 @@ TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
     SetRow(0, "abc");
     app->settings.CursorShape = 2;
     mv::RawMemory(app->mem).CurCol = 1;
-    r.BlinkPhase = true;
+    r.ResetBlinkPhase();
     PaintAll();
     const QImage plain = Expected(TextFace(), 'b', r.TermBackColor, r.TermTextColor);
     EXPECT_FALSE(SameImage(Cell(1, 0), plain));
     app->settings.CursorShape = 0;  // the host's cursor off
     r.BlinkRequest = true;
-    r.DisplayTermScreen();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     EXPECT_TRUE(SameImage(Cell(1, 0), plain));
 }
 
@@ -245,7 +248,7 @@ TEST_F(RenderTest, CursorWaitsWhileReceivedTextIsPending)
     app->settings.CursorShape = 2;
     mv::RawMemory(app->mem).CurCol = 0;
     app->host.input.AppendLocal("more");
-    r.BlinkPhase = true;
+    r.ResetBlinkPhase();
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor, r.TermTextColor)));
 }
@@ -274,7 +277,8 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     e.SelectEndCol = 4;
     e.SelectDirection = 1;
     r.BlinkRequest = true;  // a selection makes every paint a full repaint
-    r.DisplayTermScreen();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     const int B = r.TermBackColor;
     const int inv = (~B) & 0xFFFFFF;
     auto selected = [&](int col, int line) { return Pixel(CellX(col), CellY(line)) == inv; };
@@ -314,7 +318,8 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
         e.SelectDirection = c.dir;
         const int copies = r.WindowCopies;
         r.BlinkRequest = true;
-        r.DisplayTermScreen();
+        r.RequestRepaint();
+        r.CarryOutRepaint();
         EXPECT_GT(r.WindowCopies, copies) << "the picture still reaches the window";
         for (int line = 0; line < 6; ++line)
             for (int col : {0, 4, 79})
@@ -330,13 +335,14 @@ TEST_F(RenderTest, CallWithoutRequestsOnlyStoresThePaintTime)
     SetRow(0, "abc");
     PaintAll();
     mv::RawMemory(app->mem).TextBuf1[0] = "xyz";
-    app->mem.RowChanged[0] = 0;
+    mv::RawMemory(app->mem).RowChanged[0] = 0;
     const QImage before = r.SourceDC.copy();
     r.LastPaintTime = -1;
-    r.DisplayTermScreen();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     EXPECT_EQ(r.SourceDC, before);
     EXPECT_GE(r.LastPaintTime, 0);
-    EXPECT_EQ(app->mem.RowChanged[0], 0) << "the hints stay for the next paint";
+    EXPECT_EQ(app->mem.RowChanged()[0], 0) << "the hints stay for the next paint";
 }
 
 TEST_F(RenderTest, ChangedLinesPassRedrawsMarkedAndBlinkingLinesOnly)
@@ -350,16 +356,17 @@ TEST_F(RenderTest, ChangedLinesPassRedrawsMarkedAndBlinkingLinesOnly)
     mv::DisplayMemory& m = app->mem;
     mv::RawMemory(m).TextBuf1[0] = "AAA";
     mv::RawMemory(m).TextBuf1[2] = "CCC";
-    m.RowChanged[2] = 40;  // marked at column 40: still redrawn from column 0
+    mv::RawMemory(m).RowChanged[2] = 40;  // marked at column 40: still redrawn from column 0
     r.BlinkCycle = 1;
     r.BlinkRequest = true;
-    r.DisplayTermScreen();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     const int T = r.TermTextColor, B = r.TermBackColor;
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', B, T))) << "unmarked line keeps its picture";
     EXPECT_TRUE(SameImage(Cell(0, 1), Expected(TextFace(), ' ', B, T))) << "blinking line redrawn";
     EXPECT_TRUE(SameImage(Cell(0, 2), Expected(TextFace(), 'C', B, T)));
-    EXPECT_EQ(m.RowChanged[2], -1);
-    EXPECT_EQ(m.RowChanged[-1], 0);
+    EXPECT_EQ(m.RowChanged()[2], -1);
+    EXPECT_EQ(m.RowChanged()[-1], 0);
 }
 
 TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
@@ -369,15 +376,17 @@ TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
     for (int row = 0; row < 10; ++row) SetRow(row, "line");
     PaintAll();
     mv::RawMemory(m).LastRow = 5;
-    m.RowChanged[0] = 0;
-    m.ScreenChanged = true;
-    r.DisplayTermScreen();
+    mv::RawMemory(m).RowChanged[0] = 0;
+    m.MarkScreenChanged();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     const int T = r.TermTextColor, B = r.TermBackColor;
     EXPECT_TRUE(SameImage(Cell(0, 8), Expected(TextFace(), 'l', B, T))) << "kept without the request";
-    m.RowChanged[-2] = -1;
-    m.RowChanged[0] = 0;
-    m.ScreenChanged = true;
-    r.DisplayTermScreen();
+    mv::RawMemory(m).RowChanged[-2] = -1;
+    mv::RawMemory(m).RowChanged[0] = 0;
+    m.MarkScreenChanged();
+    r.RequestRepaint();
+    r.CarryOutRepaint();
     EXPECT_TRUE(SameImage(Cell(0, 8), Expected(TextFace(), ' ', B, T)));
     EXPECT_TRUE(SameImage(Cell(0, 5), Expected(TextFace(), 'l', B, T)));
 }
@@ -402,7 +411,7 @@ TEST_F(RenderTest, ScrolledRightRowsStillStartAtColumnZero)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "0123456789ABCDEF");
-    r.LeftCol = 10;
+    r.SetLeftCol(10);
     PaintAll();
     EXPECT_TRUE(SameImage(Cell(10, 0), Expected(TextFace(), 'A', r.TermBackColor, r.TermTextColor)));
     EXPECT_EQ(CellX(10), 8);
@@ -414,17 +423,17 @@ TEST_F(RenderTest, CursorPanelAndVerticalBarFollowTheCursor)
     mv::DisplayMemory& m = app->mem;
     PaintAll();
     EXPECT_EQ(r.CursorPosition.Caption, " 1, 1");
-    EXPECT_EQ(r.TermVScroll.Value, 0);
+    EXPECT_EQ(r.TermVScroll().Value, 0);
     for (int row = 0; row < 60; ++row) SetRow(row, "x");
     mv::RawMemory(m).TopRow = 40;
     mv::RawMemory(m).CurRow = 3;
     mv::RawMemory(m).CurCol = 9;
     PaintAll();
     EXPECT_EQ(r.CursorPosition.Caption, " 44, 10");
-    EXPECT_EQ(r.TermVScroll.Value, 43);
-    EXPECT_EQ(r.TermVScroll.Max, 43) << "the maximum first grows to the cursor's line";
+    EXPECT_EQ(r.TermVScroll().Value, 43);
+    EXPECT_EQ(r.TermVScroll().Max, 43) << "the maximum first grows to the cursor's line";
     PaintAll();
-    EXPECT_EQ(r.TermVScroll.Max, 59) << "then it becomes the used span";
-    EXPECT_EQ(r.TermVScroll.Value, 43);
+    EXPECT_EQ(r.TermVScroll().Max, 59) << "then it becomes the used span";
+    EXPECT_EQ(r.TermVScroll().Value, 43);
     EXPECT_EQ(r.VScrollValue, 43);
 }

@@ -61,9 +61,10 @@ protected:
 
     void PaintAll()
     {
-        app->mem.ScreenChanged = true;
-        app->mem.RowChanged[-1] = -1;
-        app->render.DisplayTermScreen();
+        app->mem.MarkScreenChanged();
+        app->mem.MarkAllRowsChanged();
+        app->render.RequestRepaint();
+        app->render.CarryOutRepaint();
     }
 
     // The picture's pixel (RGB int as the terminal stores colours).
@@ -72,7 +73,7 @@ protected:
         const QRgb p = app->render.SourceDC.pixel(x, y);
         return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
     }
-    int CellX(int col) { return (col - app->render.LeftCol) * app->render.CellWidth + app->render.TextOriginX; }
+    int CellX(int col) { return (col - app->render.LeftCol()) * app->render.CellWidth + app->render.TextOriginX; }
     int CellY(int line) { return line * app->render.CellHeight + app->render.TextOriginY; }
 
     // The picture of one cell.

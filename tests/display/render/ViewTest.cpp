@@ -46,7 +46,7 @@ protected:
 TEST_F(ViewTest, ShowsThePictureAndTheControls)
 {
     const mv::Rendering& r = app->render;
-    EXPECT_EQ(view->size(), QSize(static_cast<int>(r.Window.Width / 15) - 8, static_cast<int>(r.Window.Height / 15) - 46));
+    EXPECT_EQ(view->size(), QSize(static_cast<int>(r.Window().Width / 15) - 8, static_cast<int>(r.Window().Height / 15) - 46));
     const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QString dir = qEnvironmentVariable("MORVEX_SCREENSHOT_DIR", QDir::tempPath());
     shot.save(dir + "/morvex_view.png");
@@ -56,7 +56,7 @@ TEST_F(ViewTest, ShowsThePictureAndTheControls)
     for (QPoint p : {QPoint(10, 10), QPoint(100, 8 + 16 + 3), QPoint(300, 200)})
         EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, pic.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
     EXPECT_EQ(view->TermVScroll()->geometry(), QRect(r.TermVScrollRect.Left, 0, 17, r.TerminalWindow.Height));
-    EXPECT_EQ(view->TermVScroll()->maximum(), r.TermVScroll.Max);
+    EXPECT_EQ(view->TermVScroll()->maximum(), r.TermVScroll().Max);
     EXPECT_EQ(view->TermVScroll()->value(), 59);
     int keys = 0;
     for (QObject* o : view->TerminalWindow()->children())
@@ -106,8 +106,8 @@ TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
     r.BuildTermForm();
     top.show();
     QApplication::processEvents();
-    EXPECT_EQ(view->width(), static_cast<int>(r.Window.Width / 15) - 8);
-    EXPECT_EQ(view->height(), static_cast<int>(r.Window.Height / 15) - 46);
+    EXPECT_EQ(view->width(), static_cast<int>(r.Window().Width / 15) - 8);
+    EXPECT_EQ(view->height(), static_cast<int>(r.Window().Height / 15) - 46);
     int rows = 0, cols = 0;
     r.GetTermDimensions(rows, cols);
     EXPECT_EQ(rows, 24);
@@ -115,7 +115,7 @@ TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
     // A larger font: the window follows.
     r.ChangeFontSize_Click();
     QApplication::processEvents();
-    EXPECT_EQ(view->width(), static_cast<int>(r.Window.Width / 15) - 8);
+    EXPECT_EQ(view->width(), static_cast<int>(r.Window().Width / 15) - 8);
     EXPECT_EQ(r.ScreenRows, 24);
     EXPECT_EQ(r.SourceDC.size(), QSize(view->width() - 17, view->height() - 25));
 }

@@ -1,6 +1,7 @@
 // Terminal configuration (ESC &k, &s, &x, %p), display width and device
 // control (ESC &w, &p), and the program's own ESC %x, %c, %d, %k.
 
+#include "display/DisplayMemoryTestAccess.h"
 #include "DialogueFixture.h"
 
 #include <filesystem>
@@ -109,12 +110,12 @@ TEST_F(DialogueTest, LineWidthResetsTheMargins)
     EXPECT_EQ(m.LeftMargin, 0);
     Receive(ESC + "&w80X");
     EXPECT_EQ(m.RightMargin, 79);
-    m.ScreenChanged = false;
-    m.RowChanged[-1] = 0;
+    mv::RawMemory(m).ScreenChanged = false;
+    mv::RawMemory(m).RowChanged[-1] = 0;
     const std::string repaint = ESC + "&wF";  // marked for the heartbeat's repaint
     app->host.EscDisplayWidth(Parsed(repaint));
-    EXPECT_EQ(m.RowChanged[-1], -1);
-    EXPECT_TRUE(m.ScreenChanged);
+    EXPECT_EQ(m.RowChanged()[-1], -1);
+    EXPECT_TRUE(m.ScreenChanged());
 }
 
 TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
@@ -139,9 +140,9 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
             const mv::Rendering& r = t->render;
             const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX);
             EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
-            EXPECT_LE(r.Window.Width, screen);
-            EXPECT_GE(r.Window.Left, 0);
-            EXPECT_LE(r.Window.Left + r.Window.Width, screen);
+            EXPECT_LE(r.Window().Width, screen);
+            EXPECT_GE(r.Window().Left, 0);
+            EXPECT_LE(r.Window().Left + r.Window().Width, screen);
             EXPECT_LE(r.VisibleCols, c.columns);
         }
     }

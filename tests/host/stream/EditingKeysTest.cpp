@@ -78,7 +78,7 @@ TEST(DeleteLine, LastRowIsEmptiedOtherRowsCloseUp)
     t.feed(E + "M");  // on the newest row
     EXPECT_EQ(t.mem().LastRow(), 2);
     EXPECT_EQ(t.line(2), "");
-    EXPECT_NE(t.mem().RowChanged[-2], 0);
+    EXPECT_NE(t.mem().RowChanged()[-2], 0);
     t.feed(E + "&a0y0C" + E + "M");
     EXPECT_EQ(t.mem().LastRow(), 1);
     EXPECT_EQ(t.line(0), "b");

@@ -285,7 +285,7 @@ TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
 {
     Term t;
     auto& app = t.app();
-    const bool phase0 = app.render.BlinkPhase;
+    const bool phase0 = app.render.BlinkPhase();
     std::vector<int> cycles;
     for (int tick = 1; tick <= 19; ++tick) {
         app.host.CurBlinkTimer_Timer();
@@ -296,7 +296,7 @@ TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
     EXPECT_EQ(cycles[6], 2);
     EXPECT_EQ(cycles[12], 3);
     EXPECT_EQ(cycles[18], 1);
-    EXPECT_EQ(app.render.BlinkPhase, !phase0);  // three inversions
+    EXPECT_EQ(app.render.BlinkPhase(), !phase0);  // three inversions
 }
 
 TEST(Heartbeat, FormsWindowUpStopsThePollAndTheBlinkClock)

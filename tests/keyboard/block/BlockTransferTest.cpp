@@ -302,14 +302,14 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
     SetBlock(true);
     mem().MaxDisplayWidth = 200;
     app->render.VisibleCols = 80;
-    app->render.LeftCol = 0;
+    app->render.SetLeftCol(0);
     app->render.TermHScroll.Max = 120;
     mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().FirstRow())] = std::string(160, 'x');
     mv::RawMemory(mem()).CurCol = 150;
     Receive(ESC + "d");
     Receive(DC1);
     EXPECT_EQ(Sent(), std::string(10, 'x') + CR);
-    EXPECT_EQ(app->render.LeftCol, 70);
+    EXPECT_EQ(app->render.LeftCol(), 70);
     EXPECT_EQ(app->render.TermHScroll.Value, 70);
 }
 

@@ -62,11 +62,11 @@ TEST_F(FieldsTest, CursorToTheFirstFieldInTheWindow)
     Receive("Header" + CR + "\n" + "x  field");
     Form(0) = Runs({{' ', 8}, {']', 0}});
     Form(1) = Runs({{' ', 3}, {'[', 0}});
-    app->render.LeftCol = 5;
+    app->render.SetLeftCol(5);
     fk().FormCursorFirstField();
     EXPECT_EQ(mem().CurRow(), 1);
     EXPECT_EQ(mem().CurCol(), 3);
-    EXPECT_EQ(app->render.LeftCol, 0);
+    EXPECT_EQ(app->render.LeftCol(), 0);
 }
 
 TEST_F(FieldsTest, FormatModeOnPutsTheCursorOnTheFirstField)
@@ -99,10 +99,10 @@ TEST_F(FieldsTest, FieldOutsideTheWindowScrollsIntoView)
     EXPECT_EQ(mem().CurRow(), 0);
 
     app->render.VisibleCols = 80;
-    app->render.LeftCol = 0;
+    app->render.SetLeftCol(0);
     app->render.TermHScroll.Max = 120;
     EXPECT_TRUE(fk().FormDisplayField(Row(15), 150, 160));  // a wide row: the window moves right too
-    EXPECT_EQ(app->render.LeftCol, 80);
+    EXPECT_EQ(app->render.LeftCol(), 80);
 }
 
 } // namespace

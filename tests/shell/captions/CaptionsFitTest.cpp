@@ -2,6 +2,7 @@
 // the user-key dialog show their whole texts in the fonts here, on the
 // offscreen screen and in its default size alike.
 
+#include "display/RenderingTestAccess.h"
 #include "CaptionChecks.h"
 
 #include "display/gui/TerminalView.h"
@@ -97,7 +98,7 @@ TEST(CaptionsFit, InsertIndicatorShowsItsWholeCaption)
     // Main windows wide enough for "insert" and for "ins".
     for (int width : {1000, 800, 530}) {
         SCOPED_TRACE(width);
-        app.render.Window.Width = width * app.render.TwipsPerPixelX;
+        mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX;
         app.render.BuildTermForm();
         w.t->view()->SyncFromModel();
         const QLabel* indicator = nullptr;

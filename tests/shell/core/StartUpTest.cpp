@@ -1,4 +1,5 @@
 // Start-up (headless steps), the serial-port list, the splash timer and the shutdown.
+#include "display/DisplayMemoryTestAccess.h"
 #include "support/TestApp.h"
 #include "shell/Fonts.h"
 
@@ -312,7 +313,7 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
 
     const int& aboutShown = shell.HeadlessWindow.aboutShown;
     app->edit.IgnoreNextClick = true;
-    app->mem.ScreenChanged = false;
+    mv::RawMemory(app->mem).ScreenChanged = false;
     shell.AboutMorvex_Click();
     EXPECT_EQ(aboutShown, 1);
     EXPECT_FALSE(app->edit.IgnoreNextClick) << "the next click is handled normally";

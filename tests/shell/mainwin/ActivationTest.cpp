@@ -50,6 +50,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         const int copies = app->render.WindowCopies;
 
         app->shell.Form_Activate();
+        mvtest::SettleRepaint(*app);
 
         EXPECT_FALSE(app->shell.SplashVisible);
         EXPECT_FALSE(app->edit.IgnoreNextClick);

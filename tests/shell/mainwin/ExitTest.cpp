@@ -165,7 +165,7 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->fkeys.PendingFuncKey = 4;
     app->fkeys.UserKeyAwaitingHost = true;
     app->keyboard.SetKeyboardLocked(true);
-    app->render.TermVScroll.Enabled = false;
+    app->render.SetVScrollEnabled(false);
     app->fkeys.DisplayFunctions = true;
 
     app->shell.ResetSoft_Click();
@@ -181,7 +181,7 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
     EXPECT_FALSE(app->keyboard.KeyboardLocked());
-    EXPECT_TRUE(app->render.TermVScroll.Enabled);
+    EXPECT_TRUE(app->render.TermVScroll().Enabled);
     EXPECT_FALSE(app->fkeys.DisplayFunctions);
 }
 

@@ -69,9 +69,9 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_TRUE(a.platform.errorWindows.empty());
     // Centred: the stored position is where the window was placed.
     const double screenW = 1280.0 * a.render.TwipsPerPixelX;
-    EXPECT_DOUBLE_EQ(a.settings.LeftPosition, (screenW - a.render.Window.Width) / 2);
-    EXPECT_DOUBLE_EQ(a.render.Window.Left, a.settings.LeftPosition);
-    EXPECT_DOUBLE_EQ(a.render.Window.Top, a.settings.TopPosition);
+    EXPECT_DOUBLE_EQ(a.settings.LeftPosition, (screenW - a.render.Window().Width) / 2);
+    EXPECT_DOUBLE_EQ(a.render.Window().Left, a.settings.LeftPosition);
+    EXPECT_DOUBLE_EQ(a.render.Window().Top, a.settings.TopPosition);
 }
 
 TEST(MainWindowLoad, FontSizeIsLimitedByTheScreenWidth)
@@ -119,8 +119,8 @@ TEST(MainWindowLoad, WindowPlacementFollowsTheStoredPosition)
         const mv::App& a = *x.app;
         ASSERT_EQ(moves.size(), 1u) << c.what;
         if (c.centred) {
-            EXPECT_DOUBLE_EQ(moves[0].left, (1280.0 * 15 - a.render.Window.Width) / 2) << c.what;
-            EXPECT_DOUBLE_EQ(moves[0].top, (1024.0 * 15 - a.render.Window.Height) / 2) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].left, (1280.0 * 15 - a.render.Window().Width) / 2) << c.what;
+            EXPECT_DOUBLE_EQ(moves[0].top, (1024.0 * 15 - a.render.Window().Height) / 2) << c.what;
         } else {
             EXPECT_DOUBLE_EQ(moves[0].left, c.left) << c.what;
             EXPECT_DOUBLE_EQ(moves[0].top, c.top) << c.what;
@@ -140,7 +140,7 @@ TEST(MainWindowLoad, StoredMaximizedWindowStartsMaximizedWithoutMoving)
     const auto& moves = x.app->shell.HeadlessWindow.moves;
     const std::vector<int>& states = x.app->render.HeadlessView.states;
     x.app->shell.Form_Load();
-    EXPECT_EQ(x.app->render.Window.WindowState, 2);
+    EXPECT_EQ(x.app->render.Window().WindowState, 2);
     EXPECT_EQ(states, std::vector<int>{2});
     EXPECT_TRUE(moves.empty());
     EXPECT_TRUE(x.app->settings.WindowMaximized);
@@ -153,7 +153,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     x.StoreSettings([](mv::Settings& st) { st.ColorIndex = 4; });
     a.shell.Form_Load();
     ASSERT_EQ(a.settings.ColorIndex, 4);
-    const double windowLeft = a.render.Window.Left, windowTop = a.render.Window.Top;
+    const double windowLeft = a.render.Window().Left, windowTop = a.render.Window().Top;
     const int screenRows = a.render.ScreenRows;
 
     // The file changes behind the session's back; the session changes
@@ -218,8 +218,8 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_TRUE(a.output.PrintHeaderFlag);
     // Kept.
     EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
-    EXPECT_DOUBLE_EQ(a.render.Window.Left, windowLeft);
-    EXPECT_DOUBLE_EQ(a.render.Window.Top, windowTop);
+    EXPECT_DOUBLE_EQ(a.render.Window().Left, windowLeft);
+    EXPECT_DOUBLE_EQ(a.render.Window().Top, windowTop);
     EXPECT_DOUBLE_EQ(a.settings.LeftPosition, 1234) << "rounded, halves to even";
     EXPECT_DOUBLE_EQ(a.settings.TopPosition, 2346);
     EXPECT_EQ(a.render.ScreenRows, screenRows);
