@@ -132,10 +132,10 @@ bool SSHSocketOpen(const App& app) { return SshOf(app) != nullptr; }
 
 bool ShowSSHLogin(App& app)
 {
-    app.settings.DialogCancelled = false;
+    app.settings.ClearDialogCancelled();
     std::string user, password;
     if (!UiOf(app).AskLogin(user, password)) {
-        app.settings.DialogCancelled = true;
+        app.settings.MarkDialogCancelled();
         return false;
     }
     app.comm.connection.SSHUser = user;

@@ -60,11 +60,11 @@ void HostStream::ExecEscChar(unsigned char c)
 
     switch (c) {
     case 'A':
-        if (menu) { if (--fk.UserKeysMenuRow < 0) fk.UserKeysMenuRow = 23; }
+        if (menu) fk.UserKeysMenuRowUp();
         else kb.ExecUpArrow(0, true);
         break;
     case 'B':
-        if (menu) { if (++fk.UserKeysMenuRow > 23) fk.UserKeysMenuRow = 0; }
+        if (menu) fk.UserKeysMenuRowDown();
         else kb.ExecDownArrow(0, true);
         break;
     case 'C': if (!menu) kb.ExecRightArrow(0, true); break;
@@ -75,13 +75,13 @@ void HostStream::ExecEscChar(unsigned char c)
         app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
         break;
     case 'F':
-        if (menu) fk.UserKeysMenuRow = 16;
+        if (menu) fk.MoveUserKeysMenuRow(16);
         else kb.ExecEndKey(0);
         break;
     case 'G': m.SetCurCol(m.LeftMargin); break;
     case 'H':
     case 'h':
-        if (menu) fk.UserKeysMenuRow = 0;
+        if (menu) fk.MoveUserKeysMenuRow(0);
         else kb.ExecHomeKey(0);
         break;
     case 'I': if (!menu) kb.ExecTabKey(0); break;

@@ -415,8 +415,7 @@ void Keyboard::ExecHomeKey(int Shift)
             m.InitDisplayBuf();
             m.RowChanged[-3] = 1;
         }
-        app_.edit.InitSelect();
-        app_.edit.SelectActive = false;
+        app_.edit.EndSelection();
         finalView();
         yield = true;
         break;

@@ -67,9 +67,9 @@ std::string FunctionKeys::UserKeyReport(int k) const
 
 std::string FunctionKeys::BuildUserKeyLine()
 {
-    const int k = UserKeysMenuRow / 2;
+    const int k = userKeysMenuRow_ / 2;
     if (k >= 0 && k <= 7) {
-        UserKeysMenuRow = (k + 1) * 2;
+        userKeysMenuRow_ = (k + 1) * 2;
         return UserKeyReport(k) + ctl::CR;
     }
     return BlockTerminator + ctl::CR;
@@ -97,9 +97,8 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
-    if (app_.edit.SelectActive) {
-        app_.edit.InitSelect();
-        app_.edit.SelectActive = false;
+    if (app_.edit.SelectActive()) {
+        app_.edit.EndSelection();
         app_.mem.ScreenChanged = true;
         app_.mem.RowChanged[-1] = -1;
     }

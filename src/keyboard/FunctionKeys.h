@@ -8,6 +8,7 @@
 // format-mode fields (FormatFields.cpp).
 
 #include "host/EscSequence.h"
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -116,7 +117,12 @@ public:
     // The user-key definition command (ESC &j S/R disable and enable it).
     void SetDefnFuncKeysEnabled(bool enabled);
     bool UserKeysMenu = false;   // the host's user-keys menu is shown
-    int UserKeysMenuRow = 0;     // its selected row, 0..23
+    // The menu's selected row, 0..23: the host's cursor moves it, the user
+    // key reports step it on.
+    int UserKeysMenuRow() const { return userKeysMenuRow_; }
+    void MoveUserKeysMenuRow(int row) { userKeysMenuRow_ = std::clamp(row, 0, 23); }
+    void UserKeysMenuRowUp() { userKeysMenuRow_ = userKeysMenuRow_ <= 0 ? 23 : userKeysMenuRow_ - 1; }
+    void UserKeysMenuRowDown() { userKeysMenuRow_ = userKeysMenuRow_ >= 23 ? 0 : userKeysMenuRow_ + 1; }
 
     // ---- The handshake decision -------------------------------------------
     // RequestType: the reply kind (written back with the result); datatype:
@@ -220,6 +226,7 @@ public:
     std::vector<std::string> PendingCalls;
 
 private:
+    int userKeysMenuRow_ = 0;
     App& app_;
 };
 
