@@ -196,8 +196,7 @@ void ConnectSSH(App& app)
     comm.link = std::move(link);
 
     const std::string host = Trim(addr.host);
-    app.shell.TerminalCaption = host.empty() ? "Morvex" : host + " - Morvex";
-    app.shell.Window().CaptionChanged();
+    app.shell.SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
     comm.ShowConnectEntry(false);
     raw->Start();
 }

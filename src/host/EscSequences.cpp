@@ -103,10 +103,10 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'T': if (!menu) kb.ExecUpArrow(4, true); break;
     case 'U': if (!menu) kb.ExecPageDown(0); break;
     case 'V': if (!menu) kb.ExecPageUp(0); break;
-    case 'W': fk.FormatMode = true; fk.FormUpdateStatus(); break;
-    case 'X': fk.FormatMode = false; fk.FormUpdateStatus(); break;
-    case 'Y': fk.DisplayFunctions = true; fk.UpdateDisplayFuncKey(); break;
-    case 'Z': fk.DisplayFunctions = false; fk.UpdateDisplayFuncKey(); break;
+    case 'W': fk.SetFormatMode(true); break;
+    case 'X': fk.SetFormatMode(false); break;
+    case 'Y': fk.SetDisplayFunctions(true); break;
+    case 'Z': fk.SetDisplayFunctions(false); break;
     case '[':
     case ']':
     case '{':
@@ -143,10 +143,10 @@ void HostStream::ExecEscChar(unsigned char c)
         break;
     case 'd': SendBlockRead(); break;
     case 'g': app_.shell.ResetSoft_Click(); break;
-    case 'j': fk.UserKeysMenu = true; break;
+    case 'j': fk.SetUserKeysMenu(true); break;
     case 'k':
         app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
-        fk.UserKeysMenu = false;
+        fk.SetUserKeysMenu(false);
         break;
     case 'l': m.MemLock("on"); break;
     case 'm': if (m.MemoryLock) m.MemLock("off"); break;

@@ -111,9 +111,10 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         for (char c : FuncKeyCmd) {
             std::string one(1, c);
             if (comm.RemoteMode) {
-                comm.ConvertOnTransmit = false;
-                comm.xmitchar(one, true);
-                comm.ConvertOnTransmit = true;
+                {
+                    const Comm::Unconverted raw(comm);
+                    comm.xmitchar(one, true);
+                }
                 if (comm.LocalEchoRule()) {
                     host.input.AppendLocal(one);
                     if (c == ctl::CR && comm.AutoLF)
@@ -151,9 +152,10 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         if (gate.BlockDataType() == 0) {
             if (XmitCursorAddress)
                 gate.PrependReply(BuildAbsAddr());
-            comm.ConvertOnTransmit = false;
-            gate.SendNow(true);
-            comm.ConvertOnTransmit = true;
+            {
+                const Comm::Unconverted raw(comm);
+                gate.SendNow(true);
+            }
             if (comm.LocalEchoRule()) {
                 host.input.AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
                 host.PollingCommBuffer();
@@ -163,9 +165,8 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (XmitCursorAddress)
                 gate.PrependReply(BuildAbsAddr());
             if (gate.DC1Received()) {
-                comm.ConvertOnTransmit = false;
+                const Comm::Unconverted raw(comm);
                 gate.AskHostWhenReady();  // DC2 now; the key's text at the DC1
-                comm.ConvertOnTransmit = true;
             }
         }
     } else {

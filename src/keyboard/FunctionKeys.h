@@ -58,6 +58,12 @@ public:
     bool DisplayFunctions = false;    // display-functions mode
     std::string BlockTerminator = std::string(1, '\x1e');  // RS
     std::string FieldSeparator = std::string(1, '\x1e');   // RS
+    // The host's mode sequences switch the modes through these (each shows
+    // the change on its mode key or the status line).
+    void SetBlockMode(bool on);
+    void SetModifyAll(bool on);
+    void SetFormatMode(bool on);
+    void SetDisplayFunctions(bool on);
 
     // ---- User keys and captions -------------------------------------------
     // The user-key strings and attributes and the caption tables are the
@@ -76,6 +82,10 @@ public:
     int PendingFuncKey = -1;     // a function key waiting for the host's DC1/DC2, -1 none
     bool UserKeyWaiting = false; // a Transmit user key waits for the host
     bool& UserKeyAwaitingHost = UserKeyWaiting;
+    // The host answered (its DC1 or text arrived): a Transmit user key waits no more.
+    void HostAnswered() { UserKeyWaiting = false; }
+    // The host's user-keys menu shown or taken away.
+    void SetUserKeysMenu(bool shown) { UserKeysMenu = shown; }
     std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
     std::string& PendingEchoText = UserKeyEchoText;
     bool UserKeyRunning = false; // a Normal or Local user key is being executed

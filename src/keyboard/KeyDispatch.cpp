@@ -432,7 +432,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
-    app_.comm.ConvertOnTransmit = true;
+    app_.comm.ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();
         LastKeyAscii = KeyAscii;
