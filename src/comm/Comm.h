@@ -112,6 +112,20 @@ public:
     bool RemoteMode = true;        // online
     bool AutoLF = false;           // CR goes out as CR NUL LF (where allowed)
     bool ConvertOnTransmit = true; // convert to Roman-8 for a "Roman8" host
+    // While one lives, transmissions go out unconverted (a user key's own
+    // bytes); conversion is on again after it.
+    class Unconverted {
+    public:
+        explicit Unconverted(Comm& comm) : comm_(comm) { comm_.ConvertOnTransmit = false; }
+        ~Unconverted() { comm_.ConvertOnTransmit = true; }
+        Unconverted(const Unconverted&) = delete;
+        Unconverted& operator=(const Unconverted&) = delete;
+
+    private:
+        Comm& comm_;
+    };
+    // A key stroke starts with conversion on.
+    void ConvertTransmissions() { ConvertOnTransmit = true; }
     bool RemoteFlowControl = false;  // the Telnet remote-flow-control option was agreed
     std::string XmitString;        // the text being sent, after conversion and auto line feeds
     std::string RemoteHost;        // the host last given to the Telnet link (kept across hard resets)

@@ -156,8 +156,7 @@ void Comm::SetStatusPanel(const std::string& text)
 
 void Comm::SetWindowCaption(const std::string& caption)
 {
-    app_.shell.TerminalCaption = caption;
-    app_.shell.Window().CaptionChanged();
+    app_.shell.SetTerminalCaption(caption);
 }
 
 void Comm::TraceLine(const std::string& label, const std::string& data)

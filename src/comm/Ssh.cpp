@@ -132,10 +132,10 @@ bool SSHSocketOpen(const App& app) { return SshOf(app) != nullptr; }
 
 bool ShowSSHLogin(App& app)
 {
-    app.settings.DialogCancelled = false;
+    app.settings.ClearDialogCancelled();
     std::string user, password;
     if (!UiOf(app).AskLogin(user, password)) {
-        app.settings.DialogCancelled = true;
+        app.settings.MarkDialogCancelled();
         return false;
     }
     app.comm.connection.SSHUser = user;
@@ -196,8 +196,7 @@ void ConnectSSH(App& app)
     comm.link = std::move(link);
 
     const std::string host = Trim(addr.host);
-    app.shell.TerminalCaption = host.empty() ? "Morvex" : host + " - Morvex";
-    app.shell.Window().CaptionChanged();
+    app.shell.SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
     comm.ShowConnectEntry(false);
     raw->Start();
 }

@@ -102,7 +102,7 @@ void Rendering::ColorButton_MouseUp(int, int Shift)
     ChangeColorButton(Shift == 0 ? 1 : 2);
     app_.settings.UpdateNewSetting("", 11);
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::ColorNext_Click()

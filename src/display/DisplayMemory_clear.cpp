@@ -37,18 +37,7 @@ void DisplayMemory::ClearLine_Click()
         LowerRowChanged(curRow_, curCol_);
     }
 
-    Edit& e = app_.edit;
-    if (e.SelectEndRow >= 0 && e.SelectEndRow == curMemRow_) {
-        if (e.SelectStartRow == e.SelectEndRow && curCol_ < e.SelectStartCol) {
-            e.InitSelect();
-        } else if (curCol_ <= 0) {
-            e.SelectEndRow = PrevRow(e.SelectEndRow);
-            if (e.SelectEndRow < e.SelectStartRow) e.InitSelect();
-            else e.SelectEndCol = MaxDisplayWidth;
-        } else if (e.SelectEndCol > curCol_ - 1) {
-            e.SelectEndCol = curCol_ - 1;
-        }
-    }
+    app_.edit.RowClearedFrom(curMemRow_, curCol_);
 }
 
 void DisplayMemory::ExecEscJ()
@@ -69,8 +58,7 @@ void DisplayMemory::ExecEscJ()
         firstRow_ = lastRow_ = topRow_ = curMemRow_ = 0;
         absCurRow_ = -1;
         cursorPastEnd_ = false;
-        e.InitSelect();
-        e.SelectActive = false;
+        e.EndSelection();
         screenChanged_ = true;
         rowChanged_[-3] = -1;
         return;
@@ -78,8 +66,8 @@ void DisplayMemory::ExecEscJ()
 
     // The number of selected rows, counted along the ring.
     int selRows = 0;
-    if (e.SelectEndRow >= 0) {
-        const int s = e.SelectStartRow, en = e.SelectEndRow;
+    if (e.SelectEndRow() >= 0) {
+        const int s = e.SelectStartRow(), en = e.SelectEndRow();
         if (!RingWrapped() || ((s >= firstRow_) == (en >= firstRow_))) selRows = en - s + 1;
         else selRows = en + (MaxRow + 1) - s + 1;
     }
@@ -90,9 +78,9 @@ void DisplayMemory::ExecEscJ()
     }
     if (!ValidRow(curMemRow_)) return;
     ClearLine_Click();
-    if (e.SelectEndRow >= 0) {
+    if (e.SelectEndRow() >= 0) {
         const int len = static_cast<int>(textBuf1_[static_cast<size_t>(curMemRow_)].size());
-        if (e.SelectEndCol > len - 1) e.SelectEndCol = len - 1;
+        e.LimitSelectionEndCol(len - 1);
     }
     if (curMemRow_ != lastRow_) {
         int w = curRow_ + 1;
@@ -100,13 +88,10 @@ void DisplayMemory::ExecEscJ()
         for (int guard = 0; r != lastRow_ && guard <= MaxRow; ++guard, ++w) {
             r = NextRow(r);
             ClearRow(r);
-            if (e.SelectEndRow >= 0 && selRows > 0) {
+            if (e.SelectEndRow() >= 0 && selRows > 0) {
                 // Is r among the selRows rows from the selection's start?
-                const int offset = RowAfter(r, -e.SelectStartRow);
-                if (e.SelectStartRow >= 0 && offset < selRows) {
-                    e.SelectEndRow = PrevRow(e.SelectEndRow);
-                    if (e.SelectEndRow == e.SelectStartRow) e.InitSelect();
-                }
+                const int offset = RowAfter(r, -e.SelectStartRow());
+                if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
             if (w < app_.render.ScreenRows) rowChanged_[w] = 0;
         }

@@ -221,10 +221,7 @@ void DisplayMemory::AdvanceLine()
         }
     }
     Edit& e = app_.edit;
-    if (e.SelectActive && e.SelectStartRow == curMemRow_) {
-        e.InitSelect();
-        e.SelectActive = false;
-    }
+    if (e.SelectActive() && e.SelectStartRow() == curMemRow_) e.EndSelection();
     LoadRow();
 }
 
@@ -510,7 +507,7 @@ void DisplayMemory::UpdateTextBuf()
                 break;
             case kLF:
                 if (fk.UserKeysMenu) {
-                    fk.UserKeysMenuRow = std::min(15, fk.UserKeysMenuRow + 1);
+                    fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
                     break;
                 }
                 StoreRow();

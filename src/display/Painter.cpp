@@ -69,7 +69,7 @@ void Rendering::DisplayTermScreen()
         return;
     }
     BlinkRequest = false;
-    const bool selecting = app_.edit.SelectActive;
+    const bool selecting = app_.edit.SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // The in-terminal forms overlay would prepare itself here; that mode is
     // never switched on, so nothing is done.
@@ -548,7 +548,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
             DrawPieceText();
         }
     }
-    if (!app_.edit.SelectActive) CopyPictureToWindow();
+    if (!app_.edit.SelectActive()) CopyPictureToWindow();
     CurTextColor = TermTextColor;
 }
 
@@ -558,10 +558,10 @@ void Rendering::SelectionPhase()
 {
     const Edit& e = app_.edit;
     const DisplayMemory& m = app_.mem;
-    if (!e.SelectActive) return;
+    if (!e.SelectActive()) return;
     auto copyAndDone = [&] { CopyPictureToWindow(); };
-    if (e.SelectEndRow < 0 || e.SelectDirection == 0) return copyAndDone();
-    const int sr = e.SelectStartRow, er = e.SelectEndRow, sc = e.SelectStartCol, ec = e.SelectEndCol;
+    if (e.SelectEndRow() < 0 || e.SelectDirection == 0) return copyAndDone();
+    const int sr = e.SelectStartRow(), er = e.SelectEndRow(), sc = e.SelectStartCol(), ec = e.SelectEndCol();
     const int dir = e.SelectDirection;
     if (sr == er && ((sc == -1 && ec == -1) || (sc == 1001 && ec == 1001))) return copyAndDone();
     if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol()) return copyAndDone();

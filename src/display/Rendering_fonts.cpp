@@ -18,9 +18,9 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 void Rendering::FitFontToScreen()
 {
     Settings& st = app_.settings;
-    st.FontIndex = std::min(st.FontIndex, FontIndexCap(ScreenWidth));
+    st.SetFontIndex(std::min(st.FontIndex, FontIndexCap(ScreenWidth)));
     SetFontValues();
-    st.SavedFontIndex = st.FontIndex;
+    st.KeepFontIndex();
 }
 
 int Rendering::FontIndexCap(int screenWidth)
@@ -54,8 +54,7 @@ bool Rendering::AdjustFontIndex()
     Settings& st = app_.settings;
     const int cap = FontIndexCap(ScreenWidth);
     if (st.FontIndex <= cap) return false;
-    st.SavedFontIndex = st.FontIndex;
-    st.FontIndex = cap;
+    st.LowerFontIndex(cap);
     SetFontValues();
     ChangeScreenSize(0);
     return true;
@@ -92,16 +91,16 @@ void Rendering::StepFontSize(int step)
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     Settings& st = app_.settings;
     const int old = st.FontIndex;
-    st.FontIndex = NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step);
+    st.SetFontIndex(NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step));
     if (st.FontIndex != old) {
         SetFontValues();
         ChangeScreenSize(0);
         KeepWindowOnScreen();
     }
-    st.SavedFontIndex = st.FontIndex;
+    st.KeepFontIndex();
     st.UpdateNewSetting("", 9);
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::ChangeFontSize_Click()
@@ -119,14 +118,14 @@ void Rendering::ScreenSizeButton_MouseUp()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeFontSize_Click();
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::FontButton_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 } // namespace mv

@@ -247,12 +247,12 @@ void Rendering::DisplayTermMsg()
     View().LayoutChanged();
 }
 
-void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
-void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
-void Rendering::CursorPosition_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
-void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
-void Rendering::CornerPanel_MouseUp() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
-void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); app_.edit.IgnoreNextClick = false; }
+void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::CursorPosition_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::CornerPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
 void Rendering::EchoButton_Click() {}
 
 } // namespace mv

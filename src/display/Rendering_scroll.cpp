@@ -89,7 +89,7 @@ void Rendering::TermHScroll_Change()
     } else {
         FocusTerminal();
     }
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::TermHScroll_GotFocus()
@@ -97,7 +97,7 @@ void Rendering::TermHScroll_GotFocus()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.edit.TabSetValues("AllValues");
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_Scroll()
@@ -146,14 +146,14 @@ void Rendering::TermVScroll_Change()
     TermVScroll_Scroll();
     if (!vScrollActed_) return;
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_GotFocus()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::UserSetHScroll(int value, bool dragging)

@@ -140,7 +140,7 @@ void Rendering::ChangeSizeMax_Click()
         }
     }
     FocusTerminal();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
@@ -189,7 +189,7 @@ void Rendering::Form_Resize()
                 SetScreenDimensions(SavedScreenRows, SavedVisibleCols);
                 const int margin = TwipsPerPixelX < 15 ? 25 : 20;
                 if (window_.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
-                    st.FontIndex = std::max(0, st.FontIndex - 1);
+                    st.SetFontIndex(std::max(0, st.FontIndex - 1));
                     SetFontValues();
                     SetScreenDimensions(24, m.MaxDisplayWidth);
                 }
@@ -198,8 +198,8 @@ void Rendering::Form_Resize()
         }
         if (rows < 24) {
             while (st.FontIndex > 0 && rows < 24) {
-                st.FontIndex -= 1;
-                st.SavedFontIndex = st.FontIndex;
+                st.SetFontIndex(st.FontIndex - 1);
+                st.KeepFontIndex();
                 SetFontValues();
                 GetTermDimensions(rows, cols);
             }

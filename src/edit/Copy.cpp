@@ -42,7 +42,7 @@ int Edit::RowCount(int sr, int er) const
 std::string Edit::SelectionText() const
 {
     const DisplayMemory& m = app_.mem;
-    const int sr = SelectStartRow, er = SelectEndRow, sc = SelectStartCol, ec = SelectEndCol;
+    const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return {};
     const int n = RowCount(sr, er);
     if (n <= 0) return {};
@@ -96,7 +96,7 @@ std::string Edit::FormSelectionText() const
 {
     DisplayMemory& m = app_.mem;
     FunctionKeys& fk = app_.fkeys;
-    const int sr = SelectStartRow, er = SelectEndRow, sc = SelectStartCol, ec = SelectEndCol;
+    const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return {};
     const int n = RowCount(sr, er);
     std::string out;
@@ -137,7 +137,7 @@ std::string Edit::FormSelectionText() const
 
 void Edit::ClipCopyTo()
 {
-    if (SelectStartRow < 0 || SelectEndRow < 0) return;
+    if (selectStartRow_ < 0 || selectEndRow_ < 0) return;
     port().SetBusy(true);
     port().SetClipboardText(SelectionText());
     port().SetBusy(false);
@@ -145,7 +145,7 @@ void Edit::ClipCopyTo()
 
 void Edit::FormCopy()
 {
-    if (SelectStartRow < 0 || SelectEndRow < 0) return;
+    if (selectStartRow_ < 0 || selectEndRow_ < 0) return;
     port().SetBusy(true);
     port().SetClipboardText(FormSelectionText());
     port().SetBusy(false);

@@ -44,7 +44,7 @@ void Edit::ClipCut()
 {
     DisplayMemory& m = app_.mem;
     Keyboard& kb = app_.keyboard;
-    const int sr = SelectStartRow, er = SelectEndRow, sc = SelectStartCol, ec = SelectEndCol;
+    const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
     CutInProgress = true;
     port().SetBusy(true);
@@ -161,7 +161,7 @@ void Edit::CutSelection_Click()
     ClipCut();
     PasteSelectionEnabled = true;
     InitSelect();
-    SelectActive = false;
+    selectActive_ = false;
     FullRepaint();
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mv {
@@ -22,6 +23,13 @@ class App;
 
 // What the edit operations need of the window. The recording twin below is
 // the headless default.
+// What the find dialog's OK hands back.
+struct FindAnswer {
+    std::string findText;
+    std::string replaceText;
+    int compareMode = 1;  // 1 any case, 0 matching case
+};
+
 class EditPort {
 public:
     virtual ~EditPort() = default;
@@ -29,9 +37,9 @@ public:
     virtual bool ClipboardHasText() = 0;
     virtual std::string ClipboardText() = 0;
     virtual void SetClipboardText(const std::string& text) = 0;
-    // The find dialog, shown modally; it sets the find fields on OK and
-    // DialogCancelled on Cancel (see Edit::FindDialog_OK / _Cancel).
-    virtual void ShowFindDialog(const std::string& findText) = 0;
+    // The find dialog, shown modally with the text to find prefilled: the
+    // texts and compare mode on OK, nothing on Cancel, Esc or the close box.
+    virtual std::optional<FindAnswer> ShowFindDialog(const std::string& findText) = 0;
     // The hourglass pointer while a copy or cut works.
     virtual void SetBusy(bool busy) = 0;
     // Menu enable states or the tab panel changed.
@@ -55,7 +63,7 @@ public:
     int lastFocus = -1;
     // The find dialog's scripted answer: called with the prefill; by default
     // the dialog is cancelled.
-    std::function<void(const std::string&)> findDialog;
+    std::function<std::optional<FindAnswer>(const std::string&)> findDialog;  // unset: cancelled
     std::string lastFindPrefill;
 
     bool ClipboardHasText() override { return clipboardHasText; }
@@ -65,7 +73,7 @@ public:
         clipboard = text;
         clipboardHasText = true;
     }
-    void ShowFindDialog(const std::string& findText) override;
+    std::optional<FindAnswer> ShowFindDialog(const std::string& findText) override;
     void SetBusy(bool busy) override { busyCalls += busy ? 1 : 0; }
     void SetPasteTimer(bool running) override { pasteTimer = running; }
     void Focus(int target) override { lastFocus = target; }
@@ -101,11 +109,14 @@ public:
     void SetPort(EditPort* port);  // null: back to the recording twin
 
     // ---- Selection state ------------------------------------------------------
-    bool SelectActive = false;
-    int SelectStartRow = -2;
-    int SelectStartCol = -2;
-    int SelectEndRow = -2;
-    int SelectEndCol = -2;
+    // The selection: active flag and its two ends (ring rows, columns; -2
+    // none). Other subsystems read it and change it through the operations
+    // below.
+    bool SelectActive() const { return selectActive_; }
+    int SelectStartRow() const { return selectStartRow_; }
+    int SelectStartCol() const { return selectStartCol_; }
+    int SelectEndRow() const { return selectEndRow_; }
+    int SelectEndCol() const { return selectEndCol_; }
     int SelectDirection = 0;      // 1 end after start, -1 before, 0 no end point yet
     int SelectBlockMode = 0;      // 1 rectangle, 0 stream
     bool SelectHighlight = false; // a one-cell selection at the cursor is not highlighted
@@ -113,7 +124,10 @@ public:
     bool SelectAutoScroll = false;  // the mouse was beyond the window edge during the drag
     float SelectMouseX = 0;         // last mouse position, pixels from the text origin
     float SelectMouseY = 0;
-    bool IgnoreNextClick = false;   // the next click in the terminal picture is ignored
+    // The next click in the terminal picture is ignored while set; the
+    // handlers that hand the focus back to the picture clear it.
+    bool IgnoreNextClick() const { return ignoreNextClick_; }
+    void ClearIgnoreNextClick() { ignoreNextClick_ = false; }
     bool CutInProgress = false;     // a cut is running its text through the receive poll
 
     // Mouse state of the main window.
@@ -129,6 +143,30 @@ public:
 
     // ---- Selection --------------------------------------------------------------
     void InitSelect();
+    // No selection: the ends cleared and the active flag down.
+    void EndSelection();
+    // The ends cleared with the active flag left up, so that the next
+    // Backspace of the same key stroke is swallowed.
+    void InitSelectSwallowingBackspace();
+    // The active flag down, the ends kept.
+    void ClearSelectActive();
+    // Display memory's and the keyboard's edits keep the selection on the
+    // rows they change:
+    // the row's text was cleared from column col on;
+    void RowClearedFrom(int row, int col);
+    // the selection's end column is at most col;
+    void LimitSelectionEndCol(int col);
+    // a row inside the selection was cleared away by a clear to the end of
+    // memory: the selection loses its last row;
+    void SelectionLosesLastRow();
+    // a character was deleted at column col of row (visibleCols: the
+    // window's width in columns);
+    void CharDeleted(int row, int col, int visibleCols);
+    // the row is about to be deleted; true when that ended a one-row
+    // selection (the screen then needs a full repaint);
+    bool RowDeleting(int row);
+    // a row is about to be inserted at row.
+    void RowInserting(int row);
     // The terminal picture's mouse events: button 1 left, 2 right, 4 middle;
     // shift bits 1 Shift, 2 Ctrl, 4 Alt; X, Y in pixels of the picture.
     void TerminalWindow_MouseDown(int Button, int Shift, float X, float Y);
@@ -181,9 +219,6 @@ public:
     void FindStringMenu_Click();
     void ReplaceString_Click();
     bool FindFirstString();  // true only when a search ran and found nothing
-    // The find dialog's outcomes (the port's dialog calls them).
-    void FindDialog_OK(const std::string& findText, const std::string& replaceText, int compareMode);
-    void FindDialog_Cancel();
 
     // ---- Tab stops and margins ----------------------------------------------------
     std::array<bool, 200> HostTabStops{};  // 0-based columns
@@ -243,6 +278,15 @@ private:
     void PasteFinish();
     std::string ShownRow(int row) const;
     int RowCount(int sr, int er) const;
+
+    friend struct EditTestAccess;  // test fixtures that build a selection directly
+
+    bool selectActive_ = false;
+    int selectStartRow_ = -2;
+    int selectStartCol_ = -2;
+    int selectEndRow_ = -2;
+    int selectEndCol_ = -2;
+    bool ignoreNextClick_ = false;
 
     App& app_;
     std::unique_ptr<RecordingEditPort> recording_;

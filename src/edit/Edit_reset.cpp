@@ -6,7 +6,7 @@ namespace mv {
 void Edit::ResetWorkingState()
 {
     CutInProgress = false;
-    SelectActive = false;
+    selectActive_ = false;
     SelectMouseDown = false;
     SelectAutoScroll = false;
     SelectBlockMode = 0;

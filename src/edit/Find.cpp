@@ -43,40 +43,33 @@ void Edit::DefineFind_Click()
 {
     Keyboard& kb = app_.keyboard;
     if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    app_.settings.DialogCancelled = false;
+    app_.settings.ClearDialogCancelled();
     std::string prefill;
-    if (SelectActive && SelectStartRow == SelectEndRow && SelectStartRow >= 0) {
-        prefill = app_.mem.TextBuf1()[static_cast<std::size_t>(SelectStartRow)];
+    if (selectActive_ && selectStartRow_ == selectEndRow_ && selectStartRow_ >= 0) {
+        prefill = app_.mem.TextBuf1()[static_cast<std::size_t>(selectStartRow_)];
         if (!prefill.empty()) {
-            if (SelectEndCol >= 0) prefill = prefill.substr(0, static_cast<std::size_t>(SelectEndCol) + 1);
-            if (SelectStartCol > 0)
-                prefill = static_cast<std::size_t>(SelectStartCol) < prefill.size() ? prefill.substr(static_cast<std::size_t>(SelectStartCol)) : std::string();
+            if (selectEndCol_ >= 0) prefill = prefill.substr(0, static_cast<std::size_t>(selectEndCol_) + 1);
+            if (selectStartCol_ > 0)
+                prefill = static_cast<std::size_t>(selectStartCol_) < prefill.size() ? prefill.substr(static_cast<std::size_t>(selectStartCol_)) : std::string();
         }
     }
-    // The dialog's OK or Cancel (or its close box) decides the flag.
-    app_.settings.DialogCancelled = true;
-    port().ShowFindDialog(prefill);
-    if (!app_.settings.DialogCancelled) {
-        SelectBlockMode = 0;
-        if (!FindWhatText.empty()) FindFirstString();
-    }
+    // Only the dialog's OK leaves the shared cancel flag clear.
+    app_.settings.MarkDialogCancelled();
+    const std::optional<FindAnswer> answer = port().ShowFindDialog(prefill);
+    if (!answer) return;
+    app_.settings.ClearDialogCancelled();
+    FindWhatText = answer->findText;
+    ReplaceWithText = answer->replaceText;
+    FindCompareMode = answer->compareMode;
+    SelectBlockMode = 0;
+    if (!FindWhatText.empty()) FindFirstString();
 }
-
-void Edit::FindDialog_OK(const std::string& findText, const std::string& replaceText, int compareMode)
-{
-    app_.settings.DialogCancelled = false;
-    FindWhatText = findText;
-    ReplaceWithText = replaceText;
-    FindCompareMode = compareMode;
-}
-
-void Edit::FindDialog_Cancel() { app_.settings.DialogCancelled = true; }
 
 void Edit::FindStringMenu_Click()
 {
     Keyboard& kb = app_.keyboard;
     if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    app_.settings.DialogCancelled = false;
+    app_.settings.ClearDialogCancelled();
     FindFirstString();
 }
 
@@ -125,10 +118,10 @@ bool Edit::FindFirstString()
         return true;
     }
     SelectDirection = 1;
-    SelectStartRow = SelectEndRow = row;
-    SelectStartCol = p - 1;
-    SelectEndCol = p + L - 2;
-    SelectActive = true;
+    selectStartRow_ = selectEndRow_ = row;
+    selectStartCol_ = p - 1;
+    selectEndCol_ = p + L - 2;
+    selectActive_ = true;
     EnableSelectionItems(true);
     CutInProgress = false;
 
@@ -144,7 +137,7 @@ bool Edit::FindFirstString()
         m.SetCurRow(dist(m.TopRow(), row));
     }
     m.SetNewCurRow();
-    m.SetCurCol(SelectStartCol);
+    m.SetCurCol(selectStartCol_);
     SelectHighlight = false;
     FullRepaint();
     return false;
@@ -154,12 +147,12 @@ void Edit::ReplaceString_Click()
 {
     Keyboard& kb = app_.keyboard;
     if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    if (!SelectActive || ReplaceWithText.empty()) return;
+    if (!selectActive_ || ReplaceWithText.empty()) return;
     const bool insertWas = app_.keyboard.InsertMode();
     ClipCut();
     app_.keyboard.SetInsertMode(true);
     InitSelect();
-    SelectActive = false;
+    selectActive_ = false;
     app_.mem.MarkAllRowsChanged();
     app_.mem.MarkScreenChanged();
     RunLocal(ReplaceWithText);

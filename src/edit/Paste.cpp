@@ -26,10 +26,10 @@ void Edit::PasteSelection_Click()
     }
     pasteInsertWas_ = app_.keyboard.InsertMode();
     app_.keyboard.SetInsertMode(true);
-    if (SelectActive) {
+    if (selectActive_) {
         ClipCut();
         InitSelect();
-        SelectActive = false;
+        selectActive_ = false;
     }
     std::string text = port().ClipboardText();
     const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();

@@ -15,10 +15,11 @@ bool Ordinary(int col) { return col != -1 && col != 1001; }
 
 } // namespace
 
-void RecordingEditPort::ShowFindDialog(const std::string& findText)
+std::optional<FindAnswer> RecordingEditPort::ShowFindDialog(const std::string& findText)
 {
     lastFindPrefill = findText;
-    if (findDialog) findDialog(findText);
+    if (findDialog) return findDialog(findText);
+    return std::nullopt;
 }
 
 Edit::Edit(App& app) : app_(app), recording_(std::make_unique<RecordingEditPort>()), port_(recording_.get()) {}
@@ -47,12 +48,102 @@ void Edit::FullRepaint()
 void Edit::InitSelect()
 {
     SelectDirection = 0;
-    SelectStartRow = -2;
-    SelectStartCol = -2;
-    SelectEndRow = -2;
-    SelectEndCol = -2;
+    selectStartRow_ = -2;
+    selectStartCol_ = -2;
+    selectEndRow_ = -2;
+    selectEndCol_ = -2;
     CutInProgress = false;
     EnableSelectionItems(false);
+}
+
+void Edit::EndSelection()
+{
+    InitSelect();
+    selectActive_ = false;
+}
+
+void Edit::InitSelectSwallowingBackspace()
+{
+    InitSelect();
+    selectActive_ = true;
+}
+
+void Edit::ClearSelectActive() { selectActive_ = false; }
+
+void Edit::RowClearedFrom(int row, int col)
+{
+    if (selectEndRow_ < 0 || selectEndRow_ != row) return;
+    if (selectStartRow_ == selectEndRow_ && col < selectStartCol_) {
+        InitSelect();
+    } else if (col <= 0) {
+        selectEndRow_ = app_.mem.PrevRow(selectEndRow_);
+        if (selectEndRow_ < selectStartRow_) InitSelect();
+        else selectEndCol_ = app_.mem.MaxDisplayWidth;
+    } else if (selectEndCol_ > col - 1) {
+        selectEndCol_ = col - 1;
+    }
+}
+
+void Edit::LimitSelectionEndCol(int col)
+{
+    if (selectEndCol_ > col) selectEndCol_ = col;
+}
+
+void Edit::SelectionLosesLastRow()
+{
+    selectEndRow_ = app_.mem.PrevRow(selectEndRow_);
+    if (selectEndRow_ == selectStartRow_) InitSelect();
+}
+
+void Edit::CharDeleted(int row, int col, int visibleCols)
+{
+    if (!selectActive_) return;
+    const bool oneRow = selectStartRow_ == selectEndRow_;
+    if (selectStartRow_ == row && selectStartCol_ > col) selectStartCol_ -= 1;
+    if (selectEndRow_ != row || selectEndCol_ < col) return;
+    bool ends = false;
+    if (selectEndCol_ == 0) {
+        if (oneRow) {
+            ends = true;
+        } else {
+            selectEndRow_ = selectEndRow_ - 1 < 0 ? app_.mem.MaxRow : selectEndRow_ - 1;
+            selectEndCol_ = 1001;
+        }
+    } else if (selectEndCol_ == 1001) {
+        selectEndCol_ = visibleCols - 2;
+        if (oneRow && selectStartCol_ > selectEndCol_) ends = true;
+    } else {
+        selectEndCol_ -= 1;
+        if (oneRow ? selectEndCol_ < selectStartCol_ : selectEndCol_ < col) ends = true;
+    }
+    if (ends) EndSelection();
+}
+
+bool Edit::RowDeleting(int row)
+{
+    if (!selectActive_) return false;
+    const int a = selectStartRow_, b = selectEndRow_;
+    if (a == row && b == row) {
+        EndSelection();
+        return true;
+    }
+    if ((a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b))) {
+        selectEndRow_ = b - 1 < 0 ? app_.mem.MaxRow : b - 1;
+        selectEndCol_ = 1001;
+    }
+    return false;
+}
+
+void Edit::RowInserting(int row)
+{
+    if (selectEndRow_ <= 0) return;
+    const int a = selectStartRow_, b = selectEndRow_;
+    const bool covers = (a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b));
+    if (!covers) return;
+    const DisplayMemory* mem = &app_.mem;
+    const bool all = mem->RowAfter(a, mem->MaxRow) == b;
+    selectEndRow_ = mem->NextRow(b);
+    if (all) selectStartRow_ = mem->NextRow(a);
 }
 
 bool Edit::RowBefore(int a, int b) const
@@ -97,9 +188,9 @@ void Edit::Click(int col, int line)
     m.SetCurRow(line);
     m.SetNewCurRow();
     SelectBlockMode = 0;
-    SelectStartRow = SelectStartCol = SelectEndRow = SelectEndCol = -2;
+    selectStartRow_ = selectStartCol_ = selectEndRow_ = selectEndCol_ = -2;
     SelectDirection = 0;
-    SelectActive = false;
+    selectActive_ = false;
     EnableSelectionItems(false);
 }
 
@@ -110,9 +201,9 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
     Rendering& r = app_.render;
     const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
     if (Button == 1) {
-        if (SelectActive) {
+        if (selectActive_) {
             InitSelect();
-            SelectActive = false;
+            selectActive_ = false;
             FullRepaint();
         }
         SelectBlockMode = 0;
@@ -123,35 +214,35 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
         SelectMouseDown = true;
         SelectAutoScroll = false;
         const int c = Nearest(static_cast<double>(px) / r.CellWidth - 0.6);
-        SelectStartCol = MemColumn(r, m, c, -1);
+        selectStartCol_ = MemColumn(r, m, c, -1);
         const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
-        SelectStartRow = m.RowOfLine(line);
-        SelectEndRow = SelectEndCol = -2;
+        selectStartRow_ = m.RowOfLine(line);
+        selectEndRow_ = selectEndCol_ = -2;
         SelectDirection = 0;
-        SelectActive = true;
-        if (PastLast(m, SelectStartRow)) {
+        selectActive_ = true;
+        if (PastLast(m, selectStartRow_)) {
             InitSelect();
-            SelectActive = false;
+            selectActive_ = false;
         }
         if (Shift == 2) SelectBlockMode = 1;
-        SelectHighlight = SelectActive;
+        SelectHighlight = selectActive_;
     } else if (Button == 2) {
         SelectBlockMode = 0;
         LastMouseButton = 2;
-        if (!SelectActive) {
+        if (!selectActive_) {
             PasteSelection_Click();
         } else {
             ClipCopyTo();
             InitSelect();
-            SelectActive = false;
+            selectActive_ = false;
             FullRepaint();
         }
     } else if (Button == 4) {
         SelectBlockMode = 0;
         LastMouseButton = 4;
-        if (SelectActive) {
+        if (selectActive_) {
             InitSelect();
-            SelectActive = false;
+            selectActive_ = false;
             FullRepaint();
         }
     }
@@ -164,7 +255,7 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
     const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
     if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
     lastMoveTime_ = now;
-    if (SelectActive) {
+    if (selectActive_) {
         const Rendering& r = app_.render;
         SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX));
         SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY));
@@ -221,17 +312,17 @@ void Edit::SelectMouseMove()
         if (PastLast(m, m.RowOfLine(m.CurRow()))) m.SetCurRow(LineOf(m, m.LastRow()));
     }
     m.SetNewCurRow();
-    if (SelectStartRow < 0) return;
+    if (selectStartRow_ < 0) return;
 
     int endCol = MemColumn(r, m, Nearest(X / cw) - 1, -1);
     int endRow = m.RowOfLine(m.CurRow());
     if (PastLast(m, endRow)) endRow = m.LastRow();
     int dir;
-    if (endRow == SelectStartRow) dir = SelectStartCol > endCol ? -1 : 1;
-    else dir = RowBefore(endRow, SelectStartRow) ? -1 : 1;
+    if (endRow == selectStartRow_) dir = selectStartCol_ > endCol ? -1 : 1;
+    else dir = RowBefore(endRow, selectStartRow_) ? -1 : 1;
     if (dir == -1 && Ordinary(endCol)) endCol += 1;
-    SelectEndRow = endRow;
-    SelectEndCol = endCol;
+    selectEndRow_ = endRow;
+    selectEndCol_ = endCol;
     SelectDirection = dir;
 }
 
@@ -260,13 +351,13 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
     SelectAutoScroll = false;
     SelectMouseDown = false;
 
-    if (!SelectActive || SelectStartRow < 0) {
+    if (!selectActive_ || selectStartRow_ < 0) {
         Click(clickCol, clickLine);
     } else {
         int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth - 0.6), 0);
         int er = m.RowOfLine(clickLine);
         if (PastLast(m, er)) er = m.LastRow();
-        int sr = SelectStartRow, sc = SelectStartCol;
+        int sr = selectStartRow_, sc = selectStartCol_;
         bool swapped = false;
         auto swapEnds = [&] {
             if (Ordinary(ec)) ec = clickCol;
@@ -292,7 +383,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
             return finish();
         }
         SelectDirection = 1;
-        SelectActive = true;
+        selectActive_ = true;
         EnableSelectionItems(true);
         PasteSelectionEnabled = port().ClipboardHasText();
         if (Ordinary(ec)) ec -= 1;
@@ -318,12 +409,12 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
             return finish();
         }
         if (!swapped && ec != -1 && ec < m.CurCol() - 1) ec = m.CurCol() - 1;
-        SelectStartRow = sr;
-        SelectStartCol = sc;
-        SelectEndRow = er;
-        SelectEndCol = ec;
+        selectStartRow_ = sr;
+        selectStartCol_ = sc;
+        selectEndRow_ = er;
+        selectEndCol_ = ec;
     }
-    SelectHighlight = SelectActive;
+    SelectHighlight = selectActive_;
     finish();
 }
 
@@ -333,14 +424,14 @@ void Edit::SelectAll_Click()
     const DisplayMemory& m = app_.mem;
     if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
         InitSelect();
-        SelectActive = false;
+        selectActive_ = false;
     } else {
-        SelectStartRow = m.FirstRow();
-        SelectStartCol = -1;
-        SelectEndRow = m.LastRow();
-        SelectEndCol = 1001;
+        selectStartRow_ = m.FirstRow();
+        selectStartCol_ = -1;
+        selectEndRow_ = m.LastRow();
+        selectEndCol_ = 1001;
         SelectDirection = 1;
-        SelectActive = true;
+        selectActive_ = true;
         EnableSelectionItems(true);
     }
     port().Focus(0);

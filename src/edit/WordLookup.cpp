@@ -89,24 +89,24 @@ void Edit::TerminalWindow_DblClick()
     std::string word;
     std::string text;
     auto clearSelection = [&] {
-        SelectStartRow = SelectStartCol = SelectEndRow = SelectEndCol = -2;
+        selectStartRow_ = selectStartCol_ = selectEndRow_ = selectEndCol_ = -2;
         SelectDirection = 0;
-        SelectActive = false;
+        selectActive_ = false;
     };
     if (past) {
         clearSelection();
     } else {
         text = m.TextBuf1()[static_cast<std::size_t>(row)];
-        SelectStartRow = SelectEndRow = row;
+        selectStartRow_ = selectEndRow_ = row;
         if (static_cast<int>(text.size()) > c && text[static_cast<std::size_t>(c)] != ' ') {
             const std::size_t lb = text.rfind(' ', static_cast<std::size_t>(c));
             const std::size_t rb = text.find(' ', static_cast<std::size_t>(c));
             const int first = lb == std::string::npos ? 0 : static_cast<int>(lb) + 1;
             const int last = rb == std::string::npos ? static_cast<int>(text.size()) - 1 : static_cast<int>(rb) - 1;
-            SelectStartCol = first;
-            SelectEndCol = last;
+            selectStartCol_ = first;
+            selectEndCol_ = last;
             m.SetCurCol(first);
-            SelectActive = true;
+            selectActive_ = true;
             SelectDirection = 1;
             word = text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
             FullRepaint();
@@ -171,8 +171,8 @@ void Edit::TerminalWindow_DblClick()
         if (s != std::string::npos && (at == std::string::npos || s < at)) at = s;
         if (at != std::string::npos) open(word.substr(at));
     }
-    if (opened) SelectActive = false;
-    else EnableSelectionItems(SelectActive);
+    if (opened) selectActive_ = false;
+    else EnableSelectionItems(selectActive_);
 }
 
 } // namespace mv

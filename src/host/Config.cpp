@@ -27,11 +27,8 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             fk.UpdateAutoLFKey();
             return true;
         case 'B':
-            if (n == 0 && (fk.XmitMode & 4))
-                fk.XmitMode = std::max(fk.XmitMode - 4, 0);
-            else if (n == 1 && !(fk.XmitMode & 4))
-                fk.XmitMode += 4;
-            fk.UpdateBlockModeKey();
+            if (n == 0 || n == 1) fk.SetBlockMode(n == 1);
+            else fk.UpdateBlockModeKey();
             return true;
         case 'C':
             if (n == 0 || n == 1)
@@ -59,11 +56,8 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             comm.connection.EchoMode = n != 0;
             return true;
         case 'M':
-            if (n == 0 && (fk.XmitMode & 2))
-                fk.XmitMode = std::max(fk.XmitMode - 2, 0);
-            else if (n == 1 && !(fk.XmitMode & 2))
-                fk.XmitMode += 2;
-            fk.UpdateModifyAllKey();
+            if (n == 0 || n == 1) fk.SetModifyAll(n == 1);
+            else fk.UpdateModifyAllKey();
             return true;
         case 'P':
             // The Caps Lock key: the program's own caps-lock mode; the

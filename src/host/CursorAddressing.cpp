@@ -43,8 +43,8 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
         case 'y': case 'Y': {
             const bool isRow = ch == 'r' || ch == 'R';
             if (fk.UserKeysMenu) {
-                int row = sign < 0 ? fk.UserKeysMenuRow - n : sign > 0 ? fk.UserKeysMenuRow + n : n;
-                fk.UserKeysMenuRow = std::clamp(row, 0, 23);
+                const int row = fk.UserKeysMenuRow();
+                fk.MoveUserKeysMenuRow(sign < 0 ? row - n : sign > 0 ? row + n : n);
                 targetCol = targetRow = targetLine = -1;
                 break;
             }

@@ -19,7 +19,7 @@ namespace {
 void LowerFont(App& app)
 {
     if (app.settings.FontIndex > 0) {
-        --app.settings.FontIndex;
+        app.settings.SetFontIndex(app.settings.FontIndex - 1);
         app.render.SetFontValues();
     }
 }
@@ -27,7 +27,7 @@ void LowerFont(App& app)
 void RestoreUserFont(App& app)
 {
     if (app.settings.FontIndex != app.settings.SavedFontIndex) {
-        app.settings.FontIndex = app.settings.SavedFontIndex;
+        app.settings.RestoreFontIndex();
         app.render.SetFontValues();
     }
 }

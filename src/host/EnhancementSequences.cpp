@@ -70,21 +70,17 @@ EscResult HostStream::EscScreenMode(const EscSequence& seq)
         case 'q':
         case 'Q':
             if (none) {
-                st.CursorShape = st.SavedCursorShape;
+                st.ShowCursorShape();
                 app_.render.ResetBlinkPhase();
                 app_.mem.MarkScreenChanged();
                 app_.render.RequestRepaint();
             } else {
-                st.CursorShape = n == 1 ? 2 : 1;
-                st.SavedCursorShape = st.CursorShape;
+                st.SetCursorShape(n == 1 ? 2 : 1);
             }
             break;
         case 'r':
         case 'R':
-            if (none) {
-                if (st.CursorShape != 0) st.SavedCursorShape = st.CursorShape;
-                st.CursorShape = 0;
-            }
+            if (none) st.HideCursorShape();
             break;
         default: break;
         }

@@ -60,11 +60,11 @@ void HostStream::ExecEscChar(unsigned char c)
 
     switch (c) {
     case 'A':
-        if (menu) { if (--fk.UserKeysMenuRow < 0) fk.UserKeysMenuRow = 23; }
+        if (menu) fk.UserKeysMenuRowUp();
         else kb.ExecUpArrow(0, true);
         break;
     case 'B':
-        if (menu) { if (++fk.UserKeysMenuRow > 23) fk.UserKeysMenuRow = 0; }
+        if (menu) fk.UserKeysMenuRowDown();
         else kb.ExecDownArrow(0, true);
         break;
     case 'C': if (!menu) kb.ExecRightArrow(0, true); break;
@@ -75,13 +75,13 @@ void HostStream::ExecEscChar(unsigned char c)
         app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
         break;
     case 'F':
-        if (menu) fk.UserKeysMenuRow = 16;
+        if (menu) fk.MoveUserKeysMenuRow(16);
         else kb.ExecEndKey(0);
         break;
     case 'G': m.SetCurCol(m.LeftMargin); break;
     case 'H':
     case 'h':
-        if (menu) fk.UserKeysMenuRow = 0;
+        if (menu) fk.MoveUserKeysMenuRow(0);
         else kb.ExecHomeKey(0);
         break;
     case 'I': if (!menu) kb.ExecTabKey(0); break;
@@ -103,10 +103,10 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'T': if (!menu) kb.ExecUpArrow(4, true); break;
     case 'U': if (!menu) kb.ExecPageDown(0); break;
     case 'V': if (!menu) kb.ExecPageUp(0); break;
-    case 'W': fk.FormatMode = true; fk.FormUpdateStatus(); break;
-    case 'X': fk.FormatMode = false; fk.FormUpdateStatus(); break;
-    case 'Y': fk.DisplayFunctions = true; fk.UpdateDisplayFuncKey(); break;
-    case 'Z': fk.DisplayFunctions = false; fk.UpdateDisplayFuncKey(); break;
+    case 'W': fk.SetFormatMode(true); break;
+    case 'X': fk.SetFormatMode(false); break;
+    case 'Y': fk.SetDisplayFunctions(true); break;
+    case 'Z': fk.SetDisplayFunctions(false); break;
     case '[':
     case ']':
     case '{':
@@ -143,10 +143,10 @@ void HostStream::ExecEscChar(unsigned char c)
         break;
     case 'd': SendBlockRead(); break;
     case 'g': app_.shell.ResetSoft_Click(); break;
-    case 'j': fk.UserKeysMenu = true; break;
+    case 'j': fk.SetUserKeysMenu(true); break;
     case 'k':
         app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
-        fk.UserKeysMenu = false;
+        fk.SetUserKeysMenu(false);
         break;
     case 'l': m.MemLock("on"); break;
     case 'm': if (m.MemoryLock) m.MemLock("off"); break;

@@ -226,7 +226,7 @@ items:
                 app_.mem.OverwriteText(std::string_view(base, p))) {
                 ConsumeFront(p);
                 ChunkEndedInEsc = false;
-                app_.fkeys.UserKeyAwaitingHost = false;
+                app_.fkeys.HostAnswered();
                 goto quietItemDone;
             }
             while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
@@ -258,7 +258,7 @@ items:
         }
         if (!app_.mem.TextChunk.empty()) {
             app_.mem.UpdateTextBuf();
-            app_.fkeys.UserKeyAwaitingHost = false;
+            app_.fkeys.HostAnswered();
         }
     }
 

@@ -97,7 +97,7 @@ void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
         app_.keyboard.SetKeyboardLocked(false);
     // A function key that waited for the host runs now.
     if (runHeldKey) {
-        fk.UserKeyAwaitingHost = false;
+        fk.HostAnswered();
         if (fk.PendingFuncKey != -1) {
             const int key = fk.PendingFuncKey;
             fk.PendingFuncKey = -1;

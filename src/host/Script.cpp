@@ -242,8 +242,7 @@ bool HostDialogue::ExecScriptCommand()
     }
     if (command == "HEAD") {
         trace("Script HEAD:", argument);
-        shell.TerminalCaption = argument + "  | Morvex";
-        shell.Window().CaptionChanged();
+        shell.SetTerminalCaption(argument + "  | Morvex");
         return true;
     }
     if (command == "LOCL") {

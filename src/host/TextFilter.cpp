@@ -24,7 +24,7 @@ void HostStream::HostReadyStep()
 {
     FunctionKeys& fk = app_.fkeys;
     Replies.MarkHostReady();
-    fk.UserKeyAwaitingHost = false;
+    fk.HostAnswered();
     if (fk.PendingFuncKey != -1) {
         const int key = fk.PendingFuncKey;
         fk.PendingFuncKey = -1;
@@ -92,8 +92,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
                     if (c == 'Z') {
                         // ESC ... Z ends display-functions mode; the rest of
                         // the chunk is interpreted under the normal rules.
-                        app_.fkeys.DisplayFunctions = false;
-                        app_.fkeys.UpdateDisplayFuncKey();
+                        app_.fkeys.SetDisplayFunctions(false);
                         PutBack(chunk.substr(k + 1));
                         chunk.resize(k + 1);
                         InEscSequence = false;

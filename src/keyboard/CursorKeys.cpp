@@ -410,8 +410,7 @@ void Keyboard::ExecHomeKey(int Shift)
             m.InitDisplayBuf();
             m.MarkBackgroundChanged();
         }
-        app_.edit.InitSelect();
-        app_.edit.SelectActive = false;
+        app_.edit.EndSelection();
         finalView();
         yield = true;
         break;

@@ -87,31 +87,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         m.DelEnhCharInRow(row);
 
         // Selection upkeep on the row of the deletion.
-        if (ed.SelectActive) {
-            const bool oneRow = ed.SelectStartRow == ed.SelectEndRow;
-            if (ed.SelectStartRow == row && ed.SelectStartCol > c) ed.SelectStartCol -= 1;
-            if (ed.SelectEndRow == row && ed.SelectEndCol >= c) {
-                bool ends = false;
-                if (ed.SelectEndCol == 0) {
-                    if (oneRow) {
-                        ends = true;
-                    } else {
-                        ed.SelectEndRow = ed.SelectEndRow - 1 < 0 ? m.MaxRow : ed.SelectEndRow - 1;
-                        ed.SelectEndCol = 1001;
-                    }
-                } else if (ed.SelectEndCol == 1001) {
-                    ed.SelectEndCol = r.VisibleCols - 2;
-                    if (oneRow && ed.SelectStartCol > ed.SelectEndCol) ends = true;
-                } else {
-                    ed.SelectEndCol -= 1;
-                    if (oneRow ? ed.SelectEndCol < ed.SelectStartCol : ed.SelectEndCol < c) ends = true;
-                }
-                if (ends) {
-                    ed.InitSelect();
-                    ed.SelectActive = false;
-                }
-            }
-        }
+        ed.CharDeleted(row, c, r.VisibleCols);
         if (!ed.CutInProgress) Yield();
         return;
     }
@@ -121,17 +97,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         r.SetLeftCol(0);
         if (!m.ResolveExistingCurRow()) return;
         const int row = m.CurMemRow();
-        if (ed.SelectActive) {
-            const int a = ed.SelectStartRow, b = ed.SelectEndRow;
-            if (a == row && b == row) {
-                ed.InitSelect();
-                ed.SelectActive = false;
-                FullRepaintMark();
-            } else if ((a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b))) {
-                ed.SelectEndRow = b - 1 < 0 ? m.MaxRow : b - 1;
-                ed.SelectEndCol = 1001;
-            }
-        }
+        if (ed.RowDeleting(row)) FullRepaintMark();
         if (!m.DeleteRow(row)) return;
         FullRepaintMark();
         if (!ed.CutInProgress) Yield();
@@ -157,15 +123,7 @@ void Keyboard::ExecInsertKey(int Shift)
     const int row = m.CurMemRow();
 
     // Selection upkeep: a selection over the row grows by one row.
-    if (ed.SelectEndRow > 0) {
-        const int a = ed.SelectStartRow, b = ed.SelectEndRow;
-        const bool covers = (a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b));
-        if (covers) {
-            const bool all = m.RowAfter(a, m.MaxRow) == b;
-            ed.SelectEndRow = m.NextRow(b);
-            if (all) ed.SelectStartRow = m.NextRow(a);
-        }
-    }
+    ed.RowInserting(row);
 
     // Room for the row.
     m.InsertRowAt(row);
@@ -175,15 +133,8 @@ void Keyboard::ExecInsertKey(int Shift)
 
 void Keyboard::SetInsertStatus()
 {
-    Settings& st = app_.settings;
     insertMode_ = !insertMode_;
-    if (st.CursorShape == 1) {
-        st.CursorShape = st.SavedCursorShape = 2;
-    } else if (st.CursorShape == 2) {
-        st.CursorShape = st.SavedCursorShape = 1;
-    } else if (st.CursorShape == 0) {
-        st.SavedCursorShape = st.SavedCursorShape == 1 ? 2 : 1;
-    }
+    app_.settings.SwapCursorShape();
 }
 
 } // namespace mv

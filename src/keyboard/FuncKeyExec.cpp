@@ -231,7 +231,7 @@ void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
         return;
     }
     a.render.FocusTerminal();
-    a.edit.IgnoreNextClick = false;
+    a.edit.ClearIgnoreNextClick();
 }
 
 void FunctionKeys::ExecFuncKeyMenu(int Index)

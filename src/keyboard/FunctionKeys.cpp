@@ -67,9 +67,9 @@ std::string FunctionKeys::UserKeyReport(int k) const
 
 std::string FunctionKeys::BuildUserKeyLine()
 {
-    const int k = UserKeysMenuRow / 2;
+    const int k = userKeysMenuRow_ / 2;
     if (k >= 0 && k <= 7) {
-        UserKeysMenuRow = (k + 1) * 2;
+        userKeysMenuRow_ = (k + 1) * 2;
         return UserKeyReport(k) + ctl::CR;
     }
     return BlockTerminator + ctl::CR;
@@ -97,9 +97,8 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
-    if (app_.edit.SelectActive) {
-        app_.edit.InitSelect();
-        app_.edit.SelectActive = false;
+    if (app_.edit.SelectActive()) {
+        app_.edit.EndSelection();
         app_.mem.MarkScreenChanged();
         app_.mem.MarkAllRowsChanged();
     }
@@ -112,9 +111,10 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         for (char c : FuncKeyCmd) {
             std::string one(1, c);
             if (comm.RemoteMode) {
-                comm.ConvertOnTransmit = false;
-                comm.xmitchar(one, true);
-                comm.ConvertOnTransmit = true;
+                {
+                    const Comm::Unconverted raw(comm);
+                    comm.xmitchar(one, true);
+                }
                 if (comm.LocalEchoRule()) {
                     host.input.AppendLocal(one);
                     if (c == ctl::CR && comm.AutoLF)
@@ -152,9 +152,10 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         if (gate.BlockDataType() == 0) {
             if (XmitCursorAddress)
                 gate.PrependReply(BuildAbsAddr());
-            comm.ConvertOnTransmit = false;
-            gate.SendNow(true);
-            comm.ConvertOnTransmit = true;
+            {
+                const Comm::Unconverted raw(comm);
+                gate.SendNow(true);
+            }
             if (comm.LocalEchoRule()) {
                 host.input.AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
                 host.PollingCommBuffer();
@@ -164,9 +165,8 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (XmitCursorAddress)
                 gate.PrependReply(BuildAbsAddr());
             if (gate.DC1Received()) {
-                comm.ConvertOnTransmit = false;
+                const Comm::Unconverted raw(comm);
                 gate.AskHostWhenReady();  // DC2 now; the key's text at the DC1
-                comm.ConvertOnTransmit = true;
             }
         }
     } else {

@@ -8,6 +8,7 @@
 // format-mode fields (FormatFields.cpp).
 
 #include "host/EscSequence.h"
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -57,6 +58,12 @@ public:
     bool DisplayFunctions = false;    // display-functions mode
     std::string BlockTerminator = std::string(1, '\x1e');  // RS
     std::string FieldSeparator = std::string(1, '\x1e');   // RS
+    // The host's mode sequences switch the modes through these (each shows
+    // the change on its mode key or the status line).
+    void SetBlockMode(bool on);
+    void SetModifyAll(bool on);
+    void SetFormatMode(bool on);
+    void SetDisplayFunctions(bool on);
 
     // ---- User keys and captions -------------------------------------------
     // The user-key strings and attributes and the caption tables are the
@@ -75,6 +82,10 @@ public:
     int PendingFuncKey = -1;     // a function key waiting for the host's DC1/DC2, -1 none
     bool UserKeyWaiting = false; // a Transmit user key waits for the host
     bool& UserKeyAwaitingHost = UserKeyWaiting;
+    // The host answered (its DC1 or text arrived): a Transmit user key waits no more.
+    void HostAnswered() { UserKeyWaiting = false; }
+    // The host's user-keys menu shown or taken away.
+    void SetUserKeysMenu(bool shown) { UserKeysMenu = shown; }
     std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
     std::string& PendingEchoText = UserKeyEchoText;
     bool UserKeyRunning = false; // a Normal or Local user key is being executed
@@ -116,7 +127,12 @@ public:
     // The user-key definition command (ESC &j S/R disable and enable it).
     void SetDefnFuncKeysEnabled(bool enabled);
     bool UserKeysMenu = false;   // the host's user-keys menu is shown
-    int UserKeysMenuRow = 0;     // its selected row, 0..23
+    // The menu's selected row, 0..23: the host's cursor moves it, the user
+    // key reports step it on.
+    int UserKeysMenuRow() const { return userKeysMenuRow_; }
+    void MoveUserKeysMenuRow(int row) { userKeysMenuRow_ = std::clamp(row, 0, 23); }
+    void UserKeysMenuRowUp() { userKeysMenuRow_ = userKeysMenuRow_ <= 0 ? 23 : userKeysMenuRow_ - 1; }
+    void UserKeysMenuRowDown() { userKeysMenuRow_ = userKeysMenuRow_ >= 23 ? 0 : userKeysMenuRow_ + 1; }
 
     // ---- The handshake decision -------------------------------------------
     // RequestType: the reply kind (written back with the result); datatype:
@@ -220,6 +236,7 @@ public:
     std::vector<std::string> PendingCalls;
 
 private:
+    int userKeysMenuRow_ = 0;
     App& app_;
 };
 

@@ -19,7 +19,7 @@ void FunctionKeys::ResetWorkingState()
     StrapG = false;
     StrapH = false;
     UserKeysMenu = false;
-    UserKeysMenuRow = 0;
+    userKeysMenuRow_ = 0;
     PendingFuncKey = -1;
     CurFuncPath = 0;
     FuncKeysVisible = true;

@@ -114,9 +114,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     };
     auto B = [&] { return CursorKeyBusy; };
     auto clearSelection = [&] {
-        if (!ed.SelectActive) return;
-        ed.InitSelect();
-        ed.SelectActive = false;
+        if (!ed.SelectActive()) return;
+        ed.EndSelection();
         m.MarkAllRowsChanged();
     };
     auto repaint = [&] {
@@ -228,11 +227,10 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         return;
     case vk::Backspace:
         if (L() || X() || P() || U() || R()) return;
-        if (ed.SelectActive) {
+        if (ed.SelectActive()) {
             C();
             ed.ClipCut();
-            ed.InitSelect();
-            ed.SelectActive = true;  // the character step swallows the Backspace
+            ed.InitSelectSwallowingBackspace();
         }
         return;
     case vk::Insert:
@@ -252,11 +250,10 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (U() || R() || B()) return;
         if (StrapA) {
             XmitFunction(Esc(Shift != 0 ? 'M' : 'P'));
-        } else if (ed.SelectActive) {
+        } else if (ed.SelectActive()) {
             CursorKeyBusy = true;
             ed.ClipCut();
-            ed.InitSelect();
-            ed.SelectActive = false;
+            ed.EndSelection();
             repaint();
             CursorKeyBusy = false;
         } else {
@@ -354,9 +351,9 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         SwallowNextKeyPress = false;
         KeyAscii = 0;
     }
-    if (KeyAscii == 8 && ed.SelectActive) {
+    if (KeyAscii == 8 && ed.SelectActive()) {
         KeyAscii = 0;
-        ed.SelectActive = false;
+        ed.ClearSelectActive();
     }
     if (KeyAscii == 13) {
         if (EnterKeyBusy) {
@@ -435,7 +432,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
-    app_.comm.ConvertOnTransmit = true;
+    app_.comm.ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();
         LastKeyAscii = KeyAscii;
@@ -461,13 +458,12 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     rd.ResetBlinkPhase();
 
     auto body = [&] {
-        if (ed.SelectActive) {
+        if (ed.SelectActive()) {
             if (KeyAscii >= 32 && KeyAscii <= 126) {
                 ed.ClipCut();
                 if (!InsertMode()) SetInsertStatus();
             }
-            ed.InitSelect();
-            ed.SelectActive = false;
+            ed.EndSelection();
             app_.mem.MarkAllRowsChanged();
         }
         if (out.RecordModeState == 1 && KeyAscii == 13) {

@@ -14,3 +14,33 @@ void FunctionKeys::UpdateDisplayFuncKey()
 }
 
 } // namespace mv
+
+namespace mv {
+
+void FunctionKeys::SetBlockMode(bool on)
+{
+    if (!on && (XmitMode & 4)) XmitMode = std::max(XmitMode - 4, 0);
+    else if (on && !(XmitMode & 4)) XmitMode += 4;
+    UpdateBlockModeKey();
+}
+
+void FunctionKeys::SetModifyAll(bool on)
+{
+    if (!on && (XmitMode & 2)) XmitMode = std::max(XmitMode - 2, 0);
+    else if (on && !(XmitMode & 2)) XmitMode += 2;
+    UpdateModifyAllKey();
+}
+
+void FunctionKeys::SetFormatMode(bool on)
+{
+    FormatMode = on;
+    FormUpdateStatus();
+}
+
+void FunctionKeys::SetDisplayFunctions(bool on)
+{
+    DisplayFunctions = on;
+    UpdateDisplayFuncKey();
+}
+
+} // namespace mv

@@ -22,7 +22,7 @@ void Keyboard::StopStartButton_Click()
         DisplayRunning = true;
     }
     FocusTerminalWindow();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
 }
 
 void Keyboard::SubsysBreak_Click()

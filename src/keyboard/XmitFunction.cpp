@@ -81,9 +81,8 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
 void Keyboard::XmitFunction(const std::string& OrigBuffer)
 {
     Edit& ed = app_.edit;
-    if (ed.SelectActive) {
-        ed.InitSelect();
-        ed.SelectActive = false;
+    if (ed.SelectActive()) {
+        ed.EndSelection();
         app_.mem.MarkAllRowsChanged();
     }
     if (OrigBuffer.empty()) return;

@@ -73,7 +73,7 @@ public:
     std::string PrintFileName;        // file the Print command prints, "" none
     bool PrintMemoryFlag = true;      // the Print command prints display memory
     // (PrintFontHeight, the printer font size, is held by app.settings, and
-    // the shared cancel flag DialogCancelled too.)
+    // the shared cancel flag DialogCancelled() too.)
     bool PrintHeaderFlag = false;
     int PrintCopies = 0;              // 0 until the print dialog's OK or the host sets it
     int PrintRange = 1;               // 1 all of display memory, 2 the window's rows, 3 the selection

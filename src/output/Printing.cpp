@@ -298,7 +298,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         header = false;
         copies = 1;
         PrintRange = 1;
-        st.DialogCancelled = false;
+        st.ClearDialogCancelled();
     }
     const Stamp stamp = Now();
 
@@ -310,7 +310,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         last = m.TopRow() + app_.render.ScreenRows - 1;
         if (last > m.MaxRow) last -= m.MaxRow + 1;
         break;
-    case 3: first = app_.edit.SelectStartRow; last = app_.edit.SelectEndRow; break;
+    case 3: first = app_.edit.SelectStartRow(); last = app_.edit.SelectEndRow(); break;
     default: copies = 0; break;
     }
 
@@ -326,8 +326,8 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
             text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
         if (PrintRange == 3) {
             const Edit& e = app_.edit;
-            text = CutSelection(text, e.SelectBlockMode == 1, row == first, row == last, e.SelectStartCol,
-                                e.SelectEndCol);
+            text = CutSelection(text, e.SelectBlockMode == 1, row == first, row == last, e.SelectStartCol(),
+                                e.SelectEndCol());
         }
         return text;
     };
@@ -335,7 +335,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
     enum { Done, Cancelled, Failed } result = Done;
     for (; copies > 0 && result == Done; --copies) {
         app_.platform.ProcessEvents();
-        if (st.DialogCancelled) { result = Cancelled; break; }
+        if (st.DialogCancelled()) { result = Cancelled; break; }
         const int fh = JobFontHeight(app_);
         printer->SetFont(kBodyFace, fh, false);
         const Layout lay = PageLayout(*printer, fh, header);
@@ -348,7 +348,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
                 app_.platform.ProcessEvents();
-                if (st.DialogCancelled) { result = Cancelled; break; }
+                if (st.DialogCancelled()) { result = Cancelled; break; }
                 if (!validRow(row)) { result = Failed; break; }
                 PrintLineTwoFonts(*printer, rowText(row), line * lay.lineHeight, fh);
                 if (printer->Failed()) { result = Failed; break; }
@@ -379,7 +379,7 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
     PrintRequests.push_back("file " + FileName);
     const std::string path = PrintJobRunning ? HoldForQueue(FileName, false) : FileName;
     RunPrintJob([this, path] {
-        app_.settings.DialogCancelled = false;
+        app_.settings.ClearDialogCancelled();
         PrintFileNow(path);
         Windows().FocusTerminal();
     });
@@ -415,7 +415,7 @@ void Output::PrintFileNow(const std::string& FileName)
     int readError = 0;
     do {
         app_.platform.ProcessEvents();
-        if (st.DialogCancelled) { result = Cancelled; break; }
+        if (st.DialogCancelled()) { result = Cancelled; break; }
         if (int err = file.Open(FileName); err != 0) { result = ReadFailed; readError = err; break; }
         int page = 0;
         const int fh = JobFontHeight(app_);
@@ -428,7 +428,7 @@ void Output::PrintFileNow(const std::string& FileName)
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
                 app_.platform.ProcessEvents();
-                if (st.DialogCancelled) { result = Cancelled; break; }
+                if (st.DialogCancelled()) { result = Cancelled; break; }
                 std::string text;
                 const int err = file.Next(text);
                 if (err == 62) { atEnd = true; break; }
@@ -463,7 +463,7 @@ void Output::PrintRecordModeFile(const std::string& FileName, int FileNumber)
 Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
 {
     Settings& st = app_.settings;
-    st.DialogCancelled = false;
+    st.ClearDialogCancelled();
     int copies = PrintCopies <= 0 ? 1 : PrintCopies;
     std::unique_ptr<PrintSurface> printer;
     LineReader file;
@@ -496,7 +496,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
         };
         while (!file.AtEnd() && result == Done) {
             app_.platform.ProcessEvents();
-            if (st.DialogCancelled) { result = Cancelled; break; }
+            if (st.DialogCancelled()) { result = Cancelled; break; }
             std::string text;
             file.Next(text);
             if (text.find('\f') == std::string::npos) {
@@ -565,7 +565,7 @@ void Output::PrintOK_Click(const std::string& copiesText, const std::string& fon
     app_.settings.PrintFontHeight = std::max(4, font);
     PrintRange = range;
     PrintHeaderFlag = header;
-    app_.settings.DialogCancelled = false;
+    app_.settings.ClearDialogCancelled();
     PrintTerminalMemory(true);
 }
 

@@ -89,8 +89,10 @@ void Output::TurnOffRecordMode()
 
 bool Output::ShowFileList()
 {
-    app_.settings.DialogCancelled = !Windows().ShowFileList(fileList);
-    return !app_.settings.DialogCancelled;
+    const bool chosen = Windows().ShowFileList(fileList);
+    if (chosen) app_.settings.ClearDialogCancelled();
+    else app_.settings.MarkDialogCancelled();
+    return chosen;
 }
 
 void Output::SaveRecordFile()

@@ -182,7 +182,7 @@ void Settings::SetDefaults()
     FunctionKeyLayout = 0;
     Language = "English";
     HostCharacterSet = "Roman8";
-    DialogCancelled = false;
+    dialogCancelled_ = false;
     FontIndex = 1;
     ColorIndex = 9;
     InverseVideo = 0;

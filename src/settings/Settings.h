@@ -57,15 +57,49 @@ public:
     int FunctionKeyLayout = 0;     // 0 Standard, 1 Natural, 2 Natural Elite
     std::string Language = "English";
     std::string HostCharacterSet = "Roman8";  // exactly "Roman8" converts
-    bool DialogCancelled = false;  // the shared cancel flag of the modal dialogs
+
+    // The shared cancel flag of the modal dialogs. Each dialog returns its
+    // result to its opener; the flag stays because a running print job polls
+    // it between lines: a dialog's Cancel (the print status panel's too)
+    // stops the job. Openers and print jobs clear it as they start.
+    bool DialogCancelled() const { return dialogCancelled_; }
+    void ClearDialogCancelled() { dialogCancelled_ = false; }
+    void MarkDialogCancelled() { dialogCancelled_ = true; }
 
     // ---- Settings held here until their owning subsystem keeps them -------
     int FontIndex = 1;             // terminal font size 0 to 3 (rendering)
     int SavedFontIndex = 1;        // font size before a narrow screen lowered it (rendering)
+    // Written here (defaults, the file, the configuration snapshot); the
+    // renderer and the host's font commands change them through these:
+    void SetFontIndex(int fi) { FontIndex = fi; }        // the size in use
+    void KeepFontIndex() { SavedFontIndex = FontIndex; } // the size in use is the one to keep
+    void LowerFontIndex(int fi)                          // a narrow screen lowers it, the old one kept
+    {
+        SavedFontIndex = FontIndex;
+        FontIndex = fi;
+    }
+    void RestoreFontIndex() { FontIndex = SavedFontIndex; }
     int ColorIndex = 9;            // colour scheme 0 to 12 (rendering)
     int InverseVideo = 0;          // -1 whole-screen inverse video, 0 normal (rendering)
     int CursorShape = 1;           // drawn shape: 0 none, 1 underline, 2 block (rendering)
     int SavedCursorShape = 1;      // shape when shown again (rendering)
+    // The host's cursor commands and insert mode change the shapes through
+    // these: the kept shape shown again; a shape set and kept; the cursor
+    // hidden (its shape kept); underline and block swapped as insert mode
+    // switches.
+    void ShowCursorShape() { CursorShape = SavedCursorShape; }
+    void SetCursorShape(int shape) { CursorShape = SavedCursorShape = shape; }
+    void HideCursorShape()
+    {
+        if (CursorShape != 0) SavedCursorShape = CursorShape;
+        CursorShape = 0;
+    }
+    void SwapCursorShape()
+    {
+        if (CursorShape == 1) CursorShape = SavedCursorShape = 2;
+        else if (CursorShape == 2) CursorShape = SavedCursorShape = 1;
+        else if (CursorShape == 0) SavedCursorShape = SavedCursorShape == 1 ? 2 : 1;
+    }
     int PrintFontHeight = 10;      // printer font size in points (printing)
     double LeftPosition = -999;    // window position in twips, -999 = none stored (main window)
     double TopPosition = -999;
@@ -163,6 +197,7 @@ public:
 
 private:
     App& app_;
+    bool dialogCancelled_ = false;
 
     struct TermConfigSnapshot {
         int CurFuncPath = 0;

@@ -186,7 +186,7 @@ void Settings::OpenChosenFile(const std::string& chosenPath)
 void Settings::SaveFileAs_Click(const std::optional<std::string>& chosenPath)
 {
     EndExtendedCharacterEntry();
-    DialogCancelled = !chosenPath.has_value();
+    dialogCancelled_ = !chosenPath.has_value();
     if (chosenPath) SaveAsChosenFile(*chosenPath);
     FocusTerminalWindow();
 }

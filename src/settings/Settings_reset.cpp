@@ -5,7 +5,7 @@ namespace mv {
 
 void Settings::ResetWorkingState()
 {
-    DialogCancelled = false;
+    dialogCancelled_ = false;
     CapsLockMode = false;
     ControlCodeFlag = false;
     TermConfigSaved = false;

@@ -73,7 +73,7 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
         r.DisplayWidthChanged = true;
     }
     r.DialogCancelled = false;
-    s.DialogCancelled = false;
+    s.ClearDialogCancelled();
     return r;
 }
 

@@ -108,7 +108,7 @@ void Shell::Form_Activate()
     step([&] {
         a.render.View().BringToFront();
     });
-    a.edit.IgnoreNextClick = false;
+    a.edit.ClearIgnoreNextClick();
 }
 
 std::string Shell::XdgDataHome()

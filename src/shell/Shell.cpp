@@ -108,7 +108,7 @@ void Shell::AboutMorvex_Click()
     if (app_.keyboard.ExtendCharState > 0)
         app_.keyboard.TurnOffExtendCharMode();
     Window().ShowAbout();
-    app_.edit.IgnoreNextClick = false;
+    app_.edit.ClearIgnoreNextClick();
     app_.mem.MarkAllRowsChanged();
     app_.mem.MarkScreenChanged();
     app_.render.RequestRepaint();

@@ -268,8 +268,14 @@ public:
     // it cannot be expressed there, e.g. it holds a line break).
     static std::string DesktopExecArgument(const std::string& path);
 
-    // The main window's caption (the script's HEAD sets it).
+    // The main window's caption (the script's HEAD and the connections set
+    // it through SetTerminalCaption, which shows it).
     std::string TerminalCaption = "Morvex";
+    void SetTerminalCaption(std::string caption)
+    {
+        TerminalCaption = std::move(caption);
+        Window().CaptionChanged();
+    }
     // The fixed message of a number ("" and false when the table has none).
     bool ErrorMessage(int ErrNumber, std::string& Message) const;
     static bool ErrorClearsLine(int ErrNumber);

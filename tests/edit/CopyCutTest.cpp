@@ -37,7 +37,7 @@ TEST(Copy, Slices)
         t.select(c.sr, c.sc, c.er, c.ec, c.block);
         t.ed().CopySelection_Click();
         EXPECT_EQ(t.port().clipboard, c.text);
-        EXPECT_TRUE(t.ed().SelectActive);  // the selection stays
+        EXPECT_TRUE(t.ed().SelectActive());  // the selection stays
         EXPECT_TRUE(t.ed().PasteSelectionEnabled);
     }
 }
@@ -153,7 +153,7 @@ TEST(Cut, RemovesTheSelection)
         EXPECT_EQ(now, c.after);
         EXPECT_EQ(t.mem().CurMemRow(), c.cursorRow);
         EXPECT_EQ(t.mem().CurCol(), c.cursorCol);
-        EXPECT_FALSE(t.ed().SelectActive);
+        EXPECT_FALSE(t.ed().SelectActive());
         EXPECT_FALSE(t.ed().CutInProgress);
     }
 }

@@ -4,6 +4,7 @@
 // operations' recording port and a clock the test moves.
 
 #include "host/stream/HostTestSupport.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <string>
@@ -67,20 +68,20 @@ struct EditTerm : hosttest::Term {
     void select(int sr, int sc, int er, int ec, int block = 0)
     {
         mv::Edit& e = ed();
-        e.SelectStartRow = sr;
-        e.SelectStartCol = sc;
-        e.SelectEndRow = er;
-        e.SelectEndCol = ec;
+        mv::RawEdit(e).SelectStartRow = sr;
+        mv::RawEdit(e).SelectStartCol = sc;
+        mv::RawEdit(e).SelectEndRow = er;
+        mv::RawEdit(e).SelectEndCol = ec;
         e.SelectDirection = 1;
         e.SelectBlockMode = block;
-        e.SelectActive = true;
+        mv::RawEdit(e).SelectActive = true;
     }
     std::string ends()
     {
         const mv::Edit& e = ed();
-        if (!e.SelectActive) return "none";
-        return std::to_string(e.SelectStartRow) + ":" + std::to_string(e.SelectStartCol) + "-" + std::to_string(e.SelectEndRow) + ":"
-            + std::to_string(e.SelectEndCol);
+        if (!e.SelectActive()) return "none";
+        return std::to_string(e.SelectStartRow()) + ":" + std::to_string(e.SelectStartCol()) + "-" + std::to_string(e.SelectEndRow()) + ":"
+            + std::to_string(e.SelectEndCol());
     }
 
     double now = 100;

@@ -11,7 +11,9 @@ using edittest::EditTerm;
 
 void Answer(EditTerm& t, const std::string& what, const std::string& replace = "", int mode = 1)
 {
-    t.port().findDialog = [&t, what, replace, mode](const std::string&) { t.ed().FindDialog_OK(what, replace, mode); };
+    t.port().findDialog = [what, replace, mode](const std::string&) {
+        return std::optional<mv::FindAnswer>(mv::FindAnswer{what, replace, mode});
+    };
 }
 
 TEST(Find, WalkWrapsAndHonoursTheCaseMode)
@@ -35,10 +37,10 @@ TEST(Find, WalkWrapsAndHonoursTheCaseMode)
         for (std::size_t k = 0; k < c.hits.size(); ++k) {
             if (k == 0) t.ed().DefineFind_Click();
             else t.ed().FindStringMenu_Click();
-            const std::string at = std::to_string(t.ed().SelectStartRow) + ":" + std::to_string(t.ed().SelectStartCol);
+            const std::string at = std::to_string(t.ed().SelectStartRow()) + ":" + std::to_string(t.ed().SelectStartCol());
             EXPECT_EQ(at, c.hits[k]) << "search " << k;
-            EXPECT_EQ(t.ed().SelectEndCol - t.ed().SelectStartCol + 1, static_cast<int>(std::string(c.what).size()));
-            EXPECT_EQ(t.mem().CurCol(), t.ed().SelectStartCol);
+            EXPECT_EQ(t.ed().SelectEndCol() - t.ed().SelectStartCol() + 1, static_cast<int>(std::string(c.what).size()));
+            EXPECT_EQ(t.mem().CurCol(), t.ed().SelectStartCol());
             EXPECT_FALSE(t.ed().SelectHighlight);
         }
         EXPECT_TRUE(t.app().platform.messages.empty());
@@ -52,7 +54,7 @@ TEST(Find, AMatchSplitOverRowsOrAbsentIsNotFound)
     t.ed().FindWhatText = "cd";
     mv::RawMemory(t.mem()).CurCol = 1;
     EXPECT_TRUE(t.ed().FindFirstString());
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     EXPECT_EQ(t.mem().CurCol(), 1);
     ASSERT_EQ(t.app().platform.messages.size(), 1u);
     EXPECT_NE(t.app().platform.messages[0].find("String not found."), std::string::npos);
@@ -80,7 +82,7 @@ TEST(Find, PrefillTakesAOneRowSelection)
         t.select(c.sr, c.sc, c.er, c.ec);
         t.ed().DefineFind_Click();  // cancelled by the recording dialog
         EXPECT_EQ(t.port().lastFindPrefill, c.prefill);
-        EXPECT_TRUE(t.app().settings.DialogCancelled);
+        EXPECT_TRUE(t.app().settings.DialogCancelled());
         EXPECT_EQ(t.ed().FindWhatText, "old");
     }
 }
@@ -119,7 +121,7 @@ TEST(Find, AboveTheWindowInAWrappedRing)
     mv::RawMemory(t.mem()).TopRow = 5;  // memory index 15
     t.ed().FindWhatText = "needle";
     t.ed().FindFirstString();
-    EXPECT_EQ(t.ed().SelectStartRow, 33);
+    EXPECT_EQ(t.ed().SelectStartRow(), 33);
     EXPECT_EQ(t.mem().TopRow(), 33);
     EXPECT_EQ(t.mem().CurRow(), 0);
 }
@@ -130,12 +132,12 @@ TEST(Replace, InsertsTheTextWhereTheSelectionWas)
     t.rows({"say hello there"});
     Answer(t, "hello", "bye");
     t.ed().DefineFind_Click();
-    ASSERT_TRUE(t.ed().SelectActive);
+    ASSERT_TRUE(t.ed().SelectActive());
     EXPECT_FALSE(t.app().keyboard.InsertMode());
     t.ed().ReplaceString_Click();
     EXPECT_EQ(t.row(0), "say bye there");
     EXPECT_FALSE(t.app().keyboard.InsertMode());
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     EXPECT_EQ(t.sent(), "");
 
     // Without a selection, or with an empty replacement: nothing.

@@ -45,7 +45,7 @@ TEST(MouseSelection, ReleaseOutcomes)
         EXPECT_EQ(t.ends(), c.ends);
         EXPECT_EQ(t.mem().CurCol(), c.cursorCol);
         EXPECT_FALSE(t.ed().SelectMouseDown);
-        if (t.ed().SelectActive) {
+        if (t.ed().SelectActive()) {
             EXPECT_EQ(t.ed().SelectDirection, 1);
             EXPECT_TRUE(t.ed().CutSelectionEnabled);
             EXPECT_TRUE(t.ed().CopySelectionEnabled);
@@ -60,9 +60,9 @@ TEST(MouseSelection, PressBelowTheNewestRowSelectsNothingAndTheCursorGoesThere)
     EditTerm t;
     t.rows({"one", "two"});
     t.press(3, 5);
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     t.release(3, 5, 0.25);
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     EXPECT_EQ(t.mem().CurRow(), 5);
     EXPECT_TRUE(t.mem().CursorPastEnd());
 }
@@ -85,11 +85,11 @@ TEST(MouseSelection, DragFollowsTheMouseBothWays)
     t.press(10, 0);
     t.moveTo(EditTerm::X(4, 0.75), EditTerm::Y(0));
     EXPECT_EQ(t.ed().SelectDirection, -1);
-    EXPECT_EQ(t.ed().SelectEndCol, 5);  // from the first cell whose middle lies right of the mouse
+    EXPECT_EQ(t.ed().SelectEndCol(), 5);  // from the first cell whose middle lies right of the mouse
     t.moveTo(EditTerm::X(20, 0.75), EditTerm::Y(1));
     EXPECT_EQ(t.ed().SelectDirection, 1);
-    EXPECT_EQ(t.ed().SelectEndRow, 1);
-    EXPECT_EQ(t.ed().SelectEndCol, 20);
+    EXPECT_EQ(t.ed().SelectEndRow(), 1);
+    EXPECT_EQ(t.ed().SelectEndCol(), 20);
     EXPECT_EQ(t.mem().CurRow(), 1);
 }
 
@@ -99,9 +99,9 @@ TEST(MouseSelection, MovesCloserThanAHundredthOfASecondAreThinned)
     t.rows({std::string(40, 'x')});
     t.press(2, 0);
     t.moveTo(EditTerm::X(10), EditTerm::Y(0));
-    const int end = t.ed().SelectEndCol;
+    const int end = t.ed().SelectEndCol();
     t.ed().TerminalWindow_MouseMove(1, 0, EditTerm::X(30), EditTerm::Y(0));  // same instant
-    EXPECT_EQ(t.ed().SelectEndCol, end);
+    EXPECT_EQ(t.ed().SelectEndCol(), end);
 }
 
 TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping)
@@ -115,7 +115,7 @@ TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping
     t.rows(texts, 15);
     mv::RawMemory(t.mem()).TopRow = 2;  // memory index 7
     t.press(3, 2);
-    ASSERT_TRUE(t.ed().SelectActive);
+    ASSERT_TRUE(t.ed().SelectActive());
     t.moveTo(EditTerm::X(3), -40);  // above the window
     EXPECT_TRUE(t.ed().SelectAutoScroll);
     std::vector<int> tops{t.mem().TopRow()};
@@ -125,7 +125,7 @@ TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping
         tops.push_back(t.mem().TopRow());
     }
     EXPECT_EQ(tops, (std::vector<int>{19, 16, 15, 15, 15}));
-    EXPECT_EQ(t.ed().SelectEndRow, 15);
+    EXPECT_EQ(t.ed().SelectEndRow(), 15);
     EXPECT_EQ(t.ed().SelectDirection, -1);
     t.ed().TerminalWindow_MouseUp(1, 0, EditTerm::X(0, 0.0), EditTerm::Y(0));
     EXPECT_FALSE(t.ed().SelectAutoScroll);
@@ -156,7 +156,7 @@ TEST(MouseButtons, RightCopiesOrPastesAndMiddleClears)
     t.select(0, 0, 0, 4);
     t.ed().TerminalWindow_MouseDown(2, 0, 20, 20);
     EXPECT_EQ(t.port().clipboard, "hello");
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     t.ed().TerminalWindow_MouseUp(2, 0, 20, 20);
 
     // Without a selection the right button pastes (locally here).
@@ -166,8 +166,8 @@ TEST(MouseButtons, RightCopiesOrPastesAndMiddleClears)
 
     t.select(0, 0, 0, 4);
     t.ed().TerminalWindow_MouseDown(4, 0, 20, 20);
-    EXPECT_FALSE(t.ed().SelectActive);
-    EXPECT_EQ(t.ed().SelectStartRow, -2);
+    EXPECT_FALSE(t.ed().SelectActive());
+    EXPECT_EQ(t.ed().SelectStartRow(), -2);
 }
 
 TEST(SelectAll, CoversMemoryOrNothingWhenEmpty)
@@ -175,7 +175,7 @@ TEST(SelectAll, CoversMemoryOrNothingWhenEmpty)
     EditTerm t;
     t.rows({""});
     t.ed().SelectAll_Click();
-    EXPECT_FALSE(t.ed().SelectActive);
+    EXPECT_FALSE(t.ed().SelectActive());
     t.rows({"a", "b", "c"}, 5);
     t.ed().SelectAll_Click();
     EXPECT_EQ(t.ends(), "5:-1-7:1001");
@@ -206,6 +206,49 @@ TEST(DoubleClick, SelectsTheWordAndTheReleaseAfterItChangesNothing)
     t.ed().TerminalWindow_DblClick();
     EXPECT_EQ(t.ends(), "none");
     EXPECT_TRUE(t.app().platform.openedUrls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The keyboard's delete and insert keys keep a selection on the rows they
+// change (the cursor at row:col of the rows below).
+TEST(SelectionUpkeep, DeleteAndInsertKeysMoveOrEndTheSelection)
+{
+    enum Key { DeleteChar, DeleteLine, InsertLine };
+    const struct {
+        const char* name;
+        Key key;
+        int row, col;
+        int sr, sc, er, ec;
+        const char* ends;
+    } cases[] = {
+        {"a deletion before the selection moves both ends left", DeleteChar, 0, 2, 0, 4, 0, 7, "0:3-0:6"},
+        {"deleting a one-cell selection ends it", DeleteChar, 0, 5, 0, 5, 0, 5, "none"},
+        {"an end at column 0 goes back to the end of the row before", DeleteChar, 1, 0, 0, 3, 1, 0, "0:3-0:1001"},
+        {"an end past the row's text becomes the window's last column but one", DeleteChar, 1, 3, 0, 3, 1, 1001, "0:3-1:78"},
+        {"a deletion after the end leaves the selection", DeleteChar, 1, 6, 0, 3, 1, 4, "0:3-1:4"},
+        {"deleting the row of a one-row selection ends it", DeleteLine, 1, 0, 1, 2, 1, 5, "none"},
+        {"deleting a row inside the selection takes a row off its end", DeleteLine, 1, 0, 0, 2, 2, 3, "0:2-1:1001"},
+        {"deleting a row outside the selection leaves it", DeleteLine, 2, 0, 0, 2, 1, 3, "0:2-1:3"},
+        {"a row inserted inside the selection adds one to its end", InsertLine, 1, 0, 0, 2, 2, 3, "0:2-3:3"},
+        {"a row inserted outside the selection leaves it", InsertLine, 0, 0, 1, 0, 2, 2, "1:0-2:2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        t.rows({"abcdefghij", "klmnopqrst", "uvwxyz"});
+        t.select(c.sr, c.sc, c.er, c.ec);
+        mv::RawMemory(t.mem()).CurRow = c.row;
+        mv::RawMemory(t.mem()).CurMemRow = c.row;
+        mv::RawMemory(t.mem()).CurCol = c.col;
+        mv::Keyboard& kb = t.app().keyboard;
+        if (c.key == DeleteChar) kb.ExecDeleteKey(0);
+        else if (c.key == DeleteLine) kb.ExecDeleteKey(2);
+        else kb.ExecInsertKey(2);
+        EXPECT_EQ(t.ends(), c.ends);
+    }
 }
 
 } // namespace

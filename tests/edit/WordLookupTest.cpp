@@ -56,7 +56,7 @@ TEST(WordLookup, TableAndAddresses)
         if (*c.opened) {
             ASSERT_EQ(urls.size(), 1u);
             EXPECT_EQ(urls[0], c.opened);
-            EXPECT_FALSE(t.ed().SelectActive);
+            EXPECT_FALSE(t.ed().SelectActive());
         } else {
             EXPECT_TRUE(urls.empty());
         }

@@ -140,7 +140,7 @@ TEST_F(SettingsPointer, SaveAsForcesTheExtensionAndRefusesLongNames)
     EXPECT_FALSE(std::filesystem::exists(tooLong + ".mvd"));
 
     s.SaveFileAs_Click(std::nullopt);
-    EXPECT_TRUE(s.DialogCancelled);
+    EXPECT_TRUE(s.DialogCancelled());
     EXPECT_EQ(s.SettingsFileName, before);
 }
 

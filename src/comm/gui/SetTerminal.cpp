@@ -48,11 +48,11 @@ QRadioButton* Option(const char* caption, QWidget* parent, QButtonGroup* group)
 }
 
 // The SSH login that follows OK for an SSH network type: the SSH login
-// dialog stores the user and password, or sets the shared cancel flag.
-void RunSSHLogin(App& app, SetTerminal& owner)
+// dialog stores the user and password; false when it was cancelled.
+bool RunSSHLogin(App& app, SetTerminal& owner)
 {
     (void)owner;
-    ShowSSHLogin(app);
+    return ShowSSHLogin(app);
 }
 
 } // namespace
@@ -61,7 +61,7 @@ SetTerminal::SetTerminal(App& app, QWidget* parent) : QDialog(parent), app_(app)
 {
     setWindowTitle("Connection Settings");
     setModal(true);
-    SSHLogin = [this](SetTerminal& self) { RunSSHLogin(app_, self); };
+    SSHLogin = [this](SetTerminal& self) { return RunSSHLogin(app_, self); };
     ShowRefusal = [this](const QString& message) {
         QMessageBox::warning(this, "Connection Settings", message);
     };
@@ -209,7 +209,8 @@ void SetTerminal::Form_Load()
     const ConnectionSettings& s = app_.comm.connection;
     Shell& shell = app_.shell;
     shell.EnsureSerialPortList();
-    app_.settings.DialogCancelled = false;
+    cancelled_ = false;
+    app_.settings.ClearDialogCancelled();
     HostListChanged = false;
     // What Cancel restores; taken again when the dialog is first shown.
     SavedConnectType = s.ConnectType;
@@ -426,12 +427,14 @@ void SetTerminal::SettingsOK_Click()
     }
     hide();
     setResult(QDialog::Accepted);
-    if (s.ConnectType == 1 && (s.NetworkType == 2 || s.NetworkType == 3) && SSHLogin) SSHLogin(*this);
+    if (s.ConnectType == 1 && (s.NetworkType == 2 || s.NetworkType == 3) && SSHLogin && !SSHLogin(*this))
+        cancelled_ = true;
 }
 
 void SetTerminal::CancelSettings_Click()
 {
-    app_.settings.DialogCancelled = true;
+    cancelled_ = true;
+    app_.settings.MarkDialogCancelled();
     ConnectionSettings& s = app_.comm.connection;
     s.ConnectType = SavedConnectType;
     s.NetworkType = SavedNetworkType;
@@ -500,12 +503,12 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
     if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
     // The connection code notes the port in force here (PrevCommPort) once
     // it empties the serial buffers on a change of port.
-    app.settings.DialogCancelled = false;
+    app.settings.ClearDialogCancelled();
     {
         SetTerminal dialog(app, parent);
         if (configure) configure(dialog);
         dialog.exec();
-        if (!app.settings.DialogCancelled) {
+        if (!dialog.Cancelled()) {
             GetSetTermValues(app, dialog.Controls());
             app.comm.Connect_Click();
             app.render.FocusTerminal();

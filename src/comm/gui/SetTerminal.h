@@ -34,13 +34,16 @@ public:
     SetTerminalControls Controls() const;
 
     // Runs after OK for an SSH network type, with the dialog hidden: the SSH
-    // login. It sets SSHUser and SSHPassword, or DialogCancelled on Cancel.
-    std::function<void(SetTerminal&)> SSHLogin;
+    // login. It sets SSHUser and SSHPassword; false when it was cancelled,
+    // which cancels the dialog too.
+    std::function<bool(SetTerminal&)> SSHLogin;
     // Shows a refusal to the user (a message box unless replaced).
     std::function<void(const QString&)> ShowRefusal;
 
     void SettingsOK_Click();
     void CancelSettings_Click();
+    // True after Cancel, Esc, the close box or a cancelled SSH login.
+    bool Cancelled() const { return cancelled_; }
 
     // The index of the selected entry of an edit combo: the current entry
     // when the field shows it, else the entry equal to the field's text
@@ -111,6 +114,7 @@ private:
     static void UpdateEditCombo(QComboBox* list, int limit);
 
     App& app_;
+    bool cancelled_ = false;
     QGridLayout* grid_ = nullptr;
     bool activated_ = false;
 };

@@ -103,7 +103,7 @@ public:
     }
 
     // Shows the dialog modally with the prefill; returns when it is hidden.
-    void Run(const std::string& prefill)
+    std::optional<FindAnswer> Run(const std::string& prefill)
     {
         if (parentWidget()) {
             const QRect p = parentWidget()->geometry();
@@ -114,9 +114,9 @@ public:
         compare_ = app_.edit.FindCompareMode;
         CaseMatch->setChecked(compare_ == 0);
         FindText->setFocus();
-        cancelled_ = true;
+        answer_.reset();
         exec();
-        if (cancelled_) app_.edit.FindDialog_Cancel();
+        return answer_;
     }
 
     QLabel* FindWhat;
@@ -170,16 +170,15 @@ private:
 
     void OK_Click()
     {
-        cancelled_ = false;
-        app_.edit.FindDialog_OK(FindText->currentText().toLatin1().toStdString(),
-                                ReplaceText->currentText().toLatin1().toStdString(), compare_);
+        answer_ = FindAnswer{FindText->currentText().toLatin1().toStdString(),
+                             ReplaceText->currentText().toLatin1().toStdString(), compare_};
         FindText->setFocus();
         hide();
         done(QDialog::Accepted);
     }
     void Cancel_Click()
     {
-        cancelled_ = true;
+        answer_.reset();
         FindText->setFocus();
         done(QDialog::Rejected);
     }
@@ -187,7 +186,7 @@ private:
     App& app_;
     const QSize designed_{370, 101};
     int compare_ = 1;
-    bool cancelled_ = true;
+    std::optional<FindAnswer> answer_;
 };
 
 // ------------------------------------------------------------ tab panel
@@ -564,11 +563,12 @@ QDialog* EditWindow::FindDialog()
     return find_;
 }
 
-void EditWindow::ShowFindDialog(const std::string& findText)
+std::optional<FindAnswer> EditWindow::ShowFindDialog(const std::string& findText)
 {
     FindDialog();
-    find_->Run(findText);
+    std::optional<FindAnswer> answer = find_->Run(findText);
     if (view_) view_->TerminalWindow()->setFocus();
+    return answer;
 }
 
 void EditWindow::SetBusy(bool busy)

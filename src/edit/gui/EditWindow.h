@@ -55,7 +55,7 @@ public:
     bool ClipboardHasText() override;
     std::string ClipboardText() override;
     void SetClipboardText(const std::string& text) override;
-    void ShowFindDialog(const std::string& findText) override;
+    std::optional<FindAnswer> ShowFindDialog(const std::string& findText) override;
     void SetBusy(bool busy) override;
     void EditStateChanged() override;
     void SetPasteTimer(bool running) override;

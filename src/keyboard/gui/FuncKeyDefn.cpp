@@ -177,7 +177,8 @@ FuncKeyDefn::FuncKeyDefn(App& app, QWidget* parent) : QDialog(parent), app_(app)
 
 void FuncKeyDefn::Form_Load()
 {
-    app_.settings.DialogCancelled = false;
+    cancelled_ = false;
+    app_.settings.ClearDialogCancelled();
     const FunctionKeys& fk = app_.fkeys;
     for (int k = 0; k < 8; ++k) {
         const auto i = static_cast<size_t>(k);
@@ -195,12 +196,14 @@ void FuncKeyDefn::FuncCmd_Click(int Index)
 {
     switch (Index) {
     case 0:
-        app_.settings.DialogCancelled = false;
+        cancelled_ = false;
+        app_.settings.ClearDialogCancelled();
         WriteBack();
         done(QDialog::Accepted);
         break;
     case 1:
-        app_.settings.DialogCancelled = true;
+        cancelled_ = true;
+        app_.settings.MarkDialogCancelled();
         done_ = true;
         done(QDialog::Rejected);
         break;
@@ -219,7 +222,7 @@ void FuncKeyDefn::FuncCmd_Click(int Index)
 
 void FuncKeyDefn::WriteBack()
 {
-    if (done_ || app_.settings.DialogCancelled) return;
+    if (done_ || cancelled_) return;
     done_ = true;
     FunctionKeys& fk = app_.fkeys;
     for (int k = 0; k < 8; ++k) {
@@ -349,13 +352,15 @@ bool FuncKeyDefn::eventFilter(QObject* watched, QEvent* event)
 void DefnFuncKeys_Click(App& app, QWidget* parent)
 {
     if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
-    app.settings.DialogCancelled = false;
+    app.settings.ClearDialogCancelled();
+    bool cancelled = false;
     {
         FuncKeyDefn dialog(app, parent);
         dialog.exec();
+        cancelled = dialog.Cancelled();
     }
     FunctionKeys& fk = app.fkeys;
-    if (!app.settings.DialogCancelled) {
+    if (!cancelled) {
         app.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
         fk.CurFuncPath = FunctionKeys::UserKeySet;
         if (fk.FuncKeysVisible) fk.SetFunctionKeys(fk.CurFuncPath);

@@ -40,6 +40,8 @@ public:
     int LastFocusBox = 0;
 
     void FuncCmd_Click(int Index);
+    // True after Cancel; OK and the window's close box store the edits.
+    bool Cancelled() const { return cancelled_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +56,7 @@ private:
     App& app_;
     std::array<bool, 8> attrTypedOver_{};
     bool done_ = false;
+    bool cancelled_ = false;
 };
 
 // The Terminal menu's "Define Function Keys..." command: runs the dialog and,

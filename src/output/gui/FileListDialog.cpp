@@ -166,7 +166,7 @@ void FileListDialog::DriveChanged(int index)
 
 void FileListDialog::FileListOK_Click()
 {
-    app_.settings.DialogCancelled = false;
+    app_.settings.ClearDialogCancelled();
     model_.Name = S(CurrentFile->currentText());
     if (!model_.OK()) {
         CurrentFile->setFocus();
@@ -183,7 +183,7 @@ void FileListDialog::FileListCancel_Click()
 void FileListDialog::reject()
 {
     // Cancel, Esc and the close box.
-    app_.settings.DialogCancelled = true;
+    app_.settings.MarkDialogCancelled();
     QDialog::reject();
 }
 

@@ -79,8 +79,7 @@ bool OutputWindows::ChooseRecordFile(std::string&) { return false; }  // the fil
 bool OutputWindows::ShowFileList(FileList&)
 {
     FileListDialog dialog(app_, QApplication::activeWindow());
-    dialog.exec();
-    return !app_.settings.DialogCancelled;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool OutputWindows::ConfirmReplace(const std::string&)

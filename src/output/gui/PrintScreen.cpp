@@ -117,8 +117,8 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight));
 
     PrintAll->setChecked(true);
-    PrintSelection->setEnabled(app_.edit.SelectActive);
-    if (app_.edit.SelectActive)
+    PrintSelection->setEnabled(app_.edit.SelectActive());
+    if (app_.edit.SelectActive())
         PrintSelection->setChecked(true);
     PrintHeader->setChecked(out.PrintHeaderFlag);
     PrintOK->setDefault(true);
@@ -126,7 +126,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     connect(PrintOK, &QPushButton::clicked, this, [this] { PrintOK_Click(); });
     connect(PrintCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Setup, &QPushButton::clicked, this, [this] { app_.output.Windows().ShowPrinterSetup(); });
-    connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.DialogCancelled = true; });
+    connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.MarkDialogCancelled(); });
     showing_ = this;
 }
 

@@ -210,7 +210,7 @@ void TermSetupForm::OK_Click()
 
 void TermSetupForm::Cancel_Click()
 {
-    app_.settings.DialogCancelled = true;
+    app_.settings.MarkDialogCancelled();
     result_ = TermSetupResult{};
     QDialog::reject();
 }

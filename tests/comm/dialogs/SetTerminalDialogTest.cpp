@@ -202,7 +202,7 @@ TEST_F(SetTerminalFixture, NetworkTypeSwitchesThePortBetweenFamilies)
     // Cancel puts the stored type back.
     d.NetworkList->setCurrentIndex(3);
     QTest::keyClick(d.NetworkList, Qt::Key_Escape);
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(c.NetworkType, 0);
     EXPECT_EQ(c.TelnetPort, 23);
     EXPECT_FALSE(d.isVisible());
@@ -235,7 +235,7 @@ TEST_F(SetTerminalFixture, HostListEnterAddsAndConfirms)
         EXPECT_EQ(Items(d.HostList), k.after) << k.what;
         EXPECT_FALSE(d.isVisible()) << k.what << ": Enter confirms";
         EXPECT_EQ(d.result(), QDialog::Accepted) << k.what;
-        EXPECT_FALSE(app->settings.DialogCancelled);
+        EXPECT_FALSE(app->settings.DialogCancelled());
     }
 }
 
@@ -353,7 +353,7 @@ TEST_F(SetTerminalFixture, OkClosesTheLinkThenStoresKindTypeAndPortThenAsksForTh
         log.push_back(std::string("login hidden=") + (self.isVisible() ? "no" : "yes") +
                       " type=" + std::to_string(c.ConnectType) + "/" + std::to_string(c.NetworkType) +
                       " port=" + std::to_string(c.TelnetPort));
-        app->settings.DialogCancelled = true;  // the login was cancelled
+        return false;  // the login was cancelled
     };
     QTest::mouseClick(d.NetworkButton, Qt::LeftButton);
     d.NetworkList->setCurrentIndex(2);
@@ -362,14 +362,17 @@ TEST_F(SetTerminalFixture, OkClosesTheLinkThenStoresKindTypeAndPortThenAsksForTh
     EXPECT_EQ(log, (Strings{"close script=script.host type=0", "login hidden=yes type=1/2 port=2022"}));
     EXPECT_EQ(app->shell.ScriptConnectAddr, "");
     EXPECT_EQ(app->comm.link, nullptr);
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(d.Cancelled());
 
     // A Telnet type asks for no login.
     log.clear();
     c.NetworkType = 1;
     mv::SetTerminal t(*app);
     t.show();
-    t.SSHLogin = [&](mv::SetTerminal&) { log.push_back("login"); };
+    t.SSHLogin = [&](mv::SetTerminal&) {
+        log.push_back("login");
+        return true;
+    };
     QTest::mouseClick(t.SettingsOK, Qt::LeftButton);
     EXPECT_TRUE(log.empty());
 }
@@ -409,7 +412,7 @@ TEST_F(SetTerminalFixture, CancelEscAndCloseBoxRestoreTheThreeValues)
         c.ConnectType = 1;
         c.NetworkType = 0;
         c.TelnetPort = 4000;
-        app->settings.DialogCancelled = false;
+        app->settings.ClearDialogCancelled();
         mv::SetTerminal d(*app);
         d.show();
         d.NetworkList->setCurrentIndex(3);
@@ -417,7 +420,7 @@ TEST_F(SetTerminalFixture, CancelEscAndCloseBoxRestoreTheThreeValues)
         if (how == Button) QTest::mouseClick(d.CancelSettings, Qt::LeftButton);
         else if (how == Esc) QTest::keyClick(d.HostList, Qt::Key_Escape);
         else d.close();
-        EXPECT_TRUE(app->settings.DialogCancelled) << how;
+        EXPECT_TRUE(app->settings.DialogCancelled()) << how;
         EXPECT_EQ(c.ConnectType, 1) << how;
         EXPECT_EQ(c.NetworkType, 0) << how;
         EXPECT_EQ(c.TelnetPort, 4000) << how;
@@ -470,7 +473,7 @@ TEST_F(ConnectSettingsCommand, OkAppliesReconnectsAndRewritesOnlyTheConnectionLi
         d.HostList->setCurrentIndex(1);
         QTest::mouseClick(d.SettingsOK, Qt::LeftButton);
     });
-    EXPECT_FALSE(app->settings.DialogCancelled);
+    EXPECT_FALSE(app->settings.DialogCancelled());
     EXPECT_EQ(opened, (Strings{"second.host 1 file=old"})) << "reconnected before the file is rewritten";
     const std::string after = mvtest::ReadFileBytes(path);
     const auto oldValues = settingstest::KeyValues(before);
@@ -503,7 +506,7 @@ TEST_F(ConnectSettingsCommand, CancelLeavesSettingsConnectionAndFileUntouched)
         QTest::mouseClick(d.DropAddressButton, Qt::LeftButton);
         QTest::keyClick(d.SettingsOK, Qt::Key_Escape);
     });
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_TRUE(opened.empty());
     ASSERT_NE(app->comm.link, nullptr);
     EXPECT_TRUE(app->comm.link->IsOpen());
@@ -517,7 +520,7 @@ TEST_F(ConnectSettingsCommand, CancelLeavesSettingsConnectionAndFileUntouched)
         d.close();
     });
     EXPECT_EQ(shown, (Strings{"first.host", "second.host", "third.host"}));
-    EXPECT_TRUE(app->settings.DialogCancelled) << "the close box cancels";
+    EXPECT_TRUE(app->settings.DialogCancelled()) << "the close box cancels";
     EXPECT_EQ(mvtest::ReadFileBytes(path), before);
 }
 

@@ -107,7 +107,7 @@ TEST_F(TermSetupFixture, OkWithNoChangeRewritesTheGroupAndResetsTheCursor)
     s.FontIndex = 3;    // changed since the file was written
     Mark();
     Run([](mv::TermSetupForm& f) { QTest::mouseClick(f.OK, Qt::LeftButton); });
-    EXPECT_FALSE(s.DialogCancelled);
+    EXPECT_FALSE(s.DialogCancelled());
     EXPECT_EQ(s.CursorShape, 1);
     EXPECT_EQ(s.SavedCursorShape, 1);
     EXPECT_TRUE(Marked()) << "display memory untouched";
@@ -232,7 +232,7 @@ TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
                 QTest::keyClick(f.LanguageBox, Qt::Key_Escape);
             } else f.close();
         });
-        EXPECT_TRUE(s.DialogCancelled) << how;
+        EXPECT_TRUE(s.DialogCancelled()) << how;
         EXPECT_EQ(m.MaxDisplayWidth, 80) << how;
         EXPECT_TRUE(Marked()) << how;
         EXPECT_FALSE(s.CapsLockMode) << how;
@@ -267,7 +267,7 @@ TEST_F(TermSetupFixture, EscOnAnOpenListClosesOnlyTheList)
         });
         EXPECT_TRUE(listClosed) << which;
         EXPECT_TRUE(dialogStayed) << which;
-        EXPECT_FALSE(s.DialogCancelled) << which;
+        EXPECT_FALSE(s.DialogCancelled()) << which;
         EXPECT_FALSE(s.SmartReturnMode) << which << ": the changes made before stay";
         EXPECT_EQ(s.HostCharacterSet, "Latin1") << which;
     }

@@ -206,7 +206,7 @@ TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfE
     app->comm.Connect_Click();
     EXPECT_EQ(ui->loginCount, 2);
     EXPECT_TRUE(Ended());  // the script has no second answer: cancelled
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_TRUE(app->comm.ConnectEnabled);
 
     // Nothing of the password reached the display or the trace.
@@ -535,7 +535,7 @@ TEST_F(SshLinkTest, CancelledLoginConnectsNothing)
     app->comm.connection.SSHUser = "kept";
     app->comm.Connect_Click();
     EXPECT_TRUE(Ended());
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(app->comm.connection.SSHUser, "kept");
     EXPECT_TRUE(app->comm.ConnectEnabled);
 

@@ -54,7 +54,7 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
             }
     });
     EXPECT_FALSE(mv::ShowSSHLogin(*app));
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(app->comm.connection.SSHUser, "old");
     EXPECT_EQ(app->comm.connection.SSHPassword, "oldpw");
 
@@ -68,7 +68,7 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
             }
     });
     EXPECT_TRUE(mv::ShowSSHLogin(*app));
-    EXPECT_FALSE(app->settings.DialogCancelled);
+    EXPECT_FALSE(app->settings.DialogCancelled());
     EXPECT_EQ(app->comm.connection.SSHUser, "hpuser");
     EXPECT_EQ(app->comm.connection.SSHPassword, "");  // empty texts are taken as they are
 }

@@ -1,5 +1,6 @@
 // Clearing to the end of memory and of the line, and the dump of rows.
 #include "MemoryFixture.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -15,15 +16,15 @@ TEST(Clearing, ClearToEndOfMemory)
         // Cursor at the top left of the oldest row: everything goes.
         Mem x(40, 5);
         x.fill(12);
-        x.a().edit.SelectStartRow = 2;
-        x.a().edit.SelectEndRow = 3;
-        x.a().edit.SelectActive = true;
+        mv::RawEdit(x.a().edit).SelectStartRow = 2;
+        mv::RawEdit(x.a().edit).SelectEndRow = 3;
+        mv::RawEdit(x.a().edit).SelectActive = true;
         x.m().ExecEscJ();
         EXPECT_EQ(x.m().LastRow(), 0);
         EXPECT_EQ(x.m().FirstRow(), 0);
         for (int r = 0; r <= 12; ++r) EXPECT_EQ(x.row(r), "") << r;
-        EXPECT_EQ(x.a().edit.SelectEndRow, -2);
-        EXPECT_FALSE(x.a().edit.SelectActive);
+        EXPECT_EQ(x.a().edit.SelectEndRow(), -2);
+        EXPECT_FALSE(x.a().edit.SelectActive());
         EXPECT_EQ(x.m().RowChanged()[-3], -1);
     }
     {
@@ -55,19 +56,19 @@ TEST(Clearing, ClearToEndOfMemory)
         mv::RawMemory(m).CursorPastEnd = m.SetNewCurRow();
         ASSERT_FALSE(m.CursorPastEnd());
         auto& e = x.a().edit;
-        e.SelectStartRow = 18;
-        e.SelectStartCol = 1;
-        e.SelectEndRow = 2;
-        e.SelectEndCol = 40;
+        mv::RawEdit(e).SelectStartRow = 18;
+        mv::RawEdit(e).SelectStartCol = 1;
+        mv::RawEdit(e).SelectEndRow = 2;
+        mv::RawEdit(e).SelectEndCol = 40;
         m.ExecEscJ();
         EXPECT_EQ(m.CurMemRow(), 19);
         EXPECT_EQ(m.LastRow(), 19);
         EXPECT_EQ(x.row(19), "row");
         for (int r = 0; r <= 5; ++r) EXPECT_EQ(x.row(r), "") << r;
         EXPECT_EQ(x.row(9), "row9") << "rows outside the ring are left alone";
-        EXPECT_EQ(e.SelectStartRow, 18);
-        EXPECT_EQ(e.SelectEndRow, 19);
-        EXPECT_EQ(e.SelectEndCol, 2) << "cut to the cursor row's new end";
+        EXPECT_EQ(e.SelectStartRow(), 18);
+        EXPECT_EQ(e.SelectEndRow(), 19);
+        EXPECT_EQ(e.SelectEndCol(), 2) << "cut to the cursor row's new end";
         EXPECT_EQ(m.RowChanged()[5], 0);
     }
     {
@@ -110,26 +111,26 @@ TEST(Clearing, ClearLine)
         x.fill(5, 3);
         x.setRow(3, std::string(30, 'x'));
         auto& e = x.a().edit;
-        e.SelectStartRow = e.SelectEndRow = 3;
-        e.SelectStartCol = 10;
-        e.SelectEndCol = 20;
+        mv::RawEdit(e).SelectStartRow = mv::RawEdit(e).SelectEndRow = 3;
+        mv::RawEdit(e).SelectStartCol = 10;
+        mv::RawEdit(e).SelectEndCol = 20;
         mv::RawMemory(x.m()).CurCol = c.col;
         x.m().ClearLine_Click();
-        EXPECT_EQ(e.SelectEndRow, c.endRow) << c.col;
-        EXPECT_EQ(e.SelectEndCol, c.endCol) << c.col;
+        EXPECT_EQ(e.SelectEndRow(), c.endRow) << c.col;
+        EXPECT_EQ(e.SelectEndCol(), c.endCol) << c.col;
     }
     {
         // A selection ending on the cursor row, cleared from column 0.
         Mem x;
         x.fill(5, 3);
         auto& e = x.a().edit;
-        e.SelectStartRow = 1;
-        e.SelectStartCol = 2;
-        e.SelectEndRow = 3;
-        e.SelectEndCol = 4;
+        mv::RawEdit(e).SelectStartRow = 1;
+        mv::RawEdit(e).SelectStartCol = 2;
+        mv::RawEdit(e).SelectEndRow = 3;
+        mv::RawEdit(e).SelectEndCol = 4;
         x.m().ClearLine_Click();
-        EXPECT_EQ(e.SelectEndRow, 2);
-        EXPECT_EQ(e.SelectEndCol, 80);
+        EXPECT_EQ(e.SelectEndRow(), 2);
+        EXPECT_EQ(e.SelectEndCol(), 80);
     }
 }
 

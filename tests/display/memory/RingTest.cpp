@@ -1,5 +1,6 @@
 // The ring and its cursor rows, scrolling, memory lock and the line advance.
 #include "MemoryFixture.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -263,12 +264,12 @@ TEST(LineAdvance, LogsAndSelection)
     EXPECT_EQ(log.substr(0, 5), "one\r\n") << "log top writes the line leaving the window";
 
     Mem y(40, 24);
-    y.a().edit.SelectActive = true;
-    y.a().edit.SelectStartRow = 1;
-    y.a().edit.SelectEndRow = 1;
+    mv::RawEdit(y.a().edit).SelectActive = true;
+    mv::RawEdit(y.a().edit).SelectStartRow = 1;
+    mv::RawEdit(y.a().edit).SelectEndRow = 1;
     y.put("a\n");
-    EXPECT_FALSE(y.a().edit.SelectActive);
-    EXPECT_EQ(y.a().edit.SelectStartRow, -2);
+    EXPECT_FALSE(y.a().edit.SelectActive());
+    EXPECT_EQ(y.a().edit.SelectStartRow(), -2);
 }
 
 TEST(LineAdvance, LogBottomWritesEveryLineLeft)

@@ -2,6 +2,7 @@
 // schemes and the message panel.
 #include "display/RenderingTestAccess.h"
 #include "RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include <cstdlib>
 
@@ -424,14 +425,14 @@ TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
     ASSERT_EQ(r.TermVScroll().Value, 4);
     // The user asks for the oldest row; the window can move only one row, so the
     // paint puts the bar on the cursor's line (3) again, a change of its own.
-    app->edit.IgnoreNextClick = true;
+    mv::RawEdit(app->edit).IgnoreNextClick = true;
     const int focus = r.FocusRequests;
     r.UserSetVScroll(0, false);
     EXPECT_EQ(m.TopRow(), 0);
     EXPECT_EQ(r.TermVScroll().Value, 3);
     EXPECT_EQ(r.VScrollValue, 3);
     EXPECT_GT(r.FocusRequests, focus) << "the terminal gets the focus back";
-    EXPECT_FALSE(app->edit.IgnoreNextClick);
+    EXPECT_FALSE(app->edit.IgnoreNextClick());
     // A Change that only ends a drag (value already acted on) does nothing.
     const int after = r.FocusRequests;
     r.UserSetVScroll(3, false);

@@ -2,6 +2,7 @@
 // tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
 // the picture and a difference image next to the test's working folder.
 #include "RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <QDir>
@@ -92,11 +93,11 @@ TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
     FillMixedScreen();
     app->render.BlinkCycle = 1;  // blinking text hidden
     mv::Edit& e = app->edit;
-    e.SelectActive = true;
-    e.SelectStartRow = 3;
-    e.SelectStartCol = 5;
-    e.SelectEndRow = 6;
-    e.SelectEndCol = 12;
+    mv::RawEdit(e).SelectActive = true;
+    mv::RawEdit(e).SelectStartRow = 3;
+    mv::RawEdit(e).SelectStartCol = 5;
+    mv::RawEdit(e).SelectEndRow = 6;
+    mv::RawEdit(e).SelectEndCol = 12;
     e.SelectDirection = 1;
     PaintAll();
     EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_kow_inverse_size0_selection"));

@@ -2,6 +2,7 @@
 // the cursor, the selection and the repaint cycle, read from the picture.
 #include "display/RenderingTestAccess.h"
 #include "RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <QDir>
@@ -270,11 +271,11 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     mv::RawMemory(m).LastRow = 5;
     mv::RawMemory(m).TopRow = 16;
     mv::Edit& e = app->edit;
-    e.SelectActive = true;
-    e.SelectStartRow = 18;
-    e.SelectStartCol = 3;
-    e.SelectEndRow = 1;
-    e.SelectEndCol = 4;
+    mv::RawEdit(e).SelectActive = true;
+    mv::RawEdit(e).SelectStartRow = 18;
+    mv::RawEdit(e).SelectStartCol = 3;
+    mv::RawEdit(e).SelectEndRow = 1;
+    mv::RawEdit(e).SelectEndCol = 4;
     e.SelectDirection = 1;
     r.BlinkRequest = true;  // a selection makes every paint a full repaint
     r.RequestRepaint();
@@ -310,11 +311,11 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
         {2, 5, -2, -2, 0},    // mouse down, no end point yet
     };
     for (const Case& c : cases) {
-        e.SelectActive = true;
-        e.SelectStartRow = c.sr;
-        e.SelectStartCol = c.sc;
-        e.SelectEndRow = c.er;
-        e.SelectEndCol = c.ec;
+        mv::RawEdit(e).SelectActive = true;
+        mv::RawEdit(e).SelectStartRow = c.sr;
+        mv::RawEdit(e).SelectStartCol = c.sc;
+        mv::RawEdit(e).SelectEndRow = c.er;
+        mv::RawEdit(e).SelectEndCol = c.ec;
         e.SelectDirection = c.dir;
         const int copies = r.WindowCopies;
         r.BlinkRequest = true;

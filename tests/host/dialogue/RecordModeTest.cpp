@@ -189,7 +189,7 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     };
     StartRecord("5d");
     Receive("gone\r\n\n\x04");
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_FALSE(std::filesystem::exists(app->output.DiskCapturePath()));
 }
 

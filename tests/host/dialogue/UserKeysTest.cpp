@@ -184,9 +184,9 @@ TEST_F(DialogueTest, UserKeyReportsForTheBlockRead)
     EXPECT_EQ(fk.UserKeyReport(0), ESC + "&f1k2a16d002L" + "   f1" + std::string(11, ' ') + ESC + "p");
     fk.UserKeyString[7] = std::string(1234, 'a');
     EXPECT_EQ(fk.UserKeyReport(7).substr(0, 14), ESC + "&f8k2a16d234L");
-    fk.UserKeysMenuRow = 15;
+    fk.MoveUserKeysMenuRow(15);
     EXPECT_EQ(fk.BuildUserKeyLine().substr(0, 4), ESC + "&f8");
-    EXPECT_EQ(fk.UserKeysMenuRow, 16);
+    EXPECT_EQ(fk.UserKeysMenuRow(), 16);
     EXPECT_EQ(fk.BuildUserKeyLine(), RS + CR);
 }
 

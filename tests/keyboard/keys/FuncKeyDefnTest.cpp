@@ -139,7 +139,7 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
         d->FuncCmd[1]->click();
     });
     mv::DefnFuncKeys_Click(*app, nullptr);
-    EXPECT_TRUE(app->settings.DialogCancelled);
+    EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(fk.UserKeyString[3], "custom\r");
     EXPECT_EQ(fk.UserKeyAttr[3], 0);
     EXPECT_EQ(fk.FuncKeyLabel1[5][3], "MINE");
@@ -172,7 +172,7 @@ TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
         d->FuncCmd[0]->click();
     });
     DefnFuncKeys_Click(*app, nullptr);
-    EXPECT_FALSE(st.DialogCancelled);
+    EXPECT_FALSE(st.DialogCancelled());
     EXPECT_EQ(fk.UserKeyString[0], "ls\r");
     EXPECT_EQ(fk.UserKeyAttr[0], 1);
     EXPECT_EQ(fk.UserKeyAttr[1], -1);

@@ -2,6 +2,7 @@
 // the keyboard, on screen and from the host's handshake.
 
 #include "KeyboardFixture.h"
+#include "edit/EditTestAccess.h"
 
 #include <algorithm>
 #include <functional>
@@ -166,8 +167,8 @@ TEST(FuncKeys, KeysBySetAndState)
         {"a user key with attribute -1 does nothing but drop the selection", [](FkTerm& t) {
              t.show(5);
              t.fk().UserKeyAttr[0] = -1;
-             t.app().edit.SelectActive = true;
-         }, keys({F(1)}), "", 0, [](FkTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive); }},
+             mv::RawEdit(t.app().edit).SelectActive = true;
+         }, keys({F(1)}), "", 0, [](FkTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive()); }},
         {"F9 twice with nothing typed: armed blue, then the colour back", none, [](FkTerm& t) {
              t.app().render.CntlLabel1[8].ForeColor = 0x123456;
              t.type({F(9)});

@@ -1,6 +1,7 @@
 // What each key sends, shows and calls, by mode, straps and settings.
 
 #include "KeyboardFixture.h"
+#include "edit/EditTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -168,11 +169,11 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              EXPECT_TRUE(t.app().fkeys.FuncKeysVisible);
          }},
         {"Esc with a selection clears it and is still typed",
-         [](KeyTerm& t) { t.app().edit.SelectActive = true; }, {EscKey()}, ESC, "", 0,
-         [](KeyTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive); }},
+         [](KeyTerm& t) { mv::RawEdit(t.app().edit).SelectActive = true; }, {EscKey()}, ESC, "", 0,
+         [](KeyTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive()); }},
         {"Backspace with a selection is swallowed",
-         [](KeyTerm& t) { t.app().edit.SelectActive = true; }, {Key(mv::vk::Backspace, 0, 8)}, "", "", 0,
-         [](KeyTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive); }},
+         [](KeyTerm& t) { mv::RawEdit(t.app().edit).SelectActive = true; }, {Key(mv::vk::Backspace, 0, 8)}, "", "", 0,
+         [](KeyTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive()); }},
         {"Pause sends DC3 and stops the display; again sends DC1", none, {Key(mv::vk::Pause)}, "\x13", "", 0,
          [](KeyTerm& t) {
              EXPECT_FALSE(t.app().keyboard.DisplayRunning);

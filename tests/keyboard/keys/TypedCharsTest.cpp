@@ -1,6 +1,7 @@
 // The modify-mode line, the Roman-8 echo and the editing-key path.
 
 #include "KeyboardFixture.h"
+#include "edit/EditTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,9 @@ TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
     }
     {
         KeyTerm t;  // an empty text only clears the selection
-        t.app().edit.SelectActive = true;
+        mv::RawEdit(t.app().edit).SelectActive = true;
         t.app().keyboard.XmitFunction("");
-        EXPECT_FALSE(t.app().edit.SelectActive);
+        EXPECT_FALSE(t.app().edit.SelectActive());
         EXPECT_EQ(t.sent(), "");
     }
 }

@@ -41,19 +41,19 @@ TEST(UserKeyReport, LineWalksTheMenuAndStopsPastTheLastKey)
     mvtest::TestApp app;
     auto& fk = app->fkeys;
     fk.InitFunctionKeys();
-    fk.UserKeysMenuRow = 13;  // the second row of f7
+    fk.MoveUserKeysMenuRow(13);  // the second row of f7
     EXPECT_EQ(fk.BuildUserKeyLine(), fk.UserKeyReport(6) + "\r");
-    EXPECT_EQ(fk.UserKeysMenuRow, 14);
-    fk.UserKeysMenuRow = 15;
+    EXPECT_EQ(fk.UserKeysMenuRow(), 14);
+    fk.MoveUserKeysMenuRow(15);
     EXPECT_EQ(fk.BuildUserKeyLine(), fk.UserKeyReport(7) + "\r");
-    EXPECT_EQ(fk.UserKeysMenuRow, 16);
+    EXPECT_EQ(fk.UserKeysMenuRow(), 16);
     for (int n = 0; n < 2; ++n) {
         EXPECT_EQ(fk.BuildUserKeyLine(), "\x1e\r");
-        EXPECT_EQ(fk.UserKeysMenuRow, 16);
+        EXPECT_EQ(fk.UserKeysMenuRow(), 16);
     }
-    fk.UserKeysMenuRow = 23;
+    fk.MoveUserKeysMenuRow(23);
     EXPECT_EQ(fk.BuildUserKeyLine(), "\x1e\r");
-    EXPECT_EQ(fk.UserKeysMenuRow, 23);
+    EXPECT_EQ(fk.UserKeysMenuRow(), 23);
 }
 
 TEST(UserKeyReport, PageSeparatorsByTransferMode)
@@ -70,7 +70,7 @@ TEST(UserKeyReport, PageSeparatorsByTransferMode)
     std::string page;
     for (int k = 0; k < 8; ++k) page += fk.UserKeyReport(k) + "\r\n";
     EXPECT_EQ(fk.BuildUserKeyPage(), page + "\x1e");
-    EXPECT_EQ(fk.UserKeysMenuRow, 0);
+    EXPECT_EQ(fk.UserKeysMenuRow(), 0);
 }
 
 } // namespace

@@ -100,7 +100,7 @@ TEST_F(FileListTest, WindowOKCancelAndEmptyName)
     dialog.CurrentFile->setEditText("");
     dialog.FileListOK->click();
     EXPECT_TRUE(dialog.isVisible());  // stays open
-    EXPECT_FALSE(t->settings.DialogCancelled);
+    EXPECT_FALSE(t->settings.DialogCancelled());
 
     dialog.CurrentFile->setEditText("typed name.txt");
     dialog.FileListOK->click();
@@ -111,7 +111,7 @@ TEST_F(FileListTest, WindowOKCancelAndEmptyName)
     again.show();
     QTest::keyClick(again.CurrentFile->lineEdit(), Qt::Key_Escape);
     EXPECT_FALSE(again.isVisible());
-    EXPECT_TRUE(t->settings.DialogCancelled);
+    EXPECT_TRUE(t->settings.DialogCancelled());
 }
 
 } // namespace

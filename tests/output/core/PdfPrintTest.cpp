@@ -2,6 +2,7 @@
 // pdfinfo and pdftotext: page counts, headers, copies, masking, selection
 // columns, control glyphs and the record capture's form feeds.
 #include "output/gui/OutputWindows.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
 #include "support/TestApp.h"
@@ -121,12 +122,12 @@ TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
     // A rectangle keeps its columns: the selected text stays where it was.
     mv::RawMemory(t->mem).TextBuf1[2] = "abcdefghij";
     mv::RawMemory(t->mem).TextBuf1[3] = "ABCDEFGHIJ";
-    t->edit.SelectActive = true;
+    mv::RawEdit(t->edit).SelectActive = true;
     t->edit.SelectBlockMode = 1;
-    t->edit.SelectStartRow = 2;
-    t->edit.SelectEndRow = 3;
-    t->edit.SelectStartCol = 6;
-    t->edit.SelectEndCol = 4;
+    mv::RawEdit(t->edit).SelectStartRow = 2;
+    mv::RawEdit(t->edit).SelectEndRow = 3;
+    mv::RawEdit(t->edit).SelectStartCol = 6;
+    mv::RawEdit(t->edit).SelectEndCol = 4;
     out.PrintRange = 3;
     out.PrintTerminalMemory(true);
     text = PageText(1);

@@ -1,6 +1,7 @@
 // The print dialog: its boxes and options, OK with the status panel, the
 // panel's Cancel, and Esc while a job prints.
 #include "output/gui/PrintScreen.h"
+#include "edit/EditTestAccess.h"
 #include "output/gui/OutputWindows.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "support/TestApp.h"
@@ -78,7 +79,7 @@ TEST_F(PrintScreenTest, BoxesAndOptionsWhenItOpens)
         EXPECT_EQ(c.box->currentText(), c.shown) << c.typed.toStdString();
     }
 
-    t->edit.SelectActive = true;
+    mv::RawEdit(t->edit).SelectActive = true;
     mv::PrintScreen withSelection(*t);
     EXPECT_TRUE(withSelection.PrintSelection->isEnabled());
     EXPECT_TRUE(withSelection.PrintSelection->isChecked());
@@ -129,7 +130,7 @@ TEST_F(PrintScreenTest, EscWhileAJobPrintsHidesTheDialogAndTheJobGoesOn)
     dialog.PrintHeader->setChecked(false);
     dialog.PrintOK->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(t->settings.DialogCancelled);
+    EXPECT_FALSE(t->settings.DialogCancelled());
     EXPECT_EQ(doc->pages.size(), 5u);  // 300 rows at 74 a page: all of them
     EXPECT_EQ(out.PrinterStatus, "S");
 }

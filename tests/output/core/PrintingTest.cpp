@@ -2,6 +2,7 @@
 // printer: pages, header and footer, masking, selection cuts, the two faces,
 // copies, cancel, failures and the one-job-at-a-time queue.
 #include "support/TestApp.h"
+#include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ protected:
         out.PrintCopies = copies;
         out.PrintHeaderFlag = header;
         out.PrintRange = range;
-        t->settings.DialogCancelled = false;
+        t->settings.ClearDialogCancelled();
         out.PrintTerminalMemory(true);
     }
 
@@ -214,12 +215,12 @@ TEST_F(PrintTest, SelectionCuts)
 
     // Printing a rectangle keeps every row's columns.
     Fill(5);
-    t->edit.SelectActive = true;
+    mv::RawEdit(t->edit).SelectActive = true;
     t->edit.SelectBlockMode = 1;
-    t->edit.SelectStartRow = 1;
-    t->edit.SelectEndRow = 3;
-    t->edit.SelectStartCol = 2;
-    t->edit.SelectEndCol = 1;
+    mv::RawEdit(t->edit).SelectStartRow = 1;
+    mv::RawEdit(t->edit).SelectEndRow = 3;
+    mv::RawEdit(t->edit).SelectStartCol = 2;
+    mv::RawEdit(t->edit).SelectEndCol = 1;
     PrintFromDialog(1, false, 3);
     EXPECT_EQ(BoldLines(doc->pages[0]), (std::vector<std::string>{" ow", " ow", " ow"}));
 }
@@ -260,7 +261,7 @@ TEST_F(PrintTest, HostPrintIsAllMemoryOneCopyWithoutHeader)
     out.PrintCopies = 4;
     out.PrintHeaderFlag = true;
     out.PrintRange = 3;
-    t->settings.DialogCancelled = true;  // a dialog was cancelled earlier
+    t->settings.MarkDialogCancelled();  // a dialog was cancelled earlier
     out.PrintTerminalMemory(false);
     ASSERT_EQ(doc->pages.size(), 1u);
     EXPECT_EQ(doc->pages[0].Lines(), (std::vector<std::string>{"row0", "row1", "row2"}));
@@ -272,7 +273,7 @@ TEST_F(PrintTest, CancelOnTheSecondPageEndsWhatWasPrinted)
 {
     Fill(200);
     out.HeadlessWindows.onPrintPage = [this](int page) {
-        if (page == 2) t->settings.DialogCancelled = true;
+        if (page == 2) t->settings.MarkDialogCancelled();
     };
     PrintFromDialog(1, true);
     ASSERT_TRUE(doc->ended);

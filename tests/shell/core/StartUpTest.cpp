@@ -1,6 +1,7 @@
 // Start-up (headless steps), the serial-port list, the splash timer and the shutdown.
 #include "display/DisplayMemoryTestAccess.h"
 #include "support/TestApp.h"
+#include "edit/EditTestAccess.h"
 #include "shell/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -312,9 +313,9 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
     EXPECT_TRUE(app->platform.openedFiles.empty());
 
     const int& aboutShown = shell.HeadlessWindow.aboutShown;
-    app->edit.IgnoreNextClick = true;
+    mv::RawEdit(app->edit).IgnoreNextClick = true;
     mv::RawMemory(app->mem).ScreenChanged = false;
     shell.AboutMorvex_Click();
     EXPECT_EQ(aboutShown, 1);
-    EXPECT_FALSE(app->edit.IgnoreNextClick) << "the next click is handled normally";
+    EXPECT_FALSE(app->edit.IgnoreNextClick()) << "the next click is handled normally";
 }

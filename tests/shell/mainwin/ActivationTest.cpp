@@ -1,5 +1,6 @@
 // The main window's activation and the desktop's file type for scripts.
 #include "support/TestApp.h"
+#include "edit/EditTestAccess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -44,7 +45,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.Form_Load();
         app->shell.ShowSplash(true);
         app->shell.ScriptAutoConnect = script;
-        app->edit.IgnoreNextClick = true;
+        mv::RawEdit(app->edit).IgnoreNextClick = true;
         app->fkeys.FuncKeyEnabled[0][8] = true;
         app->render.FontButton.Caption = "1";  // whatever the button showed
         const int copies = app->render.WindowCopies;
@@ -53,7 +54,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         mvtest::SettleRepaint(*app);
 
         EXPECT_FALSE(app->shell.SplashVisible);
-        EXPECT_FALSE(app->edit.IgnoreNextClick);
+        EXPECT_FALSE(app->edit.IgnoreNextClick());
         EXPECT_GT(app->render.WindowCopies, copies) << "the whole screen repainted";
         EXPECT_EQ(app->shell.FontButtonEnabled, !script);
         EXPECT_EQ(app->render.FontButton.Caption.empty(), script);
