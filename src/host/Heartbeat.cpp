@@ -54,4 +54,21 @@ void HostStream::CurBlinkTimer_Timer()
     ++BlinkTickCount;
 }
 
+void HostStream::LinkDataArrived()
+{
+    if (!arrivalPoll_.isActive()) arrivalPoll_.start();
+}
+
+void HostStream::PollOnArrival()
+{
+    // Only where a tick would poll: while the heartbeat runs, once display
+    // memory exists, and not while the forms window reads the link itself.
+    const Shell& shell = app_.shell;
+    if (!shell.HeartbeatEnabled || !shell.DisplayMemoryReady || app_.forms.PlexaWindowActive) return;
+    try {
+        PollingCommBuffer();
+    } catch (...) {
+    }
+}
+
 } // namespace mv

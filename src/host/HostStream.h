@@ -8,6 +8,8 @@
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
 
+#include <QTimer>
+
 #include <string>
 #include <string_view>
 
@@ -104,6 +106,12 @@ public:
     // ---- Heartbeat --------------------------------------------------------
     // One 25 ms tick of the main loop (the window's timer only calls this).
     void CurBlinkTimer_Timer();
+    // The link has delivered data (a network link's delivery, a serial
+    // port's input): the receive poll runs as soon as the event that
+    // delivered it has returned, where the heartbeat would run it, so the
+    // host's answer is shown without waiting for the next tick. Deliveries
+    // before that run share one poll.
+    void LinkDataArrived();
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
     int TickCount = 0;             // ticks run so far (for the window and tests)
@@ -141,6 +149,8 @@ public:
     EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
+    QTimer arrivalPoll_;           // the poll asked for by a delivery (0 ms, single shot)
+    void PollOnArrival();
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.
