@@ -56,7 +56,11 @@ void HostStream::CurBlinkTimer_Timer()
 
 void HostStream::LinkDataArrived()
 {
-    if (!arrivalPoll_.isActive()) arrivalPoll_.start();
+    // Within one tick of the last delivery the data is part of a burst.
+    const double now = app_.platform.MonotonicSeconds();
+    const bool afterQuiet = now - lastDelivery_ >= Shell::HeartbeatInterval / 1000.0;
+    lastDelivery_ = now;
+    if (afterQuiet && !arrivalPoll_.isActive()) arrivalPoll_.start();
 }
 
 void HostStream::PollOnArrival()

@@ -107,10 +107,12 @@ public:
     // One 25 ms tick of the main loop (the window's timer only calls this).
     void CurBlinkTimer_Timer();
     // The link has delivered data (a network link's delivery, a serial
-    // port's input): the receive poll runs as soon as the event that
-    // delivered it has returned, where the heartbeat would run it, so the
-    // host's answer is shown without waiting for the next tick. Deliveries
-    // before that run share one poll.
+    // port's input). After a quiet spell the receive poll runs as soon as the
+    // event that delivered it has returned, where the heartbeat would run
+    // it, so the host's answer is shown without waiting for the next tick;
+    // deliveries before that run share one poll. Deliveries that follow
+    // closely on one another (a burst) are left to the ticks, so a stream
+    // is polled and repainted at most once a tick, as before.
     void LinkDataArrived();
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
@@ -150,6 +152,7 @@ public:
 
 private:
     QTimer arrivalPoll_;           // the poll asked for by a delivery (0 ms, single shot)
+    double lastDelivery_ = -1e9;   // monotonic seconds of the link's last delivery
     void PollOnArrival();
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
