@@ -103,7 +103,8 @@ public:
     // queue (HostInput::Pull), and the poll empties it in local mode.
     std::string NetInBuf;
     // The data event of a network link: appends the received bytes; above
-    // the receive cap the link is asked to stop reading.
+    // the receive cap the link is asked to stop reading. The receive poll
+    // runs once the delivering event has returned.
     void ReceiveFromLink(std::string_view bytes);
 
     // ---- Transmitting ----------------------------------------------------------

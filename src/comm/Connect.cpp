@@ -272,6 +272,7 @@ void Comm::SerialBranch()
     }
     carrierKnown_ = false;
     overruns_ = -1;
+    port->inputArrived = [this] { app_.host.LinkDataArrived(); };
     link = std::move(port);
     // The modem's initialisation goes on a direct line too; its answer
     // arrives through the receive poll during the second that follows.

@@ -50,6 +50,9 @@ public:
         QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
             if (e == QSerialPort::ResourceError && port_.isOpen()) failed_ = true;
         });
+        QObject::connect(&port_, &QSerialPort::readyRead, [this] {
+            if (inputArrived) inputArrived();
+        });
     }
     ~SystemSerialPort() override { port_.close(); }
 

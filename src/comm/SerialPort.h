@@ -7,6 +7,7 @@
 
 #include "comm/Transport.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     virtual SerialLineState LineState() = 0;
     virtual long InBufferCount() const = 0;
     virtual long OutBufferCount() const = 0;
+    // Called when input has arrived to be read (the system's port: its
+    // readyRead); the poll still reads it.
+    std::function<void()> inputArrived;
 };
 
 // The system's serial port (QSerialPort on the device path).

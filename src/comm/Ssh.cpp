@@ -32,6 +32,8 @@ namespace mv {
 namespace {
 
 constexpr const char* kCrLf = "\r\n";
+// Storage the typed-text queue keeps once it has been sent.
+constexpr std::size_t kKeptOutput = 64 * 1024;
 const std::string kDisconnectedNotice = "\r\n<The secure shell tunnel has been disconnected>\r\n";
 
 // Codes by which notices name the login methods.
@@ -683,6 +685,8 @@ void SshLink::FlushOutput()
         if (rc <= 0) return;
         out_.erase(0, static_cast<std::size_t>(rc));
     }
+    // Sent whole: a long transmission does not keep its storage.
+    if (out_.empty() && out_.capacity() > kKeptOutput) std::string().swap(out_);
 }
 
 void SshLink::ReadChannel()

@@ -43,6 +43,7 @@ void Comm::ReceiveFromLink(std::string_view bytes)
     // The poll may not run for a while (a window of its own waits, the
     // display is paused): the link stops reading before too much piles up.
     app_.host.ApplyBackPressure();
+    app_.host.LinkDataArrived();
 }
 
 void Comm::Telnet1_Disconnected()

@@ -9,6 +9,10 @@
 
 namespace mv {
 
+namespace {
+constexpr std::size_t kKeptXmitCapacity = 64 * 1024;
+} // namespace
+
 void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 {
     const int connectType = connection.ConnectType;
@@ -80,6 +84,8 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     }
     sendChunk(XmitString.substr(pos));
     XmitString.clear();
+    // A long transmission (a paste, a page) does not keep its storage.
+    if (XmitString.capacity() > kKeptXmitCapacity) std::string().swap(XmitString);
 }
 
 } // namespace mv

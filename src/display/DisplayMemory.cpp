@@ -89,10 +89,16 @@ void DisplayMemory::ResizeRowChanged(int lines)
 void DisplayMemory::CreateBuffers()
 {
     const size_t n = static_cast<size_t>(MaxRow) + 2;
-    textBuf1_.assign(n, std::string());
-    cntlBuf_.assign(n, std::string());
-    formBuf_.assign(n, std::string());
-    shiftBuf_.assign(n, std::string());
+    for (std::vector<std::string>* rows : {&textBuf1_, &cntlBuf_, &formBuf_, &shiftBuf_}) {
+        if (rows->size() == n) {
+            // The ring keeps its size: only the rows that hold something are
+            // emptied (they keep their storage, as a fresh fill leaves it).
+            for (std::string& row : *rows)
+                if (!row.empty()) row.clear();
+        } else {
+            rows->assign(n, std::string());
+        }
+    }
     textBufLen_.resize(MaxRow + 1, 0);
 }
 

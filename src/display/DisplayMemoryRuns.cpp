@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mv::runs {
 
 namespace {
@@ -25,6 +29,33 @@ size_t Find(const std::vector<Run>& v, int c, int& start)
         start += v[i].len;
     }
     return 0;
+}
+
+// Moves i (the length byte of a pair) and start (the pair's first column)
+// over whole blocks of eight closed runs that all end at or before column c,
+// as a pair-by-pair walk would: it stops short of any open run (length 0)
+// and of the block whose runs reach past c.
+inline void SkipClosedRunsBefore(const std::string& s, int c, size_t& i, int& start)
+{
+#if defined(__SSE2__)
+    const size_t n = s.size();
+    const char* b = s.data();
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 15 <= n) {
+        // Eight pairs (code, length) from the code byte at i - 1: each
+        // length is the high byte of a 16-bit lane.
+        const __m128i pairs = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 1));
+        const __m128i lens = _mm_srli_epi16(pairs, 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(lens, zero)) != 0) return;
+        const __m128i sums = _mm_sad_epu8(lens, zero);
+        const int sum = _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+        if (start + sum > c) return;
+        start += sum;
+        i += 16;
+    }
+#else
+    (void)s, (void)c, (void)i, (void)start;
+#endif
 }
 
 } // namespace
@@ -116,7 +147,9 @@ void SetCode(std::string& s, char x, int c)
     {
         const size_t n = s.size();
         int start = 0;
-        for (size_t i = 2; i < n; i += 2) {
+        size_t i = 2;
+        SkipClosedRunsBefore(s, c, i, start);
+        for (; i < n; i += 2) {
             const int len = B(s, i);
             if (len == 0) break;  // the open run: not a well-formed string here
             if (start + len > c) {

@@ -158,22 +158,24 @@ bool RenderFromFont(GlyphAtlas& a, const QFont& font, bool fitToCell)
     if (indexes.size() != codes.size()) return false;
 
     QImage cell(a.cellW, a.cellH, QImage::Format_ARGB32_Premultiplied);
+    // One painter draws every glyph, each on the cleared cell.
+    QPainter p(&cell);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::black);
+    QGlyphRun run;
+    run.setRawFont(raw);
+    const QList<QPointF> origin{QPointF(0, ascent)};
     bool anyInk = false;
     for (int code = 32; code < 256; ++code) {
         const quint32 index = indexes[code - 32];
         if (index == 0) continue;  // not in the font: the cell stays blank
-        cell.fill(Qt::transparent);
-        {
-            QGlyphRun run;
-            run.setRawFont(raw);
-            run.setGlyphIndexes({index});
-            run.setPositions({QPointF(0, ascent)});
-            QPainter p(&cell);
-            p.setRenderHint(QPainter::TextAntialiasing, false);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(Qt::black);
-            p.drawGlyphRun(QPointF(0, 0), run);
-        }
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(cell.rect(), Qt::transparent);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        run.setGlyphIndexes({index});
+        run.setPositions(origin);
+        p.drawGlyphRun(QPointF(0, 0), run);
         uint8_t* dst = a.mask.data() + static_cast<size_t>(code) * a.cellW * a.cellH;
         for (int y = 0; y < a.cellH; ++y) {
             const QRgb* line = reinterpret_cast<const QRgb*>(cell.constScanLine(y));

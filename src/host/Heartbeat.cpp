@@ -57,4 +57,25 @@ void HostStream::CurBlinkTimer_Timer()
     }
 }
 
+void HostStream::LinkDataArrived()
+{
+    // Within one tick of the last delivery the data is part of a burst.
+    const double now = app_.platform.MonotonicSeconds();
+    const bool afterQuiet = now - lastDelivery_ >= Shell::HeartbeatInterval / 1000.0;
+    lastDelivery_ = now;
+    if (afterQuiet && !arrivalPoll_.isActive()) arrivalPoll_.start();
+}
+
+void HostStream::PollOnArrival()
+{
+    // Only where a tick would poll: while the heartbeat runs, once display
+    // memory exists, and not while the forms window reads the link itself.
+    const Shell& shell = app_.shell;
+    if (!shell.HeartbeatEnabled || !shell.DisplayMemoryReady || app_.forms.PlexaWindowActive) return;
+    try {
+        PollingCommBuffer();
+    } catch (...) {
+    }
+}
+
 } // namespace mv

@@ -50,6 +50,8 @@ public:
     void AppendLocal(char c) { ReceiveBuffer += c; }
     // Forgets everything waiting (the resets, a fresh window).
     void Discard() { ReceiveBuffer.clear(); }
+    // Everything has been read: the storage a burst grew is given back.
+    void ReleaseSpare() { ReceiveBuffer.releaseSpare(); }
 
     // ---- The link ----------------------------------------------------------------
     // Below the cap: the serial link's waiting input (link serial) and then

@@ -8,6 +8,8 @@
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
 
+#include <QTimer>
+
 #include <string>
 #include <string_view>
 
@@ -104,6 +106,14 @@ public:
     // ---- Heartbeat --------------------------------------------------------
     // One 25 ms tick of the main loop (the window's timer only calls this).
     void CurBlinkTimer_Timer();
+    // The link has delivered data (a network link's delivery, a serial
+    // port's input). After a quiet spell the receive poll runs as soon as the
+    // event that delivered it has returned, where the heartbeat would run
+    // it, so the host's answer is shown without waiting for the next tick;
+    // deliveries before that run share one poll. Deliveries that follow
+    // closely on one another (a burst) are left to the ticks, so a stream
+    // is polled and repainted at most once a tick, as before.
+    void LinkDataArrived();
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
     int TickCount = 0;             // ticks run so far (for the window and tests)
@@ -141,6 +151,9 @@ public:
     EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
+    QTimer arrivalPoll_;           // the poll asked for by a delivery (0 ms, single shot)
+    double lastDelivery_ = -1e9;   // monotonic seconds of the link's last delivery
+    void PollOnArrival();
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.

@@ -57,6 +57,8 @@ void HostStream::PollingCommBuffer()
         } reset{PollRunning};
         while (PollPass()) {
         }
+        // The burst is over: the queue gives back what it grew.
+        input.ReleaseSpare();
     }
     // A finished download or ESC %kX asked for the forms window: it takes
     // over once the poll has returned.

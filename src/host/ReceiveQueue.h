@@ -12,6 +12,10 @@ namespace mv {
 
 class ReceiveQueue {
 public:
+    // Storage kept for the next burst once everything has been read; what a
+    // burst grew beyond it is given back (releaseSpare, appendTaking).
+    static constexpr std::size_t KeptCapacity = 256 * 1024;
+
     bool empty() const { return buf_.size() == start_; }
     std::size_t size() const { return buf_.size() - start_; }
     const char* data() const { return buf_.data() + start_; }
@@ -26,7 +30,7 @@ public:
         appended_ += s.size();
     }
     // Appends s and leaves it empty; when nothing waits, s's storage is
-    // taken over instead of copied.
+    // taken over instead of copied. s keeps no more than KeptCapacity.
     void appendTaking(std::string& s)
     {
         compact();
@@ -34,6 +38,7 @@ public:
         if (buf_.empty()) buf_.swap(s);
         else buf_.append(s);
         s.clear();
+        if (s.capacity() > KeptCapacity) std::string().swap(s);
     }
     ReceiveQueue& operator+=(std::string_view s) { append(s); return *this; }
     ReceiveQueue& operator+=(char c)
@@ -94,6 +99,15 @@ public:
         buf_.erase(start_ + i, 1);
         if (scanned_ > i) --scanned_;
     }
+    // When nothing waits, storage beyond KeptCapacity is given back (the
+    // queue is left as the next append would find it).
+    void releaseSpare()
+    {
+        if (!empty() || buf_.capacity() <= KeptCapacity) return;
+        clear();
+        std::string().swap(buf_);
+    }
+    std::size_t capacity() const { return buf_.capacity(); }
     void clear()
     {
         buf_.clear();

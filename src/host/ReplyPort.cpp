@@ -24,6 +24,9 @@ HostStream::HostStream(App& app) : HostDialogue(app), download(app), replyPort_(
     Replies.Attach(replyPort_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     app.mem.SetHostDC1Handler([this] { return Replies.OnDC1(); });
+    arrivalPoll_.setSingleShot(true);
+    arrivalPoll_.setInterval(0);
+    QObject::connect(&arrivalPoll_, &QTimer::timeout, [this] { PollOnArrival(); });
 }
 
 void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)

@@ -294,6 +294,46 @@ std::string ConnectToDaemon(mvtest::TestApp& app, Peer& daemon)
     return app->comm.TelnetConnected ? "" : "the terminal did not connect to telnetd";
 }
 
+// The host's answer is interpreted and painted when it arrives: no heartbeat
+// tick runs in this test (it has no window timer), only the events of the
+// link. While the forms window reads the link itself, the terminal's poll
+// leaves the data alone.
+TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
+{
+    mvtest::TestApp app{200};
+    app->shell.MakeProgramFolders();
+    app->shell.Form_Load();
+    ASSERT_TRUE(app->shell.HeartbeatEnabled);
+    ScriptedServer server;
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = 1;
+    cs.TelnetAddr[0] = "127.0.0.1";
+    cs.TelnetPort = server.port();
+    app->comm.Connect_Click();
+    ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected; }));
+    const int ticks = app->host.TickCount;
+
+    const std::string shown = "\x1b&a3r0Cechoed at once";
+    server.Send(shown);
+    EXPECT_TRUE(RunUntil([&] {
+        return Screen(*app).find("echoed at once") != std::string::npos && !app->mem.ScreenChanged;
+    }, 3000)) << Screen(*app);
+    EXPECT_TRUE(app->comm.NetInBuf.empty());
+    EXPECT_TRUE(app->host.input.empty());
+
+    app->forms.PlexaWindowActive = true;
+    server.Send("for the forms window");
+    RunUntil([&] { return app->comm.NetInBuf.find("forms window") != std::string::npos; }, 3000);
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(app->comm.NetInBuf, "for the forms window");
+    EXPECT_EQ(Screen(*app).find("for the forms"), std::string::npos);
+    app->forms.PlexaWindowActive = false;
+    EXPECT_EQ(app->host.TickCount, ticks);
+}
+
 bool HaveTelnetDaemon() { return HaveProgram("socat") && access("/usr/sbin/telnetd", X_OK) == 0; }
 
 // A real Telnet daemon with a shell behind it, started for one connection.

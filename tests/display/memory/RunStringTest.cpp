@@ -291,6 +291,34 @@ TEST(RunStrings, RandomEditsMatchThePerColumnModel)
     }
 }
 
+// Rows of many short runs, as a host that colours single fields leaves
+// them: recoding or splitting at every column, inside and past the closed
+// runs, matches the model.
+TEST(RunStrings, LongRowsAreRecodedAndSplitAtEveryColumn)
+{
+    const char codes[] = {'A', 'B', '@', 'D', 'H'};
+    for (int variant = 0; variant < 3; ++variant) {
+        std::vector<runs::Run> pairs;
+        int count = 0;
+        for (int k = 0; count < 200; ++k) {
+            const int len = 1 + (k * 7 + variant) % 3;
+            pairs.push_back({codes[k % 5], len});
+            count += len;
+        }
+        pairs.push_back({'@', 0});
+        std::string row;
+        ASSERT_TRUE(runs::Encode(pairs, row));
+        for (int c = 0; c <= count + 3; ++c) {
+            std::string s = row;
+            Model m = FromString(row);
+            runs::SetCode(s, 'Z', c);
+            ModelSetCode(m, 'Z', c);
+            ExpectSame(m, s, "variant " + std::to_string(variant) + " col " + std::to_string(c));
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST(RunStrings, WorkedExampleOfOneEnhancementRow)
 {
     std::string s;

@@ -324,6 +324,38 @@ TEST(Heartbeat, TickRunsThePoll)
     EXPECT_EQ(t.line(0), "tick");
 }
 
+// After a dense burst has been read, the receive queue, the network input
+// and the transmit text give back what the burst grew.
+TEST(ReceivePoll, ABurstGivesBackItsStorageOnceItHasBeenRead)
+{
+    Term t;
+    mv::App& a = t.app();
+    const std::size_t kept = mv::ReceiveQueue::KeptCapacity;
+    std::string burst;
+    for (int k = 0; burst.size() < (3u << 20); ++k)
+        burst += E + "&a" + std::to_string(k % 24) + "r" + std::to_string(k % 70) + "C" + E + "&dBab" + E +
+                 "&d@cd" + (k % 10 == 0 ? E + "K" : "");
+    // Delivered in 64 KB pieces before a poll runs, as while the window was busy.
+    for (std::size_t at = 0; at < burst.size(); at += 65536) a.comm.ReceiveFromLink(std::string_view(burst).substr(at, 65536));
+    EXPECT_GT(a.comm.NetInBuf.capacity(), kept);
+    a.host.PollingCommBuffer();
+    for (const char* after : {"the burst was read", "more text arrived and was read"}) {
+        SCOPED_TRACE(after);
+        ASSERT_TRUE(a.host.input.empty());
+        ASSERT_TRUE(a.comm.NetInBuf.empty());
+        EXPECT_LE(mv::RawInput(a.host.input).Queue().capacity(), kept);
+        EXPECT_LE(a.comm.NetInBuf.capacity(), kept);
+        a.comm.ReceiveFromLink("\r\nend");
+        a.host.PollingCommBuffer();
+    }
+    EXPECT_NE(mv::WindowDump(a).find("end"), std::string::npos);
+
+    // A long transmission (a large paste).
+    a.comm.xmitchar(std::string(1u << 20, 'p'), false);
+    EXPECT_EQ(t.link->sent.size(), 1u << 20);
+    EXPECT_LE(a.comm.XmitString.capacity(), 64u * 1024);
+}
+
 TEST(Transmit, AutoLineFeedLocalModeAndNoLink)
 {
     Term t;

@@ -71,4 +71,48 @@ TEST(ReceiveQueue, AppendTakingKeepsOrderAndEmptiesTheSource)
     EXPECT_EQ(q.view().substr(q.size() - 4), "tail");
 }
 
+// A burst grows the storage; once it has all been read the storage beyond
+// the kept amount is given back, never while text still waits. A source
+// taken whole keeps no more than the kept amount either.
+TEST(ReceiveQueue, StorageABurstGrewIsGivenBackOnceNothingWaits)
+{
+    const std::size_t kept = mv::ReceiveQueue::KeptCapacity;
+    const std::string burst(4 * kept, 'x');
+
+    mv::ReceiveQueue q;
+    q.append(burst);
+    q.consume(burst.size() - 1);
+    q.releaseSpare();  // one byte still waits
+    EXPECT_GT(q.capacity(), kept);
+    EXPECT_EQ(q.view(), "x");
+    q.consume(1);
+    q.releaseSpare();
+    EXPECT_TRUE(q.empty());
+    EXPECT_LE(q.capacity(), kept);
+    q.append("after");
+    EXPECT_EQ(q.view(), "after");
+
+    // A small queue keeps its storage for the next burst.
+    mv::ReceiveQueue small;
+    small.append(std::string(kept / 2, 'y'));
+    const std::size_t before = small.capacity();
+    small.consume(kept / 2);
+    small.releaseSpare();
+    EXPECT_EQ(small.capacity(), before);
+
+    // appendTaking: the source is left small whether its storage was taken
+    // over (nothing waited, the queue's old storage handed back) or copied.
+    for (bool waiting : {false, true}) {
+        SCOPED_TRACE(waiting ? "text waits" : "nothing waits");
+        mv::ReceiveQueue r;
+        r.append(burst);
+        r.consume(burst.size() - (waiting ? 1 : 0));
+        std::string in = burst;
+        r.appendTaking(in);
+        EXPECT_TRUE(in.empty());
+        EXPECT_LE(in.capacity(), kept);
+        EXPECT_EQ(r.size(), burst.size() + (waiting ? 1 : 0));
+    }
+}
+
 } // namespace
