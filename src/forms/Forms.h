@@ -1,13 +1,20 @@
 #pragma once
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
+#include "forms/DebugLog.h"
+#include "forms/FormsModel.h"
+
 namespace mv {
 
 class App;
 
 class Forms {
 public:
-    explicit Forms(App& app) : app_(app) {}
+    explicit Forms(App& app);
+
+    // ---- The object model and its debug log (forms/FormsModel.h) ------------
+    forms::FormsDebugLog DebugLog;
+    forms::FormsModel Model{&DebugLog};
 
     // ---- The forms window's life (least forms in Plexa_least.cpp) ------------
     bool PlexaWindowActive = false;  // the forms window is up

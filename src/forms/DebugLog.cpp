@@ -1,0 +1,113 @@
+#include "forms/DebugLog.h"
+
+#include "platform/Platform.h"
+#include "shell/Shell.h"
+
+#include <unistd.h>
+
+namespace mv::forms {
+
+std::string TrimBlanks(const std::string& s)
+{
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos)
+        return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+std::string Upper(const std::string& s)
+{
+    std::string u = s;
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+std::string FormsDebugLog::LogPath() const
+{
+    return shell_.ProgramPath("temp/pxdebug.txt");
+}
+
+void FormsDebugLog::CloseFile()
+{
+    shell_.CloseFileNumber(DebugFileNumber);
+}
+
+bool FormsDebugLog::RestartFile()
+{
+    CloseFile();
+    const std::string path = LogPath();
+    ::unlink(path.c_str());
+    shell_.MakeProgramFolders();
+    // The log shows how the form was worked; it is nobody else's business.
+    DebugFileOpen = shell_.OpenFileNumber(DebugFileNumber, path, FileMode::OutputNew, 0600) == 0;
+    bytesWritten_ = 0;
+    return DebugFileOpen;
+}
+
+void FormsDebugLog::StartForWindowLoad()
+{
+    DebugActive = DebugFileOpen = DebugToFile = DebugToWindow = false;
+    DebugRoutines = DebugBitmaps = DebugKeyboard = DebugErrors = DebugDownloads = false;
+    if (RestartFile()) {
+        DebugActive = true;
+        DebugRoutines = true;
+        DebugBitmaps = true;
+        DebugToFile = true;
+        DebugToWindow = true;
+    }
+}
+
+void FormsDebugLog::StopForWindowUnload()
+{
+    CloseFile();
+    DebugActive = false;
+}
+
+void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debugmsg)
+{
+    DebugMsgType = TrimBlanks(DebugMsgType);
+    for (char& c : DebugMsgType)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    debugmsg = TrimBlanks(debugmsg);
+
+    std::string line;
+    if (DebugMsgType == "enter") {
+        line = "Enter : " + debugmsg;
+        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
+        DebugIndent += 2;
+    } else if (DebugMsgType == "exit") {
+        DebugIndent -= 2;
+        if (DebugIndent < 0)
+            DebugIndent = 0;
+        line = "Exit  : " + debugmsg;
+        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
+    } else if (DebugMsgType == "status" || DebugMsgType == "error") {
+        line = "Status: " + debugmsg;
+        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
+    } else {
+        return;
+    }
+    if (!DebugFileOpen || !shell_.FileNumberOpen(DebugFileNumber))
+        return;
+    const std::int64_t size = static_cast<std::int64_t>(line.size()) + 2;
+    if (bytesWritten_ + size > MaxLogBytes)
+        return;  // the log of this window load is full
+    if (shell_.MVFileWrite(line, DebugFileNumber) == 0)
+        bytesWritten_ += size;
+}
+
+void FormsDebugLog::MVPause(double seconds)
+{
+    const bool routines = DebugActive && DebugRoutines;
+    if (routines)
+        WriteToDebugFile("enter", "MVPause");
+    platform_.WaitWithEvents(seconds);
+    if (routines && DebugActive && DebugRoutines)
+        WriteToDebugFile("exit", "MVPause");
+}
+
+} // namespace mv::forms

@@ -1,0 +1,293 @@
+// The object an arrow key leads to. Up and down scan the list in screen
+// order for objects that overlap the start object's horizontal band and widen
+// the band step by step; left and right look at strips beside the start
+// object and widen its vertical band. Every widening stops at the layer's
+// edges, so each search ends.
+
+#include "forms/FormsModel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace mv::forms {
+
+namespace {
+
+using L = long long;
+constexpr L kStep = 50;
+
+struct Rect {
+    L x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+} // namespace
+
+bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int& y2)
+{
+    const bool routines = Routines();
+    if (routines)
+        Write("enter", "GetSearchCoordinates");
+    bool set = false;
+    if (Index >= 1 && ObjectCount >= 1) {
+        const int k = EntryIndex(Index);
+        switch (EntryType(Index)) {
+        case kButton:
+            if (const ButtonRecord* r = ButtonAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord2; y2 = r->Ycoord2;
+                set = true;
+            }
+            break;
+        case kCheck:
+            if (const CheckRecord* r = CheckAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord1 + 12; y2 = r->Ycoord1 + 12;
+                set = true;
+            }
+            break;
+        case kEntryBox:
+            if (const CursorRecord* r = CursorAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1;
+                x2 = r->Xcoord1 + 8 * r->Length + 4; y2 = r->Ycoord1 + 16;
+                set = true;
+            }
+            break;
+        case kPickList:
+            if (const PickRecord* r = PickAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1;
+                x2 = r->Xcoord1 + 8 * r->Length + 4; y2 = r->Ycoord1 + 14 * r->Height + 2;
+                set = true;
+            }
+            break;
+        case kRadio:
+            if (const RadioRecord* r = RadioAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord1 + 12; y2 = r->Ycoord1 + 12;
+                set = true;
+            }
+            break;
+        case kClickMap:
+            // A click map that holds the focus searches from its own rectangle.
+            if (const ClickMapRecord* r = ClickMapAt(k)) {
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord2; y2 = r->Ycoord2;
+                set = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (routines)
+        Write("exit", "GetSearchCoordinates");
+    return set;
+}
+
+bool FormsModel::Candidate(int i, int start, bool skipGroup, const std::string& group)
+{
+    if (i == start)
+        return false;
+    const int type = EntryType(i);
+    if (type == 0 || type == kClickMap)
+        return false;
+    if (skipGroup && type == kRadio) {
+        const RadioRecord* r = RadioAt(EntryIndex(i));
+        if (!r || Upper(r->Name) == group)
+            return false;
+    }
+    return true;
+}
+
+int FormsModel::VerticalScan(int Index, bool down, bool wrap, bool skipGroup,
+                             const std::string& group, int bx1, int bx2)
+{
+    const int n = std::min(ObjectCount, kMaxObjects);
+    auto test = [&](int i) {
+        if (!Candidate(i, Index, skipGroup, group))
+            return false;
+        int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        GetSearchCoordinates(i, cx1, cy1, cx2, cy2);
+        return cx1 == bx1 || (bx1 <= cx1 && cx1 <= bx2) || (bx1 <= cx2 && cx2 <= bx2) ||
+               (cx1 <= bx1 && cx2 >= bx2);
+    };
+    if (down && !wrap) {
+        for (int i = Index + 1; i <= n; ++i) if (test(i)) return i;
+    } else if (down) {
+        for (int i = 1; i <= Index - 1 && i <= n; ++i) if (test(i)) return i;
+    } else if (!wrap) {
+        for (int i = std::min(Index - 1, n); i >= 1; --i) if (test(i)) return i;
+    } else {
+        for (int i = n; i >= Index + 1; --i) if (test(i)) return i;
+    }
+    return 0;
+}
+
+int FormsModel::VerticalSearch(int Index, int flag, bool down)
+{
+    if (Index < 1 || ObjectCount < 1)
+        return Index;
+    int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
+    std::string group;
+    const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
+    if (skipGroup)
+        group = Upper(RadioAt(EntryIndex(Index))->Name);
+    const L W = BackgroundWidth;
+
+    if (int h = VerticalScan(Index, down, false, skipGroup, group, sx1, sx2)) return h;
+    if (int h = VerticalScan(Index, down, true, skipGroup, group, sx1, sx2)) return h;
+
+    for (bool wrap : {false, true}) {
+        L x1 = sx1, x2 = sx2;
+        int leftCand = 0, rightCand = 0;
+        auto moveRight = [&] {
+            while (x2 < W) {
+                x2 = std::min(x2 + kStep, W);
+                if ((rightCand = VerticalScan(Index, down, wrap, skipGroup, group, int(x1), int(x2))))
+                    break;
+            }
+        };
+        auto moveLeft = [&] {
+            while (x1 > 0) {
+                x1 = std::max<L>(x1 - kStep, 0);
+                if ((leftCand = VerticalScan(Index, down, wrap, skipGroup, group, int(x1), int(x2))))
+                    break;
+            }
+        };
+        if (down) { moveRight(); moveLeft(); }
+        else { moveLeft(); moveRight(); }
+        if (leftCand && rightCand) {
+            const bool leftMovedMore = std::llabs(x1 - sx1) > std::llabs(x2 - sx2);
+            if (down)
+                return leftMovedMore ? leftCand : rightCand;
+            return leftMovedMore ? rightCand : leftCand;
+        }
+        if (leftCand) return leftCand;
+        if (rightCand) return rightCand;
+    }
+    return Index;
+}
+
+int FormsModel::SearchUpFrom(int Index, int flag)
+{
+    const bool routines = Routines();
+    if (routines) Write("enter", "SearchUpFrom");
+    const int r = VerticalSearch(Index, flag, false);
+    if (routines) Write("exit", "SearchUpFrom");
+    return r;
+}
+
+int FormsModel::SearchDownFrom(int Index, int flag)
+{
+    const bool routines = Routines();
+    if (routines) Write("enter", "SearchDownFrom");
+    const int r = VerticalSearch(Index, flag, true);
+    if (routines) Write("exit", "SearchDownFrom");
+    return r;
+}
+
+int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::string& group,
+                              int sL, int sR, int by1, int by2)
+{
+    const int n = std::min(ObjectCount, kMaxObjects);
+    struct Hit {
+        int i = 0;
+        int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+    };
+    auto test = [&](int i, Hit& h) {
+        if (!Candidate(i, Index, skipGroup, group))
+            return false;
+        int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+        GetSearchCoordinates(i, cx1, cy1, cx2, cy2);
+        const int edge = left ? cx2 : cx1;
+        if (!(sL < edge && edge < sR))
+            return false;
+        const bool meets = cy1 == by1 || cy2 == by2 || (cy1 >= by1 && cy2 <= by2) ||
+                           (cy1 <= by1 && cy2 >= by2) || (by1 <= cy1 && cy1 <= by2) ||
+                           (by1 <= cy2 && cy2 <= by2);
+        if (!meets)
+            return false;
+        h = Hit{i, cx1, cy1, cx2, cy2};
+        return true;
+    };
+    Hit a, b;
+    for (int i = std::min(Index - 1, n); i >= 1; --i)
+        if (test(i, a)) break;
+    for (int i = Index + 1; i <= n; ++i)
+        if (test(i, b)) break;
+    if (!a.i) return b.i;
+    if (!b.i) return a.i;
+    auto aligned = [&](const Hit& h) {
+        return (h.cy1 >= by1 && h.cy2 <= by2) || (h.cy1 <= by1 && h.cy2 >= by2);
+    };
+    const bool alA = aligned(a), alB = aligned(b);
+    if (alA != alB)
+        return alA ? a.i : b.i;
+    if (left)
+        return a.cx2 >= b.cx2 ? a.i : b.i;
+    return a.cx1 > b.cx1 ? b.i : a.i;
+}
+
+int FormsModel::SideSearch(int Index, int flag, bool left)
+{
+    if (Index < 1 || ObjectCount < 1)
+        return Index;
+    int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
+    GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
+    std::string group;
+    const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
+    if (skipGroup)
+        group = Upper(RadioAt(EntryIndex(Index))->Name);
+    const L W = BackgroundWidth, H = BackgroundHeight;
+    L y1 = sy1, y2 = sy2;
+    const L x1 = sx1, x2 = sx2;
+    auto strip = [&](L a, L b) {
+        return SideStripScan(Index, left, skipGroup, group, int(a), int(b), int(y1), int(y2));
+    };
+    for (;;) {
+        if (int h = left ? strip(0, x1) : strip(x2, W))
+            return h;
+        if (left) {
+            const L s = (std::llabs(W - x2) % kStep) < 2 ? 20 : kStep;
+            for (L R = W;;) {
+                const L Lft = std::max(R - s, x2);
+                if (int h = strip(Lft, R))
+                    return h;
+                if (Lft <= x2)
+                    break;
+                R = Lft;
+            }
+        } else {
+            const L s = (x1 % kStep) < 2 ? 20 : kStep;
+            for (L Lft = 0;;) {
+                const L R = std::min(Lft + s, x1);
+                if (int h = strip(Lft, R))
+                    return h;
+                if (R >= x1)
+                    break;
+                Lft = R;
+            }
+        }
+        if (y1 <= 0 && y2 >= H)
+            break;
+        y1 = std::max<L>(y1 - kStep, 0);
+        y2 = std::min<L>(y2 + kStep, H);
+    }
+    return Index;
+}
+
+int FormsModel::SearchLeftFrom(int Index, int flag)
+{
+    const bool routines = Routines();
+    if (routines) Write("enter", "SearchLeftFrom");
+    const int r = SideSearch(Index, flag, true);
+    if (routines) Write("exit", "SearchLeftFrom");
+    return r;
+}
+
+int FormsModel::SearchRightFrom(int Index, int flag)
+{
+    const bool routines = Routines();
+    if (routines) Write("enter", "SearchRightFrom");
+    const int r = SideSearch(Index, flag, false);
+    if (routines) Write("exit", "SearchRightFrom");
+    return r;
+}
+
+} // namespace mv::forms

@@ -1,0 +1,61 @@
+#pragma once
+// Builds a form's objects into the object model the way a form script's
+// object lines do: each named object grows its kind's array, gets its record
+// and (kinds 1 to 6) its place in the object list; "/TABORDER" texts add to
+// the tab order; Finish selects the first member of each radio group, builds
+// the default tab order when none was named, restores a rebuild's saved state
+// and gives the first focus.
+
+#include "forms/FormsModel.h"
+
+#include <string>
+#include <vector>
+
+namespace mv::forms {
+
+class FormBuilder {
+public:
+    explicit FormBuilder(FormsModel& model) : m_(model) {}
+
+    // Each returns the new object's index within its kind, 0 when the line
+    // is skipped (no name, or the kind already holds 500 objects). The
+    // record's Xcoord1/Ycoord1 decide its place in the object list.
+    int AddButton(ButtonRecord r);
+    int AddCheck(CheckRecord r);
+    int AddEntryBox(CursorRecord r);
+    int AddPickList(PickRecord r);
+    int AddRadio(RadioRecord r);
+    int AddClickMap(ClickMapRecord r);
+    int AddDisplayField(DisplayFieldRecord r);
+
+    // Shorthands for the common cases.
+    int Button(const std::string& action, int x1, int y1, int x2, int y2);
+    int CheckBox(const std::string& name, int x, int y);
+    int EntryBox(const std::string& name, int x, int y, int length, int displayLines = 1);
+    int PickList(const std::string& name, int x, int y, int length, int height, bool multi = false);
+    int RadioButton(const std::string& name, int x, int y, int index);
+    int Map(const std::string& name, int x1, int y1, int x2, int y2);
+    int Display(const std::string& name, int x, int y, int length);
+
+    // A "/TABORDER" line's names: the text between its first and last
+    // characters, split at "|".
+    void TabOrder(const std::string& parameterPart);
+    // Appends the objects named in a "|" separated text to the tab order.
+    void AppendTabEntries(const std::string& names);
+
+    // The end of the run. rebuild: the run rebuilds the same form after a
+    // size change, so the saved state is put back first.
+    void Finish(bool rebuild);
+
+    // Object names in script order, a radio group's name once.
+    const std::vector<std::string>& NameList() const { return names_; }
+
+private:
+    void Remember(const std::string& name, bool radio);
+
+    FormsModel& m_;
+    std::vector<std::string> names_;
+    int lastSecondCornerX_ = 0;  // Xcoord2 of the last button or click map line
+};
+
+} // namespace mv::forms

@@ -1,0 +1,9 @@
+#include "forms/Forms.h"
+
+#include "shell/App.h"
+
+namespace mv {
+
+Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app) {}
+
+} // namespace mv

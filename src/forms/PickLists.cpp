@@ -1,0 +1,202 @@
+// Pick-list values ("|" text: items, "|*|", selected items) and radio groups.
+
+#include "forms/FormsModel.h"
+
+#include <algorithm>
+
+namespace mv::forms {
+
+namespace {
+
+// Takes the text up to the next CR from the front of s (the CR is removed).
+std::string TakePiece(std::string& s)
+{
+    size_t cr = s.find('\r');
+    std::string piece;
+    if (cr == std::string::npos) {
+        piece = s;
+        s.clear();
+    } else {
+        piece = s.substr(0, cr);
+        s.erase(0, cr + 1);
+    }
+    return piece;
+}
+
+} // namespace
+
+void FormsModel::SeparatePickLists(std::string& textline, std::string& liststr)
+{
+    // The first "|*|" that no backslash escapes.
+    size_t p = std::string::npos;
+    for (size_t from = 0;;) {
+        size_t at = textline.find("|*|", from);
+        if (at == std::string::npos)
+            break;
+        if (at > 0 && textline[at - 1] == '\\') {
+            from = at + 1;
+            continue;
+        }
+        p = at;
+        break;
+    }
+    if (p != std::string::npos && p > 0) {
+        liststr = textline.substr(0, p + 1);  // the items keep their closing "|"
+        textline = textline.substr(p + 2);    // from the "|" that closes "|*|"
+    } else {
+        liststr.clear();
+        const size_t from = p == std::string::npos ? 1 : p + 2;
+        textline = from < textline.size() ? textline.substr(from) : std::string();
+    }
+    liststr = TrimBlanks(liststr);
+    textline = TrimBlanks(textline);
+    if (textline.size() == 1) {
+        textline.clear();
+    } else {
+        const size_t bar = textline.rfind('|');
+        const bool endsInBar = !textline.empty() && textline.back() == '|';
+        const bool escaped = bar != std::string::npos && bar > 0 && textline[bar - 1] == '\\';
+        if (!endsInBar || escaped)
+            textline += '|';
+    }
+}
+
+int FormsModel::CountItemsInList(std::string& ListString)
+{
+    ListString = TrimBlanks(ListString);
+    if (!ListString.empty() && ListString[0] == '|')
+        ListString.erase(0, 1);
+    if (ListString.empty())
+        return 0;
+    if (ListString.size() == 1) {
+        if (ListString == "|") {
+            ListString = "\r";
+            return 1;
+        }
+        ListString.clear();
+        return 0;
+    }
+    int count = 0;
+    size_t last = std::string::npos;
+    for (size_t at = ListString.find('|'); at != std::string::npos;
+         at = ListString.find('|', at + 1)) {
+        if (at == 0 || ListString[at - 1] != '\\') {
+            ++count;
+            ListString[at] = '\r';
+        }
+        last = at;
+    }
+    // A tail after the last "|" is terminated but is no item.
+    if (last == std::string::npos || last + 1 != ListString.size())
+        ListString += '\r';
+    if (count == 0)
+        ListString.clear();
+    return count;
+}
+
+void FormsModel::StorePickListItems(int ObjIndex, int listcount, std::string& ListString)
+{
+    const bool routines = Routines();
+    if (routines)
+        Write("enter", "StorePickListItems");
+    if (PickRecord* r = PickAt(ObjIndex)) {
+        const int n = std::max(0, std::min(listcount, 1 << 20));
+        r->List.assign(static_cast<size_t>(n) + 1, std::string());
+        int stored = 0;
+        while (stored < n && !ListString.empty())
+            r->List[static_cast<size_t>(++stored)] = TakePiece(ListString);
+        r->Count = stored;
+    }
+    if (routines)
+        Write("exit", "StorePickListItems");
+}
+
+void FormsModel::StoreNewSelectItems(int ObjIndex, int& listcount, std::string& liststr)
+{
+    const bool routines = Routines();
+    if (routines)
+        Write("enter", "StoreNewSelectItems");
+    if (PickRecord* r = PickAt(ObjIndex)) {
+        if (listcount <= 0 || liststr.empty()) {
+            r->SelList.assign(2, std::string());
+            r->SelCount = 0;
+        } else {
+            if (r->Type == 0 && listcount > 1)
+                listcount = 1;
+            const int n = std::min(listcount, 1 << 20);
+            r->SelList.assign(static_cast<size_t>(n) + 1, std::string());
+            const int items = std::min(r->Count, static_cast<int>(r->List.size()) - 1);
+            int stored = 0;
+            while (stored < n && !liststr.empty()) {
+                const std::string piece = TakePiece(liststr);
+                const std::string want = Upper(piece);
+                for (int j = 1; j <= items; ++j)
+                    if (Upper(r->List[static_cast<size_t>(j)]) == want) {
+                        r->SelList[static_cast<size_t>(++stored)] = piece;
+                        break;
+                    }
+            }
+            r->SelCount = stored;
+        }
+    }
+    if (routines)
+        Write("exit", "StoreNewSelectItems");
+}
+
+void FormsModel::SetPickListValue(int ObjIndex, const std::string& value)
+{
+    PickRecord* r = PickAt(ObjIndex);
+    if (!r)
+        return;
+    std::string textline = TrimBlanks(value);
+    std::string liststr;
+    SeparatePickLists(textline, liststr);
+    if (liststr.empty()) {
+        r->Count = 0;
+        r->SelCount = 0;
+        return;
+    }
+    const int count = CountItemsInList(liststr);
+    if (count == 0) {
+        r->Count = 0;
+        r->SelCount = 0;
+        return;
+    }
+    StorePickListItems(ObjIndex, count, liststr);
+    if (textline.empty()) {
+        r->SelCount = 0;
+        return;
+    }
+    int selcount = CountItemsInList(textline);
+    if (selcount == 0)
+        r->SelCount = 0;
+    else
+        StoreNewSelectItems(ObjIndex, selcount, textline);
+}
+
+int FormsModel::SaveRadioValue(int ObjIndex)
+{
+    const int n = std::min(ObjTypeCount[kRadio], static_cast<int>(Radio.size()) - 1);
+    if (n < 1)
+        return 0;
+    const bool routines = Routines();
+    if (routines)
+        Write("enter", "SaveRadioValue");
+    int cleared = 0;
+    if (RadioRecord* chosen = RadioAt(ObjIndex)) {
+        chosen->Value = kTrue;
+        const std::string group = Upper(chosen->Name);
+        for (int i = 1; i <= n; ++i) {
+            RadioRecord& r = Radio[static_cast<size_t>(i)];
+            if (i != ObjIndex && r.Value != kFalse && Upper(r.Name) == group) {
+                r.Value = kFalse;
+                cleared = i;
+            }
+        }
+    }
+    if (routines)
+        Write("exit", "SaveRadioValue");
+    return cleared;
+}
+
+} // namespace mv::forms
