@@ -3,6 +3,8 @@
 #include "forms/ScriptText.h"
 #include "forms/SizeTable.h"
 
+#include <cstdlib>
+
 namespace mv::forms {
 
 FieldMetrics FieldMetricsOf(int sizeIndex)
@@ -91,6 +93,66 @@ PixelRect DisplayValueRect(const DisplayFieldRecord& r, const FieldMetrics& m)
 PixelRect PickValueRect(const PickRecord& r, const FieldMetrics& m)
 {
     return ValueRect(r.Xcoord1, r.Ycoord1, r.Length, r.Type == 0 ? 1 : r.Height, m);
+}
+
+bool RestoreRect(FormsModel& model, int kind, int index, const FieldMetrics& m, int lineHeight, PixelRect& out)
+{
+    const float s = m.ScaleFactor;
+    auto extent = [s](int a, int b) { return ScaledPixel(std::llabs(std::int64_t(b) - a), s); };
+    const std::int64_t side = ScaledPixel(12, s);
+    PixelRect r;
+    switch (kind) {
+    case kButton:
+        if (const ButtonRecord* b = model.ButtonAt(index)) {
+            r = {ScaledPixel(b->Xcoord1, s) - 1, ScaledPixel(b->Ycoord1, s) - 1, extent(b->Xcoord1, b->Xcoord2) + 2,
+                 extent(b->Ycoord1, b->Ycoord2) + 2};
+            break;
+        }
+        return false;
+    case kCheck:
+        if (const CheckRecord* c = model.CheckAt(index)) {
+            r = {ScaledPixel(c->Xcoord1, s) - 1, ScaledPixel(c->Ycoord1, s) - 1, side + 2, side + 2};
+            break;
+        }
+        return false;
+    case kRadio:
+        if (const RadioRecord* c = model.RadioAt(index)) {
+            r = {ScaledPixel(c->Xcoord1, s) - 1, ScaledPixel(c->Ycoord1, s) - 1, side + 2, side + 2};
+            break;
+        }
+        return false;
+    case kEntryBox:
+        if (const CursorRecord* c = model.CursorAt(index)) {
+            r = EntryFieldRect(*c, m);
+            break;
+        }
+        return false;
+    case kPickList:
+        if (const PickRecord* p = model.PickAt(index)) {
+            r = PickFieldRect(*p, m);
+            break;
+        }
+        return false;
+    case kClickMap:
+        if (const ClickMapRecord* c = model.ClickMapAt(index)) {
+            r = {ScaledPixel(c->Xcoord1, s), ScaledPixel(c->Ycoord1, s), extent(c->Xcoord1, c->Xcoord2),
+                 extent(c->Ycoord1, c->Ycoord2)};
+            break;
+        }
+        return false;
+    case kDisplayField:
+        if (const DisplayFieldRecord* d = model.DisplayFieldAt(index)) {
+            r = {ScaledPixel(d->Xcoord1, s) - m.HalfCharWidth, ScaledPixel(d->Ycoord1, s) - m.QuarterCharWidth,
+                 std::int64_t(d->Length) * m.CharWidth + 2 * m.HalfCharWidth,
+                 std::int64_t(d->DisplayLines) * lineHeight + 2 * m.QuarterCharWidth};
+            break;
+        }
+        return false;
+    default:
+        return false;
+    }
+    out = r;
+    return true;
 }
 
 namespace {

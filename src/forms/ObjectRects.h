@@ -44,6 +44,15 @@ PixelRect EntryValueRect(const CursorRecord& r, const FieldMetrics& m);
 PixelRect DisplayValueRect(const DisplayFieldRecord& r, const FieldMetrics& m);
 PixelRect PickValueRect(const PickRecord& r, const FieldMetrics& m);
 
+// The rectangle that gives an object back the look of the data layer when a
+// mark or a changed value is carried to the cursor layer: the object itself,
+// one pixel more around buttons, check boxes and radio buttons. A button or
+// click map drawn right to left still extends to the right of its first
+// corner. lineHeight is the step's text line height. Nothing (false) for an
+// object that does not exist.
+bool RestoreRect(FormsModel& model, int ObjType, int ObjIndex, const FieldMetrics& m, int lineHeight,
+                 PixelRect& out);
+
 struct ObjectArea {
     float left = 0, top = 0, right = -1, bottom = -1;
     bool Contains(float x, float y) const { return left <= x && x <= right && top <= y && y <= bottom; }

@@ -3,6 +3,8 @@
 #include "ObjectsFixture.h"
 #include "forms/ObjectRects.h"
 
+#include <cmath>
+
 using namespace mv::forms;
 using namespace objectstest;
 using picturetest::White;
@@ -80,10 +82,6 @@ TEST_F(FieldDrawingTest, RadioButtonTwoDiscs)
 TEST_F(FieldDrawingTest, FieldStyles)
 {
     // Entry box at (10, 20), 5 cells at step 2: 48 x 20 pixels.
-    struct Case {
-        const char* options;
-        int pen;
-    };
     Form("/ENTRYBOX (10 20 5 a FIELDSTYLE solid FIELDCOLOR 0 0 100)\r\n");
     EXPECT_TRUE(AreaIs(10, 20, 57, 39, Blue));
     EXPECT_EQ(Px(58, 30), White);
