@@ -34,7 +34,7 @@ TEST_F(EndOfRunTest, TabOrderNamesARadioGroupByItsLowestMember)
 
 TEST_F(EndOfRunTest, FunctionKeysBindButtons)
 {
-    Form("/F3 (\"Send\")\r\n/F1 ( help )\r\n/F12 (none)\r\n/F13 (x)\r\n/F0 (x)\r\n"
+    Form("/F3 \"Send\"\r\n/F1 ( help )\r\n/F12 (none)\r\n/F13 (x)\r\n/F0 (x)\r\n"
          "/BUTTON (10 10 50 30 other)\r\n/BUTTON (10 40 50 60 SEND)\r\n/BUTTON (10 70 50 90 send)\r\n"
          "/BUTTON (60 10 90 30 Help)\r\n");
     EXPECT_EQ(model.FunctionKey[2], "Send");

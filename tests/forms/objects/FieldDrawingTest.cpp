@@ -34,10 +34,13 @@ TEST_F(FieldDrawingTest, CheckBoxAtScaleOne)
         EXPECT_EQ(Px(100 + k, 51), picturetest::Black) << k;
         EXPECT_EQ(Px(101, 50 + k), picturetest::Black) << k;
     }
-    for (int k = 2; k <= 10; ++k) {
+    for (int k = 2; k <= 9; ++k) {
         EXPECT_EQ(Px(100 + k, 60), LightGrey) << k;
         EXPECT_EQ(Px(110, 50 + k), LightGrey) << k;
     }
+    EXPECT_EQ(Px(101, 60), LightGrey);  // over the black line's end
+    EXPECT_EQ(Px(110, 51), LightGrey);
+    EXPECT_EQ(Px(110, 60), White);      // the corner neither line reaches
     // White face; the outermost bottom row and right column stay white.
     EXPECT_TRUE(AreaIs(102, 52, 109, 59, White));
     EXPECT_TRUE(AreaIs(101, 61, 111, 61, White));

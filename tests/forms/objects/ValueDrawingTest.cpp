@@ -25,7 +25,7 @@ TEST(TextLayout, WrapAndCutTable)
         // Case 5: no blank, a word longer than a line is cut.
         {"abcdefghijklmnop", 3, 5, 0, V{"abcde", "fghij", "klmno"}},
         // Case 2: character L is a blank; the line keeps L characters before alignment.
-        {"abcd efgh", 2, 5, 1, V{"  abcd", "efgh"}},
+        {"abcd efgh", 2, 5, 1, V{" abcd", " efgh"}},
         {"abcd efgh", 2, 5, 0, V{"abcd", "efgh"}},
         // Case 1 with alignment; leading blanks stay when centred.
         {"  ab", 1, 6, 2, V{"   ab"}},
@@ -49,7 +49,7 @@ TEST(TextLayout, WrapAndCutTable)
 
 TEST_F(ValueDrawingTest, EntryTextOnDataAndCursorLayers)
 {
-    Form("/ENTRYBOX (10 20 10 name DISPLAYLINES 2 TEXTCOLOR 0 0 0 FIELDCOLOR 100 100 100)\r\n");
+    Form("/ENTRYBOX (10 20 10 name DISPLAYLINES 2 TEXTCOLOR 0 0 0 FIELDCOLOR 100 100 100 MAXCHARS 40)\r\n");
     model.CursorAt(1)->Text = "alpha beta gamma delta";
     script.DrawNewData(kEntryBox, 1);
     // The value rectangle: (14, 22), 80 x 32 pixels.
