@@ -105,7 +105,7 @@ int FormBuilder::AddClickMap(ClickMapRecord r)
         return 0;
     m_.ClickMap[static_cast<size_t>(i)] = std::move(r);
     const ClickMapRecord& c = m_.ClickMap[static_cast<size_t>(i)];
-    Remember(c.Name, false);
+    // Click maps are reached by the mouse only: no place in the tab order.
     m_.SortPXObj(i, kClickMap, c.Xcoord1, c.Ycoord1);
     return i;
 }
@@ -121,7 +121,6 @@ int FormBuilder::AddDisplayField(DisplayFieldRecord r)
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
     m_.DisplayField[static_cast<size_t>(i)] = std::move(r);
-    Remember(m_.DisplayField[static_cast<size_t>(i)].Name, false);
     return i;
 }
 
@@ -222,7 +221,7 @@ void FormBuilder::AppendTabEntries(const std::string& names)
         size_t bar = names.find('|', from);
         if (bar == std::string::npos)
             bar = names.size();
-        const std::string piece = names.substr(from, bar - from);
+        const std::string piece = TrimBlanks(names.substr(from, bar - from));
         from = bar + 1;
         if (piece.empty())
             continue;

@@ -1,5 +1,7 @@
 #include "forms/FormScript.h"
 
+#include "forms/FormBuilder.h"
+#include "forms/FormsModel.h"
 #include "forms/ScriptText.h"
 #include "forms/SizeTable.h"
 
@@ -75,6 +77,8 @@ FormScript::FormScript()
 {
     SetSizeStep(2);
 }
+
+FormScript::~FormScript() = default;
 
 void FormScript::Log(DebugCategory c, const std::string& type, const std::string& text)
 {
@@ -157,8 +161,10 @@ int FormScript::InterpretScript(ScriptLines& lines)
     X1_ = Y1_ = X2_ = Y2_ = PX_ = PY_ = 0;
     if (lines.Open()) {
         if (PollingTimer) PollingTimer(false);
+        ResourceList.clear();
         if (NewFormLoaded) {
             state.SetDefaults();
+            Options = ObjectOptions{};
             if (!layers.background.Exists()) {
                 if (!layers.CreatePXBitmaps()) BitmapsFatal(kFatalStartText);
                 if (!Halted) layers.SetResources("all");
@@ -167,9 +173,16 @@ int FormScript::InterpretScript(ScriptLines& lines)
         } else {
             layers.SetResources("background");
         }
+        if (Model) {
+            Model->TabCount = 0;
+            Model->TabArray.fill(0);
+            builder_ = std::make_unique<FormBuilder>(*Model);
+        }
         std::string line;
         while (!Halted && lines.ReadLine(line)) RunLine(line);
         lines.Close();
+        if (!Halted) EndOfRun();
+        builder_.reset();
     }
     NewFormLoaded = false;
     RebuildForm = false;
@@ -197,9 +210,26 @@ void FormScript::RunLine(const std::string& raw)
     else if (word == "/IMAGE") CmdImage(upperParams());
     else if (word == "/PURGE") CmdPurge(StripEnclosing(rest));
     else if (word == "/GRID") CmdGrid();
-    // The object, caption, tab-order, function-key and resource commands
-    // (/BUTTON ... /F12, /RESOURCES, /RESOURCESERVER) belong to the object
-    // model; unknown words do nothing.
+    else if (word == "/BUTTON" || word == "/CHECK" || word == "/ENTRYBOX" || word == "/PICKLIST" ||
+             word == "/MULTIPICK" || word == "/RADIO" || word == "/MAP" || word == "/DISPLAYFIELD")
+        CmdObject(word, StripEnclosing(rest));
+    else if (word == "/CAPTION") {
+        Caption = StripEnclosing(rest);
+        if (SetCaption) SetCaption(Caption);
+    } else if (word == "/TABORDER") {
+        if (builder_) builder_->AppendTabEntries(StripEnclosing(rest));
+    } else if (word == "/RESOURCES") CmdResources(StripEnclosing(rest));
+    else if (word == "/RESOURCESERVER") CmdResourceServer(StripEnclosing(rest));
+    else if (word.size() >= 3 && word.size() <= 4 && word[1] == 'F') {
+        int n = 0;
+        bool digits = true;
+        for (std::size_t k = 2; k < word.size(); ++k) {
+            if (word[k] < '0' || word[k] > '9') digits = false;
+            else n = n * 10 + (word[k] - '0');
+        }
+        if (digits && word[2] != '0') CmdFunctionKey(n, StripEnclosing(rest));
+    }
+    // /NEWTABORDER and unknown words do nothing.
 }
 
 // ---- Options ----------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 // The form script interpreter: reads the form script line by line and
 // carries out each command line. The drawing commands paint the form's
-// static picture onto the background layer; the object commands are the
-// object model's and are recognised and passed over here.
+// static picture onto the background layer; the object lines build the
+// form's objects into the object model (through its FormBuilder) and draw
+// their fields; the end of a run copies the layers up, builds the tab order,
+// gives the first focus and binds the function keys.
 //
 // Headless: the window side hands in its sizes, size step and hooks (fatal
 // message, polling timer, debug sink); the tool morvex-formshot drives it
@@ -10,6 +12,8 @@
 
 #include "forms/DrawingState.h"
 #include "forms/Layers.h"
+#include "forms/ObjectOptions.h"
+#include "forms/ObjectRects.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +23,8 @@
 #include <vector>
 
 namespace mv::forms {
+
+class FormBuilder;
 
 // Where the lines of a run come from. Open() is the frame's test whether the
 // script can be read; ReadLine gives the lines in order (false at the end).
@@ -64,6 +70,7 @@ inline constexpr std::int32_t kMaxDesignSide = 10000;
 class FormScript {
 public:
     FormScript();
+    ~FormScript();
 
     // ---- Window-level values ------------------------------------------------
     DrawingState state;
@@ -88,6 +95,17 @@ public:
     // folder it reads alone).
     bool PurgeEnabled = true;
 
+    // The object model the object lines build into; without one they are
+    // passed over.
+    FormsModel* Model = nullptr;
+    // The object lines' sticky options.
+    ObjectOptions Options;
+    // The window caption of /CAPTION.
+    std::string Caption;
+    // The resource files of the run's /RESOURCES lines, each followed by one
+    // blank.
+    std::string ResourceList;
+
     // ---- Hooks of the window ---------------------------------------------------
     // Shows a fatal message box (title, text) and runs the window's unload
     // step; true when the window is gone (the run then ends at once). Empty:
@@ -96,6 +114,16 @@ public:
     // The window's polling timer off (false) during a run and on (true) after.
     std::function<void(bool on)> PollingTimer;
     DebugSink Debug;
+    // Shows a new window caption.
+    std::function<void(const std::string& caption)> SetCaption;
+    // Fetches the missing files of ResourceList from the resource server and
+    // returns when they are done.
+    std::function<void()> DownloadResources;
+    // The end of a run, after the layers are copied up and the focus is set:
+    // the window shows the visible part and draws the focus.
+    std::function<void()> AfterRun;
+    // Lets pending window events run between the steps of a value redraw.
+    std::function<void()> ProcessEvents;
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
     // sizeIndex; the data layer's step font follows.
@@ -125,6 +153,8 @@ private:
     // leaves the one of the earlier line.
     std::int64_t X1_ = 0, Y1_ = 0, X2_ = 0, Y2_ = 0, PX_ = 0, PY_ = 0;
     bool running_ = false;
+    // The run's builder of objects (holds the run's list of object names).
+    std::unique_ptr<FormBuilder> builder_;
 
 private:
     // Options shared by the shape commands.
@@ -164,6 +194,42 @@ private:
     void CmdPurge(std::string params);
     void CmdGrid();
     bool BitmapsFatal(const char* text);
+
+    // Object lines and the lines about the window, tab order, keys and
+    // resources.
+    void CmdObject(const std::string& word, std::string params);
+    void CmdFunctionKey(int n, const std::string& params);
+    void CmdResources(std::string params);
+    void CmdResourceServer(std::string params);
+    bool NumberOption(std::string& rest, std::int32_t& out);
+    bool ColourOption(std::string& rest, Colour& out);
+    void EndOfRun();
+
+public:
+    // The static part of each object kind, drawn on the background layer.
+    void DrawFieldStyle(const PixelRect& field, const std::string& style, Colour colour,
+                        std::int32_t penWidth);
+    void DrawCheckBox(std::int32_t x, std::int32_t y);
+    void DrawRadioButton(std::int32_t x, std::int32_t y);
+
+    // ---- Values on the data layer ------------------------------------------
+    // Redraws one object's value on the data layer and copies it up to the
+    // cursor layer; for a radio button, lostIndex is the member that lost
+    // the selection (0: none).
+    void DrawNewData(int ObjType, int ObjIndex, int lostIndex = 0);
+    // A text value as at most `lines` lines of `length` cells, aligned, at
+    // pixel (x, y) of the data layer.
+    void DrawTextValueA(const std::string& text, int lines, int length, int align, Colour colour,
+                        std::int64_t x, std::int64_t y);
+    // The lines a text value is laid out into (no more than `lines`).
+    static std::vector<std::string> LayOutText(const std::string& text, int lines, int length, int align);
+    void DrawPicklistValue(int ObjIndex);
+    void DrawCheckValue(int ObjIndex);
+    // copyUp: the dot's square is copied to the cursor layer as well.
+    void DrawRadioValue(int ObjIndex, bool copyUp = true);
+    // Every value of the form. Display fields are drawn even on a form
+    // without focusable objects.
+    void DisplayObjValues();
 };
 
 // The message texts of the fatal failures.

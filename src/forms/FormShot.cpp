@@ -1,6 +1,12 @@
 #include "forms/FormShot.h"
 
 #include "forms/FormScript.h"
+#include "forms/FormsModel.h"
+#include "forms/HostCommands.h"
+#include "platform/Platform.h"
+
+#include <fstream>
+#include <iterator>
 #include "forms/SizeTable.h"
 
 #include <cmath>
@@ -15,9 +21,12 @@ int SizeStepOfScale(double scale)
 }
 
 bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::string& cacheFolder,
-                     QImage& out, std::string& error)
+                     QImage& out, std::string& error, const std::string& valuesPath)
 {
+    FormsModel model;
+    model.InitializeObjects();
     FormScript script;
+    script.Model = &model;
     script.SetSizeStep(sizeIndex);
     // The visible area of a window made for the step.
     script.DisplayWidth = static_cast<std::int32_t>(std::nearbyint(800.0 * script.ScaleFactor));
@@ -32,6 +41,15 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
         error = title + ": " + shown;
         return true;  // no window stays without its layers
     };
+    std::string values;
+    if (!valuesPath.empty()) {
+        std::ifstream in(valuesPath, std::ios::binary);
+        if (!in) {
+            error = "cannot read " + valuesPath;
+            return false;
+        }
+        values.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     FileScriptLines lines(formPath);
     if (!lines.Open()) {
         error = "cannot read " + formPath;
@@ -44,9 +62,23 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
         if (error.empty()) error = "the layers could not be made";
         return false;
     }
-    // The data layer carries the objects' values over the background; with
-    // no objects drawn yet it is the background as it stands.
-    out = script.layers.background.image;
+    // The host's command lines, each ended by CR or LF, without the control
+    // characters the forms polling takes out.
+    RecordingDesktop desktop;
+    HostCommands host(model, script, desktop);
+    std::string line;
+    auto run = [&] {
+        if (!line.empty()) host.ExecuteHostCmd(line);
+        line.clear();
+    };
+    for (const char c : values) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') run();
+        else if (u >= 32) line.push_back(c);
+    }
+    run();
+    // The data layer: the background with the objects' values over it.
+    out = script.layers.data.Exists() ? script.layers.data.image : script.layers.background.image;
     return true;
 }
 

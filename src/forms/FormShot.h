@@ -12,10 +12,13 @@ namespace mv::forms {
 int SizeStepOfScale(double scale);
 
 // Interprets the form script at formPath at the size step; pictures named
-// by /IMAGE come from cacheFolder, and /PURGE deletes nothing there. out receives the background layer with
-// the data layer over it. False with a reason when the script cannot be
+// by /IMAGE come from cacheFolder, and /PURGE deletes nothing there. The objects are
+// built into a model of their own; out receives the data layer (the background with the
+// values over it), without focus or mouse marks. False with a reason when the script cannot be
 // read or the layers cannot be made.
+// valuesPath, when not empty, names a file of host command lines (one a
+// line) that are carried out on the form before its picture is taken.
 bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::string& cacheFolder,
-                     QImage& out, std::string& error);
+                     QImage& out, std::string& error, const std::string& valuesPath = {});
 
 } // namespace mv::forms

@@ -146,6 +146,15 @@ void DrawRectangle(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x
 void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
               std::int32_t penStyle, std::int32_t penWidth, Colour penColour);
 
+// A filled ellipse inscribed in the pixels x1..x2-1, y1..y2-1, outline and
+// inside of one colour, without smoothing.
+void FillEllipse(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                 Colour colour);
+// Copies the area [x, x + width) x [y, y + height) of src to the same place
+// of dst (both clipped).
+void CopyArea(QImage& dst, const QImage& src, std::int64_t x, std::int64_t y, std::int64_t width,
+              std::int64_t height);
+
 // Cuts the segment to the box [xmin, xmax] x [ymin, ymax]; false when no
 // part of it lies in the box.
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,

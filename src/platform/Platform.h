@@ -38,6 +38,15 @@ public:
     // The error in the open window has been reported again: repeats times
     // since the window opened.
     virtual void ErrorWindowRepeated(int repeats) { (void)repeats; }
+    // A modal message box with an OK button and no icon whose text is shown
+    // as plain text, whatever it holds (text from the host). Returns without
+    // waiting; closed runs once the box has been closed.
+    virtual void OpenPlainMessage(const std::string& title, const std::string& text,
+                                  std::function<void()> closed)
+    {
+        MessageBox(title, text);
+        if (closed) closed();
+    }
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -78,6 +87,24 @@ public:
     {
         if (!errorWindows.empty()) errorWindows.back().repeats = repeats;
     }
+    // With holdPlainMessages set a box stays up until ClosePlainMessage.
+    void OpenPlainMessage(const std::string& title, const std::string& text,
+                          std::function<void()> closed) override
+    {
+        plainMessages.push_back(title + ": " + text);
+        if (!holdPlainMessages) {
+            if (closed) closed();
+            return;
+        }
+        plainMessageClosed_ = std::move(closed);
+    }
+    bool PlainMessageUp() const { return static_cast<bool>(plainMessageClosed_); }
+    void ClosePlainMessage()
+    {
+        auto closed = std::move(plainMessageClosed_);
+        plainMessageClosed_ = nullptr;
+        if (closed) closed();
+    }
     bool ErrorWindowUp() const { return static_cast<bool>(errorWindowClosed_); }
     // The user closes the window that is up (nothing when none is).
     void CloseErrorWindow()
@@ -98,9 +125,12 @@ public:
     };
     std::vector<ErrorWindowRecord> errorWindows;
     bool holdErrorWindows = false;
+    std::vector<std::string> plainMessages;
+    bool holdPlainMessages = false;
 
 private:
     std::function<void()> errorWindowClosed_;
+    std::function<void()> plainMessageClosed_;
 };
 
 class Platform {

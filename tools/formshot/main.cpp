@@ -1,10 +1,12 @@
 // morvex-formshot: interprets a form script headless and writes its picture.
 //
-//   morvex-formshot [--scale 0.8|1|1.25|1.6] [--cache DIR] FORM OUT.png
+//   morvex-formshot [--scale 0.8|1|1.25|1.6] [--cache DIR] [--values FILE] FORM OUT.png
 //
 // The form is drawn at the size step of the scale (1 when absent) on layers
 // sized as the forms window sizes them; pictures named by /IMAGE are looked
-// up in DIR (the form's own folder when absent). The background layer with
+// up in DIR (the form's own folder when absent). FILE holds host command
+// lines (NAME:VALUE, GOTO, ONERROR), one a line, carried out on the form
+// before the picture is taken. The background layer with
 // the data layer over it is written as a PNG of the layer's size, without
 // focus or mouse marks. The program's fonts are registered as the program
 // registers them, from a private program folder.
@@ -25,7 +27,7 @@ namespace {
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: morvex-formshot [--scale 0.8|1|1.25|1.6] [--cache DIR] FORM OUT.png\n");
+    std::fprintf(stderr, "usage: morvex-formshot [--scale 0.8|1|1.25|1.6] [--cache DIR] [--values FILE] FORM OUT.png\n");
     return 2;
 }
 
@@ -33,11 +35,12 @@ int Usage()
 
 int main(int argc, char** argv)
 {
-    std::string scale = "1", cache, form, out;
+    std::string scale = "1", cache, values, form, out;
     for (int k = 1; k < argc; ++k) {
         const std::string a = argv[k];
         if (a == "--scale" && k + 1 < argc) scale = argv[++k];
         else if (a == "--cache" && k + 1 < argc) cache = argv[++k];
+        else if (a == "--values" && k + 1 < argc) values = argv[++k];
         else if (!a.empty() && a[0] == '-') return Usage();
         else if (form.empty()) form = a;
         else if (out.empty()) out = a;
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
     if (cache.empty()) cache = QFileInfo(QString::fromStdString(form)).absolutePath().toStdString();
     QImage picture;
     std::string error;
-    if (!mv::forms::DrawFormPicture(form, step, cache, picture, error)) {
+    if (!mv::forms::DrawFormPicture(form, step, cache, picture, error, values)) {
         std::fprintf(stderr, "morvex-formshot: %s\n", error.c_str());
         return 1;
     }

@@ -58,6 +58,20 @@ public:
     {
         if (open_) open_->SetRepeats(repeats);
     }
+    // Host text, never read as markup.
+    void OpenPlainMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
+    {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLocal8Bit(title.c_str()),
+                                    QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()), QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
+            if (closed) closed();
+        });
+        box->open();
+    }
 
 private:
     QPointer<DisplayErrorForm> open_;

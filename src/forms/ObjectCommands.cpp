@@ -1,0 +1,392 @@
+// The form script's object lines, the caption, tab-order, function-key and
+// resource lines, and the end of a run.
+
+#include "forms/FormBuilder.h"
+#include "forms/FormScript.h"
+#include "forms/FormsModel.h"
+#include "forms/ScriptText.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace mv::forms {
+
+namespace {
+
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The field style word as the field drawing knows it.
+std::string FieldStyleOf(const std::string& token)
+{
+    const std::string w = LowerAscii(token);
+    if (w == "none" || w == "outline" || w == "solid") return w;
+    return "underline";
+}
+
+enum : unsigned {
+    OMaxChars = 1u << 0,
+    OLinesDisplay = 1u << 1,  // DISPLAYLINES into DisplayLines (at least 1)
+    OLinesHeight = 1u << 2,   // DISPLAYLINES into Height
+    OAlign = 1u << 3,
+    OBorder = 1u << 4,        // LINE, EMBOSSED, RECESSED, PENWIDTH, PENCOLOR
+    OShadow = 1u << 5,        // SHADOW, NOSHADOW
+    OEntryColour = 1u << 6,
+    OTextColour = 1u << 7,
+    OFill = 1u << 8,
+    OField = 1u << 9,         // FIELDSTYLE, FIELDCOLOR, FIELDPENWIDTH
+    OAffect = 1u << 10,       // FOCUSAFFECT, CLICKAFFECT
+};
+
+} // namespace
+
+bool FormScript::NumberOption(std::string& rest, std::int32_t& out)
+{
+    const auto v = WholeOf(NumberOf(NextToken(rest)));
+    if (!v) {
+        Fail();
+        return false;
+    }
+    out = *v;
+    return true;
+}
+
+bool FormScript::ColourOption(std::string& rest, Colour& out)
+{
+    return ReadColour(rest, out);
+}
+
+void FormScript::CmdObject(const std::string& word, std::string rest)
+{
+    ObjectOptions& o = Options;
+    int kind = 0;
+    unsigned accepts = 0;
+    if (word == "/BUTTON") {
+        kind = kButton;
+        accepts = OAffect;
+        o.FocusAffect.clear();
+        o.ClickAffect.clear();
+    } else if (word == "/CHECK") {
+        kind = kCheck;
+    } else if (word == "/ENTRYBOX") {
+        kind = kEntryBox;
+        accepts = OMaxChars | OLinesDisplay | OAlign | OBorder | OShadow | OEntryColour | OTextColour |
+                  OFill | OField;
+    } else if (word == "/PICKLIST" || word == "/MULTIPICK") {
+        kind = kPickList;
+        accepts = OMaxChars | OLinesHeight | OTextColour | OShadow | OFill | OField;
+        o.Type = word == "/MULTIPICK" ? 1 : 0;
+    } else if (word == "/RADIO") {
+        kind = kRadio;
+    } else if (word == "/MAP") {
+        kind = kClickMap;
+        o.FocusAffect.clear();
+    } else if (word == "/DISPLAYFIELD") {
+        kind = kDisplayField;
+        accepts = OAlign | OTextColour | OField | OMaxChars | OLinesDisplay;
+    } else {
+        return;
+    }
+    const bool hasLength = kind == kEntryBox || kind == kPickList || kind == kDisplayField;
+    if (hasLength) o.MaxChars = 0;
+
+    // Positional tokens.
+    NumberOption(rest, o.Xcoord1);
+    NumberOption(rest, o.Ycoord1);
+    if (kind == kButton || kind == kClickMap) {
+        NumberOption(rest, o.Xcoord2);
+        NumberOption(rest, o.Ycoord2);
+    }
+    if (hasLength) {
+        NumberOption(rest, o.Length);
+        o.MaxChars = o.Length;
+    }
+    // A button's action stays as it was read (a quoted one keeps its blanks).
+    o.Name = kind == kButton ? NextToken(rest) : TrimBlanks(NextToken(rest));
+    if (kind == kRadio) NumberOption(rest, o.Index);
+
+    if (accepts != 0) {
+        do {
+            const std::string w = UpperAscii(NextToken(rest));
+            if (w == "MAXCHARS" && (accepts & OMaxChars)) {
+                NumberOption(rest, o.MaxChars);
+            } else if (w == "DISPLAYLINES" && (accepts & OLinesDisplay)) {
+                std::int32_t n = 0;
+                if (NumberOption(rest, n)) o.DisplayLines = std::max(1, n);
+            } else if (w == "DISPLAYLINES" && (accepts & OLinesHeight)) {
+                NumberOption(rest, o.Height);
+            } else if ((w == "LJ" || w == "RJ" || w == "CJ") && (accepts & OAlign)) {
+                o.textalign = w == "LJ" ? 0 : w == "RJ" ? 1 : 2;
+            } else if ((w == "LINE" || w == "EMBOSSED" || w == "RECESSED") && (accepts & OBorder)) {
+                o.Border = 1;
+                o.BorderStyle = w == "LINE" ? 0 : w == "EMBOSSED" ? 1 : 2;
+                if (o.BorderWidth == 0) o.BorderWidth = 1;
+            } else if (w == "PENWIDTH" && (accepts & OBorder)) {
+                if (NumberOption(rest, o.BorderWidth) && o.BorderWidth == 0) {
+                    o.Border = 0;
+                    o.BorderStyle = 0;
+                }
+            } else if (w == "PENCOLOR" && (accepts & OBorder)) {
+                ColourOption(rest, o.BorderColor);
+            } else if (w == "SHADOW" && (accepts & OShadow)) {
+                NumberOption(rest, o.Sxoffset);
+                NumberOption(rest, o.Syoffset);
+                ColourOption(rest, o.ShadowColor);
+                o.Shadow = kTrue;
+            } else if (w == "NOSHADOW" && (accepts & OShadow)) {
+                o.Shadow = 0;
+            } else if (w == "ENTRYCOLOR" && (accepts & OEntryColour)) {
+                ColourOption(rest, o.EntryColor);
+            } else if (w == "TEXTCOLOR" && (accepts & OTextColour)) {
+                ColourOption(rest, o.FontColor);
+            } else if (w == "FILL" && (accepts & OFill)) {
+                if (ColourOption(rest, o.FillColor)) o.Fill = 1;
+            } else if (w == "FIELDSTYLE" && (accepts & OField)) {
+                o.FieldStyle = FieldStyleOf(NextToken(rest));
+            } else if (w == "FIELDCOLOR" && (accepts & OField)) {
+                ColourOption(rest, o.FieldColor);
+            } else if (w == "FIELDPENWIDTH" && (accepts & OField)) {
+                std::int32_t n = 0;
+                if (NumberOption(rest, n)) o.FieldPenWidth = std::max(1, n);
+            } else if (w == "FOCUSAFFECT" && (accepts & OAffect)) {
+                o.FocusAffect = NextToken(rest);
+            } else if (w == "CLICKAFFECT" && (accepts & OAffect)) {
+                o.ClickAffect = NextToken(rest);
+            }
+        } while (!rest.empty());
+    }
+
+    if (!Model || !builder_) return;
+    FormsModel& m = *Model;
+    const int listedBefore = m.ObjectCount;
+    int i = 0;
+    switch (kind) {
+    case kButton: {
+        ButtonRecord r;
+        r.Action = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1; r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
+        r.ClickAffect = o.ClickAffect;
+        r.FocusAffect = o.FocusAffect;
+        i = builder_->AddButton(std::move(r));
+        break;
+    }
+    case kCheck: {
+        CheckRecord r;
+        r.Name = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        i = builder_->AddCheck(std::move(r));
+        break;
+    }
+    case kEntryBox: {
+        CursorRecord r;
+        r.Name = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        r.MaxChars = o.MaxChars; r.Length = o.Length;
+        r.textalign = o.textalign; r.DisplayLines = o.DisplayLines;
+        r.Border = o.Border; r.BorderWidth = o.BorderWidth; r.BorderColor = o.BorderColor;
+        r.BorderStyle = o.BorderStyle; r.CursorStyle = o.CursorStyle;
+        r.FillColor = o.FillColor; r.FontColor = o.FontColor; r.EntryColor = o.EntryColor;
+        r.Shadow = o.Shadow; r.ShadowColor = o.ShadowColor; r.Sxoffset = o.Sxoffset; r.Syoffset = o.Syoffset;
+        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
+        i = builder_->AddEntryBox(std::move(r));
+        break;
+    }
+    case kPickList: {
+        PickRecord r;
+        r.Name = o.Name;
+        r.Type = o.Type;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        r.Length = o.Length; r.MaxChars = o.MaxChars; r.Height = o.Height;
+        r.FillColor = o.FillColor; r.FontColor = o.FontColor; r.EntryColor = o.EntryColor;
+        r.Shadow = o.Shadow; r.ShadowColor = o.ShadowColor; r.Sxoffset = o.Sxoffset; r.Syoffset = o.Syoffset;
+        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
+        i = builder_->AddPickList(std::move(r));
+        break;
+    }
+    case kRadio: {
+        RadioRecord r;
+        r.Name = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        r.Index = o.Index;
+        i = builder_->AddRadio(std::move(r));
+        break;
+    }
+    case kClickMap: {
+        ClickMapRecord r;
+        r.Name = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1; r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
+        r.BorderFlag = o.Border; r.BorderColor = o.BorderColor; r.BorderWidth = o.BorderWidth;
+        r.BorderStyle = o.BorderStyle; r.FillFlag = o.Fill; r.FillColor = o.FillColor;
+        r.BlendFlag = o.BlendFlag; r.BlendColor = o.BlendColor;
+        r.ShadowFlag = o.Shadow; r.ShadowColor = o.ShadowColor;
+        r.ShadowXoffset = o.Sxoffset; r.ShadowYoffset = o.Syoffset;
+        i = builder_->AddClickMap(std::move(r));
+        break;
+    }
+    case kDisplayField: {
+        DisplayFieldRecord r;
+        r.Name = o.Name;
+        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        r.Length = o.Length; r.MaxChars = o.MaxChars; r.DisplayLines = o.DisplayLines;
+        r.textalign = o.textalign; r.FontColor = o.FontColor;
+        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
+        i = builder_->AddDisplayField(std::move(r));
+        break;
+    }
+    default:
+        break;
+    }
+    if (i == 0) return;
+    // An object the full object list refused is kept but never drawn.
+    const bool listed = kind == kDisplayField || m.ObjectCount > listedBefore;
+    if (!listed) return;
+    const FieldMetrics fm = FieldMetricsOf(SizeIndex);
+    switch (kind) {
+    case kCheck:
+        DrawCheckBox(o.Xcoord1, o.Ycoord1);
+        break;
+    case kRadio:
+        DrawRadioButton(o.Xcoord1, o.Ycoord1);
+        break;
+    case kEntryBox:
+        if (const CursorRecord* r = m.CursorAt(i))
+            DrawFieldStyle(EntryFieldRect(*r, fm), r->FieldStyle, r->FieldColor, r->FieldPenWidth);
+        break;
+    case kPickList:
+        if (const PickRecord* r = m.PickAt(i))
+            DrawFieldStyle(PickFieldRect(*r, fm), r->FieldStyle, r->FieldColor, r->FieldPenWidth);
+        break;
+    case kDisplayField:
+        if (const DisplayFieldRecord* r = m.DisplayFieldAt(i))
+            DrawFieldStyle(DisplayFieldRect(*r, fm), r->FieldStyle, r->FieldColor, r->FieldPenWidth);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Caption, tab order, function keys, resources ---------------------------------
+
+void FormScript::CmdFunctionKey(int n, const std::string& params)
+{
+    if (!Model || n < 1 || n > kFunctionKeys) return;
+    Model->FunctionKey[static_cast<size_t>(n - 1)] = TrimBlanks(params);
+}
+
+void FormScript::CmdResources(std::string rest)
+{
+    do {
+        const std::string t = NextToken(rest);
+        if (!t.empty()) ResourceList += t + " ";
+    } while (!rest.empty());
+}
+
+void FormScript::CmdResourceServer(std::string rest)
+{
+    if (!Model) return;
+    FormsModel& m = *Model;
+    m.ResourceServer.clear();
+    m.ResourceUser.clear();
+    m.ResourcePassword.clear();
+    m.ResourcePort = 0;
+    m.ResourcePassive = false;
+    m.ResourceServer = NextToken(rest);
+    do {
+        const std::string w = UpperAscii(NextToken(rest));
+        if (w == "PORT") {
+            const auto v = WholeOf(NumberOf(NextToken(rest)));
+            if (v && *v >= -32768 && *v <= 32767) m.ResourcePort = *v;
+            else Fail();
+        } else if (w == "PASSIVE") {
+            m.ResourcePassive = true;
+        } else if (w == "USER") {
+            m.ResourceUser = NextToken(rest);
+        } else if (w == "PASSWORD") {
+            m.ResourcePassword = NextToken(rest);
+        }
+    } while (!rest.empty());
+    if (m.ResourceServer.empty() || ResourceList.empty()) return;
+    FormsDebugLog* log = m.Log();
+    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");
+    m.IgnorePaintEvent = true;
+    if (DownloadResources) DownloadResources();
+    if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = False");
+    m.IgnorePaintEvent = false;
+}
+
+// ---- The end of a run --------------------------------------------------------------
+
+void FormScript::EndOfRun()
+{
+    DrawingLayer& bg = layers.background;
+    // The background layer gives up what the script left selected in it.
+    bg.hasPen = false;
+    bg.hasBrush = false;
+    bg.hasFont = false;
+    auto copyUp = [this] {
+        if (layers.background.Exists() && layers.data.Exists())
+            layers.data.image = layers.background.image.copy();
+    };
+    auto copyToCursor = [this] {
+        if (layers.data.Exists() && layers.cursor.Exists())
+            layers.cursor.image = layers.data.image.copy();
+    };
+    if (!Model || !builder_) {
+        copyUp();
+        copyToCursor();
+        return;
+    }
+    FormsModel& m = *Model;
+    if (NewFormLoaded || RebuildForm) {
+        copyUp();
+        builder_->Finish(RebuildForm);
+        if (RebuildForm) DisplayObjValues();
+        if (m.ObjectCount > 0 && m.ObjTypeCount[kRadio] > 0) {
+            for (int i = 1; i <= m.ObjectCount && i <= kMaxObjects; ++i) {
+                if (m.EntryType(i) != kRadio) continue;
+                const RadioRecord* r = m.RadioAt(m.EntryIndex(i));
+                if (r && r->Value != kFalse) DrawRadioValue(m.EntryIndex(i), false);
+            }
+        }
+        copyToCursor();
+    } else {
+        copyUp();
+        copyToCursor();
+    }
+    // Function keys: each bound to the first button of its action.
+    const int buttons = std::min(m.ObjTypeCount[kButton], static_cast<int>(m.ButtonObj.size()) - 1);
+    if (buttons > 0) {
+        for (int n = 0; n < kFunctionKeys; ++n) {
+            const std::string key = UpperAscii(m.FunctionKey[static_cast<size_t>(n)]);
+            for (int b = 1; b <= buttons; ++b) {
+                if (UpperAscii(m.ButtonObj[static_cast<size_t>(b)].Action) == key) {
+                    m.FunctionObj[static_cast<size_t>(n)] = b;
+                    break;
+                }
+            }
+        }
+    }
+    FormsDebugLog* log = m.Log();
+    if (log && log->DebugActive) {
+        bool any = false;
+        for (const std::string& k : m.FunctionKey) any = any || !k.empty();
+        if (any) {
+            log->WriteToDebugFile("status", "Contents of the Function-Key Arrays");
+            for (int n = 1; n <= kFunctionKeys; ++n) {
+                const std::string& k = m.FunctionKey[static_cast<size_t>(n - 1)];
+                if (k.empty()) continue;
+                log->WriteToDebugFile("status", "FunctionObj(" + std::to_string(n) + ") = " +
+                                                    std::to_string(m.FunctionObj[static_cast<size_t>(n - 1)]) +
+                                                    "; FunctionKey(" + std::to_string(n) + ") = " + k);
+            }
+        }
+    }
+    if (AfterRun) AfterRun();
+}
+
+} // namespace mv::forms

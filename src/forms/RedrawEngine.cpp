@@ -1,0 +1,232 @@
+#include "forms/RedrawEngine.h"
+
+#include "forms/FormScript.h"
+#include "forms/FormsModel.h"
+#include "forms/ObjectRects.h"
+#include "forms/ScriptText.h"
+#include "forms/SizeTable.h"
+
+namespace mv::forms {
+
+namespace {
+
+// A number as the state lines write it: a blank before one that is not negative.
+std::string Signed(int v)
+{
+    return v < 0 ? std::to_string(v) : " " + std::to_string(v);
+}
+
+} // namespace
+
+bool RedrawEngine::Routines() const
+{
+    FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
+    return log && log->DebugActive && log->DebugRoutines;
+}
+
+void RedrawEngine::Status(const std::string& text)
+{
+    if (Routines()) m_.Log()->WriteToDebugFile("status", text);
+}
+
+int RedrawEngine::CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
+{
+    WindowCopy c;
+    if (!CutToVisible(x, y, w, h, View, c)) return 0;
+    if (!picture_.layers.cursor.Exists()) return 0;
+    if (ToWindow) ToWindow(c);
+    Events();
+    return -1;
+}
+
+void RedrawEngine::CopyVisibleArea()
+{
+    CopyCursorToWindow(std::int64_t(View.Xoffset) * View.CharWidth, std::int64_t(View.Yoffset) * View.CharHeight,
+                       View.DisplayWidth, View.DisplayHeight);
+}
+
+void RedrawEngine::RestoreObjectArea(int kind, int index)
+{
+    PixelRect r;
+    const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex);
+    if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex).EntryHeight, r)) return;
+    CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
+    Events();
+    CopyCursorToWindow(r.X, r.Y, r.W, r.H);
+}
+
+void RedrawEngine::Section(const std::function<void(int, int)>& f, int listIndex)
+{
+    // An index that names no list entry gives no object.
+    const int kind = m_.EntryType(listIndex);
+    const int index = kind ? m_.EntryIndex(listIndex) : 0;
+    if (f) f(kind, index);
+}
+
+void RedrawEngine::DisplayCursor()
+{
+    // 1. Suspended: nothing at all.
+    if (m_.SuspendDisplayCursor) return;
+    // 2. Entry.
+    const bool routines = Routines();
+    if (routines) m_.Log()->WriteToDebugFile("enter", "DisplayCursor");
+    Status("IgnorePaintEvent = True");
+    m_.IgnorePaintEvent = true;
+    auto leave = [&] {
+        Status("IgnorePaintEvent = False");
+        m_.IgnorePaintEvent = false;
+        if (routines) m_.Log()->WriteToDebugFile("exit", "DisplayCursor");
+    };
+
+    // 3. A new picture: the whole visible area and the marks; nothing else.
+    if (InitializeCursor) {
+        Status("InitializeCursor = True");
+        InitializeCursor = false;
+        CopyVisibleArea();
+        if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
+            Section(DrawMouseCursor, m_.CurMouseObj);
+            m_.OldMouseObj = m_.CurMouseObj;
+        }
+        Section(DrawFocusCursor, m_.CurFocusObj);
+        leave();
+        return;
+    }
+    // 4. Refresh.
+    if (RefreshDisplay) {
+        Status("RefreshDisplay = true");
+        RefreshDisplay = false;
+        if (MoveToNewOffSets) MoveToNewOffSets();
+        else CopyVisibleArea();
+    }
+    // 5. A button pressed or released.
+    if (m_.ButtonIndex > 0) {
+        Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
+        const int b = m_.ButtonIndex;
+        m_.ButtonIndex = 0;
+        if (DrawFocusCursor) DrawFocusCursor(kButton, b);
+    }
+    // 6. A display field's text.
+    if (m_.DisplayFieldIndex > 0) {
+        const int d = m_.DisplayFieldIndex;
+        m_.DisplayFieldIndex = 0;
+        if (routines) {
+            const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
+            m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: DisplayField = " + (r ? r->Name : std::string()));
+        }
+        RestoreObjectArea(kDisplayField, d);
+        if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+    }
+    const double s = picture_.ScaleFactor;
+    auto rounded = [](double v) -> std::int64_t {
+        const auto w = WholeOf(v);
+        return w ? *w : 0;
+    };
+    // 7. A check box's mark (already on the cursor layer).
+    if (m_.CheckIndex > 0) {
+        Status("CheckIndex = " + Signed(m_.CheckIndex));
+        if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
+            const std::int64_t x = rounded((r->Xcoord1 + 2.0) * s), y = rounded((r->Ycoord1 + 2.0) * s);
+            const std::int64_t w = rounded(8.0 * s);
+            CopyCursorToWindow(x - 1, y - 1, w + 2, w + 2);
+        }
+        m_.CheckIndex = 0;
+    }
+    // CheckFocusAndMouse: an object that holds or held the focus takes its
+    // value in the live control; otherwise the mouse mark may lie over it.
+    bool mouseOver = false;
+    auto checkFocusAndMouse = [&](int listIndex) {
+        mouseOver = false;
+        if (m_.CurFocusObj > 0 && listIndex == m_.CurFocusObj) listIndex = 0;
+        if (m_.OldFocusObj > 0 && listIndex == m_.OldFocusObj) listIndex = 0;
+        mouseOver = m_.CurMouseObj > 0 && m_.CurMouseObj == listIndex;
+        return listIndex;
+    };
+    // 8. An entry box's text.
+    if (m_.CursorIndex > 0) {
+        const int c = m_.CursorIndex;
+        Status("CursorIndex = " + Signed(c));
+        int listIndex = m_.GetObjectIndexByType(kEntryBox, c);
+        if (listIndex > 0) {
+            listIndex = checkFocusAndMouse(listIndex);
+            if (listIndex > 0) {
+                m_.CursorIndex = 0;
+                if (routines) {
+                    const CursorRecord* r = m_.CursorAt(c);
+                    m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: Cursor = " + (r ? r->Name : std::string()));
+                }
+                RestoreObjectArea(kEntryBox, c);
+                if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+                if (mouseOver && DrawMouseCursor) DrawMouseCursor(kEntryBox, c);
+            } else if (const CursorRecord* r = m_.CursorAt(c)) {
+                const std::string text = r->Text;
+                if (SetLiveEntryText && SetLiveEntryText(text)) Events();
+                m_.OldEntryText = text;
+            }
+        }
+        m_.CursorIndex = 0;
+    }
+    // 9. A pick list's value.
+    if (m_.PickIndex > 0) {
+        const int p = m_.PickIndex;
+        int listIndex = m_.GetObjectIndexByType(kPickList, p);
+        if (listIndex > 0) {
+            listIndex = checkFocusAndMouse(listIndex);
+            if (listIndex > 0) {
+                m_.PickIndex = 0;
+                if (routines) {
+                    const PickRecord* r = m_.PickAt(p);
+                    m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: PickList = " + (r ? r->Name : std::string()));
+                }
+                RestoreObjectArea(kPickList, p);
+                if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+                if (mouseOver && DrawMouseCursor) DrawMouseCursor(kPickList, p);
+            } else if (LoadPickBox) {
+                LoadPickBox(p);
+            }
+        }
+        m_.PickIndex = 0;
+    }
+    // 10. Radio dots (already on the cursor layer), the selected one first.
+    if (m_.TrueRadioIndex > 0 || m_.FalseRadioIndex > 0) {
+        Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex) +
+               "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex));
+        if (m_.ObjTypeCount[kRadio] > 0) {
+            for (const int k : {m_.TrueRadioIndex, m_.FalseRadioIndex}) {
+                if (k <= 0) continue;
+                if (const RadioRecord* r = m_.RadioAt(k)) {
+                    const std::int64_t w = rounded(9.0 * s);
+                    CopyCursorToWindow(rounded((r->Xcoord1 + 3.0) * s), rounded((r->Ycoord1 + 3.0) * s), w, w);
+                }
+            }
+        }
+        m_.TrueRadioIndex = 0;
+        m_.FalseRadioIndex = 0;
+    }
+    // 11. The state line.
+    bool mouseErased = false;
+    Status("CurFocusObj = " + Signed(m_.CurFocusObj) + "; OldFocusObj = " + Signed(m_.OldFocusObj) +
+           "; CurMouseObj = " + Signed(m_.CurMouseObj) + "; OldMouseObj = " + Signed(m_.OldMouseObj));
+    // 12. The focus moved: the mouse mark off the new focus, the old focus
+    // mark off, the new one on.
+    if (m_.CurFocusObj != m_.OldFocusObj) {
+        if (m_.CurMouseObj > 0 && m_.CurMouseObj == m_.CurFocusObj) {
+            const int kind = m_.EntryType(m_.CurMouseObj);
+            RestoreObjectArea(kind, m_.EntryIndex(m_.CurMouseObj));
+            mouseErased = true;
+        }
+        Section(EraseFocusCursor, m_.OldFocusObj);
+        Section(DrawFocusCursor, m_.CurFocusObj);
+        m_.OldFocusObj = m_.CurFocusObj;
+    }
+    // 13. The mouse moved.
+    if (m_.CurMouseObj != m_.OldMouseObj) {
+        if (m_.OldMouseObj != 0 && m_.OldMouseObj != m_.CurFocusObj && !mouseErased)
+            RestoreObjectArea(m_.EntryType(m_.OldMouseObj), m_.EntryIndex(m_.OldMouseObj));
+        if (m_.CurMouseObj != 0 && m_.CurMouseObj != m_.CurFocusObj) Section(DrawMouseCursor, m_.CurMouseObj);
+        m_.OldMouseObj = m_.CurMouseObj;
+    }
+    // 14. Exit.
+    leave();
+}
+
+} // namespace mv::forms

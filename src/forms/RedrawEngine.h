@@ -1,0 +1,77 @@
+#pragma once
+// The redraw engine: the one place that carries the state of the forms
+// window to the cursor layer and the window. Callers set a request (a value
+// changed, a button pressed, a paint, a scroll, a new form) or change the
+// focus or mouse object, then call DisplayCursor, which serves what is
+// pending in a fixed order and clears each request it serves.
+//
+// The marks and the live controls are drawn by sections that the window's
+// interaction code fills in (DrawFocusCursor, EraseFocusCursor,
+// DrawMouseCursor, MoveToNewOffSets, LoadPickBox); a section left empty does
+// nothing. Headless: ToWindow receives the copies to the window.
+
+#include "forms/WindowCopy.h"
+
+#include <functional>
+#include <string>
+
+namespace mv::forms {
+
+class FormsModel;
+class FormScript;
+
+class RedrawEngine {
+public:
+    RedrawEngine(FormsModel& model, FormScript& picture) : m_(model), picture_(picture) {}
+
+    // ---- Requests of the window (the value requests are the model's) ----------
+    bool InitializeCursor = false;
+    bool RefreshDisplay = false;
+    bool ShowButtonDown = false;
+
+    // The visible area (offsets, cells and display size).
+    VisibleArea View;
+
+    // ---- The window and the sections ------------------------------------------
+    // Copies the cursor layer's pixels of a cut rectangle to the window.
+    std::function<void(const WindowCopy&)> ToWindow;
+    std::function<void()> ProcessEvents;
+    // Sections, each given the object's kind and index within the kind.
+    std::function<void(int ObjKind, int ObjIndex)> DrawFocusCursor;
+    std::function<void(int ObjKind, int ObjIndex)> EraseFocusCursor;
+    std::function<void(int ObjKind, int ObjIndex)> DrawMouseCursor;
+    // Moves a visible live control to the offsets and recopies the visible area.
+    std::function<void()> MoveToNewOffSets;
+    // The live pick control over the focused pick list reloaded from it.
+    std::function<void(int ObjIndex)> LoadPickBox;
+    // The live entry box over the focused entry box: its text replaced, the
+    // caret after the last character; false when no live entry box is up.
+    std::function<bool(const std::string& text)> SetLiveEntryText;
+
+    // Serves what is pending; a call with nothing pending draws nothing.
+    void DisplayCursor();
+
+    // Copies a layer rectangle to the window, cut to the visible area; 0
+    // when nothing was copied.
+    int CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
+    // The object's area of the data layer back into the cursor layer and to
+    // the window (marks dropped, the value shown).
+    void RestoreObjectArea(int ObjKind, int ObjIndex);
+
+    // The copy of the whole visible area (the default refresh step).
+    void CopyVisibleArea();
+
+private:
+    void Section(const std::function<void(int, int)>& f, int listIndex);
+    void Events()
+    {
+        if (ProcessEvents) ProcessEvents();
+    }
+    void Status(const std::string& text);
+    bool Routines() const;
+
+    FormsModel& m_;
+    FormScript& picture_;
+};
+
+} // namespace mv::forms

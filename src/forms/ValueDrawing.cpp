@@ -1,0 +1,252 @@
+// The objects' values on the data layer: check marks, radio dots, the texts
+// of entry boxes and display fields and the selected items of pick lists.
+// Each redraw copies its area up to the cursor layer; the redraw engine
+// brings that to the window.
+
+#include "forms/FormScript.h"
+#include "forms/FormsModel.h"
+#include "forms/ScriptText.h"
+
+#include <algorithm>
+
+namespace mv::forms {
+
+namespace {
+
+std::int64_t RoundPixel(double v)
+{
+    const auto w = WholeOf(v);
+    return w ? *w : 0;
+}
+
+std::string TrimRight(const std::string& s)
+{
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
+std::string TrimLeft(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    return b == std::string::npos ? std::string() : s.substr(b);
+}
+
+std::string Aligned(const std::string& line, int align, int length)
+{
+    const std::size_t L = static_cast<std::size_t>(std::max(0, length));
+    if (align == 1) {
+        std::string t = TrimBlanks(line);
+        if (t.size() < L) t.insert(0, L - t.size(), ' ');
+        return t;
+    }
+    std::string t = TrimRight(line);
+    if (align == 2 && t.size() < L) t.insert(0, (L - t.size()) / 2, ' ');
+    return t;
+}
+
+} // namespace
+
+std::vector<std::string> FormScript::LayOutText(const std::string& raw, int lines, int length, int align)
+{
+    std::vector<std::string> out;
+    if (raw.empty() || lines < 1 || length < 1) return out;
+    std::string text;
+    text.reserve(raw.size());
+    for (char c : raw)
+        if (c != '\n') text.push_back(c);
+    const std::size_t L = static_cast<std::size_t>(length);
+    const std::size_t maxLines = static_cast<std::size_t>(lines);
+    std::size_t pos = 0;
+    while (pos < text.size() && out.size() < maxLines) {
+        const std::size_t cr = text.find('\r', pos);
+        const std::size_t end = cr == std::string::npos ? text.size() : cr + 1;
+        std::string para = text.substr(pos, end - pos);
+        pos = end;
+        if (para == "\r") {
+            out.emplace_back();
+            continue;
+        }
+        if (!para.empty() && para.back() == '\r') para.pop_back();
+        std::string rest = para;
+        while (!rest.empty() && out.size() < maxLines) {
+            if (rest.size() <= L) {
+                out.push_back(Aligned(rest, align, length));
+                break;
+            }
+            if (rest[L - 1] == ' ') {
+                out.push_back(Aligned(rest.substr(0, L), align, length));
+                rest = TrimLeft(rest.substr(L));
+            } else if (rest[L] == ' ') {
+                out.push_back(rest.substr(0, L));
+                rest = TrimLeft(rest.substr(L + 1));
+            } else {
+                const std::size_t blank = L >= 2 ? rest.find_last_of(' ', L - 2) : std::string::npos;
+                if (blank != std::string::npos) {
+                    out.push_back(Aligned(rest.substr(0, blank + 1), align, length));
+                    rest = TrimLeft(rest.substr(blank));
+                } else {
+                    out.push_back(rest.substr(0, L));
+                    rest = rest.substr(L);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void FormScript::DrawTextValueA(const std::string& text, int lines, int length, int align, Colour colour,
+                                std::int64_t x, std::int64_t y)
+{
+    const std::vector<std::string> laid = LayOutText(text, lines, length, align);
+    for (std::size_t n = 0; n < laid.size(); ++n)
+        if (!laid[n].empty())
+            layers.DrawTextOnBitmap("data", laid[n], x, y + std::int64_t(n) * CharHeight, colour);
+}
+
+void FormScript::DrawPicklistValue(int ObjIndex)
+{
+    if (!Model || ObjIndex <= 0) return;
+    const PickRecord* r = Model->PickAt(ObjIndex);
+    if (!r) return;
+    const FieldMetrics m = FieldMetricsOf(SizeIndex);
+    const PixelRect v = PickValueRect(*r, m);
+    const std::size_t cut = static_cast<std::size_t>(std::max(0, r->Length));
+    const int shown = r->Type == 0 ? std::min(r->SelCount, 1) : std::min(r->SelCount, r->Height);
+    for (int i = 1; i <= shown && i < static_cast<int>(r->SelList.size()); ++i) {
+        const std::string item = r->SelList[static_cast<std::size_t>(i)].substr(
+            0, std::min(cut, r->SelList[static_cast<std::size_t>(i)].size()));
+        if (!item.empty())
+            layers.DrawTextOnBitmap("data", item, v.X, v.Y + std::int64_t(i - 1) * CharHeight, r->FontColor);
+    }
+}
+
+void FormScript::DrawCheckValue(int ObjIndex)
+{
+    if (!Model) return;
+    const CheckRecord* r = Model->CheckAt(ObjIndex);
+    DrawingLayer& data = layers.data;
+    if (!r || !data.Exists()) return;
+    const double s = ScaleFactor;
+    auto setPen = [&](Colour c) {
+        data.hasBrush = true;
+        data.brushColour = c;
+        data.hasPen = true;
+        data.penStyle = PenSolid;
+        data.penWidth = 1;
+        data.penColour = c;
+    };
+    const std::int64_t x0 = RoundPixel((r->Xcoord1 + 2.0) * s), y0 = RoundPixel((r->Ycoord1 + 2.0) * s);
+    const std::int64_t clear = RoundPixel(8.0 * s);
+    setPen(0xFFFFFF);
+    DrawRectangle(data.image, x0, y0, x0 + clear, y0 + clear, 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
+    if (ProcessEvents) ProcessEvents();
+    CopyArea(layers.cursor.image, data.image, x0, y0, clear, clear);
+    if (ProcessEvents) ProcessEvents();
+    if (r->Value == kFalse) return;
+    const std::int64_t x1 = RoundPixel((r->Xcoord1 + 3.0) * s), y1 = RoundPixel((r->Ycoord1 + 3.0) * s);
+    const std::int64_t mark = RoundPixel(6.0 * s);
+    setPen(0);
+    DrawRectangle(data.image, x1, y1, x1 + mark, y1 + mark, 0, PenSolid, 1, 0);
+    if (ProcessEvents) ProcessEvents();
+    CopyArea(layers.cursor.image, data.image, x1, y1, mark, mark);
+    if (ProcessEvents) ProcessEvents();
+}
+
+void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
+{
+    if (!Model || Model->ObjTypeCount[kRadio] == 0) return;
+    const RadioRecord* r = Model->RadioAt(ObjIndex);
+    DrawingLayer& data = layers.data;
+    if (!r || !data.Exists()) return;
+    const double s = ScaleFactor;
+    const Colour c = r->Value != kFalse ? 0 : 0xFFFFFF;
+    data.hasBrush = true;
+    data.brushColour = c;
+    data.hasPen = true;
+    data.penStyle = PenSolid;
+    data.penWidth = 1;
+    data.penColour = c;
+    const std::int64_t x1 = RoundPixel((r->Xcoord1 + 3.0) * s), y1 = RoundPixel((r->Ycoord1 + 3.0) * s);
+    const std::int64_t x2 = RoundPixel((r->Xcoord1 + 9.0) * s), y2 = RoundPixel((r->Ycoord1 + 9.0) * s);
+    FillEllipse(data.image, x1, y1, x2, y2, c);
+    if (ProcessEvents) ProcessEvents();
+    if (!copyUp) return;
+    const std::int64_t side = RoundPixel(9.0 * s);
+    CopyArea(layers.cursor.image, data.image, x1, y1, side, side);
+    if (ProcessEvents) ProcessEvents();
+}
+
+void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
+{
+    if (!Model) return;
+    FormsModel& m = *Model;
+    const FieldMetrics fm = FieldMetricsOf(SizeIndex);
+    auto textValue = [&](const PixelRect& v, const auto& draw) {
+        CopyArea(layers.data.image, layers.background.image, v.X, v.Y, v.W, v.H);
+        if (ProcessEvents) ProcessEvents();
+        draw(v);
+        if (ProcessEvents) ProcessEvents();
+        CopyArea(layers.cursor.image, layers.data.image, v.X, v.Y, v.W, v.H);
+        if (ProcessEvents) ProcessEvents();
+    };
+    auto firstChars = [](const std::string& t, int n) {
+        return t.substr(0, std::min(t.size(), static_cast<std::size_t>(std::max(0, n))));
+    };
+    switch (ObjType) {
+    case kCheck:
+        DrawCheckValue(ObjIndex);
+        break;
+    case kEntryBox:
+        if (const CursorRecord* r = m.CursorAt(ObjIndex)) {
+            const CursorRecord rec = *r;  // a nested redraw may change the arrays
+            textValue(EntryValueRect(rec, fm), [&](const PixelRect& v) {
+                DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
+                               rec.textalign, rec.FontColor, v.X, v.Y);
+            });
+        }
+        break;
+    case kDisplayField:
+        if (const DisplayFieldRecord* r = m.DisplayFieldAt(ObjIndex)) {
+            const DisplayFieldRecord rec = *r;
+            textValue(DisplayValueRect(rec, fm), [&](const PixelRect& v) {
+                DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
+                               rec.textalign, rec.FontColor, v.X, v.Y);
+            });
+        }
+        break;
+    case kPickList:
+        if (const PickRecord* r = m.PickAt(ObjIndex)) {
+            textValue(PickValueRect(*r, fm), [&](const PixelRect&) { DrawPicklistValue(ObjIndex); });
+        }
+        break;
+    case kRadio:
+        DrawRadioValue(ObjIndex);
+        if (lostIndex > 0) DrawRadioValue(lostIndex);
+        break;
+    default:
+        break;
+    }
+}
+
+void FormScript::DisplayObjValues()
+{
+    if (!Model) return;
+    FormsModel& m = *Model;
+    // Display fields are not in the object list: a form of display fields
+    // alone still gets their texts back.
+    auto count = [&m](int kind, std::size_t size) {
+        return std::min(m.ObjTypeCount[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
+    };
+    for (int i = 1; i <= count(kEntryBox, m.Cursor.size()); ++i)
+        if (const CursorRecord* r = m.CursorAt(i); r && !r->Text.empty()) DrawNewData(kEntryBox, i);
+    for (int i = 1; i <= count(kDisplayField, m.DisplayField.size()); ++i)
+        if (m.DisplayFieldAt(i)) DrawNewData(kDisplayField, i);
+    for (int i = 1; i <= count(kPickList, m.Pick.size()); ++i)
+        if (const PickRecord* r = m.PickAt(i); r && r->SelCount > 0) DrawNewData(kPickList, i);
+    for (int i = 1; i <= count(kCheck, m.Check.size()); ++i)
+        if (const CheckRecord* r = m.CheckAt(i); r && r->Value != kFalse) DrawNewData(kCheck, i);
+    for (int i = 1; i <= count(kRadio, m.Radio.size()); ++i)
+        if (const RadioRecord* r = m.RadioAt(i); r && r->Value != kFalse) DrawNewData(kRadio, i);
+}
+
+} // namespace mv::forms

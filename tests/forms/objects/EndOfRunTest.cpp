@@ -1,0 +1,107 @@
+// The caption, tab-order, function-key and resource lines, and the end of a
+// run: tab order, first focus, function-key binding, the debug lines.
+#include "ObjectsFixture.h"
+
+
+using namespace mv::forms;
+using namespace objectstest;
+
+class EndOfRunTest : public ObjectsTest {};
+
+TEST_F(EndOfRunTest, NamedTabOrder)
+{
+    Form("/CHECK (10 10 A)\r\n/CHECK (10 30 B)\r\n/TABORDER (B|a)\r\n/CHECK (10 50 C)\r\n");
+    // The named order, the default one not built; C came too late.
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"B", "A"}));
+    EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("B"));
+
+    Form("/CHECK (10 10 A)\r\n/CHECK (10 30 B)\r\n/TABORDER ( B || | A |)\r\n/TABORDER (B)\r\n");
+    // Blanks and empty entries are passed over; later lines add to the order.
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"B", "A", "B"}));
+
+    Form("/TABORDER (late)\r\n/CHECK (10 10 late)\r\n/CHECK (10 30 other)\r\n/NEWTABORDER (other)\r\n");
+    // Nothing resolved: the default order is built at the end.
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"late", "other"}));
+}
+
+TEST_F(EndOfRunTest, TabOrderNamesARadioGroupByItsLowestMember)
+{
+    Form("/RADIO (10 10 g 4)\r\n/RADIO (10 30 g 2)\r\n/BUTTON (50 50 90 70 go)\r\n/TABORDER (go|G)\r\n");
+    ASSERT_EQ(model.TabCount, 2);
+    EXPECT_EQ(model.EntryType(model.TabEntry(2)), kRadio);
+    EXPECT_EQ(model.EntryIndex(model.TabEntry(2)), 2);
+}
+
+TEST_F(EndOfRunTest, FunctionKeysBindButtons)
+{
+    Form("/F3 \"Send\"\r\n/F1 ( help )\r\n/F12 (none)\r\n/F13 (x)\r\n/F0 (x)\r\n"
+         "/BUTTON (10 10 50 30 other)\r\n/BUTTON (10 40 50 60 SEND)\r\n/BUTTON (10 70 50 90 send)\r\n"
+         "/BUTTON (60 10 90 30 Help)\r\n");
+    EXPECT_EQ(model.FunctionKey[2], "Send");
+    EXPECT_EQ(model.FunctionKey[0], "help");
+    EXPECT_EQ(model.FunctionKey[11], "none");
+    EXPECT_EQ(model.FunctionObj[2], 2);  // the first button of that action, in another case
+    EXPECT_EQ(model.FunctionObj[0], 4);
+    EXPECT_EQ(model.FunctionObj[11], 0);
+    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 10}) EXPECT_EQ(model.FunctionKey[static_cast<size_t>(n)], "") << n;
+}
+
+TEST_F(EndOfRunTest, CaptionAndResources)
+{
+    std::vector<std::string> captions;
+    std::vector<std::string> fetched;
+    script.SetCaption = [&](const std::string& c) { captions.push_back(c); };
+    script.DownloadResources = [&] {
+        EXPECT_TRUE(model.IgnorePaintEvent);
+        fetched.push_back(model.ResourceServer + "|" + std::to_string(model.ResourcePort) + "|" +
+                          script.ResourceList + "|" + model.ResourceUser + "|" + model.ResourcePassword +
+                          (model.ResourcePassive ? "|passive" : ""));
+    };
+    Form("/CAPTION ( Order Entry )\r\n"
+         "/RESOURCESERVER (early.example PORT 21)\r\n"
+         "/RESOURCES (logo.bmp  \"big pic.bmp\")\r\n/RESOURCES (b.wav)\r\n"
+         "/RESOURCESERVER (ftp://files PORT 2121 PASSIVE USER Ann PASSWORD \"p w\")\r\n"
+         "/RESOURCESERVER (http://files)\r\n"
+         "/RESOURCESERVER (http://files PORT 70000)\r\n");
+    EXPECT_EQ(script.Caption, " Order Entry ");
+    EXPECT_EQ(captions, (std::vector<std::string>{" Order Entry "}));
+    EXPECT_EQ(script.ResourceList, "logo.bmp big pic.bmp b.wav ");
+    // Nothing fetched before a resource was named; each later server line
+    // fetches once, its settings reset first.
+    EXPECT_EQ(fetched, (std::vector<std::string>{
+                           "ftp://files|2121|logo.bmp big pic.bmp b.wav |Ann|p w|passive",
+                           "http://files|0|logo.bmp big pic.bmp b.wav ||",
+                           "http://files|0|logo.bmp big pic.bmp b.wav ||",
+                       }));
+    EXPECT_FALSE(model.IgnorePaintEvent);
+    // The next run starts with no resources.
+    Form("/CAPTION (x)\r\n");
+    EXPECT_EQ(script.ResourceList, "");
+}
+
+TEST_F(EndOfRunTest, AFormWithoutFocusableObjects)
+{
+    Form("/DISPLAYFIELD (10 10 5 a)\r\n/MAP (0 0 50 50 m)\r\n");
+    EXPECT_EQ(model.TabCount, 0);
+    EXPECT_EQ(model.CurFocusObj, 0);
+}
+
+TEST_F(EndOfRunTest, AfterRunHookAndRebuildFocus)
+{
+    int runs = 0;
+    script.AfterRun = [&] { ++runs; };
+    Form("/CHECK (10 10 a)\r\n/CHECK (10 30 b)\r\n");
+    EXPECT_EQ(runs, 1);
+    // A rebuild keeps the focused object and the values.
+    model.CurFocusObj = model.GetObjectIndexByName("b");
+    model.CheckAt(2)->Value = kTrue;
+    model.SavePlexaState(0, 0);
+    model.InitializeObjects();
+    script.RebuildForm = true;
+    Run("/CHECK (10 10 a)\r\n/CHECK (10 30 b)\r\n", false);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("b"));
+    EXPECT_EQ(model.TabIndex, 2);
+    EXPECT_EQ(model.CheckAt(2)->Value, kTrue);
+    EXPECT_EQ(DataPx(14, 34), 0);  // the mark drawn again
+}
