@@ -7,7 +7,13 @@
 
 namespace mv::forms {
 
-// TrimBlanks is the debug log's (forms/DebugLog.cpp).
+std::string TrimBlanks(const std::string& s)
+{
+    const auto b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
 
 std::string NextToken(std::string& remaining)
 {
