@@ -319,7 +319,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     const std::string shown = "\x1b&a3r0Cechoed at once";
     server.Send(shown);
     EXPECT_TRUE(RunUntil([&] {
-        return Screen(*app).find("echoed at once") != std::string::npos && !app->mem.ScreenChanged;
+        return Screen(*app).find("echoed at once") != std::string::npos && !app->mem.ScreenChanged();
     }, 3000)) << Screen(*app);
     EXPECT_TRUE(app->comm.NetInBuf.empty());
     EXPECT_TRUE(app->host.input.empty());
