@@ -59,6 +59,7 @@ struct ResourceDownload::Transfer {
     bool started = false;
     long abortError = 0;
     std::string abortDescription;
+    bool complete = false;  // the announced size has arrived
 
     ~Transfer()
     {
@@ -82,7 +83,8 @@ struct ResourceDownload::Transfer {
             t->abortDescription = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
             return 0;
         }
-        if (d.loader_.Transfer(t->count, d.Tick()) == ResourceLoader::Progress::Overrun) {
+        const ResourceLoader::Progress progress = d.loader_.Transfer(t->count, d.Tick());
+        if (progress == ResourceLoader::Progress::Overrun) {
             t->abortError = kOverrunError;
             t->abortDescription = "More data arrived than the server announced";
             return 0;
@@ -97,6 +99,11 @@ struct ResourceDownload::Transfer {
                 return 0;
             }
             done += static_cast<size_t>(w);
+        }
+        if (progress == ResourceLoader::Progress::Complete) {
+            // All announced bytes are here: the transfer is stopped as done.
+            t->complete = true;
+            return len == 0 ? 0 : len - 1;
         }
         return len;
     }
@@ -150,7 +157,7 @@ ResourceDownload::ResourceDownload(std::string cacheFolder, ResourceLoaderPort& 
 
 ResourceDownload::~ResourceDownload()
 {
-    done_ = nullptr;
+    // A run still under way ends here; its waiter is told.
     Abort();
     if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
 }
@@ -169,7 +176,11 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
         Finish();
         return true;
     }
+    Log("enter", "DownloadResources");
+    logExit_ = true;
+    Log("enter", "TrimCache");
     TrimCache(cacheFolder_, resourceList);
+    Log("exit", "TrimCache");
     for (const std::string& name : names) {
         // Names that are no plain file of the cache folder are never fetched.
         if (!CacheNameAllowed(name)) continue;
@@ -323,19 +334,17 @@ void ResourceDownload::Step()
         const CURLcode result = msg->data.result;
         long error = 0;
         std::string description;
+        long status = 0;
+        if (!ftp_) curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
         if (transfer_->abortError) {
             error = transfer_->abortError;
             description = transfer_->abortDescription;
-        } else if (result != CURLE_OK) {
+        } else if (result != CURLE_OK && !transfer_->complete) {
             error = result;
             description = curl_easy_strerror(result);
-        } else if (!ftp_) {
-            long status = 0;
-            curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
-            if (status < 200 || status > 299) {
-                error = status;
-                description = "HTTP status " + std::to_string(status);
-            }
+        } else if (!ftp_ && (status < 200 || status > 299)) {
+            error = status > 0 ? status : static_cast<long>(CURLE_WEIRD_SERVER_REPLY);
+            description = "HTTP status " + std::to_string(status);
         }
         curl_multi_remove_handle(multi, transfer_->easy);
         FinishAttempt(error, description);
@@ -385,6 +394,10 @@ void ResourceDownload::Finish()
     running_ = false;
     loader_.ResourceDownloadDone = true;
     loader_.Unload();
+    if (logExit_) {
+        logExit_ = false;
+        Log("exit", "DownloadResources");
+    }
     if (auto done = std::move(done_)) {
         done_ = nullptr;
         done();

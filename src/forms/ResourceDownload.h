@@ -4,6 +4,7 @@
 // progress. Transfers run on libcurl's multi interface, turned by a timer of
 // the event loop, so the windows stay live.
 
+#include "forms/Layers.h"
 #include "forms/ResourceLoader.h"
 
 #include <QElapsedTimer>
@@ -59,6 +60,8 @@ public:
     ResourceLimits Limits;
     // Where the forms window is (the progress window is placed over it).
     WindowPlace FormsWindow;
+    // The forms debug log (enter and exit lines); empty: none.
+    DebugSink Debug;
 
     // Starts a run for the names of resourceList (names separated by blanks,
     // a quoted name runs to its closing quote): trims the cache, then fetches
@@ -89,6 +92,10 @@ private:
     void FinishAttempt(long error, const std::string& description);
     void EndFile(bool fetched, long error, const std::string& description);
     void Finish();
+    void Log(const char* type, const char* text)
+    {
+        if (Debug) Debug(DebugCategory::Routines, type, text);
+    }
     std::uint32_t Tick() const { return static_cast<std::uint32_t>(clock_.elapsed()); }
 
     std::string cacheFolder_;
@@ -101,6 +108,7 @@ private:
     bool running_ = false;
     bool ftp_ = false;
     bool portGiven_ = false;
+    bool logExit_ = false;
     std::string base_;  // URL up to the name
     ResourceServerSettings server_;
     std::vector<std::string> list_;

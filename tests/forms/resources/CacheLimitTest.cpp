@@ -62,8 +62,9 @@ TEST_F(CacheLimitTest, ExactlyTheLimitDeletesTheOlder)
 
 TEST_F(CacheLimitTest, BelowTheLimitNothingGoes)
 {
-    MakeFile(cache, "a.gif", 12'499'000, 1000);
-    MakeFile(cache, "b.gif", 12'499'000, 2000);
+    // 12,498 KB each; 12,499,000 bytes would count 12,500 (halves to even).
+    MakeFile(cache, "a.gif", 12'498'000, 1000);
+    MakeFile(cache, "b.gif", 12'498'000, 2000);
     EXPECT_TRUE(TrimCache(cache, "").empty());
 }
 
@@ -93,10 +94,11 @@ TEST_F(CacheLimitTest, NamesOfTheFormAreProtectedAsExactSubstrings)
 
 TEST_F(CacheLimitTest, FilesBeyondSixteenBitsCountWhole)
 {
-    // 40,000 KB each: a 16-bit count would wrap and delete nothing.
-    MakeFile(cache, "huge1.bin", 40'000'000, 100);
-    MakeFile(cache, "huge2.bin", 40'000'000, 200);
-    EXPECT_EQ(TrimCache(cache, ""), std::vector<std::string>{"huge1.bin"});
+    // 40,000 KB: a 16-bit count would wrap below the limit and delete nothing.
+    MakeFile(cache, "huge.bin", 40'000'000, 100);
+    MakeFile(cache, "small.bin", 5'000, 200);
+    EXPECT_EQ(TrimCache(cache, ""), std::vector<std::string>{"huge.bin"});
+    EXPECT_TRUE(Has(cache, "small.bin"));
 }
 
 TEST_F(CacheLimitTest, LinksFoldersAndDotFilesAreLeftAlone)

@@ -3,6 +3,10 @@
 
 #include "ResourceFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 using namespace mv::forms;
@@ -233,7 +237,7 @@ TEST_F(ResourceDownloadTest, WholeRunEndsAtItsLimit)
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_LE(d.Results().size(), 1u);  // the rest is not tried
-    EXPECT_TRUE(CacheNames().empty());
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{}) << (d.Results().empty() ? "" : d.Results()[0].Description);
     EXPECT_FALSE(d.Running());
     EXPECT_EQ(twin.Unloads, 1);
 }
@@ -421,9 +425,13 @@ TEST_F(ResourceDownloadTest, TrimsTheCacheBeforeFetching)
     make("newer.gif", 2000);
     make("needed.gif", 500);
     ResourceDownload d(cache, twin);
+    std::vector<std::string> log;
+    d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
     auto s = Http(port);
     d.Run(s, "needed.gif new.gif ");
     EXPECT_EQ(CacheNames(), (std::vector<std::string>{"needed.gif", "new.gif", "newer.gif"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"enter DownloadResources", "enter TrimCache", "exit TrimCache",
+                                             "exit DownloadResources"}));
 }
 
 TEST_F(ResourceDownloadTest, EmptyListDoesNothing)
@@ -447,4 +455,22 @@ TEST_F(ResourceDownloadTest, GivenHttpPortWinsOverTheAddress)
     s.Port = server.port();
     d.Run(s, "p.gif ");
     EXPECT_EQ(ReadFile(cache + "/p.gif"), "port");
+}
+
+TEST_F(ResourceDownloadTest, EndingTheDownloaderEndsItsRun)
+{
+    QTcpServer server;  // accepts and never answers
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    bool ended = false;
+    {
+        ResourceDownload d(cache, twin);
+        auto s = Http(server.serverPort());
+        ASSERT_TRUE(d.Start(s, "a.bin ", [&] { ended = true; }));
+        restest::RunUntil([] { return false; }, 300);
+        EXPECT_FALSE(ended);
+        ASSERT_EQ(Listing(cache).size(), 1u);  // the temporary file
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(Listing(cache).empty());
+    EXPECT_EQ(twin.Unloads, 1);
 }

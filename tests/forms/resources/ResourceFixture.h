@@ -92,8 +92,8 @@ class PythonPeer {
 public:
     bool Start(const QStringList& args, int port)
     {
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc.setStandardOutputFile(QProcess::nullDevice());
+        proc.setStandardErrorFile(QProcess::nullDevice());
         proc.start("/usr/bin/python3", args);
         if (!proc.waitForStarted(3000)) return false;
         return RunUntil([&] { return proc.state() != QProcess::Running || Accepts(port); }, 8000) &&
