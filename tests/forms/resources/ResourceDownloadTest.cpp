@@ -474,3 +474,18 @@ TEST_F(ResourceDownloadTest, EndingTheDownloaderEndsItsRun)
     EXPECT_TRUE(Listing(cache).empty());
     EXPECT_EQ(twin.Unloads, 1);
 }
+
+TEST_F(ResourceDownloadTest, FtpProxyVariableIsHonoured)
+{
+    ScriptedHttp proxy([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\nvia proxy"); });
+    ::setenv("ftp_proxy", ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
+    ResourceDownload d(cache, twin);
+    ResourceServerSettings s;
+    s.Server = "ftp://127.0.0.1/pub";
+    s.Port = 2121;
+    d.Run(s, "f.gif ");
+    ASSERT_EQ(proxy.heads.size(), 1u);
+    EXPECT_EQ(proxy.RequestLines()[0].rfind("GET ftp://", 0), 0u) << proxy.heads[0];
+    EXPECT_NE(proxy.RequestLines()[0].find("127.0.0.1:2121/pub/f.gif"), std::string::npos) << proxy.heads[0];
+    EXPECT_EQ(ReadFile(cache + "/f.gif"), "via proxy");
+}
