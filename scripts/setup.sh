@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev libqt6opengl6-dev libgl-dev
   libssh-dev libtelnet-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-fonttools fontconfig fonts-terminus xfonts-base
+  python3 python3-fonttools python3-pyftpdlib fontconfig fonts-terminus xfonts-base
   xvfb xauth x11-utils xdotool xclip ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick

@@ -1,0 +1,407 @@
+#include "forms/ResourceDownload.h"
+
+#include "forms/CacheLimit.h"
+#include "forms/CacheName.h"
+#include "forms/ScriptText.h"
+
+#include <QEventLoop>
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace mv::forms {
+
+namespace {
+
+bool StartsWithNoCase(const std::string& s, const char* prefix)
+{
+    for (std::size_t i = 0; prefix[i]; ++i) {
+        if (i >= s.size()) return false;
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+std::string Escape(CURL* easy, const std::string& s)
+{
+    char* e = curl_easy_escape(easy, s.data(), static_cast<int>(s.size()));
+    if (!e) return {};
+    std::string out = e;
+    curl_free(e);
+    return out;
+}
+
+void CurlGlobalInit()
+{
+    static const bool done = [] {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        return true;
+    }();
+    (void)done;
+}
+
+constexpr const char* kTempPattern = "/.resource-XXXXXX";
+
+} // namespace
+
+struct ResourceDownload::Transfer {
+    ResourceDownload* owner = nullptr;
+    CURL* easy = nullptr;
+    int fd = -1;
+    std::string tempPath;
+    std::int64_t count = 0;
+    bool started = false;
+    long abortError = 0;
+    std::string abortDescription;
+    bool complete = false;  // the announced size has arrived
+
+    ~Transfer()
+    {
+        if (easy) curl_easy_cleanup(easy);
+        if (fd >= 0) ::close(fd);
+        if (!tempPath.empty()) ::unlink(tempPath.c_str());
+    }
+
+    static size_t OnData(char* data, size_t size, size_t n, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t len = size * n;
+        ResourceDownload& d = *t->owner;
+        if (!t->started) {
+            t->started = true;
+            d.loader_.StartTransfer(d.Tick());
+        }
+        t->count += static_cast<std::int64_t>(len);
+        if (t->count > d.Limits.MaxBytes) {
+            t->abortError = CURLE_FILESIZE_EXCEEDED;
+            t->abortDescription = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
+            return 0;
+        }
+        const ResourceLoader::Progress progress = d.loader_.Transfer(t->count, d.Tick());
+        if (progress == ResourceLoader::Progress::Overrun) {
+            t->abortError = kOverrunError;
+            t->abortDescription = "More data arrived than the server announced";
+            return 0;
+        }
+        size_t done = 0;
+        while (done < len) {
+            const ssize_t w = ::write(t->fd, data + done, len - done);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                t->abortError = CURLE_WRITE_ERROR;
+                t->abortDescription = curl_easy_strerror(CURLE_WRITE_ERROR);
+                return 0;
+            }
+            done += static_cast<size_t>(w);
+        }
+        if (progress == ResourceLoader::Progress::Complete) {
+            // All announced bytes are here: the transfer is stopped as done.
+            t->complete = true;
+            return len == 0 ? 0 : len - 1;
+        }
+        return len;
+    }
+
+    static size_t OnHeader(char* data, size_t size, size_t n, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        const size_t len = size * n;
+        std::string line(data, len);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+        ResourceLoader& loader = t->owner->loader_;
+        if (t->owner->ftp_) {
+            loader.ProtocolLine(line);
+        } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+            loader.Header(line.substr(0, colon), line.substr(colon + 1));
+        }
+        return len;
+    }
+};
+
+void ApplyResourceDefaults(ResourceServerSettings& s)
+{
+    if (StartsWithNoCase(s.Server, "http")) {
+        if (s.Port <= 0) s.Port = 80;
+    } else {
+        if (s.User.empty()) s.User = "anonymous";
+        if (s.Password.empty()) s.Password = kDefaultResourcePassword;
+        if (s.Port <= 0) s.Port = 21;
+    }
+}
+
+std::vector<std::string> ResourceDownload::ListNames(const std::string& resourceList)
+{
+    std::vector<std::string> names;
+    std::string rest = resourceList;
+    while (!TrimBlanks(rest).empty()) {
+        std::string name = NextToken(rest);
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
+}
+
+ResourceDownload::ResourceDownload(std::string cacheFolder, ResourceLoaderPort& port)
+    : cacheFolder_(std::move(cacheFolder)), loader_(port)
+{
+    CurlGlobalInit();
+    clock_.start();
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Step(); });
+}
+
+ResourceDownload::~ResourceDownload()
+{
+    // A run still under way ends here; its waiter is told.
+    Abort();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string& resourceList,
+                             std::function<void()> done)
+{
+    if (running_) return false;
+    running_ = true;
+    done_ = std::move(done);
+    results_.clear();
+    list_.clear();
+    next_ = 0;
+    const std::vector<std::string> names = ListNames(resourceList);
+    if (names.empty()) {
+        Finish();
+        return true;
+    }
+    Log("enter", "DownloadResources");
+    logExit_ = true;
+    Log("enter", "TrimCache");
+    TrimCache(cacheFolder_, resourceList);
+    Log("exit", "TrimCache");
+    for (const std::string& name : names) {
+        // Names that are no plain file of the cache folder are never fetched.
+        if (!CacheNameAllowed(name)) continue;
+        if (const auto present = FindCacheFile(cacheFolder_, name)) {
+            const int fd = ::open((cacheFolder_ + "/" + *present).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0) {
+                ::close(fd);
+                continue;
+            }
+        }
+        list_.push_back(name);
+    }
+    if (list_.empty()) {
+        Finish();
+        return true;
+    }
+
+    // Over HTTP a port written into the address serves when the form gives
+    // none; over FTP the port is the settings' alone.
+    portGiven_ = settings.Port > 0;
+    ApplyResourceDefaults(settings);
+    server_ = settings;
+    std::string path = server_.Server;
+    if (path.empty() || path.back() != '/') path += '/';
+    if (StartsWithNoCase(path, "http://")) {
+        ftp_ = false;
+        base_ = "http://" + path.substr(7);
+    } else if (StartsWithNoCase(path, "ftp://")) {
+        ftp_ = true;
+        const std::string rest = path.substr(6);
+        const auto slash = rest.find('/');
+        const std::string host = rest.substr(0, slash);
+        const std::string remote = slash == std::string::npos ? std::string() : rest.substr(slash + 1);
+        base_ = "ftp://" + host + "/";
+        CURL* easy = curl_easy_init();
+        std::size_t from = 0;
+        while (from < remote.size()) {
+            const auto end = remote.find('/', from);
+            const std::string part = remote.substr(from, end == std::string::npos ? std::string::npos : end - from);
+            if (!part.empty()) base_ += Escape(easy, part) + "/";
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+        curl_easy_cleanup(easy);
+    } else {
+        list_.clear();
+        Finish();
+        return true;
+    }
+
+    if (!multi_) multi_ = curl_multi_init();
+    loader_.ResourceDownloadDone = false;
+    loader_.Load(FormsWindow);
+    runClock_.start();
+    timer_.start();
+    StartNext();
+    return true;
+}
+
+void ResourceDownload::Run(ResourceServerSettings& settings, const std::string& resourceList)
+{
+    if (running_) return;
+    QEventLoop loop;
+    bool ended = false;
+    Start(settings, resourceList, [&] {
+        ended = true;
+        loop.quit();
+    });
+    if (!ended) loop.exec();
+}
+
+void ResourceDownload::Abort()
+{
+    if (!running_) return;
+    if (transfer_ && multi_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer_->easy);
+    transfer_.reset();
+    Finish();
+}
+
+void ResourceDownload::StartNext()
+{
+    while (running_) {
+        if (next_ >= list_.size() || runClock_.elapsed() >= Limits.RunLimitMs) {
+            Finish();
+            return;
+        }
+        loader_.StartFile(static_cast<int>(next_) + 1, static_cast<int>(list_.size()), list_[next_]);
+        loader_.ShowIfHidden();
+        attempt_ = 0;
+        if (StartAttempt()) return;
+        // No temporary file: the name fails at once, the next one runs.
+        EndFile(false, CURLE_WRITE_ERROR, curl_easy_strerror(CURLE_WRITE_ERROR));
+    }
+}
+
+bool ResourceDownload::StartAttempt()
+{
+    ++attempt_;
+    auto t = std::make_unique<Transfer>();
+    t->owner = this;
+    std::string temp = cacheFolder_ + kTempPattern;
+    t->fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (t->fd < 0) return false;
+    t->tempPath = temp;
+    t->easy = curl_easy_init();
+    if (!t->easy) return false;
+    CURL* e = t->easy;
+    loader_.TransferTotalSize = 0;
+    const std::string url = base_ + Escape(e, list_[next_]);
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,ftp");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,ftp");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    if (ftp_ || portGiven_) curl_easy_setopt(e, CURLOPT_PORT, static_cast<long>(server_.Port));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, Limits.ConnectTimeoutSec);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytesPerSec);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeSec);
+    const std::int64_t left = Limits.RunLimitMs - runClock_.elapsed();
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left > 1 ? left : 1));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+    // Credentials only ever travel here, never in the address or a label.
+    if (ftp_ || !server_.User.empty()) {
+        curl_easy_setopt(e, CURLOPT_USERNAME, server_.User.c_str());
+        curl_easy_setopt(e, CURLOPT_PASSWORD, server_.Password.c_str());
+    }
+    if (ftp_) {
+        if (!server_.Passive) curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
+    } else {
+        curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    }
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), e) != CURLM_OK) return false;
+    transfer_ = std::move(t);
+    return true;
+}
+
+void ResourceDownload::Step()
+{
+    if (!running_ || !transfer_) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+        if (msg->msg != CURLMSG_DONE || !transfer_ || msg->easy_handle != transfer_->easy) continue;
+        const CURLcode result = msg->data.result;
+        long error = 0;
+        std::string description;
+        long status = 0;
+        if (!ftp_) curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+        if (transfer_->abortError) {
+            error = transfer_->abortError;
+            description = transfer_->abortDescription;
+        } else if (result != CURLE_OK && !transfer_->complete) {
+            error = result;
+            description = curl_easy_strerror(result);
+        } else if (!ftp_ && (status < 200 || status > 299)) {
+            error = status > 0 ? status : static_cast<long>(CURLE_WEIRD_SERVER_REPLY);
+            description = "HTTP status " + std::to_string(status);
+        }
+        curl_multi_remove_handle(multi, transfer_->easy);
+        FinishAttempt(error, description);
+        return;
+    }
+}
+
+void ResourceDownload::FinishAttempt(long error, const std::string& description)
+{
+    if (error == 0) {
+        EndFile(true, 0, {});
+        StartNext();
+        return;
+    }
+    transfer_.reset();
+    // A failed fetch is tried once more while the run has time left.
+    if (attempt_ < 2 && runClock_.elapsed() < Limits.RunLimitMs && StartAttempt()) return;
+    EndFile(false, error, description);
+    StartNext();
+}
+
+void ResourceDownload::EndFile(bool fetched, long error, std::string const& description)
+{
+    ResourceFetch r{list_[next_], fetched, error, description};
+    if (fetched && transfer_) {
+        ::close(transfer_->fd);
+        transfer_->fd = -1;
+        if (::rename(transfer_->tempPath.c_str(), (cacheFolder_ + "/" + r.Name).c_str()) == 0) {
+            transfer_->tempPath.clear();
+        } else {
+            r.Fetched = false;
+            r.Error = CURLE_WRITE_ERROR;
+            r.Description = curl_easy_strerror(CURLE_WRITE_ERROR);
+        }
+    }
+    transfer_.reset();
+    if (!r.Fetched) loader_.Failed(r.Description);
+    loader_.EndFile();
+    results_.push_back(r);
+    ++next_;
+}
+
+void ResourceDownload::Finish()
+{
+    timer_.stop();
+    transfer_.reset();
+    running_ = false;
+    loader_.ResourceDownloadDone = true;
+    loader_.Unload();
+    if (logExit_) {
+        logExit_ = false;
+        Log("exit", "DownloadResources");
+    }
+    if (auto done = std::move(done_)) {
+        done_ = nullptr;
+        done();
+    }
+}
+
+} // namespace mv::forms

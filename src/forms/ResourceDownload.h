@@ -1,0 +1,121 @@
+#pragma once
+// The resource download: the files that a form names are fetched over HTTP
+// or FTP into the cache folder while the "Resource Loader" window shows the
+// progress. Transfers run on libcurl's multi interface, turned by a timer of
+// the event loop, so the windows stay live.
+
+#include "forms/Layers.h"
+#include "forms/ResourceLoader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mv::forms {
+
+// The password of an FTP server named without one.
+inline constexpr const char* kDefaultResourcePassword = "anonymous@";
+
+// The server of a form's resources, as its server line gives it.
+struct ResourceServerSettings {
+    std::string Server;  // "http://..." or "ftp://...", any letter case
+    std::string User;
+    std::string Password;
+    std::int32_t Port = 0;  // 0 or less: the protocol's own
+    bool Passive = false;   // FTP passive mode
+};
+
+// The defaults a run takes, written into settings: port 80 over HTTP; over
+// FTP the user "anonymous", kDefaultResourcePassword and port 21.
+void ApplyResourceDefaults(ResourceServerSettings& settings);
+
+// The limits of a run (settable for tests).
+struct ResourceLimits {
+    long ConnectTimeoutSec = 30;
+    long LowSpeedBytesPerSec = 1;  // a transfer below this ...
+    long LowSpeedTimeSec = 60;     // ... for this long is abandoned
+    std::int64_t RunLimitMs = 5 * 60 * 1000;
+    std::int64_t MaxBytes = 25'000'000;  // per file
+};
+
+// The outcome of one name of the download list.
+struct ResourceFetch {
+    std::string Name;
+    bool Fetched = false;
+    long Error = 0;  // libcurl's code, an HTTP status, or kOverrunError
+    std::string Description;
+};
+
+class ResourceDownload : public QObject {
+public:
+    ResourceDownload(std::string cacheFolder, ResourceLoaderPort& port);
+    ~ResourceDownload() override;
+
+    ResourceLimits Limits;
+    // Where the forms window is (the progress window is placed over it).
+    WindowPlace FormsWindow;
+    // The forms debug log (enter and exit lines); empty: none.
+    DebugSink Debug;
+
+    // Starts a run for the names of resourceList (names separated by blanks,
+    // a quoted name runs to its closing quote): trims the cache, then fetches
+    // every allowed name that the cache does not hold. The defaults of the
+    // run are written into settings. done runs when the run has ended (at
+    // once when nothing is fetched). False, and nothing done, while a run is
+    // under way.
+    bool Start(ResourceServerSettings& settings, const std::string& resourceList, std::function<void()> done = {});
+    // The same, waiting with window events running until the run has ended;
+    // called during a run it does nothing.
+    void Run(ResourceServerSettings& settings, const std::string& resourceList);
+    bool Running() const { return running_; }
+    // Ends a run at once: the file under way is dropped, the rest not tried.
+    void Abort();
+
+    // The names tried by the last run, in order.
+    const std::vector<ResourceFetch>& Results() const { return results_; }
+    ResourceLoader& Loader() { return loader_; }
+
+    // The names of a resource list, by the form script's token rule.
+    static std::vector<std::string> ListNames(const std::string& resourceList);
+
+private:
+    struct Transfer;
+    void StartNext();
+    bool StartAttempt();
+    void Step();
+    void FinishAttempt(long error, const std::string& description);
+    void EndFile(bool fetched, long error, const std::string& description);
+    void Finish();
+    void Log(const char* type, const char* text)
+    {
+        if (Debug) Debug(DebugCategory::Routines, type, text);
+    }
+    std::uint32_t Tick() const { return static_cast<std::uint32_t>(clock_.elapsed()); }
+
+    std::string cacheFolder_;
+    ResourceLoader loader_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QElapsedTimer runClock_;
+    void* multi_ = nullptr;
+    std::unique_ptr<Transfer> transfer_;
+    bool running_ = false;
+    bool ftp_ = false;
+    bool portGiven_ = false;
+    bool logExit_ = false;
+    std::string base_;  // URL up to the name
+    ResourceServerSettings server_;
+    std::vector<std::string> list_;
+    std::size_t next_ = 0;
+    int attempt_ = 0;
+    std::vector<ResourceFetch> results_;
+    std::function<void()> done_;
+};
+
+} // namespace mv::forms

@@ -1,0 +1,64 @@
+// The Qt "Resource Loader" window shows what the headless part works out and
+// refuses its close box during a download.
+
+#include "forms/gui/ResourceLoaderWindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace mv::forms;
+
+namespace {
+std::vector<std::string> Labels(const QWidget& w)
+{
+    std::vector<std::string> out;
+    for (const QLabel* l : w.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) out.push_back(l->text().toStdString());
+    return out;
+}
+bool HasLabel(const QWidget& w, const std::string& text)
+{
+    const auto all = Labels(w);
+    return std::find(all.begin(), all.end(), text) != all.end();
+}
+} // namespace
+
+TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
+{
+    ResourceLoaderWindow window;
+    ResourceLoader loader(window);
+    window.CloseRequested = [&] { return loader.CloseRequested(); };
+    EXPECT_EQ(window.windowTitle(), "Resource Loader");
+    loader.Load({100, 100, 800, 600, true});
+    EXPECT_EQ(window.pos(), QPoint(100 + (800 - window.width()) / 2, 100 + (600 - window.height()) / 2));
+    loader.ResourceDownloadDone = false;
+    loader.StartFile(1, 2, "<b>pic.gif</b>");
+    loader.ShowIfHidden();
+    EXPECT_TRUE(window.isVisible());
+    loader.Header("Content-Length", "4000");
+    loader.StartTransfer(0);
+    loader.Transfer(1000, 999);
+    EXPECT_TRUE(HasLabel(window, "File: <b>pic.gif</b>"));  // plain text, as named
+    EXPECT_TRUE(HasLabel(window, "caching 1000 of 4000 bytes at 8 Kbps"));
+    EXPECT_TRUE(HasLabel(window, " 4 Kbytes"));
+    EXPECT_DOUBLE_EQ(window.Shown().ProgressWidth, 4215 / 4.0);
+
+    EXPECT_FALSE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Improper Exit Warning");
+    EXPECT_EQ(box->text().toStdString(), "Please allow all the files to download;\nthen, you can exit MVForms gracefully.");
+    box->close();
+
+    loader.ShowIfHidden();
+    EXPECT_TRUE(window.isVisible());
+    loader.ResourceDownloadDone = true;
+    loader.Unload();
+    EXPECT_FALSE(window.isVisible());
+}
