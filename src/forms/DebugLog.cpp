@@ -7,7 +7,10 @@
 
 namespace mv::forms {
 
-std::string TrimBlanks(const std::string& s)
+namespace {
+
+// Blanks (spaces) off both ends.
+std::string TrimSpaces(const std::string& s)
 {
     size_t b = s.find_first_not_of(' ');
     if (b == std::string::npos)
@@ -15,6 +18,8 @@ std::string TrimBlanks(const std::string& s)
     size_t e = s.find_last_not_of(' ');
     return s.substr(b, e - b + 1);
 }
+
+} // namespace
 
 std::string Upper(const std::string& s)
 {
@@ -68,11 +73,11 @@ void FormsDebugLog::StopForWindowUnload()
 
 void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debugmsg)
 {
-    DebugMsgType = TrimBlanks(DebugMsgType);
+    DebugMsgType = TrimSpaces(DebugMsgType);
     for (char& c : DebugMsgType)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
-    debugmsg = TrimBlanks(debugmsg);
+    debugmsg = TrimSpaces(debugmsg);
 
     std::string line;
     if (DebugMsgType == "enter") {

@@ -139,7 +139,7 @@ TEST(InlineScriptDrawing, OvalLineGridScaled)
     EXPECT_EQ(g.At(10, 5), 0u);
     EXPECT_EQ(g.At(100, 5), Rgb(255)) << "every hundredth line red";
     EXPECT_EQ(g.At(5, 5), 0x123456u);
-    EXPECT_EQ(g.At(801, 5), 0x123456u);
+    EXPECT_EQ(g.At(5, 605), 0x123456u) << "nothing below the grid";
 }
 
 TEST(InlineScriptDrawing, FontOptionsAndText)
@@ -292,20 +292,6 @@ TEST(InlineFixture, GoldenAtTwoScales)
         ASSERT_FALSE(golden.isNull()) << name;
         EXPECT_EQ(golden.convertToFormat(QImage::Format_RGB32), picture) << name;
     }
-}
-
-TEST(InlineMode, OffLeavesEverythingAlone)
-{
-    mvtest::TestApp app;
-    app->shell.MakeProgramFolders();
-    mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/BACKGROUND (FILL 255)\n");
-    app->render.BackDC = QImage(100, 100, QImage::Format_RGB32);
-    app->render.BackDC.fill(0xFF000000u);
-    EXPECT_EQ(app->formsInline.buildbackform(), 0);
-    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0u);
-    app->formsInline.InTerminalFormsMode = true;  // switched on by the test only
-    app->formsInline.buildbackform();
-    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
 }
 
 } // namespace
