@@ -1,0 +1,289 @@
+// Records, the object list, the tab list and the lookups of the objects of a
+// form drawn into the terminal window.
+
+#include "forms_inline/InlineObjects.h"
+
+#include "forms/ScriptText.h"
+#include "shell/Shell.h"
+
+#include <cmath>
+
+namespace mv {
+
+using namespace mv::forms;
+
+namespace {
+
+template <class T>
+void Reset(std::vector<T>& v)
+{
+    v.clear();
+    v.emplace_back();  // element 0 is never used
+}
+
+template <class T>
+const T* At(const std::vector<T>& v, int count, int i)
+{
+    if (i < 1 || i > count || i >= static_cast<int>(v.size())) return nullptr;
+    return &v[static_cast<size_t>(i)];
+}
+
+// Nearest whole number, halves to the even one.
+int Nearest(float v)
+{
+    return static_cast<int>(std::nearbyint(v));
+}
+
+} // namespace
+
+void InlineObjects::Clear()
+{
+    ObjectCount = 0;
+    TabCount = 0;
+    TabIndex = 0;
+    CurFocusObj = CurMouseObj = OldFocusObj = OldMouseObj = 0;
+    FocusValueChanged = 0;
+    Reset(DisplayField);
+    Reset(ClickMap);
+    Reset(Radio);
+    Reset(Pick);
+    Reset(Cursor);
+    Reset(Check);
+    Reset(ButtonObj);
+    ObjTypeCount.fill(0);
+    ObjTypeCapacity.fill(0);
+    for (int i = 0; i < kMaxListed; ++i) {
+        ObjectList[static_cast<size_t>(i)].ObjType = 0;
+        ObjectList[static_cast<size_t>(i)].ObjIndex = 0;
+        TabArray[static_cast<size_t>(i)] = 0;
+    }
+}
+
+int InlineObjects::AddObject(int ObjType)
+{
+    auto add = [&](auto& v) {
+        if (v.empty()) v.emplace_back();
+        v.resize(static_cast<size_t>(ObjTypeCount[static_cast<size_t>(ObjType)]) + 1);
+        v.emplace_back();
+        const int n = ++ObjTypeCount[static_cast<size_t>(ObjType)];
+        ObjTypeCapacity[static_cast<size_t>(ObjType)] = n;
+        return n;
+    };
+    switch (ObjType) {
+    case kButton: return add(ButtonObj);
+    case kCheck: return add(Check);
+    case kEntryBox: return add(Cursor);
+    case kPickList: return add(Pick);
+    case kRadio: return add(Radio);
+    case kClickMap: return add(ClickMap);
+    case kDisplayField: return add(DisplayField);
+    default: return 0;
+    }
+}
+
+bool InlineObjects::NameOf(int ObjType, int i, std::string& name) const
+{
+    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    switch (ObjType) {
+    case kButton: if (auto* r = At(ButtonObj, n(kButton), i)) { name = r->Action; return true; } break;
+    case kCheck: if (auto* r = At(Check, n(kCheck), i)) { name = r->Name; return true; } break;
+    case kEntryBox: if (auto* r = At(Cursor, n(kEntryBox), i)) { name = r->Name; return true; } break;
+    case kPickList: if (auto* r = At(Pick, n(kPickList), i)) { name = r->Name; return true; } break;
+    case kRadio: if (auto* r = At(Radio, n(kRadio), i)) { name = r->Name; return true; } break;
+    case kClickMap: if (auto* r = At(ClickMap, n(kClickMap), i)) { name = r->Name; return true; } break;
+    case kDisplayField: if (auto* r = At(DisplayField, n(kDisplayField), i)) { name = r->Name; return true; } break;
+    default: break;
+    }
+    return false;
+}
+
+bool InlineObjects::KeyPosition(int ObjType, int i, int& x, int& y) const
+{
+    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    const auto cell = [&](int row, int col) {
+        y = row == 0 ? 0 : (row - 1) * 16;
+        x = col == 0 ? 0 : (col - 1) * 8;
+        return true;
+    };
+    switch (ObjType) {
+    case kButton: if (auto* r = At(ButtonObj, n(kButton), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kCheck: if (auto* r = At(Check, n(kCheck), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kRadio: if (auto* r = At(Radio, n(kRadio), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kClickMap: if (auto* r = At(ClickMap, n(kClickMap), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kEntryBox: if (auto* r = At(Cursor, n(kEntryBox), i)) return cell(r->StartRow, r->StartCol); break;
+    case kPickList: if (auto* r = At(Pick, n(kPickList), i)) return cell(r->StartRow, r->StartCol); break;
+    default: break;
+    }
+    return false;
+}
+
+bool InlineObjects::IsTabStop(int ObjType) const
+{
+    switch (ObjType) {
+    case kCheck:
+    case kEntryBox:
+    case kPickList:
+    case kRadio: return true;
+    case kButton: return ButtonTabStops;
+    default: return false;
+    }
+}
+
+void InlineObjects::SortPXObj(int ObjIndex, int ObjType, int newX, int newY)
+{
+    if (ObjectCount >= kMaxListed || ObjectCount < 0) return;
+    int p = ObjectCount + 1;
+    for (int i = 1; i <= ObjectCount; ++i) {
+        int x = 0, y = 0;
+        const auto& e = ObjectList[static_cast<size_t>(i)];
+        KeyPosition(e.ObjType, e.ObjIndex, x, y);
+        if (y > newY || (y == newY && x > newX)) {
+            p = i;
+            break;
+        }
+    }
+    if (p <= ObjectCount) {
+        for (int i = ObjectCount; i >= p; --i) {
+            ObjectList[static_cast<size_t>(i) + 1].ObjType = ObjectList[static_cast<size_t>(i)].ObjType;
+            ObjectList[static_cast<size_t>(i) + 1].ObjIndex = ObjectList[static_cast<size_t>(i)].ObjIndex;
+        }
+        for (int t = 1; t <= TabCount; ++t)
+            if (TabArray[static_cast<size_t>(t)] >= p) ++TabArray[static_cast<size_t>(t)];
+    }
+    ObjectList[static_cast<size_t>(p)].ObjType = ObjType;
+    ObjectList[static_cast<size_t>(p)].ObjIndex = ObjIndex;
+    if (IsTabStop(ObjType) && TabCount < kMaxListed) TabArray[static_cast<size_t>(++TabCount)] = p;
+    ++ObjectCount;
+}
+
+void InlineObjects::FindObjbyName(const std::string& ObjName, int& ObjType, int& ObjIndex) const
+{
+    ObjType = 0;
+    ObjIndex = 0;
+    const std::string want = UpperAscii(ObjName);
+    for (int kind : {kEntryBox, kPickList, kDisplayField}) {
+        for (int i = 1; i <= ObjTypeCount[static_cast<size_t>(kind)]; ++i) {
+            std::string name;
+            if (NameOf(kind, i, name) && UpperAscii(name) == want) {
+                ObjType = kind;
+                ObjIndex = i;
+                return;
+            }
+        }
+    }
+}
+
+int InlineObjects::FindListIndexbyName(const std::string& ObjName) const
+{
+    const std::string want = UpperAscii(ObjName);
+    for (int i = 1; i <= ObjectCount; ++i) {
+        const auto& e = ObjectList[static_cast<size_t>(i)];
+        if (e.ObjType != kCheck && e.ObjType != kEntryBox && e.ObjType != kPickList && e.ObjType != kRadio)
+            continue;
+        std::string name;
+        if (NameOf(e.ObjType, e.ObjIndex, name) && UpperAscii(name) == want) return i;
+    }
+    return 0;
+}
+
+bool InlineObjects::Hit(int pos, float x, float y, const InlineView& v) const
+{
+    const auto& e = ObjectList[static_cast<size_t>(pos)];
+    const float s = v.FontScale;
+    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    const auto inRect = [&](int x1, int y1, int x2, int y2) {
+        const float l = static_cast<float>(x1) * s, r = static_cast<float>(x2) * s;
+        const float t = static_cast<float>(y1) * s, b = static_cast<float>(y2) * s;
+        return l <= x && x <= r && t <= y && y <= b;
+    };
+    const auto cellOf = [&](int& c, int& r) {
+        c = v.CellWidth > 0 ? Nearest(x / static_cast<float>(v.CellWidth)) : 0;
+        r = v.CellHeight > 0 ? Nearest(y / static_cast<float>(v.CellHeight)) : 0;
+    };
+    switch (e.ObjType) {
+    case kButton:
+        if (auto* o = At(ButtonObj, n(kButton), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
+        break;
+    case kClickMap:
+        if (auto* o = At(ClickMap, n(kClickMap), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
+        break;
+    case kCheck:
+        if (auto* o = At(Check, n(kCheck), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
+        break;
+    case kRadio:
+        if (auto* o = At(Radio, n(kRadio), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
+        break;
+    case kEntryBox:
+        if (auto* o = At(Cursor, n(kEntryBox), e.ObjIndex)) {
+            int c = 0, r = 0;
+            cellOf(c, r);
+            return o->StartCol <= c && c <= o->StartCol + o->Length && r == o->StartRow;
+        }
+        break;
+    case kPickList:
+        if (auto* o = At(Pick, n(kPickList), e.ObjIndex)) {
+            int c = 0, r = 0;
+            cellOf(c, r);
+            if (!(o->StartCol <= c && c <= o->StartCol + o->Length)) return false;
+            if (o->Type == 0) return r == o->StartRow;
+            return o->StartRow <= r && r <= o->StartRow + o->Height - 1;
+        }
+        break;
+    default: break;
+    }
+    return false;
+}
+
+int InlineObjects::GetCurObjIndex(float x, float y, const InlineView& v) const
+{
+    if (ObjectCount <= 0) return 0;
+    if (v.InTerminalFormLayout != 0) {
+        if (v.HScrollEnabled) x += static_cast<float>(v.HScrollValue * v.CellWidth);
+        if (v.VScrollEnabled) y += static_cast<float>(v.VScrollValue * v.CellHeight);
+    }
+    for (int i = std::min(ObjectCount, kMaxListed); i >= 1; --i) {
+        if (v.InTerminalFormLayout != 1 && ObjectList[static_cast<size_t>(i)].ObjType != kButton) continue;
+        if (Hit(i, x, y, v)) return i;
+    }
+    return 0;
+}
+
+int InlineObjects::SetCurTabIndex(int ObjListIndex) const
+{
+    for (int t = 1; t <= TabCount; ++t)
+        if (TabArray[static_cast<size_t>(t)] == ObjListIndex) return t;
+    return 0;
+}
+
+void InlineObjects::SetPXTabOrder(const std::string& TabListStr)
+{
+    if (TabListStr.empty() || TabCount < 1) return;
+    std::vector<int> old(TabArray.begin() + 1, TabArray.begin() + 1 + TabCount);
+    std::vector<int> order;
+    order.reserve(static_cast<size_t>(TabCount));
+    std::string rest = TabListStr;
+    while (!rest.empty() && static_cast<int>(order.size()) < TabCount) {
+        const std::string want = UpperAscii(Shell::TakeToken(rest, ListSeparator));
+        for (int i = 1; i <= ObjectCount; ++i) {
+            const auto& e = ObjectList[static_cast<size_t>(i)];
+            std::string name;
+            if (e.ObjType < kButton || e.ObjType > kClickMap || !NameOf(e.ObjType, e.ObjIndex, name)) continue;
+            if (UpperAscii(name) != want) continue;
+            // Only an object that still has an unplaced tab entry is placed, so
+            // the list keeps TabCount entries that each name a listed object.
+            for (auto& o : old) {
+                if (o == i) {
+                    order.push_back(i);
+                    o = 0;
+                    break;
+                }
+            }
+            break;
+        }
+    }
+    for (int o : old)
+        if (o != 0 && static_cast<int>(order.size()) < TabCount) order.push_back(o);
+    for (int t = 1; t <= TabCount; ++t) TabArray[static_cast<size_t>(t)] = order[static_cast<size_t>(t) - 1];
+}
+
+} // namespace mv

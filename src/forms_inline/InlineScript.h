@@ -1,0 +1,173 @@
+#pragma once
+// The script reader of the forms drawn into the terminal window: one run
+// reads the script line by line, draws into the terminal's back picture and
+// builds the objects; the end of the run waits (on the event loop, by a
+// deadline) and then finishes the objects.
+
+#include "forms_inline/InlineObjects.h"
+#include "forms_inline/ResourceFetch.h"
+#include "forms_inline/SoundPort.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace mv {
+
+// The number at the start of a token: sign, digits, point, exponent, or a
+// "&H" / "&O" number with an optional trailing "&"; 0 without one.
+double InlineNumber(const std::string& token);
+// Nearest whole number, halves to the even one; 0 when out of range.
+int InlineNearest(double v);
+// The parameter part of a line: trimmed, upper-cased when asked, its first
+// and last character dropped (fewer than two characters stay as they are).
+std::string InlineParams(const std::string& rest, bool upper);
+// The items of a list text (each item followed by the separator; a
+// separator after "\" belongs to the item).
+std::vector<std::string> InlineListItems(const std::string& text, const std::string& sep);
+// Colour value red + 256 green + 65536 blue as a picture pixel.
+std::uint32_t InlinePixel(int colour);
+
+// Drawing attributes of one run.
+struct TermDrawingState {
+    std::string FontFace = "Arial";
+    int FontSize = 18;
+    int FontWeight = 0;
+    int FontItalic = 0, FontUnderline = 0, FontStrikeout = 0;
+    int FontAngle = 0;
+    int FontColor = 0;
+    int ShadowXOffset = 0, ShadowYOffset = 0, ShadowColor = 0;
+    int TextAlign = 0;
+    int FillColor = 0;
+    int PenColor = 0;
+    int PenWidth = 1;
+    int PenStyle = 0;  // 0 solid, 5 null
+    bool BlendOn = false;
+    int BlendColor = 0;
+};
+
+// The terminal values that /TERM and /TEXTFONTCOLOR change.
+class InlineTerminal {
+public:
+    virtual ~InlineTerminal() = default;
+    virtual void SetTextColor(int c) = 0;      // full-bright text
+    virtual void SetHalfBrightColor(int c) = 0;
+    virtual void SetBackColor(int c) = 0;
+    virtual void SetCurTextColor(int c) = 0;
+    virtual void SetVisibleCols(int n) = 0;
+    virtual void SetTextOrigin(int x, int y) = 0;
+    virtual int TextOriginX() const = 0;
+    virtual int TextOriginY() const = 0;
+    virtual void SetCursorStyle(int style) = 0;  // 0 hidden, 1 underline, 2 block
+};
+
+// The object-style settings that the object lines' options change; they
+// carry from one object line to the next within a run.
+struct InlineObjectStyle {
+    int BorderFlag = 0, BorderStyle = 0, BorderWidth = 1, BorderColor = 0;
+    int FillFlag = 0, FillColor = 0xFFFFFF;
+    int BlendFlag = 0, BlendColor = 0xFFFFFF;
+    int ShadowFlag = 0, ShadowX = 3, ShadowY = 3, ShadowColor = 0;
+    int TextAlign = 0, TextColor = 0, EntryColor = 0, PickHeight = 1;
+};
+
+// What a run needs of the terminal window.
+struct InlineCanvas {
+    QImage* Back = nullptr;  // the back picture
+    double FontScale = 1.0;
+    int InnerWidth = 800;    // the main window's inner width in pixels
+    int CellHeight = 16;
+    int FormBitmapHeight = 2432;
+    int MaxRow = 99;
+    std::string CacheFolder;          // where /PLAY, /IMAGE and /PURGE find files
+    InlineTerminal* Term = nullptr;
+};
+
+class InlineScript {
+public:
+    // formLayout is the terminal's form layout flag (0 wallpaper, 1 form).
+    InlineScript(InlineObjects& objects, int& formLayout);
+
+    // Runs the script text. Returns 0; nothing when a wait of an earlier
+    // run is pending.
+    int Run(const std::string& script, const InlineCanvas& canvas);
+    // Ends a pending wait now (the mode was left).
+    void CancelWait();
+
+    TermDrawingState State;
+    int FormHeight = 0;       // design units; 0 until a /BACKGROUND ran
+    int WaitTime = 0;         // ms of the current run
+    int RowsOverride = 0;
+    bool ScriptWaitActive = false;
+    std::int64_t MarkTick = 0;
+    int FormRows = 0;         // rows of the form in form layout
+    int PolyCount = 0;
+    InlineObjectStyle ObjectStyle;
+    int SavedCursorStyle = 1;  // the terminal cursor style when the mode was entered
+    bool Finished = false;    // the last run's end-of-script work has run
+    std::function<void()> OnFinished;
+
+    // Sound, resources.
+    SoundPort* Sound = nullptr;
+    ResourceFetch* Fetch = nullptr;
+    int WaveTimerInterval = 0, MidiTimerInterval = 0;
+    std::string ResourceList;
+    bool TransferPending = false;
+    static constexpr int kSoundGraceMs = 2000;      // a sound wait ends at its length plus this
+    static constexpr int kResourceLimitMs = 60000;  // the longest wait for a resource fetch
+
+    // A line's first token, upper-cased, and how the loop treats it.
+    static int CommandNumber(const std::string& word);
+
+private:
+    void RunLine(const std::string& line, std::istream& in);
+    void Background(std::string rest);
+    void Box(std::string rest);
+    void DrawBoxShape(int x1, int y1, int x2, int y2);
+    void Poly(std::string rest, bool closed);
+    void Oval(std::string rest);
+    void Line(std::string rest);
+    void Font(std::string rest);
+    void Text(std::string rest);
+    void Grid();
+    void WaitUntil(std::string rest);
+    void TermCmd(std::string rest);
+    void TextFontColor(std::string rest);
+    void Play(std::string rest);
+    void Image(std::string rest);
+    void Resources(std::string rest);
+    void ResourceServer(std::string rest);
+    void Purge(std::string rest);
+    void PollWait();
+    void ObjectLine(int number, std::string rest);
+    bool StyleOption(const std::string& k, std::string& rest, bool withBorder, bool withFill);
+    void DrawCheckBox(int x, int y);
+    void ModObject(std::string rest);
+    void Goto(std::string rest);
+    void Mode(std::string rest);
+    void StartBlock(std::istream& in);
+    void SetPickValue(forms::PickRecord& p, const std::string& value);
+    void EndOfScript();
+    void Finish();
+    int Scaled(const std::string& token) const;
+    void FillRect(int x1, int y1, int x2, int y2, int colour);
+    void Outline(int x1, int y1, int x2, int y2);
+
+    InlineObjects& objs_;
+    int& layout_;
+    InlineCanvas canvas_;
+    std::vector<std::pair<int, int>> poly_;
+    QElapsedTimer waitClock_;
+    QTimer pollTimer_;
+    bool waiting_ = false;  // the end of a run waits
+    bool soundWait_ = false;
+    long long waitLimit_ = 0;
+};
+
+} // namespace mv

@@ -1,0 +1,63 @@
+// With the in-terminal forms mode off (as in the running program) the host's
+// form download and exit sequences leave the terminal as it was.
+
+#include "comm/Transport.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/InlineObjects.h"
+#include "forms_inline/InlineScript.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace mv;
+
+namespace {
+
+const std::string ESC = "\x1b";
+
+TEST(InlineModeOff, HostFormSequencesChangeNothing)
+{
+    mvtest::TestApp app(300);
+    auto link = std::make_unique<RecordingTransport>();
+    app->comm.link = std::move(link);
+    app->comm.RemoteMode = true;
+    app->comm.connection.ConnectType = 1;
+    app->host.Replies.MarkHostReady();
+    app->render.BackDC = QImage(64, 64, QImage::Format_RGB32);
+    app->render.BackDC.fill(0xFF000000u);
+    const QImage before = app->render.BackDC.copy();
+    const int textColor = app->render.TermTextColor;
+    for (const std::string seq : {"%k0F", "%k1F"}) {
+        app->comm.ReceiveFromLink(ESC + seq + "/BOX (0 0 10 10 FILL 255)\r\n/TERM (FULLBRIGHT 255)\r\n" + ESC + "%kC");
+        app->host.PollingCommBuffer();
+        app->comm.ReceiveFromLink(ESC + "%kR");
+        app->host.PollingCommBuffer();
+    }
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_EQ(app->formsInline.buildbackform(), 0);
+    EXPECT_EQ(app->render.BackDC, before);
+    EXPECT_EQ(app->render.TermTextColor, textColor);
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
+    EXPECT_FALSE(app->formsInline.Script().Finished) << "no script ran";
+}
+
+TEST(InlineModeOff, SwitchedOnByATestOnly)
+{
+    mvtest::TestApp app;
+    app->shell.MakeProgramFolders();
+    mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/BACKGROUND (FILL 255)\r\n/CHECK (10 10 OK)\r\n");
+    app->render.BackDC = QImage(100, 700, QImage::Format_RGB32);
+    app->render.BackDC.fill(0xFF000000u);
+    EXPECT_EQ(app->formsInline.buildbackform(), 0);
+    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0u);
+    app->formsInline.InTerminalFormsMode = true;
+    app->formsInline.buildbackform();
+    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 1);
+    app->formsInline.ExitPlexaMode();
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    app->formsInline.InitPlexaObjects();
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
+}
+
+} // namespace
