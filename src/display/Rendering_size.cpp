@@ -1,6 +1,7 @@
 // Screen size and window resize: lines and columns <-> window size, the
 // recomputation after a font, width or screen change, and the resize handler.
 #include "display/Rendering.h"
+#include "forms/FormCacheFile.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -92,9 +93,11 @@ void Rendering::SizeMemoryRepaintHints()
 
 void Rendering::ChangeScreenSize(int Flag)
 {
-    (void)Flag;  // True only for forms drawn in the terminal window, which never run
     if (window_.WindowState == 1) return;
     DisplayMemory& m = app_.mem;
+    // A form drawn in the terminal window is drawn again by the rebuild:
+    // its file loses the commands that act once per download first.
+    if (Flag && app_.formsInline.InTerminalFormsMode) forms::PlexaResize(app_);
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth);
         BuildTermForm();
@@ -243,6 +246,7 @@ void Rendering::Form_Resize()
     ScreenRows = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
+    if (app_.formsInline.InTerminalFormsMode) forms::PlexaResize(app_);
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

@@ -1,6 +1,7 @@
 #include "settings/TermSetupValues.h"
 
 #include "settings/SettingsFiles.h"
+#include "forms/FormCacheFile.h"
 #include "shell/App.h"
 
 namespace mv {
@@ -94,6 +95,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout) {
         s.FunctionKeyLayout = r.KeyboardLayoutChoice;
         app.fkeys.SetFuncKeyColor();
+        if (app.formsInline.InTerminalFormsMode) forms::PlexaResize(app);
         app.render.BuildTermForm();
     }
 

@@ -6,6 +6,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 #include <sys/stat.h>
 
 using namespace mv::forms;
@@ -140,4 +142,38 @@ TEST(CopyLineWordTest, TheWordAfterTheFirstSlash)
     for (const Case& c : cases) EXPECT_EQ(CopyLineWord(c.line), c.word) << c.line;
     EXPECT_TRUE(OneTimeCommand("SETMARK"));
     EXPECT_FALSE(OneTimeCommand("BOX"));
+}
+
+// The terminal window's resizes rewrite the form file only while a form is
+// drawn in the terminal window, which redraws it from that file.
+TEST_F(FormCacheFileTest, TerminalResizesRewriteTheFormFileOnlyForAFormInTheTerminalWindow)
+{
+    shell.Form_Load();
+    mv::FormCapture& capture = t->host.download;
+    capture.MakeCopyFile();
+    ASSERT_FALSE(capture.PXTempFileName().empty());
+    mvtest::WriteFileBytes(capture.PXTempFileName(), "/PLAY s\r\n/BOX (1 1 2 2)\r\n");
+    const std::string rewritten = "/BOX (1 1 2 2)\r\n";
+
+    struct Step {
+        const char* what;
+        bool inTerminal;
+        std::function<void()> run;
+        bool rewrites;
+    };
+    const Step steps[] = {
+        {"resize, terminal forms off", false, [&] { t->render.Form_Resize(); }, false},
+        {"screen size for a form, off", false, [&] { t->render.ChangeScreenSize(1); }, false},
+        {"resize, terminal forms on", true, [&] { t->render.Form_Resize(); }, true},
+        {"screen size for a form, on", true, [&] { t->render.ChangeScreenSize(1); }, true},
+        {"plain screen size change, on", true, [&] { t->render.ChangeScreenSize(0); }, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        mvtest::WriteFileBytes(FormPath(), "old");
+        t->formsInline.InTerminalFormsMode = s.inTerminal;
+        s.run();
+        EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), s.rewrites ? rewritten : "old");
+    }
+    t->formsInline.InTerminalFormsMode = false;
 }
