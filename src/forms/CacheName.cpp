@@ -1,4 +1,5 @@
 #include "forms/CacheName.h"
+#include "forms/ScriptText.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,13 +9,6 @@
 namespace mv::forms {
 
 namespace {
-
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 bool IsRegularNoLink(int dirFd, const std::string& name)
 {

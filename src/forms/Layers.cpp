@@ -1,4 +1,5 @@
 #include "forms/Layers.h"
+#include "forms/ScriptText.h"
 
 #include "forms/SizeTable.h"
 
@@ -31,13 +32,6 @@ void SetCellHeight(QFont& f, std::int64_t cell)
     f.setPixelSize(target);
     const int got = QFontMetrics(f).height();
     if (got > target) f.setPixelSize(std::max(1, static_cast<int>(std::lround(double(target) * target / got))));
-}
-
-std::string Lower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 // A new layer's pixels, black. Zeroed memory from the system: the pages of
@@ -413,7 +407,7 @@ void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y,
 int PictureLayers::DrawTextOnBitmap(const std::string& layerName, const std::string& text,
                                     std::int64_t x, std::int64_t y, Colour colour)
 {
-    DrawingLayer* layer = Layer(Lower(layerName));
+    DrawingLayer* layer = Layer(LowerAscii(layerName));
     if (!layer) return 0;
     layer->textColour = colour;
     TextOut(*layer, x, y, text);
@@ -423,7 +417,7 @@ int PictureLayers::DrawTextOnBitmap(const std::string& layerName, const std::str
 int PictureLayers::DrawRectOnBitmap(const std::string& layerName, std::int64_t x, std::int64_t y,
                                     std::int64_t width, std::int64_t height, Colour colour)
 {
-    DrawingLayer* layer = Layer(Lower(layerName));
+    DrawingLayer* layer = Layer(LowerAscii(layerName));
     if (!layer) return 0;
     layer->hasBrush = true;
     layer->brushColour = colour;

@@ -13,13 +13,6 @@ namespace mv::forms {
 
 namespace {
 
-std::string LowerAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
 // The field style word as the field drawing knows it.
 std::string FieldStyleOf(const std::string& token)
 {

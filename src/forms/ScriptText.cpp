@@ -15,6 +15,13 @@ std::string TrimBlanks(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+std::string LowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
 std::string NextToken(std::string& remaining)
 {
     std::string text = TrimBlanks(remaining);

@@ -18,6 +18,9 @@ std::string NextToken(std::string& remaining);
 // Trims blanks (spaces) at both ends.
 std::string TrimBlanks(const std::string& s);
 
+// Lower-cased (ASCII letters; bytes above 127 stay as they are).
+std::string LowerAscii(std::string s);
+
 // The parameter part as the command bodies take it: trimmed, then its first
 // and last character dropped (a part shorter than two characters is kept).
 std::string StripEnclosing(const std::string& part);

@@ -1,6 +1,7 @@
 // Whole screens compared pixel for pixel with pictures kept in
 // tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
 // the picture and a difference image next to the test's working folder.
+#include "support/Golden.h"
 #include "RenderFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
@@ -20,36 +21,7 @@ std::string GoldenPath(const std::string& name)
 // Compares the picture with its golden file.
 ::testing::AssertionResult MatchesGolden(const QImage& got, const std::string& name)
 {
-    const QString path = QString::fromStdString(GoldenPath(name));
-    const QImage pic = got.convertToFormat(QImage::Format_RGB32);
-    if (qEnvironmentVariableIntValue("MORVEX_UPDATE_GOLDEN") == 1) {
-        QDir().mkpath(QFileInfo(path).path());
-        pic.save(path);
-        return ::testing::AssertionSuccess();
-    }
-    QImage want(path);
-    if (want.isNull()) return ::testing::AssertionFailure() << "no golden picture " << path.toStdString()
-                                                            << " (MORVEX_UPDATE_GOLDEN=1 writes it)";
-    want = want.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    QImage diff(pic.size(), QImage::Format_RGB32);
-    diff.fill(Qt::black);
-    if (want.size() == pic.size()) {
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                if ((pic.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) {
-                    ++differing;
-                    diff.setPixel(x, y, qRgb(255, 0, 0));
-                }
-        if (differing == 0) return ::testing::AssertionSuccess();
-    }
-    const QString out = QDir::current().absoluteFilePath(QString::fromStdString(name));
-    pic.save(out + ".actual.png");
-    diff.save(out + ".diff.png");
-    return ::testing::AssertionFailure()
-           << name << ": " << (want.size() == pic.size() ? std::to_string(differing) + " pixels differ"
-                                                          : std::string("size differs"))
-           << "; wrote " << out.toStdString() << ".actual.png and .diff.png";
+    return mvtest::MatchesGoldenFile(got, GoldenPath(name), name);
 }
 
 } // namespace

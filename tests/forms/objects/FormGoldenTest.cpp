@@ -2,6 +2,7 @@
 // initial values and with host command lines applied, compared pixel for
 // pixel with pictures kept in tests/data/forms/objects (MORVEX_UPDATE_GOLDEN=1
 // rewrites them). The tool morvex-formshot must write the same.
+#include "support/Golden.h"
 #include "ObjectsFixture.h"
 #include "forms/FormShot.h"
 
@@ -21,29 +22,7 @@ std::string DataPath(const std::string& name)
 
 ::testing::AssertionResult MatchesGolden(const QImage& got, const std::string& name)
 {
-    const QString path = QString::fromStdString(DataPath(name + ".png"));
-    const QImage pic = got.convertToFormat(QImage::Format_RGB32);
-    if (qEnvironmentVariableIntValue("MORVEX_UPDATE_GOLDEN") == 1) {
-        pic.save(path);
-        return ::testing::AssertionSuccess();
-    }
-    QImage want(path);
-    if (want.isNull())
-        return ::testing::AssertionFailure() << "no golden picture " << path.toStdString();
-    want = want.convertToFormat(QImage::Format_RGB32);
-    int differing = 0;
-    if (want.size() == pic.size()) {
-        for (int y = 0; y < pic.height(); ++y)
-            for (int x = 0; x < pic.width(); ++x)
-                if ((pic.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) ++differing;
-        if (differing == 0) return ::testing::AssertionSuccess();
-    }
-    const QString out = QDir::current().absoluteFilePath(QString::fromStdString(name));
-    pic.save(out + ".actual.png");
-    return ::testing::AssertionFailure()
-           << name << ": "
-           << (want.size() == pic.size() ? std::to_string(differing) + " pixels differ" : std::string("size differs"))
-           << "; wrote " << out.toStdString() << ".actual.png";
+    return mvtest::MatchesGoldenFile(got, DataPath(name + ".png"), name);
 }
 
 } // namespace
