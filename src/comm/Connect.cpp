@@ -150,7 +150,7 @@ void Comm::ShowLinkState()
 
 void Comm::SetStatusPanel(const std::string& text)
 {
-    app_.render.CommStatusPanel.Caption = text;
+    app_.render.SetCommStatusCaption(text);
     ShowLinkState();
 }
 

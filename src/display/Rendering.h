@@ -190,6 +190,14 @@ public:
     const ScrollBarState& TermVScroll() const { return termVScroll_; }
     void SetVScrollMax(int max) { termVScroll_.Max = max; }
     void SetVScrollEnabled(bool enabled) { termVScroll_.Enabled = enabled; }
+    // Both scroll bars follow the keyboard's lock by the host.
+    void SetScrollBarsEnabled(bool enabled)
+    {
+        TermHScroll.Enabled = enabled;
+        termVScroll_.Enabled = enabled;
+    }
+    // The status bar's link panel.
+    void SetCommStatusCaption(const std::string& text) { CommStatusPanel.Caption = text; }
     // The horizontal bar's position as the program last set it (the bar's
     // handlers compare the user's moves with it).
     int16_t HScrollValue() const { return hScrollValue_; }

@@ -3,6 +3,7 @@
 
 #include "forms_inline/FormsInline.h"
 
+#include "display/InlineTerminalView.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/ResourceFetch.h"
@@ -15,35 +16,12 @@
 
 namespace mv {
 
-// /TERM and /TEXTFONTCOLOR on the terminal window's rendering values.
-class RenderingTerminal : public InlineTerminal {
-public:
-    explicit RenderingTerminal(App& app) : app_(app) {}
-    void SetTextColor(int c) override { app_.render.TermTextColor = c; }
-    void SetHalfBrightColor(int c) override { app_.render.HalfBrightColor = c; }
-    void SetBackColor(int c) override { app_.render.TermBackColor = c; }
-    void SetCurTextColor(int c) override { app_.render.CurTextColor = c; }
-    // The display is never wider than its memory rows (200 columns).
-    void SetVisibleCols(int n) override { app_.render.VisibleCols = std::clamp(n, 1, 200); }
-    void SetTextOrigin(int x, int y) override
-    {
-        app_.render.TextOriginX = x;
-        app_.render.TextOriginY = y;
-    }
-    int TextOriginX() const override { return app_.render.TextOriginX; }
-    int TextOriginY() const override { return app_.render.TextOriginY; }
-    void SetCursorStyle(int style) override { app_.settings.CursorShape = style; }
-
-private:
-    App& app_;
-};
-
 FormsInline::FormsInline(App& app)
     : app_(app),
       objects_(std::make_unique<InlineObjects>()),
       sound_(std::make_unique<RecordingSoundPort>()),
       fetch_(std::make_unique<UnavailableResourceFetch>()),
-      term_(std::make_unique<RenderingTerminal>(app))
+      term_(MakeInlineTerminalView(app))
 {
     script_ = std::make_unique<InlineScript>(*objects_, InTerminalFormLayout);
     objects_->Clear();

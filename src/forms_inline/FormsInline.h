@@ -12,7 +12,7 @@ class InlineObjects;
 class InlineScript;
 class SoundPort;
 class ResourceFetch;
-class RenderingTerminal;
+class InlineTerminal;
 
 class FormsInline {
 public:
@@ -47,7 +47,7 @@ private:
     std::unique_ptr<InlineScript> script_;
     std::unique_ptr<SoundPort> sound_;
     std::unique_ptr<ResourceFetch> fetch_;
-    std::unique_ptr<RenderingTerminal> term_;
+    std::unique_ptr<InlineTerminal> term_;
 };
 
 } // namespace mv

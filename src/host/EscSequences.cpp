@@ -133,13 +133,11 @@ void HostStream::ExecEscChar(unsigned char c)
     case '`': SendCursorSense(5); break;
     case 'b':
         app_.keyboard.SetKeyboardLocked(false);
-        app_.render.TermHScroll.Enabled = true;
-        app_.render.SetVScrollEnabled(true);
+        app_.render.SetScrollBarsEnabled(true);
         break;
     case 'c':
         app_.keyboard.SetKeyboardLocked(true);
-        app_.render.TermHScroll.Enabled = false;
-        app_.render.SetVScrollEnabled(false);
+        app_.render.SetScrollBarsEnabled(false);
         break;
     case 'd': SendBlockRead(); break;
     case 'g': app_.shell.ResetSoft_Click(); break;

@@ -114,7 +114,7 @@ EscResult HostDialogue::EscNetworkType(const EscSequence& seq)
             return false;
         const bool advanced = n == 1;
         app_.comm.connection.NetworkType = advanced ? 1 : 0;
-        app_.render.CommStatusPanel.Caption = advanced ? "Telnet (advanced)" : "Telnet (standard)";
+        app_.render.SetCommStatusCaption(advanced ? "Telnet (advanced)" : "Telnet (standard)");
         return true;
     });
     return EscResult::Done;
