@@ -31,7 +31,12 @@ std::int64_t ScaledPixel(std::int64_t v, float scaleFactor)
     return s ? *s : 0;
 }
 
-PixelRect EntryFieldRect(const CursorRecord& r, const FieldMetrics& m)
+namespace {
+
+// Entry boxes and display fields: Length characters by DisplayLines lines,
+// with the text margins on every side.
+template <class Record>
+PixelRect TextFieldRect(const Record& r, const FieldMetrics& m)
 {
     PixelRect p;
     p.X = ScaledPixel(r.Xcoord1, m.ScaleFactor);
@@ -41,15 +46,11 @@ PixelRect EntryFieldRect(const CursorRecord& r, const FieldMetrics& m)
     return p;
 }
 
-PixelRect DisplayFieldRect(const DisplayFieldRecord& r, const FieldMetrics& m)
-{
-    PixelRect p;
-    p.X = ScaledPixel(r.Xcoord1, m.ScaleFactor);
-    p.Y = ScaledPixel(r.Ycoord1, m.ScaleFactor);
-    p.W = std::int64_t(r.Length) * m.CharWidth + 2 * m.HalfCharWidth;
-    p.H = std::int64_t(r.DisplayLines) * m.CharHeight + 2 * m.QuarterCharWidth;
-    return p;
-}
+} // namespace
+
+PixelRect EntryFieldRect(const CursorRecord& r, const FieldMetrics& m) { return TextFieldRect(r, m); }
+
+PixelRect DisplayFieldRect(const DisplayFieldRecord& r, const FieldMetrics& m) { return TextFieldRect(r, m); }
 
 PixelRect PickFieldRect(const PickRecord& r, const FieldMetrics& m)
 {

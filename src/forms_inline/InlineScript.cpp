@@ -259,21 +259,31 @@ void InlineScript::Background(std::string rest)
     DrawBoxShape(0, 0, canvas_.InnerWidth, InlineNearest(canvas_.FontScale * FormHeight));
 }
 
+// The corners and the options of a box or an oval (BLEND only for a box).
+void InlineScript::ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& y2, bool blend)
+{
+    TermDrawingState& s = State;
+    x1 = Scaled(NextToken(rest));
+    y1 = Scaled(NextToken(rest));
+    x2 = Scaled(NextToken(rest));
+    y2 = Scaled(NextToken(rest));
+    while (!rest.empty()) {
+        const std::string k = NextToken(rest);
+        if (k == "FILL") s.FillColor = InlineNearest(InlineNumber(NextToken(rest)));
+        else if (k == "PENWIDTH") s.PenWidth = Scaled(NextToken(rest));
+        else if (k == "PENCOLOR") s.PenColor = InlineNearest(InlineNumber(NextToken(rest)));
+        else if (blend && k == "BLEND") s.BlendColor = InlineNearest(InlineNumber(NextToken(rest))), s.BlendOn = true;
+    }
+}
+
 void InlineScript::Box(std::string rest)
 {
     TermDrawingState& s = State;
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
-    const int x1 = Scaled(NextToken(rest)), y1 = Scaled(NextToken(rest));
-    const int x2 = Scaled(NextToken(rest)), y2 = Scaled(NextToken(rest));
-    while (!rest.empty()) {
-        const std::string k = NextToken(rest);
-        if (k == "FILL") s.FillColor = InlineNearest(InlineNumber(NextToken(rest)));
-        else if (k == "PENWIDTH") s.PenWidth = Scaled(NextToken(rest));
-        else if (k == "PENCOLOR") s.PenColor = InlineNearest(InlineNumber(NextToken(rest)));
-        else if (k == "BLEND") s.BlendColor = InlineNearest(InlineNumber(NextToken(rest))), s.BlendOn = true;
-    }
+    int x1, y1, x2, y2;
+    ReadShape(rest, x1, y1, x2, y2, true);
     DrawBoxShape(x1, y1, x2, y2);
 }
 
@@ -336,14 +346,8 @@ void InlineScript::Oval(std::string rest)
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
-    const int x1 = Scaled(NextToken(rest)), y1 = Scaled(NextToken(rest));
-    const int x2 = Scaled(NextToken(rest)), y2 = Scaled(NextToken(rest));
-    while (!rest.empty()) {
-        const std::string k = NextToken(rest);
-        if (k == "FILL") s.FillColor = InlineNearest(InlineNumber(NextToken(rest)));
-        else if (k == "PENWIDTH") s.PenWidth = Scaled(NextToken(rest));
-        else if (k == "PENCOLOR") s.PenColor = InlineNearest(InlineNumber(NextToken(rest)));
-    }
+    int x1, y1, x2, y2;
+    ReadShape(rest, x1, y1, x2, y2, false);
     if (s.PenWidth == 0) s.PenColor = s.FillColor;
     if (!canvas_.Back || canvas_.Back->isNull()) return;
     QPainter p(canvas_.Back);

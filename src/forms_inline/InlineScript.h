@@ -128,6 +128,7 @@ public:
 private:
     void RunLine(const std::string& line, std::istream& in);
     void Background(std::string rest);
+    void ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& y2, bool blend);
     void Box(std::string rest);
     void DrawBoxShape(int x1, int y1, int x2, int y2);
     void Poly(std::string rest, bool closed);
