@@ -4,6 +4,9 @@
 
 namespace mv {
 
-Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app) {}
+Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app)
+{
+    Script.Model = &Model;
+}
 
 } // namespace mv

@@ -2,7 +2,12 @@
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
 #include "forms/DebugLog.h"
+#include "forms/FormScript.h"
+#include "forms/FormsInput.h"
 #include "forms/FormsModel.h"
+#include "forms/RedrawEngine.h"
+
+#include <string>
 
 namespace mv {
 
@@ -15,6 +20,12 @@ public:
     // ---- The object model and its debug log (forms/FormsModel.h) ------------
     forms::FormsDebugLog DebugLog;
     forms::FormsModel Model{&DebugLog};
+    // ---- The form's picture and its script interpreter ----------------------
+    forms::FormScript Script;
+    // ---- The redraw engine over the model and the picture -------------------
+    forms::RedrawEngine Redraw{Model, Script};
+    // ---- Keys and mouse of the forms window (forms/FormsInput.h) -------------
+    forms::FormsInput Input{Model, Script, Redraw};
 
     // ---- The forms window's life (least forms in Plexa_least.cpp) ------------
     bool PlexaWindowActive = false;  // the forms window is up
@@ -23,6 +34,17 @@ public:
     // transmitted). The least form records the request.
     void PlexaShow();
     int PlexaShowCount = 0;
+
+    // ---- The host link (least forms in HostLink_least.cpp) -------------------
+    // One forms poll: reads the link, captures a download, carries out the
+    // host's escape sequences and command lines.
+    void PlexaPolling();
+    // Replies to the host: the record of a bound function key; the value
+    // record of an object (ObjectList indexes; a click map's point).
+    void XmitFunctionKey(const std::string& KeyAction);
+    void XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y);
+    // The forms window's transmit routine.
+    void xmitchar(const std::string& text, bool AllowAutoLF);
 
 private:
     App& app_;
