@@ -156,6 +156,8 @@ public:
     void SetLinkMenus(bool linkUp);
     // The status bar's description of the link.
     void SetStatusPanel(const std::string& text);
+    // Sends a Telnet option request (on a Telnet link) and traces it.
+    void SendTelnetOption(int command, int option, const char* label);
 
 private:
     void SerialBranch();
@@ -167,7 +169,6 @@ private:
     void DropTelnet();
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
-    void SendTelnetOption(int command, int option, const char* label);
     // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();

@@ -4,9 +4,11 @@
 
 namespace mv {
 
-Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app)
+Forms::Forms(App& app) : DebugLog(app.shell, app.platform), Desktop(app.platform), Link(app), app_(app)
 {
     Script.Model = &Model;
+    Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
+    Script.DownloadResources = [this] { Link.DownloadResources(); };
 }
 
 } // namespace mv

@@ -5,6 +5,8 @@
 #include "forms/FormScript.h"
 #include "forms/FormsInput.h"
 #include "forms/FormsModel.h"
+#include "forms/HostCommands.h"
+#include "forms/HostLink.h"
 #include "forms/RedrawEngine.h"
 
 #include <string>
@@ -45,6 +47,14 @@ public:
     void XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y);
     // The forms window's transmit routine.
     void xmitchar(const std::string& text, bool AllowAutoLF);
+    // The host's command lines (on the platform's desktop of the moment),
+    // the poll's own state and the replies' rules (HostLink.h).
+    CurrentDesktop Desktop;
+    forms::HostCommands Commands{Model, Script, Desktop};
+    FormsLink Link;
+    // The reload button shows (the cached form without a host application);
+    // the forms window shows it, and nothing is transmitted meanwhile.
+    bool ReloadButtonVisible() const { return Link.ReloadButtonVisible(); }
 
 private:
     App& app_;

@@ -80,18 +80,20 @@ void FormCapture::Open()
     FormDownloadStart = app_.platform.MonotonicSeconds();
 }
 
-void FormCapture::ShowCachedForm()
+bool FormCapture::ShowCachedForm(bool localMode)
 {
     Shell& shell = app_.shell;
     Stop();
     const std::string form = FormFilePath();
-    if (shell.FileOpenError(form) == 0 && !PXTempFileName_.empty()) {
+    const bool exists = shell.FileOpenError(form) == 0;
+    if (exists && !PXTempFileName_.empty()) {
         CloseCopy();
         std::error_code ec;
         std::filesystem::copy_file(form, PXTempFileName_, std::filesystem::copy_options::overwrite_existing, ec);
     }
-    LocalFormMode_ = true;
+    if (localMode) LocalFormMode_ = true;
     showRequested_ = true;
+    return exists;
 }
 
 void FormCapture::Abandon()

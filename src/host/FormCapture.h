@@ -35,7 +35,7 @@ public:
         bool strayEscAbandons;
     };
     static constexpr Rules TerminalRules{true, true};
-    static constexpr Rules FormsWindowRules{false, false};
+    static constexpr Rules FormsWindowRules{true, false};
 
     // The outcome of one pass's capture.
     enum class Step {
@@ -98,8 +98,11 @@ public:
 
     // ---- The forms link ---------------------------------------------------------
     // ESC %kX: the forms window is to show the cached form (its copy made
-    // from the cache file) without a download.
-    void ShowCachedForm();
+    // from the cache file) without a download. localMode: the form is shown
+    // without a host application (the terminal's ESC %kX); the forms
+    // window's own ESC %kX leaves that flag as it is. True when the cache
+    // file exists.
+    bool ShowCachedForm(bool localMode = true);
     bool LocalFormMode() const { return LocalFormMode_; }
     // A host forms application runs (the program refuses to exit).
     bool HostFormsAppActive() const { return HostFormsAppActive_; }

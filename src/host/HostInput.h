@@ -10,7 +10,8 @@
 //    the waiting amount of now, and the ENQ to answer with ACK.
 // Reading and consuming the waiting text is the interpreter's (the receive
 // poll, the escape collector, the filter, the script and the download
-// capture, all in src/host); everyone else only looks at it through Waiting().
+// capture, all in src/host, and the forms window's poll while that window
+// is up); everyone else only looks at it through Waiting().
 //
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
@@ -112,6 +113,7 @@ public:
 private:
     friend class HostDialogue;  // the interpreter consumes and gives back text
     friend class HostStream;
+    friend class FormsLink;     // the forms window's poll reads it while the window is up
     friend struct HostInputTestAccess;
     ReceiveQueue ReceiveBuffer;  // text waiting for the interpreter
     bool XoffSent_ = false;

@@ -1,5 +1,6 @@
 // The program: a Qt application, the application object, the splash window.
 #include "comm/gui/SshLogin.h"
+#include "forms/gui/FormsWindowsInstall.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     mv::InstallDesktopPlatform(app);
     mv::InstallSshWindows(app);
     mv::InstallOutputWindows(app);
+    mv::InstallFormsLoaderWindow(app);
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();

@@ -206,8 +206,10 @@ TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
          {{0, "a" + ESC + "b" + ESC + "%kCz"}}, FormCapture::Step::Finished, false, "ab", "z"},
         {"terminal: the limit counts from the last data", FormCapture::TerminalRules,
          {{4, "a"}, {4, "b"}}, FormCapture::Step::Settled, true, "ab", ""},
-        {"forms window: the limit counts from the start", FormCapture::FormsWindowRules,
-         {{4, "a"}, {4, "b"}}, FormCapture::Step::Settled, false, "-", "b"},
+        {"forms window: the limit counts from the last data too", FormCapture::FormsWindowRules,
+         {{4, "a"}, {4, "b"}}, FormCapture::Step::Settled, true, "ab", ""},
+        {"forms window: 5 s without data abandons", FormCapture::FormsWindowRules,
+         {{0, "a"}, {5, "b"}}, FormCapture::Step::Settled, false, "-", "b"},
         {"both: the start of a marker is held back", FormCapture::FormsWindowRules,
          {{0, "a" + ESC + "%"}}, FormCapture::Step::HeldBack, true, "a", ESC + "%"},
     };

@@ -1,0 +1,335 @@
+// The forms window's poll: the link's input, the ENQ answer, the download
+// capture, the ESC %k sequences and the host's command lines.
+
+#include "forms/HostLink.h"
+
+#include "forms/FormScript.h"
+#include "forms/Forms.h"
+#include "host/HostStream.h"
+#include "host/Roman8.h"
+#include "shell/App.h"
+#include "shell/ControlChars.h"
+
+#include <algorithm>
+
+namespace mv {
+
+namespace {
+
+void TraceReceived(void* app, const std::string& piece)
+{
+    static_cast<App*>(app)->output.TraceLogLine("Received:", piece);
+}
+
+bool StartsAnyLongSequence(char c) { return c == '&' || c == '*' || c == '%' || c == ')'; }
+
+// The whole number of a parameter made of digits only (0 when empty); any
+// value above 1 reads as 2, which no letter acts on.
+int SmallParameter(const std::string& digits)
+{
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    if (digits.size() - first > 1) return 2;
+    return digits[first] - '0';
+}
+
+} // namespace
+
+ReceiveQueue& FormsLink::Queue() { return app_.host.input.ReceiveBuffer; }
+
+void FormsLink::Trace(const char* label, const std::string& data)
+{
+    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+}
+
+void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
+{
+    forms::FormsDebugLog& log = app_.forms.DebugLog;
+    if (!log.DebugActive || (routinesOnly && !log.DebugRoutines)) return;
+    log.WriteToDebugFile("status", text);
+}
+
+void FormsLink::PlexaPolling()
+{
+    // One poll at a time: the steps below let window events run (redraws,
+    // the script's waits), and the window's timer keeps ticking meanwhile.
+    if (polling_) return;
+    polling_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{polling_};
+    while (Pass()) {
+    }
+    if (Queue().empty()) app_.host.input.ReleaseSpare();
+}
+
+bool FormsLink::Pass()
+{
+    Comm& comm = app_.comm;
+    HostInput& input = app_.host.input;
+    FormCapture& download = app_.host.download;
+    Forms& forms = app_.forms;
+    ReceiveQueue& rb = Queue();
+    Transport* const link = comm.link.get();
+
+    // The host's error box holds the form where it is: nothing more is read
+    // or carried out until the user has closed it.
+    if (forms.Commands.ErrorBoxUp()) return false;
+
+    // 1. The link's input; in local mode whatever arrives is thrown away.
+    if (!comm.RemoteMode) {
+        if (link && link->IsSerial()) link->ReadInput();
+        comm.NetInBuf.clear();
+    } else {
+        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+    }
+    input.ApplyBackPressure(link, comm.NetInBuf.size());
+
+    // 2.
+    if (rb.empty()) return false;
+    // 3.
+    DebugStatus("PlexaPolling - Len(ReceiveBuffer) = " + std::to_string(rb.size()));
+
+    // 4. Every ENQ waiting is answered. (Answering one per pass would let
+    // a host line that holds a second ENQ take it away unanswered, and the
+    // host would wait for its ACK for good.)
+    bool answered = false;
+    while (input.TakeEnq(comm.connection.RespondToEnqFlag)) {
+        xmitchar(std::string(1, ctl::ACK), false);
+        answered = true;
+    }
+    if (answered && rb.empty()) return true;
+
+    // 5. The download capture. Every pass of it resets the escape state, so
+    // a sequence never spans a download.
+    if (download.Active()) {
+        const FormCapture::Step step = download.Capture(rb, FormCapture::FormsWindowRules);
+        ResetEscState();
+        switch (step) {
+        case FormCapture::Step::Finished:
+            InterpretDownloadedForm();
+            return !rb.empty();
+        case FormCapture::Step::HeldBack:
+            // The start of the end marker waits for its rest, which only a
+            // later poll can bring.
+            return false;
+        case FormCapture::Step::Settled:
+            // All written, or the download abandoned: what is left is host data.
+            if (rb.empty()) return true;
+            break;
+        }
+    }
+
+    std::string sequence;
+    // 6. A sequence waits for more.
+    if (EscInProgress) {
+        if (!rb.empty()) EscState = EscProcessor(sequence);
+        if (forms.PlexaExitRequest) return false;
+        return !rb.empty();
+    }
+
+    // 7. A sequence starts.
+    if (rb[0] == static_cast<unsigned char>(ctl::ESC)) {
+        if (rb.size() == 1) {
+            EscBuffer.assign(1, ctl::ESC);
+            rb.consume(1);
+            EscInProgress = true;
+            EscState = 1;
+            return false;
+        }
+        EscBuffer = rb.take(2);
+        EscState = EscProcessor(sequence);
+        if (forms.PlexaExitRequest) return false;
+        return !rb.empty();
+    }
+
+    // 8. A host command line, ended by CR (dropped) or by the ESC of the
+    // next sequence (kept).
+    const std::string_view text = rb.view();
+    const std::size_t cr = text.find(ctl::CR);
+    const std::size_t esc = text.find(ctl::ESC);
+    if (cr != std::string_view::npos && (esc == std::string_view::npos || cr < esc)) {
+        AppendToLine(text.substr(0, cr));
+        rb.consume(cr + 1);
+        ExecutePendingLine();
+    } else if (esc != std::string_view::npos) {
+        AppendToLine(text.substr(0, esc));
+        rb.consume(esc);
+        ExecutePendingLine();
+    } else {
+        AppendToLine(text);
+        rb.consume(rb.size());
+    }
+    // 9.
+    return !rb.empty();
+}
+
+void FormsLink::AppendToLine(std::string_view text)
+{
+    if (text.find(ctl::DC1) != std::string_view::npos) HostReady();
+    const std::size_t room = MaxHostLine > PendingHostLine.size() ? MaxHostLine - PendingHostLine.size() : 0;
+    PendingHostLine.append(text.substr(0, std::min(room, text.size())));
+}
+
+void FormsLink::ExecutePendingLine()
+{
+    if (PendingHostLine.empty()) return;
+    std::string line;
+    line.reserve(PendingHostLine.size());
+    for (char c : PendingHostLine) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= 12 || (u >= 14 && u <= 31)) continue;
+        line.push_back(c);
+    }
+    PendingHostLine.clear();
+    if (line.empty()) return;
+    if (app_.settings.HostCharacterSet == "Roman8") line = Roman8toLatin1(line);
+    app_.forms.Commands.ExecuteHostCmd(line);
+}
+
+void FormsLink::InterpretDownloadedForm()
+{
+    Forms& forms = app_.forms;
+    // The capture leaves the form file open for writing; the interpreter
+    // reads it from the start.
+    app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
+    forms.Script.NewFormLoaded = true;
+    forms::FileScriptLines lines(app_.host.download.FormFilePath());
+    forms.Script.InterpretScript(lines);
+}
+
+// ---- Escape sequences ------------------------------------------------------------
+
+std::size_t FormsLink::FindEndEscSequence(std::string_view buffer, bool skipFirst)
+{
+    const std::size_t p = HostStream::FindTerminator(buffer, skipFirst ? 1 : 0, buffer.size());
+    return p == std::string_view::npos ? 0 : p + 1;
+}
+
+void FormsLink::MoveToEscBuffer(std::size_t n)
+{
+    ReceiveQueue& rb = Queue();
+    n = std::min(n, rb.size());
+    EscBuffer.append(rb.data(), n);
+    rb.consume(n);
+}
+
+int FormsLink::EscProcessor(std::string& EscSequence)
+{
+    ReceiveQueue& rb = Queue();
+    EscSequence.clear();
+    // A sequence that runs on past the longest one the terminal collects is
+    // dropped; the text after it is host data again.
+    auto waitForMore = [&] {
+        if (EscBuffer.size() > HostStream::MaxEscSequenceLength) {
+            ResetEscState();
+            return 0;
+        }
+        EscInProgress = true;
+        return 0;
+    };
+
+    if (EscState > 0) {
+        MoveToEscBuffer(static_cast<std::size_t>(EscState));
+        EscState = 0;
+        EscInProgress = false;
+    } else if (EscInProgress) {
+        const std::size_t p = FindEndEscSequence(rb.view(), false);
+        if (p == 0) {
+            MoveToEscBuffer(rb.size());
+            return waitForMore();
+        }
+        MoveToEscBuffer(p);
+    }
+    if (EscBuffer.size() < 2) return waitForMore();
+
+    const char c = EscBuffer[1];
+    if (StartsAnyLongSequence(c)) {
+        std::size_t end = FindEndEscSequence(EscBuffer, true);
+        if (end == 0) {
+            if (rb.empty()) return waitForMore();
+            const std::size_t p = FindEndEscSequence(rb.view(), false);
+            if (p == 0) {
+                MoveToEscBuffer(rb.size());
+                return waitForMore();
+            }
+            MoveToEscBuffer(p);
+            end = EscBuffer.size();
+        }
+        if (c == '%' && EscBuffer.size() >= 3 && EscBuffer[2] == 'k') FormsControl(end);
+    } else if (EscBuffer.size() > 2) {
+        // A two-character sequence: what came with it is host data.
+        rb.prepend(std::string_view(EscBuffer).substr(2));
+    }
+    ResetEscState();
+    return 0;
+}
+
+void FormsLink::FormsControl(std::size_t end)
+{
+    Forms& forms = app_.forms;
+    FormCapture& download = app_.host.download;
+    std::string parameter;
+    const std::string sequence = EscBuffer.substr(0, end);
+    for (std::size_t i = 3; i < sequence.size(); ++i) {
+        const char ch = sequence[i];
+        if (ch >= '0' && ch <= '9') {
+            parameter.push_back(ch);
+            continue;
+        }
+        switch (ch) {
+        case 'F':
+            if (SmallParameter(parameter) <= 1) StartDownload();
+            parameter.clear();
+            break;
+        case 'C':
+        case 'D':
+            parameter.clear();
+            break;
+        case 'E': {
+            // The forms application has ended: the window closes and the
+            // terminal's poll reads the sequence again and ends the program.
+            download.SetHostFormsAppActive(false);
+            Queue().prepend(std::string(1, ctl::ESC) + "%kE");
+            forms.PlexaExitRequest = true;
+            break;
+        }
+        case 'U': {
+            const int n = SmallParameter(parameter);
+            if (n <= 1) download.SetHostFormsAppActive(n == 1);
+            parameter.clear();
+            break;
+        }
+        case 'X':
+            // The cached form is shown again as it is; it is not interpreted.
+        {
+            const bool cached = download.ShowCachedForm(false);
+            download.TakeShowRequest();
+            if (cached) forms.PlexaShow();
+            break;
+        }
+        case 'R':
+            forms.PlexaExitRequest = true;
+            break;
+        default:
+            break;  // Z, blank, lower-case letters and punctuation
+        }
+    }
+}
+
+void FormsLink::StartDownload()
+{
+    Forms& forms = app_.forms;
+    FormCapture& download = app_.host.download;
+    app_.shell.MakeProgramFolders();  // the temp folder of the copy file
+    if (download.HasCopyFile()) download.DeleteCopyFile();
+    else download.MakeCopyFile();
+    download.Open();
+    if (!download.Active()) return;
+    forms.Model.InitializeObjects();
+    forms.Script.NewFormLoaded = true;
+    forms.Redraw.InitializeCursor = true;
+}
+
+} // namespace mv

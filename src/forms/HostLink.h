@@ -1,0 +1,143 @@
+#pragma once
+// The forms window's host link: while the window is up its poll reads the
+// link itself (the terminal's poll is idle), captures form downloads through
+// the download capture, carries out the ESC %k sequences and hands the host's
+// command lines to HostCommands; the replies (function keys and values) go
+// out through the reply gate and the window's own transmit rules.
+//
+// The state that belongs to others stays with its owner: the waiting text
+// (HostInput), the download and its files (FormCapture), the reply waiting
+// for the host's DC1 (ReplyGate), the link (Comm).
+
+#include "forms/ResourceDownload.h"
+#include "forms/ResourceLoader.h"
+#include "platform/Platform.h"
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace mv {
+
+class App;
+class ReceiveQueue;
+
+// The platform's desktop at the time of each call: a desktop installed after
+// the forms subsystem was made is the one used.
+class CurrentDesktop : public DesktopPort {
+public:
+    explicit CurrentDesktop(Platform& platform) : platform_(platform) {}
+    void Beep() override { platform_.Desktop().Beep(); }
+    bool OpenFile(const std::string& path) override { return platform_.Desktop().OpenFile(path); }
+    bool OpenUrl(const std::string& url) override { return platform_.Desktop().OpenUrl(url); }
+    void MessageBox(const std::string& title, const std::string& text) override
+    {
+        platform_.Desktop().MessageBox(title, text);
+    }
+    void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
+    {
+        platform_.Desktop().ErrorWindow(caption, message, line);
+    }
+    void OpenErrorWindow(const std::string& caption, const std::string& message, const std::string& line,
+                         std::function<void()> closed) override
+    {
+        platform_.Desktop().OpenErrorWindow(caption, message, line, std::move(closed));
+    }
+    void ErrorWindowRepeated(int repeats) override { platform_.Desktop().ErrorWindowRepeated(repeats); }
+    void OpenPlainMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
+    {
+        platform_.Desktop().OpenPlainMessage(title, text, std::move(closed));
+    }
+
+private:
+    Platform& platform_;
+};
+
+class FormsLink {
+public:
+    explicit FormsLink(App& app) : app_(app) {}
+
+    // ---- The poll ------------------------------------------------------------
+    // One poll: passes until nothing is left to do. A call made while one
+    // runs returns at once; while the host's error box is up nothing is read.
+    void PlexaPolling();
+    bool Polling() const { return polling_; }
+
+    // The escape sequence being assembled.
+    std::string EscBuffer;
+    bool EscInProgress = false;
+    int EscState = 0;  // 1: the sequence waits for its second character
+    // The beginning of a host command line whose end has not come.
+    std::string PendingHostLine;
+    // A command line is kept up to this many bytes; the rest of it is dropped.
+    static constexpr std::size_t MaxHostLine = 1u << 20;
+
+    // Continues the sequence in EscBuffer from the waiting text and carries
+    // it out once complete. Leaves EscSequence empty; returns 0 (the new
+    // EscState).
+    int EscProcessor(std::string& EscSequence);
+    // Position (from 1) of the first terminator of an escape sequence in
+    // buffer, searched from its first character (skipFirst false) or its
+    // second; 0 when there is none.
+    static std::size_t FindEndEscSequence(std::string_view buffer, bool skipFirst);
+
+    // ---- Replies ---------------------------------------------------------------
+    void XmitFunctionKey(const std::string& KeyAction);
+    void XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y);
+    // The record of ObjectList entry ObjIndex (empty: none), as XmitOneValue
+    // sends it.
+    std::string BuildValueRecord(int ObjIndex, int SecondObjIndex, float X, float Y);
+    // An entry box's text as a record carries it: "|" as backslash "|",
+    // CR LF as "|".
+    static std::string EncodeLineBreaks(const std::string& text);
+    // The forms window's transmit routine.
+    void xmitchar(const std::string& text, bool AllowAutoLF);
+    // The reload button shows (the cached form without a host application):
+    // nothing is transmitted meanwhile.
+    bool ReloadButtonVisible() const;
+
+    // ---- Resources ---------------------------------------------------------------
+    // Fetches the form's resource files (the script's /RESOURCESERVER line).
+    void DownloadResources();
+    // Makes the progress window when a desktop is up; empty (or a null
+    // result): the recording twin stands in.
+    std::function<std::unique_ptr<forms::ResourceLoaderPort>()> MakeLoaderWindow;
+    // The limits of every run (tests shorten them).
+    forms::ResourceLimits ResourceLimits;
+    // The last run and its progress window (null before the first run).
+    forms::ResourceDownload* LastResourceRun() { return resources_.get(); }
+    forms::ResourceLoaderPort* LastLoaderPort() { return loaderPort_.get(); }
+
+private:
+    ReceiveQueue& Queue();
+    bool Pass();
+    void ResetEscState()
+    {
+        EscInProgress = false;
+        EscBuffer.clear();
+        EscState = 0;
+    }
+    // Moves n characters (all when more) from the waiting text to EscBuffer.
+    void MoveToEscBuffer(std::size_t n);
+    // The forms control sequence ESC %k ... in EscBuffer.
+    void FormsControl(std::size_t end);  // end: the terminator's position (from 1)
+    void StartDownload();
+    void InterpretDownloadedForm();
+    // Text of a command line before its end: appended to PendingHostLine.
+    void AppendToLine(std::string_view text);
+    void ExecutePendingLine();
+    // The host's DC1 while a forms record waits: the record goes out.
+    void HostReady();
+    void SendRecord(const std::string& record);
+    void Trace(const char* label, const std::string& data);
+    void DebugStatus(const std::string& text, bool routinesOnly = true);
+
+    App& app_;
+    bool polling_ = false;
+    std::unique_ptr<forms::ResourceLoaderPort> loaderPort_;
+    std::unique_ptr<forms::ResourceDownload> resources_;
+};
+
+} // namespace mv

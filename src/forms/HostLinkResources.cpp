@@ -1,0 +1,40 @@
+// The form script's resource download: the files of the /RESOURCES lines
+// fetched from the /RESOURCESERVER into the cache folder, with the progress
+// window (the recording twin when no desktop window is made).
+
+#include "forms/Forms.h"
+#include "forms/HostLink.h"
+#include "shell/App.h"
+
+namespace mv {
+
+void FormsLink::DownloadResources()
+{
+    Forms& forms = app_.forms;
+    forms::FormsModel& m = forms.Model;
+    // A run asked for while one fetches (a nested script run) does nothing.
+    if (resources_ && resources_->Running()) return;
+
+    std::unique_ptr<forms::ResourceLoaderPort> port;
+    if (MakeLoaderWindow) port = MakeLoaderWindow();
+    if (!port) port = std::make_unique<forms::RecordingResourceLoader>();
+    resources_.reset();
+    loaderPort_ = std::move(port);
+    resources_ = std::make_unique<forms::ResourceDownload>(app_.shell.ProgramPath("cache"), *loaderPort_);
+    resources_->Limits = ResourceLimits;
+    resources_->Debug = forms.Script.Debug;
+
+    forms::ResourceServerSettings server;
+    server.Server = m.ResourceServer;
+    server.User = m.ResourceUser;
+    server.Password = m.ResourcePassword;
+    server.Port = m.ResourcePort;
+    server.Passive = m.ResourcePassive;
+    resources_->Run(server, forms.Script.ResourceList);
+    // The run's defaults stay with the form's settings.
+    m.ResourceUser = server.User;
+    m.ResourcePassword = server.Password;
+    m.ResourcePort = server.Port;
+}
+
+} // namespace mv

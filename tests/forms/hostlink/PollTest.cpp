@@ -1,0 +1,281 @@
+// The forms poll: host command lines across polls, escape sequences, the
+// download capture with its held-back marker and time limit, ENQ, local
+// mode, the host's error box and the one-poll-at-a-time rule.
+
+#include "HostLinkFixture.h"
+
+#include "platform/Platform.h"
+
+#include <vector>
+
+namespace hostlinktest {
+namespace {
+
+class PollTest : public HostLinkTest {
+protected:
+    void SetUp() override
+    {
+        HostLinkTest::SetUp();
+        Form(kObjectsForm);
+        ASSERT_GT(Obj("name"), 0);
+    }
+    std::string NameText() { return forms().Model.CursorAt(1)->Text; }
+};
+
+// Host data, one poll per piece, and what it leaves.
+TEST_F(PollTest, HostLinesAndSequencesAcrossPolls)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> polls;
+        std::string name;      // the entry box's text afterwards
+        std::string waiting;   // left in ReceiveBuffer
+        std::string pending;   // PendingHostLine
+        int escState;
+        bool escInProgress;
+        bool appActive;        // HostFormsAppActive
+    };
+    const std::vector<Case> cases = {
+        {"a line in two polls is carried out once, whole", {"name:ab", "cd\rname"}, "abcd", "", "name", 0, false, false},
+        {"a line ended by ESC; the ESC starts a sequence", {"name:ab" + ESC + "&dBrest"}, "ab", "", "rest", 0, false, false},
+        {"a CR with nothing pending does nothing", {"\r"}, "", "", "", 0, false, false},
+        {"control characters are taken out of a line", {"na\x01me:x\x07y\x7f\r"}, "xy\x7f", "", "", 0, false, false},
+        {"a lone ESC at the end waits for one more character", {"name:q\r" + ESC}, "q", "", "", 1, true, false},
+        {"... which the next poll brings", {"name:q\r" + ESC, "%k1Uname:z\r"}, "z", "", "", 0, false, true},
+        {"a two-character sequence gives the rest back", {ESC + "Aname:w\r"}, "w", "", "", 0, false, false},
+        {"a sequence split over three polls", {ESC, "%k", "1U"}, "", "", "", 0, false, true},
+        {"the sequence waits for its terminator", {ESC + "&d"}, "", "", "", 0, true, false},
+        {"ESC %kU and ESC %k0U clear, ESC %k2U changes nothing",
+         {ESC + "%k1U", ESC + "%k2U"}, "", "", "", 0, false, true},
+        {"... ESC %kU", {ESC + "%k1U" + ESC + "%kU"}, "", "", "", 0, false, false},
+        {"lower-case letters run on to the terminator", {ESC + "%k1u0U" + "name:v\r"}, "v", "", "", 0, false, false},
+        {"ESC &, *, ) sequences go without effect",
+         {ESC + "&dB" + ESC + "*s1^" + ESC + ")Bname:u\r"}, "u", "", "", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Form(kObjectsForm);
+        fl().PendingHostLine.clear();
+        app->host.download.SetHostFormsAppActive(false);
+        std::string name_before = NameText();
+        for (const std::string& p : c.polls) Receive(p);
+        EXPECT_EQ(NameText(), c.name);
+        EXPECT_EQ(Waiting(), c.waiting);
+        EXPECT_EQ(fl().PendingHostLine, c.pending);
+        EXPECT_EQ(fl().EscState, c.escState);
+        EXPECT_EQ(fl().EscInProgress, c.escInProgress);
+        EXPECT_EQ(app->host.download.HostFormsAppActive(), c.appActive);
+        // Clean state for the next case.
+        fl().EscInProgress = false;
+        fl().EscState = 0;
+        fl().EscBuffer.clear();
+        app->host.input.Discard();
+    }
+}
+
+TEST_F(PollTest, TheFirstPieceOfASplitLineChangesNothing)
+{
+    Receive("name:ab");
+    EXPECT_EQ(NameText(), "");
+    Receive("cd\r");
+    EXPECT_EQ(NameText(), "abcd");
+}
+
+TEST_F(PollTest, Roman8HostLinesAreConverted)
+{
+    app->settings.HostCharacterSet = "Roman8";
+    Receive("name:\xc5\r");  // Roman-8 e acute
+    EXPECT_EQ(NameText(), "\xe9");
+}
+
+TEST_F(PollTest, SequencesThatEndTheWindowEndThePoll)
+{
+    app->host.download.SetHostFormsAppActive(true);
+    Receive(ESC + "%kEname:x\r");
+    EXPECT_TRUE(forms().PlexaExitRequest);
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    // ESC %kE goes back in front of the unhandled rest, for the terminal.
+    EXPECT_EQ(Waiting(), ESC + "%kEname:x\r");
+    EXPECT_EQ(NameText(), "");
+
+    forms().PlexaExitRequest = false;
+    app->host.input.Discard();
+    Receive(ESC + "%kRname:y\r");
+    EXPECT_TRUE(forms().PlexaExitRequest);
+    EXPECT_EQ(Waiting(), "name:y\r");
+    EXPECT_EQ(NameText(), "");
+}
+
+TEST_F(PollTest, AnOverlongSequenceIsDropped)
+{
+    // No terminator in sight: the sequence is given up past the longest one
+    // the terminal collects, and later text is host data again.
+    Receive(ESC + "&" + std::string(3000, 'a'));
+    EXPECT_FALSE(fl().EscInProgress);
+    EXPECT_TRUE(fl().EscBuffer.empty());
+    Receive("name:k\r");
+    EXPECT_EQ(NameText(), "k");
+}
+
+TEST_F(PollTest, AnEndlessLineIsCapped)
+{
+    const std::string chunk(256 * 1024, 'x');
+    for (int i = 0; i < 6; ++i) Receive(chunk);
+    EXPECT_EQ(fl().PendingHostLine.size(), mv::FormsLink::MaxHostLine);
+    Receive("\r");
+    EXPECT_TRUE(fl().PendingHostLine.empty());
+}
+
+TEST_F(PollTest, LocalModeDiscardsWhatArrives)
+{
+    app->comm.RemoteMode = false;
+    Receive("name:x\r");
+    EXPECT_EQ(NameText(), "");
+    EXPECT_TRUE(app->comm.NetInBuf.empty());
+    EXPECT_EQ(Waiting(), "");
+}
+
+TEST_F(PollTest, EnqIsAnsweredOncePerEnq)
+{
+    app->comm.connection.RespondToEnqFlag = true;
+    Receive("\x05name:a\x05\r");
+    EXPECT_EQ(Sent(), "\x06\x06");
+    EXPECT_EQ(NameText(), "a");
+    app->comm.connection.RespondToEnqFlag = false;
+    Receive("\x05");
+    EXPECT_EQ(Sent(), "");
+}
+
+TEST_F(PollTest, TheHostsErrorBoxHoldsThePoll)
+{
+    app->platform.Headless().holdPlainMessages = true;
+    Receive("ONERROR:Bad value\rname:x\r");
+    ASSERT_TRUE(app->platform.Headless().PlainMessageUp());
+    EXPECT_EQ(app->platform.Headless().plainMessages.back(), "Forms Mode Error: Bad value");
+    EXPECT_EQ(NameText(), "");
+    Receive("");
+    EXPECT_EQ(NameText(), "");
+    app->platform.Headless().ClosePlainMessage();
+    Receive("");
+    EXPECT_EQ(NameText(), "x");
+}
+
+TEST_F(PollTest, TheDesktopInstalledLaterIsTheOneUsed)
+{
+    mv::RecordingDesktop later;
+    app->platform.SetDesktop(&later);
+    Receive("ONERROR:late\r");
+    ASSERT_EQ(later.plainMessages.size(), 1u);
+    EXPECT_EQ(later.plainMessages[0], "Forms Mode Error: late");
+    EXPECT_TRUE(app->platform.Headless().plainMessages.empty());
+    app->platform.SetDesktop(nullptr);
+}
+
+TEST_F(PollTest, OnePollAtATime)
+{
+    // The redraw after a host line lets events run; a tick then must not
+    // start a second poll that takes the next line in the middle of the first.
+    std::vector<std::string> seen;
+    forms().Commands.DisplayCursor = [&] {
+        forms().PlexaPolling();
+        seen.push_back(NameText() + "/" + Waiting());
+    };
+    Receive("name:x\rname:y\r");
+    EXPECT_EQ(seen, (std::vector<std::string>{"x/name:y\r", "y/"}));
+    EXPECT_EQ(NameText(), "y");
+}
+
+// ---- The download capture ----------------------------------------------------------
+
+TEST_F(PollTest, ADownloadIsWrittenAndInterpreted)
+{
+    const std::string form = "/ENTRYBOX (10 10 12 first)\r\n/CHECK (10 40 agree)\r\n";
+    Receive(ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC" + "first:hello\r");
+    EXPECT_FALSE(app->host.download.Active());
+    EXPECT_EQ(FormFile(), form);
+    EXPECT_EQ(mvtest::ReadFileBytes(app->host.download.PXTempFileName()), form);
+    EXPECT_GT(Obj("first"), 0);
+    EXPECT_EQ(Obj("name"), 0);  // the old form's objects are gone
+    EXPECT_EQ(forms().Model.CursorAt(1)->Text, "hello");
+    EXPECT_TRUE(app->host.download.HostFormsAppActive());
+    EXPECT_FALSE(forms().ReloadButtonVisible());
+}
+
+TEST_F(PollTest, DownloadCaptureCases)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<double, std::string>> polls;  // seconds passed before, bytes
+        bool active;
+        std::string form;     // the form file afterwards ("-": deleted)
+        std::string waiting;
+        std::string pending;
+    };
+    const std::vector<Case> cases = {
+        {"another ESC is dropped, the text written on", {{0, ESC + "%kF/A" + ESC + "&dB/B"}}, true, "/A&dB/B", "", ""},
+        {"a lone ESC at the end returns the poll at once", {{0, ESC + "%kF/A" + ESC}}, true, "/A", ESC, ""},
+        {"a partial end marker is held back", {{0, ESC + "%kF/A\r\n" + ESC + "%k"}}, true, "/A\r\n", ESC + "%k", ""},
+        {"... and completed by the next poll", {{0, ESC + "%kF/A\r\n" + ESC + "%k"}, {1, "C\r\nrest"}}, false,
+         "/A\r\n", "", "\nrest"},
+        {"the limit counts from the last data", {{0, ESC + "%kF/A"}, {4, "/B"}, {4, "/C"}}, true, "/A/B/C", "", ""},
+        {"5 s without data abandon it; the text is host data",
+         {{0, ESC + "%kF/A"}, {5, "hello"}}, false, "-", "", "hello"},
+        {"a held-back marker is given up with the download",
+         {{0, ESC + "%kF/A" + ESC + "%"}, {5, "kX"}}, false, "-", "", ""},
+        {"ESC %k2F starts none", {{0, ESC + "%k2F/A"}}, false, "-", "", "/A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [seconds, bytes] : c.polls) {
+            now += seconds;
+            Receive(bytes);
+        }
+        EXPECT_EQ(app->host.download.Active(), c.active);
+        if (c.form == "-") EXPECT_FALSE(FormFileExists());
+        else EXPECT_EQ(FormFile(), c.form);
+        EXPECT_EQ(Waiting(), c.waiting);
+        EXPECT_EQ(fl().PendingHostLine, c.pending);
+        // The escape state never spans a download.
+        if (c.active) EXPECT_FALSE(fl().EscInProgress);
+        app->host.download.Abandon();
+        app->host.input.Discard();
+        fl().PendingHostLine.clear();
+        fl().EscInProgress = false;
+        fl().EscState = 0;
+        fl().EscBuffer.clear();
+    }
+}
+
+TEST_F(PollTest, EnqInADownloadIsAnsweredNotWritten)
+{
+    app->comm.connection.RespondToEnqFlag = true;
+    Receive(ESC + "%kF/A\x05/B");
+    EXPECT_EQ(Sent(), "\x06");
+    EXPECT_EQ(FormFile(), "/A/B");
+}
+
+TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
+{
+    Receive(ESC + "%kF/ENTRYBOX (10 10 12 first)\r\n" + ESC + "%kC");
+    const int shows = forms().PlexaShowCount;
+    forms().Model.CursorAt(1)->Text = "kept";
+    Receive(ESC + "%kX");
+    EXPECT_EQ(forms().PlexaShowCount, shows + 1);
+    EXPECT_EQ(forms().Model.CursorAt(1)->Text, "kept");
+    EXPECT_FALSE(app->host.download.ShowRequested());
+    // A host application still runs the form: its replies go out.
+    EXPECT_FALSE(forms().ReloadButtonVisible());
+
+    // Without a cached form it only ends a download.
+    std::filesystem::remove(FormFilePath());
+    Receive(ESC + "%kF/A");
+    ASSERT_TRUE(app->host.download.Active());
+    app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+    std::filesystem::remove(FormFilePath());
+    app->host.download.Stop();
+    Receive(ESC + "%kX");
+    EXPECT_EQ(forms().PlexaShowCount, shows + 1);
+}
+
+} // namespace
+} // namespace hostlinktest

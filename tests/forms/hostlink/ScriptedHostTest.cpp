@@ -1,0 +1,215 @@
+// The host link against real peers on loopback: a scripted host on Telnet
+// downloads forms whose pictures come from Python's HTTP server, drives the
+// form with value lines and receives the records of the user's commits; the
+// forms transmit routine's pieces on a serial line (a socat pty pair) and on
+// Telnet.
+
+#include "comm/links/CommSupport.h"
+#include "forms/resources/ResourceFixture.h"
+
+#include "comm/Comm.h"
+#include "forms/FormScript.h"
+#include "forms/Forms.h"
+#include "forms/ScriptText.h"
+
+#include <QTimer>
+
+#include <filesystem>
+
+namespace hostlinktest {
+namespace {
+
+const std::string ESC = "\x1b";
+
+int Obj(mv::App& app, const std::string& name)
+{
+    mv::forms::FormsModel& m = app.forms.Model;
+    for (int i = 1; i <= m.ObjectCount; ++i) {
+        std::string n;
+        if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
+    }
+    return 0;
+}
+
+std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+class ScriptedHost : public restest::ResourceTest {
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        app->comm.openLink = nullptr;  // the links the settings name
+        app->settings.HostCharacterSet = "Latin1";
+        app->shell.MakeProgramFolders();
+        mv::forms::FormScript& s = app->forms.Script;
+        s.SetSizeStep(2);
+        s.SizeLayerSize();
+        s.CacheFolder = app->shell.ProgramPath("cache");
+    }
+    void ConnectTelnet(commtest::ScriptedServer& host)
+    {
+        ASSERT_TRUE(host.server.isListening()) << "no loopback";
+        mv::ConnectionSettings& cs = app->comm.connection;
+        cs.ConnectType = 1;
+        cs.NetworkType = 0;
+        cs.TelnetAddr[0] = "127.0.0.1";
+        cs.TelnetPort = host.port();
+        app->comm.Connect_Click();
+        ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+    }
+    std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
+
+    mvtest::TestApp app{200};
+};
+
+TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
+{
+    const std::string picture = restest::Pattern(200'000), small = restest::Pattern(1234);
+    restest::WriteFile(served + "/pic1.gif", picture);
+    restest::WriteFile(served + "/pic2.bin", small);
+    restest::WriteFile(served + "/form.txt", "/CAPTION (not from the host)\r\n");
+    restest::WriteFile(root + "/x", "outside");
+    restest::PythonPeer http;
+    int httpPort = 0;
+    ASSERT_TRUE(StartHttp(http, httpPort));
+
+    commtest::ScriptedServer host;
+    ConnectTelnet(host);
+    host.Take();
+
+    // The terminal captures the first form and asks for the forms window.
+    const std::string first = "/ENTRYBOX (10 10 12 start)\r\n";
+    host.Send(ESC + "%k1U" + ESC + "%kF" + first + ESC + "%kC");
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
+    EXPECT_TRUE(app->host.download.HostFormsAppActive());
+
+    // The forms window's load, as the window does it: the form is
+    // interpreted and its timer polls the link from then on.
+    mv::Forms& forms = app->forms;
+    forms.PlexaWindowActive = true;
+    {
+        forms.Script.NewFormLoaded = true;
+        mv::forms::FileScriptLines lines(app->host.download.FormFilePath());
+        forms.Script.InterpretScript(lines);
+    }
+    ASSERT_GT(Obj(*app, "start"), 0);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] { forms.PlexaPolling(); });
+    poll.start(25);
+
+    // A new form while the window is up, whose pictures the server holds.
+    const std::string form = "/RESOURCES (pic1.gif pic2.bin ../x form.txt)\r\n"
+                             "/RESOURCESERVER (http://127.0.0.1:" + std::to_string(httpPort) + "/)\r\n"
+                             "/ENTRYBOX (10 10 12 name)\r\n/CHECK (10 40 agree)\r\n";
+    host.Send(ESC + "%kF" + form + ESC + "%kC" + "name:x\ragree:T\r");
+    ASSERT_TRUE(commtest::RunUntil(
+        [&] {
+            auto* e = forms.Model.CursorAt(1);
+            auto* c = forms.Model.CheckAt(1);
+            return Obj(*app, "name") > 0 && e && e->Text == "x" && c && c->Value != 0;
+        },
+        15000));
+
+    EXPECT_EQ(restest::ReadFile(Cache("pic1.gif")), picture);
+    EXPECT_EQ(restest::ReadFile(Cache("pic2.bin")), small);
+    // Hostile names are skipped: nothing outside the cache, the form stays.
+    EXPECT_FALSE(std::filesystem::exists(app->shell.ProgramPath("x")));
+    EXPECT_EQ(restest::ReadFile(app->host.download.FormFilePath()), form);
+    ASSERT_NE(forms.Link.LastResourceRun(), nullptr);
+    std::vector<std::string> fetched;
+    for (const auto& r : forms.Link.LastResourceRun()->Results())
+        if (r.Fetched) fetched.push_back(r.Name);
+    EXPECT_EQ(fetched, (std::vector<std::string>{"pic1.gif", "pic2.bin"}));
+
+    // The progress window's twin saw the sizes and the rate.
+    auto* twin = dynamic_cast<mv::forms::RecordingResourceLoader*>(forms.Link.LastLoaderPort());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Loads, 1);
+    EXPECT_EQ(twin->Unloads, 1);
+    bool sized = false, rated = false;
+    for (const auto& v : twin->Views) {
+        if (!v.Length.empty()) sized = true;
+        if (v.Bytes.find("Kbps") != std::string::npos) rated = true;
+    }
+    EXPECT_TRUE(sized);
+    EXPECT_TRUE(rated);
+
+    // The user's commits reach the host as records.
+    host.Take();
+    forms.XmitOneValue(Obj(*app, "name"), 0, 0, 0);
+    forms.XmitOneValue(Obj(*app, "agree"), 0, 0, 0);
+    EXPECT_EQ(host.WaitFor("AGREE:True\r"), "NAME:x\rAGREE:True\r");
+
+    // The host ends the forms application.
+    host.Send(ESC + "%k0U" + ESC + "%kR" + "after");
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.PlexaExitRequest; }));
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    poll.stop();
+    EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the terminal
+    app->comm.Disconnect_Click();
+}
+
+TEST_F(ScriptedHost, TelnetRecordsGoInOnePiece)
+{
+    commtest::ScriptedServer host;
+    ConnectTelnet(host);
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    host.Take();
+    const std::string record = std::string(119, 'r') + "\r";
+    app->forms.xmitchar(record, true);
+    EXPECT_EQ(host.WaitFor(record), record);
+    EXPECT_EQ(Count(mvtest::ReadFileBytes(app->output.TraceFilePath()), "Transmitted:"), 1u);
+    app->comm.Disconnect_Click();
+}
+
+TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
+{
+    if (!commtest::HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
+    commtest::PtyPair pty(app.home());
+    ASSERT_TRUE(pty.Start());
+    app->shell.SerialPortNames = {"COM 1"};
+    app->shell.SerialPortDevices = {pty.port};
+    app->shell.SerialPortCount = 1;
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 0;
+    cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    app->comm.Connect_Click();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
+    ASSERT_TRUE(app->comm.SerialPortOpen);
+    pty.ReadUntil("\r");  // the line's opening command
+
+    const std::string before = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    std::string record;
+    for (int i = 0; i < 119; ++i) record += static_cast<char>('A' + i % 26);
+    record += '\r';
+    app->forms.xmitchar(record, true);
+    EXPECT_EQ(pty.ReadUntil(record), record);
+    const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    EXPECT_EQ(Count(trace, "Transmitted:") - Count(before, "Transmitted:"), 3u);
+
+    // A host line read from the serial line reaches the form.
+    app->forms.Model.InitializeObjects();
+    app->forms.Script.NewFormLoaded = true;
+    mv::forms::TextScriptLines lines("/ENTRYBOX (10 10 12 name)\r\n");
+    app->forms.Script.InterpretScript(lines);
+    app->forms.PlexaWindowActive = true;
+    pty.Write("name:serial\r");
+    ASSERT_TRUE(commtest::RunUntil(
+        [&] {
+            app->forms.PlexaPolling();
+            return app->forms.Model.CursorAt(1)->Text == "serial";
+        },
+        3000));
+    app->comm.Disconnect_Click();
+}
+
+} // namespace
+} // namespace hostlinktest
