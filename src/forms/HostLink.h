@@ -128,7 +128,8 @@ private:
     // Text of a command line before its end: appended to PendingHostLine.
     void AppendToLine(std::string_view text);
     void ExecutePendingLine();
-    // The host's DC1 while a forms record waits: the record goes out.
+    // The host's DC1: the host counts as ready, and a waiting forms record
+    // goes out.
     void HostReady();
     void SendRecord(const std::string& record);
     void Trace(const char* label, const std::string& data);

@@ -155,12 +155,14 @@ void FormsLink::SendRecord(const std::string& record)
 
 void FormsLink::HostReady()
 {
+    // The host is ready from now on (a record committed later goes out at
+    // once rather than wait for a DC1 that has already come).
     ReplyGate& gate = app_.host.Replies;
+    gate.MarkHostReady();
     if (gate.BlockDataType() != kFormsReplyWaiting || gate.BlockBuffer().empty()) return;
     const std::string out = gate.BlockBuffer();
     gate.ClearReply();
     gate.Hold(0);
-    gate.MarkHostReady();
     xmitchar(out, true);
 }
 

@@ -236,7 +236,9 @@ TEST_F(PollTest, DownloadCaptureCases)
         EXPECT_EQ(Waiting(), c.waiting);
         EXPECT_EQ(fl().PendingHostLine, c.pending);
         // The escape state never spans a download.
-        if (c.active) EXPECT_FALSE(fl().EscInProgress);
+        if (c.active) {
+            EXPECT_FALSE(fl().EscInProgress);
+        }
         app->host.download.Abandon();
         app->host.input.Discard();
         fl().PendingHostLine.clear();

@@ -75,6 +75,7 @@ TEST_F(RepliesTest, FunctionKeysAndNoObject)
     forms().XmitOneValue(0, 0, 0, 0);
     EXPECT_EQ(Sent(), "");
     // A radio group with no member selected sends nothing.
+    for (auto& r : forms().Model.Radio) r.Value = 0;
     forms().XmitOneValue(Obj("size"), 0, 0, 0);
     EXPECT_EQ(Sent(), "");
 }
@@ -89,6 +90,7 @@ TEST_F(RepliesTest, RecordsWaitForTheHostsDC1)
     EXPECT_EQ(gate.BlockDataType(), 21);
     // A second record joins the first; an empty one changes nothing.
     forms().XmitFunctionKey("Help");
+    for (auto& r : forms().Model.Radio) r.Value = 0;
     forms().XmitOneValue(Obj("size"), 0, 0, 0);
     EXPECT_EQ(gate.BlockBuffer(), "AGREE:True\rHELP:Help\r");
     EXPECT_EQ(gate.BlockDataType(), 21);
@@ -100,6 +102,13 @@ TEST_F(RepliesTest, RecordsWaitForTheHostsDC1)
     EXPECT_TRUE(gate.DC1Received());
     forms().XmitFunctionKey("F2");
     EXPECT_EQ(Sent(), "F2:F2\r");
+
+    // A DC1 with nothing waiting makes the host ready too.
+    gate.MarkHostBusy();
+    Receive("\x11");
+    EXPECT_TRUE(gate.DC1Received());
+    forms().XmitFunctionKey("F3");
+    EXPECT_EQ(Sent(), "F3:F3\r");
 
     // The terminal's DC1 step sends a waiting forms record as it is.
     gate.MarkHostBusy();

@@ -139,11 +139,16 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     EXPECT_TRUE(sized);
     EXPECT_TRUE(rated);
 
-    // The user's commits reach the host as records.
+    // The user's commits reach the host as records: the first waits for
+    // the host's DC1, the second goes at once.
     host.Take();
+    app->host.Replies.MarkHostBusy();
     forms.XmitOneValue(Obj(*app, "name"), 0, 0, 0);
+    EXPECT_EQ(app->host.Replies.BlockDataType(), 21);
+    host.Send("\x11");
+    EXPECT_EQ(host.WaitFor("NAME:x\r"), "NAME:x\r");
     forms.XmitOneValue(Obj(*app, "agree"), 0, 0, 0);
-    EXPECT_EQ(host.WaitFor("AGREE:True\r"), "NAME:x\rAGREE:True\r");
+    EXPECT_EQ(host.WaitFor("AGREE:True\r"), "AGREE:True\r");
 
     // The host ends the forms application.
     host.Send(ESC + "%k0U" + ESC + "%kR" + "after");
