@@ -4,7 +4,7 @@
 
 namespace mv {
 
-Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app)
+Forms::Forms(App& app) : DebugLog(app.shell, app.platform), Life(app), app_(app)
 {
     Script.Model = &Model;
 }
