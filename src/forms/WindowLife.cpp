@@ -137,7 +137,10 @@ void Forms::PlexaShow()
 
 void WindowLife::Show()
 {
-    if (!Loaded) {
+    // A window released by an exit request and not yet unloaded by the
+    // heartbeat is loaded afresh as well.
+    const bool released = Loaded && PlexaInitialized && !app_.forms.PlexaWindowActive;
+    if (!Loaded || released) {
         Loaded = true;
         Form_Load();
     }
@@ -309,9 +312,10 @@ void WindowLife::BlankLayers()
 
 void WindowLife::PollingTimer_Timer()
 {
-    // A tick that arrives while one runs (events let through by its steps)
-    // is dropped; the next one comes 25 ms later.
-    if (tickRunning_) return;
+    // A tick that arrives while one runs, or while the form is rebuilt
+    // (events let through by their steps), is dropped; the next one comes
+    // 25 ms later.
+    if (tickRunning_ || ResizeInProgress || app_.forms.Script.Running()) return;
     struct Guard {
         bool& b;
         ~Guard() { b = false; }

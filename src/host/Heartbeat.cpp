@@ -31,9 +31,13 @@ void HostStream::CurBlinkTimer_Timer()
     if (forms.PlexaWindowActive) {
         // A host forms application ends with the link it ran over.
         if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);
-        try {
-            forms.Redraw.DisplayCursor();
-        } catch (...) {
+        // Not while the form is being rebuilt (a tick let through by its
+        // event processing).
+        if (!forms.Life.ResizeInProgress && !forms.Script.Running()) {
+            try {
+                forms.Redraw.DisplayCursor();
+            } catch (...) {
+            }
         }
         return;
     }

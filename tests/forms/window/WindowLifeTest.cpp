@@ -6,6 +6,8 @@
 
 #include "forms/SizeTable.h"
 
+#include <QColor>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -81,8 +83,9 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_EQ(life.PollCount, 0);  // no poll on the first tick
     EXPECT_EQ(win.caption, "Order entry");
     EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
-    // The form's pixels reached the picture (the background's colour).
-    EXPECT_EQ(win.picture.pixel(5, 5), mv::forms::PixelOf(0x505A5A));
+    // The form's pixels reached the picture (the background's colour, 90 90
+    // 80 per cent).
+    EXPECT_EQ(QColor(win.picture.pixel(5, 5)), QColor(230, 230, 204));
     life.PollingTimer_Timer();
     EXPECT_EQ(life.PollCount, 1);
 
@@ -329,8 +332,8 @@ TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
 TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
 {
     // A form twice as tall as the window of step 2, blue in its lower half.
-    WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 800 HEIGHT 1200 FILL 255 255 255)\r\n"
-                               "/BOX (0 600 800 1200 FILL 0 0 255 PENCOLOR 0 0 255)\r\n");
+    WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 800 HEIGHT 1200 FILL 100 100 100)\r\n"
+                               "/BOX (0 600 800 1200 FILL 0 0 100 PENCOLOR 0 0 100)\r\n");
     Start(1024, 768);
     ASSERT_EQ(life.SizeIndex, 2);
     EXPECT_TRUE(win.vbar.Enabled);
