@@ -7,6 +7,7 @@
 #include "forms/FormScript.h"
 #include "forms/SizeTable.h"
 #include "shell/App.h"
+#include "shell/ImproperExit.h"
 
 #include <cmath>
 
@@ -27,17 +28,6 @@ constexpr int kLoadHeightLess = 19;
 // The allowance for the caption and the frame in the size of a step.
 constexpr int kCaptionAllowance = 27;
 constexpr int kFrameAllowance = 9;
-
-const char* const kImproperExitWarning =
-    "Please exit your application in a\r"
-    "graceful manner. After you do that,\r"
-    "you may close your Morvex session.\r"
-    "___________________________\r"
-    "\r"
-    "Or, if you find you're stuck, press\r"
-    "OK on this screen and then press\r"
-    "hard reset on the terminal to clear\r"
-    "this warning and try again.";
 
 const char* const kLargeFontWarning =
     "MVShow is best viewed using small fonts.\r"
@@ -374,7 +364,7 @@ void WindowLife::Form_Unload(int& Cancel)
     Log("enter", "Form_Unload");
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
-        app_.platform.messageBox("Improper Exit Warning", kImproperExitWarning);
+        app_.platform.messageBox(kImproperExitTitle, kImproperExitWarning);
         app_.platform.ProcessEvents();
         return;
     }
