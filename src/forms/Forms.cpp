@@ -4,7 +4,8 @@
 
 namespace mv {
 
-Forms::Forms(App& app) : DebugLog(app.shell, app.platform), Desktop(app.platform), Link(app), app_(app)
+Forms::Forms(App& app)
+    : DebugLog(app.shell, app.platform), Life(app), Desktop(app.platform), Link(app), app_(app)
 {
     Script.Model = &Model;
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };

@@ -8,6 +8,7 @@
 #include "forms/HostCommands.h"
 #include "forms/HostLink.h"
 #include "forms/RedrawEngine.h"
+#include "forms/WindowLife.h"
 
 #include <string>
 
@@ -29,13 +30,14 @@ public:
     // ---- Keys and mouse of the forms window (forms/FormsInput.h) -------------
     forms::FormsInput Input{Model, Script, Redraw};
 
-    // ---- The forms window's life (least forms in Plexa_least.cpp) ------------
+    // ---- The forms window's life (forms/WindowLife.h) ------------------------
     bool PlexaWindowActive = false;  // the forms window is up
     bool PlexaExitRequest = false;   // the host asked for the window to close
     // Shows the forms window (with LocalFormMode: the cached form, nothing
-    // transmitted). The least form records the request.
+    // transmitted); the first show loads it.
     void PlexaShow();
     int PlexaShowCount = 0;
+    WindowLife Life;
 
     // ---- The host link (least forms in HostLink_least.cpp) -------------------
     // One forms poll: reads the link, captures a download, carries out the

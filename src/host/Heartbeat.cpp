@@ -15,9 +15,32 @@ void HostStream::CurBlinkTimer_Timer()
     ++TickCount;
     Rendering& render = app_.render;
 
+    // The host's request to end the form: the forms window is closed (its
+    // unload step refuses while the host's forms application runs).
+    Forms& forms = app_.forms;
+    if (forms.PlexaExitRequest) {
+        forms.PlexaExitRequest = false;
+        try {
+            forms.Life.Close();
+        } catch (...) {
+        }
+    }
     // While the forms window is up it has the terminal: no poll, and the
-    // blink clock stands still until it is gone.
-    if (app_.forms.PlexaWindowActive) return;
+    // blink clock stands still until it is gone; the tick only keeps the
+    // window's marks current.
+    if (forms.PlexaWindowActive) {
+        // A host forms application ends with the link it ran over.
+        if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);
+        // Not while the form is being rebuilt (a tick let through by its
+        // event processing).
+        if (!forms.Life.ResizeInProgress && !forms.Script.Running()) {
+            try {
+                forms.Redraw.DisplayCursor();
+            } catch (...) {
+            }
+        }
+        return;
+    }
 
     // A host forms application ends with the link it ran over.
     if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);

@@ -47,6 +47,11 @@ public:
     // while a poll runs returns at once; the running poll takes what the
     // caller appended to the host input.
     void PollingCommBuffer();
+    // Shows the forms window a poll asked for: after a finished download the
+    // main window is disabled and the heartbeat restarted once the window is
+    // up (it then only keeps the window's marks current); for the cached
+    // form the heartbeat is left as the window leaves it.
+    void ShowFormsWindow();
 
     // The receive queue and its writers' operations (HostInput.h): keys,
     // paste, echo and notices append with input.AppendLocal.

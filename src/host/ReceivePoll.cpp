@@ -62,7 +62,25 @@ void HostStream::PollingCommBuffer()
     }
     // A finished download or ESC %kX asked for the forms window: it takes
     // over once the poll has returned.
-    if (download.TakeShowRequest()) app_.forms.PlexaShow();
+    if (download.TakeShowRequest()) ShowFormsWindow();
+}
+
+void HostStream::ShowFormsWindow()
+{
+    Shell& shell = app_.shell;
+    if (download.LocalFormMode()) {
+        app_.forms.PlexaShow();
+        return;
+    }
+    shell.Window().SetEnabled(false);
+    shell.Window().SetHeartbeat(false);
+    shell.HeartbeatEnabled = false;
+    app_.forms.PlexaShow();
+    // A window that did not come up has handed the terminal back already.
+    if (app_.forms.PlexaWindowActive) {
+        shell.Window().SetHeartbeat(true);
+        shell.HeartbeatEnabled = true;
+    }
 }
 
 inline bool HostStream::FlowControlEnabled() const

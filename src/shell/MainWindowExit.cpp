@@ -1,27 +1,13 @@
 // Exit, unload and the two resets of the main window, headless.
 #include "shell/App.h"
 #include "shell/ControlChars.h"
+#include "shell/ImproperExit.h"
 
 #include <cctype>
 
 #include <unistd.h>
 
 namespace mv {
-
-namespace {
-
-const char* const kImproperExitWarning =
-    "Please exit your application in a\r"
-    "graceful manner. After you do that,\r"
-    "you may close your Morvex session.\r"
-    "___________________________\r"
-    "\r"
-    "Or, if you find you're stuck, press\r"
-    "OK on this screen and then press\r"
-    "hard reset on the terminal to clear\r"
-    "this warning and try again.";
-
-} // namespace
 
 void Shell::ExitTerminal_Click()
 {
@@ -50,7 +36,7 @@ void Shell::Form_Unload(int& Cancel)
     if (MainUnloadStarted) return;  // the settings are saved once
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
-        app_.platform.messageBox("Improper Exit Warning", kImproperExitWarning);
+        app_.platform.messageBox(kImproperExitTitle, kImproperExitWarning);
         return;
     }
     MainUnloadStarted = true;

@@ -44,6 +44,8 @@ public:
     virtual void ClearPicture() = 0;                       // the terminal picture cleared
     virtual void MenusChanged() = 0;                       // the shell's menu item states changed
     virtual void SetEnabled(bool enabled) = 0;
+    // Shown or hidden (the forms window takes its place while it is up).
+    virtual void SetVisible(bool visible) = 0;
     virtual void SystemMenuChanged() = 0;                  // Shell::SystemMenuReduced changed
     virtual void UnloadWindow() = 0;                       // close: the unload step runs
     virtual void CaptionChanged() = 0;                     // Shell::TerminalCaption changed
@@ -81,6 +83,7 @@ public:
     void ClearPicture() override { ++pictureClears; }
     void MenusChanged() override { ++menuChanges; }
     void SetEnabled(bool enabled) override { this->enabled = enabled; }
+    void SetVisible(bool visible) override { this->visible = visible; }
     void SystemMenuChanged() override { ++systemMenuChanges; }
     void UnloadWindow() override;
     void CaptionChanged() override { ++captionChanges; }
@@ -98,6 +101,7 @@ public:
     struct MenuCheck { std::string key; bool checked; };
     std::vector<MenuCheck> menuChecks;
     bool enabled = true;
+    bool visible = true;
     int pictureClears = 0, menuChanges = 0, systemMenuChanges = 0, unloads = 0, captionChanges = 0,
         aboutShown = 0;
 

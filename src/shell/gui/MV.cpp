@@ -1,6 +1,7 @@
 #include "shell/gui/MV.h"
 
 #include "shell/App.h"
+#include "forms/gui/Plexa.h"
 #include "shell/gui/Terminal.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ MV::MV(App& app, std::string commandLine, QWidget* parent)
 MV::~MV()
 {
     if (&app_.shell.StartUpWindow() == this) app_.shell.SetStartUpWindow(nullptr);
+    plexa_.reset();
     terminal_.reset();
 }
 
@@ -110,6 +112,8 @@ bool MV::Form_Load()
     // loaded afresh for every report.)
     terminal_ = std::make_unique<Terminal>(app_);
     terminal_->Form_Load();
+    // The forms window is made hidden; the host's forms sequences show it.
+    plexa_ = std::make_unique<forms::gui::Plexa>(app_);
 
     // Step 17, and the splash window is on screen as the start-up window.
     shell.ShowSplash(true);

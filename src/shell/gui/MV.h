@@ -17,6 +17,9 @@ namespace mv {
 
 class App;
 class Terminal;
+namespace forms::gui {
+class Plexa;
+}
 
 class MV : public QWidget, public StartUpWindowPort {
     Q_OBJECT
@@ -61,6 +64,7 @@ private:
     App& app_;
     std::string commandLine_;
     std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<forms::gui::Plexa> plexa_;  // the forms window, hidden until a form is shown
     bool unloaded_ = false;
 };
 

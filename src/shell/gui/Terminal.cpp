@@ -233,6 +233,15 @@ int Terminal::SystemColor(int index)
 void Terminal::ClearPicture() { app_.render.killbitmap(); }
 void Terminal::MenusChanged() { SyncMenus(); }
 void Terminal::SetEnabled(bool enabled) { setEnabled(enabled); }
+
+void Terminal::SetVisible(bool visible)
+{
+    setVisible(visible);
+    if (visible) {
+        raise();
+        activateWindow();
+    }
+}
 void Terminal::SystemMenuChanged() { ApplySystemMenu(); }
 void Terminal::UnloadWindow() { close(); }
 

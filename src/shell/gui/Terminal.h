@@ -96,6 +96,7 @@ public:
     void ClearPicture() override;
     void MenusChanged() override;
     void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override;
     void SystemMenuChanged() override;
     void UnloadWindow() override;
     void CaptionChanged() override;

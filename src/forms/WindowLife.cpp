@@ -1,0 +1,781 @@
+// The forms window's life: load, first activation, the polling timer, the
+// resize step and its size steps, scrolling and repaint, unload and the
+// hand-back to the terminal window.
+
+#include "forms/WindowLife.h"
+
+#include "forms/FormScript.h"
+#include "forms/SizeTable.h"
+#include "shell/App.h"
+#include "shell/ImproperExit.h"
+
+#include <cmath>
+
+namespace mv {
+
+using forms::LiveControl;
+
+namespace {
+
+constexpr int kFirstTickInterval = 1;  // ms, from the first activation to the first tick
+constexpr int kPollInterval = 25;      // ms, every later tick
+
+// The window's outer size at load: 12,390 by 10,035 twips, less 19 pixels
+// of height.
+constexpr int kLoadWidthTwips = 12390;
+constexpr int kLoadHeightTwips = 10035;
+constexpr int kLoadHeightLess = 19;
+// The allowance for the caption and the frame in the size of a step.
+constexpr int kCaptionAllowance = 27;
+constexpr int kFrameAllowance = 9;
+
+const char* const kLargeFontWarning =
+    "MVShow is best viewed using small fonts.\r"
+    "If you wish the change the setting, you can\r"
+    "do so via the taskbar by selecting Settings,\r"
+    "Control Panel, and Display. The font size\r"
+    "is accessed by pressing the Advanced button.\r";
+
+const char* const kFatalBitmapMessage =
+    "Forms mode cannot be run because its \r"
+    "bitmaps could not be created. \r"
+    "Please exit Morvex and try to run it again.";
+
+const char* const kFatalResourceMessage =
+    "There are not enough resources to run MVForms.\r"
+    "Please close any unnecessary applications that\r"
+    "are currently running and try again.";
+
+constexpr forms::Colour kWhite = 0xFFFFFF;
+
+int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+} // namespace
+
+WindowLife::WindowLife(App& app) : app_(app)
+{
+    PollingTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&PollingTimer, &QTimer::timeout, [this] { PollingTimer_Timer(); });
+
+    Forms& f = app_.forms;
+    forms::FormScript& s = f.Script;
+    s.SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
+    // A run stops the timer and starts it again, unless the window went.
+    s.PollingTimer = [this](bool on) {
+        if (!on) PollingTimer.stop();
+        else if (app_.forms.PlexaWindowActive && PlexaInitialized) PollingTimer.start();
+    };
+    s.Fatal = [this](const std::string& title, const std::string& text) {
+        app_.platform.messageBox(title, text);
+        int cancel = 0;
+        Form_Unload(cancel);
+        return true;
+    };
+    s.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+    s.AfterRun = [this] {
+        SetScrollAttributes();
+        app_.forms.Redraw.InitializeCursor = true;
+        app_.forms.Redraw.DisplayCursor();
+    };
+    f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
+        window_->CopyToPicture(c, app_.forms.Script.layers.cursor.image);
+    };
+    f.Redraw.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+}
+
+WindowLife::~WindowLife() { PollingTimer.stop(); }
+
+bool WindowLife::Routines() const
+{
+    const forms::FormsDebugLog& d = app_.forms.DebugLog;
+    return d.DebugActive && d.DebugRoutines;
+}
+
+void WindowLife::Log(const char* type, const std::string& text)
+{
+    if (Routines()) app_.forms.DebugLog.WriteToDebugFile(type, text);
+}
+
+int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX); }
+
+bool WindowLife::FormFileExists()
+{
+    return app_.shell.FileOpenError(app_.host.download.FormFilePath()) == 0;
+}
+
+void WindowLife::SyncView()
+{
+    Forms& f = app_.forms;
+    forms::VisibleArea& v = f.Redraw.View;
+    v.CharWidth = f.Script.CharWidth;
+    v.CharHeight = f.Script.CharHeight;
+    v.DisplayWidth = f.Model.DisplayWidth;
+    v.DisplayHeight = f.Model.DisplayHeight;
+    f.Script.DisplayWidth = f.Model.DisplayWidth;
+    f.Script.DisplayHeight = f.Model.DisplayHeight;
+    f.Model.BackgroundWidth = f.Script.layers.BackgroundWidth;
+    f.Model.BackgroundHeight = f.Script.layers.BackgroundHeight;
+}
+
+// ---- Show and close ----------------------------------------------------------
+
+void Forms::PlexaShow()
+{
+    ++PlexaShowCount;
+    Life.Show();
+}
+
+void WindowLife::Show()
+{
+    // A window released by an exit request and not yet unloaded by the
+    // heartbeat is loaded afresh as well.
+    const bool released = Loaded && PlexaInitialized && !app_.forms.PlexaWindowActive;
+    if (!Loaded || released) {
+        Loaded = true;
+        Form_Load();
+    }
+    window_->ShowWindow();
+    Form_Activate();
+}
+
+bool WindowLife::Close()
+{
+    if (!Loaded) return true;
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) {
+        // A refused close never leaves the user without a window.
+        if (!window_->WindowVisible()) window_->ShowWindow();
+        return false;
+    }
+    window_->HideWindow();
+    Loaded = false;
+    return true;
+}
+
+// ---- Load and activation -------------------------------------------------------
+
+void WindowLife::Form_Load()
+{
+    Forms& f = app_.forms;
+    forms::FormsModel& m = f.Model;
+    forms::FormScript& s = f.Script;
+    // Key preview, the debug switches and the log started afresh.
+    m.Window().SetKeyPreview(true);
+    f.DebugLog.StartForWindowLoad();
+    Log("enter", "Form_Load");
+    Log("status", "IgnorePaintEvent = False");
+    if (f.DebugLog.DebugActive && f.DebugLog.DebugBitmaps)
+        f.DebugLog.WriteToDebugFile("status", "PlexaInitialized = False");
+
+    f.Redraw.InitializeCursor = false;
+    f.Redraw.RefreshDisplay = false;
+    f.Redraw.ShowButtonDown = false;
+    m.IgnorePaintEvent = false;
+    m.DebugPanelShown = false;
+    m.SetSuspendDisplayCursor(false);
+    FocusRedrawHold = false;
+    MaximizedByProgram = false;
+    ResizeInProgress = false;
+    IgnoreScrollEvent = false;
+    FocusRestoreRequest = false;
+    PlexaInitialized = false;
+    f.PlexaExitRequest = false;
+
+    // The display metrics.
+    HorzRes = OldHorzRes = window_->ScreenWidth();
+    BitsPerPixel = OldBitsPerPixel = window_->BitsPerPixel();
+    SmallFonts = window_->LogicalDpiY() == 96;
+    if (!SmallFonts) app_.platform.messageBox("Changing Large-Font Setting", kLargeFontWarning);
+
+    // Size step 2 with its metrics (and its scale, so that a form built
+    // before the first resize is not built at scale 0).
+    SizeIndex = 2;
+    OldSizeIndex = 0;
+    PrevWindowState = 0;
+    s.SetSizeStep(SizeIndex);
+    s.state.FontFace = forms::SizeRow(SizeIndex).FontName;
+    s.state.FontSize = forms::SizeRow(SizeIndex).CharHeight;
+    s.state.FontWeight = 100;
+    m.TabIndex = 0;
+    m.ButtonIndex = m.CheckIndex = m.CursorIndex = m.DisplayFieldIndex = m.PickIndex = 0;
+    m.TrueRadioIndex = m.FalseRadioIndex = 0;
+    m.ResourceServer.clear();
+    m.ResourceUser.clear();
+    m.ResourcePassword.clear();
+    m.ResourcePassive = false;
+
+    ResizeInProgress = true;
+    f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
+    s.layers.BackgroundWidth = 800;
+    s.layers.BackgroundHeight = 600;
+    BitmapWidth = BitmapHeight = 0;
+    m.DisplayWidth = 800;
+    m.DisplayHeight = 600;
+    s.DesignWidth = 800;
+    s.DesignHeight = 600;
+    m.LocalFormMode = app_.host.download.LocalFormMode();
+    const int ty = std::max(1, app_.render.TwipsPerPixelY);
+    window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
+                           Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
+    m.SetFormTabOrder();
+    ResizeInProgress = false;
+    window_->SetCaption(kCaption);
+    m.SetFormTabOrder();
+    ResizeInProgress = false;
+    IgnoreScrollEvent = false;
+    m.InitializeObjects();
+    m.DiscardPlexaState();
+    SyncView();
+    Log("exit", "Form_Load");
+}
+
+void WindowLife::Form_Activate()
+{
+    Forms& f = app_.forms;
+    Log("enter", "Form_Activate");
+    if (PlexaInitialized || f.PlexaWindowActive) {
+        Log("status", "Form_Activate calling PaintWindow");
+        PaintWindow();
+        Log("exit", "Form_Activate");
+        return;
+    }
+    forms::FormScript& s = f.Script;
+    Log("status", "IgnorePaintEvent = True");
+    f.Model.IgnorePaintEvent = true;
+    // The forms window takes the terminal's place.
+    Shell& shell = app_.shell;
+    shell.Window().SetHeartbeat(false);
+    shell.HeartbeatEnabled = false;
+    shell.Window().SetVisible(false);
+
+    if (!s.layers.CreatePXBitmaps()) {
+        s.layers.DeletePXBitmaps();
+        app_.platform.messageBox(forms::kFatalTitle, kFatalBitmapMessage);
+        int cancel = 0;
+        Form_Unload(cancel);
+        Log("exit", "Form_Activate");
+        return;
+    }
+    BuildLayout();
+    BlankLayers();
+    PollingTimer.setInterval(kFirstTickInterval);
+    PollingTimer.start();
+    f.PlexaWindowActive = true;
+    Log("status", "IgnorePaintEvent = False");
+    f.Model.IgnorePaintEvent = false;
+    s.NewFormLoaded = true;
+    Log("exit", "Form_Activate");
+}
+
+void WindowLife::BuildLayout()
+{
+    Forms& f = app_.forms;
+    f.Model.LocalFormMode = app_.host.download.LocalFormMode();
+    f.Model.BuildPlexaForm(window_->ClientWidth(), window_->ClientHeight(), Twips(), SizeIndex);
+    SyncView();
+}
+
+void WindowLife::BlankLayers()
+{
+    forms::PictureLayers& l = app_.forms.Script.layers;
+    if (!l.background.Exists()) return;
+    l.background.hasBrush = true;
+    l.background.brushColour = kWhite;
+    l.background.hasPen = true;
+    l.background.penStyle = forms::PenSolid;
+    l.background.penWidth = 1;
+    l.background.penColour = kWhite;
+    forms::DrawRectangle(l.background.image, 0, 0, l.BackgroundWidth, l.BackgroundHeight, kWhite,
+                         forms::PenSolid, 1, kWhite);
+    if (l.data.Exists()) l.data.image = l.background.image.copy();
+    if (l.cursor.Exists()) {
+        l.cursor.image = l.data.Exists() ? l.data.image.copy() : l.background.image.copy();
+        forms::WindowCopy all;
+        all.Width = l.BackgroundWidth;
+        all.Height = l.BackgroundHeight;
+        window_->CopyToPicture(all, l.cursor.image);
+    }
+}
+
+// ---- The polling timer ---------------------------------------------------------
+
+void WindowLife::PollingTimer_Timer()
+{
+    // A tick that arrives while one runs, or while the form is rebuilt
+    // (events let through by their steps), is dropped; the next one comes
+    // 25 ms later.
+    if (tickRunning_ || ResizeInProgress || app_.forms.Script.Running()) return;
+    struct Guard {
+        bool& b;
+        ~Guard() { b = false; }
+    } guard{tickRunning_};
+    tickRunning_ = true;
+    Forms& f = app_.forms;
+
+    if (!PlexaInitialized) {
+        PollingTimer.stop();
+        PlexaInitialized = true;
+        if (FormFileExists()) Form_Resize();
+        if (!f.PlexaWindowActive) return;  // the build failed and the window was released
+        PollingTimer.setInterval(kPollInterval);
+        PollingTimer.start();
+        return;
+    }
+    if (f.PlexaExitRequest) {
+        window_->HideWindow();
+        int cancel = 0;
+        Form_Unload(cancel);
+        if (cancel) {
+            // Refused: the request is dropped so that the warning is not
+            // repeated on every tick, and the window comes back.
+            f.PlexaExitRequest = false;
+            window_->ShowWindow();
+        }
+        return;
+    }
+    // A host forms application ends with the link it ran over.
+    if (!app_.comm.LinkOpen()) app_.host.download.SetHostFormsAppActive(false);
+
+    HorzRes = window_->ScreenWidth();
+    BitsPerPixel = window_->BitsPerPixel();
+    if (HorzRes != OldHorzRes || BitsPerPixel != OldBitsPerPixel) {
+        OldBitsPerPixel = BitsPerPixel;
+        OldHorzRes = HorzRes;
+        Form_Resize();
+    }
+    PrevWindowState = window_->WindowState();
+    if (FocusRestoreRequest) {
+        FocusFirstVisible(false, false);
+        FocusRestoreRequest = false;
+    }
+    ++PollCount;
+    try {
+        f.PlexaPolling();
+    } catch (...) {
+    }
+}
+
+// ---- Unload and hand-back --------------------------------------------------------
+
+void WindowLife::Form_Unload(int& Cancel)
+{
+    Forms& f = app_.forms;
+    Log("enter", "Form_Unload");
+    if (app_.host.download.HostFormsAppActive()) {
+        Cancel = -1;
+        app_.platform.messageBox(kImproperExitTitle, kImproperExitWarning);
+        app_.platform.ProcessEvents();
+        return;
+    }
+    if (unloading_) return;
+    unloading_ = true;
+    struct Guard {
+        bool& b;
+        ~Guard() { b = false; }
+    } guard{unloading_};
+    auto step = [](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+        }
+    };
+    forms::FormsModel& m = f.Model;
+    step([&] { f.Script.layers.DeletePXBitmaps(); });
+    BitmapWidth = BitmapHeight = 0;
+    step([&] {
+        Log("status", "IgnorePaintEvent = True");
+        m.IgnorePaintEvent = true;
+        forms::FormsWindowPort& w = m.Window();
+        for (LiveControl c : {LiveControl::MultiPickBox, LiveControl::SinglePickBox}) {
+            w.HideLiveControl(c);
+            w.EmptyLiveControl(c);
+        }
+        for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
+            w.EmptyLiveControl(c);
+            w.HideLiveControl(c);
+        }
+        Log("status", "IgnorePaintEvent = False");
+        m.IgnorePaintEvent = false;
+    });
+    step([&] {
+        m.InitializeObjects();
+        m.DiscardPlexaState();
+    });
+    // The form script and the form copy are closed; the cached form stays
+    // for the host's request to show it again.
+    step([&] { app_.shell.CloseFileNumber(FormCapture::FormFileNumber); });
+    step([&] {
+        if (app_.host.download.HasCopyFile()) app_.host.download.DeleteCopyFile();
+    });
+    Log("exit", "Form_Unload");
+    step([&] { f.DebugLog.StopForWindowUnload(); });
+    f.PlexaWindowActive = false;
+    PollingTimer.stop();
+    HandBack();
+    app_.platform.ProcessEvents();
+}
+
+void WindowLife::HandBack()
+{
+    Shell& shell = app_.shell;
+    TerminalWindowPort& t = shell.Window();
+    t.SetVisible(true);
+    t.SetEnabled(true);
+    t.SetHeartbeat(true);
+    shell.HeartbeatEnabled = true;
+}
+
+// ---- Resize and size steps ----------------------------------------------------
+
+void WindowLife::MetricsStep()
+{
+    app_.forms.Script.SetSizeStep(SizeIndex);
+    SyncView();
+}
+
+bool WindowLife::FitWindow(int W)
+{
+    const forms::FormsLayout& l = app_.forms.Model.Layout;
+    if (W == 2 && !MaximizedByProgram) return false;
+    const double scale = forms::SizeRow(SizeIndex).ScaleFactor;
+    const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
+    const int Wd = Nearest(800.0 * scale + l.VScrollWidth + kFrameAllowance);
+    if (window_->ScreenHeight() <= H || window_->ScreenWidth() <= Wd) {
+        window_->SetWindowState(2);
+        MaximizedByProgram = true;
+        return false;
+    }
+    bool restored = false;
+    if (window_->WindowState() == 2) {
+        window_->SetWindowState(0);
+        restored = true;
+    }
+    MaximizedByProgram = false;
+    window_->SetWindowSize(Wd, H, false);
+    return restored;
+}
+
+bool WindowLife::SizeLayers()
+{
+    forms::FormScript& s = app_.forms.Script;
+    s.SizeLayerSize();
+    bool ok = true;
+    if (BitmapHeight != s.layers.BackgroundHeight || BitmapWidth != s.layers.BackgroundWidth) {
+        BitmapHeight = s.layers.BackgroundHeight;
+        BitmapWidth = s.layers.BackgroundWidth;
+        s.layers.DeletePXBitmaps();
+        ok = s.layers.CreatePXBitmaps();
+        if (ok) s.layers.SetResources("all");
+    }
+    SyncView();
+    return ok;
+}
+
+void WindowLife::Rebuild(bool reset)
+{
+    Forms& f = app_.forms;
+    f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
+    f.Model.InitializeObjects();
+    if (reset) f.Script.NewFormLoaded = true;
+    f.Script.RebuildForm = true;
+    FocusRestoreRequest = true;
+    FocusRedrawHold = true;
+    Log("status", "IgnorePaintEvent = True");
+    f.Model.IgnorePaintEvent = true;
+    InterpretFormFile();
+    Log("status", "IgnorePaintEvent = False");
+    f.Model.IgnorePaintEvent = false;
+    FocusRedrawHold = false;
+}
+
+void WindowLife::ResizeFatal()
+{
+    Log("exit", "Form_Resize with fatal resource error");
+    app_.platform.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
+    int cancel = 0;
+    Form_Unload(cancel);
+}
+
+void WindowLife::Form_Resize()
+{
+    if (!PlexaInitialized || ResizeInProgress) return;
+    Forms& f = app_.forms;
+    forms::FormsModel& m = f.Model;
+    const auto branch = [&](const char* text) {
+        Log("status", "SizeIndex = " + std::to_string(SizeIndex) + text);
+    };
+    Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
+                     ", OldSizeIndex = " + std::to_string(OldSizeIndex));
+    ResizeInProgress = true;
+    ++ResizeCount;
+    const int W = window_->WindowState();
+    const int P = PrevWindowState;
+    // The screen width the steps are measured against; a screen narrower
+    // than the smallest step takes the smallest step.
+    const int screen = window_->ScreenWidth();
+    const bool formFile = FormFileExists();
+    const auto blankForm = [&](const char* paintText) {
+        BlankLayers();
+        SetScrollAttributes();
+        Log("status", paintText);
+        PaintWindow();
+    };
+
+    if (W == 1) {
+        branch(", Minimizing the px form.");
+        m.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
+    } else {
+        Log("status", "IgnorePaintEvent = True");
+        m.IgnorePaintEvent = true;
+        if (OldSizeIndex == 0) {
+            branch(", Initializing the px form.");
+            while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
+            MetricsStep();
+            FitWindow(window_->WindowState());
+            BuildLayout();
+            if (formFile) {
+                f.Script.NewFormLoaded = true;
+                f.Redraw.InitializeCursor = true;
+                // The layers are made for the form's own size before it is drawn.
+                if (!SizeLayers()) {
+                    ResizeFatal();
+                    return;
+                }
+                InterpretFormFile();
+            } else {
+                if (!SizeLayers()) {
+                    ResizeFatal();
+                    return;
+                }
+                blankForm("Form_Resize calling PaintWindow");
+            }
+        } else {
+            bool decided = false;
+            int state = W;
+            for (int pass = 0; pass < 2 && !decided; ++pass) {
+                decided = true;
+                if (P == 1) {
+                    branch(", Restoring the px form from minimize.");
+                    m.InitializeObjects();
+                    if (formFile) {
+                        f.Script.RebuildForm = true;
+                        FocusRestoreRequest = true;
+                        FocusRedrawHold = true;
+                        m.IgnorePaintEvent = true;
+                        InterpretFormFile();
+                        m.IgnorePaintEvent = false;
+                        FocusRedrawHold = false;
+                        FocusFirstVisible(true, true);
+                        app_.platform.ProcessEvents();
+                    }
+                } else if (state == 2 && MaximizedByProgram) {
+                    f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
+                    if (FitWindow(state)) {
+                        branch(", Restoring a form to normal that was programmically maximized.");
+                        state = window_->WindowState();
+                        decided = false;
+                        continue;
+                    }
+                    branch(", Changing the fontsize of a form that was programmically maximized.");
+                    MetricsStep();
+                    BuildLayout();
+                    f.Script.layers.SetResources("data");
+                    if (formFile) Rebuild(false);
+                    else blankForm("Form_Resize calling PaintWindow");
+                } else if (state == 2 && P == 2) {
+                    branch(", Changing the font size on a maximized form");
+                    MetricsStep();
+                    BuildLayout();
+                    f.Script.layers.SetResources("data");
+                    if (formFile) Rebuild(false);
+                } else if (state == 2) {
+                    while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
+                        ++SizeIndex;
+                    branch(", Maximizing the px form via maximize button.");
+                    MetricsStep();
+                    BuildLayout();
+                    if (!SizeLayers()) {
+                        ResizeFatal();
+                        return;
+                    }
+                    if (formFile) Rebuild(true);
+                    else blankForm("Form_Resize calling PaintWindow");
+                } else {
+                    if (P == 2 && forms::SizeRow(SizeIndex).ScreenWidth >= screen) SizeIndex = 1;
+                    branch(", Changing the fontsize on a normal form.");
+                    MetricsStep();
+                    FitWindow(state);
+                    BuildLayout();
+                    if (!SizeLayers()) {
+                        ResizeFatal();
+                        return;
+                    }
+                    if (formFile) Rebuild(true);
+                    else blankForm("Form_Resize calling PaintWindow7");
+                }
+            }
+        }
+    }
+    // The end step.
+    Log("status", "IgnorePaintEvent = False");
+    m.IgnorePaintEvent = false;
+    PrevWindowState = window_->WindowState();
+    OldSizeIndex = SizeIndex;
+    ResizeInProgress = false;
+    window_->BringToFront();
+    app_.platform.ProcessEvents();
+    Log("exit", "Form_Resize");
+}
+
+void WindowLife::InterpretFormFile()
+{
+    Forms& f = app_.forms;
+    // The download's file is closed before the form is read.
+    app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
+    f.Script.CacheFolder = app_.shell.ProgramPath("cache");
+    forms::FileScriptLines lines(app_.host.download.FormFilePath());
+    try {
+        f.Script.InterpretScript(lines);
+    } catch (...) {
+    }
+}
+
+void WindowLife::PXcmd_MouseUp(int Index, int Shift)
+{
+    Forms& f = app_.forms;
+    if (Index == 0) {
+        Log("enter", "PXcmd_Click: Refresh Display");
+        f.Redraw.RefreshDisplay = true;
+        f.Redraw.DisplayCursor();
+        Log("exit", "PXcmd_Click");
+    } else if (Index == 1) {
+        Log("enter", "PXcmd_Click: Resize Display");
+        const int before = SizeIndex;
+        // The steps that fit the screen; the smallest one when none does.
+        int top = 1;
+        for (int i = 1; i <= forms::kSizeSteps; ++i)
+            if (forms::SizeRow(i).ScreenWidth <= window_->ScreenWidth()) top = i;
+        if (Shift != 0) {
+            SizeIndex = SizeIndex - 1;
+            if (SizeIndex < 1) SizeIndex = top;
+        } else {
+            SizeIndex = SizeIndex + 1;
+            if (SizeIndex > top) SizeIndex = 1;
+        }
+        if (SizeIndex != before) Form_Resize();
+        Log("exit", "PXcmd_Click");
+    } else if (Index == 2) {
+        Log("enter", "PXcmd_Click: Reload Form");
+        if (FormFileExists()) {
+            f.Model.InitializeObjects();
+            f.Model.DiscardPlexaState();
+            f.Script.NewFormLoaded = true;
+            f.Redraw.InitializeCursor = true;
+            FocusRestoreRequest = true;
+            FocusRedrawHold = true;
+            Log("status", "IgnorePaintEvent = True");
+            f.Model.IgnorePaintEvent = true;
+            InterpretFormFile();
+            Log("status", "IgnorePaintEvent = False");
+            f.Model.IgnorePaintEvent = false;
+            FocusRedrawHold = false;
+        }
+        Log("exit", "PXcmd_Click");
+    }
+    FocusFirstVisible(true, true);
+}
+
+// ---- Scrolling, repaint and focus ------------------------------------------------
+
+void WindowLife::ScrollBar_Change(bool vertical, int value)
+{
+    Forms& f = app_.forms;
+    const forms::ScrollBarValues& bar = vertical ? VerticalScroll : HorizontalScroll;
+    int& last = vertical ? LastVScrollValue : LastHScrollValue;
+    if (!bar.Enabled || IgnoreScrollEvent || value == last) return;
+    IgnoreScrollEvent = true;
+    int& offset = vertical ? f.Redraw.View.Yoffset : f.Redraw.View.Xoffset;
+    offset = value;
+    last = value;
+    (vertical ? VerticalScroll : HorizontalScroll).Value = value;
+    const char* name = vertical ? "VerticalScroll_Change" : "HorizontalScroll_Change";
+    const forms::FormsDebugLog& d = f.DebugLog;
+    const bool log = d.DebugActive && (d.DebugBitmaps || d.DebugRoutines);
+    if (log) {
+        f.DebugLog.WriteToDebugFile("enter", name);
+        f.DebugLog.WriteToDebugFile("status", std::string(vertical ? "Yoffset = " : "Xoffset = ") +
+                                                  std::to_string(offset));
+    }
+    f.Redraw.RefreshDisplay = true;
+    f.Redraw.DisplayCursor();
+    if (log) f.DebugLog.WriteToDebugFile("exit", name);
+    IgnoreScrollEvent = false;
+}
+
+void WindowLife::FocusReturn()
+{
+    FocusFirstVisible(true, false);
+    app_.platform.ProcessEvents();
+}
+
+void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
+{
+    forms::FormsWindowPort& w = app_.forms.Model.Window();
+    const LiveControl singleFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
+                                       LiveControl::SinglePickBox, LiveControl::MultiPickBox};
+    const LiveControl multiPickFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
+                                          LiveControl::MultiPickBox, LiveControl::SinglePickBox};
+    for (LiveControl c : multiFirst ? multiPickFirst : singleFirst) {
+        if (w.LiveControlVisible(c)) {
+            window_->FocusLiveControl(c);
+            return;
+        }
+    }
+    if (pictureFallback) window_->FocusPicture();
+}
+
+void WindowLife::PlexaWindow_Paint()
+{
+    Forms& f = app_.forms;
+    if (!PlexaInitialized || f.Model.IgnorePaintEvent) return;
+    Log("enter", "PlexaWindow_Paint");
+    f.Redraw.RefreshDisplay = true;
+    f.Redraw.DisplayCursor();
+    Log("exit", "PlexaWindow_Paint");
+}
+
+void WindowLife::PaintWindow()
+{
+    if (!PlexaInitialized) return;
+    app_.forms.Redraw.RefreshDisplay = true;
+    app_.forms.Redraw.DisplayCursor();
+}
+
+void WindowLife::SetScrollAttributes()
+{
+    Forms& f = app_.forms;
+    SyncView();
+    Log("enter", "SetScrollAttributes");
+    IgnoreScrollEvent = true;
+    forms::VisibleArea& v = f.Redraw.View;
+    const forms::PictureLayers& l = f.Script.layers;
+    forms::SetScrollBar(VerticalScroll, v.DisplayHeight, l.BackgroundHeight, v.CharHeight, v.Yoffset,
+                        f.Model.SavedYoffset);
+    forms::SetScrollBar(HorizontalScroll, v.DisplayWidth, l.BackgroundWidth, v.CharWidth, v.Xoffset,
+                        f.Model.SavedXoffset);
+    LastVScrollValue = VerticalScroll.Value;
+    LastHScrollValue = HorizontalScroll.Value;
+    window_->ApplyScrollBar(true, VerticalScroll);
+    window_->ApplyScrollBar(false, HorizontalScroll);
+    if (VerticalScroll.Enabled)
+        Log("status", "VerticalScroll.Enabled = True; VerticalScroll.Max = " + std::to_string(VerticalScroll.Max) +
+                          "; Yoffset = " + std::to_string(v.Yoffset));
+    if (HorizontalScroll.Enabled)
+        Log("status", "HorizontalScroll.Enabled = True; HorizontalScroll.Max = " +
+                          std::to_string(HorizontalScroll.Max) + "; xoffset = " + std::to_string(v.Xoffset));
+    IgnoreScrollEvent = false;
+    Log("exit", "SetScrollAttributes");
+}
+
+} // namespace mv

@@ -1,0 +1,114 @@
+#pragma once
+// The forms window's life, headless: its load and first activation, the
+// polling timer that builds the form and then polls the host link, the
+// resize step with its four size steps, scrolling and repaint, and the
+// unload that hands the terminal back. The window itself is reached through
+// PlexaWindowPort (its picture, bars and size) and the object model's
+// FormsWindowPort (live controls, layout); without a window the recording
+// twins stand in.
+
+#include "forms/PlexaPort.h"
+#include "forms/WindowCopy.h"
+
+#include <QTimer>
+
+#include <string>
+
+namespace mv {
+
+class App;
+
+class WindowLife {
+public:
+    explicit WindowLife(App& app);
+    ~WindowLife();
+    WindowLife(const WindowLife&) = delete;
+    WindowLife& operator=(const WindowLife&) = delete;
+
+    // ---- The window ----------------------------------------------------------
+    void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &Headless; }
+    forms::PlexaWindowPort& Window() { return *window_; }
+    forms::RecordingPlexaWindow Headless;
+
+    // Shows the window; the first show after an unload loads it (load step,
+    // then the first activation).
+    void Show();
+    // The window's close (its close command, or the heartbeat after an exit
+    // request): the unload step, and unless it refused, the window goes.
+    // True when the window went.
+    bool Close();
+    bool Loaded = false;
+
+    // ---- The steps --------------------------------------------------------
+    void Form_Load();
+    // The first activation after a load takes the terminal's place and makes
+    // the layers; a later one repaints.
+    void Form_Activate();
+    void PollingTimer_Timer();
+    // Refuses (Cancel = -1, the improper-exit warning) while the host's forms
+    // application runs; else releases the window and hands back.
+    void Form_Unload(int& Cancel);
+    void Form_Resize();
+    // The tool buttons: 0 refresh, 1 size, 2 reload; Shift is the mask 1
+    // Shift, 2 Ctrl, 4 Alt.
+    void PXcmd_MouseUp(int Index, int Shift);
+    // A scroll bar's value changed (a click, page or drag).
+    void ScrollBar_Change(bool vertical, int value);
+    // A scroll bar or the status panel took the focus: it goes back to the
+    // open live control, else to the form picture.
+    void FocusReturn();
+    void PlexaWindow_Paint();
+
+    // ---- Shared with the form's run -----------------------------------------
+    // Runs the cached form script (the download's file closed first).
+    void InterpretFormFile();
+    bool FormFileExists();
+    void SetScrollAttributes();
+    void PaintWindow();
+
+    // ---- State ------------------------------------------------------------
+    QTimer PollingTimer;
+    bool PlexaInitialized = false;
+    bool ResizeInProgress = false;
+    bool MaximizedByProgram = false;
+    int PrevWindowState = 0;
+    int SizeIndex = 2;
+    int OldSizeIndex = 0;
+    int HorzRes = 0, OldHorzRes = 0;
+    int BitsPerPixel = 0, OldBitsPerPixel = 0;
+    bool SmallFonts = true;
+    bool FocusRestoreRequest = false;
+    bool FocusRedrawHold = false;
+    bool IgnoreScrollEvent = false;
+    int LastHScrollValue = 0, LastVScrollValue = 0;
+    int BitmapWidth = 0, BitmapHeight = 0;
+    forms::ScrollBarValues VerticalScroll, HorizontalScroll;
+    // Counters for tests and the heartbeat's view.
+    int ResizeCount = 0;
+    int PollCount = 0;
+
+    // The window's caption until the form's /CAPTION sets one.
+    static constexpr const char* kCaption = "Morvex Forms";
+
+private:
+    void Log(const char* type, const std::string& text);
+    bool Routines() const;
+    int Twips() const;
+    void MetricsStep();
+    bool FitWindow(int W);
+    void BuildLayout();
+    bool SizeLayers();
+    void BlankLayers();
+    void Rebuild(bool reset);
+    void FocusFirstVisible(bool pictureFallback, bool multiFirst);
+    void ResizeFatal();
+    void HandBack();
+    void SyncView();
+
+    App& app_;
+    forms::PlexaWindowPort* window_ = &Headless;
+    bool tickRunning_ = false;
+    bool unloading_ = false;
+};
+
+} // namespace mv

@@ -1,0 +1,383 @@
+// The forms window's life without a window: load and first activation, the
+// polling timer, size steps and maximising with the values kept, the exit
+// refused while the host's forms application runs, and the hand-back.
+
+#include "support/TestApp.h"
+
+#include "forms/SizeTable.h"
+
+#include <QColor>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace mvtest {
+namespace {
+
+using mv::forms::kTrue;
+using mv::forms::LiveControl;
+
+class WindowLifeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(std::filesystem::path(FormPath()).parent_path());
+        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt", FormPath(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    std::string FormPath() { return app->host.download.FormFilePath(); }
+    // The window shown and its first tick run: the form is built.
+    void Start(int screenWidth = 1024, int screenHeight = 768)
+    {
+        win.screenWidth = screenWidth;
+        win.screenHeight = screenHeight;
+        app->forms.PlexaShow();
+        life.PollingTimer_Timer();
+    }
+    // One of the two windows is always there for the user.
+    bool SomeWindowShown() { return win.visible || term.visible; }
+    mv::forms::CheckRecord& Check(int i) { return *app->forms.Model.CheckAt(i); }
+    mv::forms::CursorRecord& Entry(int i) { return *app->forms.Model.CursorAt(i); }
+
+    TestApp app;
+    mv::WindowLife& life = app->forms.Life;
+    mv::forms::RecordingPlexaWindow& win = life.Headless;
+    mv::RecordingTerminalWindow& term = app->shell.HeadlessWindow;
+    std::vector<std::string>& messages = app->platform.messages;
+};
+
+TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
+{
+    app->shell.HeartbeatEnabled = true;
+    app->forms.PlexaShow();
+    // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
+    EXPECT_TRUE(life.Loaded);
+    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_EQ(app->forms.Script.CharWidth, 8);
+    EXPECT_EQ(app->forms.Script.CharHeight, 16);
+    EXPECT_EQ(win.width, 826);
+    EXPECT_EQ(win.height, 650);
+    EXPECT_TRUE(win.centred);
+    EXPECT_TRUE(messages.empty());  // 96 dpi: no large-font warning
+    // The first activation: the terminal hidden and its heartbeat stopped,
+    // white layers, the timer at 1 ms.
+    EXPECT_TRUE(win.visible);
+    EXPECT_FALSE(term.visible);
+    EXPECT_FALSE(app->shell.HeartbeatEnabled);
+    ASSERT_FALSE(term.heartbeat.empty());
+    EXPECT_FALSE(term.heartbeat.back());
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_TRUE(life.PollingTimer.isActive());
+    EXPECT_EQ(life.PollingTimer.interval(), 1);
+    EXPECT_FALSE(life.PlexaInitialized);
+
+    // The first tick builds the form from the cached script.
+    life.PollingTimer_Timer();
+    EXPECT_TRUE(life.PlexaInitialized);
+    EXPECT_EQ(life.PollingTimer.interval(), 25);
+    EXPECT_TRUE(life.PollingTimer.isActive());
+    EXPECT_EQ(life.ResizeCount, 1);
+    EXPECT_EQ(life.PollCount, 0);  // no poll on the first tick
+    EXPECT_EQ(win.caption, "Order entry");
+    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    // The form's pixels reached the picture (the background's colour, 90 90
+    // 80 per cent).
+    EXPECT_EQ(QColor(win.picture.pixel(5, 5)), QColor(230, 230, 204));
+    life.PollingTimer_Timer();
+    EXPECT_EQ(life.PollCount, 1);
+
+    // A later activation only repaints.
+    const size_t copies = win.copies.size();
+    life.Form_Activate();
+    EXPECT_GT(win.copies.size(), copies);
+    EXPECT_EQ(life.ResizeCount, 1);
+}
+
+TEST_F(WindowLifeTest, LargeFontsWarnOncePerLoad)
+{
+    win.dpiY = 120;
+    app->forms.PlexaShow();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Changing Large-Font Setting: MVShow is best viewed", 0), 0u);
+}
+
+TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)
+{
+    std::filesystem::remove(FormPath());
+    Start();
+    EXPECT_TRUE(life.PlexaInitialized);
+    EXPECT_EQ(life.PollingTimer.interval(), 25);
+    EXPECT_EQ(life.ResizeCount, 0);
+    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    life.PollingTimer_Timer();
+    EXPECT_EQ(life.PollCount, 1);
+}
+
+// The first resize's step for the screen, and the size a normal window of
+// that step gets.
+TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
+{
+    struct Case {
+        int screen;
+        int step;
+    };
+    for (const Case c : {Case{600, 1}, Case{640, 1}, Case{800, 2}, Case{1024, 2}, Case{1280, 2}}) {
+        TestApp fresh;
+        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
+        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
+                                   fresh->host.download.FormFilePath());
+        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless;
+        w.screenWidth = c.screen;
+        w.screenHeight = c.screen * 3 / 4;
+        fresh->forms.PlexaShow();
+        fresh->forms.Life.PollingTimer_Timer();
+        EXPECT_EQ(fresh->forms.Life.SizeIndex, c.step) << c.screen;
+        const mv::forms::SizeTableRow& row = mv::forms::SizeRow(c.step);
+        EXPECT_EQ(fresh->forms.Script.CharWidth, row.CharWidth) << c.screen;
+        EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor, row.ScaleFactor) << c.screen;
+        const int wd = static_cast<int>(std::nearbyint(800 * row.ScaleFactor + 17 + 9));
+        if (c.screen > wd && w.screenHeight > static_cast<int>(std::nearbyint(23 + 600 * row.ScaleFactor + 27))) {
+            EXPECT_EQ(w.state, 0) << c.screen;
+            EXPECT_EQ(w.width, wd) << c.screen;
+            // The form area is the step's 800 x 600 scaled.
+            EXPECT_EQ(fresh->forms.Model.DisplayWidth, static_cast<int>(std::nearbyint(800 * row.ScaleFactor)));
+        } else {
+            EXPECT_EQ(w.state, 2) << c.screen;  // maximised by the program
+            EXPECT_TRUE(fresh->forms.Life.MaximizedByProgram) << c.screen;
+        }
+        EXPECT_EQ(fresh->forms.Model.ObjTypeCount[mv::forms::kCheck], 2) << c.screen;
+    }
+}
+
+// The Size button cycles through the steps that fit; with a modifier
+// downwards. A screen narrower than the smallest step keeps step 1.
+TEST_F(WindowLifeTest, SizeButtonCyclesTheFittingSteps)
+{
+    struct Case {
+        int screen;
+        int shift;
+        std::vector<int> steps;
+    };
+    for (const Case& c : {Case{1024, 0, {3, 1, 2, 3}}, Case{1024, 1, {1, 3, 2, 1}}, Case{1280, 0, {3, 4, 1, 2}},
+                          Case{600, 0, {1, 1}}, Case{600, 4, {1, 1}}}) {
+        TestApp fresh;
+        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless;
+        w.screenWidth = c.screen;
+        w.screenHeight = 1024;
+        fresh->forms.PlexaShow();
+        fresh->forms.Life.PollingTimer_Timer();
+        std::vector<int> seen;
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            fresh->forms.Life.PXcmd_MouseUp(1, c.shift);
+            seen.push_back(fresh->forms.Life.SizeIndex);
+        }
+        EXPECT_EQ(seen, c.steps) << c.screen << " shift " << c.shift;
+    }
+}
+
+TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
+{
+    Start(1280, 1024);
+    mv::forms::FormsModel& m = app->forms.Model;
+    Check(1).Value = kTrue;
+    Entry(1).Text = "Ann";
+    const int focus = m.GetObjectIndexByName("express");
+    ASSERT_GT(focus, 0);
+    m.CurFocusObj = focus;
+    auto kept = [&](const std::string& when) {
+        EXPECT_EQ(Check(1).Value, kTrue) << when;
+        EXPECT_EQ(Entry(1).Text, "Ann") << when;
+        EXPECT_EQ(m.CurFocusObj, focus) << when;
+        EXPECT_EQ(m.ObjTypeCount[mv::forms::kCheck], 2) << when;
+    };
+    for (int step : {3, 4, 1}) {
+        life.PXcmd_MouseUp(1, 0);
+        ASSERT_EQ(life.SizeIndex, step);
+        EXPECT_EQ(app->forms.Script.CharWidth, mv::forms::SizeRow(step).CharWidth);
+        kept("size step " + std::to_string(step));
+    }
+    // The user maximises: the largest step that fits the screen.
+    win.SetWindowState(2);
+    life.Form_Resize();
+    EXPECT_EQ(life.SizeIndex, 4);
+    EXPECT_FALSE(life.MaximizedByProgram);
+    kept("maximised");
+    // Back to normal from a step made for this screen: step 1.
+    win.SetWindowState(0);
+    life.Form_Resize();
+    EXPECT_EQ(life.SizeIndex, 1);
+    kept("restored");
+    // Minimised and restored.
+    win.SetWindowState(1);
+    life.Form_Resize();
+    win.SetWindowState(0);
+    life.Form_Resize();
+    kept("minimise and restore");
+    // The focus goes back to the open live control on the next tick, else
+    // nowhere new.
+    EXPECT_TRUE(life.FocusRestoreRequest);
+    app->forms.Model.Headless.controls[LiveControl::EntryBox1].visible = true;
+    life.PollingTimer_Timer();
+    EXPECT_FALSE(life.FocusRestoreRequest);
+    EXPECT_EQ(win.focus, "EntryBox(1)");
+}
+
+TEST_F(WindowLifeTest, StepThatDoesNotFitMaximisesAndAFittingOneRestores)
+{
+    Start(1024, 768);
+    life.PXcmd_MouseUp(1, 0);  // step 3: 1026 pixels do not fit 1024
+    EXPECT_EQ(life.SizeIndex, 3);
+    EXPECT_EQ(win.state, 2);
+    EXPECT_TRUE(life.MaximizedByProgram);
+    life.PXcmd_MouseUp(1, 0);  // step 1 fits: normal again
+    EXPECT_EQ(life.SizeIndex, 1);
+    EXPECT_EQ(win.state, 0);
+    EXPECT_FALSE(life.MaximizedByProgram);
+    EXPECT_EQ(win.width, static_cast<int>(std::nearbyint(800 * 0.8 + 17 + 9)));
+}
+
+TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
+{
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+
+    // The polling tick sees the request first: one warning, the window back.
+    app->forms.PlexaExitRequest = true;
+    life.PollingTimer_Timer();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Improper Exit Warning: Please exit your application in a\r", 0), 0u);
+    EXPECT_TRUE(SomeWindowShown());
+    EXPECT_TRUE(win.visible);
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    for (int i = 0; i < 3; ++i) life.PollingTimer_Timer();
+    EXPECT_EQ(messages.size(), 1u);  // not once a tick
+    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());  // nothing released
+
+    // The heartbeat sees it first.
+    app->host.download.SetHostFormsAppActive(true);
+    app->forms.PlexaExitRequest = true;
+    app->host.CurBlinkTimer_Timer();
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_TRUE(win.visible);
+    EXPECT_TRUE(life.Loaded);
+
+    // The user closes the window.
+    app->host.download.SetHostFormsAppActive(true);
+    EXPECT_FALSE(life.Close());
+    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_TRUE(win.visible);
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+}
+
+TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
+{
+    // A finished download: the terminal disabled, the heartbeat restarted
+    // once the window is up.
+    app->host.ShowFormsWindow();
+    EXPECT_FALSE(term.enabled);
+    EXPECT_FALSE(term.visible);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(term.heartbeat.back());
+    life.PollingTimer_Timer();
+    ASSERT_GT(app->forms.Model.ObjectCount, 0);
+
+    // The host ends the form: the polling tick hides and releases.
+    app->forms.PlexaExitRequest = true;
+    life.PollingTimer_Timer();
+    EXPECT_FALSE(win.visible);
+    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_TRUE(term.visible);
+    EXPECT_TRUE(term.enabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(messages.empty());
+    // The cached form stays for the host's request to show it again.
+    EXPECT_TRUE(std::filesystem::exists(FormPath()));
+    // The heartbeat clears the request and unloads the window.
+    app->host.CurBlinkTimer_Timer();
+    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_FALSE(life.Loaded);
+    EXPECT_TRUE(term.visible);
+
+    // The next show loads the window afresh.
+    app->forms.PlexaShow();
+    EXPECT_TRUE(life.Loaded);
+    EXPECT_EQ(life.PollingTimer.interval(), 1);
+    EXPECT_FALSE(life.PlexaInitialized);
+}
+
+TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
+{
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+    // The heartbeat runs while the window is up (it was shown after a
+    // download); the link is down.
+    app->host.CurBlinkTimer_Timer();
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    app->host.download.SetHostFormsAppActive(true);
+    life.PollingTimer_Timer();
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    // So the user's close now goes through.
+    EXPECT_TRUE(life.Close());
+    EXPECT_TRUE(term.visible);
+}
+
+TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
+{
+    // A form twice as tall as the window of step 2, blue in its lower half.
+    WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 800 HEIGHT 1200 FILL 100 100 100)\r\n"
+                               "/BOX (0 600 800 1200 FILL 0 0 100 PENCOLOR 0 0 100)\r\n");
+    Start(1024, 768);
+    ASSERT_EQ(life.SizeIndex, 2);
+    EXPECT_TRUE(win.vbar.Enabled);
+    EXPECT_EQ(win.vbar.Max, 38);  // 600 pixels of 16: 37.5 to the even 38
+    EXPECT_FALSE(win.hbar.Enabled);
+    const QRgb white = mv::forms::PixelOf(0xFFFFFF), blue = mv::forms::PixelOf(0xFF0000);
+    EXPECT_EQ(win.picture.pixel(5, 5), white);
+
+    // A disabled bar's event does nothing.
+    life.ScrollBar_Change(false, 3);
+    EXPECT_EQ(app->forms.Redraw.View.Xoffset, 0);
+    // The vertical bar moves the view in cells.
+    life.ScrollBar_Change(true, 38);
+    EXPECT_EQ(app->forms.Redraw.View.Yoffset, 38);
+    EXPECT_EQ(win.picture.pixel(5, 5), blue);  // layer row 608
+    // The same value again: nothing is copied.
+    const size_t copies = win.copies.size();
+    life.ScrollBar_Change(true, 38);
+    EXPECT_EQ(win.copies.size(), copies);
+    life.ScrollBar_Change(true, 0);
+    EXPECT_EQ(win.picture.pixel(5, 5), white);
+
+    // A size step keeps the place in the form, rescaled to the new range.
+    life.ScrollBar_Change(true, 38);
+    life.PXcmd_MouseUp(1, 4);  // down to step 1
+    ASSERT_EQ(life.SizeIndex, 1);
+    EXPECT_EQ(win.vbar.Max, app->forms.Redraw.View.Yoffset);
+}
+
+TEST_F(WindowLifeTest, PaintBeforeStartOrDuringARebuildDoesNothing)
+{
+    app->forms.PlexaShow();
+    const size_t copies = win.copies.size();
+    life.PlexaWindow_Paint();
+    EXPECT_EQ(win.copies.size(), copies);
+    life.PollingTimer_Timer();
+    app->forms.Model.IgnorePaintEvent = true;
+    const size_t built = win.copies.size();
+    life.PlexaWindow_Paint();
+    EXPECT_EQ(win.copies.size(), built);
+    app->forms.Model.IgnorePaintEvent = false;
+    life.PlexaWindow_Paint();
+    EXPECT_GT(win.copies.size(), built);
+}
+
+} // namespace
+} // namespace mvtest
