@@ -7,6 +7,11 @@ namespace mv {
 Forms::Forms(App& app) : DebugLog(app.shell, app.platform), app_(app)
 {
     Script.Model = &Model;
+    // The redraw engine's sections, and the replies and wait of the input.
+    Marks.Install();
+    Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
+    Input.XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
+    Input.WaitWithEvents = [this](double seconds) { app_.platform.WaitWithEvents(seconds); };
 }
 
 } // namespace mv

@@ -2,6 +2,7 @@
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
 #include "forms/DebugLog.h"
+#include "forms/FormMarks.h"
 #include "forms/FormScript.h"
 #include "forms/FormsInput.h"
 #include "forms/FormsModel.h"
@@ -26,6 +27,8 @@ public:
     forms::RedrawEngine Redraw{Model, Script};
     // ---- Keys and mouse of the forms window (forms/FormsInput.h) -------------
     forms::FormsInput Input{Model, Script, Redraw};
+    // ---- The marks, the scrolling to the focus and the live boxes ------------
+    forms::FormMarks Marks{Model, Script, Redraw};
 
     // ---- The forms window's life (least forms in Plexa_least.cpp) ------------
     bool PlexaWindowActive = false;  // the forms window is up
