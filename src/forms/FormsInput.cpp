@@ -322,7 +322,7 @@ void FormsInput::Commit(LiveControl box)
             }
         }
     }
-    picture_.DrawNewData(kind, index, 0);
+    picture_.DrawNewData(m_.EntryType(focus), index, 0);
     Xmit(focus, 0, 0, 0);
 }
 

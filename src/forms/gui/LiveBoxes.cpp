@@ -41,10 +41,18 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!input || forwarding_ || event->type() != QEvent::KeyPress) return false;
+        if (!input || forwarding_) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         auto* ke = static_cast<QKeyEvent*>(event);
         const int shift = static_cast<int>(ke->modifiers());
         int key = ke->key();
+        // The window sees the function keys first; they never reach a box.
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+            if (event->type() == QEvent::KeyPress) input->Form_KeyDown(key, shift);
+            else if (!ke->isAutoRepeat()) input->Form_KeyUp(key, shift);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
         bool taken = false;
         int index = -1;
         if (watched == boxes_.Widget(LiveControl::EntryBox0)) index = 0;
@@ -230,7 +238,12 @@ void LiveBoxes::SetEntryBoxCaret(LiveControl c, int position)
 
 void LiveBoxes::AddPickItem(LiveControl c, const std::string& text, int position)
 {
-    if (c == LiveControl::SinglePickBox) single_->insertItem(position, Latin1(text));
+    if (c == LiveControl::SinglePickBox) {
+        // Adding to an empty combo box chooses nothing.
+        const int chosen = single_->currentIndex();
+        single_->insertItem(position, Latin1(text));
+        if (chosen < 0) single_->setCurrentIndex(-1);
+    }
     else if (c == LiveControl::MultiPickBox) multi_->insertItem(position, Latin1(text));
 }
 

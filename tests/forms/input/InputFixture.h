@@ -55,6 +55,8 @@ protected:
         engine.View.CharHeight = script.CharHeight;
         engine.InitializeCursor = true;
         engine.DisplayCursor();
+        // The first tick after the run settles the focus mark.
+        engine.DisplayCursor();
         sent.clear();
         copies.clear();
     }
@@ -72,7 +74,22 @@ protected:
     }
 
     // The object list index of the named object.
-    int Obj(const std::string& name) { return model.GetObjectIndexByName(name); }
+    int Obj(const std::string& name)
+    {
+        for (int i = 1; i <= model.ObjectCount; ++i) {
+            std::string n;
+            if (model.EntryName(i, n) && n == name) return i;
+        }
+        return 0;
+    }
+    // The focus put on list entry i as a click or the host would, and drawn.
+    void Focus(int i)
+    {
+        if (model.CurFocusObj == i && i != 0) Focus(0);  // opened afresh
+        model.CurFocusObj = i;
+        model.TabIndex = model.GetTabIndex(i);
+        engine.DisplayCursor();
+    }
     std::string FocusName()
     {
         std::string n;

@@ -14,8 +14,8 @@ protected:
         InputTest::SetUp();
         Sample();
     }
-    Control& Box(LiveControl c) { return win.controls[c]; }
     using Control = RecordingFormsWindow::Control;
+    Control& Box(LiveControl c) { return win.controls[c]; }
     std::string Sent(int a, int b, float x = 0, float y = 0)
     {
         std::ostringstream s;
@@ -24,14 +24,14 @@ protected:
     }
     void FocusOn(const std::string& name)
     {
-        model.CurFocusObj = Obj(name);
-        engine.DisplayCursor();
+        Focus(Obj(name));
         sent.clear();
     }
 };
 
 TEST_F(KeysTest, TypingIntoTheEntryBoxAndTabbingSendsItOnce)
 {
+    EXPECT_EQ(TabNames(), (std::vector<std::string>{"NAME", "save", "AGREE", "colour", "sizes", "pay", "notes"}));
     ASSERT_EQ(FocusName(), "NAME");
     ASSERT_TRUE(Box(LiveControl::EntryBox0).visible);
     EXPECT_EQ(win.focus, "EntryBox(0)");
@@ -58,8 +58,7 @@ TEST_F(KeysTest, TypingIntoTheEntryBoxAndTabbingSendsItOnce)
 TEST_F(KeysTest, ClearingTheBoxIsAChange)
 {
     model.CursorAt(1)->Text = "old";
-    model.CurFocusObj = Obj("save");
-    engine.DisplayCursor();
+    Focus(Obj("save"));
     FocusOn("NAME");
     Box(LiveControl::EntryBox0).text = "";
     input.EntryBox_KeyDown(0, Qt::Key_Return, Qt::NoModifier);
@@ -146,8 +145,7 @@ TEST_F(KeysTest, PictureKeysMoveTheFocus)
     EXPECT_EQ(FocusName(), "notes");
     EXPECT_TRUE(Box(LiveControl::EntryBox1).visible);
     // Enter with nothing focused is not taken; its character is swallowed.
-    model.CurFocusObj = 0;
-    engine.DisplayCursor();
+    Focus(0);
     EXPECT_FALSE(input.PlexaWindow_KeyDown(Qt::Key_Return, 0));
     EXPECT_TRUE(input.PlexaWindow_KeyPress(13));
     EXPECT_FALSE(input.PlexaWindow_KeyDown(Qt::Key_A, 0));
@@ -182,8 +180,7 @@ TEST_F(KeysTest, EnterActsOnButtonCheckBoxAndRadio)
     // Radio: the unselected member is selected and sent, the selected one
     // sends nothing.
     const int pay2 = model.GetObjectIndexByType(kRadio, 2);
-    model.CurFocusObj = pay2;
-    engine.DisplayCursor();
+    Focus(pay2);
     sent.clear();
     input.PlexaWindow_KeyDown(Qt::Key_Return, 0);
     EXPECT_EQ(model.RadioAt(2)->Value, kTrue);
@@ -196,8 +193,7 @@ TEST_F(KeysTest, EnterActsOnButtonCheckBoxAndRadio)
 TEST_F(KeysTest, ArrowsWithAModifierLeaveARadioGroup)
 {
     const int pay1 = model.GetObjectIndexByType(kRadio, 1), pay2 = model.GetObjectIndexByType(kRadio, 2);
-    model.CurFocusObj = pay1;
-    engine.DisplayCursor();
+    Focus(pay1);
     input.PlexaWindow_KeyDown(Qt::Key_Right, 0);
     EXPECT_EQ(model.CurFocusObj, pay2);
     input.PlexaWindow_KeyDown(Qt::Key_Down, Qt::ShiftModifier);
@@ -296,6 +292,7 @@ class MouseTest : public KeysTest {
 protected:
     void Click(float x, float y)
     {
+        input.PlexaWindow_MouseMove(0, 0, x, y);
         input.PlexaWindow_MouseDown(1, 0, x, y);
         input.PlexaWindow_MouseUp(1, 0, x, y);
     }
@@ -319,6 +316,7 @@ TEST_F(MouseTest, ClickingACheckBoxFocusesAndInvertsIt)
 TEST_F(MouseTest, ButtonsSendWithTheObjectFocusedBefore)
 {
     FocusOn("AGREE");
+    input.PlexaWindow_MouseMove(0, 0, 230, 20);
     input.PlexaWindow_MouseDown(1, 0, 230, 20);
     EXPECT_TRUE(engine.ShowButtonDown);
     EXPECT_EQ(input.ButtonDownIndex, 1);

@@ -85,22 +85,20 @@ TEST_F(LiveBoxesWidgetTest, TypingIntoTheEntryBoxAndTabbing)
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("NAME"))}));
     EXPECT_EQ(FocusName(), "save");
     EXPECT_FALSE(Entry0()->isVisible());
-    // Back to the box: the stored text, the caret after it; Enter on a form
-    // whose next stop is the button commits nothing unchanged.
+    // Back to the box: the stored text, the caret after it; Enter sends
+    // nothing unchanged and goes on to the next entry box or pick list.
     sent.clear();
-    model.CurFocusObj = Obj("NAME");
-    engine.DisplayCursor();
+    Focus(Obj("NAME"));
     EXPECT_EQ(Entry0()->text(), "abc");
     EXPECT_EQ(Entry0()->cursorPosition(), 3);
     QTest::keyClick(Entry0(), Qt::Key_Return);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(FocusName(), "save");
+    EXPECT_EQ(FocusName(), "colour");
 }
 
 TEST_F(LiveBoxesWidgetTest, SeveralLinesKeepEnterAndTakeShiftEnter)
 {
-    model.CurFocusObj = Obj("notes");
-    engine.DisplayCursor();
+    Focus(Obj("notes"));
     ASSERT_TRUE(Entry1()->isVisible());
     QTest::keyClicks(Entry1(), "ab");
     QTest::keyClick(Entry1(), Qt::Key_Return);
@@ -112,8 +110,7 @@ TEST_F(LiveBoxesWidgetTest, SeveralLinesKeepEnterAndTakeShiftEnter)
 
 TEST_F(LiveBoxesWidgetTest, PlainHomeStaysInTheBoxAsCtrlHome)
 {
-    model.CurFocusObj = Obj("notes");
-    engine.DisplayCursor();
+    Focus(Obj("notes"));
     QTest::keyClicks(Entry1(), "ab");
     QTest::keyClick(Entry1(), Qt::Key_Return);
     QTest::keyClicks(Entry1(), "cd");
@@ -126,8 +123,7 @@ TEST_F(LiveBoxesWidgetTest, PlainHomeStaysInTheBoxAsCtrlHome)
 
 TEST_F(LiveBoxesWidgetTest, PickingListLines)
 {
-    model.CurFocusObj = Obj("colour");
-    engine.DisplayCursor();
+    Focus(Obj("colour"));
     ASSERT_TRUE(Single()->isVisible());
     EXPECT_EQ(Single()->count(), 3);
     EXPECT_EQ(Single()->currentIndex(), -1);
@@ -150,16 +146,25 @@ TEST_F(LiveBoxesWidgetTest, FillingSendsNoChangeSignals)
     int changes = 0;
     QObject::connect(Entry0(), &QLineEdit::textChanged, [&] { ++changes; });
     QObject::connect(Single(), &QComboBox::currentIndexChanged, [&] { ++changes; });
-    model.CurFocusObj = Obj("save");
-    engine.DisplayCursor();
+    Focus(Obj("save"));
     model.CursorAt(1)->Text = "xyz";
-    model.CurFocusObj = Obj("NAME");
-    engine.DisplayCursor();
+    Focus(Obj("NAME"));
     EXPECT_EQ(Entry0()->text(), "xyz");
     model.PickAt(1)->SelList = {"", "GREEN"};
     model.PickAt(1)->SelCount = 1;
-    model.CurFocusObj = Obj("colour");
-    engine.DisplayCursor();
+    Focus(Obj("colour"));
     EXPECT_EQ(Single()->currentIndex(), 1);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(LiveBoxesWidgetTest, FunctionKeysInABoxPressTheirButton)
+{
+    ASSERT_TRUE(Entry0()->isVisible());
+    QTest::keyClicks(Entry0(), "ab");
+    QTest::keyPress(Entry0(), Qt::Key_F5);
+    EXPECT_TRUE(engine.ShowButtonDown);
+    EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
+    QTest::keyRelease(Entry0(), Qt::Key_F5);
+    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_EQ(Entry0()->text(), "ab");
 }

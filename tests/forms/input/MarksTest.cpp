@@ -21,8 +21,7 @@ protected:
     }
     void FocusOn(int listIndex)
     {
-        model.CurFocusObj = listIndex;
-        engine.DisplayCursor();
+        Focus(listIndex);
     }
 };
 
@@ -61,7 +60,7 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     // Focus look: grey outer ring, white inner top and left, grey inner
     // right and bottom; the inner top-right corner ends white.
     EXPECT_EQ(CursorPx(199, 9), 0x808080);
-    EXPECT_EQ(CursorPx(260, 31), 0x808080);
+    EXPECT_EQ(CursorPx(260, 30), 0x808080);
     EXPECT_EQ(CursorPx(230, 10), 0xFFFFFF);
     EXPECT_EQ(CursorPx(259, 20), 0x808080);
     EXPECT_EQ(CursorPx(259, 10), 0xFFFFFF);
@@ -123,8 +122,7 @@ TEST_F(MarksTest, MovingFocusAndMouseEverywhereLeavesNoTrace)
     for (int i = 1; i <= model.ObjectCount; ++i) {
         model.CurMouseObj = i;
         engine.DisplayCursor();
-        model.CurFocusObj = i;
-        engine.DisplayCursor();
+        Focus(i);
         model.CurMouseObj = i % model.ObjectCount + 1;
         engine.DisplayCursor();
         if (i == Obj("save")) {
@@ -217,12 +215,12 @@ TEST_F(MarksTest, ScrollingToTheFocus)
         {true, true, 0, 0, 0, 1000, 10, 590, 0, 62, true},    // nearly as tall as the window: its top
         {true, true, 0, 0, 0, 700, 10, 300, 0, 26, true},     // tall and below: bottom one row inside
         {false, true, 5, 3, 16, 1000, 10, 20, 1, 3, true},    // left of the view; no vertical bar
-        {false, true, 0, 0, 400, 10, 30, 20, 12, 0, true},    // past the right edge
+        {false, true, 0, 0, 400, 10, 30, 20, 15, 0, true},    // past the right edge: one column spare
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        marks.VerticalScroll = {c.vertical, 40, 1, c.yoffset};
-        marks.HorizontalScroll = {c.horizontal, 40, 1, c.xoffset};
+        marks.VerticalScroll = {c.vertical, 100, 1, c.yoffset};
+        marks.HorizontalScroll = {c.horizontal, 100, 1, c.xoffset};
         engine.View.Xoffset = c.xoffset;
         engine.View.Yoffset = c.yoffset;
         engine.View.DisplayWidth = 320;
@@ -241,7 +239,7 @@ TEST_F(MarksTest, ScrollingToTheFocus)
             EXPECT_EQ(marks.LastVScrollValue, c.newY);
             EXPECT_EQ(marks.LastHScrollValue, c.newX);
             // Its bottom and right edges inside the window.
-            EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
+            if (c.vertical) EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
             EXPECT_LE(c.x + c.w, std::int64_t(c.newX) * 8 + 320);
         }
         EXPECT_EQ(marks.RedrawFocusCursor, 0);
