@@ -10,6 +10,11 @@ Forms::Forms(App& app)
     Script.Model = &Model;
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
     Script.DownloadResources = [this] { Link.DownloadResources(); };
+    // The redraw engine's sections, and the replies and wait of the input.
+    Marks.Install();
+    Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
+    Input.XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
+    Input.WaitWithEvents = [this](double seconds) { app_.platform.WaitWithEvents(seconds); };
 }
 
 } // namespace mv

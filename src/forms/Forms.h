@@ -2,6 +2,7 @@
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
 #include "forms/DebugLog.h"
+#include "forms/FormMarks.h"
 #include "forms/FormScript.h"
 #include "forms/FormsInput.h"
 #include "forms/FormsModel.h"
@@ -29,6 +30,8 @@ public:
     forms::RedrawEngine Redraw{Model, Script};
     // ---- Keys and mouse of the forms window (forms/FormsInput.h) -------------
     forms::FormsInput Input{Model, Script, Redraw};
+    // ---- The marks, the scrolling to the focus and the live boxes ------------
+    forms::FormMarks Marks{Model, Script, Redraw};
 
     // ---- The forms window's life (forms/WindowLife.h) ------------------------
     bool PlexaWindowActive = false;  // the forms window is up

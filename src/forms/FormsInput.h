@@ -1,7 +1,13 @@
 #pragma once
 // Keys and mouse of the forms window: the window's event handlers hand their
 // events here. Key codes are Qt::Key values, Shift the Qt keyboard modifiers,
-// points in pixels of the visible form area.
+// points in pixels of the visible form area. A handler returns true when it
+// took the key (it does not reach the control).
+
+#include "forms/FormsPort.h"
+
+#include <functional>
+#include <string>
 
 namespace mv::forms {
 
@@ -16,7 +22,21 @@ public:
     {
     }
 
-    // The window and its picture. true: the key was taken.
+    // ---- The replies and the wait (the forms subsystem wires them) ----------
+    // The record of an object (ObjectList indexes; a click map's point).
+    std::function<void(int ObjIndex, int SecondObjIndex, float X, float Y)> XmitOneValue;
+    // The record of a function key's text.
+    std::function<void(const std::string& KeyAction)> XmitFunctionKey;
+    // Waits the given seconds while pending window events run.
+    std::function<void(double seconds)> WaitWithEvents;
+
+    // ---- State of the handlers ---------------------------------------------------
+    bool KeyHandlerBusy = false;  // a key-down handler of the window runs
+    bool MouseDownBusy = false;
+    bool MouseMoveBusy = false;
+    int ButtonDownIndex = 0;      // the button pressed with the mouse, 0 none
+
+    // The window and its picture.
     bool Form_KeyDown(int KeyCode, int Shift);
     bool Form_KeyUp(int KeyCode, int Shift);
     bool PlexaWindow_KeyDown(int KeyCode, int Shift);
@@ -24,13 +44,30 @@ public:
     void PlexaWindow_MouseDown(int Button, int Shift, float X, float Y);
     void PlexaWindow_MouseMove(int Button, int Shift, float X, float Y);
     void PlexaWindow_MouseUp(int Button, int Shift, float X, float Y);
-    // The live controls (Index: the entry box, 0 one line, 1 several).
+    // The live controls (Index: the entry box, 0 one line, 1 several). The
+    // key code -1 commits the box's value only.
     bool EntryBox_KeyDown(int Index, int KeyCode, int Shift);
     bool EntryBox_KeyPress(int Index, int KeyAscii);
     bool SinglePickBox_KeyDown(int KeyCode, int Shift);
     bool MultiPickBox_KeyDown(int KeyCode, int Shift);
 
+    // The modifier bits of Qt modifiers: 1 Shift, 2 Ctrl, 4 Alt.
+    static int ShiftBits(int modifiers);
+
 private:
+    bool LiveKeyDown(LiveControl box, int KeyCode, int Shift);
+    void Commit(LiveControl box);
+    void FocusMove(const std::string& word);
+    void ActOnFocused();
+    void ChangeValue();
+    void Xmit(int a, int b, float x, float y)
+    {
+        if (XmitOneValue) XmitOneValue(a, b, x, y);
+    }
+    void Wait(double seconds);
+    bool Debug(bool keyboardOnly) const;
+    void Status(const std::string& text);
+
     FormsModel& m_;
     FormScript& picture_;
     RedrawEngine& redraw_;

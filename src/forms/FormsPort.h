@@ -41,7 +41,34 @@ public:
     virtual int SinglePickListIndex() = 0;  // -1 for none
     virtual int MultiPickLineCount() = 0;
     virtual bool MultiPickSelected(int line) = 0;
+    // Placing, filling and focusing a live control over the focused field.
+    // Points are pixels of the visible form area; colours 0x00BBGGRR.
+    // A height below 0 leaves the height as it is (the combo box's follows
+    // its font).
+    virtual void PlaceLiveControl(LiveControl c, int left, int top, int width, int height) = 0;
+    virtual void MoveLiveControl(LiveControl c, int left, int top) = 0;  // the size kept
+    virtual void SetLiveControlColours(LiveControl c, int foreColour, int backColour) = 0;
+    virtual void SetLiveControlFont(LiveControl c, const std::string& face, int pointSize) = 0;
+    // Entry boxes: the length limit (0 none) and the alignment (0 left, 1 right, 2 centre).
+    virtual void SetEntryBoxMaxLength(LiveControl c, int maxLength) = 0;
+    virtual void SetEntryBoxAlignment(LiveControl c, int alignment) = 0;
+    virtual void SetEntryBoxText(LiveControl c, const std::string& text) = 0;
+    virtual void SetEntryBoxCaret(LiveControl c, int position) = 0;
+    // Pick boxes: an item added at a 0-based position, the selection.
+    virtual void AddPickItem(LiveControl c, const std::string& text, int position) = 0;
+    virtual void SetSinglePickListIndex(int index) = 0;  // -1 none
+    virtual void SetMultiPickSelected(int line, bool selected) = 0;
+    virtual std::string PickItemText(LiveControl c, int line) = 0;
+    virtual void ShowLiveControl(LiveControl c) = 0;
+    virtual void FocusLiveControl(LiveControl c) = 0;
     // ---- Window ----
+    // The forms window is the foreground window of the desktop.
+    virtual bool FormsWindowIsForeground() = 0;
+    // The form picture: keyboard focus, whether it has it, its tab stop.
+    virtual void FocusPicture() = 0;
+    virtual bool PictureHasFocus() = 0;
+    virtual void SetPictureTabStop(bool on) = 0;
+    virtual void SetFormsWindowEnabled(bool on) = 0;
     virtual void ApplyLayout(const FormsLayout& layout) = 0;
     virtual void SetKeyPreview(bool on) = 0;
     virtual void ApplyTabOrder(const std::vector<TabOrderEntry>& order) = 0;
@@ -63,6 +90,12 @@ public:
         std::vector<std::string> lines;   // lists
         std::vector<bool> selected;       // multi-pick
         int listIndex = -1;               // single pick
+        int left = 0, top = 0, width = 0, height = 0;
+        int foreColour = 0, backColour = 0;
+        int alignment = 0;
+        int caret = 0;
+        std::string fontFace;
+        int fontSize = 0;
     };
     void HideLiveControl(LiveControl c) override
     {
@@ -92,6 +125,83 @@ public:
         const auto& s = controls[LiveControl::MultiPickBox].selected;
         return line >= 0 && line < static_cast<int>(s.size()) && s[static_cast<size_t>(line)];
     }
+    void PlaceLiveControl(LiveControl c, int left, int top, int width, int height) override
+    {
+        Control& k = controls[c];
+        k.left = left;
+        k.top = top;
+        k.width = width;
+        if (height >= 0) k.height = height;
+        calls.push_back("place " + Name(c) + " " + std::to_string(left) + "," + std::to_string(top) + " " +
+                        std::to_string(width) + "x" + std::to_string(k.height));
+    }
+    void MoveLiveControl(LiveControl c, int left, int top) override
+    {
+        controls[c].left = left;
+        controls[c].top = top;
+        calls.push_back("move " + Name(c) + " " + std::to_string(left) + "," + std::to_string(top));
+    }
+    void SetLiveControlColours(LiveControl c, int fore, int back) override
+    {
+        controls[c].foreColour = fore;
+        controls[c].backColour = back;
+    }
+    void SetLiveControlFont(LiveControl c, const std::string& face, int size) override
+    {
+        controls[c].fontFace = face;
+        controls[c].fontSize = size;
+    }
+    void SetEntryBoxMaxLength(LiveControl c, int n) override { controls[c].maxLength = n; }
+    void SetEntryBoxAlignment(LiveControl c, int a) override { controls[c].alignment = a; }
+    void SetEntryBoxText(LiveControl c, const std::string& text) override
+    {
+        Control& k = controls[c];
+        k.text = k.maxLength > 0 && text.size() > static_cast<size_t>(k.maxLength) ? text.substr(0, k.maxLength) : text;
+        calls.push_back("text " + Name(c) + " " + k.text);
+    }
+    void SetEntryBoxCaret(LiveControl c, int position) override { controls[c].caret = position; }
+    void AddPickItem(LiveControl c, const std::string& text, int position) override
+    {
+        Control& k = controls[c];
+        const size_t at = position < 0 || static_cast<size_t>(position) > k.lines.size() ? k.lines.size()
+                                                                                         : static_cast<size_t>(position);
+        k.lines.insert(k.lines.begin() + static_cast<std::ptrdiff_t>(at), text);
+        if (c == LiveControl::MultiPickBox) k.selected.insert(k.selected.begin() + static_cast<std::ptrdiff_t>(at), false);
+    }
+    void SetSinglePickListIndex(int index) override
+    {
+        Control& k = controls[LiveControl::SinglePickBox];
+        k.listIndex = index >= 0 && static_cast<size_t>(index) < k.lines.size() ? index : -1;
+    }
+    void SetMultiPickSelected(int line, bool on) override
+    {
+        auto& s = controls[LiveControl::MultiPickBox].selected;
+        if (line >= 0 && static_cast<size_t>(line) < s.size()) s[static_cast<size_t>(line)] = on;
+    }
+    std::string PickItemText(LiveControl c, int line) override
+    {
+        const auto& l = controls[c].lines;
+        return line >= 0 && static_cast<size_t>(line) < l.size() ? l[static_cast<size_t>(line)] : std::string();
+    }
+    void ShowLiveControl(LiveControl c) override
+    {
+        controls[c].visible = true;
+        calls.push_back("show " + Name(c));
+    }
+    void FocusLiveControl(LiveControl c) override
+    {
+        focus = Name(c);
+        calls.push_back("focus " + Name(c));
+    }
+    bool FormsWindowIsForeground() override { return foreground; }
+    void FocusPicture() override
+    {
+        focus = "PlexaWindow";
+        calls.push_back("focus PlexaWindow");
+    }
+    bool PictureHasFocus() override { return focus == "PlexaWindow"; }
+    void SetPictureTabStop(bool on) override { pictureTabStop = on; }
+    void SetFormsWindowEnabled(bool on) override { windowEnabled = on; }
     void ApplyLayout(const FormsLayout&) override { ++layouts; }
     void SetKeyPreview(bool on) override { keyPreview = on; }
     void ApplyTabOrder(const std::vector<TabOrderEntry>& order) override { tabOrder = order; }
@@ -122,6 +232,10 @@ public:
     std::map<LiveControl, Control> controls;
     std::vector<std::string> calls;
     bool signalsBlocked = false;
+    bool foreground = true;
+    std::string focus;  // the control holding the keyboard ("" none)
+    bool pictureTabStop = true;
+    bool windowEnabled = true;
     int layouts = 0;
     bool keyPreview = false;
     std::vector<TabOrderEntry> tabOrder;

@@ -28,6 +28,9 @@ public:
     bool InitializeCursor = false;
     bool RefreshDisplay = false;
     bool ShowButtonDown = false;
+    // While set the focus mark does not scroll the view (a button drawn
+    // pressed or released, a rebuild).
+    bool FocusRedrawHold = false;
 
     // The visible area (offsets, cells and display size).
     VisibleArea View;

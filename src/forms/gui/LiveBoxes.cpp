@@ -1,27 +1,119 @@
 #include "forms/gui/LiveBoxes.h"
 
+#include "forms/FormsInput.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 namespace mv::forms::gui {
+
+namespace {
+
+QString Latin1(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+std::string Latin1(const QString& s) { return s.toLatin1().toStdString(); }
+
+QColor Bgr(int c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+// The multi-line box keeps line breaks as CR LF in its text, as the records do.
+QString ToEditor(const std::string& s)
+{
+    QString t = Latin1(s);
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+} // namespace
+
+// Hands the controls' key events to the forms input: a key its handler takes
+// does not reach the control. Plain Home and End reach the control as
+// Ctrl+Home and Ctrl+End (the start and end of the whole text or list).
+class LiveBoxKeyFilter : public QObject {
+public:
+    explicit LiveBoxKeyFilter(LiveBoxes& boxes) : boxes_(boxes) {}
+    FormsInput* input = nullptr;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!input || forwarding_) return false;
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const int shift = static_cast<int>(ke->modifiers());
+        int key = ke->key();
+        // The window sees the function keys first; they never reach a box.
+        if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+            if (event->type() == QEvent::KeyPress) input->Form_KeyDown(key, shift);
+            else if (!ke->isAutoRepeat()) input->Form_KeyUp(key, shift);
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress) return false;
+        bool taken = false;
+        int index = -1;
+        if (watched == boxes_.Widget(LiveControl::EntryBox0)) index = 0;
+        else if (watched == boxes_.Widget(LiveControl::EntryBox1)) index = 1;
+        if (index >= 0) taken = input->EntryBox_KeyDown(index, key, shift);
+        else if (watched == boxes_.Widget(LiveControl::SinglePickBox)) taken = input->SinglePickBox_KeyDown(key, shift);
+        else if (watched == boxes_.Widget(LiveControl::MultiPickBox)) taken = input->MultiPickBox_KeyDown(key, shift);
+        else return false;
+        if (taken) return true;
+        // The character that follows the key.
+        const QString text = ke->text();
+        if (text.size() == 1 && (text[0] == QLatin1Char('\t') || text[0] == QLatin1Char('\r'))) {
+            const int ascii = text[0].unicode();
+            const bool swallowed = index >= 0 ? input->EntryBox_KeyPress(index, ascii)
+                                              : (ascii == 9);  // the pick boxes drop only Tab
+            if (swallowed) return true;
+        }
+        if ((key == Qt::Key_Home || key == Qt::Key_End) && ke->modifiers() == Qt::NoModifier) {
+            QKeyEvent ctrl(QEvent::KeyPress, key, Qt::ControlModifier, ke->text());
+            forwarding_ = true;
+            QCoreApplication::sendEvent(watched, &ctrl);
+            forwarding_ = false;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    LiveBoxes& boxes_;
+    bool forwarding_ = false;
+};
 
 LiveBoxes::LiveBoxes(QWidget* parent)
     : entry0_(new QLineEdit(parent)),
       entry1_(new QPlainTextEdit(parent)),
       multi_(new QListWidget(parent)),
-      single_(new QComboBox(parent))
+      single_(new QComboBox(parent)),
+      filter_(std::make_unique<LiveBoxKeyFilter>(*this))
 {
     entry0_->setObjectName("EntryBox0");
     entry1_->setObjectName("EntryBox1");
     multi_->setObjectName("MultiPickBox");
     single_->setObjectName("SinglePickBox");
     multi_->setSelectionMode(QAbstractItemView::MultiSelection);
+    entry1_->setTabChangesFocus(false);
+    for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
+                          LiveControl::SinglePickBox}) {
+        Widget(c)->hide();
+        Widget(c)->installEventFilter(filter_.get());
+    }
+}
+
+LiveBoxes::~LiveBoxes()
+{
+    // The controls belong to the parent and may outlive this object.
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
                           LiveControl::SinglePickBox})
-        Widget(c)->hide();
+        Widget(c)->removeEventFilter(filter_.get());
 }
+
+void LiveBoxes::SetInput(FormsInput* input) { filter_->input = input; }
 
 QWidget* LiveBoxes::Widget(LiveControl c) const
 {
@@ -60,8 +152,10 @@ bool LiveBoxes::LiveControlVisible(LiveControl c) const { return Widget(c)->isVi
 
 std::string LiveBoxes::EntryBoxText(LiveControl c) const
 {
-    const QString text = c == LiveControl::EntryBox1 ? entry1_->toPlainText() : entry0_->text();
-    return text.toLatin1().toStdString();
+    if (c != LiveControl::EntryBox1) return Latin1(entry0_->text());
+    QString text = entry1_->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return Latin1(text);
 }
 
 int LiveBoxes::SinglePickListIndex() const { return single_->currentIndex(); }
@@ -71,5 +165,109 @@ bool LiveBoxes::MultiPickSelected(int line) const
     const QListWidgetItem* item = multi_->item(line);
     return item && item->isSelected();
 }
+
+void LiveBoxes::PlaceLiveControl(LiveControl c, int left, int top, int width, int height)
+{
+    QWidget* w = Widget(c);
+    w->setGeometry(left, top, std::max(0, width), height >= 0 ? height : w->height());
+}
+
+void LiveBoxes::MoveLiveControl(LiveControl c, int left, int top) { Widget(c)->move(left, top); }
+
+void LiveBoxes::SetLiveControlColours(LiveControl c, int foreColour, int backColour)
+{
+    QWidget* w = Widget(c);
+    QPalette p = w->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(role, Bgr(foreColour));
+    for (QPalette::ColorRole role : {QPalette::Base, QPalette::Window, QPalette::Button})
+        p.setColor(role, Bgr(backColour));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void LiveBoxes::SetLiveControlFont(LiveControl c, const std::string& face, int pointSize)
+{
+    QFont f = Widget(c)->font();
+    if (!face.empty()) f.setFamily(Latin1(face));
+    if (pointSize > 0) f.setPointSize(pointSize);
+    Widget(c)->setFont(f);
+}
+
+void LiveBoxes::SetEntryBoxMaxLength(LiveControl c, int maxLength)
+{
+    // The several-line box has no limit of its own.
+    if (c == LiveControl::EntryBox0) entry0_->setMaxLength(maxLength > 0 ? maxLength : 32767);
+}
+
+void LiveBoxes::SetEntryBoxAlignment(LiveControl c, int alignment)
+{
+    const Qt::Alignment a = alignment == 1 ? Qt::AlignRight : alignment == 2 ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (c == LiveControl::EntryBox0) {
+        entry0_->setAlignment(a | Qt::AlignVCenter);
+    } else if (c == LiveControl::EntryBox1) {
+        QTextOption o = entry1_->document()->defaultTextOption();
+        o.setAlignment(a);
+        entry1_->document()->setDefaultTextOption(o);
+    }
+}
+
+void LiveBoxes::SetEntryBoxText(LiveControl c, const std::string& text)
+{
+    if (c == LiveControl::EntryBox1) entry1_->setPlainText(ToEditor(text));
+    else entry0_->setText(Latin1(text));
+}
+
+void LiveBoxes::SetEntryBoxCaret(LiveControl c, int position)
+{
+    if (c == LiveControl::EntryBox1) {
+        // The position counts CR LF as two characters, the editor one.
+        const std::string all = EntryBoxText(c);
+        int pos = 0;
+        for (int i = 0; i < position && i < static_cast<int>(all.size()); ++i)
+            if (!(all[static_cast<size_t>(i)] == '\r' && i + 1 < static_cast<int>(all.size()) &&
+                  all[static_cast<size_t>(i) + 1] == '\n'))
+                ++pos;
+        QTextCursor cur = entry1_->textCursor();
+        cur.setPosition(std::min(pos, static_cast<int>(entry1_->document()->characterCount()) - 1));
+        entry1_->setTextCursor(cur);
+    } else {
+        entry0_->setCursorPosition(position);
+    }
+}
+
+void LiveBoxes::AddPickItem(LiveControl c, const std::string& text, int position)
+{
+    if (c == LiveControl::SinglePickBox) {
+        // Adding to an empty combo box chooses nothing.
+        const int chosen = single_->currentIndex();
+        single_->insertItem(position, Latin1(text));
+        if (chosen < 0) single_->setCurrentIndex(-1);
+    }
+    else if (c == LiveControl::MultiPickBox) multi_->insertItem(position, Latin1(text));
+}
+
+void LiveBoxes::SetSinglePickListIndex(int index) { single_->setCurrentIndex(index); }
+
+void LiveBoxes::SetMultiPickSelected(int line, bool selected)
+{
+    if (QListWidgetItem* item = multi_->item(line)) item->setSelected(selected);
+}
+
+std::string LiveBoxes::PickItemText(LiveControl c, int line) const
+{
+    if (c == LiveControl::SinglePickBox) return line >= 0 && line < single_->count() ? Latin1(single_->itemText(line)) : "";
+    if (c == LiveControl::MultiPickBox)
+        if (const QListWidgetItem* item = multi_->item(line)) return Latin1(item->text());
+    return "";
+}
+
+void LiveBoxes::ShowLiveControl(LiveControl c)
+{
+    Widget(c)->show();
+    Widget(c)->raise();
+}
+
+void LiveBoxes::FocusLiveControl(LiveControl c) { Widget(c)->setFocus(Qt::OtherFocusReason); }
 
 } // namespace mv::forms::gui

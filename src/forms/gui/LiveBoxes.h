@@ -2,24 +2,34 @@
 // The four live controls laid over the focused entry box or pick list of the
 // forms window: a one-line and a several-line entry box, a single-choice
 // combo box and a multi-select list. The window holds one and hands its
-// live-control calls to it.
+// live-control calls to it. With an input attached, the controls' key
+// events go to its handlers first.
 
 #include "forms/FormsPort.h"
 
+#include <memory>
 #include <string>
 
+class QObject;
 class QWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QComboBox;
 class QListWidget;
 
+namespace mv::forms {
+class FormsInput;
+}
+
 namespace mv::forms::gui {
+
+class LiveBoxKeyFilter;
 
 class LiveBoxes {
 public:
     // The controls are made as hidden children of parent.
     explicit LiveBoxes(QWidget* parent);
+    ~LiveBoxes();
 
     void HideLiveControl(LiveControl c);
     void EmptyLiveControl(LiveControl c);
@@ -30,6 +40,25 @@ public:
     int MultiPickLineCount() const;
     bool MultiPickSelected(int line) const;
 
+    void PlaceLiveControl(LiveControl c, int left, int top, int width, int height);
+    void MoveLiveControl(LiveControl c, int left, int top);
+    void SetLiveControlColours(LiveControl c, int foreColour, int backColour);
+    void SetLiveControlFont(LiveControl c, const std::string& face, int pointSize);
+    void SetEntryBoxMaxLength(LiveControl c, int maxLength);
+    void SetEntryBoxAlignment(LiveControl c, int alignment);
+    void SetEntryBoxText(LiveControl c, const std::string& text);
+    void SetEntryBoxCaret(LiveControl c, int position);
+    void AddPickItem(LiveControl c, const std::string& text, int position);
+    void SetSinglePickListIndex(int index);
+    void SetMultiPickSelected(int line, bool selected);
+    std::string PickItemText(LiveControl c, int line) const;
+    void ShowLiveControl(LiveControl c);
+    void FocusLiveControl(LiveControl c);
+
+    // The key events of the four controls go to input's handlers first (null:
+    // none). A key a handler takes does not reach the control.
+    void SetInput(FormsInput* input);
+
     QWidget* Widget(LiveControl c) const;
 
 private:
@@ -37,6 +66,7 @@ private:
     QPlainTextEdit* entry1_;
     QListWidget* multi_;
     QComboBox* single_;
+    std::unique_ptr<LiveBoxKeyFilter> filter_;
 };
 
 } // namespace mv::forms::gui

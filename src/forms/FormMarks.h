@@ -1,0 +1,89 @@
+#pragma once
+// The marks of the forms window and the live boxes over the focused field:
+// the sections of the redraw engine that scroll the view to the focus, draw
+// and erase the focus and mouse marks on the cursor layer, and place, fill
+// and read the live entry and pick boxes. Headless: the live boxes and the
+// window are reached through the model's FormsWindowPort, the scroll bars
+// are values the window shows.
+
+#include "forms/ObjectRects.h"
+#include "forms/WindowCopy.h"
+
+#include <functional>
+#include <string>
+
+namespace mv::forms {
+
+class FormsModel;
+class FormScript;
+class RedrawEngine;
+
+class FormMarks {
+public:
+    FormMarks(FormsModel& model, FormScript& picture, RedrawEngine& redraw)
+        : m_(model), picture_(picture), redraw_(redraw)
+    {
+    }
+
+    // Fills the redraw engine's sections with this object's steps.
+    void Install();
+
+    // ---- The scroll bars as the window shows them ----------------------------
+    ScrollBarValues VerticalScroll, HorizontalScroll;
+    int LastVScrollValue = 0, LastHScrollValue = 0;
+    bool IgnoreScrollEvent = false;
+    // The bars' values were written (the window shows them).
+    std::function<void()> ScrollBarsWritten;
+    // The desktop's menu colour (0x00BBGGRR) behind a several-line entry box.
+    int MenuColour = 0xF0F0F0;
+
+    // ---- The sections ------------------------------------------------------------
+    void DrawFocusCursor(int ObjKind, int ObjIndex);
+    void EraseFocusCursor(int ObjKind, int ObjIndex);
+    void DrawMouseCursor(int ObjKind, int ObjIndex);
+    void MoveToNewOffSets();
+    // The live pick box over pick list ObjIndex emptied and filled again.
+    void LoadPickBox(int ObjIndex);
+    // The open live entry box's text replaced (caret at the end); false when
+    // none is open.
+    bool SetLiveEntryText(const std::string& text);
+
+    // ---- Steps, public for their tests ----------------------------------------
+    // Scrolls so that ObjRect comes into view.
+    void MoveDisplayForCursor();
+    void LoadSinglePickBox(int ObjIndex);
+    void LoadMultiPickBox(int ObjIndex);
+    // The dark and light shades of a border colour.
+    static void GetBorderShades(int BorderColor, int& dark, int& light);
+    // The rectangle EraseFocusCursor copies back; false for a kind without one.
+    bool EraseRect(int ObjKind, int ObjIndex, PixelRect& out);
+    // The focus mark's rectangle of the scrolling step.
+    bool ScrollRect(int ObjKind, int ObjIndex, PixelRect& out);
+
+    PixelRect ObjRect;
+    int RedrawFocusCursor = 0;
+
+private:
+    void ScrollStep(int ObjKind, int ObjIndex);
+    void KeyboardFocusStep();
+    void EntryBoxStep(int ObjIndex);
+    void PickListStep(int ObjIndex);
+    void ButtonMark(int ObjIndex);
+    void Frame(const PixelRect& r, int colour);  // one pixel outside r
+    void Rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int colour);
+    void CopyBack(const PixelRect& r);
+    void UpdatePickBackground();
+    void Events();
+    FieldMetrics Metrics() const;
+    int LineHeight() const;
+    int ListBoxHeight() const;
+    int ComboBoxHeight() const;
+    std::int64_t Left() const;  // layer pixels of the visible area's corner
+    std::int64_t Top() const;
+
+    FormsModel& m_;
+    FormScript& picture_;
+    RedrawEngine& redraw_;
+};
+
+} // namespace mv::forms

@@ -1,0 +1,297 @@
+// The live entry and pick boxes laid over the focused field: placed,
+// coloured and filled from the object, with the field's background, border
+// and shadow painted around them on the cursor layer.
+#include "forms/FormMarks.h"
+
+#include "forms/FormScript.h"
+#include "forms/FormsModel.h"
+#include "forms/RedrawEngine.h"
+#include "forms/ScriptText.h"
+#include "forms/SizeTable.h"
+
+namespace mv::forms {
+
+namespace {
+
+std::int64_t Rounded(double v)
+{
+    const auto w = WholeOf(v);
+    return w ? *w : 0;
+}
+
+// The live box's signals stay blocked while the code fills it.
+class Blocked {
+public:
+    explicit Blocked(FormsWindowPort& w) : w_(w) { w_.BlockLiveControlSignals(true); }
+    ~Blocked() { w_.BlockLiveControlSignals(false); }
+
+private:
+    FormsWindowPort& w_;
+};
+
+} // namespace
+
+void FormMarks::GetBorderShades(int c, int& dark, int& light)
+{
+    const int b = (c & 0xFF0000) / 65536, g = (c & 0xFF00) / 256, r = c & 0xFF;
+    auto d = [](int v) { return static_cast<int>(Rounded(0.8 * v)); };
+    auto l = [](int v) { return static_cast<int>(Rounded(0.2 * (255 - v) + v)); };
+    dark = d(b) * 65536 + d(g) * 256 + d(r);
+    light = l(b) * 65536 + l(g) * 256 + l(r);
+}
+
+void FormMarks::EntryBoxStep(int index)
+{
+    CursorRecord* c = m_.CursorAt(index);
+    if (!c) return;
+    FormsWindowPort& w = m_.Window();
+    const FieldMetrics fm = Metrics();
+    const float s = fm.ScaleFactor;
+    const std::int64_t CW = fm.CharWidth, CH = fm.CharHeight, HW = fm.HalfCharWidth, QW = fm.QuarterCharWidth;
+    const bool oneLine = c->DisplayLines == 1;
+    const LiveControl box = oneLine ? LiveControl::EntryBox0 : LiveControl::EntryBox1;
+    // 1-2.
+    picture_.Options.textalign = c->textalign;
+    ScrollStep(kEntryBox, index);
+    // 3-4.
+    const std::int64_t ex = ScaledPixel(c->Xcoord1, s), ey = ScaledPixel(c->Ycoord1, s);
+    std::int64_t ew = oneLine ? std::int64_t(c->Length) * CW : (std::int64_t(c->Length) + 2) * CW;
+    std::int64_t eh = oneLine ? CH : std::int64_t(c->DisplayLines) * LineHeight();
+    {
+        Blocked blocked(w);
+        w.PlaceLiveControl(box, static_cast<int>(ex - Left() + HW), static_cast<int>(ey - Top() + QW),
+                           static_cast<int>(oneLine ? ew + 2 : ew), static_cast<int>(eh));
+        w.SetEntryBoxMaxLength(box, 0);
+        w.SetEntryBoxAlignment(box, c->textalign);
+        w.SetEntryBoxMaxLength(box, c->MaxChars);
+        w.SetLiveControlColours(box, c->EntryColor, c->FillColor);
+        // 5-6.
+        if (m_.SavedControlState.Open) {
+            w.SetEntryBoxText(box, m_.SavedControlState.Text);
+            m_.SavedControlState.Open = false;
+            m_.SavedControlState.Text.clear();
+            m_.OldFocusObj = m_.CurFocusObj;
+        } else {
+            w.SetEntryBoxText(box, c->Text);
+        }
+    }
+    m_.OldEntryText = c->Text;
+    Events();
+    // 7-9.
+    ew += 2 * HW;
+    eh += 2 * QW;
+    std::int64_t e = 0, i = 0;
+    if (c->Border != 0) {
+        if (c->BorderStyle == 1 || c->BorderStyle == 2) {
+            i = Rounded(double(c->BorderWidth) * double(s) / 2);
+            e = ScaledPixel(c->BorderWidth, s) - i;
+        } else {
+            e = ScaledPixel(c->BorderWidth, s);
+        }
+        if (e < 1) e = 1;
+    }
+    ObjRect = {ex - e, ey - e, ew + 2 * e, eh + 2 * e};
+    const std::int64_t x = ObjRect.X, y = ObjRect.Y, wd = ObjRect.W, h = ObjRect.H;
+    // 10.
+    std::int64_t dx = 0, dy = 0;
+    if (c->Shadow != 0) {
+        dx = ScaledPixel(c->Sxoffset, s);
+        dy = ScaledPixel(c->Syoffset, s);
+        Rect(x + dx, y + dy, wd, h, c->ShadowColor);
+    }
+    // 11.
+    if (oneLine) {
+        Rect(x, y, wd, h, c->FillColor);
+    } else {
+        const int k = picture_.SizeIndex == 1 ? -4 : picture_.SizeIndex == 2 ? -1 : picture_.SizeIndex == 3 ? 2 : 7;
+        Rect(ex, ey, ew - CW + HW, eh, MenuColour & 0xFFFFFF);
+        Rect(ex, ey, ew - 2 * CW + k, eh, c->FillColor);
+    }
+    // 12-13.
+    int dark = 0, light = 0;
+    GetBorderShades(c->BorderColor, dark, light);
+    if (c->Border != 0) {
+        if (c->BorderStyle == 1 || c->BorderStyle == 2) {
+            const int tl = c->BorderStyle == 1 ? light : dark, br = c->BorderStyle == 1 ? dark : light;
+            for (std::int64_t b = 0; b < e + i; ++b) {
+                Rect(x + b, y + b, wd - 2 * b, 1, tl);
+                Rect(x + b, y + b, 1, h - 2 * b, tl);
+                Rect(x + wd - b - 1, y + b, 1, h - 2 * b, br);
+                Rect(x + b, y + h - b - 1, wd - 2 * b, 1, br);
+            }
+        } else {
+            const std::int64_t t = c->BorderWidth;
+            Rect(x, y, wd, t, c->BorderColor);
+            Rect(x, y, t, h, c->BorderColor);
+            Rect(x, y + h - t, wd, t, c->BorderColor);
+            Rect(x + wd - t, y, t, h, c->BorderColor);
+        }
+    }
+    // 14.
+    {
+        std::int64_t cx = x, cy = y, cw = wd, ch = h;
+        if (dx < 0) cx += dx, cw -= dx;
+        else cw += dx;
+        if (dy < 0) cy += dy, ch -= dy;
+        else ch += dy;
+        redraw_.CopyCursorToWindow(cx, cy, cw, ch);
+    }
+    // 15-17.
+    w.ShowLiveControl(box);
+    Events();
+    if (w.FormsWindowIsForeground()) {
+        w.SetPictureTabStop(false);
+        w.FocusLiveControl(box);
+    }
+    w.SetEntryBoxCaret(box, static_cast<int>(w.EntryBoxText(box).size()));
+}
+
+void FormMarks::PickListStep(int index)
+{
+    const PickRecord* p = m_.PickAt(index);
+    if (!p) return;
+    FormsWindowPort& w = m_.Window();
+    const FieldMetrics fm = Metrics();
+    const float s = fm.ScaleFactor;
+    const bool single = p->Type == 0;
+    const LiveControl box = single ? LiveControl::SinglePickBox : LiveControl::MultiPickBox;
+    ScrollStep(kPickList, index);
+    const std::int64_t x = ScaledPixel(p->Xcoord1, s), y = ScaledPixel(p->Ycoord1, s);
+    const std::int64_t wd = single ? fm.ComboBoxWidth + (std::int64_t(p->Length) - 1) * fm.ComboBoxCharWidth
+                                   : fm.ListBoxWidth + (std::int64_t(p->Length) - 1) * fm.ListBoxCharWidth;
+    const std::int64_t h = single ? ComboBoxHeight() : (std::int64_t(p->Height) - 1) * fm.CharHeight + ListBoxHeight();
+    ObjRect = {x, y, wd, h};
+    {
+        Blocked blocked(w);
+        if (!single || !m_.SavedControlState.Open) w.EmptyLiveControl(box);
+        if (single) {
+            w.PlaceLiveControl(box, static_cast<int>(x - Left()), static_cast<int>(y - Top() - fm.QuarterCharWidth + 1),
+                               static_cast<int>(wd), -1);
+            w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
+            w.SetSinglePickListIndex(-1);
+        } else {
+            w.PlaceLiveControl(box, static_cast<int>(x - Left()), static_cast<int>(y - Top()), static_cast<int>(wd),
+                               static_cast<int>(h));
+            w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
+        }
+    }
+    Events();
+    std::int64_t dx = 0, dy = 0;
+    if (p->Shadow != 0) {
+        dx = ScaledPixel(p->Sxoffset, s);
+        dy = ScaledPixel(p->Syoffset, s);
+        Rect(x + dx, y + dy, wd, h, p->ShadowColor);
+    }
+    if (single) LoadSinglePickBox(index);
+    else LoadMultiPickBox(index);
+    {
+        std::int64_t cx = x, cy = y, cw = wd, ch = h;
+        if (dx < 0) cx += dx, cw -= dx;
+        else cw += dx;
+        if (dy < 0) cy += dy, ch -= dy;
+        else ch += dy;
+        redraw_.CopyCursorToWindow(cx, cy, cw, ch);
+    }
+    if (w.FormsWindowIsForeground()) {
+        w.SetPictureTabStop(false);
+        w.ShowLiveControl(box);
+        Events();
+        w.FocusLiveControl(box);
+    }
+}
+
+void FormMarks::LoadSinglePickBox(int index)
+{
+    const PickRecord* p = m_.PickAt(index);
+    if (!p) return;
+    FormsWindowPort& w = m_.Window();
+    if (p->Count > 0) {
+        Blocked blocked(w);
+        for (int k = 0; k < p->Count && k + 1 < static_cast<int>(p->List.size()); ++k)
+            w.AddPickItem(LiveControl::SinglePickBox, p->List[static_cast<size_t>(k) + 1], k);
+        m_.OldListIndex = -1;
+        if (m_.SavedControlState.Open) {
+            w.SetSinglePickListIndex(m_.SavedControlState.ListIndex);
+            m_.SavedControlState.Open = false;
+            m_.SavedControlState.ListIndex = -1;
+        } else if (p->SelCount > 0 && p->SelList.size() > 1) {
+            const std::string want = UpperAscii(p->SelList[1]);
+            for (int k = 0; k < p->Count && k + 1 < static_cast<int>(p->List.size()); ++k)
+                if (UpperAscii(p->List[static_cast<size_t>(k) + 1]) == want) {
+                    w.SetSinglePickListIndex(k);
+                    m_.OldListIndex = k;
+                    break;
+                }
+        }
+    }
+    Events();
+}
+
+void FormMarks::LoadMultiPickBox(int index)
+{
+    const PickRecord* p = m_.PickAt(index);
+    if (!p) return;
+    FormsWindowPort& w = m_.Window();
+    {
+        Blocked blocked(w);
+        const int count = std::min(p->Count, static_cast<int>(p->List.size()) - 1);
+        for (int k = 0; k < count; ++k) {
+            w.AddPickItem(LiveControl::MultiPickBox, p->List[static_cast<size_t>(k) + 1], k);
+            w.SetMultiPickSelected(k, false);
+        }
+        if (count > 0) {
+            m_.OldSelected.assign(static_cast<size_t>(count) + 1, 0);
+            if (m_.SavedControlState.Open) {
+                for (int k = 0; k < count; ++k) {
+                    const auto& f = m_.SavedControlState.Selected;
+                    w.SetMultiPickSelected(k, static_cast<size_t>(k) < f.size() && f[static_cast<size_t>(k)] != 0);
+                }
+                m_.SavedControlState.Open = false;
+                m_.SavedControlState.Selected.clear();
+            } else {
+                m_.OldSelCount = 0;
+                for (int k = 0; k < count; ++k) {
+                    const std::string item = UpperAscii(p->List[static_cast<size_t>(k) + 1]);
+                    for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
+                        if (item == UpperAscii(p->SelList[static_cast<size_t>(j)])) {
+                            // An item named more than once counts once.
+                            w.SetMultiPickSelected(k, true);
+                            m_.OldSelected[static_cast<size_t>(k)] = -1;
+                            ++m_.OldSelCount;
+                            break;
+                        }
+                }
+            }
+        }
+    }
+    Events();
+}
+
+void FormMarks::LoadPickBox(int index)
+{
+    const PickRecord* p = m_.PickAt(index);
+    if (!p) return;
+    // The box is emptied first, so a reload does not add the items twice.
+    const LiveControl box = p->Type == 0 ? LiveControl::SinglePickBox : LiveControl::MultiPickBox;
+    m_.Window().BlockLiveControlSignals(true);
+    m_.Window().EmptyLiveControl(box);
+    m_.Window().BlockLiveControlSignals(false);
+    if (p->Type == 0) LoadSinglePickBox(index);
+    else LoadMultiPickBox(index);
+}
+
+bool FormMarks::SetLiveEntryText(const std::string& text)
+{
+    FormsWindowPort& w = m_.Window();
+    for (LiveControl box : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
+        if (!w.LiveControlVisible(box)) continue;
+        w.BlockLiveControlSignals(true);
+        w.SetEntryBoxText(box, text);
+        w.SetEntryBoxCaret(box, static_cast<int>(w.EntryBoxText(box).size()));
+        w.BlockLiveControlSignals(false);
+        return true;
+    }
+    return false;
+}
+
+} // namespace mv::forms

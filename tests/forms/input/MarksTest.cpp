@@ -1,0 +1,281 @@
+// Focus marks, mouse marks and their erasing on the cursor layer, and the
+// scrolling of the view to the focused object.
+#include "InputFixture.h"
+
+using namespace mv::forms;
+using namespace inputtest;
+
+class MarksTest : public InputTest {
+protected:
+    // Pixels of the one-pixel ring just outside (x, y, w, h) that are black on
+    // the cursor layer / differ from the data layer.
+    int RingWhere(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, Colour c) const
+    {
+        int n = 0;
+        for (std::int64_t i = x - 1; i <= x + w; ++i)
+            for (std::int64_t j = y - 1; j <= y + h; ++j) {
+                const bool ring = i == x - 1 || i == x + w || j == y - 1 || j == y + h;
+                if (ring && CursorPx(int(i), int(j)) == c) ++n;
+            }
+        return n;
+    }
+    void FocusOn(int listIndex)
+    {
+        Focus(listIndex);
+    }
+};
+
+TEST_F(MarksTest, CheckBoxAndRadioFramesAtEachSizeStep)
+{
+    // The frame lies one pixel outside the scaled 12-unit square: at step 1
+    // the check box at 10,40 has x 8, y 32, side 10: columns 7..18.
+    struct Case {
+        int step;
+        std::int64_t x, y, side;
+    };
+    for (const Case c : {Case{1, 8, 32, 10}, Case{2, 10, 40, 12}, Case{3, 12, 50, 15}, Case{4, 16, 64, 19}}) {
+        SCOPED_TRACE(c.step);
+        Sample(c.step);
+        FocusOn(Obj("AGREE"));
+        EXPECT_EQ(RingWhere(c.x, c.y, c.side, c.side, 0), 4 * (c.side + 1));
+        // Nothing else of the layer changed but the ring (the entry box's
+        // marks are gone).
+        int ringTraces = 0;
+        for (std::int64_t i = c.x - 1; i <= c.x + c.side; ++i)
+            for (std::int64_t j = c.y - 1; j <= c.y + c.side; ++j)
+                if (CursorPx(int(i), int(j)) != DataPx(int(i), int(j))) ++ringTraces;
+        EXPECT_EQ(Traces(), ringTraces);
+        // Only the frame's area was copied.
+        ASSERT_FALSE(copies.empty());
+        EXPECT_EQ(copies.back().LayerX, c.x - 1);
+        EXPECT_EQ(copies.back().Width, c.side + 2);
+    }
+}
+
+TEST_F(MarksTest, ButtonFocusAndPressedLooks)
+{
+    Sample();
+    const int save = Obj("save");
+    FocusOn(save);
+    // Focus look: grey outer ring, white inner top and left, grey inner
+    // right and bottom; the inner top-right corner ends white.
+    EXPECT_EQ(CursorPx(199, 9), 0x808080);
+    EXPECT_EQ(CursorPx(260, 30), 0x808080);
+    EXPECT_EQ(CursorPx(230, 10), 0xFFFFFF);
+    EXPECT_EQ(CursorPx(259, 20), 0x808080);
+    EXPECT_EQ(CursorPx(259, 10), 0xFFFFFF);
+    EXPECT_EQ(CursorPx(230, 29), 0x808080);
+    // Pressed: grey inner top, white inner bottom.
+    engine.ShowButtonDown = true;
+    model.ButtonIndex = 1;
+    engine.DisplayCursor();
+    EXPECT_EQ(CursorPx(230, 10), 0x808080);
+    EXPECT_EQ(CursorPx(230, 29), 0xFFFFFF);
+    EXPECT_EQ(CursorPx(259, 20), 0xFFFFFF);
+    // A button with a click text keeps the look it had; the area is copied.
+    model.ButtonAt(1)->ClickAffect = "x";
+    engine.ShowButtonDown = false;
+    model.ButtonIndex = 1;
+    engine.DisplayCursor();
+    model.ButtonAt(1)->FocusAffect = "x";
+    copies.clear();
+    const QImage before = script.layers.cursor.image.copy();
+    model.ButtonIndex = 1;
+    engine.DisplayCursor();
+    EXPECT_EQ(script.layers.cursor.image, before);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].LayerX, 199);
+    EXPECT_EQ(copies[0].Width, 62);
+    EXPECT_EQ(copies[0].Height, 22);
+}
+
+TEST_F(MarksTest, MouseMarksByKind)
+{
+    Sample();
+    struct Case {
+        const char* name;
+        std::int64_t x, y, w, h;  // the grey frame's rectangle
+    };
+    // Entry box, pick lists and click map: a frame on the object's own
+    // outermost pixels whose bottom line is one row above its last row.
+    for (const Case c : {Case{"colour", 10, 70, 29 + 5 * 8, 16 + 4}, Case{"sizes", 100, 70, 26 + 5 * 8, 3 * 16 + 2},
+                         Case{"region", 200, 100, 60, 40}, Case{"notes", 10, 170, 12 * 8 + 8, 3 * 16 + 4}}) {
+        SCOPED_TRACE(c.name);
+        model.CurMouseObj = Obj(c.name);
+        engine.DisplayCursor();
+        EXPECT_EQ(CursorPx(int(c.x), int(c.y)), 0x808080);
+        EXPECT_EQ(CursorPx(int(c.x + c.w - 1), int(c.y + 1)), 0x808080);
+        EXPECT_EQ(CursorPx(int(c.x + 3), int(c.y + c.h - 2)), 0x808080);
+        EXPECT_EQ(CursorPx(int(c.x + 3), int(c.y + c.h - 1)), DataPx(int(c.x + 3), int(c.y + c.h - 1)));
+    }
+    // Check box: a grey ring outside its square.
+    model.CurMouseObj = Obj("AGREE");
+    engine.DisplayCursor();
+    EXPECT_EQ(RingWhere(10, 40, 12, 12, 0x808080), 4 * 13);
+}
+
+TEST_F(MarksTest, MovingFocusAndMouseEverywhereLeavesNoTrace)
+{
+    Sample();
+    // Every object holds the focus and the mouse in turn; the live boxes open
+    // and close.
+    for (int i = 1; i <= model.ObjectCount; ++i) {
+        model.CurMouseObj = i;
+        engine.DisplayCursor();
+        Focus(i);
+        model.CurMouseObj = i % model.ObjectCount + 1;
+        engine.DisplayCursor();
+        if (i == Obj("save")) {
+            engine.ShowButtonDown = true;
+            model.ButtonIndex = 1;
+            engine.DisplayCursor();
+            engine.ShowButtonDown = false;
+            model.ButtonIndex = 1;
+            engine.DisplayCursor();
+        }
+    }
+    EXPECT_GT(Traces(), 0);
+    // Focus and mouse off every object: the cursor layer is the data layer.
+    model.CurFocusObj = 0;
+    model.CurMouseObj = 0;
+    engine.DisplayCursor();
+    EXPECT_EQ(Traces(), 0);
+    for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::SinglePickBox,
+                          LiveControl::MultiPickBox})
+        EXPECT_FALSE(win.controls[c].visible);
+}
+
+TEST_F(MarksTest, EraseWidensByBorderAndShadow)
+{
+    struct Case {
+        const char* what;
+        int border, width, style, shadow, sx, sy;
+        std::int64_t x, y, w, h;
+    };
+    // An entry box at 50,50 of 5 cells: 48 x 20 pixels.
+    const Case cases[] = {
+        {"plain", 0, 3, 1, 0, -2, 3, 50, 50, 48, 20},
+        {"embossed 3: e = 3 - 2", 1, 3, 1, 0, 0, 0, 49, 49, 50, 22},
+        {"recessed 3", 1, 3, 2, 0, 0, 0, 49, 49, 50, 22},
+        {"line 3", 1, 3, 0, 0, 0, 0, 47, 47, 54, 26},
+        {"width 0: at least 1", 1, 0, 0, 0, 0, 0, 49, 49, 50, 22},
+        {"shadow -2, 3", 0, 0, 0, 1, -2, 3, 48, 50, 50, 23},
+    };
+    Form("/ENTRYBOX (50 50 5 e)\r\n", 320, 240);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CursorRecord* e = model.CursorAt(1);
+        e->Border = c.border;
+        e->BorderWidth = c.width;
+        e->BorderStyle = c.style;
+        e->Shadow = c.shadow;
+        e->Sxoffset = c.sx;
+        e->Syoffset = c.sy;
+        PixelRect r;
+        ASSERT_TRUE(marks.EraseRect(kEntryBox, 1, r));
+        EXPECT_EQ(r.X, c.x);
+        EXPECT_EQ(r.Y, c.y);
+        EXPECT_EQ(r.W, c.w);
+        EXPECT_EQ(r.H, c.h);
+    }
+    // Kinds without a mark erase nothing.
+    PixelRect r;
+    EXPECT_FALSE(marks.EraseRect(kClickMap, 1, r));
+    EXPECT_FALSE(marks.EraseRect(kEntryBox, 2, r));
+}
+
+TEST_F(MarksTest, BorderShades)
+{
+    const int cases[][3] = {{0x808080, 0x666666, 0x999999}, {0, 0, 0x333333}, {0xFFFFFF, 0xCCCCCC, 0xFFFFFF}};
+    for (const auto& c : cases) {
+        int dark = -1, light = -1;
+        FormMarks::GetBorderShades(c[0], dark, light);
+        EXPECT_EQ(dark, c[1]);
+        EXPECT_EQ(light, c[2]);
+    }
+}
+
+TEST_F(MarksTest, ScrollingToTheFocus)
+{
+    Sample();
+    engine.View.DisplayHeight = 600;
+    engine.View.CharHeight = 16;
+    engine.View.CharWidth = 8;
+    struct Case {
+        bool vertical, horizontal;
+        int xoffset, yoffset;
+        std::int64_t x, y, w, h;
+        int newX, newY;
+        bool recopied;
+    };
+    const Case cases[] = {
+        {true, true, 0, 10, 0, 40, 10, 30, 0, 0, true},       // above: (40 - 240) \ 16 clamped to 0
+        {true, true, 0, 0, 0, 400, 10, 50, 0, 0, false},      // fully visible
+        {true, true, 0, 0, 0, 900, 10, 50, 0, 33, true},      // below: (900 - 360) \ 16
+        {true, true, 0, 0, 0, 1000, 10, 590, 0, 62, true},    // nearly as tall as the window: its top
+        {true, true, 0, 0, 0, 700, 10, 300, 0, 26, true},     // tall and below: bottom one row inside
+        {false, true, 5, 3, 16, 1000, 10, 20, 1, 3, true},    // left of the view; no vertical bar
+        {false, true, 0, 0, 400, 10, 30, 20, 15, 0, true},    // past the right edge: one column spare
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        marks.VerticalScroll = {c.vertical, 100, 1, c.yoffset};
+        marks.HorizontalScroll = {c.horizontal, 100, 1, c.xoffset};
+        engine.View.Xoffset = c.xoffset;
+        engine.View.Yoffset = c.yoffset;
+        engine.View.DisplayWidth = 320;
+        int written = 0;
+        marks.ScrollBarsWritten = [&] { ++written; };
+        copies.clear();
+        marks.ObjRect = {c.x, c.y, c.w, c.h};
+        marks.MoveDisplayForCursor();
+        EXPECT_EQ(engine.View.Xoffset, c.newX);
+        EXPECT_EQ(engine.View.Yoffset, c.newY);
+        EXPECT_EQ(written, c.recopied ? 1 : 0);
+        EXPECT_EQ(copies.size(), c.recopied ? 1u : 0u);
+        if (c.recopied) {
+            EXPECT_EQ(marks.VerticalScroll.Value, c.newY);
+            EXPECT_EQ(marks.HorizontalScroll.Value, c.newX);
+            EXPECT_EQ(marks.LastVScrollValue, c.newY);
+            EXPECT_EQ(marks.LastHScrollValue, c.newX);
+            // Its bottom and right edges inside the window.
+            if (c.vertical) EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
+            EXPECT_LE(c.x + c.w, std::int64_t(c.newX) * 8 + 320);
+        }
+        EXPECT_EQ(marks.RedrawFocusCursor, 0);
+        EXPECT_FALSE(marks.IgnoreScrollEvent);
+    }
+}
+
+TEST_F(MarksTest, ScrollMovesTheOpenEntryBoxWithTheForm)
+{
+    Sample();
+    ASSERT_EQ(FocusName(), "NAME");
+    ASSERT_TRUE(win.controls[LiveControl::EntryBox0].visible);
+    EXPECT_EQ(win.controls[LiveControl::EntryBox0].left, 14);
+    EXPECT_EQ(win.controls[LiveControl::EntryBox0].top, 12);
+    EXPECT_EQ(win.controls[LiveControl::EntryBox0].width, 82);
+    engine.View.Yoffset = 1;
+    engine.View.Xoffset = 1;
+    copies.clear();
+    engine.RefreshDisplay = true;
+    engine.DisplayCursor();
+    EXPECT_EQ(win.controls[LiveControl::EntryBox0].left, 14 - 8);
+    EXPECT_EQ(win.controls[LiveControl::EntryBox0].top, 12 - 16);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].Width, 320);
+}
+
+TEST_F(MarksTest, HeldFocusDoesNotScroll)
+{
+    Sample();
+    marks.VerticalScroll = {true, 40, 1, 0};
+    engine.View.DisplayHeight = 100;
+    engine.FocusRedrawHold = true;
+    FocusOn(model.GetObjectIndexByType(kEntryBox, 2));
+    EXPECT_EQ(engine.View.Yoffset, 0);
+    engine.FocusRedrawHold = false;
+    FocusOn(Obj("NAME"));
+    FocusOn(model.GetObjectIndexByType(kEntryBox, 2));
+    EXPECT_GT(engine.View.Yoffset, 0);
+}
