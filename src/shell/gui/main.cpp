@@ -1,5 +1,7 @@
 // The program: a Qt application, the application object, the splash window.
 #include "comm/gui/SshLogin.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/gui/QtSoundPort.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
@@ -7,6 +9,8 @@
 #include "shell/gui/MV.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -23,6 +27,9 @@ int main(int argc, char** argv)
     mv::InstallDesktopPlatform(app);
     mv::InstallSshWindows(app);
     mv::InstallOutputWindows(app);
+    // The sound devices of the forms drawn in the terminal window play
+    // through Qt Multimedia here (the headless core records them).
+    app.formsInline.SetSoundPort(std::make_unique<mv::QtSoundPort>());
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
