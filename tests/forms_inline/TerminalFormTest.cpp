@@ -108,9 +108,12 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(Back(400, 1300), 0xFFFFFFu) << "below the form the new picture is white";
     EXPECT_EQ(r.SourceDC.pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
 
-    // A form shorter than the window: no vertical bar; memory shrinks to it.
+    // A form no taller than the window: no vertical bar; memory shrinks to it.
+    app->formsInline.InTerminalFormsMode = false;
+    app->render.WindowResized(r.Window().Width, r.Window().Height + 400 * 15, 0);
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
+    ASSERT_GE(r.ScreenRows, 38);
     EXPECT_EQ(s.FormRows, 38);
     EXPECT_FALSE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 0);
@@ -239,7 +242,9 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
             o.NameOf(e.ObjType, e.ObjIndex, n);
             tabbed.push_back(n);
         }
-        EXPECT_EQ(tabbed.front(), "SEND") << "tabs follow creation";
+        EXPECT_EQ(listed, (std::vector<std::string>{"NAME", "FIRST", "AGREE", "AREA", "COLOR", "SIZE", "SIZE", "SEND"}));
+        EXPECT_EQ(tabbed, (std::vector<std::string>{"AGREE", "SIZE", "SIZE", "NAME", "COLOR", "FIRST"}))
+            << "tab stops in creation order, without the button and the click map";
         EXPECT_EQ(o.Cursor[1].Text, "Smith");
         EXPECT_EQ(o.Radio[1].Value, kFalse);
         EXPECT_EQ(o.Radio[2].Value, kTrue);
@@ -328,11 +333,12 @@ TEST_F(InlineTerminalForm, ResourceServerFetchesInProcess)
     // The password goes to the server only: no file of the program folder holds it.
     for (const auto& sub : {"cache", "temp", "config"})
         for (const std::string& n : restest::Listing(app.home() + "/" + sub))
-            EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/" + sub + "/" + n).find("secret"), std::string::npos)
+            if (n != "form.txt")  // the host's script itself
+                EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/" + sub + "/" + n).find("secret"), std::string::npos)
                 << n;
 }
 
-struct AtOnceFetch : ResourceFetch {
+struct AtOnceFetch : mv::ResourceFetch {
     int starts = 0;
     bool Start(const ResourceRequest&, std::function<void(bool)> done) override
     {
