@@ -231,6 +231,9 @@ public:
     void InitDisplayBuf();
     void ResetBufferWidths();
     bool SetNewCurRow();   // the pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd
+    // Memory holds rows 0 .. rows (a form drawn in the terminal window):
+    // rows past it emptied and given up, missing ones added empty.
+    void FitRowsToForm(int rows);
     void SetRelCurRow(int OldRowsInTerm);
 
     // ---- Run-string editors ---------------------------------------------

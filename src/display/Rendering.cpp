@@ -44,7 +44,12 @@ void Rendering::buildbitmap()
     BackDC = QImage(w, forms ? std::max(h, FormBitmapHeight) : h, QImage::Format_RGB32);
     backFill_ = -1;
     changefont(TermFontFace);  // the font of the new source surface
-    // The in-terminal forms renderer would draw its form into BackDC here.
+    if (forms) {
+        // The form drawn in the terminal window: a new back picture starts
+        // white and the form script draws into it.
+        BackDC.fill(0xFFFFFFFFu);
+        app_.formsInline.buildbackform();
+    }
     copybacktosource(BrushColor);
     ++BuildCount;
     CopyPictureToWindow();

@@ -6,7 +6,7 @@
 #include "display/InlineTerminalView.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
-#include "forms_inline/ResourceFetch.h"
+#include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/SoundPort.h"
 #include "shell/App.h"
 
@@ -20,7 +20,7 @@ FormsInline::FormsInline(App& app)
     : app_(app),
       objects_(std::make_unique<InlineObjects>()),
       sound_(std::make_unique<RecordingSoundPort>()),
-      fetch_(std::make_unique<UnavailableResourceFetch>()),
+      fetch_(std::make_unique<DownloaderResourceFetch>()),
       term_(MakeInlineTerminalView(app))
 {
     script_ = std::make_unique<InlineScript>(*objects_, InTerminalFormLayout);
@@ -53,7 +53,7 @@ void FormsInline::ExitPlexaMode()
 
 int FormsInline::buildbackform()
 {
-    if (!InTerminalFormsMode || script_->ScriptWaitActive) return 0;
+    if (!InTerminalFormsMode || script_->ScriptWaitActive || building_) return 0;
     std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return 0;
     std::ostringstream text;
@@ -70,7 +70,10 @@ int FormsInline::buildbackform()
     c.Term = term_.get();
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
-    return script_->Run(text.str(), c);
+    building_ = true;
+    const int result = script_->Run(text.str(), c);
+    building_ = false;
+    return result;
 }
 
 } // namespace mv

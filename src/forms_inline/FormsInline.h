@@ -48,6 +48,9 @@ private:
     std::unique_ptr<SoundPort> sound_;
     std::unique_ptr<ResourceFetch> fetch_;
     std::unique_ptr<InlineTerminal> term_;
+
+    // A run of the script is under way (a rebuild it causes does not run it again).
+    bool building_ = false;
 };
 
 } // namespace mv

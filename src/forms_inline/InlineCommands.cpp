@@ -165,10 +165,13 @@ void InlineScript::ResourceServer(std::string rest)
         }
     }
     r.ResourceList = ResourceList;
+    r.CacheFolder = canvas_.CacheFolder;
     TransferPending = false;
     if (r.Server.empty() || ResourceList.empty() || !Fetch) return;
-    // The fetch runs in this process; the end of the run waits for it.
-    if (Fetch->Start(r, [this](bool) { TransferPending = false; })) TransferPending = true;
+    // The fetch runs in this process; the end of the run waits for it. A
+    // fetch with nothing to do reports its end inside Start.
+    TransferPending = true;
+    if (!Fetch->Start(r, [this](bool) { TransferPending = false; })) TransferPending = false;
 }
 
 void InlineScript::Purge(std::string rest)

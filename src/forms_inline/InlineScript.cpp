@@ -10,6 +10,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -88,6 +89,13 @@ std::string InlineParams(const std::string& rest, bool upper)
 
 namespace {
 
+// Milliseconds of the monotonic clock (as a system tick count).
+std::int64_t MonotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 QColor Qc(int c)
 {
     return QColor::fromRgb(InlinePixel(c));
@@ -148,7 +156,7 @@ void InlineScript::RunLine(const std::string& text, std::istream& in)
     const std::string word = NextToken(rest);
     switch (CommandNumber(word)) {
     case 1: Background(rest); break;
-    case 2: MarkTick = QDateTime::currentMSecsSinceEpoch(); break;
+    case 2: MarkTick = MonotonicMs(); break;
     case 3: WaitUntil(rest); break;
     case 4: Box(rest); break;
     case 5: Poly(rest, true); break;
@@ -533,14 +541,17 @@ void InlineScript::CancelWait()
     if (waiting_) {
         pollTimer_.stop();
         TransferPending = false;
-        Finish();
+        Finish(false);
     }
 }
 
-void InlineScript::Finish()
+void InlineScript::Finish(bool layOut)
 {
     waiting_ = false;
     ScriptWaitActive = false;
+    InlineTerminal* term = canvas_.Term;
+    if (term && !term->ModeOn()) layOut = false;
+    if (layOut && term) term->ShowBackPicture();
     // Radio groups: the last selected member of each group stays, else the first.
     const int n = objs_.ObjTypeCount[forms::kRadio];
     if (n > 0 && static_cast<int>(objs_.Radio.size()) > n) {
@@ -562,12 +573,21 @@ void InlineScript::Finish()
             }
         }
     }
+    if (layOut && n > 0 && DrawRadioValues) DrawRadioValues();
     if (layout_ == 1) {
         if (FormHeight == 0) FormHeight = 600;
         const int cell = std::max(1, canvas_.CellHeight);
         const int rows = InlineNearest(canvas_.FontScale * FormHeight / cell);
         // The form's rows stay inside the back picture and display memory.
         FormRows = std::clamp(rows, 0, std::min(canvas_.FormBitmapHeight / cell, canvas_.MaxRow));
+    }
+    if (layOut && term) {
+        if (layout_ == 0) {
+            term->LayOutWallpaper(RowsOverride);
+        } else if (layout_ == 1) {
+            term->LayOutForm(FormRows, WidthAtEntry);
+            if (DisplayObjValues) DisplayObjValues();
+        }
     }
     Finished = true;
     if (OnFinished) OnFinished();

@@ -65,6 +65,21 @@ public:
     virtual int TextOriginX() const = 0;
     virtual int TextOriginY() const = 0;
     virtual void SetCursorStyle(int style) = 0;  // 0 hidden, 1 underline, 2 block
+
+    // The end of a run lays the terminal out around the form; the defaults
+    // do nothing (a script run on a picture of its own).
+    // The mode is still on: a run whose wait ended because the mode was
+    // left lays nothing out.
+    virtual bool ModeOn() const { return true; }
+    // The back picture shown in the window again.
+    virtual void ShowBackPicture() {}
+    // Wallpaper: the form stays fixed behind the text; rowsOverride rows,
+    // or as many as fit when 0.
+    virtual void LayOutWallpaper(int rowsOverride) {}
+    // Form: the form scrolls with the text rows, which are fitted to its
+    // formRows rows. widthAtEntry 1 (the display was narrower than 200
+    // columns when the mode was entered) widens it and becomes 2.
+    virtual void LayOutForm(int formRows, int& widthAtEntry) {}
 };
 
 // The object-style settings that the object lines' options change; they
@@ -112,6 +127,13 @@ public:
     int SavedCursorStyle = 1;  // the terminal cursor style when the mode was entered
     bool Finished = false;    // the last run's end-of-script work has run
     std::function<void()> OnFinished;
+    // 1 while the display narrower than 200 columns at the mode's entry has
+    // not been widened yet, 2 once it has; 0 otherwise. Set at the entry.
+    int WidthAtEntry = 0;
+    // The object drawing of the end of a run: the radio buttons after the
+    // groups are settled, all values after the form layout.
+    std::function<void()> DrawRadioValues;
+    std::function<void()> DisplayObjValues;
 
     // Sound, resources.
     SoundPort* Sound = nullptr;
@@ -120,7 +142,7 @@ public:
     std::string ResourceList;
     bool TransferPending = false;
     static constexpr int kSoundGraceMs = 2000;      // a sound wait ends at its length plus this
-    static constexpr int kResourceLimitMs = 60000;  // the longest wait for a resource fetch
+    static constexpr int kResourceLimitMs = 60000;  // the longest wait for (and run of) a resource fetch
 
     // A line's first token, upper-cased, and how the loop treats it.
     static int CommandNumber(const std::string& word);
@@ -155,7 +177,9 @@ private:
     void StartBlock(std::istream& in);
     void SetPickValue(forms::PickRecord& p, const std::string& value);
     void EndOfScript();
-    void Finish();
+    // layOut false: the wait was cut short by leaving the mode, so the
+    // terminal is not laid out around the form.
+    void Finish(bool layOut = true);
     int Scaled(const std::string& token) const;
     void FillRect(int x1, int y1, int x2, int y2, int colour);
     void Outline(int x1, int y1, int x2, int y2);

@@ -12,6 +12,7 @@ struct ResourceRequest {
     int Port = 0;
     bool Passive = false;
     std::string ResourceList;  // names, each followed by one blank
+    std::string CacheFolder;   // where the fetched files go
 };
 
 class ResourceFetch {
@@ -23,8 +24,7 @@ public:
     virtual std::string LastError() const = 0;
 };
 
-// Until the forms resource downloader is reachable from here, every fetch
-// reports that it is not available.
+// A fetch that cannot run: every start fails.
 class UnavailableResourceFetch : public ResourceFetch {
 public:
     bool Start(const ResourceRequest&, std::function<void(bool)>) override { return false; }

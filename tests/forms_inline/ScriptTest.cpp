@@ -170,6 +170,38 @@ TEST(InlineScriptDrawing, FontOptionsAndText)
     EXPECT_GT(near, 0) << "baseline at the point";
 }
 
+TEST(InlineScriptDrawing, BackgroundPolylineNullLineAndShadowInPixels)
+{
+    ScriptRun r;
+    r.canvas.InnerWidth = 300;
+    r("/BACKGROUND (FILL 255 HEIGHT 600)\n");
+    EXPECT_EQ(r.At(0, 0), Rgb(255));
+    EXPECT_EQ(r.At(300, 600), Rgb(255)) << "right and bottom edges included";
+    EXPECT_EQ(r.At(301, 10), 0x123456u);
+    EXPECT_EQ(r.At(10, 601), 0x123456u);
+    r("/POLYLINE (10 700 100 700 100 790 FILL 65280 PENWIDTH 1 PENCOLOR 16711680)\n");
+    EXPECT_EQ(r.At(50, 700), Rgb(16711680));
+    EXPECT_EQ(r.At(100, 750), Rgb(16711680));
+    EXPECT_EQ(r.At(50, 750), 0x123456u) << "a polyline is not filled";
+    r("/LINE (0 900 200 900 PENWIDTH 0 PENCOLOR 255)\n/LINE (0 910 200 910 PENCOLOR 255)\n");
+    EXPECT_EQ(r.At(100, 900), 0x123456u) << "pen width 0: an invisible line";
+    EXPECT_EQ(r.At(100, 910), 0x123456u) << "without PENWIDTH the null pen stays";
+    ScriptRun t;
+    t("/FONT (SIZE 30 COLOR 255 SHADOW 40 0 65280)\n/TEXT (100 100 LJ W)\n");
+    int red = 0, green = 0, elsewhere = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x) {
+            const std::uint32_t p = t.At(x, y);
+            if (p == 0x123456u) continue;
+            if (y < 70 || y > 101) ++elsewhere;
+            else if (p == Rgb(255) && x >= 95 && x < 140) ++red;
+            else if (p == Rgb(65280) && x >= 135 && x < 185) ++green;
+        }
+    EXPECT_GT(red, 20) << "the text on its baseline";
+    EXPECT_GT(green, 20) << "its shadow 40 pixels to the right";
+    EXPECT_EQ(elsewhere, 0);
+}
+
 TEST(InlineScriptEnd, FormHeightAndFormRows)
 {
     struct Case { std::string line; int height; } cases[] = {

@@ -1,6 +1,8 @@
 // The program: a Qt application, the application object, the splash window.
 #include "comm/gui/SshLogin.h"
 #include "forms/gui/FormsWindowsInstall.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/gui/QtSoundPort.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
@@ -8,6 +10,8 @@
 #include "shell/gui/MV.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -25,6 +29,9 @@ int main(int argc, char** argv)
     mv::InstallSshWindows(app);
     mv::InstallOutputWindows(app);
     mv::InstallFormsLoaderWindow(app);
+    // The sound devices of the forms drawn in the terminal window play
+    // through Qt Multimedia here (the headless core records them).
+    app.formsInline.SetSoundPort(std::make_unique<mv::QtSoundPort>());
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
