@@ -8,6 +8,7 @@
 #include "forms_inline/InlineValues.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace mv {
@@ -92,7 +93,25 @@ public:
     void CursorDir_GotFocus();
     void CursorPick_GotFocus();
 
+    // Entry and exit: the terminal's settings kept while the mode is on.
+    struct TermSnapshot {
+        int VisibleCols = 0, ColorIndex = 0, CursorState = 0, FontIndex = 0;
+        bool InverseVideo = false;
+        int LeftMargin = 0, RightMargin = 0, TextOriginX = 0, TextOriginY = 0;
+        int SavedFontIndex = 0, ScreenRows = 0;
+        bool WindowMaximized = false;
+        int MaxDisplayWidth = 0;
+    };
+    std::optional<TermSnapshot> Snapshot;  // none while the mode is off
+    void EnterPlexaMode();
+    // Builds the form from the script and shows it; takes the snapshot when
+    // none exists.
+    void ExecPlexaForm();
+    void ApplCmd_Click(int Index);
+
 private:
+    void TakeTermSnapshot();
+    void RestoreTerminalAfterForm();
     void SendOrHoldReply(const std::string& record);
     void WriteFieldText(int row, int col, const std::string& text);
     void DrawMark(int x, int y, bool round, bool on);

@@ -26,6 +26,8 @@ public:
     virtual void FocusTerminal() = 0;
     // The main window's own key handlers see every key first (true) or not.
     virtual void SetKeyPreview(bool on) = 0;
+    // All three hidden, the entry boxes' texts and the lists' items emptied.
+    virtual void Reset() = 0;
 };
 
 class RecordingOverlay : public InlineOverlay {
@@ -51,6 +53,16 @@ public:
     bool ListShown() const override { return listShown; }
     void FocusTerminal() override { ++terminalFocused; }
     void SetKeyPreview(bool on) override { keyPreview = on; }
+    void Reset() override
+    {
+        for (int a = 0; a < 3; ++a) entry[a].clear(), entryShown[a] = false;
+        pick.clear();
+        pickShown = false;
+        selection.clear();
+        listShown = false;
+        ++resets;
+    }
+    int resets = 0;
 };
 
 } // namespace mv
