@@ -3,6 +3,7 @@
 // The objects, the script reader, the sound devices and the resource fetch
 // live behind this class; nothing in the running program switches it on.
 
+#include "forms_inline/InlineLog.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
 #include "forms_inline/InlineValues.h"
@@ -108,6 +109,14 @@ public:
     // none exists.
     void ExecPlexaForm();
     void ApplCmd_Click(int Index);
+
+    // The log of the mode (temp/pxdebug.txt), the checker of older scripts
+    // that writes into it, and the object dump (temp/pxstats.txt, pxdist1.txt).
+    InlineLog Log;
+    void OpenPXLogFile();
+    void ClosePXLogFile();
+    void CheckPXSyntax();
+    void CalPXDistances();
 
 private:
     void TakeTermSnapshot();

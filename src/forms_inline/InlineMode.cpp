@@ -9,10 +9,14 @@
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineScript.h"
+#include "forms_inline/InlineStats.h"
+#include "forms_inline/InlineSyntax.h"
 #include "shell/App.h"
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
+#include <sstream>
 
 namespace mv {
 
@@ -101,6 +105,7 @@ void FormsInline::EnterPlexaMode()
         o.FocusValueChanged = 0;
         o.CellMode = 0;
     });
+    step([&] { OpenPXLogFile(); });
     step([&] {
         Saved = InlineSavedValues{};
         SavedFocusObj = 0;
@@ -146,6 +151,7 @@ void FormsInline::RestoreTerminalAfterForm()
         } catch (...) {
         }
     };
+    step([&] { ClosePXLogFile(); });
     step([&] {
         InTerminalFormsMode = false;
         InTerminalFormLayout = 0;
@@ -202,9 +208,46 @@ void FormsInline::RestoreTerminalAfterForm()
     step([&] { RepaintAll(app_); });
 }
 
+void FormsInline::OpenPXLogFile()
+{
+    app_.shell.MakeProgramFolders();
+    Log.OpenPXLogFile(app_.shell.ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
+}
+
+void FormsInline::ClosePXLogFile()
+{
+    Log.ClosePXLogFile();
+}
+
+void FormsInline::CalPXDistances()
+{
+    inline_stats::CalPXDistances(*objects_, app_.shell.ProgramPath("temp"));
+}
+
 void FormsInline::ApplCmd_Click(int Index)
 {
     if (Index == 0) ExitPlexaMode();
+}
+
+} // namespace mv
+
+namespace mv {
+
+void FormsInline::CheckPXSyntax()
+{
+    std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    ++Log.SyntaxCheckNumber;
+    Log.Write(" ");
+    Log.Write(inline_syntax::Heading(Log.SyntaxCheckNumber));
+    inline_syntax::Limits lim;
+    lim.FormMode = InTerminalFormLayout;
+    lim.CellHeight = std::max(1, app_.render.CellHeight);
+    lim.CellWidth = std::max(1, app_.render.CellWidth);
+    lim.BackBitmapRows = app_.render.BackDC.isNull() ? 0 : app_.render.BackDC.height() / lim.CellHeight;
+    for (const std::string& line : inline_syntax::Check(text.str(), lim)) Log.Write(line);
 }
 
 } // namespace mv
