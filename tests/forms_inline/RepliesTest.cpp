@@ -192,6 +192,7 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 {
     ReplyHost h;
     h.link->telnet = true;
+    h.app->comm.connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
     h.app->comm.TelnetConnected = true;
     h.app->comm.ServerEchoes = true;
     h.app->output.TraceMode = false;
@@ -221,6 +222,7 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 
     // Echoing locally (DONT ECHO sent): the record alone, not echoed here.
     h.link->sent.clear();
+    h.app->comm.connection.NetworkType = 1;
     h.app->comm.DontEchoSent = true;
     h.app->formsInline.QuietXmitChar("X\r");
     EXPECT_EQ(h.link->sent, "X\r");

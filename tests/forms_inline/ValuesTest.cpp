@@ -109,7 +109,7 @@ struct ValueTerm {
         app->render.ScreenRows = 24;
         fi.InTerminalFormsMode = true;
     }
-    std::string Row(int row, int col, int n) const
+    std::string Row(int row, int col, int n)
     {
         const std::string& t = app->mem.TextBuf1()[row];
         std::string s = t.size() > static_cast<size_t>(col) ? t.substr(col, n) : std::string();
