@@ -1,6 +1,7 @@
 // Fonts and cell metrics: the four sizes, the cap by screen width and the
 // font-size commands.
 #include "display/Rendering.h"
+#include "forms_inline/InlineGates.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -94,7 +95,9 @@ void Rendering::StepFontSize(int step)
     st.SetFontIndex(NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step));
     if (st.FontIndex != old) {
         SetFontValues();
-        ChangeScreenSize(0);
+        // A form drawn in the terminal window keeps its values and is built anew.
+        const bool form = inline_gates::KeepValuesForRebuild(app_);
+        ChangeScreenSize(form ? 1 : 0);
         KeepWindowOnScreen();
     }
     st.KeepFontIndex();

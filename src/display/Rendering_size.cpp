@@ -2,6 +2,7 @@
 // recomputation after a font, width or screen change, and the resize handler.
 #include "display/Rendering.h"
 #include "forms/FormCacheFile.h"
+#include "forms_inline/InlineGates.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -165,7 +166,10 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 
 void Rendering::Form_Resize()
 {
-    if (window_.WindowState == 1) return;
+    if (window_.WindowState == 1) {
+        inline_gates::KeepValuesForRebuild(app_);  // a form drawn in the window keeps its values
+        return;
+    }
     if (ResizeInProgress) return;
     DisplayMemory& m = app_.mem;
     Settings& st = app_.settings;

@@ -41,14 +41,13 @@ void FormsInline::SetResourceFetch(std::unique_ptr<ResourceFetch> fetch)
 
 void FormsInline::InitPlexaObjects()
 {
+    Overlay().Reset();
     objects_->Clear();
 }
 
 void FormsInline::ExitPlexaMode()
 {
-    InTerminalFormsMode = false;
-    InTerminalFormLayout = 0;
-    script_->CancelWait();
+    RestoreTerminalAfterForm();
 }
 
 int FormsInline::buildbackform()

@@ -3,7 +3,14 @@
 // The objects, the script reader, the sound devices and the resource fetch
 // live behind this class; nothing in the running program switches it on.
 
+#include "forms_inline/InlineLog.h"
+#include "forms_inline/InlineOverlay.h"
+#include "forms_inline/InlineReplies.h"
+#include "forms_inline/InlineValues.h"
+
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace mv {
 
@@ -40,6 +47,91 @@ public:
     void ResetForLoad();
     // Leaves the in-terminal forms mode (called only while it is on).
     void ExitPlexaMode();
+
+    // ---- Replies, focus, values and overlay keys (InlineReplies.cpp,
+    // InlineFocus.cpp, InlineValues.cpp, InlineKeys.cpp) ----------------------
+    bool ButtonFocusActive = true;  // the focused button takes Enter (from the load on)
+    bool ButtonPressShown = false;  // the focused button is drawn pressed
+    // The record of ObjectList position ObjectIndex, sent when the host is
+    // ready, else appended to the forms reply waiting for its DC1. Nothing
+    // while the mode is off; an empty record is not queued.
+    void XmitOneValue(int ObjectIndex);
+    // Every entry box in one block, sent or held the same way.
+    void XmitAllValues();
+    // Online only: a click map's record (ClickName not empty) or the action
+    // of the focused button.
+    void ExecPXEnterKey(const std::string& ClickName, int x1, int y1, int x2, int y2);
+    // Transmits text without the Telnet server echoing it.
+    void QuietXmitChar(const std::string& textstring);
+
+    // Focus moves by direction word and the scroll that shows the focus.
+    void MoveCurFocus(const std::string& word);
+    void MoveDisplayForObject();
+    int KeyFocusObj = 0;  // the object last focused by a key
+
+    // Values: the edited overlay's value into its object and the text; the
+    // values kept across a rebuild; the marks of check boxes and radios.
+    void SaveObject(int ObjectIndex);
+    void SaveObjValues();
+    void RestoreObjValues();
+    void DisplayObjValues();
+    void DrawCheckValue(int Index);
+    void DrawRadioValue(int Index);
+    void ChangeCheckValue(int Index);
+    void ChangeRadioValue(int Index);
+    InlineSavedValues Saved;
+    int SavedFocusObj = 0;
+
+    // The overlay controls (a recording twin until the view installs its own).
+    InlineOverlay& Overlay();
+    void SetOverlay(std::unique_ptr<InlineOverlay> overlay);
+    // Their keys (Qt::Key codes, Qt modifiers): true when the key was taken;
+    // Shift may be cleared for a key left to the control.
+    bool CursorBox_KeyDown(int Index, int KeyCode, int& Shift);
+    bool CursorDir_KeyDown(int KeyCode, int& Shift);
+    bool CursorPick_KeyDown(int KeyCode, int& Shift);
+    bool Overlay_KeyPress(int& KeyAscii);  // the three controls alike
+    void CursorDir_GotFocus();
+    void CursorPick_GotFocus();
+
+    // Entry and exit: the terminal's settings kept while the mode is on.
+    struct TermSnapshot {
+        int VisibleCols = 0, ColorIndex = 0, CursorState = 0, FontIndex = 0;
+        bool InverseVideo = false;
+        int LeftMargin = 0, RightMargin = 0, TextOriginX = 0, TextOriginY = 0;
+        int SavedFontIndex = 0, ScreenRows = 0;
+        bool WindowMaximized = false;
+        int MaxDisplayWidth = 0;
+    };
+    std::optional<TermSnapshot> Snapshot;  // none while the mode is off
+    void EnterPlexaMode();
+    // Builds the form from the script and shows it; takes the snapshot when
+    // none exists.
+    void ExecPlexaForm();
+    void ApplCmd_Click(int Index);
+
+    // The log of the mode (temp/pxdebug.txt), the checker of older scripts
+    // that writes into it, and the object dump (temp/pxstats.txt, pxdist1.txt).
+    InlineLog Log;
+    void OpenPXLogFile();
+    void ClosePXLogFile();
+    void CheckPXSyntax();
+    void CalPXDistances();
+
+private:
+    void TakeTermSnapshot();
+    void RestoreTerminalAfterForm();
+    void SendOrHoldReply(const std::string& record);
+    void WriteFieldText(int row, int col, const std::string& text);
+    void DrawMark(int x, int y, bool round, bool on);
+    void OverlayMove(const std::string& word, bool tab);
+    bool ListOverlayKeyDown(int KeyCode, int& Shift);
+    std::unique_ptr<QuietSender::Port> quietPort_;
+    std::unique_ptr<QuietSender> quiet_;
+    std::unique_ptr<InlineOverlay> overlay_;
+
+public:
+    // ---- end of replies, focus, values and overlay keys ---------------------
 
 private:
     App& app_;

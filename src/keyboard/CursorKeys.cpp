@@ -2,6 +2,7 @@
 // the host's cursor sequences (CalledByComp true, Shift 0 or 4).
 
 #include "display/DisplayMemoryRuns.h"
+#include "forms_inline/InlineGates.h"
 #include "keyboard/Keyboard.h"
 #include "shell/App.h"
 
@@ -316,6 +317,7 @@ void Keyboard::ExecPageDown(int Shift)
 
 void Keyboard::ExecHomeKey(int Shift)
 {
+    if (inline_gates::FocusKey(app_, "home")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     FunctionKeys& fk = app_.fkeys;
@@ -434,6 +436,7 @@ void Keyboard::HomeCursor_Click()
 
 void Keyboard::ExecEndKey(int Shift)
 {
+    if (inline_gates::FocusKey(app_, "end")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const int rows = r.ScreenRows;
@@ -521,6 +524,7 @@ std::vector<int> FieldStarts(const std::string& form)
 
 void Keyboard::ExecTabKey(int Shift)
 {
+    if ((Shift == 0 || Shift == 1) && inline_gates::FocusKey(app_, Shift == 0 ? "next" : "previous")) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const auto& stops = app_.edit.HostTabStops;

@@ -2,6 +2,7 @@
 // keys (pressed look, hit area, the queue while a user key waits for the
 // host) and the Terminal menu's F9 to F12 entries.
 
+#include "forms_inline/InlineGates.h"
 #include "keyboard/FunctionKeys.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
@@ -55,7 +56,8 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
                 return;
             }
             if (a.keyboard.InsertMode()) a.keyboard.SetInsertStatus();
-            ExecEnterKey();
+            // A form drawn in the terminal window takes it for its focused button.
+            if (!inline_gates::EnterKey(a)) ExecEnterKey();
             return;
         }
     }

@@ -1,0 +1,28 @@
+#pragma once
+// Where the terminal's own keys and size changes meet a form drawn in the
+// terminal window. Each returns at once (false) while the mode is off, so
+// the running program takes its usual way.
+
+#include <string>
+
+namespace mv {
+
+class App;
+
+namespace inline_gates {
+
+// Home, End, Tab and Shift+Tab ("home", "end", "next", "previous") in form
+// layout with objects: the value being left is stored, the focus moves and
+// the view follows it. True when the key was taken.
+bool FocusKey(App& app, const std::string& word);
+
+// F12 with a button in focus: its action goes to the host. True when taken.
+bool EnterKey(App& app);
+
+// Before the form is built anew for a font size or window change: the values
+// are kept and the objects emptied. False (nothing done) while the mode is off.
+bool KeepValuesForRebuild(App& app);
+
+} // namespace inline_gates
+
+} // namespace mv

@@ -1,0 +1,253 @@
+// Entering and leaving the in-terminal forms mode: the terminal's settings
+// kept at the entry and put back at the exit, the form built and shown, the
+// overlays and objects emptied. Nothing in the running program calls the
+// entry procedures.
+
+#include "forms_inline/FormsInline.h"
+
+#include "forms_inline/InlineFocus.h"
+#include "forms_inline/InlineObjects.h"
+#include "forms_inline/InlineOverlay.h"
+#include "forms_inline/InlineScript.h"
+#include "forms_inline/InlineStats.h"
+#include "forms_inline/InlineSyntax.h"
+#include "shell/App.h"
+
+#include <algorithm>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+namespace mv {
+
+namespace {
+
+// The message panel laid over the form's text area in the given colours.
+void LayOutMessagePanel(App& app, int back, int fore)
+{
+    Rendering& r = app.render;
+    r.TermMsgPanel.Width = r.TerminalWindow.Width - r.TextOriginX + 1;
+    r.TermMsgPanel.Left = r.TextOriginX;
+    r.TermMsgBackColor = back;
+    r.TermMsgPanel.ForeColor = fore;
+    r.TermMsgForeColor = fore;
+    if (r.TermMsgPanel.Visible) {
+        r.ClearTermMsgPanel();
+        r.DisplayTermMsg();
+    }
+}
+
+void RepaintAll(App& app)
+{
+    app.mem.MarkScreenChanged();
+    app.mem.MarkAllRowsChanged();
+    app.render.RequestRepaint();
+    app.render.CarryOutRepaint();
+}
+
+} // namespace
+
+void FormsInline::TakeTermSnapshot()
+{
+    const Settings& s = app_.settings;
+    const Rendering& r = app_.render;
+    const DisplayMemory& m = app_.mem;
+    TermSnapshot snap;
+    snap.ColorIndex = s.ColorIndex;
+    snap.InverseVideo = s.InverseVideo;
+    snap.CursorState = s.CursorShape;
+    snap.FontIndex = s.FontIndex;
+    snap.SavedFontIndex = s.SavedFontIndex;
+    snap.LeftMargin = m.LeftMargin;
+    snap.RightMargin = m.RightMargin;
+    snap.WindowMaximized = s.WindowMaximized;
+    snap.TextOriginX = r.TextOriginX;
+    snap.TextOriginY = r.TextOriginY;
+    snap.MaxDisplayWidth = m.MaxDisplayWidth;
+    snap.ScreenRows = r.ScreenRows;
+    snap.VisibleCols = r.VisibleCols;
+    Snapshot = snap;
+}
+
+void FormsInline::EnterPlexaMode()
+{
+    const auto step = [this](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+            app_.shell.ReportException("EnterPlexaMode", std::current_exception(), "");
+        }
+    };
+    step([&] {
+        app_.shell.MakeProgramFolders();
+        InTerminalFormLayout = 0;
+        script_->FormHeight = 0;
+    });
+    step([&] { TakeTermSnapshot(); });
+    step([&] {
+        DisplayMemory& m = app_.mem;
+        if (m.MemoryLock) m.MemLock("off");
+        m.InitDisplayBuf();
+        app_.edit.InitSelect();
+        app_.edit.ClearSelectActive();
+        app_.edit.FindStartRow = 0;
+        app_.edit.FindStartColumn = 1;
+    });
+    step([&] { LayOutMessagePanel(app_, 0xC0C0C0, 0); });
+    step([&] { app_.render.ColorButton.Caption.clear(); });
+    step([&] {
+        InitPlexaObjects();
+        InTerminalFormsMode = true;
+    });
+    step([&] {
+        InlineObjects& o = *objects_;
+        o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
+        o.FocusValueChanged = 0;
+        o.CellMode = 0;
+    });
+    step([&] { OpenPXLogFile(); });
+    step([&] {
+        Saved = InlineSavedValues{};
+        SavedFocusObj = 0;
+        objects_->ListSeparator = "|";
+    });
+    step([&] { app_.shell.AdjustSystemMenu(2); });
+    step([&] { app_.render.ChangeScreenSize(-1); });
+    step([&] {
+        if (objects_->ObjectCount >= 1 && InTerminalFormLayout == 1) MoveCurFocus("home");
+    });
+    step([&] { RepaintAll(app_); });
+}
+
+void FormsInline::ExecPlexaForm()
+{
+    std::string stepName;
+    try {
+        // Without an entry before it the terminal's settings are taken now, so
+        // that leaving the mode has them to put back.
+        if (!Snapshot) TakeTermSnapshot();
+        InTerminalFormsMode = true;
+        Saved.ClearFlags();
+        stepName = "buildbackform";
+        buildbackform();
+        stepName = "copybacktosource";
+        app_.render.copybacktosource(app_.render.TermBackColor);
+        stepName = "BitBlt";
+        app_.mem.MarkScreenChanged();
+        stepName.clear();
+        const InlineObjects& o = *objects_;
+        if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && InTerminalFormLayout == 1) MoveCurFocus("home");
+        RepaintAll(app_);
+    } catch (...) {
+        app_.shell.ReportException("ExecPlexaForm", std::current_exception(), stepName);
+    }
+}
+
+void FormsInline::RestoreTerminalAfterForm()
+{
+    const auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    step([&] { ClosePXLogFile(); });
+    step([&] {
+        InTerminalFormsMode = false;
+        InTerminalFormLayout = 0;
+        script_->CancelWait();
+        app_.host.download.Stop();
+    });
+    step([&] { app_.shell.AdjustSystemMenu(2); });
+    step([&] {
+        if (app_.fkeys.FormatMode) app_.fkeys.SetFormatMode(false);
+    });
+    step([&] { Overlay().Reset(); });
+    if (Snapshot) {
+        const TermSnapshot snap = *Snapshot;
+        step([&] {
+            Settings& s = app_.settings;
+            DisplayMemory& m = app_.mem;
+            s.CursorShape = snap.CursorState;
+            s.ColorIndex = snap.ColorIndex;
+            s.InverseVideo = snap.InverseVideo;
+            app_.render.TextOriginX = snap.TextOriginX;
+            app_.render.TextOriginY = snap.TextOriginY;
+            if (m.MaxDisplayWidth != snap.MaxDisplayWidth) m.MaxDisplayWidth = snap.MaxDisplayWidth;
+            m.RightMargin = snap.RightMargin;
+            m.LeftMargin = snap.LeftMargin;
+        });
+        step([&] { app_.render.SetScrollBarsEnabled(true); });
+        step([&] {
+            app_.mem.ResetBufferWidths();
+            app_.mem.InitDisplayBuf();
+        });
+        step([&] {
+            app_.settings.FontIndex = snap.FontIndex;
+            app_.settings.SavedFontIndex = snap.SavedFontIndex;
+            if (!app_.render.AdjustFontIndex()) app_.render.SetFontValues();
+        });
+        step([&] {
+            int rows = 0, cols = 0;
+            app_.render.GetTermDimensions(rows, cols);
+            app_.render.ScreenRows = rows;
+            app_.render.VisibleCols = std::min(cols, app_.mem.MaxDisplayWidth);
+        });
+        Snapshot.reset();
+    }
+    step([&] {
+        app_.render.ColorButton.Caption = "color";
+        app_.render.ChangeColorButton(0);
+    });
+    step([&] {
+        app_.mem.ClearDisplay_Click();
+        app_.render.UpdateHScroll();
+    });
+    step([&] { app_.render.copybacktosource(app_.render.TermBackColor); });
+    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor, app_.render.TermTextColor); });
+    step([&] { RepaintAll(app_); });
+}
+
+void FormsInline::OpenPXLogFile()
+{
+    app_.shell.MakeProgramFolders();
+    Log.OpenPXLogFile(app_.shell.ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
+}
+
+void FormsInline::ClosePXLogFile()
+{
+    Log.ClosePXLogFile();
+}
+
+void FormsInline::CalPXDistances()
+{
+    inline_stats::CalPXDistances(*objects_, app_.shell.ProgramPath("temp"));
+}
+
+void FormsInline::ApplCmd_Click(int Index)
+{
+    if (Index == 0) ExitPlexaMode();
+}
+
+} // namespace mv
+
+namespace mv {
+
+void FormsInline::CheckPXSyntax()
+{
+    std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
+    if (!in) return;
+    std::ostringstream text;
+    text << in.rdbuf();
+    ++Log.SyntaxCheckNumber;
+    Log.Write(" ");
+    Log.Write(inline_syntax::Heading(Log.SyntaxCheckNumber));
+    inline_syntax::Limits lim;
+    lim.FormMode = InTerminalFormLayout;
+    lim.CellHeight = std::max(1, app_.render.CellHeight);
+    lim.CellWidth = std::max(1, app_.render.CellWidth);
+    lim.BackBitmapRows = app_.render.BackDC.isNull() ? 0 : app_.render.BackDC.height() / lim.CellHeight;
+    for (const std::string& line : inline_syntax::Check(text.str(), lim)) Log.Write(line);
+}
+
+} // namespace mv

@@ -1,0 +1,178 @@
+// Entering and leaving the in-terminal forms mode, and the keys of its
+// overlay controls with a recording host on the line.
+
+#include "OverlayFixture.h"
+
+#include "comm/Transport.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/InlineOverlay.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace mv;
+using namespace mv::forms;
+
+namespace {
+
+struct KeyTerm {
+    mvtest::TestApp app{300};
+    FormsInline& fi;
+    InlineObjects& o;
+    mvtest::InlineForm f;
+    RecordingOverlay* ov;
+    RecordingTransport* wire;
+    KeyTerm() : fi(app->formsInline), o(fi.Objects()), f(o)
+    {
+        auto overlay = std::make_unique<RecordingOverlay>();
+        ov = overlay.get();
+        fi.SetOverlay(std::move(overlay));
+        auto link = std::make_unique<RecordingTransport>();
+        wire = link.get();
+        app->comm.link = std::move(link);
+        app->comm.RemoteMode = true;
+        app->comm.connection.ConnectType = 1;
+        app->host.Replies.MarkHostReady();
+        for (int i = 0; i < 30; ++i) {
+            app->mem.TextChunk = "\r\n";
+            app->mem.UpdateTextBuf();
+        }
+        app->mem.SetTopRow(0);
+        fi.InTerminalFormsMode = true;
+    }
+    void Type(const std::string& text, int align = 0)
+    {
+        for (char ch : text) {
+            int key = static_cast<unsigned char>(ch);
+            if (!fi.Overlay_KeyPress(key)) ov->entry[align] += ch;
+        }
+    }
+};
+
+TEST(InlineOverlayKeys, TypingIntoAnEntrySendsItsRecordInCellMode)
+{
+    KeyTerm t;
+    const int name = t.f.Entry("NAME", 2, 10, 10);
+    const int city = t.f.Entry("CITY", 3, 10, 10);
+    t.f.Check("OK", 10, 100);
+    t.o.CellMode = 1;
+    t.o.CurFocusObj = t.f.Pos(kEntryBox, name);
+    t.o.TabIndex = 1;
+    t.ov->keyPreview = false;
+
+    t.Type("abc\t");
+    EXPECT_EQ(t.ov->entry[0], "abc") << "Tab never reaches the control";
+    int shift = 0;
+    EXPECT_TRUE(t.fi.CursorBox_KeyDown(0, Qt::Key_Tab, shift));
+    EXPECT_EQ(t.wire->sent, "NAME:abc\r");
+    EXPECT_EQ(t.o.Cursor[name].Text, "abc");
+    EXPECT_EQ(t.o.CurFocusObj, t.f.Pos(kEntryBox, city));
+    EXPECT_FALSE(t.ov->keyPreview) << "between two entry boxes the keys stay in the overlays";
+
+    // To the check box: CITY's value goes out and the terminal takes the keys.
+    t.fi.CursorBox_KeyDown(0, Qt::Key_Down, shift);
+    EXPECT_EQ(t.o.CurFocusObj, t.f.Pos(kCheck, 1));
+    EXPECT_EQ(t.wire->sent, "NAME:abc\rCITY:\r");
+    EXPECT_TRUE(t.ov->keyPreview);
+}
+
+TEST(InlineOverlayKeys, KeysLeftToTheControls)
+{
+    KeyTerm t;
+    t.f.Entry("A", 2, 10, 10);
+    t.f.Entry("B", 3, 10, 10);
+    t.f.Pick("P", 4, 10, 10, {"x", "y"}, {}, 1, 2);
+    t.o.CurFocusObj = 1;
+    t.o.TabIndex = 1;
+    struct {
+        const char* what;
+        bool list;
+        int key, shift;
+        bool taken;
+        int shiftAfter;
+    } cases[] = {
+        {"Shift+Home selects in the box", false, Qt::Key_Home, Qt::ShiftModifier, false, Qt::ShiftModifier},
+        {"Shift+End moves the caret", false, Qt::Key_End, Qt::ShiftModifier, false, 0},
+        {"Shift+Left", false, Qt::Key_Left, Qt::ShiftModifier, false, 0},
+        {"letters", false, Qt::Key_A, 0, false, 0},
+        {"Enter", false, Qt::Key_Return, 0, false, 0},
+        {"Page Up in a list", true, Qt::Key_PageUp, 0, false, 0},
+        {"Up within a list", true, Qt::Key_Up, 0, false, 0},
+        {"Down within a list", true, Qt::Key_Down, 0, false, 0},
+        {"Shift+Home in a list", true, Qt::Key_Home, Qt::ShiftModifier, false, 0},
+    };
+    for (const auto& c : cases) {
+        int shift = c.shift;
+        const bool taken = c.list ? t.fi.CursorDir_KeyDown(c.key, shift) : t.fi.CursorBox_KeyDown(0, c.key, shift);
+        EXPECT_EQ(taken, c.taken) << c.what;
+        EXPECT_EQ(shift, c.shiftAfter) << c.what;
+        EXPECT_EQ(t.o.CurFocusObj, 1) << c.what;
+    }
+    int shift = Qt::ShiftModifier;
+    EXPECT_TRUE(t.fi.CursorBox_KeyDown(0, Qt::Key_Tab, shift));
+    EXPECT_EQ(t.o.CurFocusObj, 3) << "Shift+Tab goes to the previous object";
+    shift = Qt::ShiftModifier;
+    EXPECT_TRUE(t.fi.CursorDir_KeyDown(Qt::Key_Up, shift));
+    EXPECT_EQ(t.o.CurFocusObj, 2) << "Shift+Up leaves the list";
+    t.fi.CursorPick_GotFocus();
+    EXPECT_FALSE(t.ov->keyPreview);
+    EXPECT_EQ(t.o.FocusValueChanged, 0);
+}
+
+TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
+{
+    mvtest::TestApp app{300};
+    FormsInline& fi = app->formsInline;
+    app->settings.ColorIndex = 3;
+    app->settings.InverseVideo = false;
+    app->settings.CursorShape = 2;
+    app->mem.LeftMargin = 2;
+    app->mem.RightMargin = 70;
+    app->render.TextOriginX = 8;
+    app->render.TextOriginY = 8;
+
+    fi.EnterPlexaMode();
+    EXPECT_TRUE(fi.InTerminalFormsMode);
+    EXPECT_EQ(fi.Objects().ObjectCount, 0);
+    // The form's look.
+    app->settings.ColorIndex = 7;
+    app->settings.InverseVideo = true;
+    app->settings.CursorShape = 0;
+    app->mem.LeftMargin = 0;
+    app->mem.RightMargin = 199;
+    app->render.TextOriginX = 0;
+    app->render.TextOriginY = 0;
+
+    fi.ApplCmd_Click(1);
+    EXPECT_TRUE(fi.InTerminalFormsMode);
+    fi.ApplCmd_Click(0);
+    EXPECT_FALSE(fi.InTerminalFormsMode);
+    EXPECT_EQ(app->settings.ColorIndex, 3);
+    EXPECT_FALSE(app->settings.InverseVideo);
+    EXPECT_EQ(app->settings.CursorShape, 2);
+    EXPECT_EQ(app->mem.LeftMargin, 2);
+    EXPECT_EQ(app->mem.RightMargin, 70);
+    EXPECT_EQ(app->render.TextOriginX, 8);
+    EXPECT_EQ(app->render.ColorButton.Caption, "color");
+}
+
+TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
+{
+    mvtest::TestApp app{300};
+    FormsInline& fi = app->formsInline;
+    app->shell.MakeProgramFolders();
+    mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/TERM (FULLBRIGHT 255)\r\n/CHECK (10 10 OK)\r\n");
+    app->settings.CursorShape = 2;
+    app->render.TextOriginX = 8;
+    fi.ExecPlexaForm();
+    EXPECT_TRUE(fi.InTerminalFormsMode);
+    ASSERT_TRUE(fi.Snapshot.has_value());
+    app->settings.CursorShape = 0;
+    app->render.TextOriginX = 0;
+    fi.ExitPlexaMode();
+    EXPECT_EQ(app->settings.CursorShape, 2);
+    EXPECT_EQ(app->render.TextOriginX, 8);
+    EXPECT_FALSE(fi.Snapshot.has_value());
+}
+
+} // namespace
