@@ -164,11 +164,10 @@ Plexa::Plexa(App& app, QWidget* parent)
         });
     }
 
-    // The window previews the keys of the picture and the live controls.
+    // The window previews the keys of the picture; the live controls hand
+    // theirs to the key handlers themselves.
     PlexaWindow->installEventFilter(this);
-    for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
-                          LiveControl::SinglePickBox})
-        Live.Widget(c)->installEventFilter(this);
+    Live.SetInput(&app_.forms.Input);
 
     resize(817, 623);
     app_.forms.Model.SetWindow(this);
@@ -338,6 +337,10 @@ void Plexa::FocusLiveControl(LiveControl c) { Live.Widget(c)->setFocus(Qt::Other
 
 void Plexa::FocusPicture() { PlexaWindow->setFocus(Qt::OtherFocusReason); }
 
+bool Plexa::PictureHasFocus() { return PlexaWindow->hasFocus(); }
+
+void Plexa::SetPictureTabStop(bool on) { PlexaWindow->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
+
 void Plexa::closeEvent(QCloseEvent* event)
 {
     if (app_.forms.Life.Close()) event->accept();
@@ -378,13 +381,6 @@ bool Plexa::eventFilter(QObject* watched, QEvent* event)
         if (ascii) in.PlexaWindow_KeyPress(ascii);
         return true;
     }
-    if (watched == Live.Widget(LiveControl::EntryBox0) || watched == Live.Widget(LiveControl::EntryBox1)) {
-        const int index = watched == Live.Widget(LiveControl::EntryBox0) ? 0 : 1;
-        if (in.EntryBox_KeyDown(index, key, mods)) return true;
-        return ascii && in.EntryBox_KeyPress(index, ascii);
-    }
-    if (watched == Live.Widget(LiveControl::SinglePickBox)) return in.SinglePickBox_KeyDown(key, mods);
-    if (watched == Live.Widget(LiveControl::MultiPickBox)) return in.MultiPickBox_KeyDown(key, mods);
     return QWidget::eventFilter(watched, event);
 }
 

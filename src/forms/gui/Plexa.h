@@ -69,6 +69,35 @@ public:
     int SinglePickListIndex() override { return Live.SinglePickListIndex(); }
     int MultiPickLineCount() override { return Live.MultiPickLineCount(); }
     bool MultiPickSelected(int line) override { return Live.MultiPickSelected(line); }
+    void PlaceLiveControl(LiveControl c, int left, int top, int width, int height) override
+    {
+        Live.PlaceLiveControl(c, left, top, width, height);
+    }
+    void MoveLiveControl(LiveControl c, int left, int top) override { Live.MoveLiveControl(c, left, top); }
+    void SetLiveControlColours(LiveControl c, int foreColour, int backColour) override
+    {
+        Live.SetLiveControlColours(c, foreColour, backColour);
+    }
+    void SetLiveControlFont(LiveControl c, const std::string& face, int pointSize) override
+    {
+        Live.SetLiveControlFont(c, face, pointSize);
+    }
+    void SetEntryBoxMaxLength(LiveControl c, int maxLength) override { Live.SetEntryBoxMaxLength(c, maxLength); }
+    void SetEntryBoxAlignment(LiveControl c, int alignment) override { Live.SetEntryBoxAlignment(c, alignment); }
+    void SetEntryBoxText(LiveControl c, const std::string& text) override { Live.SetEntryBoxText(c, text); }
+    void SetEntryBoxCaret(LiveControl c, int position) override { Live.SetEntryBoxCaret(c, position); }
+    void AddPickItem(LiveControl c, const std::string& text, int position) override
+    {
+        Live.AddPickItem(c, text, position);
+    }
+    void SetSinglePickListIndex(int index) override { Live.SetSinglePickListIndex(index); }
+    void SetMultiPickSelected(int line, bool selected) override { Live.SetMultiPickSelected(line, selected); }
+    std::string PickItemText(LiveControl c, int line) override { return Live.PickItemText(c, line); }
+    void ShowLiveControl(LiveControl c) override { Live.ShowLiveControl(c); }
+    bool FormsWindowIsForeground() override { return isActiveWindow(); }
+    bool PictureHasFocus() override;
+    void SetPictureTabStop(bool on) override;
+    void SetFormsWindowEnabled(bool on) override { setEnabled(on); }
     void ApplyLayout(const FormsLayout& layout) override;
     void SetKeyPreview(bool on) override { keyPreview_ = on; }
     void ApplyTabOrder(const std::vector<TabOrderEntry>& order) override;
