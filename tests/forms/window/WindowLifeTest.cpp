@@ -363,6 +363,31 @@ TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
     EXPECT_EQ(win.vbar.Max, app->forms.Redraw.View.Yoffset);
 }
 
+TEST_F(WindowLifeTest, ResizeWaitsForTheStartAndFollowsTheDisplayMode)
+{
+    app->forms.PlexaShow();
+    // Before the first tick a resize event changes nothing.
+    life.Form_Resize();
+    EXPECT_EQ(life.ResizeCount, 0);
+    EXPECT_EQ(life.OldSizeIndex, 0);
+    life.PollingTimer_Timer();
+    ASSERT_EQ(life.ResizeCount, 1);
+    // A tick with the display unchanged does not resize; a new width or
+    // colour depth resizes once.
+    life.PollingTimer_Timer();
+    EXPECT_EQ(life.ResizeCount, 1);
+    win.screenWidth = 640;
+    life.PollingTimer_Timer();
+    life.PollingTimer_Timer();
+    EXPECT_EQ(life.ResizeCount, 2);
+    EXPECT_EQ(life.OldHorzRes, 640);
+    win.depth = 16;
+    life.PollingTimer_Timer();
+    life.PollingTimer_Timer();
+    EXPECT_EQ(life.ResizeCount, 3);
+    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+}
+
 TEST_F(WindowLifeTest, PaintBeforeStartOrDuringARebuildDoesNothing)
 {
     app->forms.PlexaShow();

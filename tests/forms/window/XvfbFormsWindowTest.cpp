@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -97,6 +98,19 @@ TEST(XvfbFormsWindowChild, Window)
         std::printf("BOX %d %d %d\n", box.red(), box.green(), box.blue());
         std::fflush(stdout);
 
+        // The Size button: the next step, the entry box's value kept, and
+        // the window settles (no resize follows another).
+        mv::forms::CursorRecord* entry = app->forms.Model.CursorAt(1);
+        if (entry) entry->Text = "A-113";
+        plexa->PXcmd[1]->click();
+        QTest::qWait(500);
+        const int resizes = app->forms.Life.ResizeCount;
+        QTest::qWait(500);
+        entry = app->forms.Model.CursorAt(1);
+        std::printf("STEP %d %s %d %d\n", app->forms.Life.SizeIndex, entry ? entry->Text.c_str() : "-",
+                    plexa->width(), app->forms.Life.ResizeCount - resizes);
+        std::fflush(stdout);
+
         // The host ends its forms application and the form.
         host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
         host->flush();
@@ -145,6 +159,8 @@ TEST(XvfbFormsWindow, HostOpensTheFormsWindowAndHandsBack)
     EXPECT_EQ(Field(out, "SHOT"), "1");
     EXPECT_EQ(Field(out, "BOX"), "0 0 153");  // 60 per cent blue
     EXPECT_FALSE(QImage(dir + "/forms-window.png").isNull());
+    // Step 3 on this screen: 1000 + 17 pixels wide, the value kept, settled.
+    EXPECT_EQ(Field(out, "STEP"), "3 A-113 1017 0") << x.out;
 
     // The end of the form is read by the forms window's own poll of the
     // host link; on a tree where that poll is still its least form (nothing
