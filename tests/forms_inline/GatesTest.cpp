@@ -104,3 +104,41 @@ TEST(InlineGates, FontSizeChangeKeepsTheValues)
 }
 
 } // namespace
+
+namespace {
+
+TEST(InlineGates, ClicksOnObjects)
+{
+    GateTerm t;
+    t.On();
+    t.app->render.FontScale = 1.0;
+    t.o.CellMode = 1;
+    // Over the first check box (10,10)-(22,22): tracked, then clicked.
+    t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
+    EXPECT_EQ(t.o.CurMouseObj, 1);
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.TabIndex, 1);
+    EXPECT_EQ(t.o.Check[1].Value, kTrue);
+    EXPECT_EQ(t.wire->sent, "A:True\r");
+    EXPECT_FALSE(t.app->edit.SelectActive());
+    // The button sends its action.
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 30, 70);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 30, 70);
+    EXPECT_EQ(t.wire->sent, "A:True\rGO\r");
+}
+
+TEST(InlineGates, ClicksWithTheModeOffAreTheTerminals)
+{
+    GateTerm t;  // objects exist, the mode is off
+    t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
+    EXPECT_EQ(t.o.CurMouseObj, 0);
+    EXPECT_EQ(t.o.CurFocusObj, 0);
+    EXPECT_EQ(t.o.Check[1].Value, kFalse);
+    EXPECT_EQ(t.wire->sent, "");
+}
+
+} // namespace
