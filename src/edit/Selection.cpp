@@ -1,6 +1,7 @@
 // The selection: its state, the terminal picture's mouse events, Select All
 // and the heartbeat's upkeep while a drag runs.
 #include "edit/Edit.h"
+#include "forms_inline/InlineGates.h"
 
 #include "shell/App.h"
 
@@ -262,6 +263,7 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
         SelectMouseMove();
         FullRepaint();
     }
+    inline_gates::MouseMove(app_, X, Y);  // a form's object under the pointer
     lastMoveX_ = X;
     lastMoveY_ = Y;
 }
@@ -338,6 +340,14 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
     if (app_.keyboard.ExtendCharState != 0) return finish();
     if (Button != 1) {
         DblClickHandled = false;
+        return finish();
+    }
+    // A form drawn in the terminal window takes a click on one of its objects.
+    if (inline_gates::MouseUp(app_, X, Y)) {
+        SelectAutoScroll = false;
+        SelectMouseDown = false;
+        InitSelect();  // no half-made selection stays behind
+        ClearSelectActive();
         return finish();
     }
     if (DblClickHandled) {

@@ -8,6 +8,7 @@
 // percent-encoded. A table target of another kind opens only as it stands,
 // when nothing is appended to it.
 #include "edit/Edit.h"
+#include "forms_inline/InlineGates.h"
 
 #include "shell/App.h"
 
@@ -75,6 +76,10 @@ void Edit::TerminalWindow_DblClick()
     }
     if (LastMouseButton != 1) return;
     DblClickHandled = true;
+    // On a form's object, or left of or above the text, the double click ends here.
+    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(MouseDownX + app_.render.TextOriginX),
+                                       static_cast<float>(MouseDownY + app_.render.TextOriginY)))
+        return;
     LastLookupAddress.clear();
 
     DisplayMemory& m = app_.mem;

@@ -9,6 +9,8 @@
 
 namespace mv::inline_gates {
 
+using forms::ObjectListEntry;
+
 bool FocusKey(App& app, const std::string& word)
 {
     FormsInline& fi = app.formsInline;
@@ -29,6 +31,80 @@ bool EnterKey(App& app)
     if (cur < 1 || cur > o.ObjectCount || o.ObjectList[cur].ObjType != forms::kButton) return false;
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     return true;
+}
+
+namespace {
+
+bool Active(App& app)
+{
+    return app.formsInline.InTerminalFormsMode && app.formsInline.Objects().ObjectCount > 0;
+}
+
+InlineView ViewOf(App& app)
+{
+    const Rendering& r = app.render;
+    InlineView v;
+    v.HScrollEnabled = r.TermHScroll.Enabled;
+    v.HScrollValue = r.TermHScroll.Value;
+    v.VScrollEnabled = r.TermVScroll().Enabled;
+    v.VScrollValue = r.TermVScroll().Value;
+    v.CellWidth = r.CellWidth;
+    v.CellHeight = r.CellHeight;
+    v.FontScale = static_cast<float>(r.FontScale);
+    v.InTerminalFormLayout = app.formsInline.InTerminalFormLayout;
+    return v;
+}
+
+} // namespace
+
+void MouseMove(App& app, float X, float Y)
+{
+    if (!Active(app)) return;
+    InlineObjects& o = app.formsInline.Objects();
+    const int under = o.GetCurObjIndex(X, Y, ViewOf(app));
+    if (under == o.CurMouseObj) return;
+    o.OldMouseObj = o.CurMouseObj;
+    o.CurMouseObj = under;
+    app.mem.MarkScreenChanged();
+    app.render.RequestRepaint();
+}
+
+bool MouseUp(App& app, float X, float Y)
+{
+    if (!Active(app)) return false;
+    FormsInline& fi = app.formsInline;
+    InlineObjects& o = fi.Objects();
+    const int pos = o.GetCurObjIndex(X, Y, ViewOf(app));
+    if (pos < 1 || pos > o.ObjectCount) return false;
+    if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
+    o.CurFocusObj = pos;
+    o.TabIndex = o.SetCurTabIndex(pos);
+    fi.KeyFocusObj = pos;
+    const ObjectListEntry e = o.ObjectList[pos];
+    switch (e.ObjType) {
+    case forms::kCheck: fi.ChangeCheckValue(e.ObjIndex); break;
+    case forms::kRadio: fi.ChangeRadioValue(e.ObjIndex); break;
+    case forms::kButton: fi.ExecPXEnterKey("", 0, 0, 0, 0); break;
+    case forms::kClickMap:
+        if (e.ObjIndex >= 1 && e.ObjIndex < static_cast<int>(o.ClickMap.size())) {
+            const forms::ClickMapRecord& m = o.ClickMap[e.ObjIndex];
+            fi.ExecPXEnterKey(m.Name, m.Xcoord1, m.Ycoord1, m.Xcoord2, m.Ycoord2);
+        }
+        break;
+    default: break;
+    }
+    app.mem.MarkScreenChanged();
+    app.mem.MarkAllRowsChanged();
+    app.render.RequestRepaint();
+    return true;
+}
+
+bool DoubleClickTaken(App& app, float X, float Y)
+{
+    if (!app.formsInline.InTerminalFormsMode) return false;
+    const Rendering& r = app.render;
+    if (X < r.TextOriginX || Y < r.TextOriginY) return true;
+    return Active(app) && app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
 }
 
 bool KeepValuesForRebuild(App& app)

@@ -23,6 +23,15 @@ bool EnterKey(App& app);
 // are kept and the objects emptied. False (nothing done) while the mode is off.
 bool KeepValuesForRebuild(App& app);
 
+// The mouse over the terminal window (X, Y in its pixels) while the mode is
+// on with objects: a move tracks the object under the pointer (a change asks
+// for a repaint); a release on an object stores the value being left, moves
+// the focus there and acts on the object (true: the release was taken); a
+// double click on an object or left of or above the text ends there (true).
+void MouseMove(App& app, float X, float Y);
+bool MouseUp(App& app, float X, float Y);
+bool DoubleClickTaken(App& app, float X, float Y);
+
 } // namespace inline_gates
 
 } // namespace mv

@@ -1,0 +1,144 @@
+// The terminal's keys and size changes with a form drawn in the terminal
+// window: taken by the form while its mode is on, untouched while it is off.
+
+#include "OverlayFixture.h"
+
+#include "comm/Transport.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/InlineOverlay.h"
+#include "support/TestApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace mv;
+using namespace mv::forms;
+
+namespace {
+
+struct GateTerm {
+    mvtest::TestApp app{300};
+    FormsInline& fi;
+    InlineObjects& o;
+    mvtest::InlineForm f;
+    RecordingTransport* wire;
+    GateTerm() : fi(app->formsInline), o(fi.Objects()), f(o)
+    {
+        fi.SetOverlay(std::make_unique<RecordingOverlay>());
+        auto link = std::make_unique<RecordingTransport>();
+        wire = link.get();
+        app->comm.link = std::move(link);
+        app->comm.RemoteMode = true;
+        app->comm.connection.ConnectType = 1;
+        app->host.Replies.MarkHostReady();
+        for (int i = 0; i < 10; ++i) {
+            app->mem.TextChunk = "text\r\n";
+            app->mem.UpdateTextBuf();
+        }
+        f.Check("A", 10, 10);
+        f.Check("B", 10, 30);
+        f.Button("GO", 10, 60, 60, 80);
+    }
+    void On()
+    {
+        fi.InTerminalFormsMode = true;
+        fi.InTerminalFormLayout = 1;
+    }
+};
+
+TEST(InlineGates, HomeEndTabMoveTheFocusOnlyInTheMode)
+{
+    {
+        GateTerm t;
+        t.app->keyboard.ExecEndKey(0);
+        t.app->keyboard.ExecTabKey(0);
+        EXPECT_EQ(t.o.CurFocusObj, 0) << "mode off: the terminal's own keys";
+    }
+    GateTerm t;
+    t.On();
+    const int row = t.app->mem.CurRow(), col = t.app->mem.CurCol();
+    t.app->keyboard.ExecEndKey(0);
+    EXPECT_EQ(t.o.CurFocusObj, 2);
+    t.app->keyboard.ExecHomeKey(0);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    t.app->keyboard.ExecTabKey(0);
+    EXPECT_EQ(t.o.CurFocusObj, 2);
+    t.app->keyboard.ExecTabKey(1);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.app->mem.CurCol(), col) << "the terminal cursor stays";
+    EXPECT_EQ(t.app->mem.CurRow(), row);
+
+    // Wallpaper layout leaves the keys to the terminal.
+    t.fi.InTerminalFormLayout = 0;
+    t.app->keyboard.ExecEndKey(0);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+}
+
+TEST(InlineGates, F12SendsTheFocusedButtonsAction)
+{
+    GateTerm t;
+    t.On();
+    t.o.CurFocusObj = 3;
+    t.app->fkeys.ExecFuncKey(0, 11, 0);
+    EXPECT_EQ(t.wire->sent, "GO\r");
+    // With a check box in focus F12 is the terminal's own Enter again.
+    t.wire->sent.clear();
+    t.o.CurFocusObj = 1;
+    t.fi.ButtonFocusActive = true;
+    t.app->fkeys.ExecFuncKey(0, 11, 0);
+    EXPECT_EQ(t.wire->sent.find("GO"), std::string::npos);
+}
+
+TEST(InlineGates, FontSizeChangeKeepsTheValues)
+{
+    GateTerm t;
+    t.On();
+    t.o.Check[1].Value = kTrue;
+    t.app->render.ChangeFontSize_Click();
+    EXPECT_TRUE(t.fi.Saved.Flags[kCheck]) << "kept for the rebuild";
+    EXPECT_EQ(t.fi.Saved.CheckValues[1], kTrue);
+
+    GateTerm off;
+    off.app->render.ChangeFontSize_Click();
+    EXPECT_FALSE(off.fi.Saved.Any());
+    EXPECT_EQ(off.o.ObjectCount, 3) << "mode off: the objects are left alone";
+}
+
+} // namespace
+
+namespace {
+
+TEST(InlineGates, ClicksOnObjects)
+{
+    GateTerm t;
+    t.On();
+    t.app->render.FontScale = 1.0;
+    t.o.CellMode = 1;
+    // Over the first check box (10,10)-(22,22): tracked, then clicked.
+    t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
+    EXPECT_EQ(t.o.CurMouseObj, 1);
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.TabIndex, 1);
+    EXPECT_EQ(t.o.Check[1].Value, kTrue);
+    EXPECT_EQ(t.wire->sent, "A:True\r");
+    EXPECT_FALSE(t.app->edit.SelectActive());
+    // The button sends its action.
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 30, 70);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 30, 70);
+    EXPECT_EQ(t.wire->sent, "A:True\rGO\r");
+}
+
+TEST(InlineGates, ClicksWithTheModeOffAreTheTerminals)
+{
+    GateTerm t;  // objects exist, the mode is off
+    t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
+    t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
+    EXPECT_EQ(t.o.CurMouseObj, 0);
+    EXPECT_EQ(t.o.CurFocusObj, 0);
+    EXPECT_EQ(t.o.Check[1].Value, kFalse);
+    EXPECT_EQ(t.wire->sent, "");
+}
+
+} // namespace
