@@ -52,7 +52,14 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 } // namespace
 
-WindowLife::WindowLife(App& app) : app_(app)
+WindowLife::WindowLife(App& app)
+    : FocusRedrawHold(app.forms.Redraw.FocusRedrawHold),
+      IgnoreScrollEvent(app.forms.Marks.IgnoreScrollEvent),
+      LastHScrollValue(app.forms.Marks.LastHScrollValue),
+      LastVScrollValue(app.forms.Marks.LastVScrollValue),
+      VerticalScroll(app.forms.Marks.VerticalScroll),
+      HorizontalScroll(app.forms.Marks.HorizontalScroll),
+      app_(app)
 {
     PollingTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&PollingTimer, &QTimer::timeout, [this] { PollingTimer_Timer(); });
@@ -81,6 +88,11 @@ WindowLife::WindowLife(App& app) : app_(app)
         window_->CopyToPicture(c, app_.forms.Script.layers.cursor.image);
     };
     f.Redraw.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+    // Scrolling to the focus moved the bars: the window shows them.
+    f.Marks.ScrollBarsWritten = [this] {
+        window_->ApplyScrollBar(true, VerticalScroll);
+        window_->ApplyScrollBar(false, HorizontalScroll);
+    };
 }
 
 WindowLife::~WindowLife() { PollingTimer.stop(); }

@@ -78,11 +78,15 @@ public:
     int BitsPerPixel = 0, OldBitsPerPixel = 0;
     bool SmallFonts = true;
     bool FocusRestoreRequest = false;
-    bool FocusRedrawHold = false;
-    bool IgnoreScrollEvent = false;
-    int LastHScrollValue = 0, LastVScrollValue = 0;
+    // The focus hold is the redraw engine's; the scroll bars' values are
+    // held with the marks, whose scroll-to-focus step writes them too.
+    bool& FocusRedrawHold;
+    bool& IgnoreScrollEvent;
+    int& LastHScrollValue;
+    int& LastVScrollValue;
     int BitmapWidth = 0, BitmapHeight = 0;
-    forms::ScrollBarValues VerticalScroll, HorizontalScroll;
+    forms::ScrollBarValues& VerticalScroll;
+    forms::ScrollBarValues& HorizontalScroll;
     // Counters for tests and the heartbeat's view.
     int ResizeCount = 0;
     int PollCount = 0;

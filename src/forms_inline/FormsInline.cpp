@@ -24,6 +24,12 @@ FormsInline::FormsInline(App& app)
       term_(MakeInlineTerminalView(app))
 {
     script_ = std::make_unique<InlineScript>(*objects_, InTerminalFormLayout);
+    // The end of a run draws the settled radio buttons, and after the form
+    // layout every value.
+    script_->DrawRadioValues = [this] {
+        for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
+    };
+    script_->DisplayObjValues = [this] { DisplayObjValues(); };
     objects_->Clear();
 }
 

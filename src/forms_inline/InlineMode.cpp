@@ -99,6 +99,8 @@ void FormsInline::EnterPlexaMode()
         InitPlexaObjects();
         InTerminalFormsMode = true;
     });
+    // A display narrower than 200 columns may be widened at the form's end.
+    step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth == 200 ? 0 : 1; });
     step([&] {
         InlineObjects& o = *objects_;
         o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
@@ -155,6 +157,7 @@ void FormsInline::RestoreTerminalAfterForm()
     step([&] {
         InTerminalFormsMode = false;
         InTerminalFormLayout = 0;
+        script_->WidthAtEntry = 0;
         script_->CancelWait();
         app_.host.download.Stop();
     });
