@@ -49,6 +49,18 @@ void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
     log.WriteToDebugFile("status", text);
 }
 
+FormsLink::Routine::Routine(FormsLink& l, const char* n) : link(l), name(n)
+{
+    forms::FormsDebugLog& log = link.app_.forms.DebugLog;
+    if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("enter", name);
+}
+
+FormsLink::Routine::~Routine()
+{
+    forms::FormsDebugLog& log = link.app_.forms.DebugLog;
+    if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("exit", name);
+}
+
 void FormsLink::PlexaPolling()
 {
     // One poll at a time: the steps below let window events run (redraws,
@@ -217,6 +229,7 @@ void FormsLink::MoveToEscBuffer(std::size_t n)
 
 int FormsLink::EscProcessor(std::string& EscSequence)
 {
+    const Routine routine(*this, "EscProcessor");
     ReceiveQueue& rb = Queue();
     EscSequence.clear();
     // A sequence that runs on past the longest one the terminal collects is

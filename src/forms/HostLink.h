@@ -134,6 +134,14 @@ private:
     void SendRecord(const std::string& record);
     void Trace(const char* label, const std::string& data);
     void DebugStatus(const std::string& text, bool routinesOnly = true);
+    // "enter" on construction and "exit" at the end of a routine's scope,
+    // while forms debugging and its Routines category are on.
+    struct Routine {
+        Routine(FormsLink& link, const char* name);
+        ~Routine();
+        FormsLink& link;
+        const char* name;
+    };
 
     App& app_;
     bool polling_ = false;

@@ -122,6 +122,7 @@ std::string FormsLink::BuildValueRecord(int ObjIndex, int SecondObjIndex, float 
 
 void FormsLink::XmitFunctionKey(const std::string& KeyAction)
 {
+    const Routine routine(*this, "XmitFunctionKey");
     const std::string record = UpperAscii(KeyAction) + ":" + KeyAction + ctl::CR;
     DebugStatus("BlockBuffer = " + record, false);
     SendRecord(record);
@@ -129,6 +130,7 @@ void FormsLink::XmitFunctionKey(const std::string& KeyAction)
 
 void FormsLink::XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y)
 {
+    const Routine routine(*this, "XmitOneValue");
     if (ObjIndex < 1) return;
     const std::string record = BuildValueRecord(ObjIndex, SecondObjIndex, X, Y);
     if (record.empty()) return;
@@ -170,6 +172,7 @@ bool FormsLink::ReloadButtonVisible() const { return app_.host.download.LocalFor
 
 void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
 {
+    const Routine routine(*this, "xmitchar");
     if (ReloadButtonVisible()) return;
     Comm& comm = app_.comm;
     const int connectType = comm.connection.ConnectType;
