@@ -12,7 +12,6 @@
 #include "forms/Forms.h"
 #include "forms/ScriptText.h"
 
-#include <QTimer>
 
 #include <filesystem>
 
@@ -88,19 +87,11 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
     EXPECT_TRUE(app->host.download.HostFormsAppActive());
 
-    // The forms window's load, as the window does it: the form is
-    // interpreted and its timer polls the link from then on.
+    // The forms window loads the form at its first tick and polls the link
+    // from then on.
     mv::Forms& forms = app->forms;
-    forms.PlexaWindowActive = true;
-    {
-        forms.Script.NewFormLoaded = true;
-        mv::forms::FileScriptLines lines(app->host.download.FormFilePath());
-        forms.Script.InterpretScript(lines);
-    }
-    ASSERT_GT(Obj(*app, "start"), 0);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] { forms.PlexaPolling(); });
-    poll.start(25);
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && Obj(*app, "start") > 0; }));
+    EXPECT_TRUE(forms.PlexaWindowActive);
 
     // A new form while the window is up, whose pictures the server holds.
     const std::string form = "/RESOURCES (pic1.gif pic2.bin ../x form.txt)\r\n"
@@ -152,9 +143,8 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
 
     // The host ends the forms application.
     host.Send(ESC + "%k0U" + ESC + "%kR" + "after");
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.PlexaExitRequest; }));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.PlexaExitRequest || !forms.PlexaWindowActive; }));
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
-    poll.stop();
     EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the terminal
     app->comm.Disconnect_Click();
 }
