@@ -54,7 +54,10 @@ protected:
         s.SetSizeStep(2);
         s.SizeLayerSize();
         s.CacheFolder = app->shell.ProgramPath("cache");
+        // The forms window is up: loaded and past its first tick.
         app->forms.PlexaWindowActive = true;
+        app->forms.Life.Loaded = true;
+        app->forms.Life.PlexaInitialized = true;
     }
 
     mv::Forms& forms() { return app->forms; }

@@ -40,6 +40,7 @@ TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
     EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), kForm);
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    ASSERT_TRUE(app->forms.Life.Close());  // the terminal reads the link again
 
     // The marker split after its first two characters.
     Receive(ESC + "%k0F" + "/A\r\n" + ESC + "%");
@@ -168,11 +169,14 @@ TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     app->host.input.Discard();
+    ASSERT_TRUE(app->forms.Life.Close());  // the terminal reads the link again
     Receive(ESC + "%kX" + "rest");
     EXPECT_TRUE(app->host.download.LocalFormMode());
     EXPECT_EQ(app->forms.PlexaShowCount, 2);
     EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), kForm);
     EXPECT_EQ(app->host.input.Waiting().str(), "rest");  // left for the forms window
+    app->host.input.Discard();
+    ASSERT_TRUE(app->forms.Life.Close());
 
     // Any escape sequence but the end marker abandons a running download,
     // the cached-form request included.
