@@ -53,6 +53,18 @@ void FormMarks::Rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_
     picture_.layers.DrawRectOnBitmap("cursor", x, y, w, h, colour);
 }
 
+void FormMarks::RaisedFrame(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
+{
+    Rect(x + w, y - 1, 1, h + 2, kGrey);
+    Rect(x - 1, y + h, w + 2, 1, kGrey);
+    Rect(x - 1, y - 1, w + 2, 1, kGrey);
+    Rect(x - 1, y - 1, 1, h + 2, kGrey);
+    Rect(x + w - 1, y, 1, h, kGrey);
+    Rect(x, y + h - 1, w, 1, kGrey);
+    Rect(x, y, w, 1, kWhite);
+    Rect(x, y, 1, h, kWhite);
+}
+
 void FormMarks::Frame(const PixelRect& r, int colour)
 {
     Rect(r.X - 1, r.Y - 1, r.W + 2, 1, colour);
@@ -273,14 +285,7 @@ void FormMarks::ButtonMark(int index)
             Rect(x, y + h - 1, w, 1, kWhite);
         }
     } else if (b->FocusAffect.empty()) {
-        Rect(x + w, y - 1, 1, h + 2, kGrey);
-        Rect(x - 1, y + h, w + 2, 1, kGrey);
-        Rect(x - 1, y - 1, w + 2, 1, kGrey);
-        Rect(x - 1, y - 1, 1, h + 2, kGrey);
-        Rect(x + w - 1, y, 1, h, kGrey);
-        Rect(x, y + h - 1, w, 1, kGrey);
-        Rect(x, y, w, 1, kWhite);
-        Rect(x, y, 1, h, kWhite);
+        RaisedFrame(x, y, w, h);
     }
     redraw_.CopyCursorToWindow(x - 1, y - 1, w + 2, h + 2);
 }

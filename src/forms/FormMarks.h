@@ -71,6 +71,9 @@ private:
     void ButtonMark(int ObjIndex);
     void Frame(const PixelRect& r, int colour);  // one pixel outside r
     void Rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int colour);
+    // A button without a focus effect drawn raised: grey outside and on the
+    // lower right, white on the upper left.
+    void RaisedFrame(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
     void CopyBack(const PixelRect& r);
     void UpdatePickBackground();
     void Events();

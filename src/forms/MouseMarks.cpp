@@ -137,16 +137,7 @@ void FormMarks::DrawMouseCursor(int kind, int index)
         const ButtonRecord* b = m_.ButtonAt(index);
         if (!b || !ScrollRect(kind, index, r)) break;
         const std::int64_t x = r.X, y = r.Y, w = r.W, h = r.H;
-        if (b->FocusAffect.empty()) {
-            Rect(x + w, y - 1, 1, h + 2, kGrey);
-            Rect(x - 1, y + h, w + 2, 1, kGrey);
-            Rect(x - 1, y - 1, w + 2, 1, kGrey);
-            Rect(x - 1, y - 1, 1, h + 2, kGrey);
-            Rect(x + w - 1, y, 1, h, kGrey);
-            Rect(x, y + h - 1, w, 1, kGrey);
-            Rect(x, y, w, 1, kWhite);
-            Rect(x, y, 1, h, kWhite);
-        }
+        if (b->FocusAffect.empty()) RaisedFrame(x, y, w, h);
         redraw_.CopyCursorToWindow(x - 1, y - 1, w + 2, h + 2);
         break;
     }

@@ -484,13 +484,9 @@ bool WindowLife::SizeLayers()
     return ok;
 }
 
-void WindowLife::Rebuild(bool reset)
+void WindowLife::InterpretHeld()
 {
     Forms& f = app_.forms;
-    f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
-    f.Model.InitializeObjects();
-    if (reset) f.Script.NewFormLoaded = true;
-    f.Script.RebuildForm = true;
     FocusRestoreRequest = true;
     FocusRedrawHold = true;
     Log("status", "IgnorePaintEvent = True");
@@ -499,6 +495,16 @@ void WindowLife::Rebuild(bool reset)
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
     FocusRedrawHold = false;
+}
+
+void WindowLife::Rebuild(bool reset)
+{
+    Forms& f = app_.forms;
+    f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
+    f.Model.InitializeObjects();
+    if (reset) f.Script.NewFormLoaded = true;
+    f.Script.RebuildForm = true;
+    InterpretHeld();
 }
 
 void WindowLife::ResizeFatal()
@@ -684,14 +690,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
             f.Model.DiscardPlexaState();
             f.Script.NewFormLoaded = true;
             f.Redraw.InitializeCursor = true;
-            FocusRestoreRequest = true;
-            FocusRedrawHold = true;
-            Log("status", "IgnorePaintEvent = True");
-            f.Model.IgnorePaintEvent = true;
-            InterpretFormFile();
-            Log("status", "IgnorePaintEvent = False");
-            f.Model.IgnorePaintEvent = false;
-            FocusRedrawHold = false;
+            InterpretHeld();
         }
         Log("exit", "PXcmd_Click");
     }

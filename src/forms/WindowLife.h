@@ -62,6 +62,9 @@ public:
     // ---- Shared with the form's run -----------------------------------------
     // Runs the cached form script (the download's file closed first).
     void InterpretFormFile();
+    // The form interpreted again with the focus restored afterwards and the
+    // focus mark and paints held meanwhile.
+    void InterpretHeld();
     bool FormFileExists();
     void SetScrollAttributes();
     void PaintWindow();
