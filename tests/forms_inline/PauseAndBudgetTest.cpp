@@ -163,7 +163,7 @@ TEST(InlinePause, TheMarkKeepsItsDistanceFromTheClock)
     p.Click();
     const qint64 paused = clock.elapsed();
     EXPECT_GE(s.MarkTick, 1250);
-    EXPECT_LE(s.MarkTick, 1000 + paused);
+    EXPECT_LE(s.MarkTick, 1000 + paused + 2) << "two clocks, each whole milliseconds";
     // Without a pause it stays.
     const std::int64_t mark = s.MarkTick;
     QTest::qWait(50);
