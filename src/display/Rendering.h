@@ -81,6 +81,13 @@ public:
     // the off-screen bitmap's height limit and the rows that fit in it, from
     // the measurements and the cell height;
     void SetBitmapLimits();
+    // The back picture's budget of 128,000,000 bits for a screen width in
+    // pixels and a colour depth: its height (at most 2432) and text rows.
+    // False, and nothing set, without a width or depth.
+    static bool BackBitmapBudget(int screenWidth, int colorDepth, int& height, int& rows);
+    // The budget from the current measurements into FormBitmapHeight and
+    // BackBitmapRows.
+    void ApplyBackBitmapBudget();
     // the window scrolled to its first column;
     void ResetLeftCol() { leftCol_ = 0; }
     // the font size lowered to what the screen width allows, applied, and
@@ -178,7 +185,10 @@ public:
     int BrushColor = 0;
     std::string TermFontFace;   // 32 characters, blank padded
     int LineFontActive = 0;
+    // The back picture's height while forms are drawn in the terminal window
+    // (the next bitmap rebuild uses it) and the text rows it holds.
     int FormBitmapHeight = 2432;
+    int BackBitmapRows = 152;  // 2432 / the default cell height
     int MaxBitmapHeight = 2432;  // height limit of the off-screen bitmap
     int MaxBitmapRows = 150;     // rows of text that fit in it
     int BuildCount = 0;  // surfaces built so far (for tests of the layout)

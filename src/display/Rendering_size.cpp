@@ -41,6 +41,29 @@ void Rendering::SetBitmapLimits()
     }
 }
 
+bool Rendering::BackBitmapBudget(int screenWidth, int colorDepth, int& height, int& rows)
+{
+    if (screenWidth <= 0 || colorDepth <= 0) return false;
+    const int h = RoundHalfEven(128000000.0 / screenWidth / colorDepth);
+    if (h >= 2432) {
+        height = 2432;
+        rows = 150;
+    } else {
+        height = h;
+        // Rows of the default 16-pixel cell, two kept in reserve.
+        rows = std::max(0, RoundHalfEven(h / 16.0) - 2);
+    }
+    return true;
+}
+
+void Rendering::ApplyBackBitmapBudget()
+{
+    int height = FormBitmapHeight, rows = BackBitmapRows;
+    if (!BackBitmapBudget(ScreenWidth, ColorDepth, height, rows)) return;
+    FormBitmapHeight = height;
+    BackBitmapRows = rows;
+}
+
 void Rendering::SetMainWindowState(int state)
 {
     ResizeInProgress = true;

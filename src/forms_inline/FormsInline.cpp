@@ -30,6 +30,7 @@ FormsInline::FormsInline(App& app)
         for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
     };
     script_->DisplayObjValues = [this] { DisplayObjValues(); };
+    script_->PauseActive = [this] { return app_.keyboard.PauseActive(); };
     objects_->Clear();
 }
 
@@ -43,6 +44,26 @@ void FormsInline::SetSoundPort(std::unique_ptr<SoundPort> port)
 void FormsInline::SetResourceFetch(std::unique_ptr<ResourceFetch> fetch)
 {
     if (fetch) fetch_ = std::move(fetch);
+}
+
+int FormsInline::FormHeight() const
+{
+    return script_->FormHeight;
+}
+
+void FormsInline::PauseButtonChanged(bool paused)
+{
+    script_->PauseChanged(paused);
+    if (paused) {
+        if (!InTerminalFormsMode || soundPaused_) return;
+        sound_->Pause(SoundDevice::Midi);
+        sound_->Pause(SoundDevice::Wave);
+        soundPaused_ = true;
+    } else if (soundPaused_) {
+        soundPaused_ = false;
+        sound_->Resume(SoundDevice::Midi);
+        sound_->Resume(SoundDevice::Wave);
+    }
 }
 
 void FormsInline::InitPlexaObjects()

@@ -41,6 +41,12 @@ public:
     // Reads the cache folder's form.txt into the terminal's back picture and
     // the objects; returns 0 at once while the mode is off or without a script.
     int buildbackform();
+    // The design height of the form the last run drew; 0 before a /BACKGROUND.
+    int FormHeight() const;
+    // The pause button held (true) or let go of the display: while the mode
+    // is on the sound devices pause with it, and what it paused plays on.
+    void PauseButtonChanged(bool paused);
+
     // Empties the in-window form objects.
     void InitPlexaObjects();
     // The main window's load: the mode off and the objects emptied.
@@ -143,6 +149,8 @@ private:
 
     // A run of the script is under way (a rebuild it causes does not run it again).
     bool building_ = false;
+    // The pause button paused the sound devices.
+    bool soundPaused_ = false;
 };
 
 } // namespace mv

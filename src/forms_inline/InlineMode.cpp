@@ -249,7 +249,7 @@ void FormsInline::CheckPXSyntax()
     lim.FormMode = InTerminalFormLayout;
     lim.CellHeight = std::max(1, app_.render.CellHeight);
     lim.CellWidth = std::max(1, app_.render.CellWidth);
-    lim.BackBitmapRows = app_.render.BackDC.isNull() ? 0 : app_.render.BackDC.height() / lim.CellHeight;
+    lim.BackBitmapRows = app_.render.BackBitmapRows;
     for (const std::string& line : inline_syntax::Check(text.str(), lim)) Log.Write(line);
 }
 

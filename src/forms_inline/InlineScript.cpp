@@ -508,6 +508,8 @@ void InlineScript::EndOfScript()
         // The waits are deadlines on the event loop; the run finishes when they end.
         waiting_ = true;
         waitClock_.start();
+        waitRun_ = 0;
+        lastPoll_ = 0;
         pollTimer_.start();
         return;
     }
@@ -520,9 +522,15 @@ void InlineScript::PollWait()
         if (waitClock_.elapsed() < kResourceLimitMs) return;
         TransferPending = false;
         waitClock_.start();
+        waitRun_ = 0;
+        lastPoll_ = 0;
     }
     if (WaitTime > 0) {
-        const long long t = waitClock_.elapsed();
+        // The wait's own time stands still while the pause button holds the display.
+        const long long now = waitClock_.elapsed();
+        if (!Paused()) waitRun_ += now - lastPoll_;
+        lastPoll_ = now;
+        const long long t = waitRun_;
         if (soundWait_) {
             // Ends at the end of play, or at its length and a grace when the
             // device's position does not move (no audio device).
@@ -531,9 +539,21 @@ void InlineScript::PollWait()
         } else if (t < WaitTime) {
             return;
         }
+        if (Paused()) return;
     }
     pollTimer_.stop();
     Finish();
+}
+
+void InlineScript::PauseChanged(bool paused)
+{
+    const std::int64_t now = MonotonicMs();
+    if (paused) {
+        if (pausedAt_ < 0) pausedAt_ = now;
+    } else if (pausedAt_ >= 0) {
+        MarkTick += now - pausedAt_;
+        pausedAt_ = -1;
+    }
 }
 
 void InlineScript::CancelWait()

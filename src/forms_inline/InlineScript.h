@@ -115,6 +115,13 @@ public:
     // Ends a pending wait now (the mode was left).
     void CancelWait();
 
+    // The pause button: true while it holds the display. A wait at the end
+    // of a run does not end meanwhile, and its time does not run on.
+    std::function<bool()> PauseActive;
+    // The pause button held (true) or let go of the display: the time in
+    // between moves MarkTick on, so that it keeps its distance from the clock.
+    void PauseChanged(bool paused);
+
     TermDrawingState State;
     int FormHeight = 0;       // design units; 0 until a /BACKGROUND ran
     int WaitTime = 0;         // ms of the current run
@@ -193,6 +200,10 @@ private:
     bool waiting_ = false;  // the end of a run waits
     bool soundWait_ = false;
     long long waitLimit_ = 0;
+    long long waitRun_ = 0;     // ms of the wait, paused time left out
+    long long lastPoll_ = 0;    // the wait clock at the last poll
+    std::int64_t pausedAt_ = -1;  // the clock when the pause began, -1 when none
+    bool Paused() const { return PauseActive && PauseActive(); }
 };
 
 } // namespace mv

@@ -48,6 +48,12 @@ void HostStream::CurBlinkTimer_Timer()
     // The window's upkeep: key-row colours and the font size follow the system.
     app_.shell.HeartbeatSystemColors();
     app_.shell.HeartbeatScreenMetrics();
+    // A form drawn in the terminal window in a layout of its own: the back
+    // picture's size follows the screen's width and depth (the next rebuild
+    // of the bitmaps uses it).
+    const FormsInline& inlineForms = app_.formsInline;
+    if (inlineForms.InTerminalFormsMode && inlineForms.InTerminalFormLayout != 0 && inlineForms.FormHeight() > 0)
+        render.ApplyBackBitmapBudget();
 
     // From here on a failing step is skipped and the tick goes on.
     try {

@@ -37,6 +37,9 @@ public:
     // Ends a pending extended-character entry.
     void TurnOffExtendCharMode();
     bool DisplayRunning = true;   // False while the user has paused the display
+    // The pause button holds the display (and the sound of a form drawn in
+    // the terminal window).
+    bool PauseActive() const { return !DisplayRunning; }
     bool StrapA = false;          // editing and cursor keys send their codes to the host
     bool ArrowKeyRepeat = false;  // an Up or Down arrow key is being held
     bool CursorKeyBusy = false;   // a cursor-key action of the key handler is running

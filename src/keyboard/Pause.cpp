@@ -21,6 +21,7 @@ void Keyboard::StopStartButton_Click()
         app_.comm.xmitchar(std::string(1, ctl::DC1), false);
         DisplayRunning = true;
     }
+    app_.formsInline.PauseButtonChanged(PauseActive());
     FocusTerminalWindow();
     app_.edit.ClearIgnoreNextClick();
 }

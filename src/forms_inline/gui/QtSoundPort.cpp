@@ -40,7 +40,16 @@ void QtSoundPort::Play(SoundDevice d)
 
 void QtSoundPort::Pause(SoundDevice d)
 {
-    if (d == SoundDevice::Wave && player_) player_->pause();
+    // Only a sound that plays: pausing a stopped player would make the
+    // resume start it again.
+    if (d == SoundDevice::Wave && player_ && player_->playbackState() == QMediaPlayer::PlayingState)
+        player_->pause();
+}
+
+void QtSoundPort::Resume(SoundDevice d)
+{
+    if (d == SoundDevice::Wave && player_ && player_->playbackState() == QMediaPlayer::PausedState)
+        player_->play();
 }
 
 long long QtSoundPort::LengthMs(SoundDevice d)

@@ -20,6 +20,7 @@ public:
     void Close(SoundDevice d) override;
     void Play(SoundDevice d) override;
     void Pause(SoundDevice d) override;
+    void Resume(SoundDevice d) override;
     long long LengthMs(SoundDevice d) override;
     long long PositionMs(SoundDevice d) override;
 
