@@ -133,6 +133,10 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     EXPECT_EQ(ov->EntryText(0), "Smith");
     EXPECT_EQ(o.OldFocusObj, name);
     EXPECT_EQ(o.OldMouseObj, area);
+    const ClickMapRecord& m = o.ClickMap[o.ObjectList[area].ObjIndex];
+    const int top = app->mem.TopRow() * app->render.CellHeight;
+    EXPECT_EQ(Pixel(m.Xcoord1 - 1, m.Ycoord1 - 1 - top), kGrey) << "the ring around the map";
+    EXPECT_EQ(Pixel(m.Xcoord1 + 40, m.Ycoord1 - 1 - top), kGrey);
     EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.SourceDC, dir + "overlay_marks.png", "overlay_marks"));
 }
 
@@ -287,10 +291,11 @@ TEST_F(InlinePainter, ButtonAfterTransmissionGetsNoFrame)
 TEST_F(InlinePainter, MouseMarksByKind)
 {
     auto& f = FormOn(1);
-    const int check = f.Pos(kCheck, f.Check("C", 40, 200));
-    const int map = f.Pos(kClickMap, f.ClickMap("M", 300, 200, 360, 240));
-    const int entry = f.Pos(kEntryBox, f.Entry("E", 3, 5, 10));
-    const int button = f.Pos(kButton, f.Button("B", 400, 40, 440, 60));
+    const int ci = f.Check("C", 40, 200), mi = f.ClickMap("M", 300, 200, 360, 240);
+    const int ei = f.Entry("E", 3, 5, 10), bi = f.Button("B", 400, 40, 440, 60);
+    // Positions in screen order, once every object is listed.
+    const int check = f.Pos(kCheck, ci), map = f.Pos(kClickMap, mi);
+    const int entry = f.Pos(kEntryBox, ei), button = f.Pos(kButton, bi);
     Paint();
     struct Case {
         int pos;
@@ -323,8 +328,8 @@ TEST_F(InlinePainter, MouseMarksByKind)
 TEST_F(InlinePainter, MouseOntoTheFocusedObjectAsksForNoRepaint)
 {
     auto& f = FormOn(1);
-    const int a = f.Pos(kButton, f.Button("A", 100, 60, 160, 90));
-    const int b = f.Pos(kButton, f.Button("B", 200, 60, 260, 90));
+    const int ai = f.Button("A", 100, 60, 160, 90), bi = f.Button("B", 200, 60, 260, 90);
+    const int a = f.Pos(kButton, ai), b = f.Pos(kButton, bi);
     Focus(b);
     Mouse(a);
     Paint();
@@ -338,8 +343,8 @@ TEST_F(InlinePainter, MouseOntoTheFocusedObjectAsksForNoRepaint)
 TEST_F(InlinePainter, MouseMoveWhileAnEntryHasTheFocusShowsItsBoxAgainFromTheRecord)
 {
     auto& f = FormOn(1);
-    const int e = f.Pos(kEntryBox, f.Entry("E", 3, 5, 10, "stored"));
-    const int b = f.Pos(kButton, f.Button("B", 400, 40, 440, 60));
+    const int ei = f.Entry("E", 3, 5, 10, "stored"), bi = f.Button("B", 400, 40, 440, 60);
+    const int e = f.Pos(kEntryBox, ei), b = f.Pos(kButton, bi);
     Focus(e);
     Paint();
     ov->entry[0] = "typed";
@@ -353,8 +358,9 @@ TEST_F(InlinePainter, MouseMoveWhileAnEntryHasTheFocusShowsItsBoxAgainFromTheRec
 TEST_F(InlinePainter, PickLists)
 {
     auto& f = FormOn(1);
-    const int single = f.Pos(kPickList, f.Pick("ONE", 5, 4, 8, {"Red", "Green", "Blue"}, {"blue", "red"}));
-    const int multi = f.Pos(kPickList, f.Pick("MANY", 9, 4, 8, {"Red", "Green", "Blue"}, {"green", "pink", "BLUE"}, 1, 3));
+    const int si = f.Pick("ONE", 5, 4, 8, {"Red", "Green", "Blue"}, {"blue", "red"});
+    const int mi = f.Pick("MANY", 9, 4, 8, {"Red", "Green", "Blue"}, {"green", "pink", "BLUE"}, 1, 3);
+    const int single = f.Pos(kPickList, si), multi = f.Pos(kPickList, mi);
     O().Pick[2].Shadow = kTrue;
     O().Pick[2].ShadowColor = 0x0000FF;
     O().Pick[2].Sxoffset = 3, O().Pick[2].Syoffset = 3;
@@ -386,9 +392,8 @@ TEST_F(InlinePainter, PickLists)
 TEST_F(InlinePainter, WallpaperMarksButtonsOnly)
 {
     auto& f = FormOn(0);
-    const int button = f.Pos(kButton, f.Button("B", 100, 60, 160, 90));
-    const int check = f.Pos(kCheck, f.Check("C", 40, 200));
-    const int entry = f.Pos(kEntryBox, f.Entry("E", 3, 5, 10));
+    const int bi = f.Button("B", 100, 60, 160, 90), ci = f.Check("C", 40, 200), ei = f.Entry("E", 3, 5, 10);
+    const int button = f.Pos(kButton, bi), check = f.Pos(kCheck, ci), entry = f.Pos(kEntryBox, ei);
     Mouse(check);
     Focus(entry);
     Paint();

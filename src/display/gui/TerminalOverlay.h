@@ -20,7 +20,6 @@ namespace mv {
 class App;
 
 class TerminalOverlay : public QObject, public InlineOverlay {
-    Q_OBJECT
 public:
     TerminalOverlay(App& app, QWidget* terminal);
     ~TerminalOverlay() override;
