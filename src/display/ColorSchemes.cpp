@@ -66,7 +66,7 @@ void Rendering::UpdateColorScheme()
     const Settings& st = app_.settings;
     SchemeColors(st.ColorIndex, st.InverseVideo != 0, ColorDepth > 8, TermBackColor, TermTextColor,
                  HalfBrightColor);
-    if (app_.formsInline.InTerminalFormsMode) {
+    if (Forms().ModeOn()) {
         TermMsgBackColor = C(0x000000);
         TermMsgForeColor = C(0xC0C0C0);
     } else {

@@ -71,8 +71,9 @@ void Rendering::DisplayTermScreen()
     BlinkRequest = false;
     const bool selecting = app_.edit.SelectActive();
     if (selecting) m.MarkAllRowsChanged();
-    // The in-terminal forms overlay would prepare itself here; that mode is
-    // never switched on, so nothing is done.
+    // A form drawn in the window asks for a full repaint when its focus or
+    // the object under the mouse changed.
+    if (Forms().PreparePaint()) m.MarkAllRowsChanged();
     m.ClearScreenChanged();
 
     if (!SourceDC.isNull() && !BackDC.isNull()) {
@@ -87,6 +88,7 @@ void Rendering::DisplayTermScreen()
     }
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
+    Forms().CompletePaint();
     LastPaintTime = app_.platform.MonotonicSeconds();
 }
 
@@ -452,8 +454,7 @@ void Rendering::DrawPieceText()
 void Rendering::CursorStep()
 {
     if (!app_.host.input.empty() && app_.keyboard.DisplayRunning) return;
-    const FormsInline& f = app_.formsInline;
-    if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) return;  // the form owns the window
+    if (Forms().FormOwnsWindow()) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape;
     if (blinkPhase_) {
@@ -614,8 +615,7 @@ void Rendering::SelectionPhase()
 void Rendering::CursorPanelAndVScroll()
 {
     const DisplayMemory& m = app_.mem;
-    const FormsInline& f = app_.formsInline;
-    if (f.InTerminalFormsMode && f.InTerminalFormLayout == 1) {
+    if (Forms().FormOwnsWindow()) {
         CursorPosition.Caption.clear();
         return;
     }

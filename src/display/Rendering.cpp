@@ -40,7 +40,7 @@ void Rendering::buildbitmap()
     const int w = std::max(1, TerminalWindow.Width);
     const int h = std::max(1, TerminalWindow.Height);
     SourceDC = QImage(w, h, QImage::Format_RGB32);
-    const bool forms = app_.formsInline.InTerminalFormsMode;
+    const bool forms = Forms().ModeOn();
     BackDC = QImage(w, forms ? std::max(h, FormBitmapHeight) : h, QImage::Format_RGB32);
     backFill_ = -1;
     changefont(TermFontFace);  // the font of the new source surface
@@ -65,14 +65,13 @@ void Rendering::killbitmap()
 void Rendering::copybacktosource(int desiredcolor)
 {
     if (SourceDC.isNull() || BackDC.isNull()) return;
-    const FormsInline& f = app_.formsInline;
-    if (!f.InTerminalFormsMode && backFill_ != desiredcolor) {
+    InlineFormsPaint& f = Forms();
+    if (!f.ModeOn() && backFill_ != desiredcolor) {
         BackDC.fill(ToQRgb(desiredcolor));
         backFill_ = desiredcolor;  // nothing else draws into BackDC
     }
     int top = 0;
-    if (f.InTerminalFormsMode && f.InTerminalFormLayout != 0 && BackDC.height() > SourceDC.height())
-        top = std::clamp(app_.mem.TopRow() * CellHeight, 0, BackDC.height() - SourceDC.height());
+    if (BackDC.height() > SourceDC.height()) top = std::clamp(f.FormPixelTop(), 0, BackDC.height() - SourceDC.height());
     const qsizetype bytes = SourceDC.bytesPerLine();
     for (int y = 0; y < SourceDC.height(); ++y)
         std::memcpy(SourceDC.scanLine(y), BackDC.constScanLine(y + top), static_cast<size_t>(bytes));
@@ -81,8 +80,7 @@ void Rendering::copybacktosource(int desiredcolor)
 void Rendering::RestoreFromBack(int x, int y, int w, int h)
 {
     if (SourceDC.isNull() || BackDC.isNull() || w <= 0 || h <= 0) return;
-    const FormsInline& f = app_.formsInline;
-    const int formTop = (f.InTerminalFormsMode && f.InTerminalFormLayout != 0) ? app_.mem.TopRow() * CellHeight : 0;
+    const int formTop = Forms().FormPixelTop();
     const QRect area = QRect(x, y, w, h).intersected(SourceDC.rect());
     if (area.isEmpty()) return;
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {
@@ -139,6 +137,12 @@ void Rendering::CopyPictureToWindow()
 {
     ++WindowCopies;
     View().WindowUpdated();
+}
+
+InlineFormsPaint& Rendering::Forms()
+{
+    if (!forms_) forms_ = MakeInlineFormsPaint(app_);
+    return *forms_;
 }
 
 void Rendering::FocusTerminal()

@@ -18,12 +18,14 @@
 // outer size, the room the frame, title and menu take.
 
 #include "display/GlyphAtlas.h"
+#include "display/InlineFormsPaint.h"
 #include "display/ViewPort.h"
 
 #include <QImage>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,10 @@ public:
     void SetView(TerminalViewPort* view) { view_ = view ? view : &HeadlessView; }
     int FocusRequests = 0;
     int WindowCopies = 0;
+    // The composed picture handed to the window (counted in WindowCopies).
+    void CopyPictureToWindow();
+    // A form drawn in the terminal window, as the painter sees it.
+    InlineFormsPaint& Forms();
 
     // ------------------------------------------------------------ painter
     // Repaints are asked for, not made on the spot: RequestRepaint notes the
@@ -410,13 +416,13 @@ private:
     void SelectionPhase();
     void CursorPanelAndVScroll();
     void RestoreFromBack(int x, int y, int w, int h);
-    void CopyPictureToWindow();
     void KeepWindowOnScreen();
     void SizeMemoryRepaintHints();
 
     App& app_;
     GlyphAtlasCache glyphs_;
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
+    std::unique_ptr<InlineFormsPaint> forms_;
     int backFill_ = -1;                 // colour BackDC is filled with, -1 = unknown
     bool vScrollActed_ = false;         // the last vertical bar move scrolled
     // The program's own size or state change not yet echoed by the window system.

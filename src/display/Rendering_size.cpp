@@ -121,7 +121,7 @@ void Rendering::ChangeScreenSize(int Flag)
     DisplayMemory& m = app_.mem;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && app_.formsInline.InTerminalFormsMode) forms::PlexaResize(app_);
+    if (Flag && Forms().ModeOn()) forms::PlexaResize(app_);
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth);
         BuildTermForm();
@@ -149,7 +149,7 @@ void Rendering::ChangeScreenSize(int Flag)
 void Rendering::ChangeSizeMax_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    if (!app_.formsInline.InTerminalFormsMode) {
+    if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
@@ -273,7 +273,7 @@ void Rendering::Form_Resize()
     ScreenRows = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (app_.formsInline.InTerminalFormsMode) forms::PlexaResize(app_);
+    if (Forms().ModeOn()) forms::PlexaResize(app_);
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

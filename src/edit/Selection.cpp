@@ -209,7 +209,8 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
         }
         SelectBlockMode = 0;
         LastMouseButton = 1;
-        // (In-terminal forms would be offered the press here; that mode is never on.)
+        // A form drawn in the terminal window takes a press on one of its objects.
+        if (inline_gates::MouseDown(app_, X, Y)) return;
         MouseDownX = px;
         MouseDownY = py;
         SelectMouseDown = true;

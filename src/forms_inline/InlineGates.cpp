@@ -57,6 +57,12 @@ InlineView ViewOf(App& app)
 
 } // namespace
 
+bool MouseDown(App& app, float X, float Y)
+{
+    if (!Active(app)) return false;
+    return app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
+}
+
 void MouseMove(App& app, float X, float Y)
 {
     if (!Active(app)) return;

@@ -28,6 +28,9 @@ bool KeepValuesForRebuild(App& app);
 // for a repaint); a release on an object stores the value being left, moves
 // the focus there and acts on the object (true: the release was taken); a
 // double click on an object or left of or above the text ends there (true).
+// A press on an object is the form's (true): no selection starts, and the
+// release acts on the object.
+bool MouseDown(App& app, float X, float Y);
 void MouseMove(App& app, float X, float Y);
 bool MouseUp(App& app, float X, float Y);
 bool DoubleClickTaken(App& app, float X, float Y);

@@ -1,5 +1,8 @@
 #include "display/gui/TerminalView.h"
 
+#include "display/gui/TerminalOverlay.h"
+#include "forms_inline/FormsInline.h"
+
 #include "keyboard/FuncKeyRow.h"
 #include "shell/App.h"
 
@@ -240,6 +243,8 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
     });
 
     r.SetView(this);
+    // The overlay controls of a form drawn in the terminal window.
+    app_.formsInline.SetOverlay(std::make_unique<TerminalOverlay>(app_, picture_));
     SyncFromModel();
     // A key, click or menu command asks for its repaint; it is made once
     // the events it raised have run, before the event loop waits again.
@@ -270,6 +275,7 @@ QWidget* TerminalView::TerminalWindow() const
 TerminalView::~TerminalView()
 {
     if (&app_.render.View() == this) app_.render.SetView(nullptr);
+    app_.formsInline.SetOverlay(nullptr);
 }
 
 void TerminalView::ScheduleSync()

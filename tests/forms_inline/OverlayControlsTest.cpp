@@ -1,0 +1,120 @@
+// The real overlay controls of a form drawn in the terminal window, in the
+// terminal view (offscreen): the painter lays the text box or the combo box
+// over the focused object's cells, fills it and gives it the keyboard.
+
+#include "display/gui/TerminalOverlay.h"
+#include "display/gui/TerminalView.h"
+#include "display/render/RenderFixture.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/InlineObjects.h"
+#include "forms_inline/OverlayFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace mv;
+using namespace mv::forms;
+
+namespace {
+
+class OverlayControls : public rendertest::RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        for (int row = 0; row < 30; ++row) SetRow(row, "");
+        view = std::make_unique<TerminalView>(*app);
+        app->render.SetScreenDimensions(24, 80);
+        app->render.BuildTermForm();
+        view->show();
+        view->activateWindow();
+        QApplication::processEvents();
+        FormsInline& fi = app->formsInline;
+        fi.InTerminalFormsMode = true;
+        fi.InTerminalFormLayout = 1;
+        app->render.buildbitmap();
+        form = std::make_unique<mvtest::InlineForm>(fi.Objects());
+        overlay = dynamic_cast<TerminalOverlay*>(&fi.Overlay());
+        ASSERT_NE(overlay, nullptr) << "the view installs the real controls";
+    }
+    void TearDown() override { view.reset(); }
+    void FocusAndPaint(int pos)
+    {
+        app->formsInline.Objects().CurFocusObj = pos;
+        PaintAll();
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<TerminalView> view;
+    std::unique_ptr<mvtest::InlineForm> form;
+    TerminalOverlay* overlay = nullptr;
+};
+
+TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
+{
+    const Rendering& r = app->render;
+    const int e = form->Entry("NAME", 3, 5, 10, "Smith");
+    app->formsInline.Objects().Cursor[e].FillColor = 0x00FFFF;
+    app->formsInline.Objects().Cursor[e].textalign = 2;
+    const int p = form->Pick("COLOR", 6, 20, 8, {"Red", "Green", "Blue"}, {"green"});
+    FocusAndPaint(form->Pos(kEntryBox, e));
+
+    auto* box = qobject_cast<QLineEdit*>(overlay->Control(2));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), view->TerminalWindow());
+    EXPECT_EQ(box->geometry(), QRect(CellX(5), 3 * r.CellHeight + r.TextOriginY, 10 * r.CellWidth, r.CellHeight));
+    EXPECT_EQ(box->text(), "Smith");
+    EXPECT_EQ(box->maxLength(), 10);
+    EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_EQ(box->cursorPosition(), 5) << "the caret after the text";
+    EXPECT_EQ(box->palette().color(QPalette::Base), QColor(255, 255, 0));
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_FALSE(overlay->KeyPreview());
+    EXPECT_FALSE(overlay->Control(0)->isVisible());
+
+    // Typed keys reach the box and mark the value changed.
+    QTest::keyClicks(box, "Jo");
+    EXPECT_EQ(overlay->EntryText(2), "SmithJo");
+    EXPECT_NE(app->formsInline.Objects().FocusValueChanged, 0);
+
+    FocusAndPaint(form->Pos(kPickList, p));
+    EXPECT_FALSE(box->isVisible());
+    auto* combo = qobject_cast<QComboBox*>(overlay->Control(InlineOverlay::kPickControl));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->isVisible());
+    EXPECT_EQ(combo->geometry().topLeft(), QPoint(CellX(20) - 4, 6 * r.CellHeight + r.TextOriginY - 4));
+    EXPECT_EQ(combo->width(), 8 * r.CellWidth);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(overlay->PickText(), "Green");
+    EXPECT_TRUE(combo->hasFocus());
+
+    // The focus leaves the objects: everything hidden, the keyboard back.
+    FocusAndPaint(0);
+    EXPECT_FALSE(combo->isVisible());
+    EXPECT_TRUE(view->TerminalWindow()->hasFocus());
+}
+
+TEST_F(OverlayControls, MultiPickListSelectsTheStoredItems)
+{
+    const int p = form->Pick("MANY", 4, 2, 10, {"Red", "Green", "Blue"}, {"BLUE", "red"}, 1, 3);
+    FocusAndPaint(form->Pos(kPickList, p));
+    auto* list = qobject_cast<QListWidget*>(overlay->Control(InlineOverlay::kListControl));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->height(), app->render.CellHeight * 3 + 2);
+    EXPECT_EQ(overlay->ListSelection(), (std::vector<std::string>{"Red", "Blue"}));
+}
+
+TEST_F(OverlayControls, ViewGoneLeavesNoDanglingControls)
+{
+    view.reset();
+    EXPECT_EQ(dynamic_cast<TerminalOverlay*>(&app->formsInline.Overlay()), nullptr);
+    EXPECT_FALSE(app->formsInline.Overlay().EntryShown(0));
+}
+
+} // namespace
