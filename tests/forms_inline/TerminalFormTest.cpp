@@ -333,9 +333,10 @@ TEST_F(InlineTerminalForm, ResourceServerFetchesInProcess)
     // The password goes to the server only: no file of the program folder holds it.
     for (const auto& sub : {"cache", "temp", "config"})
         for (const std::string& n : restest::Listing(app.home() + "/" + sub))
-            if (n != "form.txt")  // the host's script itself
+            if (n != "form.txt") {  // the host's script itself
                 EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/" + sub + "/" + n).find("secret"), std::string::npos)
-                << n;
+                    << n;
+            }
 }
 
 struct AtOnceFetch : mv::ResourceFetch {

@@ -239,7 +239,9 @@ TEST_F(MarksTest, ScrollingToTheFocus)
             EXPECT_EQ(marks.LastVScrollValue, c.newY);
             EXPECT_EQ(marks.LastHScrollValue, c.newX);
             // Its bottom and right edges inside the window.
-            if (c.vertical) EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
+            if (c.vertical) {
+                EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
+            }
             EXPECT_LE(c.x + c.w, std::int64_t(c.newX) * 8 + 320);
         }
         EXPECT_EQ(marks.RedrawFocusCursor, 0);

@@ -82,7 +82,7 @@ TEST(XvfbFormsWindowChild, Window)
         20000);
     std::printf("OPENED %d\n", opened ? 1 : 0);
     if (opened) {
-        QTest::qWaitForWindowExposed(plexa);
+        (void)QTest::qWaitForWindowExposed(plexa);
         QTest::qWait(400);
         std::printf("CAPTION %s\n", plexa->windowTitle().toLatin1().constData());
         std::printf("TERMINAL %d %d\n", t->isVisible() ? 1 : 0, t->isEnabled() ? 1 : 0);
