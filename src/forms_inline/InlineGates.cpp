@@ -22,6 +22,28 @@ bool FocusKey(App& app, const std::string& word)
     return true;
 }
 
+bool ArrowKey(App& app, const std::string& word)
+{
+    FormsInline& fi = app.formsInline;
+    InlineObjects& o = fi.Objects();
+    if (!fi.InTerminalFormsMode || o.ObjectCount <= 0) return false;
+    if (o.CurFocusObj > 0) {
+        fi.SaveObject(o.CurFocusObj);
+        fi.MoveCurFocus(word);
+    } else if (word == "up" && fi.KeyFocusObj >= 1 && fi.KeyFocusObj <= o.ObjectCount) {
+        o.CurFocusObj = fi.KeyFocusObj;
+        o.TabIndex = o.SetCurTabIndex(o.CurFocusObj);
+    } else {
+        return true;  // the key is the form's; nothing has the focus to move
+    }
+    if (o.CurFocusObj > 0) fi.KeyFocusObj = o.CurFocusObj;
+    fi.MoveDisplayForObject();
+    app.mem.MarkScreenChanged();
+    app.mem.MarkAllRowsChanged();
+    app.render.RequestRepaint();
+    return true;
+}
+
 bool EnterKey(App& app)
 {
     FormsInline& fi = app.formsInline;

@@ -16,6 +16,11 @@ namespace inline_gates {
 // the view follows it. True when the key was taken.
 bool FocusKey(App& app, const std::string& word);
 
+// The arrow keys ("up", "down", "right", "left") with objects: the value
+// being left is stored and the focus moves; with no object in focus the Up
+// arrow gives it back to the object a key focused last. True when taken.
+bool ArrowKey(App& app, const std::string& word);
+
 // F12 with a button in focus: its action goes to the host. True when taken.
 bool EnterKey(App& app);
 

@@ -3,6 +3,8 @@
 // KeyInput and calls KeyPressed / KeyReleased.
 
 #include "keyboard/Keyboard.h"
+
+#include "forms_inline/InlineGates.h"
 #include "shell/App.h"
 #include "shell/ControlChars.h"
 
@@ -78,6 +80,18 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         return;
     }
     KeyShiftState = Shift;
+    // A form drawn in the terminal window moves its focus with the arrows.
+    {
+        const char* word = KeyCode == vk::Up      ? "up"
+                           : KeyCode == vk::Down  ? "down"
+                           : KeyCode == vk::Right ? "right"
+                           : KeyCode == vk::Left  ? "left"
+                                                  : nullptr;
+        if (word && inline_gates::ArrowKey(app_, word)) {
+            KeyCode = 0;
+            return;
+        }
+    }
     // Enter is handled at its character; its key-down falls into the last class.
     if (KeyCode == vk::Enter) KeyCode = 0;
 

@@ -6,6 +6,7 @@
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineOverlay.h"
+#include "keyboard/KeyInput.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,41 @@ TEST(InlineGates, HomeEndTabMoveTheFocusOnlyInTheMode)
     t.fi.InTerminalFormLayout = 0;
     t.app->keyboard.ExecEndKey(0);
     EXPECT_EQ(t.o.CurFocusObj, 1);
+}
+
+TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
+{
+    const auto press = [](GateTerm& t, int key) {
+        int code = key;
+        t.app->keyboard.Form_KeyDown(code, 0);
+        return code;
+    };
+    {
+        GateTerm t;
+        const int row = t.app->mem.CurRow();
+        press(t, vk::Up);
+        EXPECT_EQ(t.o.CurFocusObj, 0) << "mode off: the terminal's own arrows";
+        EXPECT_EQ(t.app->mem.CurRow(), row - 1);
+    }
+    GateTerm t;
+    t.On();
+    t.fi.InTerminalFormLayout = 0;  // the arrows are the form's in either layout
+    const int row = t.app->mem.CurRow(), col = t.app->mem.CurCol();
+    // Nothing in focus and none focused by a key yet: taken, nothing moves.
+    EXPECT_EQ(press(t, vk::Up), 0);
+    EXPECT_EQ(t.o.CurFocusObj, 0);
+    t.o.CurFocusObj = 1;
+    EXPECT_EQ(press(t, vk::Down), 0);
+    EXPECT_EQ(t.o.CurFocusObj, 2);
+    EXPECT_EQ(t.fi.KeyFocusObj, 2);
+    EXPECT_EQ(press(t, vk::Up), 0);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    // With the focus gone, Up gives it back to the object a key focused last.
+    t.o.CurFocusObj = 0;
+    EXPECT_EQ(press(t, vk::Up), 0);
+    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.app->mem.CurRow(), row) << "the terminal cursor stays";
+    EXPECT_EQ(t.app->mem.CurCol(), col);
 }
 
 TEST(InlineGates, F12SendsTheFocusedButtonsAction)
