@@ -90,7 +90,7 @@ void FormScript::CmdBackground(std::string rest)
     FillBackground();
 }
 
-void FormScript::CmdBox(std::string rest)
+bool FormScript::ReadShapeRect(std::string& rest)
 {
     ScaledToken(rest, X1_);
     ScaledToken(rest, Y1_);
@@ -98,11 +98,15 @@ void FormScript::CmdBox(std::string rest)
     ScaledToken(rest, Y2_);
     ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
     OutlineRule(true);
+    if (!state.BlendOn) return false;
+    layers.Gradient(layers.background, X1_, Y1_, X2_, Y2_);
+    return true;
+}
+
+void FormScript::CmdBox(std::string rest)
+{
+    if (ReadShapeRect(rest)) return;
     DrawingLayer& bg = layers.background;
-    if (state.BlendOn) {
-        layers.Gradient(bg, X1_, Y1_, X2_, Y2_);
-        return;
-    }
     layers.SelectStateBrushAndPen(bg);
     DrawRectangle(bg.image, X1_, Y1_, X2_ + 1, Y2_ + 1, state.FillColor, state.PenStyle, state.PenWidth,
                   state.PenColor);
@@ -219,17 +223,8 @@ void FormScript::CmdPolyline(std::string rest)
 void FormScript::CmdOval(std::string rest)
 {
     state.PenStyle = PenSolid;
-    ScaledToken(rest, X1_);
-    ScaledToken(rest, Y1_);
-    ScaledToken(rest, X2_);
-    ScaledToken(rest, Y2_);
-    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
-    OutlineRule(true);
+    if (ReadShapeRect(rest)) return;
     DrawingLayer& bg = layers.background;
-    if (state.BlendOn) {
-        layers.Gradient(bg, X1_, Y1_, X2_, Y2_);
-        return;
-    }
     layers.SelectStateBrushAndPen(bg);
     if (!bg.Exists()) return;
     std::int64_t x1 = X1_, y1 = Y1_, x2 = X2_, y2 = Y2_;

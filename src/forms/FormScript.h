@@ -180,6 +180,9 @@ private:
     void FillBackground();
     void ApplyScriptFont();
     void OutlineRule(bool useBlend);
+    // The corners and options of /BOX and /OVAL; true when a blend filled the
+    // rectangle with its gradient (the shape is then done).
+    bool ReadShapeRect(std::string& rest);
     QPolygonF ReadVertices(std::string& rest, std::string& first);
 
     void CmdBackground(std::string params);

@@ -15,6 +15,12 @@ std::string TrimBlanks(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
+std::string TrimRightBlanks(const std::string& s)
+{
+    const auto e = s.find_last_not_of(' ');
+    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
+}
+
 std::string LowerAscii(std::string s)
 {
     for (char& c : s)

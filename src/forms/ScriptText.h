@@ -17,6 +17,8 @@ std::string NextToken(std::string& remaining);
 
 // Trims blanks (spaces) at both ends.
 std::string TrimBlanks(const std::string& s);
+// The text without its trailing blanks.
+std::string TrimRightBlanks(const std::string& s);
 
 // Lower-cased (ASCII letters; bytes above 127 stay as they are).
 std::string LowerAscii(std::string s);

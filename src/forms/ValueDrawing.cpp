@@ -19,12 +19,6 @@ std::int64_t RoundPixel(double v)
     return w ? *w : 0;
 }
 
-std::string TrimRight(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 std::string TrimLeft(const std::string& s)
 {
     const auto b = s.find_first_not_of(' ');
@@ -39,7 +33,7 @@ std::string Aligned(const std::string& line, int align, int length)
         if (t.size() < L) t.insert(0, L - t.size(), ' ');
         return t;
     }
-    std::string t = TrimRight(line);
+    std::string t = TrimRightBlanks(line);
     if (align == 2 && t.size() < L) t.insert(0, (L - t.size()) / 2, ' ');
     return t;
 }

@@ -18,13 +18,6 @@ int Num(std::string& rest)
     return InlineNearest(InlineNumber(NextToken(rest)));
 }
 
-// Trailing blanks only.
-std::string TrimRight(const std::string& s)
-{
-    const auto e = s.find_last_not_of(' ');
-    return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-
 } // namespace
 
 // The items of a list text: every item is followed by a separator that is
@@ -195,7 +188,7 @@ void InlineScript::StartBlock(std::istream& in)
             havePending = false;
         } else {
             if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-            line = havePending ? pending + TrimRight(raw) : TrimBlanks(raw);
+            line = havePending ? pending + TrimRightBlanks(raw) : TrimBlanks(raw);
             havePending = false;
             pending.clear();
             if (line.empty()) continue;

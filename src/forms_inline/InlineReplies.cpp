@@ -18,12 +18,6 @@ namespace inline_reply {
 
 namespace {
 
-std::string TrimTrailing(const std::string& s)
-{
-    const auto end = s.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : s.substr(0, end + 1);
-}
-
 const std::string& Element(const std::vector<std::string>& v, int i)
 {
     static const std::string empty;
@@ -75,7 +69,7 @@ std::string ValueRecord(const InlineObjects& objs, int ObjectIndex)
             return c->Name + ":" + (c->Value != forms::kFalse ? "True" : "False") + ctl::CR;
         break;
     case forms::kEntryBox:
-        if (const auto* c = Record(objs.Cursor, n, e.ObjIndex)) return c->Name + ":" + TrimTrailing(c->Text) + ctl::CR;
+        if (const auto* c = Record(objs.Cursor, n, e.ObjIndex)) return c->Name + ":" + forms::TrimRightBlanks(c->Text) + ctl::CR;
         break;
     case forms::kPickList:
         if (const auto* p = Record(objs.Pick, n, e.ObjIndex)) return PickRecordText(*p, objs.ListSeparator);
