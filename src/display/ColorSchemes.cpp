@@ -96,8 +96,15 @@ void Rendering::ChangeColorButton(int Button)
     UpdateColorScheme();
 }
 
+void Rendering::SetColorButtonEnabled(bool on)
+{
+    ColorButton.Enabled = on;
+    ColorButton.Caption = on ? "color" : "";
+}
+
 void Rendering::ColorButton_MouseUp(int, int Shift)
 {
+    if (!ColorButton.Enabled) return;
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(Shift == 0 ? 1 : 2);
     app_.settings.UpdateNewSetting("", 11);

@@ -183,9 +183,7 @@ public:
         if (!ModeOn()) return;
         if (focusDue_ || mouseDue_) DrawObjectMarks();
         focusDue_ = mouseDue_ = false;
-        InlineObjects& o = app_.formsInline.Objects();
-        o.OldMouseObj = o.CurMouseObj;
-        o.OldFocusObj = o.CurFocusObj;
+        app_.formsInline.MarksDrawn();
     }
 
     // The dark and the light shade of a border colour.
@@ -407,8 +405,7 @@ private:
         if (ov.TerminalHasFocus()) {
             ov.SetKeyPreview(false);
             ov.ReleaseTerminal();
-            app_.formsInline.KeyFocusObj = 0;
-            app_.formsInline.Objects().FocusValueChanged = 0;
+            app_.formsInline.OverlayTookKeyboard();
         }
         ov.Show(control);
     }

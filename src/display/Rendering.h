@@ -41,6 +41,7 @@ struct ControlRect {
     int Width = 0;
     int Height = 0;
     bool Visible = true;
+    bool Enabled = true;
     std::string Caption;
     std::string FontName;  // for captions drawn in one of the terminal faces
     int ForeColor = 0;     // RGB int
@@ -290,6 +291,11 @@ public:
     void UpdateColorScheme();
     void ChangeColorButton(int Button);
     void ColorButton_MouseUp(int Button, int Shift);
+    // The colour button off (no caption) or on again with its caption.
+    void SetColorButtonEnabled(bool on);
+    // The mouse pointer over the terminal window: 0 the default, 1 an arrow.
+    int TerminalPointer() const { return terminalPointer_; }
+    void SetTerminalPointer(int shape) { terminalPointer_ = shape; }
     void ColorNext_Click();
     void ColorPrev_Click();
     void InvertColor_Click();
@@ -358,6 +364,7 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    int terminalPointer_ = 0;
     friend struct RenderingTestAccess;
     TerminalViewPort* view_ = &HeadlessView;
     // The paint itself: display memory's change marks drawn into SourceDC,

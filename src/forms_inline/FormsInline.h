@@ -32,6 +32,7 @@ public:
     int InTerminalFormLayout = 0;      // 0 wallpaper, 1 form layout
 
     InlineObjects& Objects() { return *objects_; }
+    const InlineObjects& Objects() const { return *objects_; }
     InlineScript& Script() { return *script_; }
     // The sound devices (Qt Multimedia unless a test puts the recording
     // twin in) and the resource fetch the script uses.
@@ -75,6 +76,26 @@ public:
     void MoveDisplayForObject();
     int KeyFocusObj = 0;  // the object last focused by a key
 
+    // ---- The terminal window's keys, mouse and painter (InlinePresses.cpp) --
+    // Enter typed in the terminal window: a focused check box is toggled, a
+    // radio button chosen and a button's action sent. False (the Enter goes
+    // its usual way) while the mode is off or no such object has the focus.
+    bool PressFocusedObject();
+    // The terminal's Enter action on a focused button: drawn pressed while
+    // its action goes out.
+    void PressFocusedButton();
+    // A click gives ObjectList position pos the focus.
+    void FocusObject(int pos);
+    // With no object in focus, the object a key focused last takes it back;
+    // false when there is none.
+    bool RefocusKeyObject();
+    // The object under the mouse pointer; true when it changed.
+    bool SetMouseObject(int pos);
+    // The painter drew the focus and mouse marks of the current objects.
+    void MarksDrawn();
+    // An overlay control took the keyboard from the terminal window.
+    void OverlayTookKeyboard();
+
     // Values: the edited overlay's value into its object and the text; the
     // values kept across a rebuild; the marks of check boxes and radios.
     void SaveObject(int ObjectIndex);
@@ -108,6 +129,7 @@ public:
         int SavedFontIndex = 0, ScreenRows = 0;
         bool WindowMaximized = false;
         int MaxDisplayWidth = 0;
+        int MousePointer = 0;
     };
     std::optional<TermSnapshot> Snapshot;  // none while the mode is off
     void EnterPlexaMode();

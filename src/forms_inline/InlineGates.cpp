@@ -30,10 +30,7 @@ bool ArrowKey(App& app, const std::string& word)
     if (o.CurFocusObj > 0) {
         fi.SaveObject(o.CurFocusObj);
         fi.MoveCurFocus(word);
-    } else if (word == "up" && fi.KeyFocusObj >= 1 && fi.KeyFocusObj <= o.ObjectCount) {
-        o.CurFocusObj = fi.KeyFocusObj;
-        o.TabIndex = o.SetCurTabIndex(o.CurFocusObj);
-    } else {
+    } else if (word != "up" || !fi.RefocusKeyObject()) {
         return true;  // the key is the form's; nothing has the focus to move
     }
     if (o.CurFocusObj > 0) fi.KeyFocusObj = o.CurFocusObj;
@@ -51,7 +48,7 @@ bool EnterKey(App& app)
     if (!fi.InTerminalFormsMode || o.ObjectCount <= 0) return false;
     const int cur = o.CurFocusObj;
     if (cur < 1 || cur > o.ObjectCount || o.ObjectList[cur].ObjType != forms::kButton) return false;
-    fi.ExecPXEnterKey("", 0, 0, 0, 0);
+    fi.PressFocusedButton();
     return true;
 }
 
@@ -88,11 +85,8 @@ bool MouseDown(App& app, float X, float Y)
 void MouseMove(App& app, float X, float Y)
 {
     if (!Active(app)) return;
-    InlineObjects& o = app.formsInline.Objects();
-    const int under = o.GetCurObjIndex(X, Y, ViewOf(app));
-    if (under == o.CurMouseObj) return;
-    o.OldMouseObj = o.CurMouseObj;
-    o.CurMouseObj = under;
+    FormsInline& fi = app.formsInline;
+    if (!fi.SetMouseObject(fi.Objects().GetCurObjIndex(X, Y, ViewOf(app)))) return;
     app.mem.MarkScreenChanged();
     app.render.RequestRepaint();
 }
@@ -105,9 +99,7 @@ bool MouseUp(App& app, float X, float Y)
     const int pos = o.GetCurObjIndex(X, Y, ViewOf(app));
     if (pos < 1 || pos > o.ObjectCount) return false;
     if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
-    o.CurFocusObj = pos;
-    o.TabIndex = o.SetCurTabIndex(pos);
-    fi.KeyFocusObj = pos;
+    fi.FocusObject(pos);
     const ObjectListEntry e = o.ObjectList[pos];
     switch (e.ObjType) {
     case forms::kCheck: fi.ChangeCheckValue(e.ObjIndex); break;

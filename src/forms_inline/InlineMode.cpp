@@ -53,6 +53,7 @@ void FormsInline::TakeTermSnapshot()
     const Rendering& r = app_.render;
     const DisplayMemory& m = app_.mem;
     TermSnapshot snap;
+    snap.MousePointer = r.TerminalPointer();
     snap.ColorIndex = s.ColorIndex;
     snap.InverseVideo = s.InverseVideo;
     snap.CursorState = s.CursorShape;
@@ -94,13 +95,14 @@ void FormsInline::EnterPlexaMode()
         app_.edit.FindStartColumn = 1;
     });
     step([&] { LayOutMessagePanel(app_, 0xC0C0C0, 0); });
-    step([&] { app_.render.ColorButton.Caption.clear(); });
+    step([&] { app_.render.SetColorButtonEnabled(false); });
     step([&] {
         InitPlexaObjects();
         InTerminalFormsMode = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
     step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth == 200 ? 0 : 1; });
+    step([&] { app_.render.SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
         o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
@@ -176,6 +178,7 @@ void FormsInline::RestoreTerminalAfterForm()
             s.InverseVideo = snap.InverseVideo;
             app_.render.TextOriginX = snap.TextOriginX;
             app_.render.TextOriginY = snap.TextOriginY;
+            app_.render.SetTerminalPointer(snap.MousePointer);
             if (m.MaxDisplayWidth != snap.MaxDisplayWidth) m.MaxDisplayWidth = snap.MaxDisplayWidth;
             m.RightMargin = snap.RightMargin;
             m.LeftMargin = snap.LeftMargin;
@@ -199,7 +202,7 @@ void FormsInline::RestoreTerminalAfterForm()
         Snapshot.reset();
     }
     step([&] {
-        app_.render.ColorButton.Caption = "color";
+        app_.render.SetColorButtonEnabled(true);
         app_.render.ChangeColorButton(0);
     });
     step([&] {

@@ -74,7 +74,12 @@ void FormsInline::XmitOneValue(int ObjectIndex)
 
 void FormsInline::XmitAllValues()
 {
-    SendOrHoldReply(inline_reply::AllValuesRecord(*objects_, InTerminalFormsMode));
+    const std::string record = inline_reply::AllValuesRecord(*objects_, InTerminalFormsMode);
+    // While the block goes out at once the keyboard light is on.
+    const bool now = !record.empty() && app_.host.Replies.DC1Received();
+    if (now) app_.keyboard.SetKeyboardLocked(true);
+    SendOrHoldReply(record);
+    if (now) app_.keyboard.SetKeyboardLocked(false);
 }
 
 void FormsInline::ExecPXEnterKey(const std::string& ClickName, int x1, int y1, int x2, int y2)

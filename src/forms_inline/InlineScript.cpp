@@ -319,7 +319,8 @@ void InlineScript::Poly(std::string rest, bool closed)
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
-    QPolygon pts;
+    QPolygon& pts = PolyPoints;
+    pts.clear();
     std::string k;
     for (;;) {
         k = NextToken(rest);
@@ -339,7 +340,6 @@ void InlineScript::Poly(std::string rest, bool closed)
         if (rest.empty()) break;
         k = NextToken(rest);
     }
-    PolyCount = static_cast<int>(pts.size());
     if (s.PenWidth == 0) s.PenColor = s.FillColor;
     if (!canvas_.Back || canvas_.Back->isNull() || pts.size() < 2) return;
     QPainter p(canvas_.Back);

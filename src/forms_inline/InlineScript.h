@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPolygon>
 #include <QTimer>
 
 #include <cstdint>
@@ -129,7 +130,7 @@ public:
     bool ScriptWaitActive = false;
     std::int64_t MarkTick = 0;
     int FormRows = 0;         // rows of the form in form layout
-    int PolyCount = 0;
+    QPolygon PolyPoints;      // the vertices of the last /POLYGON or /POLYLINE (at most 101)
     InlineObjectStyle ObjectStyle;
     int SavedCursorStyle = 1;  // the terminal cursor style when the mode was entered
     bool Finished = false;    // the last run's end-of-script work has run
@@ -194,7 +195,6 @@ private:
     InlineObjects& objs_;
     int& layout_;
     InlineCanvas canvas_;
-    std::vector<std::pair<int, int>> poly_;
     QElapsedTimer waitClock_;
     QTimer pollTimer_;
     bool waiting_ = false;  // the end of a run waits

@@ -446,6 +446,12 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
+    // Enter on a form's focused check box, radio button or button drawn in
+    // the terminal window presses it instead of going to the host.
+    if (KeyAscii == 13 && app_.formsInline.PressFocusedObject()) {
+        KeyAscii = 0;
+        return;
+    }
     app_.comm.ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();

@@ -124,6 +124,49 @@ TEST(InlineGates, F12SendsTheFocusedButtonsAction)
     EXPECT_EQ(t.wire->sent.find("GO"), std::string::npos);
 }
 
+TEST(InlineGates, EnterPressesTheFocusedObject)
+{
+    // Return typed in the terminal window, with the given object in focus.
+    struct Case {
+        const char* name;
+        bool modeOn;
+        int focus;           // ObjectList position; 0 none
+        int cellMode;
+        const char* sent;    // what reaches the host
+        int checkA, radio2;  // the values after the key (kTrue/kFalse)
+    };
+    const Case cases[] = {
+        {"check box toggles", true, 1, 0, "", kTrue, kFalse},
+        {"check box in cell mode sends", true, 1, 1, "A:True\r", kTrue, kFalse},
+        {"radio chosen in cell mode", true, 5, 1, "SIZE:2\r", kFalse, kTrue},
+        {"button sends its action", true, 3, 0, "GO\r", kFalse, kFalse},
+        {"no focus: the host's Return", true, 0, 0, "\r", kFalse, kFalse},
+        {"mode off: the host's Return", false, 1, 0, "\r", kFalse, kFalse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GateTerm t;
+        t.f.Radio("SIZE", 1, 10, 100, true);
+        t.f.Radio("SIZE", 2, 10, 120);
+        ASSERT_EQ(t.o.ObjectCount, 5);
+        if (c.modeOn) t.On();
+        t.o.CellMode = c.cellMode;
+        t.o.CurFocusObj = c.focus;
+        KeyInput enter;
+        enter.vk = vk::Enter;
+        enter.ch = 13;
+        t.app->keyboard.KeyPressed(enter);
+        EXPECT_EQ(t.wire->sent, c.sent);
+        EXPECT_EQ(t.o.Check[1].Value, c.checkA);
+        EXPECT_EQ(t.o.Radio[2].Value, c.radio2);
+        EXPECT_EQ(t.o.Radio[1].Value, c.radio2 == kTrue ? kFalse : kTrue) << "one member of the group";
+        EXPECT_FALSE(t.fi.ButtonPressShown);
+        if (c.modeOn && c.focus > 0) {
+            EXPECT_EQ(t.fi.KeyFocusObj, c.focus);
+        }
+    }
+}
+
 TEST(InlineGates, FontSizeChangeKeepsTheValues)
 {
     GateTerm t;

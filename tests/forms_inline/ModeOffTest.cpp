@@ -5,6 +5,7 @@
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
+#include "host/Replay.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,32 @@ using namespace mv;
 namespace {
 
 const std::string ESC = "\x1b";
+
+// A forms application's host output (tests/data/forms_inline/
+// make_forms_capture.py) replayed from the program's start-up state, whole
+// and a byte at a time: the screen and the replies are those the program
+// gave before the forms drawn in the terminal window had their keys, mouse,
+// painter and replies (kept beside the capture).
+TEST(InlineModeOff, FormsCaptureReplaysAsBefore)
+{
+    const std::string dir = std::string(MORVEX_TEST_DATA) + "/forms_inline/";
+    const std::string bytes = mvtest::ReadFileBytes(dir + "forms_capture.bin");
+    const std::string dump = mvtest::ReadFileBytes(dir + "forms_capture.dump");
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_FALSE(dump.empty());
+    struct Case {
+        std::size_t chunk;
+        const char* replies;
+    };
+    for (const Case c : {Case{0, "forms_capture.replies"}, Case{1, "forms_capture_bytewise.replies"}}) {
+        SCOPED_TRACE(c.chunk);
+        mvtest::TestApp app;
+        const ReplayOutput out = ReplayHostBytes(*app, bytes, c.chunk, false, ReplayStart::ProgramStartUp);
+        EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+        EXPECT_EQ(out.replies, mvtest::ReadFileBytes(dir + c.replies));
+        EXPECT_EQ(out.dump, dump);
+    }
+}
 
 TEST(InlineModeOff, HostFormSequencesChangeNothing)
 {

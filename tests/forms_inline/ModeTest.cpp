@@ -134,6 +134,11 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     fi.EnterPlexaMode();
     EXPECT_TRUE(fi.InTerminalFormsMode);
     EXPECT_EQ(fi.Objects().ObjectCount, 0);
+    EXPECT_FALSE(app->render.ColorButton.Enabled) << "the colour button is off while the form is up";
+    EXPECT_EQ(app->render.ColorButton.Caption, "");
+    EXPECT_EQ(app->render.TerminalPointer(), 1) << "an arrow over the form";
+    app->render.ColorButton_MouseUp(1, 0);
+    EXPECT_EQ(app->settings.ColorIndex, 3) << "a click on the disabled button does nothing";
     // The form's look.
     app->settings.ColorIndex = 7;
     app->settings.InverseVideo = true;
@@ -154,6 +159,8 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->mem.RightMargin, 70);
     EXPECT_EQ(app->render.TextOriginX, 8);
     EXPECT_EQ(app->render.ColorButton.Caption, "color");
+    EXPECT_TRUE(app->render.ColorButton.Enabled);
+    EXPECT_EQ(app->render.TerminalPointer(), 0) << "the pointer from before the entry";
 }
 
 TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)

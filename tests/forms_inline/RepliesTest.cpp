@@ -138,6 +138,36 @@ TEST(InlineReplySend, SentWhenReadyAppendedWhileWaiting)
     EXPECT_EQ(gate.BlockBuffer(), "/START\rB:\r  xy\r/END\r");
 }
 
+TEST(InlineReplySend, AllValuesGoOutWithTheKeyboardLightOn)
+{
+    // A link that notes whether the keyboard light was on as each piece left.
+    struct LightWatch : RecordingTransport {
+        const mv::Keyboard* kb = nullptr;
+        std::vector<bool> lit;
+        void Send(std::string_view bytes) override
+        {
+            lit.push_back(kb->KeyboardLocked());
+            RecordingTransport::Send(bytes);
+        }
+    };
+    mvtest::TestApp app;
+    auto l = std::make_unique<LightWatch>();
+    LightWatch* link = l.get();
+    link->kb = &app->keyboard;
+    app->comm.link = std::move(l);
+    app->comm.RemoteMode = true;
+    app->comm.connection.ConnectType = 1;
+    app->formsInline.InTerminalFormsMode = true;
+    mvtest::InlineForm form(app->formsInline.Objects());
+    form.Entry("B", 5, 10, 10, "xy");
+    app->host.Replies.MarkHostReady();
+    app->formsInline.XmitAllValues();
+    EXPECT_EQ(link->sent, "/START\rB:\r  xy\r/END\r");
+    ASSERT_FALSE(link->lit.empty());
+    for (bool on : link->lit) EXPECT_TRUE(on);
+    EXPECT_FALSE(app->keyboard.KeyboardLocked()) << "off again once sent";
+}
+
 TEST(InlineReplySend, NothingWhileTheModeIsOff)
 {
     ReplyHost h;

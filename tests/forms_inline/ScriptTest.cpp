@@ -120,11 +120,18 @@ TEST(InlineScriptDrawing, PolygonPointListEndsAtZero)
 {
     ScriptRun r;
     r("/POLYGON (10 10 100 0 50 80 FILL 255)\n");
-    EXPECT_EQ(r.script.PolyCount, 1);
+    EXPECT_EQ(r.script.PolyPoints.size(), 1);
     EXPECT_EQ(r.At(10, 10), 0x123456u);
     r("/POLYGON (10 10 100 10 50 80 FILL 255 PENCOLOR 255)\n");
-    EXPECT_EQ(r.script.PolyCount, 3);
+    EXPECT_EQ(r.script.PolyPoints.size(), 3);
     EXPECT_EQ(r.At(50, 30), Rgb(255));
+    // Past 101 vertices the rest are read and dropped; the options still count.
+    std::string many = "/POLYLINE (";
+    for (int k = 1; k <= 120; ++k) many += std::to_string(k) + " " + std::to_string(k) + " ";
+    r(many + "PENWIDTH 3 PENCOLOR 255)\n");
+    ASSERT_EQ(r.script.PolyPoints.size(), 101);
+    EXPECT_EQ(r.script.PolyPoints.back(), QPoint(101, 101));
+    EXPECT_EQ(r.script.State.PenWidth, 3);
 }
 
 TEST(InlineScriptDrawing, OvalLineGridScaled)

@@ -320,7 +320,10 @@ void TerminalView::SyncFromModel()
         b->setGeometry(tw(*c));
         b->setText(QString::fromLatin1(c->Caption.c_str()));
         b->setVisible(c->Visible);
+        b->setEnabled(c->Enabled);
     }
+    if (r.TerminalPointer() == 1) picture_->setCursor(Qt::ArrowCursor);
+    else picture_->unsetCursor();
     echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
     hbar_->setGeometry(tw(r.TermHScrollRect));
     // Text colours: the control-character mode on the status panel, pause on the button.

@@ -1,0 +1,93 @@
+// What the terminal window's keys, mouse and painter do to a form drawn in
+// it: pressing the focused object, clicking one, the object under the
+// pointer and the marks the painter has drawn.
+
+#include "forms_inline/FormsInline.h"
+
+#include "forms_inline/InlineObjects.h"
+#include "shell/App.h"
+
+namespace mv {
+
+using forms::ObjectListEntry;
+
+namespace {
+
+void Repaint(App& app)
+{
+    app.mem.MarkScreenChanged();
+    app.mem.MarkAllRowsChanged();
+    app.render.RequestRepaint();
+}
+
+} // namespace
+
+bool FormsInline::PressFocusedObject()
+{
+    InlineObjects& o = *objects_;
+    if (!InTerminalFormsMode || o.ObjectCount <= 0) return false;
+    const int cur = o.CurFocusObj;
+    if (cur < 1 || cur > o.ObjectCount) return false;
+    const ObjectListEntry e = o.ObjectList[cur];
+    switch (e.ObjType) {
+    case forms::kCheck: ChangeCheckValue(e.ObjIndex); break;
+    case forms::kRadio: ChangeRadioValue(e.ObjIndex); break;
+    case forms::kButton: PressFocusedButton(); break;
+    default: return false;
+    }
+    KeyFocusObj = cur;
+    Repaint(app_);
+    return true;
+}
+
+void FormsInline::PressFocusedButton()
+{
+    ButtonPressShown = true;
+    Repaint(app_);
+    app_.render.CarryOutRepaint();
+    ExecPXEnterKey("", 0, 0, 0, 0);
+    ButtonPressShown = false;
+    Repaint(app_);
+}
+
+void FormsInline::FocusObject(int pos)
+{
+    InlineObjects& o = *objects_;
+    if (pos < 1 || pos > o.ObjectCount) return;
+    o.CurFocusObj = pos;
+    o.TabIndex = o.SetCurTabIndex(pos);
+    KeyFocusObj = pos;
+}
+
+bool FormsInline::RefocusKeyObject()
+{
+    InlineObjects& o = *objects_;
+    if (o.CurFocusObj > 0 || KeyFocusObj < 1 || KeyFocusObj > o.ObjectCount) return false;
+    o.CurFocusObj = KeyFocusObj;
+    o.TabIndex = o.SetCurTabIndex(o.CurFocusObj);
+    return true;
+}
+
+bool FormsInline::SetMouseObject(int pos)
+{
+    InlineObjects& o = *objects_;
+    if (pos == o.CurMouseObj) return false;
+    o.OldMouseObj = o.CurMouseObj;
+    o.CurMouseObj = pos;
+    return true;
+}
+
+void FormsInline::MarksDrawn()
+{
+    InlineObjects& o = *objects_;
+    o.OldMouseObj = o.CurMouseObj;
+    o.OldFocusObj = o.CurFocusObj;
+}
+
+void FormsInline::OverlayTookKeyboard()
+{
+    KeyFocusObj = 0;
+    objects_->FocusValueChanged = 0;
+}
+
+} // namespace mv
