@@ -2,12 +2,14 @@
 // terminal view (offscreen): the painter lays the text box or the combo box
 // over the focused object's cells, fills it and gives it the keyboard.
 
+#include "comm/Transport.h"
 #include "display/gui/TerminalOverlay.h"
 #include "display/gui/TerminalView.h"
 #include "display/render/RenderFixture.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/OverlayFixture.h"
+#include "keyboard/KeyInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,7 +46,8 @@ protected:
     void TearDown() override { view.reset(); }
     void FocusAndPaint(int pos)
     {
-        app->formsInline.Objects().CurFocusObj = pos;
+        if (pos > 0) app->formsInline.FocusObject(pos);  // as a click gives it
+        else app->formsInline.Objects().CurFocusObj = 0;
         PaintAll();
         QApplication::processEvents();
     }
@@ -97,6 +100,44 @@ TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
     FocusAndPaint(0);
     EXPECT_FALSE(combo->isVisible());
     EXPECT_TRUE(view->TerminalWindow()->hasFocus());
+}
+
+TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
+{
+    // The real widgets end to end: text typed into the entry's box, Tab to
+    // the check box (cell mode sends the entry), the keyboard back in the
+    // terminal window, and Return there ticks the box and sends it.
+    auto link = std::make_unique<RecordingTransport>();
+    RecordingTransport* wire = link.get();
+    app->comm.link = std::move(link);
+    app->comm.RemoteMode = true;
+    app->comm.connection.ConnectType = 1;
+    app->host.Replies.MarkHostReady();
+    const int e = form->Entry("NAME", 3, 5, 10);
+    const int c = form->Check("AGREE", 40, 80);
+    InlineObjects& o = app->formsInline.Objects();
+    o.CellMode = 1;
+    FocusAndPaint(form->Pos(kEntryBox, e));
+    auto* box = qobject_cast<QLineEdit*>(overlay->Control(0));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->hasFocus());
+
+    QTest::keyClicks(box, "abc");
+    QTest::keyClick(box, Qt::Key_Tab);
+    PaintAll();
+    QApplication::processEvents();
+    EXPECT_EQ(o.CurFocusObj, form->Pos(kCheck, c));
+    EXPECT_EQ(wire->sent, "NAME:abc\r");
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_TRUE(view->TerminalWindow()->hasFocus()) << "the keyboard is the terminal's again";
+
+    // The main window hands the terminal window's keys to the keyboard.
+    KeyInput enter;
+    enter.vk = vk::Enter;
+    enter.ch = 13;
+    app->keyboard.KeyPressed(enter);
+    EXPECT_EQ(o.Check[c].Value, kTrue);
+    EXPECT_EQ(wire->sent, "NAME:abc\rAGREE:True\r") << "no Return of its own went to the host";
 }
 
 TEST_F(OverlayControls, MultiPickListSelectsTheStoredItems)
