@@ -215,6 +215,7 @@ void FormsLink::InterpretDownloadedForm()
 
 std::size_t FormsLink::FindEndEscSequence(std::string_view buffer, bool skipFirst)
 {
+    const Routine routine(*this, "FindEndEscSequence");
     const std::size_t p = HostStream::FindTerminator(buffer, skipFirst ? 1 : 0, buffer.size());
     return p == std::string_view::npos ? 0 : p + 1;
 }

@@ -81,7 +81,7 @@ public:
     // Position (from 1) of the first terminator of an escape sequence in
     // buffer, searched from its first character (skipFirst false) or its
     // second; 0 when there is none.
-    static std::size_t FindEndEscSequence(std::string_view buffer, bool skipFirst);
+    std::size_t FindEndEscSequence(std::string_view buffer, bool skipFirst);
 
     // ---- Replies ---------------------------------------------------------------
     void XmitFunctionKey(const std::string& KeyAction);

@@ -10,6 +10,9 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace mv::forms::gui {
 
@@ -98,6 +101,14 @@ LiveBoxes::LiveBoxes(QWidget* parent)
     single_->setObjectName("SinglePickBox");
     multi_->setSelectionMode(QAbstractItemView::MultiSelection);
     entry1_->setTabChangesFocus(false);
+    // The several-line box keeps to its entry box's character limit as the
+    // one-line box does: what an edit adds past it is cut off.
+    QObject::connect(entry1_->document(), &QTextDocument::contentsChange, entry1_,
+                     [this](int position, int, int charsAdded) {
+                         lastAddedAt_ = position;
+                         lastAdded_ = charsAdded;
+                     });
+    QObject::connect(entry1_, &QPlainTextEdit::textChanged, entry1_, [this] { KeepEntry1Limit(); });
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
                           LiveControl::SinglePickBox}) {
         Widget(c)->hide();
@@ -135,7 +146,10 @@ void LiveBoxes::EmptyLiveControl(LiveControl c)
         entry0_->clear();
         entry0_->setMaxLength(32767);
         break;
-    case LiveControl::EntryBox1: entry1_->clear(); break;
+    case LiveControl::EntryBox1:
+        entry1_->clear();
+        maxChars1_ = 0;
+        break;
     case LiveControl::MultiPickBox: multi_->clear(); break;
     case LiveControl::SinglePickBox: single_->clear(); break;
     }
@@ -196,8 +210,34 @@ void LiveBoxes::SetLiveControlFont(LiveControl c, const std::string& face, int p
 
 void LiveBoxes::SetEntryBoxMaxLength(LiveControl c, int maxLength)
 {
-    // The several-line box has no limit of its own.
     if (c == LiveControl::EntryBox0) entry0_->setMaxLength(maxLength > 0 ? maxLength : 32767);
+    else if (c == LiveControl::EntryBox1) maxChars1_ = std::max(0, maxLength);
+}
+
+void LiveBoxes::KeepEntry1Limit()
+{
+    const int added = lastAdded_;
+    lastAdded_ = 0;
+    if (maxChars1_ <= 0 || added <= 0) return;
+    const QString text = entry1_->toPlainText();
+    int over = static_cast<int>(text.size() + text.count(QLatin1Char('\n'))) - maxChars1_;
+    if (over <= 0) return;
+    // Only what the edit added is cut, from its end: text the box was given
+    // stays even when it is longer (a line break counts as two).
+    const int first = std::clamp(lastAddedAt_, 0, static_cast<int>(text.size()));
+    const int last = std::min(first + added, static_cast<int>(text.size()));
+    int start = last;
+    while (start > first && over > 0) {
+        over -= text.at(start - 1) == QLatin1Char('\n') ? 2 : 1;
+        --start;
+    }
+    if (start == last) return;
+    const QSignalBlocker quiet(entry1_);
+    QTextCursor cur(entry1_->document());
+    cur.setPosition(start);
+    cur.setPosition(last, QTextCursor::KeepAnchor);
+    cur.removeSelectedText();
+    entry1_->setTextCursor(cur);
 }
 
 void LiveBoxes::SetEntryBoxAlignment(LiveControl c, int alignment)

@@ -67,6 +67,9 @@ private:
     QListWidget* multi_;
     QComboBox* single_;
     std::unique_ptr<LiveBoxKeyFilter> filter_;
+    int maxChars1_ = 0;  // the several-line box's limit (CR LF counts two); 0 none
+    int lastAddedAt_ = 0, lastAdded_ = 0;  // where its last edit added how many characters
+    void KeepEntry1Limit();
 };
 
 } // namespace mv::forms::gui

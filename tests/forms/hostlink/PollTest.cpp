@@ -117,6 +117,28 @@ TEST_F(PollTest, AnOverlongSequenceIsDropped)
     EXPECT_EQ(NameText(), "k");
 }
 
+TEST_F(PollTest, RoutineLinesOfTheEscapeProcessor)
+{
+    // With routine lines on, the escape processor and the terminator search
+    // it calls write their enter and exit lines, nested.
+    mv::forms::FormsDebugLog& log = forms().DebugLog;
+    ASSERT_TRUE(log.RestartFile());
+    log.DebugActive = true;
+    log.DebugRoutines = true;
+    log.DebugToFile = true;
+    Receive(ESC + "%kQ");  // a forms sequence with no effect
+    log.CloseFile();
+    const std::string text = mvtest::ReadFileBytes(log.LogPath());
+    const std::vector<std::string> order = {"Enter : EscProcessor", "  Enter : FindEndEscSequence",
+                                            "  Exit  : FindEndEscSequence", "Exit  : EscProcessor"};
+    std::size_t at = 0;
+    for (const std::string& word : order) {
+        at = text.find(word, at);
+        ASSERT_NE(at, std::string::npos) << word << " in\n" << text;
+        at += word.size();
+    }
+}
+
 TEST_F(PollTest, AnEndlessLineIsCapped)
 {
     const std::string chunk(256 * 1024, 'x');

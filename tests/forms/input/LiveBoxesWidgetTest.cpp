@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextCursor>
 #include <QWidget>
 
 using namespace mv::forms;
@@ -106,6 +107,37 @@ TEST_F(LiveBoxesWidgetTest, SeveralLinesKeepEnterAndTakeShiftEnter)
     QTest::keyClick(Entry1(), Qt::Key_Tab);  // no Tab character: it leaves the box
     EXPECT_EQ(model.CursorAt(2)->Text, "ab\r\ncd");
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("notes"))}));
+}
+
+TEST_F(LiveBoxesWidgetTest, SeveralLinesKeepToTheCharacterLimit)
+{
+    Focus(Obj("notes"));
+    const int limit = model.CursorAt(2)->MaxChars;
+    ASSERT_GT(limit, 4);
+    // Typing past the limit: a line break counts as two characters.
+    QTest::keyClicks(Entry1(), std::string(static_cast<size_t>(limit - 3), 'a').c_str());
+    QTest::keyClick(Entry1(), Qt::Key_Return);
+    QTest::keyClicks(Entry1(), "bcd");
+    const std::string full = std::string(static_cast<size_t>(limit - 3), 'a') + "\r\nb";
+    EXPECT_EQ(boxes.EntryBoxText(LiveControl::EntryBox1), full);
+    // A paste in the middle keeps only what fits; the text after it stays.
+    QTextCursor at = Entry1()->textCursor();
+    at.setPosition(1);
+    Entry1()->setTextCursor(at);
+    QTest::keyClick(Entry1(), Qt::Key_Backspace);
+    Entry1()->insertPlainText("XYZ");
+    EXPECT_EQ(boxes.EntryBoxText(LiveControl::EntryBox1), "X" + full.substr(1));
+    EXPECT_EQ(Entry1()->textCursor().position(), 1) << "the caret after what was kept";
+    // Text the box is given is not cut, and deleting from it is allowed.
+    const std::string longer(static_cast<size_t>(limit + 5), 'q');
+    boxes.BlockLiveControlSignals(true);
+    boxes.SetEntryBoxText(LiveControl::EntryBox1, longer);
+    boxes.BlockLiveControlSignals(false);
+    EXPECT_EQ(boxes.EntryBoxText(LiveControl::EntryBox1), longer);
+    Entry1()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Entry1(), Qt::Key_Backspace);
+    QTest::keyClicks(Entry1(), "zz");
+    EXPECT_EQ(boxes.EntryBoxText(LiveControl::EntryBox1), longer.substr(0, longer.size() - 1));
 }
 
 TEST_F(LiveBoxesWidgetTest, PlainHomeStaysInTheBoxAsCtrlHome)
