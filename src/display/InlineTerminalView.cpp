@@ -39,9 +39,7 @@ public:
     {
         Rendering& r = app_.render;
         r.copybacktosource(r.BrushColor);
-        app_.mem.MarkScreenChanged();
-        app_.mem.MarkAllRowsChanged();
-        r.RequestRepaint();
+        r.RequestFullRepaint();
     }
 
     void LayOutWallpaper(int rowsOverride) override

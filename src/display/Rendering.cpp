@@ -127,6 +127,13 @@ void Rendering::TerminalWindow_Paint()
     CopyPictureToWindow();
 }
 
+void Rendering::RequestFullRepaint()
+{
+    app_.mem.MarkScreenChanged();
+    app_.mem.MarkAllRowsChanged();
+    RequestRepaint();
+}
+
 void Rendering::Form_Paint()
 {
     app_.mem.MarkScreenChanged();

@@ -269,6 +269,8 @@ public:
     // heartbeat at the end of its tick and the view when the window's
     // events have settled.
     void RequestRepaint() { repaintPending_ = true; }
+    // Every row of the window marked changed and a repaint asked for.
+    void RequestFullRepaint();
     // The repaint at a line's end while host text streams in: asked for
     // only when the last paint is more than 80 ms old.
     void RequestRepaintIfDue();

@@ -99,9 +99,7 @@ void Edit::PasteOfflineText(std::string text)
     };
     auto showCursor = [&] {
         PlaceCursor(savedRow, savedCol);
-        m.MarkAllRowsChanged();
-        m.MarkScreenChanged();
-        app_.render.RequestRepaint();
+        app_.render.RequestFullRepaint();
     };
     auto save = [&] {
         resolve();

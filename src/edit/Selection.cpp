@@ -40,10 +40,7 @@ void Edit::EnableSelectionItems(bool on)
 
 void Edit::FullRepaint()
 {
-    DisplayMemory& m = app_.mem;
-    m.MarkAllRowsChanged();
-    m.MarkScreenChanged();
-    app_.render.RequestRepaint();
+    app_.render.RequestFullRepaint();
 }
 
 void Edit::InitSelect()

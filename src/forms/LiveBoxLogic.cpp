@@ -29,6 +29,17 @@ private:
     FormsWindowPort& w_;
 };
 
+// The box's rectangle widened by its shadow's offset, copied to the window.
+void CopyBoxWithShadow(RedrawEngine& redraw, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                       std::int64_t dx, std::int64_t dy)
+{
+    if (dx < 0) x += dx, w -= dx;
+    else w += dx;
+    if (dy < 0) y += dy, h -= dy;
+    else h += dy;
+    redraw.CopyCursorToWindow(x, y, w, h);
+}
+
 } // namespace
 
 void FormMarks::GetBorderShades(int c, int& dark, int& light)
@@ -128,14 +139,7 @@ void FormMarks::EntryBoxStep(int index)
         }
     }
     // 14.
-    {
-        std::int64_t cx = x, cy = y, cw = wd, ch = h;
-        if (dx < 0) cx += dx, cw -= dx;
-        else cw += dx;
-        if (dy < 0) cy += dy, ch -= dy;
-        else ch += dy;
-        redraw_.CopyCursorToWindow(cx, cy, cw, ch);
-    }
+    CopyBoxWithShadow(redraw_, x, y, wd, h, dx, dy);
     // 15-17.
     w.ShowLiveControl(box);
     Events();
@@ -184,14 +188,7 @@ void FormMarks::PickListStep(int index)
     }
     if (single) LoadSinglePickBox(index);
     else LoadMultiPickBox(index);
-    {
-        std::int64_t cx = x, cy = y, cw = wd, ch = h;
-        if (dx < 0) cx += dx, cw -= dx;
-        else cw += dx;
-        if (dy < 0) cy += dy, ch -= dy;
-        else ch += dy;
-        redraw_.CopyCursorToWindow(cx, cy, cw, ch);
-    }
+    CopyBoxWithShadow(redraw_, x, y, wd, h, dx, dy);
     if (w.FormsWindowIsForeground()) {
         w.SetPictureTabStop(false);
         w.ShowLiveControl(box);

@@ -35,9 +35,7 @@ bool ArrowKey(App& app, const std::string& word)
     }
     if (o.CurFocusObj > 0) fi.KeyFocusObj = o.CurFocusObj;
     fi.MoveDisplayForObject();
-    app.mem.MarkScreenChanged();
-    app.mem.MarkAllRowsChanged();
-    app.render.RequestRepaint();
+    app.render.RequestFullRepaint();
     return true;
 }
 
@@ -113,9 +111,7 @@ bool MouseUp(App& app, float X, float Y)
         break;
     default: break;
     }
-    app.mem.MarkScreenChanged();
-    app.mem.MarkAllRowsChanged();
-    app.render.RequestRepaint();
+    app.render.RequestFullRepaint();
     return true;
 }
 

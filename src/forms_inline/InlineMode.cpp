@@ -39,9 +39,7 @@ void LayOutMessagePanel(App& app, int back, int fore)
 
 void RepaintAll(App& app)
 {
-    app.mem.MarkScreenChanged();
-    app.mem.MarkAllRowsChanged();
-    app.render.RequestRepaint();
+    app.render.RequestFullRepaint();
     app.render.CarryOutRepaint();
 }
 

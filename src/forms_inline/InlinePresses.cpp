@@ -11,17 +11,6 @@ namespace mv {
 
 using forms::ObjectListEntry;
 
-namespace {
-
-void Repaint(App& app)
-{
-    app.mem.MarkScreenChanged();
-    app.mem.MarkAllRowsChanged();
-    app.render.RequestRepaint();
-}
-
-} // namespace
-
 bool FormsInline::PressFocusedObject()
 {
     InlineObjects& o = *objects_;
@@ -36,18 +25,18 @@ bool FormsInline::PressFocusedObject()
     default: return false;
     }
     KeyFocusObj = cur;
-    Repaint(app_);
+    app_.render.RequestFullRepaint();
     return true;
 }
 
 void FormsInline::PressFocusedButton()
 {
     ButtonPressShown = true;
-    Repaint(app_);
+    app_.render.RequestFullRepaint();
     app_.render.CarryOutRepaint();
     ExecPXEnterKey("", 0, 0, 0, 0);
     ButtonPressShown = false;
-    Repaint(app_);
+    app_.render.RequestFullRepaint();
 }
 
 void FormsInline::FocusObject(int pos)

@@ -337,9 +337,7 @@ void FormsInline::MoveDisplayForObject()
     }
 repaint:
     r.VScrollValue = m.TopRow();
-    m.MarkScreenChanged();
-    m.MarkAllRowsChanged();
-    r.RequestRepaint();
+    r.RequestFullRepaint();
     r.CarryOutRepaint();
 }
 

@@ -89,9 +89,7 @@ void Shell::Form_Activate()
         if (SplashVisible) ShowSplash(false);
     });
     step([&] {
-        a.mem.MarkAllRowsChanged();
-        a.mem.MarkScreenChanged();
-        a.render.RequestRepaint();
+        a.render.RequestFullRepaint();
     });
     step([&] {
         if (!ScriptAutoConnect) return;

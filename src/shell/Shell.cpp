@@ -109,9 +109,7 @@ void Shell::AboutMorvex_Click()
         app_.keyboard.TurnOffExtendCharMode();
     Window().ShowAbout();
     app_.edit.ClearIgnoreNextClick();
-    app_.mem.MarkAllRowsChanged();
-    app_.mem.MarkScreenChanged();
-    app_.render.RequestRepaint();
+    app_.render.RequestFullRepaint();
 }
 
 std::vector<std::string> Shell::DocumentationCandidates(const std::string& programExecutable)

@@ -25,11 +25,7 @@ struct GateTerm {
     GateTerm() : fi(app->formsInline), o(fi.Objects()), f(o)
     {
         fi.SetOverlay(std::make_unique<RecordingOverlay>());
-        auto link = std::make_unique<RecordingTransport>();
-        wire = link.get();
-        app->comm.link = std::move(link);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
+        wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 10; ++i) {
             app->mem.TextChunk = "text\r\n";

@@ -1,7 +1,8 @@
 // With the in-terminal forms mode off (as in the running program) the host's
 // form download and exit sequences leave the terminal as it was.
 
-#include "comm/Transport.h"
+#include "OverlayFixture.h"
+
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
@@ -45,10 +46,7 @@ TEST(InlineModeOff, FormsCaptureReplaysAsBefore)
 TEST(InlineModeOff, HostFormSequencesChangeNothing)
 {
     mvtest::TestApp app(300);
-    auto link = std::make_unique<RecordingTransport>();
-    app->comm.link = std::move(link);
-    app->comm.RemoteMode = true;
-    app->comm.connection.ConnectType = 1;
+    mvtest::OnlineRecordingLink(*app);
     app->host.Replies.MarkHostReady();
     app->render.BackDC = QImage(64, 64, QImage::Format_RGB32);
     app->render.BackDC.fill(0xFF000000u);

@@ -27,11 +27,7 @@ struct KeyTerm {
         auto overlay = std::make_unique<RecordingOverlay>();
         ov = overlay.get();
         fi.SetOverlay(std::move(overlay));
-        auto link = std::make_unique<RecordingTransport>();
-        wire = link.get();
-        app->comm.link = std::move(link);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
+        wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 30; ++i) {
             app->mem.TextChunk = "\r\n";

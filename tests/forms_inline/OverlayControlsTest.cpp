@@ -107,11 +107,7 @@ TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
     // The real widgets end to end: text typed into the entry's box, Tab to
     // the check box (cell mode sends the entry), the keyboard back in the
     // terminal window, and Return there ticks the box and sends it.
-    auto link = std::make_unique<RecordingTransport>();
-    RecordingTransport* wire = link.get();
-    app->comm.link = std::move(link);
-    app->comm.RemoteMode = true;
-    app->comm.connection.ConnectType = 1;
+    RecordingTransport* wire = mvtest::OnlineRecordingLink(*app);
     app->host.Replies.MarkHostReady();
     const int e = form->Entry("NAME", 3, 5, 10);
     const int c = form->Check("AGREE", 40, 80);

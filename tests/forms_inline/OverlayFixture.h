@@ -2,12 +2,28 @@
 // A small in-terminal form built object by object, each entered into the
 // object list at its key position (as the script's object lines do).
 
+#include "comm/Transport.h"
 #include "forms_inline/InlineObjects.h"
+#include "shell/App.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace mvtest {
+
+// A recording network link put in as the program's link, online; the test
+// reads what the program sends from the returned link.
+template <typename Link = mv::RecordingTransport>
+Link* OnlineRecordingLink(mv::App& app)
+{
+    auto link = std::make_unique<Link>();
+    Link* raw = link.get();
+    app.comm.link = std::move(link);
+    app.comm.RemoteMode = true;
+    app.comm.connection.ConnectType = 1;
+    return raw;
+}
 
 struct InlineForm {
     mv::InlineObjects& o;

@@ -88,11 +88,7 @@ struct ReplyHost {
     mvtest::InlineForm form;
     ReplyHost() : o(app->formsInline.Objects()), form(o)
     {
-        auto l = std::make_unique<RecordingTransport>();
-        link = l.get();
-        app->comm.link = std::move(l);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
+        link = mvtest::OnlineRecordingLink(*app);
         app->formsInline.InTerminalFormsMode = true;
     }
 };
@@ -151,12 +147,8 @@ TEST(InlineReplySend, AllValuesGoOutWithTheKeyboardLightOn)
         }
     };
     mvtest::TestApp app;
-    auto l = std::make_unique<LightWatch>();
-    LightWatch* link = l.get();
+    LightWatch* link = mvtest::OnlineRecordingLink<LightWatch>(*app);
     link->kb = &app->keyboard;
-    app->comm.link = std::move(l);
-    app->comm.RemoteMode = true;
-    app->comm.connection.ConnectType = 1;
     app->formsInline.InTerminalFormsMode = true;
     mvtest::InlineForm form(app->formsInline.Objects());
     form.Entry("B", 5, 10, 10, "xy");

@@ -183,11 +183,7 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
 TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)
 {
     ValueTerm t;
-    auto link = std::make_unique<RecordingTransport>();
-    RecordingTransport* wire = link.get();
-    t.app->comm.link = std::move(link);
-    t.app->comm.RemoteMode = true;
-    t.app->comm.connection.ConnectType = 1;
+    RecordingTransport* wire = mvtest::OnlineRecordingLink(*t.app);
     t.app->host.Replies.MarkHostReady();
     t.app->render.BackDC = QImage(400, 400, QImage::Format_RGB32);
     t.app->render.BackDC.fill(0xFF808080u);

@@ -512,9 +512,7 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
             GetSetTermValues(app, dialog.Controls());
             app.comm.Connect_Click();
             app.render.FocusTerminal();
-            app.mem.MarkScreenChanged();
-            app.mem.MarkAllRowsChanged();
-            app.render.RequestRepaint();
+            app.render.RequestFullRepaint();
             app.settings.UpdateNewSetting("NewCommConfig", 0);
         }
     }
