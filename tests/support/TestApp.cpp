@@ -33,4 +33,14 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+void ConnectTelnetLoopback(mv::App& app, int port, int networkType)
+{
+    mv::ConnectionSettings& cs = app.comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = networkType;
+    cs.TelnetAddr[0] = "127.0.0.1";
+    cs.TelnetPort = port;
+    app.comm.Connect_Click();
+}
+
 } // namespace mvtest

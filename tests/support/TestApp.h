@@ -34,4 +34,9 @@ std::string ReadFileBytes(const std::string& path);
 // Writes bytes to a file, replacing it.
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
+// Connects the program over Telnet to a peer on 127.0.0.1 at port (the
+// network type as the settings name it); the connection completes in the
+// event loop.
+void ConnectTelnetLoopback(mv::App& app, int port, int networkType);
+
 } // namespace mvtest

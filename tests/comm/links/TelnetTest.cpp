@@ -31,11 +31,7 @@ struct Telnet : ::testing::Test {
     void ConnectToServer(int networkType = 1)
     {
         ASSERT_TRUE(server.server.isListening()) << "no loopback";
-        cs().ConnectType = 1;
-        cs().NetworkType = networkType;
-        cs().TelnetAddr[0] = "127.0.0.1";
-        cs().TelnetPort = server.port();
-        comm().Connect_Click();
+        mvtest::ConnectTelnetLoopback(*app, server.port(), networkType);
         ASSERT_TRUE(RunUntil([&] { return server.peer && comm().TelnetConnected; }));
     }
     // Sends the request and a DO 31 after it; returns what came back before
@@ -307,12 +303,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     ScriptedServer server;
     app->comm.openLink = nullptr;
     app->settings.HostCharacterSet = "Latin1";
-    mv::ConnectionSettings& cs = app->comm.connection;
-    cs.ConnectType = 1;
-    cs.NetworkType = 1;
-    cs.TelnetAddr[0] = "127.0.0.1";
-    cs.TelnetPort = server.port();
-    app->comm.Connect_Click();
+    mvtest::ConnectTelnetLoopback(*app, server.port(), 1);
     ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected; }));
     const int ticks = app->host.TickCount;
 
@@ -533,12 +524,7 @@ void ConnectToFloodPeer(mvtest::TestApp& app, FloodPeer& host)
     app->comm.openLink = nullptr;
     app->settings.HostCharacterSet = "Latin1";
     ASSERT_TRUE(host.server.isListening()) << "no loopback";
-    mv::ConnectionSettings& cs = app->comm.connection;
-    cs.ConnectType = 1;
-    cs.NetworkType = 1;
-    cs.TelnetAddr[0] = "127.0.0.1";
-    cs.TelnetPort = host.port();
-    app->comm.Connect_Click();
+    mvtest::ConnectTelnetLoopback(*app, host.port(), 1);
     ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
 }
 

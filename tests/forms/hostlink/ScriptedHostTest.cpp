@@ -53,12 +53,7 @@ protected:
     void ConnectTelnet(commtest::ScriptedServer& host)
     {
         ASSERT_TRUE(host.server.isListening()) << "no loopback";
-        mv::ConnectionSettings& cs = app->comm.connection;
-        cs.ConnectType = 1;
-        cs.NetworkType = 0;
-        cs.TelnetAddr[0] = "127.0.0.1";
-        cs.TelnetPort = host.port();
-        app->comm.Connect_Click();
+        mvtest::ConnectTelnetLoopback(*app, host.port(), 0);
         ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
     }
     std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }

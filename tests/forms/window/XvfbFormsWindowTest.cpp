@@ -57,12 +57,7 @@ TEST(XvfbFormsWindowChild, Window)
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    mv::ConnectionSettings& c = app->comm.connection;
-    c.ConnectType = 1;
-    c.NetworkType = 0;
-    c.TelnetAddr[0] = "127.0.0.1";
-    c.TelnetPort = peer.serverPort();
-    app->comm.Connect_Click();
+    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
     ASSERT_TRUE(WaitFor([&] { return peer.hasPendingConnections() || peer.waitForNewConnection(20); }, 10000));
     QTcpSocket* host = peer.nextPendingConnection();
     ASSERT_NE(host, nullptr);

@@ -158,12 +158,7 @@ TEST(XvfbTypingOnlineChild, Window)
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
     // The settings the load read name no host here: connect to the peer.
-    mv::ConnectionSettings& c = app->comm.connection;
-    c.ConnectType = 1;
-    c.NetworkType = 0;
-    c.TelnetAddr[0] = "127.0.0.1";
-    c.TelnetPort = peer.serverPort();
-    app->comm.Connect_Click();
+    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
     QElapsedTimer clock;
     clock.start();
     while (!peer.hasPendingConnections() && clock.elapsed() < 10000) {
