@@ -292,7 +292,8 @@ void FormScript::CmdResourceServer(std::string rest)
         const std::string w = UpperAscii(NextToken(rest));
         if (w == "PORT") {
             const auto v = WholeOf(NumberOf(NextToken(rest)));
-            if (v && *v >= -32768 && *v <= 32767) m.ResourcePort = *v;
+            // Any other value leaves the port as it was.
+            if (v && ServerPortAllowed(*v)) m.ResourcePort = *v;
             else Fail();
         } else if (w == "PASSIVE") {
             m.ResourcePassive = true;

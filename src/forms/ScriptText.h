@@ -35,6 +35,9 @@ double NumberOf(const std::string& token);
 // when the result does not fit 32 bits (the assignment then fails).
 std::optional<std::int32_t> WholeOf(double value);
 
+// A server port that a form may name: 1 to 65535.
+constexpr bool ServerPortAllowed(std::int64_t port) { return port >= 1 && port <= 65535; }
+
 // A value in design units times the scale of the size step, computed in
 // double precision and rounded as WholeOf.
 std::optional<std::int32_t> ScaledOf(double value, float scaleFactor);

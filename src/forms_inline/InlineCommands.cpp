@@ -155,7 +155,7 @@ void InlineScript::ResourceServer(std::string rest)
         const std::string k = forms::UpperAscii(NextToken(rest));
         if (k == "PORT") {
             const int p = InlineNearest(InlineNumber(NextToken(rest)));
-            if (p >= -32768 && p <= 32767) r.Port = p;
+            if (forms::ServerPortAllowed(p)) r.Port = p;
         } else if (k == "PASSIVE") {
             r.Passive = true;
         } else if (k == "USER") {

@@ -221,6 +221,23 @@ TEST(InlineCommands, ResourcesAndServer)
     EXPECT_EQ(fetch.requests.size(), 1u) << "nothing to fetch";
 }
 
+TEST(InlineCommands, ServerPortIsAnyTcpPort)
+{
+    // The port a line leaves after PORT 2121 and then PORT with the value.
+    const std::pair<const char*, int> cases[] = {
+        {"42111", 42111}, {"65535", 65535}, {"1", 1}, {"0", 2121}, {"-21", 2121}, {"65536", 2121},
+    };
+    for (const auto& [value, port] : cases) {
+        SCOPED_TRACE(value);
+        Fixture f;
+        RecordingFetch fetch;
+        f.script.Fetch = &fetch;
+        f(std::string("/RESOURCES (A.GIF)\n/RESOURCESERVER (host.example PORT 2121 PORT ") + value + ")\n");
+        ASSERT_EQ(fetch.requests.size(), 1u);
+        EXPECT_EQ(fetch.requests[0].Port, port);
+    }
+}
+
 TEST(InlineCommands, DownloaderNotAvailableYet)
 {
     UnavailableResourceFetch none;

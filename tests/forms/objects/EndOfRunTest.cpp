@@ -79,6 +79,23 @@ TEST_F(EndOfRunTest, CaptionAndResources)
     EXPECT_EQ(script.ResourceList, "");
 }
 
+TEST_F(EndOfRunTest, ServerPortIsAnyTcpPort)
+{
+    // The port a line leaves after PORT 2121 and then PORT with the value.
+    const std::pair<const char*, int> cases[] = {
+        {"42111", 42111}, {"65535", 65535}, {"1", 1}, {"32767", 32767}, {"32768", 32768}, {"80.5", 80},
+        {"81.5", 82}, {"0", 2121}, {"-21", 2121}, {"65536", 2121}, {"99999999999", 2121}, {"x", 2121},
+    };
+    for (const auto& [value, port] : cases) {
+        SCOPED_TRACE(value);
+        int seen = -1;
+        script.DownloadResources = [&] { seen = model.ResourcePort; };
+        Form(std::string("/RESOURCES (a.gif)\r\n/RESOURCESERVER (ftp://files PORT 2121 PORT ") + value + ")\r\n");
+        EXPECT_EQ(model.ResourcePort, port);
+        EXPECT_EQ(seen, port);
+    }
+}
+
 TEST_F(EndOfRunTest, AFormWithoutFocusableObjects)
 {
     Form("/DISPLAYFIELD (10 10 5 a)\r\n/MAP (0 0 50 50 m)\r\n");
