@@ -162,6 +162,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
     if (lines.Open()) {
         if (PollingTimer) PollingTimer(false);
         ResourceList.clear();
+        ++RunsStarted;
         if (NewFormLoaded) {
             state.SetDefaults();
             Options = ObjectOptions{};

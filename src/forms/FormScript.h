@@ -105,6 +105,9 @@ public:
     // The resource files of the run's /RESOURCES lines, each followed by one
     // blank.
     std::string ResourceList;
+    // The runs that have opened their script, counted from 1 (the resource
+    // lines of one run share one time limit).
+    std::uint64_t RunsStarted = 0;
 
     // ---- Hooks of the window ---------------------------------------------------
     // Shows a fatal message box (title, text) and runs the window's unload

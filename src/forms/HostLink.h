@@ -104,8 +104,14 @@ public:
     // Makes the progress window when a desktop is up; empty (or a null
     // result): the recording twin stands in.
     std::function<std::unique_ptr<forms::ResourceLoaderPort>()> MakeLoaderWindow;
-    // The limits of every run (tests shorten them).
+    // Where the forms window lies on the screen, for the progress window
+    // (empty: not known).
+    std::function<forms::WindowPlace()> FormsWindowPlace;
+    // The limits of every run (tests shorten them). The resource lines of one
+    // run of a form share one time limit, read on ResourceClock (empty: the
+    // system's monotonic clock).
     forms::ResourceLimits ResourceLimits;
+    forms::ResourceClock ResourceClock;
     // The last run and its progress window (null before the first run).
     forms::ResourceDownload* LastResourceRun() { return resources_.get(); }
     forms::ResourceLoaderPort* LastLoaderPort() { return loaderPort_.get(); }
@@ -147,6 +153,9 @@ private:
     bool polling_ = false;
     std::unique_ptr<forms::ResourceLoaderPort> loaderPort_;
     std::unique_ptr<forms::ResourceDownload> resources_;
+    // The script run whose resource lines share resourceDeadline_.
+    std::uint64_t resourceRun_ = 0;
+    std::int64_t resourceDeadline_ = 0;
 };
 
 } // namespace mv

@@ -22,7 +22,16 @@ void FormsLink::DownloadResources()
     loaderPort_ = std::move(port);
     resources_ = std::make_unique<forms::ResourceDownload>(app_.shell.ProgramPath("cache"), *loaderPort_);
     resources_->Limits = ResourceLimits;
+    resources_->Clock = ResourceClock;
     resources_->Debug = forms.Script.Debug;
+    if (FormsWindowPlace) resources_->FormsWindow = FormsWindowPlace();
+    // One time limit for all the resource lines of a run of the form, from
+    // the first of them on.
+    if (resourceRun_ != forms.Script.RunsStarted || resourceRun_ == 0) {
+        resourceRun_ = forms.Script.RunsStarted;
+        resourceDeadline_ = (ResourceClock ? ResourceClock() : forms::SteadyMs()) + ResourceLimits.RunLimitMs;
+    }
+    resources_->Deadline = resourceDeadline_;
 
     forms::ResourceServerSettings server;
     server.Server = m.ResourceServer;

@@ -11,7 +11,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 
 namespace mv::forms {
 
@@ -48,7 +51,35 @@ void CurlGlobalInit()
 
 constexpr const char* kTempPattern = "/.resource-XXXXXX";
 
+// A server's reply as the progress window shows it: printable characters
+// only, and not without end.
+std::string ReplyText(const std::string& line)
+{
+    std::string out;
+    for (char c : line) {
+        if (out.size() >= 200) break;
+        const auto u = static_cast<unsigned char>(c);
+        out += (u < 32 || u == 127) ? ' ' : c;
+    }
+    return out;
+}
+
+// An FTP address goes through a proxy named in the environment (as libcurl
+// reads it); the file then comes as an HTTP answer.
+bool FtpProxyNamed()
+{
+    for (const char* v : {"ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
+        if (const char* p = std::getenv(v); p && *p) return true;
+    return false;
+}
+
 } // namespace
+
+std::int64_t SteadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 struct ResourceDownload::Transfer {
     ResourceDownload* owner = nullptr;
@@ -59,11 +90,16 @@ struct ResourceDownload::Transfer {
     bool started = false;
     long abortError = 0;
     std::string abortDescription;
-    bool complete = false;  // the announced size has arrived
+    bool complete = false;  // the announced size has arrived (HTTP)
+    // FTP: the size command has gone out; its reply has come.
+    bool sizeAsked = false;
+    bool sizeAnswered = false;
+    curl_slist* preQuote = nullptr;
 
     ~Transfer()
     {
         if (easy) curl_easy_cleanup(easy);
+        if (preQuote) curl_slist_free_all(preQuote);
         if (fd >= 0) ::close(fd);
         if (!tempPath.empty()) ::unlink(tempPath.c_str());
     }
@@ -100,8 +136,10 @@ struct ResourceDownload::Transfer {
             }
             done += static_cast<size_t>(w);
         }
-        if (progress == ResourceLoader::Progress::Complete) {
+        if (progress == ResourceLoader::Progress::Complete && !d.ftp_) {
             // All announced bytes are here: the transfer is stopped as done.
+            // An FTP transfer is read to its end, so that a server that sends
+            // more than it announced is seen.
             t->complete = true;
             return len == 0 ? 0 : len - 1;
         }
@@ -117,10 +155,25 @@ struct ResourceDownload::Transfer {
         ResourceLoader& loader = t->owner->loader_;
         if (t->owner->ftp_) {
             loader.ProtocolLine(line);
+            if (t->sizeAsked && !t->sizeAnswered) {
+                // The answer to the size command. A refusal is shown, and
+                // the transfer goes on without a size.
+                t->sizeAnswered = true;
+                if (!line.empty() && (line[0] == '4' || line[0] == '5')) loader.Failed(ReplyText(line));
+            }
         } else if (const auto colon = line.find(':'); colon != std::string::npos) {
             loader.Header(line.substr(0, colon), line.substr(colon + 1));
         }
         return len;
+    }
+
+    // libcurl's trace: only the commands sent are looked at, for the one
+    // whose answer is the size.
+    static int OnTrace(CURL*, curl_infotype type, char* data, size_t size, void* self)
+    {
+        auto* t = static_cast<Transfer*>(self);
+        if (type == CURLINFO_HEADER_OUT && size >= 5 && std::string(data, 5) == "SIZE ") t->sizeAsked = true;
+        return 0;
     }
 };
 
@@ -168,6 +221,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     if (running_) return false;
     running_ = true;
     done_ = std::move(done);
+    deadline_ = Deadline ? *Deadline : Now() + Limits.RunLimitMs;
     results_.clear();
     list_.clear();
     next_ = 0;
@@ -193,7 +247,10 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
         }
         list_.push_back(name);
     }
-    if (list_.empty()) {
+    // A run whose time is spent (an earlier run of the same limit took it)
+    // fetches nothing.
+    if (list_.empty() || !TimeLeft()) {
+        list_.clear();
         Finish();
         return true;
     }
@@ -234,7 +291,6 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     if (!multi_) multi_ = curl_multi_init();
     loader_.ResourceDownloadDone = false;
     loader_.Load(FormsWindow);
-    runClock_.start();
     timer_.start();
     StartNext();
     return true;
@@ -263,7 +319,7 @@ void ResourceDownload::Abort()
 void ResourceDownload::StartNext()
 {
     while (running_) {
-        if (next_ >= list_.size() || runClock_.elapsed() >= Limits.RunLimitMs) {
+        if (next_ >= list_.size() || !TimeLeft()) {
             Finish();
             return;
         }
@@ -299,8 +355,8 @@ bool ResourceDownload::StartAttempt()
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, Limits.ConnectTimeoutSec);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytesPerSec);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeSec);
-    const std::int64_t left = Limits.RunLimitMs - runClock_.elapsed();
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left > 1 ? left : 1));
+    const std::int64_t left = deadline_ - Now();
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left < 1 ? 1 : left > LONG_MAX ? LONG_MAX : left));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
@@ -314,6 +370,19 @@ bool ResourceDownload::StartAttempt()
     if (ftp_) {
         if (!server_.Passive) curl_easy_setopt(e, CURLOPT_FTPPORT, "-");
         curl_easy_setopt(e, CURLOPT_TRANSFERTEXT, 0L);
+        if (!FtpProxyNamed()) {
+            // The size is asked for by a command of its own whose refusal
+            // does not end the fetch ("*"); the transfer is then read to its
+            // end whatever size was announced. The name holds no control
+            // character (CacheNameAllowed), so it cannot end the command.
+            t->preQuote = curl_slist_append(nullptr, ("*SIZE " + list_[next_]).c_str());
+            if (!t->preQuote) return false;
+            curl_easy_setopt(e, CURLOPT_PREQUOTE, t->preQuote);
+            curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+            curl_easy_setopt(e, CURLOPT_DEBUGFUNCTION, &Transfer::OnTrace);
+            curl_easy_setopt(e, CURLOPT_DEBUGDATA, t.get());
+            curl_easy_setopt(e, CURLOPT_VERBOSE, 1L);
+        }
     } else {
         curl_easy_setopt(e, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     }
@@ -326,6 +395,13 @@ void ResourceDownload::Step()
 {
     if (!running_ || !transfer_) return;
     auto* multi = static_cast<CURLM*>(multi_);
+    if (!TimeLeft()) {
+        // The run's time is spent: the file under way fails, the rest is
+        // not tried.
+        curl_multi_remove_handle(multi, transfer_->easy);
+        FinishAttempt(CURLE_OPERATION_TIMEDOUT, curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
+        return;
+    }
     int stillRunning = 0;
     curl_multi_perform(multi, &stillRunning);
     int queued = 0;
@@ -345,6 +421,10 @@ void ResourceDownload::Step()
         } else if (!ftp_ && (status < 200 || status > 299)) {
             error = status > 0 ? status : static_cast<long>(CURLE_WEIRD_SERVER_REPLY);
             description = "HTTP status " + std::to_string(status);
+        } else if (ftp_ && transfer_->count < loader_.TransferTotalSize) {
+            // The transfer ended before the announced size had arrived.
+            error = CURLE_PARTIAL_FILE;
+            description = curl_easy_strerror(CURLE_PARTIAL_FILE);
         }
         curl_multi_remove_handle(multi, transfer_->easy);
         FinishAttempt(error, description);
@@ -361,7 +441,7 @@ void ResourceDownload::FinishAttempt(long error, const std::string& description)
     }
     transfer_.reset();
     // A failed fetch is tried once more while the run has time left.
-    if (attempt_ < 2 && runClock_.elapsed() < Limits.RunLimitMs && StartAttempt()) return;
+    if (attempt_ < 2 && TimeLeft() && StartAttempt()) return;
     EndFile(false, error, description);
     StartNext();
 }

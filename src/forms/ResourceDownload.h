@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct ResourceServerSettings {
 // The defaults a run takes, written into settings: port 80 over HTTP; over
 // FTP the user "anonymous", kDefaultResourcePassword and port 21.
 void ApplyResourceDefaults(ResourceServerSettings& settings);
+
+// Milliseconds of the system's monotonic clock.
+std::int64_t SteadyMs();
+// The clock of a run's time limit, in milliseconds.
+using ResourceClock = std::function<std::int64_t()>;
 
 // The limits of a run (settable for tests).
 struct ResourceLimits {
@@ -58,6 +64,11 @@ public:
     ~ResourceDownload() override;
 
     ResourceLimits Limits;
+    // The clock of the time limit; empty: SteadyMs.
+    ResourceClock Clock;
+    // The clock reading at which a run ends, for several runs that share one
+    // time limit; none: a run ends Limits.RunLimitMs after its start.
+    std::optional<std::int64_t> Deadline;
     // Where the forms window is (the progress window is placed over it).
     WindowPlace FormsWindow;
     // The forms debug log (enter and exit lines); empty: none.
@@ -97,12 +108,14 @@ private:
         if (Debug) Debug(DebugCategory::Routines, type, text);
     }
     std::uint32_t Tick() const { return static_cast<std::uint32_t>(clock_.elapsed()); }
+    std::int64_t Now() const { return Clock ? Clock() : SteadyMs(); }
+    bool TimeLeft() const { return Now() < deadline_; }
 
     std::string cacheFolder_;
     ResourceLoader loader_;
     QTimer timer_;
     QElapsedTimer clock_;
-    QElapsedTimer runClock_;
+    std::int64_t deadline_ = 0;  // by Now()
     void* multi_ = nullptr;
     std::unique_ptr<Transfer> transfer_;
     bool running_ = false;

@@ -78,6 +78,7 @@ void ResourceLoader::Load(const WindowPlace& forms)
     view_ = {};
     loaded_ = true;
     port_.Load(forms);
+    port_.SetCloseHandler([this] { return CloseRequested(); });
 }
 
 void ResourceLoader::StartFile(int i, int n, const std::string& name)
@@ -175,6 +176,7 @@ void ResourceLoader::Unload()
 {
     if (!loaded_) return;
     loaded_ = false;
+    port_.SetCloseHandler({});
     port_.Unload();
 }
 

@@ -5,6 +5,7 @@
 // shows; a ResourceLoaderPort shows it (the Qt window, or a recording twin).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     // A message box with an OK button only, not waited for.
     virtual void Warn(const std::string& title, const std::string& text) = 0;
     virtual void Unload() = 0;
+    // What the window's close box asks: true lets the window close. Empty
+    // (and before it is set): the window closes.
+    virtual void SetCloseHandler(std::function<bool()> handler) = 0;
 };
 
 // The twin of the window in tests: records what it is asked.
@@ -81,6 +85,14 @@ public:
         Loaded = false;
         Visible = false;
     }
+    void SetCloseHandler(std::function<bool()> handler) override { CloseHandler = std::move(handler); }
+    // The user's close box: true when the window closed.
+    bool Close()
+    {
+        if (CloseHandler && !CloseHandler()) return false;
+        Visible = false;
+        return true;
+    }
 
     int Loads = 0, Shows = 0, Unloads = 0;
     bool Loaded = false, Visible = false;
@@ -88,11 +100,19 @@ public:
     ResourceLoaderView Current;
     std::vector<ResourceLoaderView> Views;
     std::vector<std::string> Warnings;
+    std::function<bool()> CloseHandler;
 };
 
 class ResourceLoader {
 public:
     explicit ResourceLoader(ResourceLoaderPort& port) : port_(port) {}
+    // The window's close box no longer reaches a loader that is gone.
+    ~ResourceLoader()
+    {
+        if (loaded_) port_.SetCloseHandler({});
+    }
+    ResourceLoader(const ResourceLoader&) = delete;
+    ResourceLoader& operator=(const ResourceLoader&) = delete;
 
     enum class Progress { Going, Complete, Overrun };
 
@@ -104,6 +124,8 @@ public:
     std::int64_t TransferRate = 0;
     std::uint32_t TransferStartTime = 0;
 
+    // Makes the window over the forms window; its close box asks
+    // CloseRequested until Unload.
     void Load(const WindowPlace& forms);
     bool Loaded() const { return loaded_; }
     // The display steps as file i of n (from 1) starts, without the show.

@@ -5,9 +5,30 @@
 
 namespace mv {
 
+namespace {
+
+// The forms window's widget, when the window that the forms life drives is one.
+QWidget* FormsWidget(App& app) { return dynamic_cast<QWidget*>(&app.forms.Life.Window()); }
+
+} // namespace
+
 void InstallFormsLoaderWindow(App& app)
 {
-    app.forms.Link.MakeLoaderWindow = [] { return std::make_unique<forms::ResourceLoaderWindow>(); };
+    app.forms.Link.MakeLoaderWindow = [&app] {
+        auto window = std::make_unique<forms::ResourceLoaderWindow>();
+        window->WarningOwner = FormsWidget(app);
+        return window;
+    };
+    // The outer place (caption and frame included), as the progress window
+    // is centred over it.
+    app.forms.Link.FormsWindowPlace = [&app] {
+        forms::WindowPlace place;
+        if (const QWidget* w = FormsWidget(app)) {
+            const QRect outer = w->frameGeometry();
+            place = {outer.x(), outer.y(), outer.width(), outer.height(), w->isVisible()};
+        }
+        return place;
+    };
 }
 
 } // namespace mv

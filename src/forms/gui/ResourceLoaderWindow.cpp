@@ -89,8 +89,10 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     std::string lines = text;
     for (char& c : lines)
         if (c == '\r') c = '\n';
+    // Not over this window: it is hidden right after the warning comes.
+    QWidget* owner = WarningOwner && WarningOwner->isVisible() ? WarningOwner.data() : nullptr;
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
-                                QString::fromStdString(lines).trimmed(), QMessageBox::Ok, this);
+                                QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }
@@ -105,7 +107,7 @@ void ResourceLoaderWindow::Unload()
 
 void ResourceLoaderWindow::closeEvent(QCloseEvent* event)
 {
-    if (unloading_ || !CloseRequested || CloseRequested()) {
+    if (unloading_ || !closeRequested_ || closeRequested_()) {
         event->accept();
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "forms/ResourceLoader.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -15,8 +16,9 @@ class ResourceLoaderWindow : public QWidget, public ResourceLoaderPort {
 public:
     explicit ResourceLoaderWindow(QWidget* parent = nullptr);
 
-    // Asked when the user closes the window: true lets it close.
-    std::function<bool()> CloseRequested;
+    // The window the warnings stand over while it shows (the forms window):
+    // this window is hidden when one comes.
+    QPointer<QWidget> WarningOwner;
 
     void Load(const WindowPlace& forms) override;
     bool IsVisible() const override { return isVisible(); }
@@ -25,6 +27,7 @@ public:
     void Update(const ResourceLoaderView& view) override;
     void Warn(const std::string& title, const std::string& text) override;
     void Unload() override;
+    void SetCloseHandler(std::function<bool()> handler) override { closeRequested_ = std::move(handler); }
 
     const ResourceLoaderView& Shown() const { return view_; }
 
@@ -39,6 +42,7 @@ private:
     Bars* bars_;
     ResourceLoaderView view_;
     bool unloading_ = false;
+    std::function<bool()> closeRequested_;
 };
 
 } // namespace mv::forms

@@ -489,3 +489,59 @@ TEST_F(ResourceDownloadTest, FtpProxyVariableIsHonoured)
     EXPECT_NE(proxy.RequestLines()[0].find("127.0.0.1:2121/pub/f.gif"), std::string::npos) << proxy.heads[0];
     EXPECT_EQ(ReadFile(cache + "/f.gif"), "via proxy");
 }
+
+TEST_F(ResourceDownloadTest, FtpTransferIsReadWhateverSizeWasAnnounced)
+{
+    // Each name with what the server announces for it and what it sends.
+    struct Case {
+        const char* name;
+        const char* announced;  // the SIZE answer
+        std::string sent;       // "endless": without end
+        bool kept;
+        long error;
+    };
+    const Case cases[] = {
+        {"more.bin", "10", Pattern(5000), false, kOverrunError},
+        {"endless.bin", "1000", "", false, kOverrunError},
+        {"short.bin", "5000", Pattern(10), false, 18},  // a partial file
+        {"exact.bin", "100", Pattern(100), true, 0},
+        {"unsized.bin", "refuse", Pattern(4321), true, 0},
+        {"absent.bin", "refuse", "", false, 78},  // the transfer itself is refused
+    };
+    QStringList answers;
+    std::string list;
+    for (const Case& c : cases) {
+        if (std::string(c.name) != "absent.bin") WriteFile(served + "/" + c.name, c.sent);
+        answers << QString("%1=%2").arg(c.name, c.announced);
+        list += std::string(c.name) + " ";
+    }
+    PythonPeer peer;
+    int port = 0;
+    ASSERT_TRUE(StartAnnouncingFtp(peer, port, answers));
+    ResourceDownload d(cache, twin);
+    ResourceServerSettings s;
+    s.Server = "ftp://127.0.0.1/";
+    s.User = "ftpuser";
+    s.Password = "ftp-pw";
+    s.Port = port;
+    s.Passive = true;
+    d.Run(s, list);
+    ASSERT_EQ(d.Results().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(d.Results()[i].Name, c.name);
+        EXPECT_EQ(d.Results()[i].Fetched, c.kept);
+        EXPECT_EQ(d.Results()[i].Error, c.error) << d.Results()[i].Description;
+        EXPECT_EQ(Exists(cache + "/" + c.name), c.kept);
+        if (c.kept) {
+            EXPECT_EQ(ReadFile(cache + "/" + c.name), c.sent);
+        }
+    }
+    EXPECT_EQ(CacheNames(), (std::vector<std::string>{"exact.bin", "unsized.bin"}));
+    // The refused size is shown while the file still comes.
+    bool shown = false;
+    for (const auto& v : twin.Views)
+        if (v.Text == "File: unsized.bin" && v.Bytes == "550 No size here.") shown = true;
+    EXPECT_TRUE(shown) << AllViews();
+}

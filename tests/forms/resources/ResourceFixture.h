@@ -68,6 +68,16 @@ inline int FreePort()
     return probe.serverPort();
 }
 
+// A free loopback port above 32767.
+inline int FreeHighPort()
+{
+    for (int p = 42111; p < 65500; p += 97) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, static_cast<quint16>(p))) return p;
+    }
+    return 0;
+}
+
 inline bool RunUntil(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer clock;
@@ -184,14 +194,26 @@ protected:
                            QString::number(port)},
                           port);
     }
-    // Starts Python's FTP server on the served folder.
+    // Starts Python's FTP server on the served folder (on a free port when
+    // none is given).
     bool StartFtp(PythonPeer& peer, int& port, const std::string& user, const std::string& pass)
     {
-        port = FreePort();
+        if (port <= 0) port = FreePort();
         return peer.Start({"-m", "pyftpdlib", "-i", "127.0.0.1", "-p", QString::number(port), "-u",
                            QString::fromStdString(user), "-P", QString::fromStdString(pass), "-d",
                            QString::fromStdString(served)},
                           port);
+    }
+
+    // Starts an FTP server on the served folder whose answers to SIZE are
+    // the test's: "name=number" or "name=refuse"; a name beginning with
+    // "endless" is sent without end.
+    bool StartAnnouncingFtp(PythonPeer& peer, int& port, const QStringList& answers)
+    {
+        port = FreePort();
+        QStringList args{QString(MORVEX_TEST_DATA) + "/forms/resources/announcing_ftp.py",
+                         QString::fromStdString(served), QString::number(port), "ftpuser", "ftp-pw"};
+        return peer.Start(args + answers, port);
     }
 
     static constexpr const char* kProxyVars[] = {"http_proxy", "HTTP_PROXY", "ftp_proxy", "FTP_PROXY",

@@ -29,8 +29,7 @@ bool HasLabel(const QWidget& w, const std::string& text)
 TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
 {
     ResourceLoaderWindow window;
-    ResourceLoader loader(window);
-    window.CloseRequested = [&] { return loader.CloseRequested(); };
+    ResourceLoader loader(window);  // its Load hands the window the close step
     EXPECT_EQ(window.windowTitle(), "Resource Loader");
     loader.Load({100, 100, 800, 600, true});
     EXPECT_EQ(window.pos(), QPoint(100 + (800 - window.width()) / 2, 100 + (600 - window.height()) / 2));

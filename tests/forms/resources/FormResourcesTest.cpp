@@ -1,0 +1,174 @@
+// The resource lines of a form run by the program's own script interpreter:
+// the server's port, one time limit for all the lines of a run, and the
+// "Resource Loader" window over the forms window with its close box.
+
+#include "ResourceFixture.h"
+
+#include "support/TestApp.h"
+
+#include "forms/FormScript.h"
+#include "forms/Forms.h"
+#include "forms/gui/FormsWindowsInstall.h"
+#include "forms/gui/Plexa.h"
+#include "forms/gui/ResourceLoaderWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace {
+
+using restest::ReadFile;
+using restest::WriteFile;
+
+class FormResourcesTest : public restest::ResourceTest {
+protected:
+    void SetUp() override
+    {
+        ResourceTest::SetUp();
+        app->shell.MakeProgramFolders();
+        mv::forms::FormScript& s = app->forms.Script;
+        s.SetSizeStep(2);
+        s.SizeLayerSize();
+        s.CacheFolder = app->shell.ProgramPath("cache");
+    }
+    // One run of a form.
+    void RunForm(const std::string& text)
+    {
+        mv::forms::TextScriptLines lines(text);
+        app->forms.Script.NewFormLoaded = true;
+        app->forms.Script.InterpretScript(lines);
+    }
+    std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
+
+    mvtest::TestApp app{200};
+};
+
+TEST_F(FormResourcesTest, FtpServerOnAPortAbove32767)
+{
+    const std::string picture = restest::Pattern(3000);
+    WriteFile(served + "/logo.gif", picture);
+    restest::PythonPeer peer;
+    int port = restest::FreeHighPort();
+    ASSERT_GT(port, 32767);
+    ASSERT_TRUE(StartFtp(peer, port, "ftpuser", "ftp-pw"));
+    RunForm("/RESOURCES (logo.gif)\r\n/RESOURCESERVER (ftp://127.0.0.1/ PORT " + std::to_string(port) +
+            " PASSIVE USER ftpuser PASSWORD ftp-pw)\r\n");
+    EXPECT_EQ(app->forms.Model.ResourcePort, port);
+    EXPECT_EQ(ReadFile(Cache("logo.gif")), picture);
+}
+
+TEST_F(FormResourcesTest, AllResourceLinesOfARunShareOneTimeLimit)
+{
+    // A server that accepts and never answers, counting its connections.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<QTcpSocket*> held;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* peer = server.nextPendingConnection()) held.push_back(peer);
+    });
+    // The limit's clock runs a minute for every 20 ms.
+    std::int64_t now = 1'000'000;
+    app->forms.Link.ResourceClock = [&] { return now; };
+    QTimer minutes;
+    QObject::connect(&minutes, &QTimer::timeout, [&] { now += 60'000; });
+    minutes.start(20);
+
+    const std::string line = "/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.serverPort()) + "/)\r\n";
+    const std::string form = "/RESOURCES (a.bin)\r\n" + line + line + line;
+    RunForm(form);
+    // The first line's file takes the whole limit; the later lines try
+    // nothing and show no window.
+    EXPECT_EQ(held.size(), 1u);
+    auto* twin = dynamic_cast<mv::forms::RecordingResourceLoader*>(app->forms.Link.LastLoaderPort());
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->Loads, 0);
+    EXPECT_TRUE(app->forms.Link.LastResourceRun()->Results().empty());
+    // The next run of the form has a limit of its own.
+    RunForm(form);
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_FALSE(restest::Exists(Cache("a.bin")));
+}
+
+// The Qt windows: the forms window and the progress window the program
+// installs.
+class LoaderWindowTest : public FormResourcesTest {
+protected:
+    void SetUp() override
+    {
+        FormResourcesTest::SetUp();
+        mv::InstallFormsLoaderWindow(*app);
+        plexa.move(227, 187);
+        plexa.show();
+        QApplication::processEvents();
+    }
+    mv::forms::ResourceLoaderWindow* Loader()
+    {
+        return dynamic_cast<mv::forms::ResourceLoaderWindow*>(app->forms.Link.LastLoaderPort());
+    }
+    QMessageBox* VisibleBox()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) return b;
+        return nullptr;
+    }
+
+    mv::forms::gui::Plexa plexa{*app};
+};
+
+TEST_F(LoaderWindowTest, CentredOverTheFormsWindow)
+{
+    restest::ScriptedHttp server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\npic"); });
+    RunForm("/RESOURCES (p.gif)\r\n/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.port()) + ")\r\n");
+    EXPECT_EQ(ReadFile(Cache("p.gif")), "pic");
+    mv::forms::ResourceLoaderWindow* loader = Loader();
+    ASSERT_NE(loader, nullptr);
+    const QRect forms = plexa.frameGeometry();
+    EXPECT_EQ(loader->pos(), QPoint(forms.x() + (forms.width() - loader->width()) / 2,
+                                    forms.y() + (forms.height() - loader->height()) / 2));
+    EXPECT_TRUE(forms.contains(loader->geometry().center()));
+}
+
+TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
+{
+    // Answers the head, then sends nothing more and keeps the line open.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            peer->readAll();
+            peer->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+        });
+    });
+    bool refused = false, loaderHidden = false, boxShown = false;
+    std::string title, text;
+    QWidget* owner = nullptr;
+    QTimer::singleShot(300, [&] {
+        mv::forms::ResourceLoaderWindow* loader = Loader();
+        if (!loader || !loader->isVisible()) return;
+        refused = !loader->close();
+        QApplication::processEvents();
+        loaderHidden = !loader->isVisible();
+        if (QMessageBox* box = VisibleBox()) {
+            boxShown = true;
+            title = box->windowTitle().toStdString();
+            text = box->text().toStdString();
+            owner = box->parentWidget();
+            box->close();
+        }
+        app->forms.Link.LastResourceRun()->Abort();
+    });
+    RunForm("/RESOURCES (slow.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.serverPort()) +
+            ")\r\n");
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(loaderHidden);
+    ASSERT_TRUE(boxShown);
+    EXPECT_EQ(title, "Improper Exit Warning");
+    EXPECT_EQ(text, "Please allow all the files to download;\nthen, you can exit MVForms gracefully.");
+    // The box stands over the forms window, not over the hidden loader.
+    EXPECT_EQ(owner, &plexa);
+    EXPECT_FALSE(restest::Exists(Cache("slow.bin")));
+}
+
+} // namespace
