@@ -545,3 +545,21 @@ TEST_F(ResourceDownloadTest, FtpTransferIsReadWhateverSizeWasAnnounced)
         if (v.Text == "File: unsized.bin" && v.Bytes == "550 No size here.") shown = true;
     EXPECT_TRUE(shown) << AllViews();
 }
+
+TEST_F(ResourceDownloadTest, CloseBoxIsRefusedOnlyWhileTheRunFetches)
+{
+    QTcpServer server;  // accepts and never answers
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    ResourceDownload d(cache, twin);
+    auto s = Http(server.serverPort());
+    ASSERT_TRUE(d.Start(s, "a.bin ", {}));
+    restest::RunUntil([] { return false; }, 200);
+    EXPECT_FALSE(twin.Close());
+    EXPECT_EQ(twin.Warnings, (std::vector<std::string>{
+                                 "Improper Exit Warning|Please allow all the files to download;\r"
+                                 "then, you can exit MVForms gracefully.\r"}));
+    EXPECT_TRUE(d.Running());  // the download goes on
+    d.Abort();
+    EXPECT_TRUE(twin.Close());
+    EXPECT_EQ(twin.Warnings.size(), 1u);
+}
