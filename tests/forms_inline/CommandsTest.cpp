@@ -238,11 +238,12 @@ TEST(InlineCommands, ServerPortIsAnyTcpPort)
     }
 }
 
-TEST(InlineCommands, DownloaderNotAvailableYet)
+TEST(InlineCommands, NoWaitForAFetchThatCannotStart)
 {
-    UnavailableResourceFetch none;
-    EXPECT_FALSE(none.Start(ResourceRequest{}, [](bool) {}));
-    EXPECT_EQ(none.LastError(), "not available");
+    struct RefusingFetch : ResourceFetch {
+        bool Start(const ResourceRequest&, std::function<void(bool)>) override { return false; }
+        std::string LastError() const override { return "busy"; }
+    } none;
     Fixture f;
     f.script.Fetch = &none;
     int finished = 0;
