@@ -74,6 +74,13 @@ public:
             if (swallowed) return true;
         }
         if ((key == Qt::Key_Home || key == Qt::Key_End) && ke->modifiers() == Qt::NoModifier) {
+            // The one-line box's whole text is its line, and it has no
+            // Ctrl+Home or Ctrl+End of its own.
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                if (key == Qt::Key_Home) line->home(false);
+                else line->end(false);
+                return true;
+            }
             QKeyEvent ctrl(QEvent::KeyPress, key, Qt::ControlModifier, ke->text());
             forwarding_ = true;
             QCoreApplication::sendEvent(watched, &ctrl);

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -246,6 +247,14 @@ void Plexa::SetDebugOptionChecked(int index, bool checked)
 int Plexa::PlexaInnerWidth() { return PlexaWindow->width(); }
 int Plexa::PlexaInnerHeight() { return PlexaWindow->height(); }
 
+bool Plexa::PointerOnPicture(float& x, float& y)
+{
+    const QPoint p = PlexaWindow->mapFromGlobal(QCursor::pos());
+    x = float(p.x());
+    y = float(p.y());
+    return isVisible() && PlexaWindow->rect().contains(p) && QApplication::widgetAt(QCursor::pos()) == PlexaWindow;
+}
+
 void Plexa::ShowWindow()
 {
     show();
@@ -372,7 +381,13 @@ bool Plexa::eventFilter(QObject* watched, QEvent* event)
     FormsInput& in = app_.forms.Input;
     const int key = e->key();
     const int mods = int(e->modifiers());
-    if (t == QEvent::KeyRelease) return keyPreview_ && in.Form_KeyUp(key, mods);
+    if (t == QEvent::KeyRelease) {
+        // A held key's repeats come as a release and a press: the release
+        // of a repeat is no key-up (a held F-key keeps its button down and
+        // sends once), though an F-key's is still the window's.
+        if (e->isAutoRepeat()) return keyPreview_ && key >= Qt::Key_F1 && key <= Qt::Key_F12;
+        return keyPreview_ && in.Form_KeyUp(key, mods);
+    }
     // The window's own keys first (key preview), then the control's.
     if (keyPreview_ && in.Form_KeyDown(key, mods)) return true;
     const int ascii = KeyAsciiOf(e);

@@ -153,6 +153,26 @@ TEST_F(LiveBoxesWidgetTest, PlainHomeStaysInTheBoxAsCtrlHome)
     EXPECT_EQ(FocusName(), "NAME");
 }
 
+TEST_F(LiveBoxesWidgetTest, PlainHomeAndEndMoveInTheOneLineBox)
+{
+    ASSERT_EQ(FocusName(), "NAME");
+    ASSERT_TRUE(Entry0()->isVisible());
+    QTest::keyClicks(Entry0(), "Acme Ltd");
+    QTest::keyClick(Entry0(), Qt::Key_Home);
+    QTest::keyClicks(Entry0(), "x");
+    EXPECT_EQ(Entry0()->text(), "xAcme Ltd");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(Entry0(), Qt::Key_Left);
+    QTest::keyClick(Entry0(), Qt::Key_End);
+    QTest::keyClicks(Entry0(), "E");
+    EXPECT_EQ(Entry0()->text(), "xAcme LtdE");
+    EXPECT_EQ(FocusName(), "NAME");
+    EXPECT_TRUE(sent.empty());
+    // With a modifier they leave the box for the last and first tab stops.
+    QTest::keyClick(Entry0(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_NE(FocusName(), "NAME");
+    EXPECT_EQ(model.CursorAt(1)->Text, "xAcme LtdE");
+}
+
 TEST_F(LiveBoxesWidgetTest, PickingListLines)
 {
     Focus(Obj("colour"));
