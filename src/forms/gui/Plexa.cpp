@@ -381,15 +381,11 @@ bool Plexa::eventFilter(QObject* watched, QEvent* event)
     FormsInput& in = app_.forms.Input;
     const int key = e->key();
     const int mods = int(e->modifiers());
-    if (t == QEvent::KeyRelease) {
-        // A held key's repeats come as a release and a press: the release
-        // of a repeat is no key-up (a held F-key keeps its button down and
-        // sends once), though an F-key's is still the window's.
-        if (e->isAutoRepeat()) return keyPreview_ && key >= Qt::Key_F1 && key <= Qt::Key_F12;
-        return keyPreview_ && in.Form_KeyUp(key, mods);
-    }
-    // The window's own keys first (key preview), then the control's.
-    if (keyPreview_ && in.Form_KeyDown(key, mods)) return true;
+    // The window's own keys first (key preview), then the control's; a
+    // held F-key's repeats are no key-ups.
+    FunctionKeyHold& keys = Live.FunctionKeys();
+    if (t == QEvent::KeyRelease) return keyPreview_ && keys.Release(key, mods, e->timestamp(), e->isAutoRepeat());
+    if (keyPreview_ && keys.Press(key, mods, e->timestamp())) return true;
     const int ascii = KeyAsciiOf(e);
     if (watched == PlexaWindow) {
         if (in.PlexaWindow_KeyDown(key, mods)) return true;

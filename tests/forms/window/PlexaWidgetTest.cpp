@@ -162,38 +162,46 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
     app->host.Replies.MarkHostReady();
     ShowForm();
     ASSERT_GT(app->forms.Model.ObjectCount, 0);
-    // The window system repeats a held key as a release and a press, both
-    // marked as repeats, and ends it with a plain release.
-    auto hold = [&](QWidget* target, int key) {
-        auto send = [&](QEvent::Type t, bool repeat) {
-            QKeyEvent e(t, key, Qt::NoModifier, QString(), repeat);
+    // The window system repeats a held key as a release and a press with
+    // one time stamp, marked as repeats or not, and ends it with a plain
+    // release.
+    auto hold = [&](QWidget* target, int key, bool marked) {
+        auto send = [&](QEvent::Type t, bool repeat, unsigned long long time) {
+            QKeyEvent e(t, key, Qt::NoModifier, QString(), repeat && marked);
+            e.setTimestamp(marked ? 0 : time);
             QApplication::sendEvent(target, &e);
         };
-        send(QEvent::KeyPress, false);
-        for (int i = 0; i < 5; ++i) {
-            send(QEvent::KeyRelease, true);
-            send(QEvent::KeyPress, true);
+        send(QEvent::KeyPress, false, 1000);
+        for (unsigned long long i = 1; i <= 5; ++i) {
+            send(QEvent::KeyRelease, true, 1000 + 40 * i);
+            send(QEvent::KeyPress, true, 1000 + 40 * i);
         }
-        send(QEvent::KeyRelease, false);
+        send(QEvent::KeyRelease, false, 1300);
+        QTest::qWait(60);
     };
     struct Case {
         const char* what;
         QWidget* target;
         int key;
+        bool marked;
         std::string sent;
     };
     std::string six;
     for (int i = 0; i < 6; ++i) six += "NEXT:next\r";
     const std::vector<Case> cases = {
-        {"F10 with its button, on the picture", plexa.PlexaWindow, Qt::Key_F10, "OK:ok\r"},
+        {"F10 with its button, on the picture", plexa.PlexaWindow, Qt::Key_F10, true, "OK:ok\r"},
+        {"... repeats not marked", plexa.PlexaWindow, Qt::Key_F10, false, "OK:ok\r"},
         {"F10 with its button, in the entry box", plexa.Live.Widget(mv::forms::LiveControl::EntryBox0), Qt::Key_F10,
+         true, "OK:ok\r"},
+        {"... repeats not marked", plexa.Live.Widget(mv::forms::LiveControl::EntryBox0), Qt::Key_F10, false,
          "OK:ok\r"},
-        {"F7 without a button: every repeat", plexa.PlexaWindow, Qt::Key_F7, six},
+        {"F7 without a button: every repeat", plexa.PlexaWindow, Qt::Key_F7, true, six},
+        {"... repeats not marked", plexa.PlexaWindow, Qt::Key_F7, false, six},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         link->sent.clear();
-        hold(c.target, c.key);
+        hold(c.target, c.key, c.marked);
         EXPECT_EQ(link->sent, c.sent);
         EXPECT_FALSE(app->forms.Redraw.ShowButtonDown) << "the button comes up with the key";
     }
