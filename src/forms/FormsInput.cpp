@@ -430,6 +430,13 @@ FormsView ViewOf(const RedrawEngine& r, const FormScript& p, const FormsModel& m
 
 } // namespace
 
+void FormsInput::FollowPointer()
+{
+    float x = 0, y = 0;
+    const bool on = m_.ObjectCount > 0 && m_.Window().PointerOnPicture(x, y);
+    m_.CurMouseObj = on ? m_.GetMouseCursorIndex(x, y, ViewOf(redraw_, picture_, m_)) : 0;
+}
+
 void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y)
 {
     if (m_.DebugPanelShown || MouseDownBusy) return;

@@ -44,6 +44,9 @@ public:
     void PlexaWindow_MouseDown(int Button, int Shift, float X, float Y);
     void PlexaWindow_MouseMove(int Button, int Shift, float X, float Y);
     void PlexaWindow_MouseUp(int Button, int Shift, float X, float Y);
+    // The mouse mark's object becomes the one under the pointer now (0
+    // none, or the pointer off the form picture).
+    void FollowPointer();
     // The live controls (Index: the entry box, 0 one line, 1 several). The
     // key code -1 commits the box's value only.
     bool EntryBox_KeyDown(int Index, int KeyCode, int Shift);

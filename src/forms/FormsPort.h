@@ -79,6 +79,9 @@ public:
     virtual void SetDebugOptionChecked(int index, bool checked) = 0;
     virtual int PlexaInnerWidth() = 0;   // the form picture's inner size, pixels
     virtual int PlexaInnerHeight() = 0;
+    // The mouse pointer's point in the form picture; false when it is not
+    // over the picture.
+    virtual bool PointerOnPicture(float& x, float& y) = 0;
 };
 
 class RecordingFormsWindow : public FormsWindowPort {
@@ -217,6 +220,12 @@ public:
     void SetDebugOptionChecked(int index, bool checked) override { options[index] = checked; }
     int PlexaInnerWidth() override { return innerWidth; }
     int PlexaInnerHeight() override { return innerHeight; }
+    bool PointerOnPicture(float& x, float& y) override
+    {
+        x = pointerX;
+        y = pointerY;
+        return pointerOnPicture;
+    }
 
     static std::string Name(LiveControl c)
     {
@@ -233,6 +242,8 @@ public:
     std::vector<std::string> calls;
     bool signalsBlocked = false;
     bool foreground = true;
+    bool pointerOnPicture = false;  // where the pointer is
+    float pointerX = 0, pointerY = 0;
     std::string focus;  // the control holding the keyboard ("" none)
     bool pictureTabStop = true;
     bool windowEnabled = true;

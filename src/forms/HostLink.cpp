@@ -206,6 +206,9 @@ void FormsLink::InterpretDownloadedForm()
     // The capture leaves the form file open for writing; the interpreter
     // reads it from the start.
     app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
+    // A download ends the display of the cached form: the reload button,
+    // which holds back every record while it shows, goes with it.
+    if (forms.Model.LocalFormMode != app_.host.download.LocalFormMode()) forms.Life.BuildLayout();
     forms.Script.NewFormLoaded = true;
     forms::FileScriptLines lines(app_.host.download.FormFilePath());
     forms.Script.InterpretScript(lines);

@@ -22,16 +22,12 @@ namespace {
 
 constexpr int kFormsReplyWaiting = 21;
 
-// A click point's coordinate: a whole number as it is, a fraction with the
-// precision of a single-precision value.
+// A click point's coordinate goes out in whole script units, as hosts read
+// it: rounded to the nearest, an exact half to the even one.
 std::string PointText(float v)
 {
-    char buf[32];
-    if (std::nearbyint(v) == v && std::fabs(v) < 1e9f)
-        std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(v));
-    else
-        std::snprintf(buf, sizeof buf, "%.7g", static_cast<double>(v));
-    return buf;
+    const auto whole = forms::WholeOf(static_cast<double>(v));
+    return std::to_string(whole ? *whole : 0);
 }
 
 } // namespace

@@ -186,6 +186,8 @@ void FormMarks::PickListStep(int index)
         dy = ScaledPixel(p->Syoffset, s);
         Rect(x + dx, y + dy, wd, h, p->ShadowColor);
     }
+    // A rebuild puts back the selection the user had not committed yet.
+    const bool restoring = m_.SavedControlState.Open && p->Count > 0;
     if (single) LoadSinglePickBox(index);
     else LoadMultiPickBox(index);
     CopyBoxWithShadow(redraw_, x, y, wd, h, dx, dy);
@@ -194,6 +196,10 @@ void FormMarks::PickListStep(int index)
         w.ShowLiveControl(box);
         Events();
         w.FocusLiveControl(box);
+        // The box shows the focus as the rebuild left it, as a restored
+        // entry box does: the next redraw must not fill it afresh from the
+        // object and drop that selection.
+        if (restoring) m_.OldFocusObj = m_.CurFocusObj;
     }
 }
 

@@ -63,6 +63,9 @@ WindowLife::WindowLife(App& app)
 {
     PollingTimer.setTimerType(Qt::PreciseTimer);
     QObject::connect(&PollingTimer, &QTimer::timeout, [this] { PollingTimer_Timer(); });
+    followUp_.setSingleShot(true);
+    followUp_.setInterval(0);
+    QObject::connect(&followUp_, &QTimer::timeout, [this] { FollowUpResize(); });
 
     Forms& f = app_.forms;
     forms::FormScript& s = f.Script;
@@ -81,6 +84,9 @@ WindowLife::WindowLife(App& app)
     s.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
     s.AfterRun = [this] {
         SetScrollAttributes();
+        // A rebuilt form marks the object under the pointer as it lies
+        // now, none while the pointer is off the form (on the Size button).
+        if (app_.forms.Script.RebuildForm) app_.forms.Input.FollowPointer();
         app_.forms.Redraw.InitializeCursor = true;
         app_.forms.Redraw.DisplayCursor();
     };
@@ -193,6 +199,8 @@ void WindowLife::Form_Load()
     FocusRestoreRequest = false;
     PlexaInitialized = false;
     f.PlexaExitRequest = false;
+    resizeMissed_ = false;
+    followUp_.stop();
 
     // The display metrics.
     HorzRes = OldHorzRes = window_->ScreenWidth();
@@ -284,8 +292,31 @@ void WindowLife::BuildLayout()
 {
     Forms& f = app_.forms;
     f.Model.LocalFormMode = app_.host.download.LocalFormMode();
-    f.Model.BuildPlexaForm(window_->ClientWidth(), window_->ClientHeight(), Twips(), SizeIndex);
+    laidOutWidth_ = window_->ClientWidth();
+    laidOutHeight_ = window_->ClientHeight();
+    f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), SizeIndex);
     SyncView();
+}
+
+bool WindowLife::LayoutStale()
+{
+    const int state = window_->WindowState();
+    if (state != PrevWindowState) return true;
+    return state != 1 && (window_->ClientWidth() != laidOutWidth_ || window_->ClientHeight() != laidOutHeight_);
+}
+
+void WindowLife::FollowUpResize()
+{
+    // The window system finishes a maximise or a restore in its own time:
+    // the size it gives the window arrives as events, and those that came
+    // while a resize ran were ended by its guard. Once the window differs
+    // from what that resize left, the resize runs again for it.
+    if (!PlexaInitialized || !app_.forms.PlexaWindowActive) return;
+    if (ResizeInProgress) {
+        resizeMissed_ = true;
+        return;
+    }
+    if (LayoutStale()) Form_Resize();
 }
 
 void WindowLife::BlankLayers()
@@ -517,7 +548,11 @@ void WindowLife::ResizeFatal()
 
 void WindowLife::Form_Resize()
 {
-    if (!PlexaInitialized || ResizeInProgress) return;
+    if (!PlexaInitialized) return;
+    if (ResizeInProgress) {
+        resizeMissed_ = true;
+        return;
+    }
     Forms& f = app_.forms;
     forms::FormsModel& m = f.Model;
     const auto branch = [&](const char* text) {
@@ -533,6 +568,21 @@ void WindowLife::Form_Resize()
     // than the smallest step takes the smallest step.
     const int screen = window_->ScreenWidth();
     const bool formFile = FormFileExists();
+    // A maximised window laid out again. Its inner area changes when the
+    // window system's size for the maximise arrives after the resize that
+    // asked for it: the layers then grow to the new area and the form is
+    // built on them afresh.
+    bool layersRemade = false;
+    const auto LayOutMaximised = [&] {
+        const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
+        BuildLayout();
+        f.Script.layers.SetResources("data");
+        if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
+        const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
+        if (!SizeLayers()) return false;
+        layersRemade = BitmapWidth != bitmapWidth || BitmapHeight != bitmapHeight;
+        return true;
+    };
     const auto blankForm = [&](const char* paintText) {
         BlankLayers();
         SetScrollAttributes();
@@ -597,16 +647,21 @@ void WindowLife::Form_Resize()
                     }
                     branch(", Changing the fontsize of a form that was programmically maximized.");
                     MetricsStep();
-                    BuildLayout();
-                    f.Script.layers.SetResources("data");
-                    if (formFile) Rebuild(false);
+                    if (!LayOutMaximised()) {
+                        ResizeFatal();
+                        return;
+                    }
+                    if (formFile) Rebuild(layersRemade);
                     else blankForm("Form_Resize calling PaintWindow");
                 } else if (state == 2 && P == 2) {
                     branch(", Changing the font size on a maximized form");
                     MetricsStep();
-                    BuildLayout();
-                    f.Script.layers.SetResources("data");
-                    if (formFile) Rebuild(false);
+                    if (!LayOutMaximised()) {
+                        ResizeFatal();
+                        return;
+                    }
+                    if (formFile) Rebuild(layersRemade);
+                    else if (layersRemade) blankForm("Form_Resize calling PaintWindow");
                 } else if (state == 2) {
                     while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
                         ++SizeIndex;
@@ -644,6 +699,12 @@ void WindowLife::Form_Resize()
     window_->BringToFront();
     app_.platform.ProcessEvents();
     Log("exit", "Form_Resize");
+    // A change of the window that this resize's guard ended is followed up
+    // once the events have run.
+    if (resizeMissed_) {
+        resizeMissed_ = false;
+        followUp_.start();
+    }
 }
 
 void WindowLife::InterpretFormFile()

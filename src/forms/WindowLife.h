@@ -66,6 +66,10 @@ public:
     // focus mark and paints held meanwhile.
     void InterpretHeld();
     bool FormFileExists();
+    // Lays the window's controls out in its current inner area at the
+    // current size step, the reload button shown while the cached form is
+    // shown without a download.
+    void BuildLayout();
     void SetScrollAttributes();
     void PaintWindow();
 
@@ -103,7 +107,6 @@ private:
     int Twips() const;
     void MetricsStep();
     bool FitWindow(int W);
-    void BuildLayout();
     bool SizeLayers();
     void BlankLayers();
     void Rebuild(bool reset);
@@ -112,8 +115,17 @@ private:
     void HandBack();
     void SyncView();
 
+    bool LayoutStale();
+    void FollowUpResize();
+
     App& app_;
     forms::PlexaWindowPort* window_ = &Headless;
+    // The inner area the controls were last laid out in; a change of size
+    // or state that arrived while a resize ran, and the resize that follows
+    // it up once the running one has ended.
+    int laidOutWidth_ = -1, laidOutHeight_ = -1;
+    bool resizeMissed_ = false;
+    QTimer followUp_;
     bool tickRunning_ = false;
     bool unloading_ = false;
 };

@@ -51,8 +51,9 @@ public:
         int key = ke->key();
         // The window sees the function keys first; they never reach a box.
         if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
-            if (event->type() == QEvent::KeyPress) input->Form_KeyDown(key, shift);
-            else if (!ke->isAutoRepeat()) input->Form_KeyUp(key, shift);
+            FunctionKeyHold& keys = boxes_.FunctionKeys();
+            if (event->type() == QEvent::KeyPress) keys.Press(key, shift, ke->timestamp());
+            else keys.Release(key, shift, ke->timestamp(), ke->isAutoRepeat());
             return true;
         }
         if (event->type() != QEvent::KeyPress) return false;
@@ -74,6 +75,13 @@ public:
             if (swallowed) return true;
         }
         if ((key == Qt::Key_Home || key == Qt::Key_End) && ke->modifiers() == Qt::NoModifier) {
+            // The one-line box's whole text is its line, and it has no
+            // Ctrl+Home or Ctrl+End of its own.
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+                if (key == Qt::Key_Home) line->home(false);
+                else line->end(false);
+                return true;
+            }
             QKeyEvent ctrl(QEvent::KeyPress, key, Qt::ControlModifier, ke->text());
             forwarding_ = true;
             QCoreApplication::sendEvent(watched, &ctrl);
@@ -87,6 +95,55 @@ private:
     LiveBoxes& boxes_;
     bool forwarding_ = false;
 };
+
+namespace {
+
+constexpr int kRepeatWaitMs = 20;  // a repeat's press follows its release at once
+
+bool FunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F12; }
+
+} // namespace
+
+FunctionKeyHold::FunctionKeyHold()
+{
+    timer_.setSingleShot(true);
+    timer_.setInterval(kRepeatWaitMs);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Flush(); });
+}
+
+void FunctionKeyHold::Flush()
+{
+    if (!pending_) return;
+    pending_ = false;
+    timer_.stop();
+    if (input) input->Form_KeyUp(key_, shift_);
+}
+
+bool FunctionKeyHold::Press(int key, int shift, unsigned long long time)
+{
+    if (!FunctionKey(key)) return false;
+    if (pending_ && key == key_ && time != 0 && time == time_) {
+        // A repeat: the key is still held.
+        pending_ = false;
+        timer_.stop();
+    } else {
+        Flush();
+    }
+    return input && input->Form_KeyDown(key, shift);
+}
+
+bool FunctionKeyHold::Release(int key, int shift, unsigned long long time, bool autoRepeat)
+{
+    if (!FunctionKey(key)) return false;
+    if (autoRepeat) return true;
+    Flush();
+    pending_ = true;
+    key_ = key;
+    shift_ = shift;
+    time_ = time;
+    timer_.start();
+    return true;
+}
 
 LiveBoxes::LiveBoxes(QWidget* parent)
     : entry0_(new QLineEdit(parent)),
@@ -124,7 +181,11 @@ LiveBoxes::~LiveBoxes()
         Widget(c)->removeEventFilter(filter_.get());
 }
 
-void LiveBoxes::SetInput(FormsInput* input) { filter_->input = input; }
+void LiveBoxes::SetInput(FormsInput* input)
+{
+    filter_->input = input;
+    fkeys_.input = input;
+}
 
 QWidget* LiveBoxes::Widget(LiveControl c) const
 {

@@ -7,6 +7,8 @@
 
 #include "forms/FormsPort.h"
 
+#include <QTimer>
+
 #include <memory>
 #include <string>
 
@@ -24,6 +26,26 @@ class FormsInput;
 namespace mv::forms::gui {
 
 class LiveBoxKeyFilter;
+
+// The window's F1 to F12. A held key repeats as a release and a press with
+// one time stamp, which the window system does not always mark as repeats:
+// an F-key's release waits a moment for such a press before it counts as
+// the key's release, so a held key keeps its button down and sends once.
+class FunctionKeyHold {
+public:
+    FunctionKeyHold();
+    FormsInput* input = nullptr;
+    // False for any other key; for an F-key, whether the window took it.
+    bool Press(int key, int shift, unsigned long long time);
+    bool Release(int key, int shift, unsigned long long time, bool autoRepeat);
+
+private:
+    void Flush();
+    QTimer timer_;
+    bool pending_ = false;
+    int key_ = 0, shift_ = 0;
+    unsigned long long time_ = 0;
+};
 
 class LiveBoxes {
 public:
@@ -60,12 +82,14 @@ public:
     void SetInput(FormsInput* input);
 
     QWidget* Widget(LiveControl c) const;
+    FunctionKeyHold& FunctionKeys() { return fkeys_; }
 
 private:
     QLineEdit* entry0_;
     QPlainTextEdit* entry1_;
     QListWidget* multi_;
     QComboBox* single_;
+    FunctionKeyHold fkeys_;
     std::unique_ptr<LiveBoxKeyFilter> filter_;
     int maxChars1_ = 0;  // the several-line box's limit (CR LF counts two); 0 none
     int lastAddedAt_ = 0, lastAdded_ = 0;  // where its last edit added how many characters

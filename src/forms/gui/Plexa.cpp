@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -246,6 +247,14 @@ void Plexa::SetDebugOptionChecked(int index, bool checked)
 int Plexa::PlexaInnerWidth() { return PlexaWindow->width(); }
 int Plexa::PlexaInnerHeight() { return PlexaWindow->height(); }
 
+bool Plexa::PointerOnPicture(float& x, float& y)
+{
+    const QPoint p = PlexaWindow->mapFromGlobal(QCursor::pos());
+    x = float(p.x());
+    y = float(p.y());
+    return isVisible() && PlexaWindow->rect().contains(p) && QApplication::widgetAt(QCursor::pos()) == PlexaWindow;
+}
+
 void Plexa::ShowWindow()
 {
     show();
@@ -372,9 +381,11 @@ bool Plexa::eventFilter(QObject* watched, QEvent* event)
     FormsInput& in = app_.forms.Input;
     const int key = e->key();
     const int mods = int(e->modifiers());
-    if (t == QEvent::KeyRelease) return keyPreview_ && in.Form_KeyUp(key, mods);
-    // The window's own keys first (key preview), then the control's.
-    if (keyPreview_ && in.Form_KeyDown(key, mods)) return true;
+    // The window's own keys first (key preview), then the control's; a
+    // held F-key's repeats are no key-ups.
+    FunctionKeyHold& keys = Live.FunctionKeys();
+    if (t == QEvent::KeyRelease) return keyPreview_ && keys.Release(key, mods, e->timestamp(), e->isAutoRepeat());
+    if (keyPreview_ && keys.Press(key, mods, e->timestamp())) return true;
     const int ascii = KeyAsciiOf(e);
     if (watched == PlexaWindow) {
         if (in.PlexaWindow_KeyDown(key, mods)) return true;

@@ -107,6 +107,7 @@ public:
     void SetDebugOptionChecked(int index, bool checked) override;
     int PlexaInnerWidth() override;
     int PlexaInnerHeight() override;
+    bool PointerOnPicture(float& x, float& y) override;
 
     // ---- PlexaWindowPort ---------------------------------------------------
     void ShowWindow() override;

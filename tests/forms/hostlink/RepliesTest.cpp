@@ -48,7 +48,12 @@ TEST_F(RepliesTest, RecordsOfEveryKind)
         {"a list without items", {"colour:"}, "colour", "", 0, 0, "COLOUR:\r"},
         {"a radio group", {"size:2"}, "size", "", 0, 0, "SIZE:2\r"},
         {"a click map", {}, "map", "", 10, 20, "MAP:10|20\r"},
-        {"a click map, negative and fractional", {}, "map", "", -3, 4.5f, "MAP:-3|4.5\r"},
+        // A point between script units (a size step other than 2) goes out
+        // whole: the nearest unit, an exact half to the even one.
+        {"a click map, negative and a half", {}, "map", "", -3, 4.5f, "MAP:-3|4\r"},
+        {"a click map at scale 0.8", {}, "map", "", 101.25f, 51.25f, "MAP:101|51\r"},
+        {"a click map at scale 1.25", {}, "map", "", 100, 49.6f, "MAP:100|50\r"},
+        {"a click map, halves to even", {}, "map", "", 5.5f, -2.5f, "MAP:6|-2\r"},
         {"a display field", {"note:hi"}, "note", "", 0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -122,7 +127,9 @@ TEST_F(RepliesTest, RecordsWaitForTheHostsDC1)
 TEST_F(RepliesTest, NothingGoesOutWhileTheReloadButtonShows)
 {
     app->host.download.ShowCachedForm();  // the terminal's ESC %kX
+    forms().Life.BuildLayout();
     ASSERT_TRUE(forms().ReloadButtonVisible());
+    ASSERT_TRUE(forms().Model.Layout.ReloadVisible);
     forms().XmitFunctionKey("Help");
     app->comm.connection.RespondToEnqFlag = true;
     Receive("\x05");
@@ -130,6 +137,7 @@ TEST_F(RepliesTest, NothingGoesOutWhileTheReloadButtonShows)
     // A finished download is no cached form.
     Receive(ESC + "%kF/A" + ESC + "%kC");
     EXPECT_FALSE(forms().ReloadButtonVisible());
+    EXPECT_FALSE(forms().Model.Layout.ReloadVisible) << "the reload button goes with the cached form";
     forms().XmitFunctionKey("Help");
     EXPECT_EQ(Sent(), "HELP:Help\r");
 }

@@ -153,6 +153,26 @@ TEST_F(LiveBoxesWidgetTest, PlainHomeStaysInTheBoxAsCtrlHome)
     EXPECT_EQ(FocusName(), "NAME");
 }
 
+TEST_F(LiveBoxesWidgetTest, PlainHomeAndEndMoveInTheOneLineBox)
+{
+    ASSERT_EQ(FocusName(), "NAME");
+    ASSERT_TRUE(Entry0()->isVisible());
+    QTest::keyClicks(Entry0(), "Acme Ltd");
+    QTest::keyClick(Entry0(), Qt::Key_Home);
+    QTest::keyClicks(Entry0(), "x");
+    EXPECT_EQ(Entry0()->text(), "xAcme Ltd");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(Entry0(), Qt::Key_Left);
+    QTest::keyClick(Entry0(), Qt::Key_End);
+    QTest::keyClicks(Entry0(), "E");
+    EXPECT_EQ(Entry0()->text(), "xAcme LtdE");
+    EXPECT_EQ(FocusName(), "NAME");
+    EXPECT_TRUE(sent.empty());
+    // With a modifier they leave the box for the last and first tab stops.
+    QTest::keyClick(Entry0(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_NE(FocusName(), "NAME");
+    EXPECT_EQ(model.CursorAt(1)->Text, "xAcme LtdE");
+}
+
 TEST_F(LiveBoxesWidgetTest, PickingListLines)
 {
     Focus(Obj("colour"));
@@ -197,6 +217,7 @@ TEST_F(LiveBoxesWidgetTest, FunctionKeysInABoxPressTheirButton)
     EXPECT_TRUE(engine.ShowButtonDown);
     EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
     QTest::keyRelease(Entry0(), Qt::Key_F5);
+    QTest::qWait(50);  // a release waits a moment for a repeat's press
     EXPECT_FALSE(engine.ShowButtonDown);
     EXPECT_EQ(Entry0()->text(), "ab");
 }

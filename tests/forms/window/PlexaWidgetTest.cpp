@@ -4,16 +4,22 @@
 
 #include "support/TestApp.h"
 
+#include "comm/Transport.h"
 #include "forms/gui/Plexa.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 namespace mvtest {
 namespace {
@@ -64,7 +70,9 @@ TEST_F(PlexaWidgetTest, ScrollBarsFollowTheLayerAndMoveTheView)
     ShowForm();
     QScrollBar* v = plexa.VerticalScroll;
     ASSERT_TRUE(v->isEnabled());
-    EXPECT_FALSE(plexa.HorizontalScroll->isEnabled());
+    // Across only as far as the form is wider than the window shows it.
+    EXPECT_EQ(plexa.HorizontalScroll->isEnabled(),
+              app->forms.Script.layers.BackgroundWidth > app->forms.Model.DisplayWidth);
     EXPECT_EQ(v->maximum(), life.VerticalScroll.Max);
     EXPECT_GT(v->maximum(), 0);
     EXPECT_EQ(QColor(Shown(5, 5)), QColor(255, 255, 255));
@@ -90,6 +98,113 @@ TEST_F(PlexaWidgetTest, CloseRefusedWhileTheHostApplicationRuns)
     EXPECT_FALSE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
     EXPECT_TRUE(app->shell.HeadlessWindow.enabled);
+}
+
+// The offscreen screen is 800 x 600 pixels: step 2 does not fit it and the
+// window is maximised; its size arrives after the resize that asked for it,
+// as a window manager's does.
+TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
+{
+    WriteForm("/BACKGROUND (WIDTH 800 HEIGHT 600 FILL 100 100 100)\r\n/ENTRYBOX (10 10 12 name)\r\n");
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(5);
+        }
+    };
+    auto laidOut = [&](const std::string& when) {
+        SCOPED_TRACE(when);
+        const QRect inner = plexa.rect();
+        EXPECT_TRUE(inner.contains(plexa.StatusPanel0->geometry())) << "status bar inside the window";
+        EXPECT_TRUE(inner.contains(plexa.VerticalScroll->geometry())) << "scroll bar inside the window";
+        EXPECT_EQ(plexa.StatusPanel0->geometry().bottom(), inner.bottom()) << "status bar along the bottom";
+        EXPECT_EQ(plexa.VerticalScroll->geometry().right(), inner.right()) << "scroll bar along the right";
+        EXPECT_EQ(plexa.PlexaWindow->width(), app->forms.Model.DisplayWidth);
+        EXPECT_EQ(plexa.PlexaWindow->height(), app->forms.Model.DisplayHeight);
+        EXPECT_GE(app->forms.Script.layers.BackgroundWidth, app->forms.Model.DisplayWidth);
+        EXPECT_GE(app->forms.Script.layers.BackgroundHeight, app->forms.Model.DisplayHeight);
+    };
+    ShowForm();
+    settle();
+    ASSERT_EQ(plexa.screen()->geometry().width(), 800);
+    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_TRUE(plexa.isMaximized());
+    EXPECT_GT(plexa.width(), 0);
+    laidOut("opened maximised");
+    plexa.PXcmd[1]->click();  // step 1 fits: a normal window
+    settle();
+    EXPECT_EQ(life.SizeIndex, 1);
+    EXPECT_FALSE(plexa.isMaximized());
+    laidOut("step 1");
+    plexa.PXcmd[1]->click();  // step 2 again: maximised by the program
+    settle();
+    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_TRUE(plexa.isMaximized());
+    laidOut("step 2");
+    plexa.PXcmd[1]->click();
+    settle();
+    ASSERT_FALSE(plexa.isMaximized());
+    plexa.setWindowState(Qt::WindowMaximized);  // the user maximises
+    settle();
+    EXPECT_EQ(life.SizeIndex, 2);
+    laidOut("maximised by the user");
+}
+
+TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
+{
+    WriteForm("/BUTTON (10 10 90 40 ok)\r\n/F10 (ok)\r\n/F7 (next)\r\n/ENTRYBOX (10 60 12 name)\r\n");
+    auto l = std::make_unique<mv::RecordingTransport>();
+    mv::RecordingTransport* link = l.get();
+    app->comm.link = std::move(l);
+    app->comm.RemoteMode = true;
+    app->comm.connection.ConnectType = 1;
+    app->comm.connection.NetworkType = 2;
+    app->host.Replies.MarkHostReady();
+    ShowForm();
+    ASSERT_GT(app->forms.Model.ObjectCount, 0);
+    // The window system repeats a held key as a release and a press with
+    // one time stamp, marked as repeats or not, and ends it with a plain
+    // release.
+    auto hold = [&](QWidget* target, int key, bool marked) {
+        auto send = [&](QEvent::Type t, bool repeat, unsigned long long time) {
+            QKeyEvent e(t, key, Qt::NoModifier, QString(), repeat && marked);
+            e.setTimestamp(marked ? 0 : time);
+            QApplication::sendEvent(target, &e);
+        };
+        send(QEvent::KeyPress, false, 1000);
+        for (unsigned long long i = 1; i <= 5; ++i) {
+            send(QEvent::KeyRelease, true, 1000 + 40 * i);
+            send(QEvent::KeyPress, true, 1000 + 40 * i);
+        }
+        send(QEvent::KeyRelease, false, 1300);
+        QTest::qWait(60);
+    };
+    struct Case {
+        const char* what;
+        QWidget* target;
+        int key;
+        bool marked;
+        std::string sent;
+    };
+    std::string six;
+    for (int i = 0; i < 6; ++i) six += "NEXT:next\r";
+    const std::vector<Case> cases = {
+        {"F10 with its button, on the picture", plexa.PlexaWindow, Qt::Key_F10, true, "OK:ok\r"},
+        {"... repeats not marked", plexa.PlexaWindow, Qt::Key_F10, false, "OK:ok\r"},
+        {"F10 with its button, in the entry box", plexa.Live.Widget(mv::forms::LiveControl::EntryBox0), Qt::Key_F10,
+         true, "OK:ok\r"},
+        {"... repeats not marked", plexa.Live.Widget(mv::forms::LiveControl::EntryBox0), Qt::Key_F10, false,
+         "OK:ok\r"},
+        {"F7 without a button: every repeat", plexa.PlexaWindow, Qt::Key_F7, true, six},
+        {"... repeats not marked", plexa.PlexaWindow, Qt::Key_F7, false, six},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        link->sent.clear();
+        hold(c.target, c.key, c.marked);
+        EXPECT_EQ(link->sent, c.sent);
+        EXPECT_FALSE(app->forms.Redraw.ShowButtonDown) << "the button comes up with the key";
+    }
 }
 
 } // namespace

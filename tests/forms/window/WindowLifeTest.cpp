@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <filesystem>
 
 namespace mvtest {
@@ -223,6 +224,90 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     life.PollingTimer_Timer();
     EXPECT_FALSE(life.FocusRestoreRequest);
     EXPECT_EQ(win.focus, "EntryBox(1)");
+}
+
+TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
+{
+    Start(1280, 1024);
+    mv::forms::FormsModel& m = app->forms.Model;
+    mv::forms::RecordingFormsWindow& boxes = m.Headless;
+    for (std::string line : {"colour:|Post|Courier|Air|*|Post|", "extras:|a|b|c|*|a|"})
+        app->forms.Commands.ExecuteHostCmd(line);
+    // The user picks in the open box and, before leaving it, steps the size;
+    // the redraws that follow the rebuild keep the pick, and leaving the box
+    // commits it.
+    struct Case {
+        const char* list;
+        LiveControl box;
+        std::function<void()> pick;
+        std::function<bool()> kept;
+        std::vector<std::string> committed;
+    };
+    auto& single = boxes.controls[LiveControl::SinglePickBox];
+    auto& multi = boxes.controls[LiveControl::MultiPickBox];
+    const std::vector<Case> cases = {
+        {"colour", LiveControl::SinglePickBox, [&] { single.listIndex = 1; }, [&] { return single.listIndex == 1; },
+         {"", "Courier"}},
+        {"extras", LiveControl::MultiPickBox, [&] { multi.selected = {true, true, false}; },
+         [&] { return multi.selected == std::vector<bool>{true, true, false}; }, {"", "a", "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const int list = m.GetObjectIndexByName(c.list);
+        ASSERT_GT(list, 0);
+        m.CurFocusObj = list;
+        app->forms.Redraw.DisplayCursor();
+        ASSERT_TRUE(boxes.controls[c.box].visible);
+        c.pick();
+        life.PXcmd_MouseUp(1, 0);
+        app->forms.Redraw.DisplayCursor();  // the heartbeat's next call
+        app->forms.Redraw.DisplayCursor();
+        EXPECT_TRUE(boxes.controls[c.box].visible);
+        EXPECT_TRUE(c.kept()) << "the box shows the pick made before the size step";
+        EXPECT_EQ(m.CurFocusObj, list);
+        if (c.box == LiveControl::SinglePickBox) app->forms.Input.SinglePickBox_KeyDown(Qt::Key_Tab, 0);
+        else app->forms.Input.MultiPickBox_KeyDown(Qt::Key_Tab, 0);
+        const mv::forms::PickRecord* p = m.PickAt(m.EntryIndex(list));
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(std::vector<std::string>(p->SelList.begin(), p->SelList.begin() + p->SelCount + 1), c.committed);
+    }
+}
+
+TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
+{
+    Start(1280, 1024);
+    mv::forms::FormsModel& m = app->forms.Model;
+    mv::forms::RecordingFormsWindow& w = m.Headless;
+    int logo = 0;
+    for (int i = 1; i <= m.ObjectCount && !logo; ++i)
+        if (std::string n; m.EntryType(i) == mv::forms::kClickMap && m.EntryName(i, n)) logo = i;
+    ASSERT_GT(logo, 0);
+    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    // The click map's mark: a grey frame on its own top-left pixel.
+    auto marked = [&](double scale) {
+        const int x = static_cast<int>(std::nearbyint(500 * scale)), y = static_cast<int>(std::nearbyint(20 * scale));
+        return layers.cursor.image.pixel(x, y) != layers.data.image.pixel(x, y);
+    };
+    // The pointer crosses the map, then goes down to the Size button.
+    app->forms.Input.PlexaWindow_MouseMove(0, 0, 550, 60);
+    ASSERT_EQ(m.CurMouseObj, logo);
+    ASSERT_TRUE(marked(1.0));
+    w.pointerOnPicture = false;
+    life.PXcmd_MouseUp(1, 0);
+    ASSERT_EQ(life.SizeIndex, 3);
+    app->forms.Redraw.DisplayCursor();
+    EXPECT_EQ(m.CurMouseObj, 0);
+    EXPECT_FALSE(marked(1.25)) << "no mark where the pointer is not";
+    // A size step with the pointer resting on the picture marks the object
+    // under it as the new step lays the form out.
+    w.pointerOnPicture = true;
+    w.pointerX = 880;  // the map's middle at step 4 (scale 1.6)
+    w.pointerY = 96;
+    life.PXcmd_MouseUp(1, 0);
+    ASSERT_EQ(life.SizeIndex, 4);
+    EXPECT_EQ(m.CurMouseObj, logo);
+    EXPECT_EQ(m.OldMouseObj, logo);
+    EXPECT_TRUE(marked(1.6));
 }
 
 TEST_F(WindowLifeTest, StepThatDoesNotFitMaximisesAndAFittingOneRestores)
