@@ -45,6 +45,31 @@ void BM_ArrowSearchesFullForm(benchmark::State& state)
 }
 BENCHMARK(BM_ArrowSearchesFullForm);
 
+// A multi-pick host value: n items, then every item chosen again in other
+// letter case (the host line is at most 1 MB: about 2 x 100,000 items).
+void BM_MultiPickHostValue(benchmark::State& state)
+{
+    mv::forms::FormsModel m;
+    {
+        mv::forms::FormBuilder b(m);
+        b.PickList("toppings", 10, 10, 20, 5, true);
+        b.Finish(false);
+    }
+    const int n = static_cast<int>(state.range(0));
+    std::string items, chosen;
+    for (int i = 0; i < n; ++i) {
+        items += "|a" + std::to_string(i);
+        chosen += "|A" + std::to_string(i);
+    }
+    const std::string value = items + "|*" + chosen + "|";
+    for (auto _ : state) {
+        m.SetPickListValue(1, value);
+        benchmark::DoNotOptimize(m.PickAt(1)->SelCount);
+    }
+    state.SetComplexityN(n);
+}
+BENCHMARK(BM_MultiPickHostValue)->RangeMultiplier(4)->Range(1 << 10, 1 << 16)->Complexity()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

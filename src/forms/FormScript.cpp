@@ -6,6 +6,7 @@
 #include "forms/SizeTable.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace mv::forms {
@@ -79,6 +80,12 @@ FormScript::FormScript()
 }
 
 FormScript::~FormScript() = default;
+
+double FormScript::Now() const
+{
+    if (Clock) return Clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 void FormScript::Log(DebugCategory c, const std::string& type, const std::string& text)
 {
@@ -156,6 +163,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
     Log(DebugCategory::Routines, "enter", "InterpretScript");
     LastError = 0;
     Halted = false;
+    CutShort = false;
     ShadowX = ShadowY = 0;
     TextAlignment = 0;
     X1_ = Y1_ = X2_ = Y2_ = PX_ = PY_ = 0;
@@ -179,8 +187,22 @@ int FormScript::InterpretScript(ScriptLines& lines)
             Model->TabArray.fill(0);
             builder_ = std::make_unique<FormBuilder>(*Model);
         }
+        const double started = Now();
+        long lineNumber = 0;
         std::string line;
-        while (!Halted && lines.ReadLine(line)) RunLine(line);
+        while (!Halted && lines.ReadLine(line)) {
+            ++lineNumber;
+            RunLine(line);
+            if (!Halted && Now() - started > RunTimeLimit) {
+                // The rest of the script is left unread.
+                CutShort = true;
+                Log(DebugCategory::Routines, "status",
+                    "InterpretScript stopped at line " + std::to_string(lineNumber) + " after " +
+                        std::to_string(static_cast<long>(RunTimeLimit)) + " seconds");
+                if (Beep) Beep();
+                break;
+            }
+        }
         lines.Close();
         if (!Halted) EndOfRun();
         builder_.reset();

@@ -127,6 +127,18 @@ public:
     std::function<void()> AfterRun;
     // Lets pending window events run between the steps of a value redraw.
     std::function<void()> ProcessEvents;
+    // The clock a run is timed by (monotonic seconds); empty: the steady
+    // clock.
+    std::function<double()> Clock;
+    // The window's bell.
+    std::function<void()> Beep;
+
+    // A run that has worked longer than this many seconds stops after the
+    // line it has reached, as if the script ended there: the end of the run
+    // still makes the objects built so far work. The bell rings and the
+    // debug log says so. (The window's polling and the host link wait while
+    // a run works, so a host's endless script must not hold them.)
+    double RunTimeLimit = 10.0;
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
     // sizeIndex; the data layer's step font follows.
@@ -150,6 +162,7 @@ public:
     int TextAlignment = 0;
     int LastError = 0;
     bool Halted = false;  // the window went away during the run
+    bool CutShort = false;  // the last run stopped at its time limit
 
 private:
     // The coordinates of the run's shape lines: a value that does not fit
@@ -178,6 +191,7 @@ private:
     bool ScaledToken(std::string& rest, std::int32_t& out);
     bool ScaledToken(std::string& rest, std::int64_t& out);
     void Fail() { LastError = 6; }  // an overflow: the target keeps its value
+    double Now() const;
     void Log(DebugCategory c, const std::string& type, const std::string& text);
 
     void FillBackground();

@@ -10,6 +10,14 @@ Forms::Forms(App& app)
     Script.Model = &Model;
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
     Script.DownloadResources = [this] { Link.DownloadResources(); };
+    // The interpreter's lines go to the forms debug log, each under its
+    // switch; its runs are timed by the program's clock.
+    Script.Debug = [this](forms::DebugCategory c, const std::string& type, const std::string& text) {
+        const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps : DebugLog.DebugRoutines;
+        if (DebugLog.DebugActive && on) DebugLog.WriteToDebugFile(type, text);
+    };
+    Script.Clock = [this] { return app_.platform.MonotonicSeconds(); };
+    Script.Beep = [this] { app_.platform.beep(); };
     // The redraw engine's sections, and the replies and wait of the input.
     Marks.Install();
     Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };

@@ -5,6 +5,7 @@
 // a window the recording twin stands in and keeps what was asked.
 
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,14 @@ public:
     virtual void SetEntryBoxCaret(LiveControl c, int position) = 0;
     // Pick boxes: an item added at a 0-based position, the selection.
     virtual void AddPickItem(LiveControl c, const std::string& text, int position) = 0;
+    // Many items at once: put in front of the box's lines, in their order,
+    // in one step (a box of any length fills without a pass per item).
+    virtual void InsertPickItems(LiveControl c, std::span<const std::string> items) = 0;
     virtual void SetSinglePickListIndex(int index) = 0;  // -1 none
     virtual void SetMultiPickSelected(int line, bool selected) = 0;
+    // The multi-pick box's whole selection in one step: line k is selected
+    // when selected[k] is set (lines beyond the vector are not).
+    virtual void SetMultiPickSelection(const std::vector<bool>& selected) = 0;
     virtual std::string PickItemText(LiveControl c, int line) = 0;
     virtual void ShowLiveControl(LiveControl c) = 0;
     virtual void FocusLiveControl(LiveControl c) = 0;
@@ -171,6 +178,13 @@ public:
         k.lines.insert(k.lines.begin() + static_cast<std::ptrdiff_t>(at), text);
         if (c == LiveControl::MultiPickBox) k.selected.insert(k.selected.begin() + static_cast<std::ptrdiff_t>(at), false);
     }
+    void InsertPickItems(LiveControl c, std::span<const std::string> items) override
+    {
+        Control& k = controls[c];
+        k.lines.insert(k.lines.begin(), items.begin(), items.end());
+        if (c == LiveControl::MultiPickBox) k.selected.insert(k.selected.begin(), items.size(), false);
+        calls.push_back("fill " + Name(c) + " " + std::to_string(items.size()));
+    }
     void SetSinglePickListIndex(int index) override
     {
         Control& k = controls[LiveControl::SinglePickBox];
@@ -180,6 +194,12 @@ public:
     {
         auto& s = controls[LiveControl::MultiPickBox].selected;
         if (line >= 0 && static_cast<size_t>(line) < s.size()) s[static_cast<size_t>(line)] = on;
+    }
+    void SetMultiPickSelection(const std::vector<bool>& on) override
+    {
+        auto& s = controls[LiveControl::MultiPickBox].selected;
+        for (size_t k = 0; k < s.size(); ++k) s[k] = k < on.size() && on[k];
+        calls.push_back("select " + Name(LiveControl::MultiPickBox));
     }
     std::string PickItemText(LiveControl c, int line) override
     {

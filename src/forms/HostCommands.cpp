@@ -38,7 +38,8 @@ void HostCommands::ExecuteHostCmd(std::string& line)
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) {
         log->WriteToDebugFile("enter", "ExecuteHostCmd");
-        log->WriteToDebugFile("status", line);
+        // The line's length only: a host line may carry anything.
+        log->WriteToDebugFile("status", "Len(HostCommandLine) = " + std::to_string(line.size()));
     }
     struct Exit {
         FormsDebugLog* log;

@@ -120,7 +120,7 @@ void FormsLink::XmitFunctionKey(const std::string& KeyAction)
 {
     const Routine routine(*this, "XmitFunctionKey");
     const std::string record = UpperAscii(KeyAction) + ":" + KeyAction + ctl::CR;
-    DebugStatus("BlockBuffer = " + record, false);
+    DebugStatus("Len(BlockBuffer) = " + std::to_string(record.size()), false);
     SendRecord(record);
 }
 
@@ -130,7 +130,7 @@ void FormsLink::XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y)
     if (ObjIndex < 1) return;
     const std::string record = BuildValueRecord(ObjIndex, SecondObjIndex, X, Y);
     if (record.empty()) return;
-    DebugStatus("BlockBuffer = " + record, false);
+    DebugStatus("Len(BlockBuffer) = " + std::to_string(record.size()), false);
     SendRecord(record);
 }
 

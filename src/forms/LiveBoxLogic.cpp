@@ -9,6 +9,11 @@
 #include "forms/ScriptText.h"
 #include "forms/SizeTable.h"
 
+#include <algorithm>
+#include <span>
+#include <unordered_set>
+#include <vector>
+
 namespace mv::forms {
 
 namespace {
@@ -208,10 +213,12 @@ void FormMarks::LoadSinglePickBox(int index)
     const PickRecord* p = m_.PickAt(index);
     if (!p) return;
     FormsWindowPort& w = m_.Window();
+    const int count = std::min(p->Count, static_cast<int>(p->List.size()) - 1);
     if (p->Count > 0) {
         Blocked blocked(w);
-        for (int k = 0; k < p->Count && k + 1 < static_cast<int>(p->List.size()); ++k)
-            w.AddPickItem(LiveControl::SinglePickBox, p->List[static_cast<size_t>(k) + 1], k);
+        if (count > 0)
+            w.InsertPickItems(LiveControl::SinglePickBox,
+                              std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
         m_.OldListIndex = -1;
         if (m_.SavedControlState.Open) {
             w.SetSinglePickListIndex(m_.SavedControlState.ListIndex);
@@ -219,7 +226,7 @@ void FormMarks::LoadSinglePickBox(int index)
             m_.SavedControlState.ListIndex = -1;
         } else if (p->SelCount > 0 && p->SelList.size() > 1) {
             const std::string want = UpperAscii(p->SelList[1]);
-            for (int k = 0; k < p->Count && k + 1 < static_cast<int>(p->List.size()); ++k)
+            for (int k = 0; k < count; ++k)
                 if (UpperAscii(p->List[static_cast<size_t>(k) + 1]) == want) {
                     w.SetSinglePickListIndex(k);
                     m_.OldListIndex = k;
@@ -238,33 +245,33 @@ void FormMarks::LoadMultiPickBox(int index)
     {
         Blocked blocked(w);
         const int count = std::min(p->Count, static_cast<int>(p->List.size()) - 1);
-        for (int k = 0; k < count; ++k) {
-            w.AddPickItem(LiveControl::MultiPickBox, p->List[static_cast<size_t>(k) + 1], k);
-            w.SetMultiPickSelected(k, false);
-        }
+        if (count > 0)
+            w.InsertPickItems(LiveControl::MultiPickBox,
+                              std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
         if (count > 0) {
             m_.OldSelected.assign(static_cast<size_t>(count) + 1, 0);
+            std::vector<bool> selected(static_cast<size_t>(count), false);
             if (m_.SavedControlState.Open) {
-                for (int k = 0; k < count; ++k) {
-                    const auto& f = m_.SavedControlState.Selected;
-                    w.SetMultiPickSelected(k, static_cast<size_t>(k) < f.size() && f[static_cast<size_t>(k)] != 0);
-                }
+                const auto& f = m_.SavedControlState.Selected;
+                for (int k = 0; k < count; ++k)
+                    selected[static_cast<size_t>(k)] = static_cast<size_t>(k) < f.size() && f[static_cast<size_t>(k)] != 0;
                 m_.SavedControlState.Open = false;
                 m_.SavedControlState.Selected.clear();
             } else {
                 m_.OldSelCount = 0;
-                for (int k = 0; k < count; ++k) {
-                    const std::string item = UpperAscii(p->List[static_cast<size_t>(k) + 1]);
-                    for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
-                        if (item == UpperAscii(p->SelList[static_cast<size_t>(j)])) {
-                            // An item named more than once counts once.
-                            w.SetMultiPickSelected(k, true);
-                            m_.OldSelected[static_cast<size_t>(k)] = -1;
-                            ++m_.OldSelCount;
-                            break;
-                        }
-                }
+                // The selection upper-cased once; each item is then one look-up.
+                std::unordered_set<std::string> chosen;
+                for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
+                    chosen.insert(UpperAscii(p->SelList[static_cast<size_t>(j)]));
+                for (int k = 0; k < count && !chosen.empty(); ++k)
+                    if (chosen.count(UpperAscii(p->List[static_cast<size_t>(k) + 1]))) {
+                        // An item named more than once counts once.
+                        selected[static_cast<size_t>(k)] = true;
+                        m_.OldSelected[static_cast<size_t>(k)] = -1;
+                        ++m_.OldSelCount;
+                    }
             }
+            w.SetMultiPickSelection(selected);
         }
     }
     Events();

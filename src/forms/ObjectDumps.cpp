@@ -245,10 +245,10 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
             out.push_back(p + ").Height = " + N(r.Height));
             out.push_back(p + ").Count = " + N(r.Count));
             for (int j = 1; j <= r.Count && j < static_cast<int>(r.List.size()); ++j)
-                out.push_back("  " + p + ").List(" + N(j) + ") = " + r.List[static_cast<size_t>(j)]);
+                out.push_back("  " + p + ").List(" + N(j) + ") = " + Length(r.List[static_cast<size_t>(j)]));
             out.push_back(p + ").SelCount = " + N(r.SelCount));
             for (int j = 1; j <= r.SelCount && j < static_cast<int>(r.SelList.size()); ++j)
-                out.push_back("  " + p + ").SelList(" + N(j) + ") = " + r.SelList[static_cast<size_t>(j)]);
+                out.push_back("  " + p + ").SelList(" + N(j) + ") = " + Length(r.SelList[static_cast<size_t>(j)]));
             out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
             out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
             out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));

@@ -3,23 +3,21 @@
 #include "forms/FormsModel.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace mv::forms {
 
 namespace {
 
-// Takes the text up to the next CR from the front of s (the CR is removed).
-std::string TakePiece(std::string& s)
+// Takes the text from `at` up to the next CR (the CR is passed over) and
+// moves `at` past it. The text is read in place, so taking every piece of a
+// long list costs one pass over it.
+std::string TakePiece(const std::string& s, size_t& at)
 {
-    size_t cr = s.find('\r');
-    std::string piece;
-    if (cr == std::string::npos) {
-        piece = s;
-        s.clear();
-    } else {
-        piece = s.substr(0, cr);
-        s.erase(0, cr + 1);
-    }
+    const size_t cr = s.find('\r', at);
+    const size_t end = cr == std::string::npos ? s.size() : cr;
+    std::string piece = s.substr(at, end - at);
+    at = cr == std::string::npos ? s.size() : cr + 1;
     return piece;
 }
 
@@ -103,8 +101,10 @@ void FormsModel::StorePickListItems(int ObjIndex, int listcount, std::string& Li
         const int n = std::max(0, std::min(listcount, 1 << 20));
         r->List.assign(static_cast<size_t>(n) + 1, std::string());
         int stored = 0;
-        while (stored < n && !ListString.empty())
-            r->List[static_cast<size_t>(++stored)] = TakePiece(ListString);
+        size_t at = 0;
+        while (stored < n && at < ListString.size())
+            r->List[static_cast<size_t>(++stored)] = TakePiece(ListString, at);
+        ListString.erase(0, at);
         r->Count = stored;
     }
     if (routines)
@@ -126,16 +126,19 @@ void FormsModel::StoreNewSelectItems(int ObjIndex, int& listcount, std::string& 
             const int n = std::min(listcount, 1 << 20);
             r->SelList.assign(static_cast<size_t>(n) + 1, std::string());
             const int items = std::min(r->Count, static_cast<int>(r->List.size()) - 1);
+            // Every item upper-cased once; each selected piece is then one look-up.
+            std::unordered_set<std::string> known;
+            known.reserve(static_cast<size_t>(std::max(items, 0)));
+            for (int j = 1; j <= items; ++j)
+                known.insert(Upper(r->List[static_cast<size_t>(j)]));
             int stored = 0;
-            while (stored < n && !liststr.empty()) {
-                const std::string piece = TakePiece(liststr);
-                const std::string want = Upper(piece);
-                for (int j = 1; j <= items; ++j)
-                    if (Upper(r->List[static_cast<size_t>(j)]) == want) {
-                        r->SelList[static_cast<size_t>(++stored)] = piece;
-                        break;
-                    }
+            size_t at = 0;
+            while (stored < n && at < liststr.size()) {
+                std::string piece = TakePiece(liststr, at);
+                if (known.count(Upper(piece)))
+                    r->SelList[static_cast<size_t>(++stored)] = std::move(piece);
             }
+            liststr.erase(0, at);
             r->SelCount = stored;
         }
     }

@@ -7,7 +7,6 @@
 #include "forms/FormScript.h"
 #include "forms/SizeTable.h"
 #include "shell/App.h"
-#include "shell/ImproperExit.h"
 
 #include <cmath>
 
@@ -366,14 +365,17 @@ void WindowLife::PollingTimer_Timer()
         return;
     }
     if (f.PlexaExitRequest) {
-        window_->HideWindow();
+        // While the host's forms application runs the unload refuses: the
+        // window stays up, and the warning box it holds with it.
+        const bool hide = !app_.host.download.HostFormsAppActive();
+        if (hide) window_->HideWindow();
         int cancel = 0;
         Form_Unload(cancel);
         if (cancel) {
             // Refused: the request is dropped so that the warning is not
-            // repeated on every tick, and the window comes back.
+            // repeated on every tick, and the window is back.
             f.PlexaExitRequest = false;
-            window_->ShowWindow();
+            if (hide) window_->ShowWindow();
         }
         return;
     }
@@ -407,7 +409,7 @@ void WindowLife::Form_Unload(int& Cancel)
     Log("enter", "Form_Unload");
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
-        app_.platform.messageBox(kImproperExitTitle, kImproperExitWarning);
+        app_.shell.ShowImproperExitWarning();
         app_.platform.ProcessEvents();
         return;
     }

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <sys/stat.h>
+
 namespace mv {
 
 namespace {
@@ -50,11 +52,12 @@ void FormCapture::Open()
     const std::string path = FormFilePath();
     if (shell.FileOpenError(path) != 0)
         shell.MakeProgramFolders();  // the cache folder, when it is missing
-    int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
+    // The form may hold the resource server's login: its owner's only.
+    int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
     if (err == 55) {
         // Still open from an earlier download: one more try after 0.1 s.
         shell.MVPause(0.1);
-        err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output);
+        err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
         if (err == 55) {
             Stop();
             return;
@@ -65,6 +68,9 @@ void FormCapture::Open()
         Stop();
         return;
     }
+    // A form file left by an earlier download keeps its mode when it is
+    // written anew: it is made owner-only too.
+    ::chmod(path.c_str(), 0600);
     CloseCopy();
     if (PXTempFileNumber_ != 0)
         PXLogOpen = shell.OpenFileNumber(PXTempFileNumber_, PXTempFileName_, FileMode::Append, 0600) == 0;
@@ -90,6 +96,10 @@ bool FormCapture::ShowCachedForm(bool localMode)
         CloseCopy();
         std::error_code ec;
         std::filesystem::copy_file(form, PXTempFileName_, std::filesystem::copy_options::overwrite_existing, ec);
+        // The copy takes the form's mode; like the form, it is its owner's.
+        std::filesystem::permissions(PXTempFileName_,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ec);
     }
     if (localMode) LocalFormMode_ = true;
     showRequested_ = true;

@@ -4,6 +4,7 @@
 #include "shell/ImproperExit.h"
 
 #include <cctype>
+#include <memory>
 
 #include <unistd.h>
 
@@ -31,12 +32,24 @@ void Shell::UnloadMainWindow()
     Form_Unload(cancel);
 }
 
+void Shell::ShowImproperExitWarning()
+{
+    if (*improperExitUp_) return;
+    *improperExitUp_ = true;
+    std::weak_ptr<bool> up = improperExitUp_;
+    app_.platform.Desktop().OpenPlainMessage(kImproperExitTitle, kImproperExitWarning, [up] {
+        if (auto flag = up.lock()) *flag = false;
+    });
+}
+
 void Shell::Form_Unload(int& Cancel)
 {
     if (MainUnloadStarted) return;  // the settings are saved once
-    if (app_.host.download.HostFormsAppActive()) {
+    // A termination signal (a logout, a shutdown) is no user to warn: the
+    // program ends the normal way.
+    if (app_.host.download.HostFormsAppActive() && !ReportToConsole) {
         Cancel = -1;
-        app_.platform.messageBox(kImproperExitTitle, kImproperExitWarning);
+        ShowImproperExitWarning();
         return;
     }
     MainUnloadStarted = true;

@@ -206,9 +206,15 @@ public:
     // The File menu's Exit (and Alt+F4).
     void ExitTerminal_Click();
     // The main window's unload step: refused while a host forms application
-    // runs, else restores a saved configuration, saves the settings, tidies
-    // up and ends the program (EndProgram). Runs at most once.
+    // runs (except on the way out after a termination signal), else restores
+    // a saved configuration, saves the settings, tidies up and ends the
+    // program (EndProgram). Runs at most once.
     void Form_Unload(int& Cancel);
+    // The "Improper Exit Warning" of a refused exit (the main window's and
+    // the forms window's). It does not wait for the user; one box is up at
+    // a time and a refusal while it is up adds nothing.
+    void ShowImproperExitWarning();
+    bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted = false;
     int UnloadCount = 0;                 // unloads that went ahead
     // Unloads the main window unless its unload has already begun.
@@ -373,6 +379,9 @@ private:
     std::deque<ErrorFormState> waitingErrors_;
     // Lives as long as the shell: a window closed after that calls nothing.
     std::shared_ptr<int> errorWindowToken_ = std::make_shared<int>(0);
+    // The improper-exit warning is up (a box closed after the shell has
+    // gone writes nowhere).
+    std::shared_ptr<bool> improperExitUp_ = std::make_shared<bool>(false);
     std::string programFolder_;
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;

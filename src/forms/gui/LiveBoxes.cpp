@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -348,7 +350,41 @@ void LiveBoxes::AddPickItem(LiveControl c, const std::string& text, int position
     else if (c == LiveControl::MultiPickBox) multi_->insertItem(position, Latin1(text));
 }
 
+void LiveBoxes::InsertPickItems(LiveControl c, std::span<const std::string> items)
+{
+    if (items.empty()) return;
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(items.size()));
+    for (const std::string& item : items) texts.append(Latin1(item));
+    // One insertion of all the rows: the views lay themselves out once.
+    if (c == LiveControl::SinglePickBox) {
+        const int chosen = single_->currentIndex();
+        single_->insertItems(0, texts);
+        if (chosen < 0) single_->setCurrentIndex(-1);
+    } else if (c == LiveControl::MultiPickBox) {
+        multi_->insertItems(0, texts);
+    }
+}
+
 void LiveBoxes::SetSinglePickListIndex(int index) { single_->setCurrentIndex(index); }
+
+void LiveBoxes::SetMultiPickSelection(const std::vector<bool>& selected)
+{
+    // Runs of selected lines become the ranges of one selection.
+    QAbstractItemModel* model = multi_->model();
+    QItemSelection selection;
+    const int lines = multi_->count();
+    for (int k = 0; k < lines;) {
+        if (static_cast<size_t>(k) >= selected.size() || !selected[static_cast<size_t>(k)]) {
+            ++k;
+            continue;
+        }
+        const int first = k;
+        while (k < lines && static_cast<size_t>(k) < selected.size() && selected[static_cast<size_t>(k)]) ++k;
+        selection.select(model->index(first, 0), model->index(k - 1, 0));
+    }
+    multi_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
 
 void LiveBoxes::SetMultiPickSelected(int line, bool selected)
 {

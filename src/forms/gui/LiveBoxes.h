@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 class QObject;
 class QWidget;
@@ -73,6 +75,8 @@ public:
     void AddPickItem(LiveControl c, const std::string& text, int position);
     void SetSinglePickListIndex(int index);
     void SetMultiPickSelected(int line, bool selected);
+    void InsertPickItems(LiveControl c, std::span<const std::string> items);
+    void SetMultiPickSelection(const std::vector<bool>& selected);
     std::string PickItemText(LiveControl c, int line) const;
     void ShowLiveControl(LiveControl c);
     void FocusLiveControl(LiveControl c);

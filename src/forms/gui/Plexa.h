@@ -92,6 +92,8 @@ public:
     }
     void SetSinglePickListIndex(int index) override { Live.SetSinglePickListIndex(index); }
     void SetMultiPickSelected(int line, bool selected) override { Live.SetMultiPickSelected(line, selected); }
+    void InsertPickItems(LiveControl c, std::span<const std::string> items) override { Live.InsertPickItems(c, items); }
+    void SetMultiPickSelection(const std::vector<bool>& selected) override { Live.SetMultiPickSelection(selected); }
     std::string PickItemText(LiveControl c, int line) override { return Live.PickItemText(c, line); }
     void ShowLiveControl(LiveControl c) override { Live.ShowLiveControl(c); }
     bool FormsWindowIsForeground() override { return isActiveWindow(); }

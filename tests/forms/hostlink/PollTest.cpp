@@ -139,6 +139,27 @@ TEST_F(PollTest, RoutineLinesOfTheEscapeProcessor)
     }
 }
 
+TEST_F(PollTest, TheLogHoldsTheLengthsOfHostLinesAndRecordsNotTheirText)
+{
+    mv::forms::FormsDebugLog& log = forms().DebugLog;
+    ASSERT_TRUE(log.RestartFile());
+    log.DebugActive = true;
+    log.DebugRoutines = true;
+    log.DebugToFile = true;
+    Receive("name:HostSentSecret77\r");
+    ASSERT_EQ(NameText(), "HostSentSecret77");
+    forms().Model.CursorAt(1)->Text = "TypedSecret42";
+    forms().XmitOneValue(Obj("name"), 0, 0, 0);
+    forms().XmitFunctionKey("KeySecret9");
+    log.CloseFile();
+    const std::string text = mvtest::ReadFileBytes(log.LogPath());
+    for (const char* secret : {"HostSentSecret77", "TypedSecret42", "KeySecret9"})
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in\n" << text;
+    EXPECT_NE(text.find("Status: Len(HostCommandLine) = 21"), std::string::npos) << text;
+    EXPECT_NE(text.find("Status: Len(BlockBuffer) = 19"), std::string::npos) << text;  // NAME:TypedSecret42 CR
+    EXPECT_NE(text.find("Status: Len(BlockBuffer) = 22"), std::string::npos) << text;  // KEYSECRET9:KeySecret9 CR
+}
+
 TEST_F(PollTest, AnEndlessLineIsCapped)
 {
     const std::string chunk(256 * 1024, 'x');

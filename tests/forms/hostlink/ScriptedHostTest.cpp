@@ -13,7 +13,10 @@
 #include "forms/ScriptText.h"
 
 
+#include <QDateTime>
+
 #include <filesystem>
+#include <vector>
 
 namespace hostlinktest {
 namespace {
@@ -142,6 +145,62 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the terminal
     app->comm.Disconnect_Click();
+}
+
+// Every file under the program folder that holds `text`.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text)
+{
+    std::vector<std::string> found;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        if (e.is_regular_file() && restest::ReadFile(e.path().string()).find(text) != std::string::npos)
+            found.push_back(e.path().string());
+    return found;
+}
+
+TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
+{
+    commtest::ScriptedServer host;
+    ConnectTelnet(host);
+    host.Take();
+    const std::string form = "/RESOURCESERVER (ftp://127.0.0.1:9 USER u PASSWORD FormSecret55)\r\n"
+                             "/ENTRYBOX (10 10 20 pw)\r\n/MULTIPICK (10 40 20 toppings DISPLAYLINES 3)\r\n"
+                             "/DISPLAYFIELD (10 150 20 other)\r\n";
+    host.Send(ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC");
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
+    mv::Forms& forms = app->forms;
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && Obj(*app, "toppings") > 0; }, 15000));
+    ASSERT_TRUE(forms.DebugLog.DebugActive) << "the log is on while the window is up";
+
+    // Host lines carry values; the user types into the entry box.
+    host.Send("other:HostSentSecret77\rtoppings:|HostItem31|b|*|HostItem31|\r");
+    ASSERT_TRUE(commtest::RunUntil([&] {
+        const auto* d = forms.Model.DisplayFieldAt(1);
+        const auto* p = forms.Model.PickAt(1);
+        return d && d->Text == "HostSentSecret77" && p && p->SelCount == 1;
+    }));
+    ASSERT_EQ(forms.Model.CurFocusObj, Obj(*app, "pw"));
+    forms.Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
+    forms.Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
+    EXPECT_EQ(forms.Model.CursorAt(1)->Text, "TypedSecret42");
+    host.Send("\x11");  // the host is ready for the record
+    EXPECT_EQ(host.WaitFor("PW:TypedSecret42\r"), "PW:TypedSecret42\r");
+    forms.Model.PrintObjectArrays(QDateTime::currentDateTime());  // the debug panel's dump
+
+    // The host ends the form, the program ends.
+    host.Send(ESC + "%k0U" + ESC + "%kR");
+    ASSERT_TRUE(commtest::RunUntil([&] { return !forms.PlexaWindowActive; }));
+    app->comm.Disconnect_Click();
+    app->shell.ShutDown();
+
+    const std::string home = app->shell.ProgramPath("");
+    ASSERT_TRUE(std::filesystem::exists(app->shell.ProgramPath("temp/pxdebug.txt")));
+    for (const char* secret : {"TypedSecret42", "HostSentSecret77", "HostItem31"})
+        EXPECT_EQ(FilesHolding(home, secret), std::vector<std::string>{}) << secret;
+    // The form stays for the host's request to show it again, for its owner's
+    // eyes only.
+    EXPECT_EQ(FilesHolding(home, "FormSecret55"), std::vector<std::string>{Cache("form.txt")});
+    EXPECT_EQ(std::filesystem::status(Cache("form.txt")).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(ScriptedHost, TelnetRecordsGoInOnePiece)

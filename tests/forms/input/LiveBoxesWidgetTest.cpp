@@ -41,6 +41,8 @@ public:
     void AddPickItem(LiveControl c, const std::string& t, int p) override { boxes.AddPickItem(c, t, p); }
     void SetSinglePickListIndex(int i) override { boxes.SetSinglePickListIndex(i); }
     void SetMultiPickSelected(int l, bool s) override { boxes.SetMultiPickSelected(l, s); }
+    void InsertPickItems(LiveControl c, std::span<const std::string> items) override { boxes.InsertPickItems(c, items); }
+    void SetMultiPickSelection(const std::vector<bool>& s) override { boxes.SetMultiPickSelection(s); }
     std::string PickItemText(LiveControl c, int l) override { return boxes.PickItemText(c, l); }
     void ShowLiveControl(LiveControl c) override { boxes.ShowLiveControl(c); }
     void FocusLiveControl(LiveControl c) override { boxes.FocusLiveControl(c); }
@@ -207,6 +209,40 @@ TEST_F(LiveBoxesWidgetTest, FillingSendsNoChangeSignals)
     Focus(Obj("colour"));
     EXPECT_EQ(Single()->currentIndex(), 1);
     EXPECT_EQ(changes, 0);
+}
+
+TEST_F(LiveBoxesWidgetTest, ALongHostValueFillsEachBoxInOneStep)
+{
+    // A multi-pick value of 3000 items with every third one chosen, sent in
+    // other letter case, and a single-pick value of 3000 items.
+    std::string items, chosen;
+    for (int i = 0; i < 3000; ++i) {
+        items += "|item" + std::to_string(i);
+        if (i % 3 == 0) chosen += "|ITEM" + std::to_string(i);
+    }
+    model.SetPickListValue(2, items + "|*" + chosen + "|");
+    model.SetPickListValue(1, items + "|*|item2999|");
+    ASSERT_EQ(model.PickAt(2)->Count, 3000);
+    ASSERT_EQ(model.PickAt(2)->SelCount, 1000);
+
+    int multiInserts = 0, singleInserts = 0;
+    QObject::connect(Multi()->model(), &QAbstractItemModel::rowsInserted, [&] { ++multiInserts; });
+    QObject::connect(Single()->model(), &QAbstractItemModel::rowsInserted, [&] { ++singleInserts; });
+    Focus(Obj("sizes"));
+    ASSERT_EQ(Multi()->count(), 3000);
+    EXPECT_EQ(multiInserts, 1) << "the rows go in at once";
+    EXPECT_EQ(Multi()->selectedItems().size(), 1000);
+    for (int k : {0, 1, 2, 3, 2997, 2999})
+        EXPECT_EQ(Multi()->item(k)->isSelected(), k % 3 == 0) << k;
+    EXPECT_EQ(Multi()->item(2999)->text(), "item2999");
+    // Nothing changed: leaving the box sends nothing.
+    QTest::keyClick(Multi(), Qt::Key_Tab);
+    EXPECT_TRUE(sent.empty());
+
+    Focus(Obj("colour"));
+    ASSERT_EQ(Single()->count(), 3000);
+    EXPECT_EQ(singleInserts, 1);
+    EXPECT_EQ(Single()->currentIndex(), 2999);
 }
 
 TEST_F(LiveBoxesWidgetTest, FunctionKeysInABoxPressTheirButton)

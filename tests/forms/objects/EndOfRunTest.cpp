@@ -122,3 +122,61 @@ TEST_F(EndOfRunTest, AfterRunHookAndRebuildFocus)
     EXPECT_EQ(model.CheckAt(2)->Value, kTrue);
     EXPECT_EQ(DataPx(14, 34), 0);  // the mark drawn again
 }
+
+TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
+{
+    // A clock that a line moves on: each /CHECK line takes four seconds.
+    double now = 100.0;
+    script.Clock = [&] { return now; };
+    int beeps = 0;
+    script.Beep = [&] { ++beeps; };
+    std::vector<std::string> log;
+    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+        log.push_back(type + " " + text);
+    };
+    int pollingOn = 0;
+    script.PollingTimer = [&](bool on) { pollingOn += on ? 1 : 0; };
+    struct Slow : TextScriptLines {
+        using TextScriptLines::TextScriptLines;
+        double* clock = nullptr;
+        bool ReadLine(std::string& line) override
+        {
+            const bool more = TextScriptLines::ReadLine(line);
+            if (more && line.rfind("/CHECK", 0) == 0) *clock += 4.0;
+            return more;
+        }
+    };
+    const std::string text = "/CHECK (10 10 A)\r\n/CHECK (10 30 B)\r\n/CHECK (10 50 C)\r\n"
+                             "/CHECK (10 70 D)\r\n/F1 (late)\r\n";
+    struct Case {
+        double limit;
+        std::vector<std::string> tabs;  // the objects made, in tab order
+        bool cut;
+    };
+    for (const Case& c : {Case{10.0, {"A", "B", "C"}, true}, Case{17.0, {"A", "B", "C", "D"}, false}}) {
+        SCOPED_TRACE(c.limit);
+        script.RunTimeLimit = c.limit;
+        beeps = pollingOn = 0;
+        log.clear();
+        model.InitializeObjects();
+        MakeLayers(320, 240);
+        Slow lines(text);
+        lines.clock = &now;
+        script.NewFormLoaded = true;
+        script.InterpretScript(lines);
+
+        // The end of the run built the tab order of what was made and gave
+        // the first focus; the polling timer is back on.
+        EXPECT_EQ(TabNames(), c.tabs);
+        EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("A"));
+        EXPECT_EQ(pollingOn, 1);
+        EXPECT_FALSE(script.NewFormLoaded);
+        EXPECT_EQ(script.CutShort, c.cut);
+        EXPECT_EQ(beeps, c.cut ? 1 : 0);
+        EXPECT_EQ(model.FunctionKey[0], c.cut ? "" : "late");
+        const bool logged = std::find(log.begin(), log.end(),
+                                      "status InterpretScript stopped at line 3 after 10 seconds") != log.end();
+        EXPECT_EQ(logged, c.cut);
+        EXPECT_EQ(log.back(), "exit InterpretScript");
+    }
+}

@@ -91,7 +91,7 @@ TEST_F(PlexaWidgetTest, CloseRefusedWhileTheHostApplicationRuns)
     app->host.download.SetHostFormsAppActive(true);
     plexa.close();
     EXPECT_TRUE(plexa.isVisible());
-    EXPECT_EQ(app->platform.messages.size(), 1u);
+    EXPECT_EQ(app->platform.Headless().plainMessages.size(), 1u);
     app->host.download.SetHostFormsAppActive(false);
     plexa.close();
     EXPECT_FALSE(plexa.isVisible());

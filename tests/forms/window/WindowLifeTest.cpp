@@ -328,25 +328,27 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
 {
     Start();
     app->host.download.SetHostFormsAppActive(true);
+    std::vector<std::string>& warnings = app->platform.Headless().plainMessages;
 
     // The polling tick sees the request first: one warning, the window back.
     app->forms.PlexaExitRequest = true;
     life.PollingTimer_Timer();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Improper Exit Warning: Please exit your application in a\r", 0), 0u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Improper Exit Warning: Please exit your application in a\r", 0), 0u);
+    EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(SomeWindowShown());
     EXPECT_TRUE(win.visible);
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_FALSE(app->forms.PlexaExitRequest);
     for (int i = 0; i < 3; ++i) life.PollingTimer_Timer();
-    EXPECT_EQ(messages.size(), 1u);  // not once a tick
+    EXPECT_EQ(warnings.size(), 1u);  // not once a tick
     EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());  // nothing released
 
     // The heartbeat sees it first.
     app->host.download.SetHostFormsAppActive(true);
     app->forms.PlexaExitRequest = true;
     app->host.CurBlinkTimer_Timer();
-    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_EQ(warnings.size(), 2u);
     EXPECT_FALSE(app->forms.PlexaExitRequest);
     EXPECT_TRUE(win.visible);
     EXPECT_TRUE(life.Loaded);
@@ -354,9 +356,43 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     // The user closes the window.
     app->host.download.SetHostFormsAppActive(true);
     EXPECT_FALSE(life.Close());
-    EXPECT_EQ(messages.size(), 3u);
+    EXPECT_EQ(warnings.size(), 3u);
     EXPECT_TRUE(win.visible);
     EXPECT_TRUE(app->forms.PlexaWindowActive);
+}
+
+TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
+{
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdPlainMessages = true;  // the user leaves the box up
+
+    // The host asks again and again, the user closes the window too: while
+    // the warning is up, each refusal adds nothing and the window polls on.
+    for (int i = 0; i < 300; ++i) {
+        app->host.download.SetHostFormsAppActive(true);  // no link here to keep it
+        app->forms.PlexaExitRequest = true;
+        if (i % 2 == 0) life.PollingTimer_Timer();
+        else app->host.CurBlinkTimer_Timer();
+    }
+    app->host.download.SetHostFormsAppActive(true);
+    EXPECT_FALSE(life.Close());
+    ASSERT_EQ(desktop.plainMessages.size(), 1u);
+    EXPECT_TRUE(desktop.PlainMessageUp());
+    EXPECT_TRUE(app->shell.ImproperExitWarningUp());
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(win.visible);
+    EXPECT_TRUE(life.PollingTimer.isActive());
+
+    // Closed: the next refusal shows it again.
+    desktop.ClosePlainMessage();
+    EXPECT_FALSE(app->shell.ImproperExitWarningUp());
+    app->host.download.SetHostFormsAppActive(true);
+    app->forms.PlexaExitRequest = true;
+    life.PollingTimer_Timer();
+    EXPECT_EQ(desktop.plainMessages.size(), 2u);
+    desktop.ClosePlainMessage();
 }
 
 TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)

@@ -185,6 +185,36 @@ TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
     EXPECT_FALSE(FormFileExists());
 }
 
+TEST_F(FormDownloadTest, TheFormAndItsCopiesAreTheOwnersOnly)
+{
+    namespace fs = std::filesystem;
+    const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    auto mode = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
+    const std::string form = app->host.download.FormFilePath();
+    app->shell.MakeProgramFolders();
+    // A new form, and one written over a form file that others could read.
+    for (bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier);
+        fs::remove(form);
+        if (earlier) {
+            WriteFileBytes(form, "old");
+            fs::permissions(form, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                      fs::perms::others_read);
+        }
+        Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+        app->host.input.Discard();
+        EXPECT_EQ(mode(form), ownerOnly);
+        EXPECT_EQ(mode(app->host.download.PXTempFileName()), ownerOnly);
+        ASSERT_TRUE(app->forms.Life.Close());
+    }
+    // The copy the cached form's request makes, of a form others could read.
+    fs::permissions(form, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    Receive(ESC + "%kX");
+    app->host.input.Discard();
+    EXPECT_EQ(mode(app->host.download.PXTempFileName()), ownerOnly);
+    ASSERT_TRUE(app->forms.Life.Close());
+}
+
 // The capture's rules that differ between the terminal's poll and the forms
 // window's: the waiting text handed to the capture of a running download.
 TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)

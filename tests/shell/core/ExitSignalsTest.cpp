@@ -4,6 +4,7 @@
 #include "shell/gui/DisplayErrorForm.h"
 #include "shell/gui/ExitSignals.h"
 #include "shell/gui/MV.h"
+#include "comm/Transport.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -111,5 +113,36 @@ TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)
                   std::string::npos)
             << written;
         EXPECT_TRUE(std::filesystem::is_directory(settings));
+    }
+}
+
+TEST(ExitSignals, ASignalEndsTheProgramWhileAHostFormsApplicationRuns)
+{
+    for (int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        mvtest::TestApp app(50);
+        int exitStatus = -1;
+        mv::MV splash(*app, "");
+        splash.EndProgram = [&](int status) { exitStatus = status; };
+        ASSERT_TRUE(splash.Form_Load());
+        const std::string settings = app->settings.SettingsFileName;
+        std::filesystem::remove(settings);
+        // A host forms application runs over an open link, its form is up.
+        app->comm.link = std::make_unique<mv::RecordingTransport>();
+        app->host.download.SetHostFormsAppActive(true);
+        app->forms.PlexaShow();
+        ASSERT_TRUE(RunUntil([&] { return app->forms.Life.PlexaInitialized; }));
+        ASSERT_TRUE(app->host.download.HostFormsAppActive());
+
+        mv::ExitSignals handlers([&](int) { splash.ExitOnSignal(); });
+        ASSERT_EQ(::raise(signal), 0);
+        ASSERT_TRUE(RunUntil([&] { return exitStatus == 0; }));
+        // No warning waits for a user; the settings were saved on the way out.
+        const mv::RecordingDesktop& desktop = app->platform.Headless();
+        EXPECT_TRUE(desktop.plainMessages.empty());
+        EXPECT_TRUE(desktop.messages.empty());
+        EXPECT_TRUE(app->shell.MainUnloadStarted);
+        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_TRUE(std::filesystem::exists(settings));
     }
 }

@@ -53,8 +53,9 @@ TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
         if (road == 0) x.app->shell.ExitTerminal_Click();
         else x.app->shell.Form_Unload(cancel);
 
-        ASSERT_EQ(x.app->platform.messages.size(), 1u) << road;
-        EXPECT_EQ(x.app->platform.messages[0], std::string("Improper Exit Warning: ") + kWarning);
+        const auto& warnings = x.app->platform.Headless().plainMessages;
+        ASSERT_EQ(warnings.size(), 1u) << road;
+        EXPECT_EQ(warnings[0], std::string("Improper Exit Warning: ") + kWarning);
         if (road == 1) {
             EXPECT_NE(cancel, 0);
         }

@@ -43,7 +43,7 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     app->host.download.SetHostFormsAppActive(true);
     EXPECT_FALSE(t->close());
     EXPECT_TRUE(t->isVisible());
-    EXPECT_EQ(app->platform.messages.size(), 1u);
+    EXPECT_EQ(app->platform.Headless().plainMessages.size(), 1u);
     EXPECT_EQ(exitStatus, -1);
     EXPECT_FALSE(fs::exists(settings));
 
