@@ -109,6 +109,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     app->comm.Disconnect_Click();
     EXPECT_TRUE(Ended());
     EXPECT_TRUE(app->comm.ConnectEnabled);
+    app->host.PollingCommBuffer();  // the notice is shown by the poll's next pass
     EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
 
     // The recorded key is accepted without a question, and the session's
