@@ -6,4 +6,5 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh
 BUILD_DIR="${MORVEX_BUILD_DIR:-build}"
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+# CTEST_PARALLEL_LEVEL limits how many tests run at once (default: one a core).
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${CTEST_PARALLEL_LEVEL:-$(nproc)}"

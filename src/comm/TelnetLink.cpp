@@ -8,6 +8,8 @@
 
 #include <libtelnet.h>
 
+#include <sys/socket.h>
+
 namespace mv {
 
 // The socket and the protocol state. It outlives its TelnetLink until the
@@ -95,6 +97,15 @@ private:
         connected_ = true;
         socket_.setSocketOption(QAbstractSocket::KeepAliveOption, 1);
         socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        // A server sends the IAC of its data mark (IAC DM) as urgent data.
+        // Taken out of band, that byte would be missing from the stream and
+        // the DM shown as text; inline, the protocol layer reads the whole
+        // command. Qt's socket engine asks for this as well, but does not
+        // promise it anywhere, so the link asks for itself.
+        if (const qintptr fd = socket_.socketDescriptor(); fd >= 0) {
+            const int on = 1;
+            ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
+        }
         Report(0, std::string());
         if (!detached_ && socket_.bytesAvailable() > 0) ReadSocket();
     }

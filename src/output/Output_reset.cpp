@@ -12,7 +12,9 @@ void Output::ResetWorkingState()
 {
     RecordModeState = 0;
     RecordTerminator = 0;
-    PrinterStatus = "S";
+    // One character, not a literal copied in: GCC 12's overlap check gives a
+    // false warning on the inlined copy here.
+    PrinterStatus.assign(1, 'S');
 }
 
 void Output::LoadRecordDefaults()

@@ -444,8 +444,9 @@ TEST_F(FontFiles, SpecimenOfEveryFace)
             EXPECT_EQ(CellInked(s.img, code, s.w, s.h), code >= 32 && s.inked(code)) << "code " << code;
         for (int y = 0; y < s.img.height(); ++y)
             for (int x = 0; x < s.img.width(); ++x)
-                if (x % (s.w + 1) == 0 || y % (s.h + 1) == 0)
+                if (x % (s.w + 1) == 0 || y % (s.h + 1) == 0) {
                     ASSERT_EQ(s.img.pixel(x, y), kGrid) << "ink on the grid at " << x << "," << y;
+                }
         ASSERT_TRUE(s.img.save(dir + "/" + s.name, "PNG"));
         EXPECT_EQ(QImage(dir + "/" + s.name).convertToFormat(QImage::Format_RGB32), s.img);
     }

@@ -6,6 +6,8 @@
 #include "shell/App.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -25,6 +27,21 @@ public:
         };
     }
     ~SystemPrinterSurface() override { End(); }
+
+protected:
+    bool DoBegin() override
+    {
+        // Failures found before any painting starts: no printer installed or
+        // one the system does not know (without printing support Qt falls
+        // back to a PDF printer with no file), or a PDF file whose folder
+        // does not exist.
+        if (!printer_->isValid()) return false;
+        if (printer_->outputFormat() == QPrinter::PdfFormat) {
+            const QString file = printer_->outputFileName();
+            if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists()) return false;
+        }
+        return PainterPrintSurface::DoBegin();
+    }
 
 private:
     std::unique_ptr<QPrinter> printer_;

@@ -274,7 +274,7 @@ TEST_F(SetTerminalFixture, TypedHostsAndNumbersAreTakenAsTypedNotCompletedFromTh
         mv::SetTerminal d(*app);
         d.show();
         d.activateWindow();  // completion, where there is any, works in the active window
-        QTest::qWaitForWindowActive(&d);
+        (void)QTest::qWaitForWindowActive(&d);
         QComboBox* list = k.connectType == 1 ? d.HostList : d.PhoneList;
         ReplaceText(list, k.typed);
         EXPECT_EQ(list->currentText().toStdString(), k.typed) << k.what;

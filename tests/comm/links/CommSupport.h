@@ -41,6 +41,15 @@ inline std::string Screen(mv::App& app)
     return out;
 }
 
+// The display once the receive poll has taken what waits, as the next
+// heartbeat tick would: connection notices are shown by the poll, never
+// from inside the step that writes them.
+inline std::string Shown(mv::App& app)
+{
+    app.host.PollingCommBuffer();
+    return Screen(app);
+}
+
 // Lets events run (heartbeat ticks included) until done() or the time is up.
 inline bool RunUntil(const std::function<bool()>& done, int ms = 5000)
 {

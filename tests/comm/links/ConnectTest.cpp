@@ -173,7 +173,7 @@ TEST_F(Connect, SerialOpenErrors)
     for (const Case& k : cases) {
         port->openError = k.err;
         comm().Connect_Click();
-        EXPECT_NE(Screen(*app).find(k.notice), std::string::npos) << k.err;
+        EXPECT_NE(Shown(*app).find(k.notice), std::string::npos) << k.err;
         EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
         EXPECT_TRUE(comm().ConnectEnabled);
         EXPECT_FALSE(comm().DisconnectEnabled);
@@ -185,7 +185,7 @@ TEST_F(Connect, SerialOpenErrors)
     cs().CommPort = "Com 9";
     app->comm.makeSerialPort = [] { return mv::MakeSystemSerialPort(); };
     comm().Connect_Click();
-    EXPECT_NE(Screen(*app).find("<error: com 9 does not exist>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<error: com 9 does not exist>"), std::string::npos);
 }
 
 TEST_F(Connect, DisconnectNoticesAndMenus)
@@ -203,7 +203,7 @@ TEST_F(Connect, DisconnectNoticesAndMenus)
     ConnectSerial();
     app->comm.RemoteMode = true;
     comm().Disconnect_Click();
-    EXPECT_NE(Screen(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
     EXPECT_FALSE(port->open);
     EXPECT_FALSE(comm().SerialPortOpen);
@@ -242,7 +242,7 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
 
     port->line.carrier = false;
     comm().CheckSerialLine();
-    EXPECT_NE(Screen(*app).find("<Com 1 has lost the carrier>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<Com 1 has lost the carrier>"), std::string::npos);
     EXPECT_TRUE(comm().ConnectEnabled);
     EXPECT_FALSE(comm().DisconnectEnabled);
 
@@ -253,7 +253,7 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
 
     port->line.failed = true;
     comm().CheckSerialLine();
-    EXPECT_NE(Screen(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
     EXPECT_TRUE(comm().ConnectEnabled);
 }

@@ -71,7 +71,7 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
     EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("from the host") != std::string::npos; }));
 
     app->comm.Disconnect_Click();
-    EXPECT_NE(Screen(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
 }
 
 TEST_F(SerialLine, RatesAndAMissingDevice)
@@ -88,7 +88,7 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 56000 baud");
     cs.BaudRate = "fast";
     app->comm.Connect_Click();
-    EXPECT_NE(Screen(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
 
     // Both handshakes together, set on the port's handle.
@@ -106,13 +106,13 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
         config.baudRate = "19200";
         ASSERT_EQ(holder->Open(config), 0);
         app->comm.Connect_Click();
-        EXPECT_NE(Screen(*app).find("<error: com 1 is locked by another device>"), std::string::npos) << Screen(*app);
+        EXPECT_NE(Shown(*app).find("<error: com 1 is locked by another device>"), std::string::npos) << Screen(*app);
         EXPECT_TRUE(app->comm.ConnectEnabled);
     }
 
     app->shell.SerialPortDevices = {app.home() + "/no-such-tty"};
     app->comm.Connect_Click();
-    EXPECT_NE(Screen(*app).find("<error: com 1 does not exist>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<error: com 1 does not exist>"), std::string::npos);
     EXPECT_FALSE(app->comm.LinkOpen());
 }
 

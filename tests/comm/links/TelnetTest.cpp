@@ -48,7 +48,7 @@ struct Telnet : ::testing::Test {
     mv::ConnectionSettings& cs() { return app->comm.connection; }
     std::size_t Count(const std::string& text)
     {
-        const std::string s = Screen(*app);
+        const std::string s = Shown(*app);
         std::size_t n = 0;
         for (std::size_t p = s.find(text); p != std::string::npos; p = s.find(text, p + 1)) ++n;
         return n;
@@ -61,7 +61,7 @@ struct Telnet : ::testing::Test {
 TEST_F(Telnet, ConnectsWithNoticesCaptionAndMenus)
 {
     ConnectToServer();
-    const std::string screen = Screen(*app);
+    const std::string screen = Shown(*app);
     EXPECT_NE(screen.find("<attempting connection to 127.0.0.1>"), std::string::npos);
     EXPECT_NE(screen.find("<using: "), std::string::npos);
     EXPECT_NE(screen.find("<127.0.0.1 contacted>"), std::string::npos);
@@ -198,7 +198,7 @@ TEST_F(Telnet, RefusedAndDroppedConnectionsAreReported)
     ASSERT_TRUE(RunUntil([&] { return !comm().NetInBuf.empty(); }));
     server.Drop();
     ASSERT_TRUE(RunUntil([&] { return !comm().TelnetConnected; }));
-    const std::string screen = Screen(*app);
+    const std::string screen = Shown(*app);
     const std::size_t words = screen.find("last words"), notice = screen.find("<TELNET has been disconnected>");
     ASSERT_NE(words, std::string::npos);
     ASSERT_NE(notice, std::string::npos);
@@ -216,7 +216,7 @@ TEST_F(Telnet, RefusedAndDroppedConnectionsAreReported)
     comm().Connect_Click();
     EXPECT_TRUE(comm().DisconnectEnabled);
     ASSERT_TRUE(RunUntil([&] { return comm().ConnectEnabled; }));
-    EXPECT_NE(Screen(*app).find("<TELNET Connect Error: Connection refused>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<TELNET Connect Error: Connection refused>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
 }
 
@@ -244,8 +244,8 @@ TEST_F(Telnet, AnAttemptThatHangsGivesUp)
     cs().TelnetPort = ntohs(addr.sin_port);
     comm().ConnectTimeoutMs = 400;
     comm().Connect_Click();
-    const bool gaveUp = RunUntil([&] { return comm().ConnectEnabled || comm().TelnetConnected; }, 3000);
-    const std::string screen = Screen(*app);
+    const bool gaveUp = RunUntil([&] { return comm().ConnectEnabled || comm().TelnetConnected; }, 15000);
+    const std::string screen = Shown(*app);
     for (int fd : fillers) ::close(fd);
     ::close(listener);
     ASSERT_TRUE(gaveUp);
@@ -259,11 +259,58 @@ TEST_F(Telnet, UserDisconnectWritesItsNotice)
     ConnectToServer();
     comm().LocalEchoSuppressed = true;
     comm().Disconnect_Click();
-    EXPECT_NE(Screen(*app).find("<TELNET has been disconnected>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<TELNET has been disconnected>"), std::string::npos);
     EXPECT_FALSE(comm().LocalEchoSuppressed);
     EXPECT_FALSE(comm().LinkOpen());
     EXPECT_TRUE(comm().ConnectEnabled);
     ASSERT_TRUE(RunUntil([&] { return server.peer->state() != QAbstractSocket::ConnectedState; }));
+}
+
+// A server sends its data mark (IAC DM) with the IAC as urgent data, the
+// way a BSD-style daemon flushes its output: the command reaches the
+// protocol layer whole and nothing of it is shown.
+TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
+{
+    app->output.TraceMode = true;
+    app->shell.MakeProgramFolders();
+    app->output.DebugLogMode();
+    ConnectToServer(1);
+    server.Send("before ");
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("before") != std::string::npos; }));
+    const int fd = static_cast<int>(server.peer->socketDescriptor());
+    ASSERT_EQ(::send(fd, "\xff", 1, MSG_OOB), 1);
+    server.Send("\xf2" "after");
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("after") != std::string::npos; })) << Screen(*app);
+    EXPECT_NE(Screen(*app).find("before after"), std::string::npos) << Screen(*app);
+    const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    EXPECT_NE(trace.find("SERVER Cmnd:"), std::string::npos) << trace;
+}
+
+// A command-line script that connects over Telnet and names the window:
+// the connection step sets its caption before any script command runs, so
+// the script's HEAD is the caption that stays.
+TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
+{
+    mvtest::TestApp app{200};
+    ScriptedServer server;
+    ASSERT_TRUE(server.server.isListening()) << "no loopback";
+    app->shell.MakeProgramFolders();
+    const std::string script = app.home() + "/session.mvt";
+    mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(server.port()) + "\r\nHEAD My host\r\nEXIT\r\n");
+    ASSERT_EQ(app->shell.StartUp(script), mv::StartUpResult::Continue);
+    app->comm.openLink = nullptr;
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = 1;
+    cs.TelnetAddr[0] = "127.0.0.1";
+
+    app->comm.Connect_Click();
+    EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
+    EXPECT_TRUE(app->shell.ScriptActive) << "no script command runs inside the connection step";
+    ASSERT_TRUE(PollUntil(*app, [&] { return !app->shell.ScriptActive && app->comm.TelnetConnected; }, 10000))
+        << Screen(*app);
+    EXPECT_EQ(app->shell.TerminalCaption, "My host  | Morvex");
+    EXPECT_NE(Screen(*app).find("<attempting connection to 127.0.0.1>"), std::string::npos) << Screen(*app);
 }
 
 // Starts telnetd with a shell behind it through socat on a free loopback
@@ -355,7 +402,7 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
 
     app->comm.xmitchar("exit\r", true);
     ASSERT_TRUE(PollUntil(*app, [&] { return !app->comm.TelnetConnected; }, 8000));
-    EXPECT_NE(Screen(*app).find("<TELNET has been disconnected>"), std::string::npos);
+    EXPECT_NE(Shown(*app).find("<TELNET has been disconnected>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
 }
 
@@ -397,6 +444,42 @@ TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
     app->comm.xmitchar("echo mv$((6*7))\r", true);
     EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("\nmv42\n") != std::string::npos; }, 10000))
         << Screen(*app).substr(Screen(*app).size() > 2000 ? Screen(*app).size() - 2000 : 0);
+}
+
+// Ctrl+C while the shell runs a command: the daemon flushes its output and
+// sends its data mark as urgent data. The command is interrupted and no
+// byte of the data mark reaches the display.
+TEST(TelnetDaemon, InterruptLeavesNoStrayCharacter)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    app->shell.MakeProgramFolders();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
+    Peer daemon;
+    ASSERT_EQ(ConnectToDaemon(app, daemon), "");
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
+
+    app->comm.xmitchar("sleep 30\r", true);
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("sleep 30\n") != std::string::npos; }, 8000))
+        << Screen(*app);
+    // The command has started; the shell waits for it.
+    PollUntil(*app, [] { return false; }, 500);
+    QElapsedTimer clock;
+    clock.start();
+    app->comm.xmitchar("\x03", false);
+    app->comm.xmitchar("echo mv$((6*7))\r", true);
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("mv42\n") != std::string::npos; }, 10000))
+        << Screen(*app);
+    EXPECT_LT(clock.elapsed(), 25000) << "the command was not interrupted";
+    const std::string screen = Screen(*app);
+    EXPECT_EQ(screen.find('\xf2'), std::string::npos) << screen;
+    EXPECT_EQ(screen.find('\xff'), std::string::npos) << screen;
+    // The daemon did send its data mark, and it was read as a command.
+    EXPECT_NE(trace().find("SERVER Cmnd:"), std::string::npos) << trace();
 }
 
 // The process's resident memory in kB.

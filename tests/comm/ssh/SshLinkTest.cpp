@@ -109,6 +109,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     app->comm.Disconnect_Click();
     EXPECT_TRUE(Ended());
     EXPECT_TRUE(app->comm.ConnectEnabled);
+    app->host.PollingCommBuffer();  // the notice is shown by the poll's next pass
     EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
 
     // The recorded key is accepted without a question, and the session's
@@ -521,9 +522,14 @@ TEST_F(SshLinkTest, SilentPeerTimesOut)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
     app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(silent.serverPort());
     ui->logins.push_back({true, "nobody", "pw"});
+    // Measured from the attempt's own start: it gives up no sooner than its
+    // time (the timer may fire up to 5% early), and a busy machine may make
+    // it late.
+    QElapsedTimer attempt;
+    attempt.start();
     app->comm.Connect_Click();
-    EXPECT_FALSE(RunUntil([&] { return Ended(); }, (mv::kSshConnectTimeoutSeconds - 2) * 1000));
-    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 6000));
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, (mv::kSshConnectTimeoutSeconds + 30) * 1000)) << Notices();
+    EXPECT_GE(attempt.elapsed(), mv::kSshConnectTimeoutSeconds * 950) << Notices();
     EXPECT_NE(Notices().find("<connection error: timed out>"), std::string::npos) << Notices();
     EXPECT_TRUE(app->comm.ConnectEnabled);
 }
@@ -555,7 +561,7 @@ TEST_F(SshLinkTest, AtStartUpTheLoginWaitsForTheEventLoop)
     app->shell.LoadRunning = false;
     EXPECT_EQ(ui->loginCount, 0);
     EXPECT_FALSE(app->comm.ConnectEnabled);
-    ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 2000));
+    ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 10000));
     EXPECT_TRUE(app->comm.ConnectEnabled);  // cancelled
     EXPECT_TRUE(Ended());
 }

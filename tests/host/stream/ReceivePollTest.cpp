@@ -188,10 +188,15 @@ TEST(ReceivePoll, EscAtHoldsLaterTextForASecondWithoutBlocking)
     app.comm.ReceiveFromLink("A" + E + "@B");
     const double before = app.platform.MonotonicSeconds();
     app.host.PollingCommBuffer();
-    EXPECT_LT(app.platform.MonotonicSeconds() - before, 0.5);  // the poll returned
+    const double after = app.platform.MonotonicSeconds();
+    // The hold is a second from when the poll met ESC @ (however late a
+    // busy machine let the poll run), and the poll returned with the hold
+    // still on: it did not wait it out.
+    EXPECT_LT(after, app.host.HoldUntil);
+    EXPECT_GE(app.host.HoldUntil, before + 1.0 - 0.001);
+    EXPECT_LE(app.host.HoldUntil, after + 1.0 + 0.001);
     EXPECT_EQ(t.line(0), "A");
     EXPECT_TRUE(app.host.Holding());
-    EXPECT_NEAR(app.host.HoldUntil - before, 1.0, 0.2);
 
     app.host.CurBlinkTimer_Timer();  // a tick during the hold interprets nothing
     EXPECT_EQ(t.line(0), "A");

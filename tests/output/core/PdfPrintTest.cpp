@@ -174,4 +174,31 @@ TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
     }
 }
 
+// A printer the system does not know (none installed), or a PDF whose
+// folder does not exist: the failure is found before anything is painted,
+// so error 482 is all the user sees; the console stays quiet.
+TEST_F(PdfPrintTest, NoPrinterIsFoundBeforePaintingAndReportedAlone)
+{
+    static std::vector<std::string> messages;
+    const std::function<std::unique_ptr<mv::PrintSurface>()> printers[] = {
+        [] { return mv::OpenSystemPrinter("MorvexNoSuchQueue"); },
+        [this] { return mv::OpenSystemPrinter({}, t.home() + "/no/such/dir/x.pdf"); },
+    };
+    Fill(2);
+    for (const auto& printer : printers) {
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text.toStdString()); });
+        out.HeadlessWindows.openPrinter = printer;
+        t->platform.errorWindows.clear();
+        out.PrintTerminalMemory(false);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(out.PrinterStatus, "U");
+        EXPECT_EQ(t->platform.errorWindows.size(), 1u);
+        std::string said;
+        for (const std::string& m : messages) said += m + "\n";
+        EXPECT_TRUE(messages.empty()) << said;
+    }
+}
+
 } // namespace

@@ -86,6 +86,7 @@ TEST(ErrorWindowChain, RepeatedPrintRequestsLeaveOneWindowAndTheMenusAnswer)
     ASSERT_TRUE(t->Disconnect->isEnabled());
     t->Disconnect->trigger();
     EXPECT_FALSE(app->comm.TelnetLinkOpen());
+    app->host.PollingCommBuffer();  // the notice is shown by the poll's next pass
     EXPECT_NE(mv::WindowDump(*app).find("<TELNET has been disconnected>"), std::string::npos);
 
     // The next failure opens a window afresh, without the old count.

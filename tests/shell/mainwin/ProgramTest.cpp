@@ -7,14 +7,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -64,6 +72,96 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
     EXPECT_TRUE(fs::exists(home + "/config/default.mvx"));
     ASSERT_TRUE(fs::is_directory(home + "/temp"));
     EXPECT_TRUE(fs::is_empty(home + "/temp")) << "no temporary file left behind";
+}
+
+// The real program on a private X server, with a script that connects over
+// Telnet to a listener in the test, names the window and ends: the connected
+// main window shows the script's caption, not the one of the connection.
+TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string home = root + "/programfolder";
+    fs::create_directories(home);
+    const std::string script = root + "/session.mvt";
+    WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\nHEAD My host\r\nEXIT\r\n");
+
+    QProcess server;
+    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QString display;
+    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
+        server.waitForReadyRead(100);
+        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
+    }
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
+    display = ":" + display;
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    env.insert("MORVEX_HOME", QString::fromStdString(home));
+    env.insert("HOME", QString::fromStdString(root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {QString::fromStdString(script)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+
+    // The names of the program's visible windows.
+    auto names = [&] {
+        QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+        xenv.insert("DISPLAY", display);
+        QProcess search;
+        search.setProcessEnvironment(xenv);
+        search.start(xdotool, {"search", "--onlyvisible", "--name", "Morvex"});
+        search.waitForFinished(10000);
+        std::vector<std::string> found;
+        for (const QByteArray& id : search.readAllStandardOutput().split('\n')) {
+            if (id.trimmed().isEmpty()) continue;
+            QProcess name;
+            name.setProcessEnvironment(xenv);
+            name.start(xdotool, {"getwindowname", QString::fromLatin1(id.trimmed())});
+            name.waitForFinished(10000);
+            found.push_back(name.readAllStandardOutput().trimmed().toStdString());
+        }
+        return found;
+    };
+    auto shows = [](const std::vector<std::string>& all, const std::string& caption) {
+        return std::find(all.begin(), all.end(), caption) != all.end();
+    };
+    QTcpSocket* peer = nullptr;
+    std::vector<std::string> seen;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 60000 && p.state() == QProcess::Running) {
+        if (!peer && host.waitForNewConnection(100)) peer = host.nextPendingConnection();
+        seen = names();
+        if (peer && shows(seen, "My host  | Morvex")) break;
+        QThread::msleep(200);
+    }
+    // A moment later the caption is still the script's.
+    QThread::msleep(500);
+    if (peer) seen = names();
+    p.terminate();
+    if (!p.waitForFinished(10000)) p.kill();
+    server.terminate();
+    server.waitForFinished(5000);
+
+    ASSERT_NE(peer, nullptr) << "the program did not connect: " << p.readAll().toStdString();
+    std::string all;
+    for (const std::string& n : seen) all += "\"" + n + "\" ";
+    EXPECT_TRUE(shows(seen, "My host  | Morvex")) << all;
+    EXPECT_FALSE(shows(seen, "127.0.0.1 - Morvex")) << all;
 }
 
 } // namespace
