@@ -2,7 +2,7 @@
 """Whole-program measurements of Morvex under Xvfb against a loopback telnetd.
 
     ./scripts/build.sh
-    benchmarks/measure_session.py [--morvex build/morvex] [--runs 5]
+    benchmarks/measure_session.py [--morvex build/morvex] [--runs 5] [--xterm]
 
 What it measures (medians over the runs; everything on 127.0.0.1):
   start-up    from starting the program with a script that connects
@@ -19,9 +19,15 @@ What it measures (medians over the runs; everything on 127.0.0.1):
   memory      the program's anonymous memory (smaps_rollup) when idle after
               connecting, and 5 s after the 20 MB escape-dense flood.
 
+With --xterm the same is measured, run by run in turn, for xterm running the
+telnet client (`xterm -e telnet 127.0.0.1 <port>`) against the same telnetd,
+and both medians are printed with their ratio (Morvex / xterm). xterm's
+status request is ESC [ 5 n, whose reply (ESC [ 0 n) the shell reads as four
+bytes.
+xterm's memory is that of the xterm process (the telnet client runs apart).
+
 Needs Xvfb, socat, telnetd (inetutils-telnetd at /usr/sbin/telnetd) and
-libX11/libXtst. It starts and runs no other terminal program: figures for a
-comparison terminal are left out here.
+libX11/libXtst; --xterm also needs xterm and a telnet client.
 """
 
 import argparse
@@ -95,6 +101,7 @@ class X:
         self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        self.x11.XSetInputFocus.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_ulong]
         self.dpy = None
         for _ in range(200):
             self.dpy = self.x11.XOpenDisplay(display.encode())
@@ -133,6 +140,11 @@ class X:
         self.x11.XFree(img.contents.data)
         self.x11.XFree(img)
         return digest
+
+    def focus(self, window):
+        """Gives the keyboard to a window (there is no window manager)."""
+        self.x11.XSetInputFocus(self.dpy, window, 1, 0)  # RevertToPointerRoot, CurrentTime
+        self.x11.XSync(self.dpy, 0)
 
     def key(self, name):
         code = self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(name.encode()))
@@ -234,8 +246,10 @@ class Session:
         self.procs.append(p)
         return p
 
-    def launch(self):
-        """Starts the program with a connecting script; (process, window, width, height, seconds)."""
+    def launch(self, terminal="morvex"):
+        """Starts the terminal connecting to telnetd; (process, (window, width, height), seconds)."""
+        if terminal == "xterm":
+            return self.launch_xterm()
         home = tempfile.mkdtemp(dir=self.work)
         script = os.path.join(home, "connect.txt")
         with open(script, "w") as f:
@@ -251,6 +265,19 @@ class Session:
         t1 = time.monotonic()
         if not found:
             raise RuntimeError("the terminal window did not appear")
+        return p, found[0], t1 - t0
+
+    def launch_xterm(self):
+        env = dict(os.environ, DISPLAY=self.display)
+        before = {w for w, _, _ in self.x.viewable_windows()}
+        t0 = time.monotonic()
+        p = self.start([self.args.xterm_path, "-e", self.args.telnet_path, "127.0.0.1", str(self.port)], env=env)
+        found = wait_for(lambda: [w for w in self.x.viewable_windows() if w[0] not in before and w[1] >= 200],
+                         20, 0.0005)
+        t1 = time.monotonic()
+        if not found:
+            raise RuntimeError("the xterm window did not appear")
+        self.x.focus(found[0][0])
         return p, found[0], t1 - t0
 
     def close(self):
@@ -300,22 +327,50 @@ def measure_echo(x, win, samples):
     return times
 
 
-def run_flood(x, data, work, label):
+def run_flood(x, data, work, label, terminal="morvex"):
     """Has the shell write the file, ask for the status and read the reply; seconds."""
     done = os.path.join(work, f"done-{label}")
     if os.path.exists(done):
         os.unlink(done)
     helper = os.path.join(work, f"flood-{label}.sh")
+    if terminal == "xterm":
+        # The status report (ESC [ 5 n), answered by the four bytes ESC [ 0 n
+        # with no end of line: read without line editing.
+        before, request, read, after = "stty -echo -icanon min 1", "\\033[5n", "head -c 4 >/dev/null", "stty echo icanon"
+    else:
+        before, request, read, after = "stty -echo", "\\033^\\021", "read -r r", "stty echo"
     with open(helper, "w") as f:
-        f.write("stty -echo\n"
-                f"s=$(date +%s.%N); cat {data}; printf '\\033^\\021'; read -r r; e=$(date +%s.%N)\n"
-                "stty echo\n"
+        f.write(f"{before}\n"
+                f"s=$(date +%s.%N); cat {data}; printf '{request}'; {read}; e=$(date +%s.%N)\n"
+                f"{after}\n"
                 f"echo \"$s $e\" > {done}.tmp; mv {done}.tmp {done}\n")
     x.type_text(f"sh {helper}\n")
     if not wait_for(lambda: os.path.exists(done), 120, 0.05):
         raise RuntimeError("the flood did not finish: " + label)
     s, e = open(done).read().split()
     return float(e) - float(s)
+
+
+NAMES = ["start-up (ms)", "echo (ms)", "plain flood (s)", "dense flood (s)",
+         "idle anonymous (MB)", "after dense flood (MB)"]
+
+
+def measure_run(session, terminal, run, work, plain, dense, args, results):
+    p, win, startup = session.launch(terminal)
+    results["start-up (ms)"].append(startup * 1000)
+    time.sleep(1.5)  # the shell's prompt
+    results["idle anonymous (MB)"].append(anonymous_kb(p.pid) / 1024)
+    results["echo (ms)"] += measure_echo(session.x, win, args.echo_samples)
+    label = f"{terminal}{run}"
+    results["plain flood (s)"].append(run_flood(session.x, plain, work, "plain" + label, terminal))
+    results["dense flood (s)"].append(run_flood(session.x, dense, work, "dense" + label, terminal))
+    time.sleep(5)
+    results["after dense flood (MB)"].append(anonymous_kb(p.pid) / 1024)
+    p.terminate()
+    p.wait(10)
+    print(f"run {run + 1} {terminal}: start-up {startup * 1000:.0f} ms, "
+          f"plain {results['plain flood (s)'][-1]:.2f} s, dense {results['dense flood (s)'][-1]:.2f} s",
+          flush=True)
 
 
 def main():
@@ -325,45 +380,48 @@ def main():
     ap.add_argument("--display", default=":57")
     ap.add_argument("--echo-samples", type=int, default=15)
     ap.add_argument("--megabytes", type=int, default=20)
+    ap.add_argument("--xterm", action="store_true", help="measure xterm with the telnet client in turn")
+    ap.add_argument("--xterm-path", default="xterm")
+    ap.add_argument("--telnet-path", default="telnet")
     args = ap.parse_args()
-    for tool in ("Xvfb", "socat"):
+    tools = ["Xvfb", "socat"] + ([args.xterm_path, args.telnet_path] if args.xterm else [])
+    for tool in tools:
         if not shutil.which(tool):
             sys.exit(f"{tool} is not installed")
     if not os.access("/usr/sbin/telnetd", os.X_OK):
         sys.exit("telnetd (inetutils-telnetd) is not installed")
     args.morvex = os.path.abspath(args.morvex)
+    terminals = ["morvex"] + (["xterm"] if args.xterm else [])
 
     work = tempfile.mkdtemp(prefix="morvex-measure-")
     plain, dense = os.path.join(work, "plain.bin"), os.path.join(work, "dense.bin")
     write_plain(plain, args.megabytes << 20)
     write_dense(dense, args.megabytes << 20)
-    results = {"start-up (ms)": [], "echo (ms)": [], "plain flood (s)": [], "dense flood (s)": [],
-               "idle anonymous (MB)": [], "after dense flood (MB)": []}
+    results = {t: {name: [] for name in NAMES} for t in terminals}
     session = Session(args, work)
     try:
         for run in range(args.runs):
-            p, win, startup = session.launch()
-            results["start-up (ms)"].append(startup * 1000)
-            time.sleep(1.5)  # the shell's prompt
-            results["idle anonymous (MB)"].append(anonymous_kb(p.pid) / 1024)
-            results["echo (ms)"] += measure_echo(session.x, win, args.echo_samples)
-            results["plain flood (s)"].append(run_flood(session.x, plain, work, f"plain{run}"))
-            results["dense flood (s)"].append(run_flood(session.x, dense, work, f"dense{run}"))
-            time.sleep(5)
-            results["after dense flood (MB)"].append(anonymous_kb(p.pid) / 1024)
-            p.terminate()
-            p.wait(10)
-            print(f"run {run + 1}: start-up {startup * 1000:.0f} ms, "
-                  f"plain {results['plain flood (s)'][-1]:.2f} s, dense {results['dense flood (s)'][-1]:.2f} s",
-                  flush=True)
+            # Alternating, and each program first in every other run.
+            order = terminals if run % 2 == 0 else list(reversed(terminals))
+            for terminal in order:
+                measure_run(session, terminal, run, work, plain, dense, args, results[terminal])
     finally:
         session.close()
         shutil.rmtree(work, ignore_errors=True)
     print(f"\n{args.morvex}, {args.runs} runs, {args.megabytes} MB floods")
-    for name, values in results.items():
+    for name, values in results["morvex"].items():
         if values:
             print(f"  {name:24} median {statistics.median(values):8.2f}   "
                   f"min {min(values):8.2f}   max {max(values):8.2f}   (n={len(values)})")
+    if args.xterm:
+        print("\nside by side (medians; ratio = Morvex / xterm, below 1 is quicker or smaller)")
+        print(f"  {'case':24} {'Morvex':>9} {'xterm':>9} {'ratio':>7}")
+        for name in NAMES:
+            m, x = results["morvex"][name], results["xterm"][name]
+            if m and x:
+                mm, xm = statistics.median(m), statistics.median(x)
+                ratio = f"{mm / xm:7.2f}" if xm > 0 else "      -"
+                print(f"  {name:24} {mm:9.2f} {xm:9.2f} {ratio}")
 
 
 if __name__ == "__main__":

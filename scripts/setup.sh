@@ -15,6 +15,8 @@ PACKAGES=(
   openssh-server
   fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
   socat inetutils-telnetd
+  # Only the side-by-side benchmark (benchmarks/measure_session.py --xterm).
+  xterm inetutils-telnet
 )
 
 missing=()

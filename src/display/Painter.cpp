@@ -599,6 +599,7 @@ void Rendering::SelectionPhase()
             const int x = (c1 - leftCol_) * CellWidth + TextOriginX;
             const int w = (c2 - c1 + 1) * CellWidth;
             const QRect area = QRect(x, y, w, CellHeight).intersected(SourceDC.rect());
+            PictureChanged(area);
             for (int yy = area.top(); yy <= area.bottom(); ++yy) {
                 uint32_t* px = reinterpret_cast<uint32_t*>(SourceDC.scanLine(yy));
                 for (int xx = area.left(); xx <= area.right(); ++xx) px[xx] = 0xFF000000u | (~px[xx] & 0x00FFFFFFu);

@@ -75,6 +75,7 @@ void Rendering::copybacktosource(int desiredcolor)
     const qsizetype bytes = SourceDC.bytesPerLine();
     for (int y = 0; y < SourceDC.height(); ++y)
         std::memcpy(SourceDC.scanLine(y), BackDC.constScanLine(y + top), static_cast<size_t>(bytes));
+    PictureChanged(SourceDC.rect());
 }
 
 void Rendering::RestoreFromBack(int x, int y, int w, int h)
@@ -83,6 +84,7 @@ void Rendering::RestoreFromBack(int x, int y, int w, int h)
     const int formTop = Forms().FormPixelTop();
     const QRect area = QRect(x, y, w, h).intersected(SourceDC.rect());
     if (area.isEmpty()) return;
+    PictureChanged(area);
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {
         const int by = yy + formTop;
         if (by < 0 || by >= BackDC.height()) continue;
@@ -98,6 +100,7 @@ void Rendering::drawbox(int X, int Y, int dx, int dy, int desiredcolor)
     if (SourceDC.isNull() || dx <= 0 || dy <= 0) return;
     const QRect area = QRect(X, Y, dx, dy).intersected(SourceDC.rect());
     if (area.isEmpty()) return;
+    PictureChanged(area);
     const uint32_t px = ToQRgb(desiredcolor);
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {
         uint32_t* line = reinterpret_cast<uint32_t*>(SourceDC.scanLine(yy)) + area.left();
@@ -109,6 +112,8 @@ void Rendering::drawtext(const std::string& textline, int X, int Y, int textcolo
 {
     if (SourceDC.isNull()) return;
     if (!face_) face_ = &glyphs_.Get(TermFontFace);
+    const int glyphs = static_cast<int>(std::min<std::size_t>(textline.size(), 1 << 16));
+    PictureChanged(QRect(X, Y, glyphs * face_->cellW, face_->cellH).intersected(SourceDC.rect()));
     DrawGlyphs(SourceDC, *face_, textline, X, Y, ToQRgb(textcolor) & 0x00FFFFFFu);
 }
 
@@ -138,6 +143,13 @@ void Rendering::Form_Paint()
 {
     app_.mem.MarkScreenChanged();
     app_.mem.MarkAllRowsChanged();
+}
+
+QRect Rendering::TakeChangedPicture()
+{
+    const QRect changed = pictureChanged_;
+    pictureChanged_ = QRect();
+    return changed;
 }
 
 void Rendering::CopyPictureToWindow()

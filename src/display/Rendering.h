@@ -22,6 +22,7 @@
 #include "display/ViewPort.h"
 
 #include <QImage>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -261,6 +262,10 @@ public:
     int WindowCopies = 0;
     // The composed picture handed to the window (counted in WindowCopies).
     void CopyPictureToWindow();
+    // The part of SourceDC drawn since the window last took it (in its
+    // pixels), for the window to bring only that part to the screen; empty
+    // when nothing is known to have changed. Taking it empties it.
+    QRect TakeChangedPicture();
     // A form drawn in the terminal window, as the painter sees it.
     InlineFormsPaint& Forms();
 
@@ -435,6 +440,8 @@ private:
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
     std::unique_ptr<InlineFormsPaint> forms_;
     int backFill_ = -1;                 // colour BackDC is filled with, -1 = unknown
+    QRect pictureChanged_;              // drawn in SourceDC since the window took it
+    void PictureChanged(const QRect& area) { pictureChanged_ |= area; }
     bool vScrollActed_ = false;         // the last vertical bar move scrolled
     // The program's own size or state change not yet echoed by the window system.
     bool ownChangePending_ = false;

@@ -14,9 +14,11 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -37,13 +39,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    // Only the part asked for is drawn (after a typed character, its
+    // cells), the picture where it covers it and the background around it.
+    void paintEvent(QPaintEvent* e) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const Rendering& r = app_.render;
-        p.fillRect(rect(), QColor::fromRgb(Rendering::ToQRgb(r.TermBackColor)));
-        if (!r.SourceDC.isNull()) p.drawImage(0, 0, r.SourceDC);
+        const QRect asked = e->rect();
+        const QRect picture = r.SourceDC.isNull() ? QRect() : r.SourceDC.rect().intersected(asked);
+        const QColor back = QColor::fromRgb(Rendering::ToQRgb(r.TermBackColor));
+        for (const QRect& around : QRegion(asked).subtracted(QRegion(picture))) p.fillRect(around, back);
+        if (!picture.isEmpty()) p.drawImage(picture.topLeft(), r.SourceDC, picture);
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -263,7 +270,14 @@ void TerminalView::BringToFront() { window()->raise(); }
 void TerminalView::LayoutChanged() { SyncFromModel(); }
 void TerminalView::WindowUpdated()
 {
-    picture_->update();
+    // The part of the picture drawn since the last time; the whole window
+    // (the background around the picture too) when all of it was drawn or
+    // the renderer knows of no change.
+    const QRect changed = app_.render.TakeChangedPicture();
+    if (changed.isEmpty() || changed == app_.render.SourceDC.rect())
+        picture_->update();
+    else
+        picture_->update(changed);
     ScheduleSync();
 }
 

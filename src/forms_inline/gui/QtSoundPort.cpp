@@ -63,3 +63,9 @@ long long QtSoundPort::PositionMs(SoundDevice d)
 }
 
 } // namespace mv
+
+// The module's entry (forms_inline/gui/SoundModule.h).
+extern "C" Q_DECL_EXPORT mv::SoundPort* morvex_new_sound_port()
+{
+    return new mv::QtSoundPort();
+}

@@ -150,8 +150,14 @@ void MV::SyncSplash()
 {
     const Shell& shell = app_.shell;
     ScriptLabel->setText(QString::fromLocal8Bit(shell.ScriptLabel.c_str()));
-    if (shell.SplashVisible != isVisible())
+    if (shell.SplashVisible != isVisible()) {
+        // The title picture (about 0.6 MB) is held only while the window is up.
+        if (shell.SplashVisible && MVIntro->pixmap().isNull())
+            MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
         setVisible(shell.SplashVisible);
+        if (!shell.SplashVisible)
+            MVIntro->clear();
+    }
 }
 
 void MV::Form_Unload()

@@ -2,7 +2,7 @@
 #include "comm/gui/SshLogin.h"
 #include "forms/gui/FormsWindowsInstall.h"
 #include "forms_inline/FormsInline.h"
-#include "forms_inline/gui/QtSoundPort.h"
+#include "forms_inline/gui/SoundModule.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
@@ -29,12 +29,14 @@ int main(int argc, char** argv)
     mv::InstallSshWindows(app);
     mv::InstallOutputWindows(app);
     mv::InstallFormsLoaderWindow(app);
-    // The sound devices of the forms drawn in the terminal window play
-    // through Qt Multimedia here (the headless core records them).
-    app.formsInline.SetSoundPort(std::make_unique<mv::QtSoundPort>());
     // Activation registers the program for its script files.
     app.shell.FileAssociationEnabled = true;
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
+    // The sound devices of the forms drawn in the terminal window play
+    // through Qt Multimedia here (the headless core records them), loaded
+    // with its module when a form first opens a sound.
+    app.formsInline.SetSoundPort(std::make_unique<mv::SoundModulePort>(
+        mv::SoundModulePort::Candidates(app.shell.ProgramExecutable)));
     // The Help menu opens the documentation installed with this program.
     if (std::string doc = mv::Shell::FindDocumentation(
             mv::Shell::DocumentationCandidates(app.shell.ProgramExecutable));

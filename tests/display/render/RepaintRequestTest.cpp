@@ -5,7 +5,10 @@
 #include "display/gui/TerminalView.h"
 
 #include <QEventLoop>
+#include <QImage>
 #include <QTimer>
+
+#include <functional>
 
 using namespace rendertest;
 
@@ -169,3 +172,57 @@ TEST_F(RepaintRequestTest, TheViewCarriesOutTheRequestWhenEventsHaveSettled)
 }
 
 } // namespace
+
+namespace {
+
+// The smallest rectangle holding every pixel in which two pictures differ.
+QRect Differences(const QImage& a, const QImage& b)
+{
+    QRect d;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) d |= QRect(x, y, 1, 1);
+    return d;
+}
+
+} // namespace
+
+// The window is handed only the part of the picture a paint drew; every
+// pixel that changed lies in it, and a typed character's echo is a strip of
+// its line, not the whole window.
+TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
+{
+    mv::Rendering& r = app->render;
+    mv::DisplayMemory& m = app->mem;
+    app->settings.CursorShape = 2;
+    PaintAll();
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        bool wholeWindow;
+    };
+    const Row rows[] = {
+        {"a character on row 0", [&] { ChangeRowZero("first row!"); }, false},
+        {"the cursor moves along the row", [&] { mv::RawMemory(m).CurRow = 0; mv::RawMemory(m).CurCol = 7; m.MarkScreenChanged(); }, false},
+        {"the cursor moves down a line", [&] { mv::RawMemory(m).CurRow = 1; mv::RawMemory(m).CurCol = 0; m.MarkScreenChanged(); }, false},
+        {"the cursor blinks", [&] { r.BlinkStep(); }, false},
+        {"a full repaint", [&] { r.RequestFullRepaint(); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        (void)r.TakeChangedPicture();
+        const QImage before = r.SourceDC.copy();
+        row.change();
+        r.RequestRepaint();
+        r.CarryOutRepaint();
+        const QRect changed = r.TakeChangedPicture();
+        const QRect differs = Differences(before, r.SourceDC);
+        EXPECT_TRUE(changed.contains(differs) || differs.isEmpty())
+            << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
+        if (row.wholeWindow)
+            EXPECT_EQ(changed, r.SourceDC.rect());
+        else
+            EXPECT_LE(changed.height(), 2 * r.CellHeight) << "more than the line was handed over";
+        EXPECT_TRUE(r.TakeChangedPicture().isEmpty()) << "taking it empties it";
+    }
+}

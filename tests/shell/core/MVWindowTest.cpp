@@ -107,6 +107,26 @@ TEST(MVWindow, TitlePictureHasItsSize)
     EXPECT_EQ(mv::MV::TitlePicture().depth(), 24);
 }
 
+// The title picture is given back while the splash window is hidden and
+// drawn again when it shows.
+TEST(MVWindow, TheTitlePictureIsHeldOnlyWhileTheSplashIsUp)
+{
+    mvtest::TestApp app(50);
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_FALSE(splash.MVIntro->pixmap().isNull());
+    app->shell.ShowSplash(false);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_TRUE(splash.MVIntro->pixmap().isNull());
+    app->shell.ShowSplash(true);
+    EXPECT_TRUE(splash.isVisible());
+    EXPECT_EQ(splash.MVIntro->pixmap().toImage().convertToFormat(QImage::Format_RGB888),
+              mv::MV::TitlePicture().convertToFormat(QImage::Format_RGB888));
+    splash.Form_Unload();
+}
+
 TEST(MVWindow, EscOrTheCloseBoxEndsTheProgramTheNormalWay)
 {
     for (bool useEsc : {true, false}) {

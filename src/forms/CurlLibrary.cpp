@@ -1,0 +1,65 @@
+// libcurl is opened when the resource download first calls it (a session
+// that never fetches a form's pictures never loads it): the functions the
+// download uses forward to the library. Without the library no handle is
+// made and every name of a run fails with the reason as its description.
+
+// The option and information calls are variadic; the forwarders are plain.
+#define CURL_DISABLE_TYPECHECK 1
+
+#include "platform/LazyForward.h"
+
+#include <curl/curl.h>
+
+#include <cstdarg>
+
+using mv::CurlLibrary;
+
+namespace {
+const char* LoadError()
+{
+    return CurlLibrary().Error().c_str();
+}
+} // namespace
+
+// clang-format off
+MV_LAZY_FORWARD(CurlLibrary(), CURLcode, curl_global_init, CURLE_FAILED_INIT, (long flags), (flags))
+MV_LAZY_FORWARD(CurlLibrary(), CURL*, curl_easy_init, nullptr, (void), ())
+MV_LAZY_FORWARD(CurlLibrary(), void, curl_easy_cleanup, , (CURL* curl), (curl))
+MV_LAZY_FORWARD(CurlLibrary(), char*, curl_easy_escape, nullptr, (CURL* handle, const char* string, int length), (handle, string, length))
+MV_LAZY_FORWARD(CurlLibrary(), const char*, curl_easy_strerror, LoadError(), (CURLcode code), (code))
+MV_LAZY_FORWARD(CurlLibrary(), void, curl_free, , (void* p), (p))
+MV_LAZY_FORWARD(CurlLibrary(), CURLM*, curl_multi_init, nullptr, (void), ())
+MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_add_handle, CURLM_INTERNAL_ERROR, (CURLM* multi, CURL* easy), (multi, easy))
+MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_remove_handle, CURLM_INTERNAL_ERROR, (CURLM* multi, CURL* easy), (multi, easy))
+MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_perform, CURLM_INTERNAL_ERROR, (CURLM* multi, int* running), (multi, running))
+MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_cleanup, CURLM_INTERNAL_ERROR, (CURLM* multi), (multi))
+MV_LAZY_FORWARD(CurlLibrary(), CURLMsg*, curl_multi_info_read, nullptr, (CURLM* multi, int* queued), (multi, queued))
+// clang-format on
+
+// Every option and information item takes one value: a long, a curl_off_t,
+// an object pointer or a function pointer, all passed alike in one 64-bit
+// argument slot on the systems this builds for.
+static_assert(sizeof(long) == sizeof(void*) && sizeof(curl_off_t) == sizeof(void*),
+              "the one variadic value is forwarded as a pointer-sized word");
+
+CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
+{
+    static const auto real = reinterpret_cast<decltype(&curl_easy_setopt)>(CurlLibrary().Symbol("curl_easy_setopt"));
+    if (!real) return CURLE_FAILED_INIT;
+    va_list values;
+    va_start(values, option);
+    void* value = va_arg(values, void*);
+    va_end(values);
+    return real(curl, option, value);
+}
+
+CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
+{
+    static const auto real = reinterpret_cast<decltype(&curl_easy_getinfo)>(CurlLibrary().Symbol("curl_easy_getinfo"));
+    if (!real) return CURLE_FAILED_INIT;
+    va_list values;
+    va_start(values, info);
+    void* value = va_arg(values, void*);
+    va_end(values);
+    return real(curl, info, value);
+}

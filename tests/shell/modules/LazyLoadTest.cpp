@@ -1,0 +1,149 @@
+// What the program leaves unloaded until first use: libssh (the SSH link),
+// libcurl (the forms resource download) and Qt Multimedia (the sound port).
+
+#include "forms_inline/gui/SoundModule.h"
+#include "platform/LazyLibrary.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <curl/curl.h>
+#include <libssh/libssh.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const char* const kDeferred[] = {"libssh.so", "libcurl.so", "libQt6Multimedia.so"};
+
+std::string Mapped()
+{
+    std::ifstream in("/proc/self/maps");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool IsMapped(const std::string& library) { return Mapped().find("/" + library) != std::string::npos; }
+
+// A 100 ms silent 8 kHz mono wave file.
+void WriteWave(const std::string& path)
+{
+    const std::uint32_t samples = 800;
+    std::string w = "RIFF";
+    auto u32 = [&w](std::uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xff); };
+    auto u16 = [&w](std::uint16_t v) { w += static_cast<char>(v & 0xff); w += static_cast<char>(v >> 8); };
+    u32(36 + samples);
+    w += "WAVEfmt ";
+    u32(16);
+    u16(1);     // PCM
+    u16(1);     // mono
+    u32(8000);  // rate
+    u32(8000);  // bytes a second
+    u16(1);     // block
+    u16(8);     // bits
+    w += "data";
+    u32(samples);
+    w += std::string(samples, '\x80');
+    std::ofstream(path, std::ios::binary) << w;
+}
+
+} // namespace
+
+// The program's own list of libraries it needs at start-up names none of them.
+TEST(LazyLoad, TheProgramDoesNotNeedTheDeferredLibrariesAtStartUp)
+{
+    const QString program = QStringLiteral(MORVEX_BUILD_DIR "/morvex");
+    ASSERT_TRUE(QFile::exists(program));
+    QProcess objdump;
+    objdump.start("objdump", {"-p", program});
+    ASSERT_TRUE(objdump.waitForFinished(30000));
+    const std::string dump = objdump.readAllStandardOutput().toStdString();
+    ASSERT_NE(dump.find("NEEDED"), std::string::npos) << "objdump gave no dynamic section";
+    ASSERT_NE(dump.find("libQt6Widgets.so"), std::string::npos);
+    for (const char* library : kDeferred)
+        EXPECT_EQ(dump.find(library), std::string::npos) << library << " is loaded at start-up";
+}
+
+// The SSH link's and the resource download's calls load their library when
+// first made, and work as the library's own.
+TEST(LazyLoad, LibsshAndLibcurlLoadAtTheirFirstCall)
+{
+    EXPECT_FALSE(IsMapped("libssh.so"));
+    EXPECT_FALSE(IsMapped("libcurl.so"));
+
+    ssh_session session = ssh_new();
+    ASSERT_NE(session, nullptr);
+    EXPECT_TRUE(IsMapped("libssh.so"));
+    EXPECT_TRUE(mv::SshLibrary().Loaded());
+    const int port = 2222;
+    EXPECT_EQ(ssh_options_set(session, SSH_OPTIONS_PORT, &port), SSH_OK);
+    ssh_free(session);
+
+    CURL* easy = curl_easy_init();
+    ASSERT_NE(easy, nullptr);
+    EXPECT_TRUE(IsMapped("libcurl.so"));
+    // The variadic option call reaches the library with its value.
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_URL, "http://127.0.0.1:1/a"), CURLE_OK);
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 5L), CURLE_OK);
+    EXPECT_EQ(curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(25'000'000)), CURLE_OK);
+    char* url = nullptr;
+    ASSERT_EQ(curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url), CURLE_OK);
+    ASSERT_NE(url, nullptr);
+    EXPECT_STREQ(url, "http://127.0.0.1:1/a");
+    char* escaped = curl_easy_escape(easy, "a b", 3);
+    ASSERT_NE(escaped, nullptr);
+    EXPECT_STREQ(escaped, "a%20b");
+    curl_free(escaped);
+    EXPECT_STREQ(curl_easy_strerror(CURLE_WRITE_ERROR), "Failed writing received data to disk/application");
+    curl_easy_cleanup(easy);
+}
+
+TEST(LazyLoad, AMissingLibraryGivesNoFunctionAndSaysWhy)
+{
+    mv::LazyLibrary missing("libmorvex-never-there.so.9");
+    EXPECT_EQ(missing.Symbol("anything"), nullptr);
+    EXPECT_FALSE(missing.Loaded());
+    EXPECT_NE(missing.Error().find("libmorvex-never-there.so.9"), std::string::npos);
+    EXPECT_EQ(missing.Symbol("anything_else"), nullptr);
+}
+
+// The sound module is opened when a form opens a wave file (a MIDI file,
+// which plays nothing here, leaves it unloaded), and gives the port on Qt
+// Multimedia. (The player itself is not run here: it needs the system's
+// media framework with its plugins.)
+TEST(LazyLoad, TheSoundModuleLoadsForAWaveFileOnly)
+{
+    QTemporaryDir dir;
+    mv::SoundModulePort port(mv::SoundModulePort::Candidates(MORVEX_BUILD_DIR "/morvex"));
+    port.Open(mv::SoundDevice::Midi, dir.filePath("tune.mid").toStdString());
+    port.Play(mv::SoundDevice::Midi);
+    EXPECT_EQ(port.LengthMs(mv::SoundDevice::Midi), 0);
+    EXPECT_FALSE(port.Loaded());
+    EXPECT_FALSE(IsMapped("libQt6Multimedia.so"));
+
+    ASSERT_TRUE(port.Load()) << port.Error();
+    EXPECT_TRUE(port.Loaded());
+    EXPECT_TRUE(IsMapped("libQt6Multimedia.so"));
+    EXPECT_TRUE(port.Error().empty());
+    // Nothing opened yet: no length, no position.
+    EXPECT_EQ(port.LengthMs(mv::SoundDevice::Wave), 0);
+    EXPECT_EQ(port.PositionMs(mv::SoundDevice::Wave), 0);
+}
+
+TEST(LazyLoad, WithoutTheSoundModuleNothingPlays)
+{
+    QTemporaryDir dir;
+    const std::string wave = dir.filePath("beep.wav").toStdString();
+    WriteWave(wave);
+    mv::SoundModulePort port(mv::SoundModulePort::Candidates(dir.filePath("bin/morvex").toStdString()));
+    port.Open(mv::SoundDevice::Wave, wave);
+    port.Play(mv::SoundDevice::Wave);
+    EXPECT_FALSE(port.Loaded());
+    EXPECT_FALSE(port.Error().empty());
+    EXPECT_EQ(port.LengthMs(mv::SoundDevice::Wave), 0);
+    EXPECT_EQ(port.PositionMs(mv::SoundDevice::Wave), 0);
+}
