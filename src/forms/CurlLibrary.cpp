@@ -34,6 +34,8 @@ MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_remove_handle, CURLM_INTERN
 MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_perform, CURLM_INTERNAL_ERROR, (CURLM* multi, int* running), (multi, running))
 MV_LAZY_FORWARD(CurlLibrary(), CURLMcode, curl_multi_cleanup, CURLM_INTERNAL_ERROR, (CURLM* multi), (multi))
 MV_LAZY_FORWARD(CurlLibrary(), CURLMsg*, curl_multi_info_read, nullptr, (CURLM* multi, int* queued), (multi, queued))
+MV_LAZY_FORWARD(CurlLibrary(), curl_slist*, curl_slist_append, nullptr, (curl_slist* list, const char* text), (list, text))
+MV_LAZY_FORWARD(CurlLibrary(), void, curl_slist_free_all, , (curl_slist* list), (list))
 // clang-format on
 
 // Every option and information item takes one value: a long, a curl_off_t,
