@@ -101,6 +101,8 @@ public:
     // the main window put in state 0 (normal) or 2 (maximised) by the
     // program: its resize events are ignored meanwhile;
     void SetMainWindowState(int state);
+    // the main window, in the normal state, centred on the screen;
+    void CentreWindow();
     // the main window's place (twips) as the program sets it;
     void SetWindowOrigin(double left, double top)
     {

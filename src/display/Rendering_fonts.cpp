@@ -78,6 +78,14 @@ void Rendering::KeepWindowOnScreen()
     if (moved) View().ApplyWindowGeometry();
 }
 
+void Rendering::CentreWindow()
+{
+    if (window_.WindowState != 0) return;
+    window_.Left = (static_cast<double>(ScreenWidth) * TwipsPerPixelX - window_.Width) / 2;
+    window_.Top = (static_cast<double>(ScreenHeight) * TwipsPerPixelY - window_.Height) / 2;
+    View().ApplyWindowGeometry();
+}
+
 static int NextFontIndex(int fi, int cap, int step)
 {
     if (cap == 0) return 0;

@@ -31,6 +31,7 @@ FormsInline::FormsInline(App& app)
     };
     script_->DisplayObjValues = [this] { DisplayObjValues(); };
     script_->PauseActive = [this] { return app_.keyboard.PauseActive(); };
+    script_->WaitEnded = [this] { RebuildAfterTheWait(); };
     objects_->Clear();
 }
 
@@ -66,10 +67,38 @@ void FormsInline::PauseButtonChanged(bool paused)
     }
 }
 
+void FormsInline::CloseSoundDevices()
+{
+    sound_->Close(SoundDevice::Midi);
+    sound_->Close(SoundDevice::Wave);
+    soundPaused_ = false;
+}
+
 void FormsInline::InitPlexaObjects()
 {
     Overlay().Reset();
     objects_->Clear();
+}
+
+bool FormsInline::RebuildAfterWait()
+{
+    if (!script_->ScriptWaitActive && !script_->Waiting()) return false;
+    rebuildDue_ = true;
+    return true;
+}
+
+void FormsInline::RebuildAfterTheWait()
+{
+    if (!rebuildDue_) return;
+    rebuildDue_ = false;
+    if (!InTerminalFormsMode) return;
+    // The size or font changed while the run waited: the form is built anew
+    // for it, with the values the user gave the objects meanwhile.
+    SaveObjValues();
+    InitPlexaObjects();
+    app_.render.buildbitmap();
+    app_.render.RequestFullRepaint();
+    app_.render.CarryOutRepaint();
 }
 
 void FormsInline::ExitPlexaMode()
@@ -79,7 +108,8 @@ void FormsInline::ExitPlexaMode()
 
 int FormsInline::buildbackform()
 {
-    if (!InTerminalFormsMode || script_->ScriptWaitActive || building_) return 0;
+    if (!InTerminalFormsMode || building_) return 0;
+    if (RebuildAfterWait()) return 0;  // the run's wait holds the script
     std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return 0;
     std::ostringstream text;
@@ -94,6 +124,7 @@ int FormsInline::buildbackform()
     c.MaxRow = app_.mem.MaxRow;
     c.CacheFolder = app_.shell.ProgramPath("cache");
     c.Term = term_.get();
+    c.EntryCursorStyle = Snapshot ? Snapshot->CursorState : app_.settings.CursorShape;
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
     building_ = true;

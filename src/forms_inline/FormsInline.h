@@ -48,9 +48,15 @@ public:
     // The pause button held (true) or let go of the display: while the mode
     // is on the sound devices pause with it, and what it paused plays on.
     void PauseButtonChanged(bool paused);
+    // Stops and closes both sound devices (the main window's unload).
+    void CloseSoundDevices();
 
     // Empties the in-window form objects.
     void InitPlexaObjects();
+    // A rebuild of the terminal's pictures asked for while the script's run
+    // waits: put off until the wait has ended (true), when the form is built
+    // anew with its values kept. False when no run waits.
+    bool RebuildAfterWait();
     // The main window's load: the mode off and the objects emptied.
     void ResetForLoad();
     // Leaves the in-terminal forms mode (called only while it is on).
@@ -165,6 +171,9 @@ private:
     bool building_ = false;
     // The pause button paused the sound devices.
     bool soundPaused_ = false;
+    // A rebuild waits for the end of the run's wait.
+    bool rebuildDue_ = false;
+    void RebuildAfterTheWait();
 };
 
 } // namespace mv

@@ -110,7 +110,8 @@ void InlineScript::Mode(std::string rest)
             if (layout_ != 0) objs_.Clear();
             layout_ = 0;
             const std::string next = UpperAscii(NextToken(rest));
-            if ((next == "STATIC" || next == "SCROLL") && canvas_.Term) canvas_.Term->SetCursorStyle(SavedCursorStyle);
+            if ((next == "STATIC" || next == "SCROLL") && canvas_.Term)
+                canvas_.Term->SetCursorStyle(canvas_.EntryCursorStyle);
         } else if (w == "FORM") {
             if (layout_ != 1) objs_.Clear();
             layout_ = 1;

@@ -61,10 +61,9 @@ InlineView ViewOf(App& app)
 {
     const Rendering& r = app.render;
     InlineView v;
-    v.HScrollEnabled = r.TermHScroll.Enabled;
-    v.HScrollValue = r.TermHScroll.Value;
-    v.VScrollEnabled = r.TermVScroll().Enabled;
-    v.VScrollValue = r.TermVScroll().Value;
+    // Where the painter draws the form from, so that a click hits what is shown.
+    v.LeftCol = r.LeftCol();
+    v.TopRow = app.mem.TopRow();
     v.CellWidth = r.CellWidth;
     v.CellHeight = r.CellHeight;
     v.FontScale = static_cast<float>(r.FontScale);
@@ -127,6 +126,7 @@ bool KeepValuesForRebuild(App& app)
 {
     FormsInline& fi = app.formsInline;
     if (!fi.InTerminalFormsMode) return false;
+    if (fi.RebuildAfterWait()) return true;  // the objects stay until the wait has ended
     fi.SaveObjValues();
     fi.InitPlexaObjects();
     return true;

@@ -25,7 +25,8 @@ bool ArrowKey(App& app, const std::string& word);
 bool EnterKey(App& app);
 
 // Before the form is built anew for a font size or window change: the values
-// are kept and the objects emptied. False (nothing done) while the mode is off.
+// are kept and the objects emptied; while the script's run waits, the rebuild
+// is put off until the wait has ended. False (nothing done) while the mode is off.
 bool KeepValuesForRebuild(App& app);
 
 // The mouse over the terminal window (X, Y in its pixels) while the mode is

@@ -87,6 +87,7 @@ void FormsInline::EnterPlexaMode()
     });
     step([&] { app_.shell.AdjustSystemMenu(2); });
     step([&] { app_.render.ChangeScreenSize(-1); });
+    step([&] { app_.render.CentreWindow(); });
     step([&] {
         if (objects_->ObjectCount >= 1 && InTerminalFormLayout == 1) MoveCurFocus("home");
     });
@@ -130,6 +131,7 @@ void FormsInline::RestoreTerminalAfterForm()
         InTerminalFormsMode = false;
         InTerminalFormLayout = 0;
         script_->WidthAtEntry = 0;
+        rebuildDue_ = false;
         script_->CancelWait();
         app_.host.download.Stop();
     });

@@ -62,12 +62,19 @@ void InlineObjects::Clear()
 int InlineObjects::AddObject(int ObjType)
 {
     auto add = [&](auto& v) {
+        int& count = ObjTypeCount[static_cast<size_t>(ObjType)];
+        int& capacity = ObjTypeCapacity[static_cast<size_t>(ObjType)];
+        // The first object of a kind makes room for ten; a full array grows by ten.
+        if (capacity == 0) {
+            count = 0;
+            capacity = 10;
+        } else if (count >= capacity) {
+            capacity += 10;
+        }
         if (v.empty()) v.emplace_back();
-        v.resize(static_cast<size_t>(ObjTypeCount[static_cast<size_t>(ObjType)]) + 1);
+        v.resize(static_cast<size_t>(count) + 1);
         v.emplace_back();
-        const int n = ++ObjTypeCount[static_cast<size_t>(ObjType)];
-        ObjTypeCapacity[static_cast<size_t>(ObjType)] = n;
-        return n;
+        return ++count;
     };
     switch (ObjType) {
     case kButton: return add(ButtonObj);
@@ -238,8 +245,8 @@ int InlineObjects::GetCurObjIndex(float x, float y, const InlineView& v) const
 {
     if (ObjectCount <= 0) return 0;
     if (v.InTerminalFormLayout != 0) {
-        if (v.HScrollEnabled) x += static_cast<float>(v.HScrollValue * v.CellWidth);
-        if (v.VScrollEnabled) y += static_cast<float>(v.VScrollValue * v.CellHeight);
+        x += static_cast<float>(v.LeftCol * v.CellWidth);
+        y += static_cast<float>(v.TopRow * v.CellHeight);
     }
     for (int i = std::min(ObjectCount, kMaxListed); i >= 1; --i) {
         if (v.InTerminalFormLayout != 1 && ObjectList[static_cast<size_t>(i)].ObjType != kButton) continue;

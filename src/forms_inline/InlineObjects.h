@@ -17,10 +17,10 @@ namespace mv {
 
 // What the hit test needs of the terminal window.
 struct InlineView {
-    bool HScrollEnabled = false;
-    int HScrollValue = 0;
-    bool VScrollEnabled = false;
-    int VScrollValue = 0;
+    // The first column and row the painter shows: in form layout the form
+    // scrolls with them.
+    int LeftCol = 0;
+    int TopRow = 0;
     int CellWidth = 8, CellHeight = 16;
     float FontScale = 1.0f;
     int InTerminalFormLayout = 0;  // 0 wallpaper (buttons only), 1 form

@@ -567,6 +567,7 @@ void InlineScript::CancelWait()
 
 void InlineScript::Finish(bool layOut)
 {
+    const bool waited = waiting_;
     waiting_ = false;
     ScriptWaitActive = false;
     InlineTerminal* term = canvas_.Term;
@@ -611,6 +612,7 @@ void InlineScript::Finish(bool layOut)
     }
     Finished = true;
     if (OnFinished) OnFinished();
+    if (waited && layOut && WaitEnded) WaitEnded();
 }
 
 } // namespace mv

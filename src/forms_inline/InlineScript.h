@@ -103,6 +103,9 @@ struct InlineCanvas {
     int MaxRow = 99;
     std::string CacheFolder;          // where /PLAY, /IMAGE and /PURGE find files
     InlineTerminal* Term = nullptr;
+    // The terminal cursor style when the mode was entered, which a return
+    // to wallpaper puts back (0 hidden, 1 underline, 2 block).
+    int EntryCursorStyle = 1;
 };
 
 class InlineScript {
@@ -132,9 +135,13 @@ public:
     int FormRows = 0;         // rows of the form in form layout
     QPolygon PolyPoints;      // the vertices of the last /POLYGON or /POLYLINE (at most 101)
     InlineObjectStyle ObjectStyle;
-    int SavedCursorStyle = 1;  // the terminal cursor style when the mode was entered
     bool Finished = false;    // the last run's end-of-script work has run
     std::function<void()> OnFinished;
+    // After OnFinished, when the run's wait ran out (not when leaving the
+    // mode cut it short).
+    std::function<void()> WaitEnded;
+    // The end of the run waits for a time, a sound or a resource fetch.
+    bool Waiting() const { return waiting_; }
     // 1 while the display narrower than 200 columns at the mode's entry has
     // not been widened yet, 2 once it has; 0 otherwise. Set at the entry.
     int WidthAtEntry = 0;

@@ -336,7 +336,8 @@ void FormsInline::MoveDisplayForObject()
         }
     }
 repaint:
-    r.VScrollValue = m.TopRow();
+    // The bar follows the view as far as its range goes; its mirror keeps its value.
+    if (!r.ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) r.VScrollValue = m.TopRow();
     r.RequestFullRepaint();
     r.CarryOutRepaint();
 }

@@ -24,11 +24,4 @@ public:
     virtual std::string LastError() const = 0;
 };
 
-// A fetch that cannot run: every start fails.
-class UnavailableResourceFetch : public ResourceFetch {
-public:
-    bool Start(const ResourceRequest&, std::function<void(bool)>) override { return false; }
-    std::string LastError() const override { return "not available"; }
-};
-
 } // namespace mv

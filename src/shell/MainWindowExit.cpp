@@ -59,7 +59,7 @@ void Shell::Form_Unload(int& Cancel)
         ::unlink(ProgramPath("temp/response.txt").c_str());
     });
     step([&] { app_.render.killbitmap(); });
-    // The in-window forms' sound devices do not exist: nothing to close.
+    step([&] { app_.formsInline.CloseSoundDevices(); });
     ++UnloadCount;
     step([&] {
         StartUpWindow().UnloadStartUpWindow();

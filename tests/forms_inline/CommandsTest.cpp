@@ -221,11 +221,12 @@ TEST(InlineCommands, ResourcesAndServer)
     EXPECT_EQ(fetch.requests.size(), 1u) << "nothing to fetch";
 }
 
-TEST(InlineCommands, DownloaderNotAvailableYet)
+TEST(InlineCommands, NoWaitForAFetchThatCannotStart)
 {
-    UnavailableResourceFetch none;
-    EXPECT_FALSE(none.Start(ResourceRequest{}, [](bool) {}));
-    EXPECT_EQ(none.LastError(), "not available");
+    struct RefusingFetch : ResourceFetch {
+        bool Start(const ResourceRequest&, std::function<void(bool)>) override { return false; }
+        std::string LastError() const override { return "busy"; }
+    } none;
     Fixture f;
     f.script.Fetch = &none;
     int finished = 0;

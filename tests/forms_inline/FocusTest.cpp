@@ -118,6 +118,7 @@ struct ScrollTerm {
         app->render.FontScale = 1.0;
         app->render.ScreenRows = 24;
         app->render.SetVScrollEnabled(true);
+        app->render.SetVScrollMax(40 - 24 - 1);
         app->formsInline.InTerminalFormsMode = true;
     }
     void Focus(int pos, int topRow)
@@ -139,6 +140,17 @@ TEST(InlineFocus, DisplayFollowsTheFocus)
         EXPECT_EQ(t.app->mem.CurRow(), 0);
         EXPECT_EQ(t.app->mem.AbsCurRow(), 7);
         EXPECT_EQ(t.app->render.VScrollValue, 7);
+        EXPECT_EQ(t.app->render.TermVScroll().Value, 7) << "the bar shows where the view is";
+        // In form layout the painter leaves the bar alone: beyond the bar's
+        // range it stops at its end, its mirror with it.
+        t.app->formsInline.InTerminalFormLayout = 1;
+        t.app->render.SetVScrollMax(15);
+        const int low = t.f.Button("LOW", 10, 620, 60, 640);
+        t.Focus(t.f.Pos(kButton, low), 7);
+        EXPECT_EQ(t.app->mem.TopRow(), 16);
+        EXPECT_EQ(t.app->render.TermVScroll().Value, 15);
+        EXPECT_EQ(t.app->render.VScrollValue, 15);
+        EXPECT_EQ(t.app->mem.TopRow(), 16) << "setting the bar scrolled nothing";
     }
     {
         ScrollTerm t;

@@ -159,6 +159,46 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->render.TerminalPointer(), 0) << "the pointer from before the entry";
 }
 
+TEST(InlineMode, WallpaperPutsBackTheCursorStyleOfTheEntry)
+{
+    for (int shape : {0, 1, 2}) {
+        for (const std::string word : {"STATIC", "SCROLL"}) {
+            SCOPED_TRACE("cursor " + std::to_string(shape) + ", WALLPAPER " + word);
+            mvtest::TestApp app{300};
+            FormsInline& fi = app->formsInline;
+            app->shell.MakeProgramFolders();
+            app->settings.CursorShape = shape;
+            fi.EnterPlexaMode();
+            mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n");
+            fi.ExecPlexaForm();
+            EXPECT_EQ(app->settings.CursorShape, 0) << "a form hides the cursor";
+            mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n/MODE (WALLPAPER " + word + ")\r\n");
+            fi.ExecPlexaForm();
+            EXPECT_EQ(app->settings.CursorShape, shape);
+        }
+    }
+}
+
+TEST(InlineMode, EntryCentresTheWindowInTheNormalState)
+{
+    for (int state : {0, 2}) {
+        mvtest::TestApp app{300};
+        Rendering& r = app->render;
+        r.SetWindowState(state);
+        r.SetWindowOrigin(0, 0);
+        app->formsInline.EnterPlexaMode();
+        const MainWindowGeometry& w = r.Window();
+        if (state == 0) {
+            EXPECT_DOUBLE_EQ(w.Left, (r.ScreenWidth * r.TwipsPerPixelX - w.Width) / 2);
+            EXPECT_DOUBLE_EQ(w.Top, (r.ScreenHeight * r.TwipsPerPixelY - w.Height) / 2);
+            EXPECT_GT(w.Left, 0);
+        } else {
+            EXPECT_EQ(w.Left, 0) << "a maximised window stays where it is";
+            EXPECT_EQ(w.Top, 0);
+        }
+    }
+}
+
 TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
 {
     mvtest::TestApp app{300};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace mv;
@@ -201,12 +202,12 @@ TEST(InlineObjectLookups, HitTest)
     v.FontScale = 2.0f;
     EXPECT_EQ(b.o.GetCurObjIndex(44, 104, v), 3);
     v.FontScale = 1.0f;
-    // Scroll bars shift the point in form mode only.
-    v.VScrollEnabled = true;
-    v.VScrollValue = 2;
+    // The scrolled view shifts the point in form mode only.
+    v.TopRow = 2;
     EXPECT_EQ(b.o.GetCurObjIndex(15, 45 - 32, v), 3);
-    v.VScrollEnabled = false;
-    // Wallpaper mode: buttons only.
+    v.LeftCol = 1;
+    EXPECT_EQ(b.o.GetCurObjIndex(15 - 8, 45 - 32, v), 3);
+    // Wallpaper mode: buttons only, the point unshifted.
     v.InTerminalFormLayout = 0;
     EXPECT_EQ(b.o.GetCurObjIndex(15, 45, v), 0);
     EXPECT_EQ(b.o.GetCurObjIndex(10, 10, v), 1);
@@ -257,6 +258,29 @@ TEST(InlineObjectLookups, SetPXTabOrder)
     Built none;
     none.o.SetPXTabOrder("A|B");
     EXPECT_EQ(none.o.TabCount, 0);
+}
+
+TEST(InlineObjectOrder, CapacityGrowsByTenAndKeepsTheRecords)
+{
+    Built b;
+    struct { int objects, capacity; } steps[] = {{1, 10}, {10, 10}, {11, 20}, {20, 20}, {21, 30}};
+    int made = 0;
+    for (const auto& step : steps) {
+        while (made < step.objects) {
+            ++made;
+            b.Check("C" + std::to_string(made), made, made);
+        }
+        EXPECT_EQ(b.o.ObjTypeCount[kCheck], step.objects);
+        EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], step.capacity) << step.objects << " objects";
+    }
+    for (int i = 1; i <= made; ++i) EXPECT_EQ(b.o.Check[i].Name, "C" + std::to_string(i));
+    EXPECT_EQ(b.o.ObjTypeCapacity[kButton], 0) << "a kind without objects has no room";
+    b.Button("GO", 0, 0, 10, 10);
+    EXPECT_EQ(b.o.ObjTypeCapacity[kButton], 10);
+    b.o.Clear();
+    EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], 0);
+    b.Check("AGAIN", 1, 1);
+    EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], 10);
 }
 
 TEST(InlineObjectOrder, ClearEmptiesEverythingAndIsRepeatable)

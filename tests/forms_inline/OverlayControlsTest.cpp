@@ -136,6 +136,39 @@ TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
     EXPECT_EQ(wire->sent, "NAME:abc\rAGREE:True\r") << "no Return of its own went to the host";
 }
 
+TEST_F(OverlayControls, ShiftedCaretKeysInTheEntryBox)
+{
+    // Shift+End, Shift+Left and Shift+Right move the caret without
+    // selecting; Shift+Home selects; the focus stays on the box.
+    const int e = form->Entry("NAME", 3, 5, 10, "Smith");
+    const int pos = form->Pos(kEntryBox, e);
+    FocusAndPaint(pos);
+    auto* box = qobject_cast<QLineEdit*>(overlay->Control(0));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->hasFocus());
+    struct {
+        const char* what;
+        int from;
+        Qt::Key key;
+        int caret;
+        const char* selected;
+    } cases[] = {
+        {"Shift+End", 0, Qt::Key_End, 5, ""},
+        {"Shift+Left", 3, Qt::Key_Left, 2, ""},
+        {"Shift+Right", 3, Qt::Key_Right, 4, ""},
+        {"Shift+Home", 3, Qt::Key_Home, 0, "Smi"},
+    };
+    for (const auto& c : cases) {
+        box->deselect();
+        box->setCursorPosition(c.from);
+        QTest::keyClick(box, c.key, Qt::ShiftModifier);
+        EXPECT_EQ(box->cursorPosition(), c.caret) << c.what;
+        EXPECT_EQ(box->selectedText().toStdString(), c.selected) << c.what;
+        EXPECT_EQ(box->text(), "Smith") << c.what;
+        EXPECT_EQ(app->formsInline.Objects().CurFocusObj, pos) << c.what;
+    }
+}
+
 TEST_F(OverlayControls, MultiPickListSelectsTheStoredItems)
 {
     const int p = form->Pick("MANY", 4, 2, 10, {"Red", "Green", "Blue"}, {"BLUE", "red"}, 1, 3);

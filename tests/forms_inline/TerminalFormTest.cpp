@@ -8,6 +8,7 @@
 #include "forms/ResourceDownload.h"
 #include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
 #include "support/Golden.h"
@@ -187,6 +188,58 @@ TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
     EXPECT_EQ(app->render.ScreenRows, rows);
     EXPECT_EQ(app->render.TextOriginX, originX);
     EXPECT_TRUE(app->fkeys.FuncKeysVisible);
+}
+
+TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
+{
+    WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 1600)\n/CHECK (10 40 UPPER)\n/CHECK (10 1200 LOWER)\n");
+    Rebuild();
+    const Rendering& r = app->render;
+    InlineObjects& o = app->formsInline.Objects();
+    ASSERT_TRUE(app->formsInline.Script().Finished);
+    ASSERT_EQ(o.ObjectCount, 2);
+    ASSERT_TRUE(r.TermVScroll().Enabled);
+    ASSERT_LT(r.ScreenRows, 70);
+    ASSERT_EQ(app->mem.TopRow(), 0);
+
+    // Tab twice: to the lower box, which scrolls the form.
+    ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
+    ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
+    ASSERT_EQ(o.CurFocusObj, 2);
+    const int top = app->mem.TopRow();
+    EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows);
+    EXPECT_EQ(r.TermVScroll().Value, std::min(top, r.TermVScroll().Max)) << "the bar follows the view";
+    EXPECT_EQ(r.VScrollValue, r.TermVScroll().Value) << "the bar's mirror holds its value";
+
+    // A click where the lower box is drawn ticks it; one on empty form where
+    // the upper box would be unscrolled ticks nothing.
+    const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight) + static_cast<float>(r.TextOriginY);
+    ASSERT_GT(lowerY, 0.0f);
+    EXPECT_TRUE(inline_gates::MouseUp(*app, 16, lowerY));
+    EXPECT_EQ(o.Check[2].Value, kTrue);
+    EXPECT_FALSE(inline_gates::MouseUp(*app, 16, 46));
+    EXPECT_EQ(o.Check[1].Value, kFalse) << "the upper box is off screen";
+    EXPECT_EQ(o.CurFocusObj, 2);
+}
+
+TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
+{
+    WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 600 FILL 255)\n/CHECK (10 40 A)\n/CHECK (10 80 B)\n"
+                "/WAITUNTIL (0.3)\n");
+    Rebuild();
+    InlineScript& s = app->formsInline.Script();
+    InlineObjects& o = app->formsInline.Objects();
+    ASSERT_TRUE(s.ScriptWaitActive);
+    ASSERT_EQ(o.ObjectCount, 2);
+    o.Check[2].Value = kTrue;  // ticked while the run waits
+    const int font = app->settings.FontIndex;
+    app->render.DecreaseFontSize_Click();
+    ASSERT_NE(app->settings.FontIndex, font);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
+    EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
+    EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
+    EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
+    EXPECT_EQ(app->render.SourceDC.pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(InlineTerminalForm, WaitUntilEndsWithinSixSecondsWithoutAnAudioDevice)

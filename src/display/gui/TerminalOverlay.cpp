@@ -4,6 +4,7 @@
 #include "shell/App.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFont>
 #include <QKeyEvent>
@@ -223,9 +224,10 @@ bool TerminalOverlay::eventFilter(QObject* watched, QEvent* event)
         else if (watched == dir_.data()) fi.CursorDir_GotFocus();
         return false;
     }
-    if (event->type() != QEvent::KeyPress) return false;
+    if (event->type() != QEvent::KeyPress || forwarding_) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    int shift = static_cast<int>(key->modifiers());
+    const int held = static_cast<int>(key->modifiers());
+    int shift = held;
     bool taken = false;
     if (watched == pick_.data()) taken = fi.CursorPick_KeyDown(key->key(), shift);
     else if (watched == dir_.data()) taken = fi.CursorDir_KeyDown(key->key(), shift);
@@ -233,6 +235,16 @@ bool TerminalOverlay::eventFilter(QObject* watched, QEvent* event)
         for (int a = 0; a < 3; ++a)
             if (watched == box_[a].data()) taken = fi.CursorBox_KeyDown(a, key->key(), shift);
     if (taken) return true;
+    if (shift != held) {
+        // The handler cleared the shift state: the control gets the key without it.
+        const int kept = held & ~static_cast<int>(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        QKeyEvent plain(QEvent::KeyPress, key->key(), Qt::KeyboardModifiers(kept | shift), key->text(),
+                        key->isAutoRepeat(), key->count());
+        forwarding_ = true;
+        QCoreApplication::sendEvent(watched, &plain);
+        forwarding_ = false;
+        return true;
+    }
     const QString text = key->text();
     if (text.isEmpty()) return false;
     int ascii = text.at(0).unicode() < 256 ? text.at(0).unicode() : 0;

@@ -58,6 +58,9 @@ private:
     QPointer<QComboBox> pick_;
     QPointer<QListWidget> dir_;
     bool keyPreview_ = true;
+    // A key handed on to a control with its shift state cleared passes the
+    // filter untouched.
+    bool forwarding_ = false;
 };
 
 } // namespace mv

@@ -164,6 +164,9 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(AboutMorvex, &QAction::triggered, this, [this] { AboutMorvex_Click(); });
     connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
     connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
+    ApplCmd = menuBar()->addAction("Return to Terminal &Mode");
+    ApplCmd->setVisible(false);
+    connect(ApplCmd, &QAction::triggered, this, [this] { app_.formsInline.ApplCmd_Click(0); });
     // Selection, clipboard, find and the tab-stop panel add their own entries
     // to the Edit menu; home and clearing follow them.
     new EditWindow(app_, *this);

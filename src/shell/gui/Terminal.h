@@ -80,6 +80,9 @@ public:
     QAction* AboutMorvex = nullptr;
     QAction* OnLineManual = nullptr;
     QAction* OnlineFAQ = nullptr;
+    // "Return to Terminal &Mode" on the menu bar, hidden: leaves the forms
+    // drawn in the terminal window.
+    QAction* ApplCmd = nullptr;
 
     void ExitTerminal_Click();
     void ResetHard_Click();

@@ -3,6 +3,8 @@
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
+#include "forms_inline/FormsInline.h"
+#include "forms_inline/SoundPort.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +78,9 @@ TEST(MainWindowExit, EveryRoadSavesTheSettingsOnceAndTidiesUp)
     for (Road road : {Menu, CloseBox, UnloadAgain}) {
         Running x;
         mv::Shell& shell = x.app->shell;
+        auto port = std::make_unique<mv::RecordingSoundPort>();
+        const mv::RecordingSoundPort* sound = port.get();
+        x.app->formsInline.SetSoundPort(std::move(port));
         std::string scratch;
         ASSERT_NE(shell.MakeTempFileName("zz", scratch), 0);
         if (road == Menu) {
@@ -92,6 +97,7 @@ TEST(MainWindowExit, EveryRoadSavesTheSettingsOnceAndTidiesUp)
         EXPECT_FALSE(fs::exists(x.temp("mvdebug.txt")));
         EXPECT_FALSE(fs::exists(x.temp("response.txt")));
         EXPECT_FALSE(fs::exists(scratch));
+        EXPECT_EQ(sound->Calls, (std::vector<std::string>{"Close MID", "Close WAV"})) << "the sound devices stop";
 
         // A second road out (the start-up window unloading the main window,
         // a second close) neither saves again nor ends twice.

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +53,24 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_TRUE(fs::exists(settings));
     EXPECT_FALSE(t->CurBlinkTimer.isActive());
     EXPECT_EQ(app->shell.UnloadCount, 1);
+}
+
+TEST(MainWindow, HiddenReturnToTerminalModeCommandLeavesTheFormsMode)
+{
+    mvtest::TestApp app(60);
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    mv::Terminal* t = splash.terminal();
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->ApplCmd, nullptr);
+    EXPECT_TRUE(t->menuBar()->actions().contains(t->ApplCmd));
+    EXPECT_EQ(t->ApplCmd->text(), "Return to Terminal &Mode");
+    EXPECT_FALSE(t->ApplCmd->isVisible());
+    app->formsInline.EnterPlexaMode();
+    ASSERT_TRUE(app->formsInline.InTerminalFormsMode);
+    t->ApplCmd->trigger();
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
 }
 
 TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
