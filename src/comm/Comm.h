@@ -112,6 +112,13 @@ public:
     void xmitchar(const std::string& Text, bool AllowAutoLF);
     bool RemoteMode = true;        // online
     bool AutoLF = false;           // CR goes out as CR NUL LF (where allowed)
+    // The host's mode sequences, the mode keys and the configuration
+    // snapshot switch these, and the link settings' local echo and network
+    // type, through these.
+    void SetRemoteMode(bool on) { RemoteMode = on; }
+    void SetAutoLF(bool on) { AutoLF = on; }
+    void SetEchoMode(bool on) { connection.EchoMode = on; }
+    void SetNetworkType(int type) { connection.NetworkType = type; }
     bool ConvertOnTransmit = true; // convert to Roman-8 for a "Roman8" host
     // While one lives, transmissions go out unconverted (a user key's own
     // bytes); conversion is on again after it.

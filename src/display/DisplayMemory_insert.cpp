@@ -596,10 +596,7 @@ void DisplayMemory::UpdateTextBuf()
         if (!early) ShowInsertionChanges();
     }
     app_.keyboard.SetInsertMode(entryInsert);
-    if (kb.ExtendCharState == 2 || kb.ExtendCharState == 3) {
-        kb.ExtendCharState = kb.ExtendCharState == 2 ? 1 : 0;
-        kb.ExtendCharCode = -1;
-    }
+    kb.ExtendCharPlaced();
     inUpdate_ = false;
 }
 

@@ -31,7 +31,7 @@ public:
     }
     int TextOriginX() const override { return app_.render.TextOriginX; }
     int TextOriginY() const override { return app_.render.TextOriginY; }
-    void SetCursorStyle(int style) override { app_.settings.CursorShape = style; }
+    void SetCursorStyle(int style) override { app_.settings.SetDrawnCursorShape(style); }
 
     bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode; }
 
@@ -59,10 +59,8 @@ public:
     {
         Rendering& r = app_.render;
         DisplayMemory& m = app_.mem;
-        if (app_.fkeys.FuncKeysVisible) {
-            app_.fkeys.FuncKeysVisible = false;
-            app_.fkeys.FuncKeyVisibility();
-        }
+        if (app_.fkeys.FuncKeysVisible)
+            app_.fkeys.HideKeyRow();
         r.TextOriginX = 0;
         r.TextOriginY = 0;
         r.TermHScroll.Enabled = false;

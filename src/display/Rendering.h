@@ -19,6 +19,7 @@
 
 #include "display/GlyphAtlas.h"
 #include "display/InlineFormsPaint.h"
+#include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
 
 #include <QImage>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -153,6 +155,13 @@ public:
     // Screen size and window.
     int ScreenRows = 24;
     int VisibleCols = 80;
+    // The size in rows and columns as a saved configuration had it (the
+    // layout is built afterwards).
+    void SetScreenSize(int rows, int cols)
+    {
+        ScreenRows = rows;
+        VisibleCols = cols;
+    }
     // The window's first shown column. Written by this class only: the
     // keyboard, editing and format-mode code move it through SetLeftCol
     // and ScrollToColumn.
@@ -214,6 +223,9 @@ public:
     }
     // The status bar's link panel.
     void SetCommStatusCaption(const std::string& text) { CommStatusPanel.Caption = text; }
+    // Its text colour: red while control characters are transmitted or the
+    // trace runs.
+    void SetCommStatusColor(int color) { CommStatusPanel.ForeColor = color; }
     // The horizontal bar's position as the program last set it (the bar's
     // handlers compare the user's moves with it).
     int16_t HScrollValue() const { return hScrollValue_; }
@@ -242,9 +254,25 @@ public:
     std::array<ControlRect, 12> CntlLabel1;
     std::array<ControlRect, 12> CntlLabel2;
     int FuncKeyGap = 1;        // gap between keys of the row, pixels
+    // The key row's owner sets the colour of both caption lines of key i
+    // (0 to 11) and shows or hides the row's keys (F9 to F12 only on a
+    // twelve-key row).
+    void SetKeyLabelColor(int i, int color)
+    {
+        CntlLabel1[static_cast<std::size_t>(i)].ForeColor = color;
+        CntlLabel2[static_cast<std::size_t>(i)].ForeColor = color;
+    }
+    void ShowKeyButtons(bool shown)
+    {
+        for (int i = 0; i < 12; ++i)
+            ControlButton[static_cast<std::size_t>(i)].Visible = shown && (TwelveKeyRow || i < 8);
+    }
 
     // Message panel.
     std::string TermMessageText;
+    // The host's message and the panel that shows it in place of the key row.
+    void SetTermMessage(std::string text) { TermMessageText = std::move(text); }
+    void SetTermMsgPanelVisible(bool shown) { TermMsgPanel.Visible = shown; }
     QImage TermMsgImage;  // the panel's picture, as wide and high as TermMsgPanel
     int TermMsgBackColor = 0x000000;  // the scheme's colours at load: TermBackColor
     int TermMsgForeColor = 0x00C0FF;  // and TermTextColor
@@ -268,6 +296,15 @@ public:
     QRect TakeChangedPicture();
     // A form drawn in the terminal window, as the painter sees it.
     InlineFormsPaint& Forms();
+    // The layout such a form changes, taken as one value when it starts and
+    // put back when it ends: cursor shape, colours, text origin, pointer,
+    // width and margins, then the scroll bars, the rows' widths, the font
+    // size and the rows and columns the window then holds.
+    TerminalLayout TakeLayout() const;
+    void RestoreLayout(const TerminalLayout& layout);
+    // The message panel laid over the text area from its origin, in the
+    // given colours (redrawn when shown).
+    void LayOutMessagePanel(int back, int fore);
 
     // ------------------------------------------------------------ painter
     // Repaints are asked for, not made on the spot: RequestRepaint notes the

@@ -249,7 +249,7 @@ void Rendering::Form_Resize()
 
     const bool maximised = window_.WindowState == 2;
     if (maximised != st.WindowMaximized) {
-        st.WindowMaximized = maximised;
+        st.SetWindowMaximized(maximised);
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }

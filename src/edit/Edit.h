@@ -215,6 +215,12 @@ public:
     int FindCompareMode = 1;        // 1 = find ignores case, 0 = case must match
     int FindStartRow = 0;           // kept for the main window's load
     int FindStartColumn = 1;
+    // The next search starts at the top again.
+    void ResetFindStart()
+    {
+        FindStartRow = 0;
+        FindStartColumn = 1;
+    }
     void DefineFind_Click();
     void FindStringMenu_Click();
     void ReplaceString_Click();
@@ -224,6 +230,15 @@ public:
     std::array<bool, 200> HostTabStops{};  // 0-based columns
     int TabSetEvery = 0;                   // the set-every spacing as last applied
     bool TabPanelVisible = false;          // the tab-stop panel is shown
+    // The host's tab-stop set and clear at a column (0 to 199).
+    void SetHostTabStop(std::size_t col, bool on) { HostTabStops[col] = on; }
+    // The key row's tab key: the panel shown, or cancelled when it was up.
+    void ToggleTabPanel()
+    {
+        TabPanelVisible = !TabPanelVisible;
+        if (TabPanelVisible) ShowTabPanel();
+        else TabCancel_Click();
+    }
     // The working copy (1-based columns; PanelTabStops[c - 1] for column c).
     std::array<bool, 200> PanelTabStops{};
     int PanelLeftMargin = 1;

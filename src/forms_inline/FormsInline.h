@@ -3,6 +3,7 @@
 // The objects, the script reader, the sound devices and the resource fetch
 // live behind this class; nothing in the running program switches it on.
 
+#include "display/TerminalLayout.h"
 #include "forms_inline/InlineLog.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
@@ -127,17 +128,8 @@ public:
     void CursorDir_GotFocus();
     void CursorPick_GotFocus();
 
-    // Entry and exit: the terminal's settings kept while the mode is on.
-    struct TermSnapshot {
-        int VisibleCols = 0, ColorIndex = 0, CursorState = 0, FontIndex = 0;
-        bool InverseVideo = false;
-        int LeftMargin = 0, RightMargin = 0, TextOriginX = 0, TextOriginY = 0;
-        int SavedFontIndex = 0, ScreenRows = 0;
-        bool WindowMaximized = false;
-        int MaxDisplayWidth = 0;
-        int MousePointer = 0;
-    };
-    std::optional<TermSnapshot> Snapshot;  // none while the mode is off
+    // Entry and exit: the terminal's layout kept while the mode is on.
+    std::optional<TerminalLayout> Snapshot;  // none while the mode is off
     void EnterPlexaMode();
     // Builds the form from the script and shows it; takes the snapshot when
     // none exists.

@@ -25,16 +25,7 @@ namespace {
 // The message panel laid over the form's text area in the given colours.
 void LayOutMessagePanel(App& app, int back, int fore)
 {
-    Rendering& r = app.render;
-    r.TermMsgPanel.Width = r.TerminalWindow.Width - r.TextOriginX + 1;
-    r.TermMsgPanel.Left = r.TextOriginX;
-    r.TermMsgBackColor = back;
-    r.TermMsgPanel.ForeColor = fore;
-    r.TermMsgForeColor = fore;
-    if (r.TermMsgPanel.Visible) {
-        r.ClearTermMsgPanel();
-        r.DisplayTermMsg();
-    }
+    app.render.LayOutMessagePanel(back, fore);
 }
 
 void RepaintAll(App& app)
@@ -47,25 +38,7 @@ void RepaintAll(App& app)
 
 void FormsInline::TakeTermSnapshot()
 {
-    const Settings& s = app_.settings;
-    const Rendering& r = app_.render;
-    const DisplayMemory& m = app_.mem;
-    TermSnapshot snap;
-    snap.MousePointer = r.TerminalPointer();
-    snap.ColorIndex = s.ColorIndex;
-    snap.InverseVideo = s.InverseVideo;
-    snap.CursorState = s.CursorShape;
-    snap.FontIndex = s.FontIndex;
-    snap.SavedFontIndex = s.SavedFontIndex;
-    snap.LeftMargin = m.LeftMargin;
-    snap.RightMargin = m.RightMargin;
-    snap.WindowMaximized = s.WindowMaximized;
-    snap.TextOriginX = r.TextOriginX;
-    snap.TextOriginY = r.TextOriginY;
-    snap.MaxDisplayWidth = m.MaxDisplayWidth;
-    snap.ScreenRows = r.ScreenRows;
-    snap.VisibleCols = r.VisibleCols;
-    Snapshot = snap;
+    Snapshot = app_.render.TakeLayout();
 }
 
 void FormsInline::EnterPlexaMode()
@@ -89,8 +62,7 @@ void FormsInline::EnterPlexaMode()
         m.InitDisplayBuf();
         app_.edit.InitSelect();
         app_.edit.ClearSelectActive();
-        app_.edit.FindStartRow = 0;
-        app_.edit.FindStartColumn = 1;
+        app_.edit.ResetFindStart();
     });
     step([&] { LayOutMessagePanel(app_, 0xC0C0C0, 0); });
     step([&] { app_.render.SetColorButtonEnabled(false); });
@@ -169,36 +141,8 @@ void FormsInline::RestoreTerminalAfterForm()
     });
     step([&] { Overlay().Reset(); });
     if (Snapshot) {
-        const TermSnapshot snap = *Snapshot;
-        step([&] {
-            Settings& s = app_.settings;
-            DisplayMemory& m = app_.mem;
-            s.CursorShape = snap.CursorState;
-            s.ColorIndex = snap.ColorIndex;
-            s.InverseVideo = snap.InverseVideo;
-            app_.render.TextOriginX = snap.TextOriginX;
-            app_.render.TextOriginY = snap.TextOriginY;
-            app_.render.SetTerminalPointer(snap.MousePointer);
-            if (m.MaxDisplayWidth != snap.MaxDisplayWidth) m.MaxDisplayWidth = snap.MaxDisplayWidth;
-            m.RightMargin = snap.RightMargin;
-            m.LeftMargin = snap.LeftMargin;
-        });
-        step([&] { app_.render.SetScrollBarsEnabled(true); });
-        step([&] {
-            app_.mem.ResetBufferWidths();
-            app_.mem.InitDisplayBuf();
-        });
-        step([&] {
-            app_.settings.FontIndex = snap.FontIndex;
-            app_.settings.SavedFontIndex = snap.SavedFontIndex;
-            if (!app_.render.AdjustFontIndex()) app_.render.SetFontValues();
-        });
-        step([&] {
-            int rows = 0, cols = 0;
-            app_.render.GetTermDimensions(rows, cols);
-            app_.render.ScreenRows = rows;
-            app_.render.VisibleCols = std::min(cols, app_.mem.MaxDisplayWidth);
-        });
+        const TerminalLayout snap = *Snapshot;
+        step([&] { app_.render.RestoreLayout(snap); });
         Snapshot.reset();
     }
     step([&] {

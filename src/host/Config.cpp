@@ -23,7 +23,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
         switch (Upper(c)) {
         case 'A':
             if (n == 0 || n == 1)
-                comm.AutoLF = n == 1;
+                comm.SetAutoLF(n == 1);
             fk.UpdateAutoLFKey();
             return true;
         case 'B':
@@ -32,7 +32,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             return true;
         case 'C':
             if (n == 0 || n == 1)
-                app_.settings.CapsLockMode = n == 1;
+                app_.settings.SetCapsLockMode(n == 1);
             return true;
         case 'D':
             if (n == 0 || n == 1)
@@ -53,7 +53,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             return true;
         }
         case 'L':
-            comm.connection.EchoMode = n != 0;
+            comm.SetEchoMode(n != 0);
             return true;
         case 'M':
             if (n == 0 || n == 1) fk.SetModifyAll(n == 1);
@@ -63,11 +63,11 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             // The Caps Lock key: the program's own caps-lock mode; the
             // desktop's keyboard state is left alone.
             if (n == 0 || n == 1)
-                app_.settings.CapsLockMode = n == 1;
+                app_.settings.SetCapsLockMode(n == 1);
             return true;
         case 'R':
             if (n == 0 || n == 1)
-                comm.RemoteMode = n == 1;
+                comm.SetRemoteMode(n == 1);
             fk.UpdateRemoteModeKey();
             return true;
         default:
@@ -96,7 +96,7 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
         case 'N': strap = &host().EscLogStrap; break;
         case 'D':
             if (n == 0 || n == 1)
-                fk.StrapD = n == 0;
+                fk.SetLineTransferMode(n == 0);
             return true;
         default:
             return false;
@@ -134,7 +134,7 @@ EscResult HostDialogue::EscTermConfig(const EscSequence& seq)
         if (p.sign != 0 || (p.letter != 'C' && p.letter != 'c'))
             return EscResult::Refused;
         if (p.value() == 0 || p.value() == 1)
-            app_.fkeys.XmitCursorAddress = p.value() == 1;
+            app_.fkeys.SetXmitCursorAddress(p.value() == 1);
     }
     return EscResult::Done;
 }
@@ -145,14 +145,14 @@ EscResult HostDialogue::EscPrintOptions(const EscSequence& seq)
     ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':
-            app_.settings.PrintFontHeight = static_cast<int>(std::clamp(n, 4LL, 24LL));
+            app_.settings.SetPrintFontHeight(static_cast<int>(std::clamp(n, 4LL, 24LL)));
             return true;
         case 'H':
             if (n == 0 || n == 1)
-                out.PrintHeaderFlag = n == 1;
+                out.SetPrintHeader(n == 1);
             return true;
         case 'N':
-            out.PrintCopies = static_cast<int>(std::clamp(n, 1LL, 99LL));
+            out.SetPrintCopies(static_cast<int>(std::clamp(n, 1LL, 99LL)));
             return true;
         default:
             return false;

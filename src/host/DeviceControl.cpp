@@ -135,7 +135,7 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
         }
     });
     if (display || printer || file) {
-        out.RecordDestinations = (display ? 1 : 0) + (printer ? 2 : 0) + (file ? 4 : 0);
+        out.SetRecordDestinations((display ? 1 : 0) + (printer ? 2 : 0) + (file ? 4 : 0));
         app_.fkeys.UpdateToDisplayKey();
         app_.fkeys.UpdateToPrinterKey();
         app_.fkeys.UpdateToFileKey();
@@ -165,11 +165,11 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
         break;
     case 20:
         if (pValue >= 1 && pValue <= 127) {
-            out.RecordTerminator = static_cast<int>(pValue);
+            out.SetRecordTerminator(static_cast<int>(pValue));
             if (out.RecordDestinations > 0 && out.RecordModeState == 0) {
                 out.TurnOnRecordMode();
                 app_.keyboard.SetKeyboardLocked(true);
-                out.RecordModeState = 2;
+                out.LockRecordMode();
             }
         }
         break;

@@ -64,7 +64,7 @@ EscResult HostStream::EscScreenMode(const EscSequence& seq)
         switch (ch) {
         case 'e':
         case 'E':
-            st.InverseVideo = (!none && n == 1) ? -1 : 0;
+            st.SetInverseVideo(!none && n == 1);
             app_.render.ChangeColorButton(0);
             break;
         case 'q':

@@ -115,10 +115,10 @@ void HostStream::ExecEscChar(unsigned char c)
         break;
     case '0': app_.output.PrintTerminalMemory(false); break;
     case '1':
-        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol())] = true;
+        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.SetHostTabStop(static_cast<std::size_t>(m.CurCol()), true);
         break;
     case '2':
-        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.HostTabStops[static_cast<std::size_t>(m.CurCol())] = false;
+        if (m.CurCol() >= 0 && m.CurCol() < 200) ed.SetHostTabStop(static_cast<std::size_t>(m.CurCol()), false);
         break;
     case '3': ed.HostTabStops.fill(false); break;
     case '4': m.SetLeftMarginAtCursor(); break;

@@ -74,6 +74,10 @@ public:
     std::string EscSeqBuffer;     // the sequence collected so far, ESC first
     int EscBytesPending = 0;      // characters still expected
     bool InEscSequence = false;   // a sequence is incomplete and continues
+    // A handler of another subsystem that read the sequence in place asks
+    // for n more characters of it; a mode change abandons a half-collected one.
+    void AwaitEscBytes(int n) { EscBytesPending = n; }
+    void AbandonEscSequence() { InEscSequence = false; }
     // A pending sequence longer than this is dropped: far beyond the longest
     // legal one (ESC &f with 255 payload characters).
     static constexpr std::size_t MaxEscSequenceLength = 1024;

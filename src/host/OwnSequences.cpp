@@ -97,8 +97,7 @@ EscResult HostDialogue::EscColorScheme(const EscSequence& seq)
     }
     for (int index = 0; index < static_cast<int>(Rendering::ColorSchemeNames.size()); ++index) {
         if (name == Rendering::ColorSchemeNames[static_cast<size_t>(index)]) {
-            app_.settings.ColorIndex = index;
-            app_.settings.InverseVideo = terminator == 'I' ? -1 : 0;
+            app_.settings.SetColorScheme(index, terminator == 'I');
             app_.render.UpdateColorScheme();
             app_.settings.UpdateNewSetting("", 11);
             break;
@@ -113,7 +112,7 @@ EscResult HostDialogue::EscNetworkType(const EscSequence& seq)
         if (Upper(c) != 'N')
             return false;
         const bool advanced = n == 1;
-        app_.comm.connection.NetworkType = advanced ? 1 : 0;
+        app_.comm.SetNetworkType(advanced ? 1 : 0);
         app_.render.SetCommStatusCaption(advanced ? "Telnet (advanced)" : "Telnet (standard)");
         return true;
     });

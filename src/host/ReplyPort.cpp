@@ -101,11 +101,7 @@ void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
     // A function key that waited for the host runs now.
     if (runHeldKey) {
         fk.HostAnswered();
-        if (fk.PendingFuncKey != -1) {
-            const int key = fk.PendingFuncKey;
-            fk.PendingFuncKey = -1;
-            fk.ExecFuncKey(fk.CurFuncPath, key, 0);
-        }
+        fk.RunPendingFuncKey();
     }
 }
 

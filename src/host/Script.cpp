@@ -126,7 +126,9 @@ void HostDialogue::RunScriptTurn()
     shell.EnablePictureInterval(true);
     while (shell.ScriptActive) {
         while (shell.ScriptCommand.empty()) {
-            shell.ScriptCommand = ReadScriptCommand(shell.ScriptArgument);
+            std::string argument;
+            std::string command = ReadScriptCommand(argument);
+            shell.SetScriptCommand(std::move(command), std::move(argument));
             ScriptWaitStarted = false;
             ScriptWaitSearched_ = false;
         }
@@ -211,12 +213,9 @@ bool HostDialogue::ExecScriptCommand()
         for (char& c : mode)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (mode == "ON") {
-            out.TraceStartTime = now;
-            out.TraceMode = true;
-            out.DebugLogMode();
+            out.StartTrace(now);
         } else if (mode == "OFF") {
-            out.TraceMode = false;
-            out.DebugLogMode();
+            out.StopTrace();
         }
         return true;
     }
@@ -273,7 +272,7 @@ bool HostDialogue::ExecScriptCommand()
             return false;
         trace("Script EXIT:", argument);
         shell.CloseFileNumber(Shell::ScriptFileNumber);
-        shell.ScriptActive = false;
+        shell.EndScript();
         shell.EnablePictureInterval(false);
         if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
             shell.DisplayTerminal();

@@ -25,11 +25,7 @@ void HostStream::HostReadyStep()
     FunctionKeys& fk = app_.fkeys;
     Replies.MarkHostReady();
     fk.HostAnswered();
-    if (fk.PendingFuncKey != -1) {
-        const int key = fk.PendingFuncKey;
-        fk.PendingFuncKey = -1;
-        fk.ExecFuncKey(fk.CurFuncPath, key, 0);
-    }
+    fk.RunPendingFuncKey();
 }
 
 void HostStream::FilterTextChunk(std::string& chunk)

@@ -138,7 +138,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     const std::string stringText(sequence.payload.substr(static_cast<size_t>(captionLength),
                                                          static_cast<size_t>(std::min(stringLength, 80))));
 
-    fk.UserKeyAttr[static_cast<size_t>(key)] = attribute;
+    fk.SetUserKeyAttr(key, attribute);
     if (captionLength > 0) {
         const std::string caption = fromHost(captionText);
         fk.SetCaption(1, FunctionKeys::UserKeySet, key, caption.substr(0, 8));
@@ -147,7 +147,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     if (minus == Minus::ClearString) {
         fk.UserKeyString[static_cast<size_t>(key)].clear();
     } else if (stringLength > 0) {
-        fk.UserKeyString[static_cast<size_t>(key)] = fromHost(stringText);
+        fk.SetUserKeyString(key, fromHost(stringText));
     }
     app_.settings.UpdateNewSetting("", 73 + key);
     return EscResult::Done;

@@ -9,9 +9,9 @@ namespace mv {
 void Keyboard::ProcessCntlChar_Click()
 {
     if (ExtendCharState > 0) TurnOffExtendCharMode();
-    app_.settings.ControlCodeFlag = false;
+    app_.settings.SetControlCodesTransmitted(false);
     ProcessCntlCharChecked = true;
-    app_.render.CommStatusPanel.ForeColor = 0;
+    app_.render.SetCommStatusColor(0);
     app_.settings.UpdateNewSetting("", 29);
     XmitCntlCharChecked = false;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
@@ -20,9 +20,9 @@ void Keyboard::ProcessCntlChar_Click()
 void Keyboard::XmitCntlChar_Click()
 {
     if (ExtendCharState > 0) TurnOffExtendCharMode();
-    app_.settings.ControlCodeFlag = true;
+    app_.settings.SetControlCodesTransmitted(true);
     ProcessCntlCharChecked = false;
-    app_.render.CommStatusPanel.ForeColor = 0xFF0000;
+    app_.render.SetCommStatusColor(0xFF0000);
     app_.settings.UpdateNewSetting("", 29);
     XmitCntlCharChecked = true;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();

@@ -19,14 +19,14 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
     if (d.status != enterkey::Definition::Done) return -2;
     Settings& st = app_.settings;
     switch (d.target) {
-    case enterkey::Definition::MainKey: st.KeyboardEnterKey = d.value; break;
-    case enterkey::Definition::NumpadKey: st.NumpadEnterKey = d.value; break;
+    case enterkey::Definition::MainKey: st.SetKeyboardEnterKey(d.value); break;
+    case enterkey::Definition::NumpadKey: st.SetNumpadEnterKey(d.value); break;
     case enterkey::Definition::Reset:
-        st.KeyboardEnterKey = 0;
-        st.NumpadEnterKey = d.value;
+        st.SetKeyboardEnterKey(0);
+        st.SetNumpadEnterKey(d.value);
         break;
     case enterkey::Definition::SmartMode:
-        st.SmartReturnMode = d.value != 0;
+        st.SetSmartReturnMode(d.value != 0);
         st.UpdateNewSetting(std::string(), 82);  // "Smart Return Mode = "
         break;
     case enterkey::Definition::None: return -2;
@@ -40,7 +40,7 @@ int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
     int more = 0;
     const int r = DefineEnterKey(seq, more);
     if (r == -1) {
-        h.EscBytesPending = more;
+        h.AwaitEscBytes(more);
         return -1;
     }
     h.EscSeqBuffer.clear();

@@ -188,8 +188,7 @@ void Keyboard::EndExtendEntry()
 {
     ExtendCharState = 0;
     ExtendCharCode = -1;
-    app_.render.CntlLabel1[8].ForeColor = ExtendKeyLabelColor;
-    app_.render.CntlLabel2[8].ForeColor = ExtendKeyLabelColor;
+    app_.render.SetKeyLabelColor(8, ExtendKeyLabelColor);
 }
 
 void Keyboard::TurnOffExtendCharMode()
@@ -205,8 +204,7 @@ void Keyboard::ExtendCharKey()
     Rendering& rd = app_.render;
     if (ExtendCharState == 0) {
         ExtendKeyLabelColor = rd.CntlLabel1[8].ForeColor;
-        rd.CntlLabel1[8].ForeColor = 0xFF0000;
-        rd.CntlLabel2[8].ForeColor = 0xFF0000;
+        rd.SetKeyLabelColor(8, 0xFF0000);
         ExtendCharState = 1;
         ExtendCharCode = -1;
     } else if (ExtendCharCode < 0) {

@@ -25,30 +25,16 @@ void FunctionKeys::SetFuncKeyColor()
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
         ButtonBackColor[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
-        a.render.CntlLabel1[static_cast<size_t>(i)].ForeColor = a.shell.MenuTextColor;
-        a.render.CntlLabel2[static_cast<size_t>(i)].ForeColor = a.shell.MenuTextColor;
+        a.render.SetKeyLabelColor(i, a.shell.MenuTextColor);
     }
 }
 
 bool FunctionKeys::CheckSystemColors()
 {
-    Shell& s = app_.shell;
-    const int face = s.Window().SystemColor(15);
-    if (face == s.ButtonFaceColor) return false;
-    s.MenuTextColor = s.Window().SystemColor(7);
-    s.ButtonLightColor = s.Window().SystemColor(22);
-    s.ButtonFaceColor = face;
-    if (s.ButtonLightColor == s.ButtonFaceColor) {
-        // Halfway between the face and the highlight colour; where the
-        // highlight is the face colour too, a lighter shade of the face.
-        const int blend = Shell::BlendColor(face, s.Window().SystemColor(20));
-        s.ButtonLightColor = blend != face ? blend : Shell::LightenColor(face);
-    }
+    if (!app_.shell.ReadSystemColors()) return false;
     SetFuncKeyColor();
-    if (app_.keyboard.ExtendCharState > 0) {
-        app_.render.CntlLabel1[8].ForeColor = 0xFF0000;
-        app_.render.CntlLabel2[8].ForeColor = 0xFF0000;
-    }
+    if (app_.keyboard.ExtendCharState > 0)
+        app_.render.SetKeyLabelColor(8, 0xFF0000);
     return true;
 }
 

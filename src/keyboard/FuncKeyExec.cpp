@@ -89,10 +89,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         return;
     }
 
-    auto toggleDest = [&](int bit) {
-        a.output.RecordDestinations ^= bit;
-        if (a.output.RecordDestinations < 0) a.output.RecordDestinations = 0;
-    };
+    auto toggleDest = [&](int bit) { a.output.ToggleRecordDestination(bit); };
     auto log = [&](int type) {
         Output& o = a.output;
         if (o.LogState == 0) o.TurnOnLogging(type);
@@ -105,9 +102,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         switch (Index) {
         case 0: showSet(1); break;
         case 1:
-            a.edit.TabPanelVisible = !a.edit.TabPanelVisible;
-            if (a.edit.TabPanelVisible) a.edit.ShowTabPanel();
-            else a.edit.TabCancel_Click();
+            a.edit.ToggleTabPanel();
             break;
         case 3: showSet(3); break;
         case 4:
@@ -143,7 +138,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
         case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
-        case 3: a.comm.RemoteMode = !a.comm.RemoteMode; UpdateRemoteModeKey(); break;
+        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
@@ -160,7 +155,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: a.comm.AutoLF = !a.comm.AutoLF; UpdateAutoLFKey(); break;
+        case 7: a.comm.SetAutoLF(!a.comm.AutoLF); UpdateAutoLFKey(); break;
         default: break;
         }
         break;
@@ -248,7 +243,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
 void FunctionKeys::SetDefnFuncKeysEnabled(bool enabled)
 {
     Shell& s = app_.shell;
-    s.DefnFuncKeysEnabled = enabled;
+    s.SetDefnFuncKeysEnabled(enabled);
     if (s.window.menusChanged) s.window.menusChanged();
 }
 

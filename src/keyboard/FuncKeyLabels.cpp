@@ -51,7 +51,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
                 FuncKeysVisible = true;
                 FuncKeyVisibility();
             } else if (r.TermMsgPanel.Visible) {
-                r.TermMsgPanel.Visible = false;
+                r.SetTermMsgPanelVisible(false);
                 r.TerminalWindow_Paint();
             }
             break;
@@ -69,10 +69,10 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
                 BytesPending = static_cast<int>(n) - static_cast<int>(Payload.size());
                 return -1;
             }
-            r.TermMessageText = Trimmed(std::string(Payload));
+            r.SetTermMessage(Trimmed(std::string(Payload)));
             FuncKeysVisible = false;
             FuncKeyVisibility();
-            r.TermMsgPanel.Visible = true;
+            r.SetTermMsgPanelVisible(true);
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
             if (FuncKeyLabelState == 1 || FuncKeyLabelState == 3) {
@@ -91,7 +91,7 @@ int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
     HostStream& h = app_.host;
     int pending = 0;
     const int result = FuncKeyCntl(seq, pending);
-    h.EscBytesPending = pending;
+    h.AwaitEscBytes(pending);
     if (result != -1) h.EscSeqBuffer.clear();
     return result;
 }

@@ -98,6 +98,23 @@ void FunctionKeys::SetFunctionKeys(int Path)
     }
 }
 
+void FunctionKeys::TakeKeySetCaptions()
+{
+    const auto path = static_cast<size_t>(std::clamp(CurFuncPath, 0, KeySets - 1));
+    for (size_t i = 0; i < 8; ++i) {
+        CntlLabel1[i] = FuncKeyLabel1[path][i];
+        CntlLabel2[i] = FuncKeyLabel2[path][i];
+    }
+}
+
+void FunctionKeys::RunPendingFuncKey()
+{
+    if (PendingFuncKey == -1) return;
+    const int key = PendingFuncKey;
+    PendingFuncKey = -1;
+    ExecFuncKey(CurFuncPath, key, 0);
+}
+
 void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
 {
     if (FuncPath < 0 || FuncPath >= KeySets || Index < 0 || Index >= KeysPerSet) return;
@@ -111,20 +128,16 @@ void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
     int color;
     if (enabled) color = inner ? 0xFFFFFF : 0x000000;
     else color = inner ? 0xC0C0C0 : 0x808080;
-    Rendering& r = app_.render;
-    r.CntlLabel1[static_cast<size_t>(Index)].ForeColor = color;
-    r.CntlLabel2[static_cast<size_t>(Index)].ForeColor = color;
+    app_.render.SetKeyLabelColor(Index, color);
 }
 
 void FunctionKeys::FuncKeyVisibility()
 {
     Rendering& r = app_.render;
-    if (r.ControlButton[0].Visible != FuncKeysVisible) {
-        for (int i = 0; i < 12; ++i)
-            r.ControlButton[static_cast<size_t>(i)].Visible = FuncKeysVisible && (r.TwelveKeyRow || i < 8);
-    }
+    if (r.ControlButton[0].Visible != FuncKeysVisible)
+        r.ShowKeyButtons(FuncKeysVisible);
     if (FuncKeysVisible && r.TermMsgPanel.Visible) {
-        r.TermMsgPanel.Visible = false;
+        r.SetTermMsgPanelVisible(false);
         r.TerminalWindow_Paint();
     } else if (!FuncKeysVisible) {
         r.TerminalWindow_Paint();

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -54,6 +55,9 @@ public:
     bool& LineTransferMode = StrapD;  // the same strap under its block-transfer name
     int XmitMode = 0;                 // bits: 1 line modify (one-shot), 2 modify all, 4 block mode
     bool XmitCursorAddress = false;   // block transfers start with the absolute cursor address
+    // The host's strap and configuration sequences set these.
+    void SetLineTransferMode(bool byLine) { StrapD = byLine; }
+    void SetXmitCursorAddress(bool on) { XmitCursorAddress = on; }
     bool FormatMode = false;          // text goes only into unprotected fields
     bool DisplayFunctions = false;    // display-functions mode
     std::string BlockTerminator = std::string(1, '\x1e');  // RS
@@ -80,6 +84,11 @@ public:
     int CurFuncPath = 0;         // key set shown: 0 system, 1 device control, 2 device modes, 3 modes, 4 configuration, 5 user keys
     bool FuncKeysVisible = true;
     int PendingFuncKey = -1;     // a function key waiting for the host's DC1/DC2, -1 none
+    // The host is ready: the function key that waited for it runs now.
+    void RunPendingFuncKey();
+    // The host's user-key definition: key k's (0 to 7) attribute and string.
+    void SetUserKeyAttr(int k, int attribute) { UserKeyAttr[static_cast<std::size_t>(k)] = attribute; }
+    void SetUserKeyString(int k, std::string text) { UserKeyString[static_cast<std::size_t>(k)] = std::move(text); }
     bool UserKeyWaiting = false; // a Transmit user key waits for the host
     bool& UserKeyAwaitingHost = UserKeyWaiting;
     // The host answered (its DC1 or text arrived): a Transmit user key waits no more.
@@ -185,6 +194,22 @@ public:
     int FuncKeyCntl(const EscSequence& seq, int& BytesPending);
     // Shows key set Path on f1-f8 and set 0 on F9-F12 (CurFuncPath unchanged).
     void SetFunctionKeys(int Path);
+    // Makes key set Path the current one and shows it.
+    void ShowKeySet(int Path)
+    {
+        CurFuncPath = Path;
+        SetFunctionKeys(CurFuncPath);
+    }
+    // The saved configuration's key set put back as the current one; its
+    // captions of f1-f8 are taken into the key row with TakeKeySetCaptions.
+    void SetKeyPath(int Path) { CurFuncPath = Path; }
+    void TakeKeySetCaptions();
+    // The key row hidden (the terminal window shows a form in its place).
+    void HideKeyRow()
+    {
+        FuncKeysVisible = false;
+        FuncKeyVisibility();
+    }
 
     // ---- Mode and device key captions ---------------------------------------
     void UpdateAutoLFKey();

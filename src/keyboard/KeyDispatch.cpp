@@ -487,7 +487,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             app_.mem.MarkAllRowsChanged();
         }
         if (out.RecordModeState == 1 && KeyAscii == 13) {
-            out.RecordModeState = 2;
+            out.LockRecordMode();
             app_.comm.xmitchar(std::string(1, ctl::CR), true);
             SetKeyboardLocked(true);
             return;
@@ -501,7 +501,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         if (rd.TermMsgPanel.Visible) {
             const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
             if (KeyAscii == 13) {
-                rd.TermMsgPanel.Visible = false;
+                rd.SetTermMsgPanelVisible(false);
                 rd.ClearTermMsgPanel();
                 FocusTerminalWindow();
                 if (labelsBack) {

@@ -36,6 +36,14 @@ public:
     int ExtendCharCode = -1;
     // Ends a pending extended-character entry.
     void TurnOffExtendCharMode();
+    // The text insertion placed an accepted extended character: an entry
+    // that goes on (state 2) is armed again, one that ends (state 3) is off.
+    void ExtendCharPlaced()
+    {
+        if (ExtendCharState != 2 && ExtendCharState != 3) return;
+        ExtendCharState = ExtendCharState == 2 ? 1 : 0;
+        ExtendCharCode = -1;
+    }
     bool DisplayRunning = true;   // False while the user has paused the display
     // The pause button holds the display (and the sound of a form drawn in
     // the terminal window).

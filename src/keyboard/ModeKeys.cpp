@@ -10,7 +10,7 @@ void FunctionKeys::UpdateDisplayFuncKey()
 {
     SetCaption(2, 3, 6, DisplayFunctions ? "Functns*" : "Functns");
     // A sequence half collected when the mode changed is abandoned.
-    app_.host.InEscSequence = false;
+    app_.host.AbandonEscSequence();
 }
 
 } // namespace mv

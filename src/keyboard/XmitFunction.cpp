@@ -71,7 +71,7 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
     const int r = ApplyKeyRemap(KeyRemap, p, payload, &missing);
     if (r == -1) {
-        h.EscBytesPending = static_cast<int>(missing);
+        h.AwaitEscBytes(static_cast<int>(missing));
         return -1;
     }
     h.EscSeqBuffer.clear();

@@ -5,6 +5,7 @@
 #include "output/OutputPort.h"
 #include "output/PrintSurface.h"
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -38,6 +39,19 @@ public:
     void TraceLogLine(const std::string& Label, const std::string& Data);
     // Starts a new trace when TraceMode is set, else ends it and opens the file.
     void DebugLogMode();
+    // The trace switched on (its start time given) or off, the file started
+    // or ended by DebugLogMode.
+    void StartTrace(double startTime)
+    {
+        TraceStartTime = startTime;
+        TraceMode = true;
+        DebugLogMode();
+    }
+    void StopTrace()
+    {
+        TraceMode = false;
+        DebugLogMode();
+    }
     // The "&Debug Trace" menu command: starts the trace (TraceStartTime taken
     // now) when its item has no check mark, else stops it.
     void UpdateDebugMode_Click();
@@ -61,6 +75,13 @@ public:
     int RecordModeState = 0;     // 0 off, 1 on (waiting for the operator's CR), 2 on, keyboard locked
     int RecordDestinations = 2;  // bits: 1 display, 2 printer capture, 4 disk capture
     int RecordTerminator = 0;    // character code 1..127 that ends a host record, 0 none
+    // The record destinations as the host or the device keys set them (a
+    // bit switched by its key), the host's record terminator, and the state
+    // in which the keyboard is locked until the record ends.
+    void SetRecordDestinations(int bits) { RecordDestinations = std::max(0, bits); }
+    void ToggleRecordDestination(int bit) { SetRecordDestinations(RecordDestinations ^ bit); }
+    void SetRecordTerminator(int code) { RecordTerminator = code; }
+    void LockRecordMode() { RecordModeState = 2; }
     void TurnOnRecordMode();
     void TurnOffRecordMode();
     void SaveRecordFile();
@@ -76,6 +97,8 @@ public:
     // the shared cancel flag DialogCancelled() too.)
     bool PrintHeaderFlag = false;
     int PrintCopies = 0;              // 0 until the print dialog's OK or the host sets it
+    void SetPrintHeader(bool on) { PrintHeaderFlag = on; }
+    void SetPrintCopies(int copies) { PrintCopies = copies; }
     int PrintRange = 1;               // 1 all of display memory, 2 the window's rows, 3 the selection
     // Prints display memory: from the print dialog with its settings, else
     // (the host's request) all of it, one copy, no header.

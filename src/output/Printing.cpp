@@ -562,7 +562,7 @@ void Output::PrintOK_Click(const std::string& copiesText, const std::string& fon
     const double copies = std::atof(copiesText.c_str());
     PrintCopies = static_cast<int>(std::nearbyint(copies));
     int font = std::atoi(fontText.c_str());
-    app_.settings.PrintFontHeight = std::max(4, font);
+    app_.settings.SetPrintFontHeight(std::max(4, font));
     PrintRange = range;
     PrintHeaderFlag = header;
     app_.settings.ClearDialogCancelled();

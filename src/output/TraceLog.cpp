@@ -103,8 +103,7 @@ void Output::DebugLogMode()
         // included: the file is created afresh, readable by its owner only.
         int err = shell.OpenFileNumber(TraceFileNumber, path, FileMode::OutputNew, 0600);
         if (err != 0) {
-            shell.LastErrorDescription = Shell::ErrnoDescription(errno);
-            shell.LastErrorSource = "DebugLogMode";
+            shell.NoteLastError(Shell::ErrnoDescription(errno), "DebugLogMode");
             shell.ReportError("DebugLogMode", err, path);
         }
         static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -144,8 +143,8 @@ void Output::DebugLogMode()
 // after; the menu item carries a check mark while it runs.
 void Output::SetTraceIndicator(bool on)
 {
-    app_.render.CommStatusPanel.ForeColor = on ? 255 : 0;
-    app_.shell.UpdateDebugModeChecked = on;
+    app_.render.SetCommStatusColor(on ? 255 : 0);
+    app_.shell.SetDebugModeChecked(on);
     if (app_.shell.window.menusChanged)
         app_.shell.window.menusChanged();
     Windows().TraceIndicatorChanged(on);

@@ -57,6 +57,12 @@ public:
     int FunctionKeyLayout = 0;     // 0 Standard, 1 Natural, 2 Natural Elite
     std::string Language = "English";
     std::string HostCharacterSet = "Roman8";  // exactly "Roman8" converts
+    // The host's configuration and Enter-key sequences change these: the
+    // caps-lock mode, what each Enter key sends and the smart Return mode.
+    void SetCapsLockMode(bool on) { CapsLockMode = on; }
+    void SetKeyboardEnterKey(int meaning) { KeyboardEnterKey = meaning; }
+    void SetNumpadEnterKey(int meaning) { NumpadEnterKey = meaning; }
+    void SetSmartReturnMode(bool on) { SmartReturnMode = on; }
 
     // The shared cancel flag of the modal dialogs. Each dialog returns its
     // result to its opener; the flag stays because a running print job polls
@@ -79,8 +85,27 @@ public:
         FontIndex = fi;
     }
     void RestoreFontIndex() { FontIndex = SavedFontIndex; }
+    void SetFontIndices(int inUse, int kept)  // a saved layout's sizes put back
+    {
+        FontIndex = inUse;
+        SavedFontIndex = kept;
+    }
     int ColorIndex = 9;            // colour scheme 0 to 12 (rendering)
     int InverseVideo = 0;          // -1 whole-screen inverse video, 0 normal (rendering)
+    // The host's colour sequences choose a scheme (normal or inverse) or
+    // switch inverse video alone.
+    void SetColorScheme(int index, bool inverse)
+    {
+        ColorIndex = index;
+        SetInverseVideo(inverse);
+    }
+    void SetInverseVideo(bool on) { InverseVideo = on ? -1 : 0; }
+    // A saved layout's scheme and inverse-video value put back as kept.
+    void RestoreColorScheme(int index, int inverseVideo)
+    {
+        ColorIndex = index;
+        InverseVideo = inverseVideo;
+    }
     int CursorShape = 1;           // drawn shape: 0 none, 1 underline, 2 block (rendering)
     int SavedCursorShape = 1;      // shape when shown again (rendering)
     // The host's cursor commands and insert mode change the shapes through
@@ -100,11 +125,16 @@ public:
         else if (CursorShape == 2) CursorShape = SavedCursorShape = 1;
         else if (CursorShape == 0) SavedCursorShape = SavedCursorShape == 1 ? 2 : 1;
     }
+    // The shape drawn for now, the kept one left alone (a form drawn in the
+    // terminal window sets its own).
+    void SetDrawnCursorShape(int shape) { CursorShape = shape; }
     int PrintFontHeight = 10;      // printer font size in points (printing)
+    void SetPrintFontHeight(int points) { PrintFontHeight = points; }
     double LeftPosition = -999;    // window position in twips, -999 = none stored (main window)
     double TopPosition = -999;
     bool WindowMaximized = false;  // (main window)
     bool ControlCodeFlag = false;  // control keys transmitted (True) or processed locally (keyboard)
+    void SetControlCodesTransmitted(bool on) { ControlCodeFlag = on; }
 
     // User-key tables (function keys): captions of 9 key sets of 13 keys,
     // and the strings and attributes of the user keys f1 to f8 (key set 5).

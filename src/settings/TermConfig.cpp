@@ -66,10 +66,9 @@ void Settings::SaveTermConfig(int SaveFlag)
     if (!TermConfigSaved) return;
     TermConfigSaved = false;
 
-    fkeys.CurFuncPath = s.CurFuncPath;
-    render.VisibleCols = s.VisibleCols;
+    fkeys.SetKeyPath(s.CurFuncPath);
+    render.SetScreenSize(s.ScreenRows, s.VisibleCols);
     mem.SetDisplayWidth(s.MaxDisplayWidth);
-    render.ScreenRows = s.ScreenRows;
     LeftPosition = s.LeftPosition;
     TopPosition = s.TopPosition;
     FontIndex = s.FontIndex;
@@ -103,7 +102,7 @@ void Settings::SaveTermConfig(int SaveFlag)
 
     CursorShape = s.CursorShape;
     app_.keyboard.SetInsertMode(s.InsertStatusVisible);
-    app_.comm.connection.EchoMode = s.EchoMode;
+    app_.comm.SetEchoMode(s.EchoMode);
     CapsLockMode = s.CapsLockMode;
     mem.SetMargins(s.LeftMargin, s.RightMargin);
     // The tab columns of the restored width.
@@ -118,11 +117,7 @@ void Settings::SaveTermConfig(int SaveFlag)
     KeyboardEnterKey = s.KeyboardEnterKey;
     NumpadEnterKey = s.NumpadEnterKey;
 
-    const size_t path = size_t(std::clamp(fkeys.CurFuncPath, 0, kKeySets - 1));
-    for (size_t i = 0; i < size_t(kUserKeys); ++i) {
-        fkeys.CntlLabel1[i] = FuncKeyLabel1[path][i];
-        fkeys.CntlLabel2[i] = FuncKeyLabel2[path][i];
-    }
+    fkeys.TakeKeySetCaptions();
 
     app_.host.RestoreTermConfig(s.host);
     app_.keyboard.RestoreTermConfig(s.keyboard);

@@ -19,6 +19,22 @@ int Shell::BlendColor(int face, int highlight)
     return result;
 }
 
+bool Shell::ReadSystemColors()
+{
+    const int face = Window().SystemColor(15);
+    if (face == ButtonFaceColor) return false;
+    MenuTextColor = Window().SystemColor(7);
+    ButtonLightColor = Window().SystemColor(22);
+    ButtonFaceColor = face;
+    if (ButtonLightColor == ButtonFaceColor) {
+        // Halfway between the face and the highlight colour; where the
+        // highlight is the face colour too, a lighter shade of the face.
+        const int blend = BlendColor(face, Window().SystemColor(20));
+        ButtonLightColor = blend != face ? blend : LightenColor(face);
+    }
+    return true;
+}
+
 void Shell::HeartbeatSystemColors()
 {
     // The key row owns its colours: a changed desktop palette recolours it.

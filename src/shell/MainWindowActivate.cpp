@@ -98,10 +98,8 @@ void Shell::Form_Activate()
         Window().MenusChanged();
         int disable = 2;
         a.fkeys.EnableFuncKey(0, 8, disable);
-        if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5) {
-            a.fkeys.CurFuncPath = 5;
-            a.fkeys.SetFunctionKeys(a.fkeys.CurFuncPath);
-        }
+        if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5)
+            a.fkeys.ShowKeySet(5);
     });
     step([&] {
         a.render.View().BringToFront();

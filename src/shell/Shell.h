@@ -18,6 +18,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mv {
@@ -97,6 +98,13 @@ public:
     bool ScriptAutoConnect = false;
     int ScriptFormsMode = 0;
     static constexpr int ScriptFileNumber = 11;
+    // The script runner's next command with its argument, and its EXIT.
+    void SetScriptCommand(std::string command, std::string argument)
+    {
+        ScriptCommand = std::move(command);
+        ScriptArgument = std::move(argument);
+    }
+    void EndScript() { ScriptActive = false; }
 
     // ---- The two windows (shell/WindowPorts.h) -----------------------------
     // The windowed program installs its windows; without them the recording
@@ -144,6 +152,12 @@ public:
     // ---- Error reporting ---------------------------------------------------
     std::string LastErrorDescription;
     std::string LastErrorSource;
+    // A failure reported with its own text and source.
+    void NoteLastError(std::string description, std::string source)
+    {
+        LastErrorDescription = std::move(description);
+        LastErrorSource = std::move(source);
+    }
     // The program's error number of an exception, and its text in Description
     // (out of memory 7, a system error by its errno, a range error 9, an
     // overflow 6; anything else 51, which has no fixed message).
@@ -242,6 +256,9 @@ public:
     // The heartbeat's light colour when the system's equals the face colour:
     // halfway from face to highlight, component by component.
     static int BlendColor(int face, int highlight);
+    // Reads the desktop's text, button-face and 3-D light colours; false,
+    // and nothing changed, while the button face is the one held.
+    bool ReadSystemColors();
     // The screen as the heartbeat last measured it (pixels, bits per pixel).
     int LastScreenWidthPixels = 0;
     int LastColorDepth = 0;
@@ -253,6 +270,8 @@ public:
     bool UndoCommandEnabled = false;
     bool DefnFuncKeysEnabled = true;
     bool UpdateDebugModeChecked = false;
+    void SetDefnFuncKeysEnabled(bool on) { DefnFuncKeysEnabled = on; }
+    void SetDebugModeChecked(bool on) { UpdateDebugModeChecked = on; }
     bool FontButtonEnabled = true;
 
 

@@ -156,10 +156,8 @@ void Shell::PictureInterval_Timer()
     }
     SetScriptLabel("Unable to make connection");
     app_.platform.beep();
-    if (app_.output.TraceMode) {
-        app_.output.TraceMode = false;
-        app_.output.DebugLogMode();
-    }
+    if (app_.output.TraceMode)
+        app_.output.StopTrace();
 }
 
 void Shell::DisplayTerminal()

@@ -401,8 +401,7 @@ void Terminal::moveEvent(QMoveEvent* event)
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     r.SetWindowOrigin(left, top);
     if (!app_.shell.LoadRunning && isVisible()) {
-        app_.settings.LeftPosition = left;
-        app_.settings.TopPosition = top;
+        app_.settings.SetWindowPlace(left, top);
     }
 }
 
