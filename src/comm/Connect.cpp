@@ -125,18 +125,9 @@ void Comm::Notice(const std::string& text)
     // Local text: it follows whatever waits and is shown by the receive
     // poll's next pass, never from inside the step that writes it: a pass
     // also runs the script, whose commands must not run in the middle of a
-    // connection step. The pass runs once the event loop is free again,
-    // where a heartbeat tick would run it (or the next tick does); the
-    // timer only ties the call to this object's life.
+    // connection step.
     app_.host.input.AppendLocal(text);
-    QTimer::singleShot(0, &modemWait_, [&app = app_] {
-        const Shell& shell = app.shell;
-        if (!shell.HeartbeatEnabled || !shell.DisplayMemoryReady || app.forms.PlexaWindowActive) return;
-        try {
-            app.host.PollingCommBuffer();
-        } catch (...) {
-        }
-    });
+    app_.host.PollSoon();
 }
 
 void Comm::FocusTerminalWindow()

@@ -95,6 +95,11 @@ void HostStream::LinkDataArrived()
     if (afterQuiet && !arrivalPoll_.isActive()) arrivalPoll_.start();
 }
 
+void HostStream::PollSoon()
+{
+    if (!arrivalPoll_.isActive()) arrivalPoll_.start();
+}
+
 void HostStream::PollOnArrival()
 {
     // Only where a tick would poll: while the heartbeat runs, once display

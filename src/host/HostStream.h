@@ -123,6 +123,9 @@ public:
     // closely on one another (a burst) are left to the ticks, so a stream
     // is polled and repainted at most once a tick, as before.
     void LinkDataArrived();
+    // Local text waits to be shown: one receive poll runs once the event loop
+    // is free again (as after a delivery), never inside the caller's step.
+    void PollSoon();
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
     int TickCount = 0;             // ticks run so far (for the window and tests)

@@ -374,16 +374,23 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
 
 bool HaveTelnetDaemon() { return HaveProgram("socat") && access("/usr/sbin/telnetd", X_OK) == 0; }
 
-// A real Telnet daemon with a shell behind it, started for one connection.
-TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
+// A session with a real daemon: Latin-1 text (the daemon's shell writes
+// 8-bit bytes as they are) and the trace and debug log on.
+void TraceTheSession(mvtest::TestApp& app)
 {
-    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
-    mvtest::TestApp app{200};
     app->comm.openLink = nullptr;
     app->settings.HostCharacterSet = "Latin1";
     app->shell.MakeProgramFolders();
     app->output.TraceMode = true;
     app->output.DebugLogMode();
+}
+
+// A real Telnet daemon with a shell behind it, started for one connection.
+TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    TraceTheSession(app);
     auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
     Peer daemon;
     const std::string why = ConnectToDaemon(app, daemon);
@@ -453,11 +460,7 @@ TEST(TelnetDaemon, InterruptLeavesNoStrayCharacter)
 {
     if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     mvtest::TestApp app{200};
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
-    app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
-    app->output.DebugLogMode();
+    TraceTheSession(app);
     auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
     Peer daemon;
     ASSERT_EQ(ConnectToDaemon(app, daemon), "");
