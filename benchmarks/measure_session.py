@@ -203,13 +203,17 @@ def write_dense(path, size):
     out = bytearray()
     texts = [b"ab", b"xyz", b"q", b"field"]
     n = 0
-    while len(out) < size:
-        out += b"\x1b&a%dr%dC\x1b&dB%s\x1b&d@z" % (n % 24, (n * 11) % 76, texts[n % 4])
+    while True:
+        unit = b"\x1b&a%dr%dC\x1b&dB%s\x1b&d@z" % (n % 24, (n * 11) % 76, texts[n % 4])
         if n % 10 == 0:
-            out += b"\x1bK"
+            unit += b"\x1bK"
+        # Whole sequences only: a cut one would swallow the status request.
+        if len(out) + len(unit) > size:
+            break
+        out += unit
         n += 1
     with open(path, "wb") as f:
-        f.write(bytes(out[:size]))
+        f.write(bytes(out))
 
 
 def write_plain(path, size):
