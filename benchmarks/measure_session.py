@@ -8,10 +8,13 @@ What it measures (medians over the runs; everything on 127.0.0.1):
   start-up    from starting the program with a script that connects
               (ADDR 127.0.0.1:<port>) to the terminal window being mapped;
   echo        from a key press (XTest) to the echoed character being drawn:
-              the window's picture is read (XGetImage) in a tight loop and the
+              the rows the echo is drawn in (found once, from a typed and
+              erased letter) are read (XGetImage) in a tight loop and the
               first picture that is neither of the cursor's two blink states
               counts; the time is the middle between the start of the read
-              before it and the end of that read;
+              before it and the end of that read. Only those rows are read:
+              a whole window takes the X server milliseconds to read, and
+              would hold up the key and the echo it measures;
   flood       20 MB of plain text and 20 MB of escape-dense text (cursor
               addressing, enhancements, erase) written by the shell behind
               telnetd, until the terminal has answered the status request
@@ -129,17 +132,22 @@ class X:
             self.x11.XFree(children)
         return out
 
-    def picture(self, window, width, height):
-        """A digest of the window's picture."""
-        img = self.x11.XGetImage(self.dpy, window, 0, 0, width, height, 0xFFFFFFFF, self.Z_PIXMAP)
+    def pixels(self, window, width, height, top=0):
+        """The rows top..top+height of the window's picture, as bytes (4 per pixel)."""
+        img = self.x11.XGetImage(self.dpy, window, 0, top, width, height, 0xFFFFFFFF, self.Z_PIXMAP)
         if not img:
             return None
         size = img.contents.bytes_per_line * img.contents.height
-        digest = hashlib.blake2b(ctypes.string_at(img.contents.data, size), digest_size=16).digest()
+        data = ctypes.string_at(img.contents.data, size)
         # XDestroyImage is a macro; its data and the structure go with XFree.
         self.x11.XFree(img.contents.data)
         self.x11.XFree(img)
-        return digest
+        return data
+
+    def picture(self, window, width, height, top=0):
+        """A digest of the window's picture (of its rows top..top+height)."""
+        data = self.pixels(window, width, height, top)
+        return None if data is None else hashlib.blake2b(data, digest_size=16).digest()
 
     def focus(self, window):
         """Gives the keyboard to a window (there is no window manager)."""
@@ -295,21 +303,46 @@ class Session:
                     p.wait()
 
 
-def stable_pictures(x, win, seconds):
-    """The window's distinct pictures over a while (the cursor's blink states)."""
+def stable_pictures(x, win, seconds, band):
+    """The band's distinct pictures over a while (the cursor's blink states)."""
     seen = set()
     end = time.monotonic() + seconds
     while time.monotonic() < end:
-        seen.add(x.picture(*win))
+        seen.add(x.picture(win[0], win[1], band[1], band[0]))
         time.sleep(0.01)
     return seen
+
+
+def echo_band(x, win):
+    """The rows the echo of a typed character is drawn in: (top, height).
+
+    A letter is typed and the rows that changed are found in the whole
+    picture (a few pixels more above and below, to hold the cursor). The
+    samples then read only those rows: reading a whole large window takes
+    the X server milliseconds, during which it can neither deliver the key
+    nor draw the echo, and the read's length would count in the time."""
+    w, width, height = win
+    time.sleep(0.7)
+    before = x.pixels(w, width, height)
+    x.key("z")
+    time.sleep(0.5)
+    after = x.pixels(w, width, height)
+    x.key("BackSpace")
+    time.sleep(0.5)
+    line = width * 4
+    rows = [y for y in range(height) if before[y * line:(y + 1) * line] != after[y * line:(y + 1) * line]]
+    if not rows:
+        return 0, height
+    top = max(0, rows[0] - 4)
+    return top, min(height, rows[-1] + 5) - top
 
 
 def measure_echo(x, win, samples):
     times = []
     letters = "abcdefghij"
+    band = echo_band(x, win)
     for i in range(samples):
-        base = stable_pictures(x, win, 0.7)
+        base = stable_pictures(x, win, 0.7, band)
         if len(base) > 3:
             continue  # something else is changing the window; try again
         x.key(letters[i % len(letters)])
@@ -317,7 +350,7 @@ def measure_echo(x, win, samples):
         last = t0  # the start of the read before
         while True:
             start = time.monotonic()
-            pic = x.picture(*win)
+            pic = x.picture(win[0], win[1], band[1], band[0])
             end = time.monotonic()
             if pic not in base:
                 # Drawn after the read before began and before this one ended.

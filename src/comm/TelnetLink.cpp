@@ -172,8 +172,13 @@ private:
         const TelnetLink::Events e = self->events_;
         switch (ev->type) {
         case TELNET_EV_SEND:
-            if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState)
+            if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState) {
                 self->socket_.write(ev->data.buffer, static_cast<qint64>(ev->data.size));
+                // Out now, not when the event loop next looks at the socket:
+                // a typed key reaches the host before anything is repainted.
+                // What the socket cannot take yet stays buffered.
+                self->socket_.flush();
+            }
             break;
         case TELNET_EV_DATA:
             if (e.data) e.data(std::string(ev->data.buffer, ev->data.size));

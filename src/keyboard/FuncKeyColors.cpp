@@ -78,4 +78,35 @@ QImage DrawFunctionKey(App& app, int i, int w, int h)
     return img;
 }
 
+std::string FunctionKeyLook(App& app, int i, int w, int h)
+{
+    std::string look = std::to_string(w) + 'x' + std::to_string(h);
+    if (i < 0 || i > 11) return look;
+    const auto k = static_cast<size_t>(i);
+    const Rendering& rd = app.render;
+    const FunctionKeys& fk = app.fkeys;
+    auto add = [&look](long long v) { look += ','; look += std::to_string(v); };
+    add(fk.ButtonBackColor[k]);
+    add(fk.ButtonBevel[k]);
+    add(rd.TwipsPerPixelX);
+    add(rd.TwipsPerPixelY);
+    const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    for (int n = 0; n < 2; ++n) {
+        const ControlRect& l = *labels[n];
+        add(l.Visible);
+        add(l.Left);
+        add(l.Top);
+        add(l.Width);
+        add(l.Height);
+        add(l.ForeColor);
+        // Lengths first, so that no caption can pass for another's end.
+        add(static_cast<long long>(l.FontName.size()));
+        look += l.FontName;
+        add(static_cast<long long>(lines[n]->size()));
+        look += *lines[n];
+    }
+    return look;
+}
+
 } // namespace mv

@@ -81,6 +81,16 @@ public:
         : QWidget(parent), view_(view), app_(app), index_(index)
     {
         setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // the key's picture covers it
+    }
+
+    // Draws the key again when what it shows changed.
+    void Refresh()
+    {
+        std::string look = FunctionKeyLook(app_, index_, width(), height());
+        if (look == look_) return;
+        look_ = std::move(look);
+        update();
     }
 
 protected:
@@ -125,12 +135,27 @@ private:
     TerminalView* view_;
     App& app_;
     int index_;
+    std::string look_;
 };
 
 // The host's message panel: shows the picture DisplayTermMsg wrote.
 class TerminalView::MsgPanel : public QWidget {
 public:
-    MsgPanel(QWidget* parent, App& app) : QWidget(parent), app_(app) { setFocusPolicy(Qt::ClickFocus); }
+    MsgPanel(QWidget* parent, App& app) : QWidget(parent), app_(app)
+    {
+        setFocusPolicy(Qt::ClickFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);  // filled in its colour
+    }
+
+    // Draws the panel again when its picture or colour changed.
+    void Refresh()
+    {
+        const Rendering& r = app_.render;
+        const std::pair<qint64, int> look{r.TermMsgImage.cacheKey(), r.TermMsgBackColor};
+        if (look == look_) return;
+        look_ = look;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -144,6 +169,7 @@ protected:
 
 private:
     App& app_;
+    std::pair<qint64, int> look_{-1, -1};
 };
 
 namespace {
@@ -166,12 +192,9 @@ QLabel* MakeLabelPanel(QWidget* parent)
 }
 
 // The indicator's designed box, grown about its centre to the room its
-// caption needs in the font here, and kept inside its panel.
-QRect FitInPanel(const QRect& designed, const QLabel& label, const QWidget& panel)
+// caption needs (needW x needH), and kept inside its panel.
+QRect FitInPanel(const QRect& designed, int needW, int needH, const QWidget& panel)
 {
-    const QFontMetrics fm(label.font());
-    const int needW = label.text().isEmpty() ? 0 : fm.horizontalAdvance(label.text()) + 2;
-    const int needH = label.text().isEmpty() ? 0 : fm.height();
     QRect r = designed;
     const QPoint centre = designed.center();
     r.setWidth(std::min(std::max(designed.width(), needW), panel.width()));
@@ -267,17 +290,23 @@ void TerminalView::RepaintWhenSettled()
 void TerminalView::FocusTerminal() { picture_->setFocus(Qt::OtherFocusReason); }
 bool TerminalView::IsForeground() { return window()->isActiveWindow(); }
 void TerminalView::BringToFront() { window()->raise(); }
-void TerminalView::LayoutChanged() { SyncFromModel(); }
+void TerminalView::LayoutChanged()
+{
+    SyncFromModel();
+    picture_->update();
+}
 void TerminalView::WindowUpdated()
 {
-    // The part of the picture drawn since the last time; the whole window
-    // (the background around the picture too) when all of it was drawn or
-    // the renderer knows of no change.
+    // The part of the picture drawn since the last time. With none reported,
+    // the whole picture if anything was drawn on it since (its key changed),
+    // else nothing: the call then only brings the controls up to date.
     const QRect changed = app_.render.TakeChangedPicture();
-    if (changed.isEmpty() || changed == app_.render.SourceDC.rect())
+    const qint64 key = app_.render.SourceDC.cacheKey();
+    if (changed == app_.render.SourceDC.rect() || (changed.isEmpty() && key != shownPicture_))
         picture_->update();
-    else
+    else if (!changed.isEmpty())
         picture_->update(changed);
+    shownPicture_ = key;
     ScheduleSync();
 }
 
@@ -323,7 +352,15 @@ void TerminalView::SyncFromModel()
     emptyPanel_->setGeometry(tw(r.EmptyPanel));
     emptyPanel_->setVisible(r.EmptyPanel.Visible);
     insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
-    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus), *insertStatus_, *emptyPanel_));
+    // The caption's room in the font here, measured when either changes.
+    if (insertStatus_->text() != insertMeasured_.first || insertStatus_->font() != insertMeasured_.second) {
+        insertMeasured_ = {insertStatus_->text(), insertStatus_->font()};
+        const QFontMetrics fm(insertStatus_->font());
+        const bool empty = insertStatus_->text().isEmpty();
+        insertRoom_ = QSize(empty ? 0 : fm.horizontalAdvance(insertStatus_->text()) + 2, empty ? 0 : fm.height());
+    }
+    insertStatus_->setGeometry(
+        FitInPanel(tw(r.InsertStatus), insertRoom_.width(), insertRoom_.height(), *emptyPanel_));
     insertStatus_->setVisible(app_.keyboard.InsertMode());
     cornerPanel_->setGeometry(tw(r.CornerPanel));
     const std::pair<QPushButton*, const ControlRect*> buttons[] = {
@@ -336,8 +373,11 @@ void TerminalView::SyncFromModel()
         b->setVisible(c->Visible);
         b->setEnabled(c->Enabled);
     }
-    if (r.TerminalPointer() == 1) picture_->setCursor(Qt::ArrowCursor);
-    else picture_->unsetCursor();
+    if (const int pointer = r.TerminalPointer(); pointer != pointerShown_) {
+        pointerShown_ = pointer;
+        if (pointer == 1) picture_->setCursor(Qt::ArrowCursor);
+        else picture_->unsetCursor();
+    }
     echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
     hbar_->setGeometry(tw(r.TermHScrollRect));
     // Text colours: the control-character mode on the status panel, pause on the button.
@@ -364,16 +404,23 @@ void TerminalView::SyncFromModel()
     hbar_->setEnabled(r.TermHScroll.Enabled);
     syncing_ = false;
 
+    // Only what changed is drawn again: a typed character's echo repaints
+    // its cells, not the keys over the picture or the picture as a whole.
     for (int i = 0; i < 12; ++i) {
         keys_[i]->setGeometry(px(r.ControlButton[i]));
         keys_[i]->setVisible(r.ControlButton[i].Visible);
-        keys_[i]->update();
+        keys_[i]->Refresh();
     }
     QRect msg = px(r.TermMsgPanel);
     msgPanel_->setGeometry(msg);
     msgPanel_->setVisible(r.TermMsgPanel.Visible);
-    msgPanel_->update();
-    picture_->update();
+    msgPanel_->Refresh();
+    // Drawing on the picture changes its key; a change WindowUpdated did not
+    // pass on shows whole.
+    if (r.SourceDC.cacheKey() != shownPicture_) {
+        shownPicture_ = r.SourceDC.cacheKey();
+        picture_->update();
+    }
 }
 
 int TerminalView::WindowStateNow() const

@@ -9,8 +9,11 @@
 // picture go to keyHandler (the keyboard subsystem installs it).
 
 #include "display/ViewPort.h"
+#include <QFont>
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <utility>
 #include <functional>
 
 class QScrollBar;
@@ -93,6 +96,10 @@ private:
     QPushButton* stopStartButton_ = nullptr;
     bool syncPending_ = false;
     bool syncing_ = false;
+    qint64 shownPicture_ = -1;  // SourceDC's key when the window was last told of it
+    int pointerShown_ = -1;     // the pointer shape last set on the picture
+    std::pair<QString, QFont> insertMeasured_;  // the insert caption and font last measured
+    QSize insertRoom_;                          // the room that caption needs
 };
 
 } // namespace mv

@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace commtest {
@@ -284,6 +285,25 @@ TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
     EXPECT_NE(Screen(*app).find("before after"), std::string::npos) << Screen(*app);
     const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
     EXPECT_NE(trace.find("SERVER Cmnd:"), std::string::npos) << trace;
+}
+
+// What is sent leaves at once: a typed key reaches the host before the
+// event loop runs again (and with it any repaint waiting there).
+TEST_F(Telnet, SentBytesLeaveBeforeTheEventLoopRunsAgain)
+{
+    ConnectToServer(1);
+    ASSERT_TRUE(comm().RemoteMode);
+    comm().xmitchar("typed", false);
+    const int fd = static_cast<int>(server.peer->socketDescriptor());
+    std::string got;
+    pollfd p{fd, POLLIN, 0};
+    while (got.find("typed") == std::string::npos && ::poll(&p, 1, 1000) == 1) {
+        char buf[256];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(got.find("typed"), std::string::npos) << "nothing left without the event loop";
 }
 
 // A command-line script that connects over Telnet and names the window:

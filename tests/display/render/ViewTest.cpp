@@ -6,12 +6,19 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+
+#include <map>
+#include <vector>
 
 using namespace rendertest;
 
@@ -93,6 +100,88 @@ TEST_F(ViewTest, FollowsFontSizeChanges)
     EXPECT_EQ(r.SourceDC.width(), r.TerminalWindow.Width);
     EXPECT_EQ(r.ScreenRows, 24);
     EXPECT_EQ(r.VisibleCols, 80);
+}
+
+namespace {
+
+// Notes the paint events of the widgets it watches: the region each asked for.
+class PaintLog : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted[watched] += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    std::map<QObject*, QRegion> painted;
+};
+
+void Settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+// What the window draws again after a change: a character's cells after a
+// paint of one line, one key after its caption changed, and the whole
+// picture after a drawing the paint did not report.
+TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
+{
+    mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    std::vector<QWidget*> keys;
+    for (QObject* o : picture->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton[0].Height)
+            keys.push_back(w);
+    ASSERT_FALSE(keys.empty());
+    PaintLog log;
+    picture->installEventFilter(&log);
+    for (QWidget* k : keys) k->installEventFilter(&log);
+    Settle();
+
+    auto keysPainted = [&] {
+        int n = 0;
+        for (QWidget* k : keys) n += log.painted.count(k) ? 1 : 0;
+        return n;
+    };
+    // A line's text changes and is painted, as a host's echo is.
+    log.painted.clear();
+    mv::RawMemory(app->mem).TextBuf1[36 + 23] = "row 59 x";
+    app->mem.LowerRowChanged(36 + 23, 0);
+    app->mem.MarkScreenChanged();
+    r.RequestRepaint();
+    Settle();
+    ASSERT_TRUE(log.painted.count(picture));
+    const QRect asked = log.painted[picture].boundingRect();
+    EXPECT_LE(asked.height(), 2 * r.CellHeight) << "one line, not the picture";
+    EXPECT_EQ(keysPainted(), 0) << "no key changed";
+
+    // A caption changes: that key alone.
+    log.painted.clear();
+    app->fkeys.CntlLabel1[1] = "  Other";
+    view->SyncFromModel();
+    Settle();
+    EXPECT_EQ(keysPainted(), 1);
+    EXPECT_FALSE(log.painted.count(picture));
+
+    // Nothing changed: nothing drawn.
+    log.painted.clear();
+    view->SyncFromModel();
+    Settle();
+    EXPECT_TRUE(log.painted.empty());
+
+    // A drawing on the picture that no paint reported shows whole.
+    {
+        QPainter p(&r.SourceDC);
+        p.fillRect(QRect(0, 0, 4, 4), Qt::red);
+    }
+    view->SyncFromModel();
+    Settle();
+    ASSERT_TRUE(log.painted.count(picture));
+    EXPECT_EQ(log.painted[picture].boundingRect(), picture->rect());
 }
 
 TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
