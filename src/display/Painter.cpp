@@ -4,6 +4,8 @@
 #include "shell/App.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <cmath>
 
 namespace mv {
@@ -109,6 +111,48 @@ void Rendering::FullPass()
         for (int L = 0; L < ScreenRows; ++L) m.MarkLineUnchanged(L);
 }
 
+namespace {
+
+// A copy of one line's pixels, to find what a redraw of the line changed.
+class LinePixels {
+public:
+    LinePixels(const QImage& picture, const QRect& line) : line_(line)
+    {
+        if (line_.isEmpty()) return;
+        static std::vector<uint32_t> store;  // one line at a time, kept between lines
+        store.resize(static_cast<std::size_t>(line_.width()) * static_cast<std::size_t>(line_.height()));
+        pixels_ = store.data();
+        for (int y = 0; y < line_.height(); ++y)
+            std::copy_n(reinterpret_cast<const uint32_t*>(picture.constScanLine(line_.top() + y)) + line_.left(),
+                        line_.width(), pixels_ + static_cast<std::size_t>(y) * line_.width());
+    }
+    // The columns of the line whose pixels now differ from the copy, over
+    // the line's height; empty when none does.
+    QRect Differences(const QImage& picture) const
+    {
+        int first = line_.width(), last = -1;
+        for (int y = 0; y < line_.height(); ++y) {
+            const uint32_t* now = reinterpret_cast<const uint32_t*>(picture.constScanLine(line_.top() + y)) + line_.left();
+            const uint32_t* was = pixels_ + static_cast<std::size_t>(y) * line_.width();
+            // Only outside the columns already known to differ.
+            int x = 0;
+            while (x < first && now[x] == was[x]) ++x;
+            first = x;
+            int r = line_.width() - 1;
+            while (r > last && now[r] == was[r]) --r;
+            last = r;
+        }
+        if (last < first) return QRect();
+        return QRect(line_.left() + first, line_.top(), last - first + 1, line_.height());
+    }
+
+private:
+    QRect line_;
+    uint32_t* pixels_ = nullptr;
+};
+
+} // namespace
+
 void Rendering::ChangedLinesPass()
 {
     DisplayMemory& m = app_.mem;
@@ -119,8 +163,16 @@ void Rendering::ChangedLinesPass()
         if (m.RowChanged()[PaintLine] >= 0) {
             PaintX = -leftCol_ * CellWidth + TextOriginX;
             PaintY = PaintLine * CellHeight + TextOriginY;
+            const QRect drawnBefore = TakeChangedPicture();
+            const QRect line = QRect(PaintX, PaintY, restoreRight - PaintX, CellHeight).intersected(SourceDC.rect());
+            const LinePixels before(SourceDC, line);
             RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, CellHeight);
             ComposeRow(true);
+            // The line is drawn whole; the window is handed only the part of
+            // it that came out different (after a typed character, its cell).
+            QRect drawn = TakeChangedPicture();
+            if (line.contains(drawn)) drawn = before.Differences(SourceDC);
+            PictureChanged(drawnBefore | drawn);
             m.MarkLineUnchanged(PaintLine);
         }
         if (PaintRow == m.LastRow()) {

@@ -325,10 +325,18 @@ void TerminalView::ScheduleSync()
 {
     if (syncPending_) return;
     syncPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        syncPending_ = false;
-        SyncFromModel();
-    });
+    // Behind the window's pending repaint (posted at the same low priority,
+    // earlier): a typed character's echo reaches the screen first, the
+    // status bar's captions follow it.
+    QCoreApplication::postEvent(this, new QEvent(kSyncEvent), Qt::LowEventPriority);
+}
+
+bool TerminalView::event(QEvent* event)
+{
+    if (event->type() != kSyncEvent) return QWidget::event(event);
+    syncPending_ = false;
+    SyncFromModel();
+    return true;
 }
 
 void TerminalView::SyncFromModel()

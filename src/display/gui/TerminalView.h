@@ -9,6 +9,7 @@
 // picture go to keyHandler (the keyboard subsystem installs it).
 
 #include "display/ViewPort.h"
+#include <QEvent>
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -61,6 +62,7 @@ public:
     void LayoutChanged() override;
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -69,6 +71,7 @@ private:
     class KeyPanel;
     class MsgPanel;
 
+    static constexpr QEvent::Type kSyncEvent = static_cast<QEvent::Type>(QEvent::User + 1);
     void ScheduleSync();
     // The renderer's pending repaint, carried out when the window's events
     // have settled (the event loop is about to wait), then mirrored here.

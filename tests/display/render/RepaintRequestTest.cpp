@@ -200,13 +200,17 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
         const char* what;
         std::function<void()> change;
         bool wholeWindow;
+        int mostCells;  // the widest it may be, in cells; 0 = the line
     };
     const Row rows[] = {
-        {"a character on row 0", [&] { ChangeRowZero("first row!"); }, false},
-        {"the cursor moves along the row", [&] { mv::RawMemory(m).CurRow = 0; mv::RawMemory(m).CurCol = 7; m.MarkScreenChanged(); }, false},
-        {"the cursor moves down a line", [&] { mv::RawMemory(m).CurRow = 1; mv::RawMemory(m).CurCol = 0; m.MarkScreenChanged(); }, false},
-        {"the cursor blinks", [&] { r.BlinkStep(); }, false},
-        {"a full repaint", [&] { r.RequestFullRepaint(); }, true},
+        {"the cursor goes to the end of row 0", [&] { mv::RawMemory(m).CurRow = 0; mv::RawMemory(m).CurCol = 9; m.MarkScreenChanged(); }, false, 0},
+        {"a character is echoed at the cursor",
+         [&] { ChangeRowZero("first row!"); mv::RawMemory(m).CurCol = 10; }, false, 2},
+        {"row 0 shortened", [&] { ChangeRowZero("first"); }, false, 5},
+        {"the cursor moves along the row", [&] { mv::RawMemory(m).CurRow = 0; mv::RawMemory(m).CurCol = 7; m.MarkScreenChanged(); }, false, 0},
+        {"the cursor moves down a line", [&] { mv::RawMemory(m).CurRow = 1; mv::RawMemory(m).CurCol = 0; m.MarkScreenChanged(); }, false, 0},
+        {"the cursor blinks", [&] { r.BlinkStep(); }, false, 0},
+        {"a full repaint", [&] { r.RequestFullRepaint(); }, true, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -223,6 +227,9 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
             EXPECT_EQ(changed, r.SourceDC.rect());
         else
             EXPECT_LE(changed.height(), 2 * r.CellHeight) << "more than the line was handed over";
+        if (row.mostCells > 0) {
+            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth) << "more than the changed cells";
+        }
         EXPECT_TRUE(r.TakeChangedPicture().isEmpty()) << "taking it empties it";
     }
 }
