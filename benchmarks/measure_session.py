@@ -316,8 +316,9 @@ def stable_pictures(x, win, seconds, band):
 def echo_band(x, win):
     """The rows the echo of a typed character is drawn in: (top, height).
 
-    A letter is typed and the rows that changed are found in the whole
-    picture (a few pixels more above and below, to hold the cursor). The
+    A letter is typed and the first group of rows that changed is found in
+    the whole picture (a few pixels more above and below, to hold the
+    cursor). The
     samples then read only those rows: reading a whole large window takes
     the X server milliseconds, during which it can neither deliver the key
     nor draw the echo, and the read's length would count in the time."""
@@ -333,8 +334,15 @@ def echo_band(x, win):
     rows = [y for y in range(height) if before[y * line:(y + 1) * line] != after[y * line:(y + 1) * line]]
     if not rows:
         return 0, height
+    # The first group of changed rows is the typed line; a status line
+    # further down that shows the cursor's place changes too, later.
+    last = rows[0]
+    for y in rows[1:]:
+        if y > last + 2:
+            break
+        last = y
     top = max(0, rows[0] - 4)
-    return top, min(height, rows[-1] + 5) - top
+    return top, min(height, last + 5) - top
 
 
 def measure_echo(x, win, samples):
