@@ -18,13 +18,6 @@ int main(int argc, char** argv)
     // Whole-number scale factors on high-density screens, so the terminal
     // picture is enlarged pixel for pixel and its cells stay exact.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    // The window's picture goes to the X server with each repaint request,
-    // not through a shared memory segment. A repaint here is mostly a few
-    // cells (a typed character's echo, the cursor), and a shared segment
-    // makes every repaint that overlaps the one before first wait for the
-    // server to finish reading that (a round trip), which costs more than
-    // sending the few pixels. A setting of the user's own is kept.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication qtApp(argc, argv);
     // The command line: the whole text after the program's name.
     std::string commandLine;
