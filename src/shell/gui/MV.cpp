@@ -25,7 +25,7 @@ MV::MV(App& app, std::string commandLine, QWidget* parent)
     setFixedSize(502, 316);
     MVIntro = new QLabel(this);
     MVIntro->setGeometry(0, 0, 502, 316);
-    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
+    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
     ScriptLabel = new QLabel(this);
     ScriptLabel->setGeometry(16, 276, 470, 24);
     QFont font;
@@ -46,9 +46,11 @@ MV::~MV()
     terminal_.reset();
 }
 
-QImage MV::TitlePicture()
+QImage MV::TitlePicture(QImage::Format format)
 {
-    QImage image(502, 316, QImage::Format_RGB888);
+    // Drawn in the screen's format, which the window's picture takes as it
+    // stands; another format is a copy.
+    QImage image(502, 316, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 316);
@@ -87,7 +89,8 @@ QImage MV::TitlePicture()
 
     p.setPen(QPen(QColor(90, 120, 170), 1));
     p.drawLine(QPointF(40, 232), QPointF(462, 232));
-    return image;
+    p.end();
+    return format == image.format() ? image : image.convertToFormat(format);
 }
 
 bool MV::Form_Load()
@@ -153,7 +156,7 @@ void MV::SyncSplash()
     if (shell.SplashVisible != isVisible()) {
         // The title picture (about 0.6 MB) is held only while the window is up.
         if (shell.SplashVisible && MVIntro->pixmap().isNull())
-            MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
+            MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
         setVisible(shell.SplashVisible);
         if (!shell.SplashVisible)
             MVIntro->clear();
