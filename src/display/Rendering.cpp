@@ -1,6 +1,7 @@
 // Rendering: construction, the off-screen surfaces and their primitives, and
 // the hand-over of the picture to the window.
 #include "display/Rendering.h"
+#include "platform/Prefault.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void Rendering::buildbitmap()
     const int w = std::max(1, TerminalWindow.Width);
     const int h = std::max(1, TerminalWindow.Height);
     SourceDC = QImage(w, h, QImage::Format_RGB32);
+    PrefaultForWriting(SourceDC.bits(), static_cast<size_t>(SourceDC.sizeInBytes()));
     const bool forms = Forms().ModeOn();
     // Without a form the background is plain: its picture waits until a
     // form or a restore needs it.
