@@ -118,8 +118,11 @@ bool MV::Form_Load()
     // The forms window is made hidden; the host's forms sequences show it.
     plexa_ = std::make_unique<forms::gui::Plexa>(app_);
 
-    // Step 17, and the splash window is on screen as the start-up window.
-    shell.ShowSplash(true);
+    // Step 17, and the splash window is on screen as the start-up window -
+    // unless a script has shown the main window already (a host that
+    // answers at once: the connection was made while the load let events
+    // run), which has put the splash away for good.
+    if (!terminal_->isVisible()) shell.ShowSplash(true);
     if (shell.CommandLine.empty())
         shell.EnablePictureInterval(true);
     return true;
