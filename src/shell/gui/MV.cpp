@@ -2,6 +2,7 @@
 
 #include "shell/App.h"
 #include "forms/gui/Plexa.h"
+#include "platform/Prefault.h"
 #include "shell/gui/Terminal.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ QImage MV::TitlePicture(QImage::Format format)
     // Drawn in the screen's format, which the window's picture takes as it
     // stands; another format is a copy.
     QImage image(502, 316, QImage::Format_RGB32);
+    PrefaultForWriting(image.bits(), static_cast<size_t>(image.sizeInBytes()));  // filled whole below
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 316);
