@@ -2,6 +2,7 @@
 #include "display/DisplayMemory.h"
 
 #include "display/DisplayMemoryRuns.h"
+#include "platform/Prefault.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -96,7 +97,11 @@ void DisplayMemory::CreateBuffers()
             for (std::string& row : *rows)
                 if (!row.empty()) row.clear();
         } else {
-            rows->assign(n, std::string());
+            std::vector<std::string> fresh;
+            fresh.reserve(n);
+            PrefaultForWriting(fresh.data(), n * sizeof(std::string));
+            fresh.resize(n);
+            rows->swap(fresh);
         }
     }
     textBufLen_.resize(MaxRow + 1, 0);

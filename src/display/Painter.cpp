@@ -78,7 +78,7 @@ void Rendering::DisplayTermScreen()
     if (Forms().PreparePaint()) m.MarkAllRowsChanged();
     m.ClearScreenChanged();
 
-    if (!SourceDC.isNull() && !BackDC.isNull()) {
+    if (!SourceDC.isNull()) {
         if (m.RowChanged()[-3] != 0) copybacktosource(TermBackColor);
         if (m.RowChanged()[-1] != 0)
             FullPass();

@@ -1,6 +1,7 @@
 // Rendering: construction, the off-screen surfaces and their primitives, and
 // the hand-over of the picture to the window.
 #include "display/Rendering.h"
+#include "platform/Prefault.h"
 #include "shell/App.h"
 
 #include <algorithm>
@@ -40,8 +41,11 @@ void Rendering::buildbitmap()
     const int w = std::max(1, TerminalWindow.Width);
     const int h = std::max(1, TerminalWindow.Height);
     SourceDC = QImage(w, h, QImage::Format_RGB32);
+    PrefaultForWriting(SourceDC.bits(), static_cast<size_t>(SourceDC.sizeInBytes()));
     const bool forms = Forms().ModeOn();
-    BackDC = QImage(w, forms ? std::max(h, FormBitmapHeight) : h, QImage::Format_RGB32);
+    // Without a form the background is plain: its picture waits until a
+    // form or a restore needs it.
+    BackDC = forms ? QImage(w, std::max(h, FormBitmapHeight), QImage::Format_RGB32) : QImage();
     backFill_ = -1;
     changefont(TermFontFace);  // the font of the new source surface
     if (forms) {
@@ -62,10 +66,25 @@ void Rendering::killbitmap()
     backFill_ = -1;
 }
 
+void Rendering::EnsureBackPicture()
+{
+    if (!BackDC.isNull() || SourceDC.isNull()) return;
+    BackDC = QImage(SourceDC.size(), QImage::Format_RGB32);
+    if (backFill_ >= 0) BackDC.fill(ToQRgb(backFill_));
+}
+
 void Rendering::copybacktosource(int desiredcolor)
 {
-    if (SourceDC.isNull() || BackDC.isNull()) return;
+    if (SourceDC.isNull()) return;
     InlineFormsPaint& f = Forms();
+    if (BackDC.isNull() && !f.ModeOn()) {
+        // The plain background straight into the picture.
+        SourceDC.fill(ToQRgb(desiredcolor));
+        backFill_ = desiredcolor;
+        PictureChanged(SourceDC.rect());
+        return;
+    }
+    EnsureBackPicture();
     if (!f.ModeOn() && backFill_ != desiredcolor) {
         BackDC.fill(ToQRgb(desiredcolor));
         backFill_ = desiredcolor;  // nothing else draws into BackDC
@@ -80,10 +99,19 @@ void Rendering::copybacktosource(int desiredcolor)
 
 void Rendering::RestoreFromBack(int x, int y, int w, int h)
 {
-    if (SourceDC.isNull() || BackDC.isNull() || w <= 0 || h <= 0) return;
-    const int formTop = Forms().FormPixelTop();
+    if (SourceDC.isNull() || w <= 0 || h <= 0) return;
     const QRect area = QRect(x, y, w, h).intersected(SourceDC.rect());
     if (area.isEmpty()) return;
+    if (BackDC.isNull() && !Forms().ModeOn() && backFill_ >= 0) {
+        PictureChanged(area);
+        const uint32_t px = ToQRgb(backFill_);
+        for (int yy = area.top(); yy <= area.bottom(); ++yy)
+            std::fill_n(reinterpret_cast<uint32_t*>(SourceDC.scanLine(yy)) + area.left(), area.width(), px);
+        return;
+    }
+    EnsureBackPicture();
+    if (BackDC.isNull()) return;
+    const int formTop = Forms().FormPixelTop();
     PictureChanged(area);
     for (int yy = area.top(); yy <= area.bottom(); ++yy) {
         const int by = yy + formTop;

@@ -195,6 +195,8 @@ public:
     int CursorLineNumber = 1;
 
     // Off-screen surfaces (Format_RGB32, the size of TerminalWindow's inner area).
+    // While no form is drawn in the window the background is one colour and
+    // BackDC stays null until something needs it (EnsureBackPicture).
     QImage SourceDC;
     QImage BackDC;
     int BrushColor = 0;
@@ -329,6 +331,9 @@ public:
     void buildbitmap();
     void killbitmap();
     void copybacktosource(int desiredcolor);
+    // Makes BackDC when it is null: the size of SourceDC, in the background
+    // colour the picture was last given (nothing without a SourceDC).
+    void EnsureBackPicture();
     void drawbox(int X, int Y, int dx, int dy, int desiredcolor);
     void drawtext(const std::string& textline, int X, int Y, int textcolor);
     void changefont(const std::string& desiredfont);
@@ -476,7 +481,7 @@ private:
     GlyphAtlasCache glyphs_;
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
     std::unique_ptr<InlineFormsPaint> forms_;
-    int backFill_ = -1;                 // colour BackDC is filled with, -1 = unknown
+    int backFill_ = -1;                 // colour of the plain background, -1 = unknown
     QRect pictureChanged_;              // drawn in SourceDC since the window took it
     void PictureChanged(const QRect& area) { pictureChanged_ |= area; }
     bool vScrollActed_ = false;         // the last vertical bar move scrolled

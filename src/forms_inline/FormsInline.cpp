@@ -116,6 +116,7 @@ int FormsInline::buildbackform()
     text << in.rdbuf();
     Rendering& r = app_.render;
     InlineCanvas c;
+    r.EnsureBackPicture();
     c.Back = &r.BackDC;
     c.FontScale = r.FontScale;
     c.InnerWidth = r.SourceDC.isNull() ? r.BackDC.width() : r.SourceDC.width();

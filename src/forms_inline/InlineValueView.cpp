@@ -178,6 +178,7 @@ void FormsInline::DisplayObjValues()
 void FormsInline::DrawMark(int x, int y, bool round, bool on)
 {
     Rendering& r = app_.render;
+    r.EnsureBackPicture();
     if (r.BackDC.isNull()) return;
     const double s = r.FontScale;
     const auto sc = [s](int v) { return s == 1.0 ? v : Rendering::RoundHalfEven(v * s); };

@@ -468,9 +468,11 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
 
     // A file its owner made read-only is not replaced, whoever runs the
     // program (the superuser's access() would allow it).
+    bool replacing = false;
     if (struct stat st {}; ::stat(path.c_str(), &st) == 0) {
         if (!(st.st_mode & S_IWUSR)) return 70;
         if (::access(path.c_str(), W_OK) != 0) return ErrorNumberFromErrno(errno);
+        replacing = true;
     }
 
     // A leftover from an interrupted write is ours to remove; anything that
@@ -493,7 +495,11 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
         }
         done += size_t(n);
     }
-    if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+    // Forced to the disk before it takes the place of a file, so that a
+    // crash leaves the old contents or the new, never an empty file instead
+    // of the old. A new file (a first start's) has nothing to lose: an empty
+    // one reads as no settings and is written again.
+    if (result == 0 && replacing && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
     if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
     if (result == 0 && ::rename(temp.c_str(), path.c_str()) != 0) result = ErrorNumberFromErrno(errno);
     if (result != 0) ::unlink(temp.c_str());

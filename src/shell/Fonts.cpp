@@ -46,12 +46,28 @@ bool Readable(const QString& path)
 
 // Copies src to dst through a temporary name in dst's folder, so that a
 // half-written file never stands under the final name. Fails when dst exists.
+// The copy is not forced to the disk (that costs more than the rest of the
+// start-up's file work): a copy that a crash left empty counts as missing at
+// the next start (InstallProgramFonts).
 bool CopyFileAtomically(const QString& src, const QString& dst)
 {
     if (!IsRegularFile(src)) return false;
+    QFile in(src);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) return false;
     const QString tmp = dst + QStringLiteral(".part");
     QFile::remove(tmp);
-    if (!QFile::copy(src, tmp)) return false;
+    {
+        QFile out(tmp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        const bool written = out.write(bytes) == bytes.size();
+        out.close();
+        if (!written || out.error() != QFileDevice::NoError) {
+            QFile::remove(tmp);
+            return false;
+        }
+    }
     QFile::setPermissions(tmp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                    | QFile::ReadOther);
     if (QFileInfo::exists(dst) || !QFile::rename(tmp, dst)) {
@@ -159,7 +175,11 @@ int InstallProgramFonts(const std::string& programFolder)
     int missing = 0;
     for (const char* name : TerminalFontFiles) {
         const QString dst = fontsFolder + QLatin1Char('/') + QLatin1String(name);
-        if (IsRegularFile(dst)) continue;
+        if (IsRegularFile(dst)) {
+            // An empty file is no font: a copy cut short by a crash.
+            if (QFileInfo(dst).size() > 0) continue;
+            QFile::remove(dst);
+        }
         bool copied = false;
         for (const QString& dir : sources) {
             const QString src = dir + QLatin1Char('/') + QLatin1String(name);

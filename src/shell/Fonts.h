@@ -73,9 +73,10 @@ std::string UserFontFolder();
 // passed over. userFontFolder empty = UserFontFolder().
 void RegMVFonts(const std::string& programFolder, const std::string& userFontFolder = {});
 
-// Copies each of the ten files that <programFolder>/fonts lacks from the
-// first folder that has it: $MORVEX_FONT_SOURCE_DIR, the build tree's fonts
-// folder, the installed share/morvex/fonts. Makes the fonts folder when
+// Copies each of the ten files that <programFolder>/fonts lacks (or holds
+// empty) from the first folder that has it: $MORVEX_FONT_SOURCE_DIR, the
+// build tree's fonts folder, the installed share/morvex/fonts. Makes the
+// fonts folder when
 // needed. Returns the number of files still missing afterwards (0 = all
 // present). Call it after the program folders are made and before
 // registration.

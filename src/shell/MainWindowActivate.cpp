@@ -55,6 +55,8 @@ bool WriteReplacing(const std::string& path, const std::string& bytes)
     return true;
 }
 
+// Started on its own (nothing waits for it): its output goes nowhere, its
+// error output to ours.
 void RunUpdater(const char* program, const std::string& folder)
 {
     const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(program));
@@ -62,10 +64,9 @@ void RunUpdater(const char* program, const std::string& folder)
     QProcess p;
     p.setProgram(exe);
     p.setArguments({QString::fromStdString(folder)});
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardOutputFile(QProcess::nullDevice());
-    p.start();
-    if (p.waitForStarted(5000)) p.waitForFinished(20000);
+    p.startDetached();
 }
 
 } // namespace
@@ -80,10 +81,9 @@ void Shell::Form_Activate()
         } catch (...) {
         }
     };
-    // Step 1: the file type; nothing is reported when it cannot be written.
+    // Step 1: the file type, once the event loop turns (see RegisterFileType).
     step([&] {
-        if (FileAssociationEnabled && !ProgramExecutable.empty())
-            RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
+        if (FileAssociationEnabled && !ProgramExecutable.empty()) FileTypeTimer.start();
     });
     step([&] {
         if (SplashVisible) ShowSplash(false);
@@ -105,6 +105,16 @@ void Shell::Form_Activate()
         a.render.View().BringToFront();
     });
     a.edit.ClearIgnoreNextClick();
+}
+
+void Shell::RegisterFileType()
+{
+    // Nothing is reported when the files cannot be written.
+    try {
+        if (FileAssociationEnabled && !ProgramExecutable.empty())
+            RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
+    } catch (...) {
+    }
 }
 
 std::string Shell::XdgDataHome()

@@ -19,6 +19,9 @@ Shell::Shell(App& app) : HeadlessStartUpWindow(app), HeadlessWindow(app), app_(a
     DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
+    FileTypeTimer.setSingleShot(true);
+    FileTypeTimer.setInterval(0);
+    QObject::connect(&FileTypeTimer, &QTimer::timeout, [this] { RegisterFileType(); });
 }
 
 Shell::~Shell()

@@ -277,8 +277,12 @@ public:
 
     // ---- The desktop's file type (FileAssociation.cpp) -------------------------
     // Activation registers *.mvt as application/x-morvex opened by this
-    // program, when enabled (the windowed program enables it).
+    // program, when enabled (the windowed program enables it). The files are
+    // compared and written when the event loop next turns (FileTypeTimer), so
+    // the window is on screen first; the database updaters run on their own.
     bool FileAssociationEnabled = false;
+    QTimer FileTypeTimer;  // zero-delay one-shot; fires RegisterFileType
+    void RegisterFileType();
     std::string ProgramExecutable;       // absolute path of the program
     // $XDG_DATA_HOME when absolute, else $HOME/.local/share.
     static std::string XdgDataHome();

@@ -141,9 +141,11 @@ TEST(InstallProgramFonts, CopiesOnlyMissingFilesFromTheFirstSourceThatHasThem)
     const std::string home = dir.path().toStdString();
     // The source folder of the environment holds only one of the ten.
     mvtest::WriteFileBytes(source.path().toStdString() + "/mvtel___.fon", "from the environment");
-    // A file already in the program folder is left as it is.
+    // A file already in the program folder is left as it is; an empty one
+    // (a copy a crash cut short) is no font and is copied afresh.
     QDir().mkpath(dir.path() + "/fonts");
     mvtest::WriteFileBytes(home + "/fonts/morvex1_.fon", "kept");
+    mvtest::WriteFileBytes(home + "/fonts/mvline1_.fon", "");
 
     {
         FontSourceDir env(source.path().toStdString());
@@ -152,6 +154,9 @@ TEST(InstallProgramFonts, CopiesOnlyMissingFilesFromTheFirstSourceThatHasThem)
     EXPECT_EQ(Read(home + "/fonts/mvtel___.fon"), "from the environment");
     EXPECT_EQ(Read(home + "/fonts/morvex1_.fon"), "kept");
     EXPECT_EQ(Read(home + "/fonts/mvline2_.fon"), Read(MORVEX_BUILD_DIR "/fonts/mvline2_.fon"));
+    EXPECT_EQ(Read(home + "/fonts/mvline1_.fon"), Read(MORVEX_BUILD_DIR "/fonts/mvline1_.fon"));
+    EXPECT_EQ(QFile::permissions(QString::fromStdString(home + "/fonts/mvline2_.fon")) & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     EXPECT_FALSE(QFile::exists(dir.path() + "/fonts/mvline2_.fon.part"));
 
     // Nothing missing: nothing copied, nothing changed.

@@ -58,8 +58,13 @@ OverlayPlace Taken(const QWidget* w, OverlayPlace p)
 
 } // namespace
 
-TerminalOverlay::TerminalOverlay(App& app, QWidget* terminal) : app_(app), terminal_(terminal)
+TerminalOverlay::TerminalOverlay(App& app, QWidget* terminal) : app_(app), terminal_(terminal) {}
+
+void TerminalOverlay::MakeControls()
 {
+    if (made_ || !terminal_) return;
+    made_ = true;
+    QWidget* terminal = terminal_;
     static const Qt::Alignment kAlign[3] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     for (int a = 0; a < 3; ++a) {
         auto* e = new QLineEdit(terminal);
@@ -89,12 +94,18 @@ TerminalOverlay::~TerminalOverlay()
     if (dir_) dir_->removeEventFilter(this);
 }
 
-QWidget* TerminalOverlay::Control(int c) const
+QWidget* TerminalOverlay::Made(int c) const
 {
     if (c >= 0 && c < 3) return box_[c];
     if (c == kPickControl) return pick_;
     if (c == kListControl) return dir_;
     return nullptr;
+}
+
+QWidget* TerminalOverlay::Control(int c)
+{
+    MakeControls();
+    return Made(c);
 }
 
 std::string TerminalOverlay::EntryText(int a) const
@@ -104,6 +115,7 @@ std::string TerminalOverlay::EntryText(int a) const
 
 void TerminalOverlay::SetEntryText(int a, const std::string& text)
 {
+    MakeControls();
     if (a >= 0 && a < 3 && box_[a]) box_[a]->setText(Latin1(text));
 }
 
@@ -154,11 +166,12 @@ void TerminalOverlay::Reset()
 
 void TerminalOverlay::Hide(int control)
 {
-    if (QWidget* w = Control(control); w && !w->isHidden()) w->hide();
+    if (QWidget* w = Made(control); w && !w->isHidden()) w->hide();
 }
 
 OverlayPlace TerminalOverlay::PlaceEntry(int align, const OverlayPlace& place, const std::string& text, int maxLength)
 {
+    MakeControls();
     QLineEdit* e = align >= 0 && align < 3 ? box_[align].data() : nullptr;
     if (!e) return place;
     Style(e, place);
@@ -170,6 +183,7 @@ OverlayPlace TerminalOverlay::PlaceEntry(int align, const OverlayPlace& place, c
 
 OverlayPlace TerminalOverlay::PlacePick(const OverlayPlace& place, const std::vector<std::string>& items, int current)
 {
+    MakeControls();
     if (!pick_) return place;
     pick_->clear();
     Style(pick_, place);
@@ -184,6 +198,7 @@ OverlayPlace TerminalOverlay::PlacePick(const OverlayPlace& place, const std::ve
 OverlayPlace TerminalOverlay::PlaceList(const OverlayPlace& place, const std::vector<std::string>& items,
                                         const std::vector<int>& selected)
 {
+    MakeControls();
     if (!dir_) return place;
     dir_->clear();
     Style(dir_, place);

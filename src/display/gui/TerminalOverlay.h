@@ -3,7 +3,8 @@
 // edits (left, right and centre aligned), the single-pick combo box and the
 // multi-pick list box, children of the terminal picture and hidden until
 // the painter lays one over the focused entry box or pick list. Their keys
-// go to the form's own handlers first.
+// go to the form's own handlers first. The controls are made when a form
+// first places or shows one; until then each reads as an empty hidden one.
 
 #include "forms_inline/InlineOverlay.h"
 
@@ -45,18 +46,24 @@ public:
     void ReleaseTerminal() override;
 
     bool KeyPreview() const { return keyPreview_; }
-    // The control by number (0-2 entry boxes, then combo box and list box).
-    QWidget* Control(int control) const;
+    // The control by number (0-2 entry boxes, then combo box and list box),
+    // made with the others when they do not exist yet.
+    QWidget* Control(int control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the five controls, once (not after the terminal picture is gone).
+    void MakeControls();
+    QWidget* Made(int control) const;
+
     App& app_;
     QPointer<QWidget> terminal_;
     QPointer<QLineEdit> box_[3];
     QPointer<QComboBox> pick_;
     QPointer<QListWidget> dir_;
+    bool made_ = false;
     bool keyPreview_ = true;
     // A key handed on to a control with its shift state cleared passes the
     // filter untouched.

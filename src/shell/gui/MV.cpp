@@ -2,6 +2,7 @@
 
 #include "shell/App.h"
 #include "forms/gui/Plexa.h"
+#include "platform/Prefault.h"
 #include "shell/gui/Terminal.h"
 
 #include <QApplication>
@@ -25,7 +26,7 @@ MV::MV(App& app, std::string commandLine, QWidget* parent)
     setFixedSize(502, 316);
     MVIntro = new QLabel(this);
     MVIntro->setGeometry(0, 0, 502, 316);
-    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
+    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
     ScriptLabel = new QLabel(this);
     ScriptLabel->setGeometry(16, 276, 470, 24);
     QFont font;
@@ -46,9 +47,12 @@ MV::~MV()
     terminal_.reset();
 }
 
-QImage MV::TitlePicture()
+QImage MV::TitlePicture(QImage::Format format)
 {
-    QImage image(502, 316, QImage::Format_RGB888);
+    // Drawn in the screen's format, which the window's picture takes as it
+    // stands; another format is a copy.
+    QImage image(502, 316, QImage::Format_RGB32);
+    PrefaultForWriting(image.bits(), static_cast<size_t>(image.sizeInBytes()));  // filled whole below
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, 316);
@@ -87,7 +91,8 @@ QImage MV::TitlePicture()
 
     p.setPen(QPen(QColor(90, 120, 170), 1));
     p.drawLine(QPointF(40, 232), QPointF(462, 232));
-    return image;
+    p.end();
+    return format == image.format() ? image : image.convertToFormat(format);
 }
 
 bool MV::Form_Load()
@@ -115,8 +120,11 @@ bool MV::Form_Load()
     // The forms window is made hidden; the host's forms sequences show it.
     plexa_ = std::make_unique<forms::gui::Plexa>(app_);
 
-    // Step 17, and the splash window is on screen as the start-up window.
-    shell.ShowSplash(true);
+    // Step 17, and the splash window is on screen as the start-up window -
+    // unless a script has shown the main window already (a host that
+    // answers at once: the connection was made while the load let events
+    // run), which has put the splash away for good.
+    if (!terminal_->isVisible()) shell.ShowSplash(true);
     if (shell.CommandLine.empty())
         shell.EnablePictureInterval(true);
     return true;
@@ -153,7 +161,7 @@ void MV::SyncSplash()
     if (shell.SplashVisible != isVisible()) {
         // The title picture (about 0.6 MB) is held only while the window is up.
         if (shell.SplashVisible && MVIntro->pixmap().isNull())
-            MVIntro->setPixmap(QPixmap::fromImage(TitlePicture()));
+            MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
         setVisible(shell.SplashVisible);
         if (!shell.SplashVisible)
             MVIntro->clear();

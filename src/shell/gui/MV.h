@@ -51,8 +51,9 @@ public:
     // Ends the program with an exit status (QCoreApplication::exit by default).
     std::function<void(int)> EndProgram;
 
-    // The title picture, 502 x 316 pixels.
-    static QImage TitlePicture();
+    // The title picture, 502 x 316 pixels, 24 bits a pixel unless another
+    // format is asked for (the window takes it in the screen's own).
+    static QImage TitlePicture(QImage::Format format = QImage::Format_RGB888);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -329,8 +329,12 @@ TEST_F(RenderTest, LayoutRebuildsTheSurfacesAtThePictureSize)
     r.BuildTermForm();
     EXPECT_EQ(r.BuildCount, builds + 1);
     EXPECT_EQ(r.SourceDC.size(), QSize(900 - 8 - 17, 700 - 46 - 25));
-    EXPECT_EQ(r.BackDC.size(), r.SourceDC.size());
     EXPECT_EQ(Pixel(5, 5), r.TermBackColor);
+    // The plain background's own picture is made when something needs it,
+    // at the picture's size and in its background colour.
+    r.EnsureBackPicture();
+    EXPECT_EQ(r.BackDC.size(), r.SourceDC.size());
+    EXPECT_EQ(r.BackDC.pixel(5, 5) & 0xFFFFFFu, mv::Rendering::ToQRgb(r.TermBackColor) & 0xFFFFFFu);
 }
 
 // ---------------------------------------------------------------- scroll bars

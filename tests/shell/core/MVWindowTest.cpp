@@ -5,7 +5,9 @@
 #include "shell/gui/MV.h"
 #include "shell/gui/Terminal.h"
 
+#include <QHostAddress>
 #include <QLabel>
+#include <QTcpServer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,27 @@ TEST(MVWindow, SplashShowsTheScriptsProgress)
     EXPECT_FALSE(app->shell.PictureInterval.isActive()) << "the script runner enables it";
     app->shell.SetScriptLabel("Connecting to host");
     EXPECT_EQ(splash.ScriptLabel->text(), "Connecting to host");
+    splash.Form_Unload();
+}
+
+TEST(MVWindow, AScriptThatConnectsWhileTheMainWindowLoadsLeavesNoSplashBehind)
+{
+    // A host on loopback answers at once: the script's connection is made
+    // while the main window's load lets events run, and its end shows the
+    // main window before start-up has finished.
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+    mvtest::TestApp app(50);
+    app->comm.openLink = nullptr;  // the real Telnet link
+    const std::string script = app.home() + "/s.mvt";
+    mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+    mv::MV splash(*app, script);
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return splash.terminal()->isVisible(); }, 5000));
+    QTest::qWait(50);
+    EXPECT_FALSE(splash.isVisible()) << "the splash window does not come back over the main window";
+    EXPECT_TRUE(splash.terminal()->isVisible());
     splash.Form_Unload();
 }
 

@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,10 +112,10 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     app->shell.ProgramExecutable = "/opt/my apps/morvex";
     app->shell.Form_Activate();
 
+    // The files are written once the event loop turns, after the window is up.
     const std::string entry = dataHome + "/applications/morvex.desktop";
     const std::string mime = dataHome + "/mime/packages/morvex.xml";
-    ASSERT_TRUE(fs::exists(entry));
-    ASSERT_TRUE(fs::exists(mime));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(entry) && fs::exists(mime); }, 5000));
     EXPECT_NE(ReadFileBytes(entry).find("Exec=\"/opt/my apps/morvex\" %f\n"), std::string::npos);
     EXPECT_NE(ReadFileBytes(mime).find("<glob pattern=\"*.mvt\"/>"), std::string::npos);
 
@@ -122,6 +123,7 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     const auto stamp = fs::last_write_time(entry);
     EXPECT_EQ(mv::Shell::RegisterFileAssociation(dataHome, "/opt/my apps/morvex"), 0);
     app->shell.Form_Activate();
+    QTest::qWait(50);
     EXPECT_EQ(fs::last_write_time(entry), stamp);
     // A moved program is registered anew.
     EXPECT_EQ(mv::Shell::RegisterFileAssociation(dataHome, "/usr/bin/morvex"), 1);
@@ -136,9 +138,15 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     env.insert("HOME", QString::fromStdString(homePath));
     env.insert("XDG_DATA_HOME", QString::fromStdString(dataHome));
     p.setProcessEnvironment(env);
-    p.start(xdgMime, {"query", "filetype", QString::fromStdString(script)});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    EXPECT_EQ(p.readAllStandardOutput().trimmed().toStdString(), "application/x-morvex");
+    // The database updater runs on its own: the type is known once it is done.
+    std::string type;
+    for (int tries = 0; tries < 100 && type != "application/x-morvex"; ++tries) {
+        if (tries > 0) QTest::qWait(100);
+        p.start(xdgMime, {"query", "filetype", QString::fromStdString(script)});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        type = p.readAllStandardOutput().trimmed().toStdString();
+    }
+    EXPECT_EQ(type, "application/x-morvex");
 }
 
 } // namespace
