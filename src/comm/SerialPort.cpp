@@ -103,7 +103,12 @@ public:
 
     void Send(std::string_view bytes) override
     {
-        if (port_.isOpen() && !bytes.empty()) port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (!port_.isOpen() || bytes.empty()) return;
+        port_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        // Out now, not when the event loop next looks at the port: a typed
+        // key reaches the host before anything is repainted. What the port
+        // cannot take yet stays buffered.
+        port_.flush();
     }
 
     std::string ReadInput() override

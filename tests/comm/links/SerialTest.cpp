@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <poll.h>
+#include <unistd.h>
+
 namespace commtest {
 namespace {
 
@@ -72,6 +75,25 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
 
     app->comm.Disconnect_Click();
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+}
+
+// What is sent leaves at once: a typed key reaches the host before the
+// event loop runs again (and with it any repaint waiting there).
+TEST_F(SerialLine, SentBytesLeaveBeforeTheEventLoopRunsAgain)
+{
+    ASSERT_TRUE(StartPair());
+    ConnectAndWait();
+    EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
+    app->comm.xmitchar("typed", false);
+    std::string got;
+    pollfd p{pty->fd, POLLIN, 0};
+    while (got.find("typed") == std::string::npos && ::poll(&p, 1, 1000) == 1) {
+        char buf[256];
+        const ssize_t n = ::read(pty->fd, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    EXPECT_NE(got.find("typed"), std::string::npos) << "nothing left without the event loop";
 }
 
 TEST_F(SerialLine, RatesAndAMissingDevice)
