@@ -25,8 +25,7 @@ MV::MV(App& app, std::string commandLine, QWidget* parent)
     setWindowTitle("Morvex");
     setFixedSize(502, 316);
     MVIntro = new QLabel(this);
-    MVIntro->setGeometry(0, 0, 502, 316);
-    MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
+    MVIntro->setGeometry(0, 0, 502, 316);  // the title picture is drawn when the window shows
     ScriptLabel = new QLabel(this);
     ScriptLabel->setGeometry(16, 276, 470, 24);
     QFont font;
@@ -123,7 +122,10 @@ bool MV::Form_Load()
     // Step 17, and the splash window is on screen as the start-up window -
     // unless a script has shown the main window already (a host that
     // answers at once: the connection was made while the load let events
-    // run), which has put the splash away for good.
+    // run), which has put the splash away for good. A script that asked for
+    // the splash while the main window loaded gets it here: it does not
+    // flash up for the moment before its main window.
+    loading_ = false;
     if (!terminal_->isVisible()) shell.ShowSplash(true);
     if (shell.CommandLine.empty())
         shell.EnablePictureInterval(true);
@@ -158,6 +160,7 @@ void MV::SyncSplash()
 {
     const Shell& shell = app_.shell;
     ScriptLabel->setText(QString::fromLocal8Bit(shell.ScriptLabel.c_str()));
+    if (shell.SplashVisible && loading_) return;
     if (shell.SplashVisible != isVisible()) {
         // The title picture (about 0.6 MB) is held only while the window is up.
         if (shell.SplashVisible && MVIntro->pixmap().isNull())

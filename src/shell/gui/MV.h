@@ -67,6 +67,9 @@ private:
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<forms::gui::Plexa> plexa_;  // the forms window, hidden until a form is shown
     bool unloaded_ = false;
+    // True until start-up has loaded the main window: the splash window is
+    // put on screen at the end of start-up, not while the main window loads.
+    bool loading_ = true;
 };
 
 } // namespace mv

@@ -94,6 +94,17 @@ TEST(MVWindow, SplashShowsTheScriptsProgress)
     splash.Form_Unload();
 }
 
+namespace {
+struct ShowCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) ++count;
+        return false;
+    }
+};
+} // namespace
+
 TEST(MVWindow, AScriptThatConnectsWhileTheMainWindowLoadsLeavesNoSplashBehind)
 {
     // A host on loopback answers at once: the script's connection is made
@@ -107,11 +118,15 @@ TEST(MVWindow, AScriptThatConnectsWhileTheMainWindowLoadsLeavesNoSplashBehind)
     mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
     mv::MV splash(*app, script);
     splash.EndProgram = [](int) {};
+    ShowCounter shows;
+    splash.installEventFilter(&shows);
     ASSERT_TRUE(splash.Form_Load());
     ASSERT_TRUE(QTest::qWaitFor([&] { return splash.terminal()->isVisible(); }, 5000));
     QTest::qWait(50);
     EXPECT_FALSE(splash.isVisible()) << "the splash window does not come back over the main window";
     EXPECT_TRUE(splash.terminal()->isVisible());
+    EXPECT_EQ(shows.count, 0) << "nor does it flash up before it";
+    EXPECT_TRUE(splash.MVIntro->pixmap().isNull()) << "its picture was never drawn";
     splash.Form_Unload();
 }
 
@@ -121,6 +136,8 @@ TEST(MVWindow, TitlePictureHasItsSize)
     // client area.
     mvtest::TestApp app(50);
     mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    ASSERT_TRUE(splash.Form_Load());
     const QPixmap shown = splash.MVIntro->pixmap();
     EXPECT_EQ(shown.size(), QSize(502, 316));
     EXPECT_EQ(shown.toImage().convertToFormat(QImage::Format_RGB888),
@@ -128,6 +145,7 @@ TEST(MVWindow, TitlePictureHasItsSize)
     EXPECT_EQ(splash.MVIntro->geometry(), QRect(0, 0, 502, 316));
     EXPECT_EQ(splash.size(), QSize(502, 316));
     EXPECT_EQ(mv::MV::TitlePicture().depth(), 24);
+    splash.Form_Unload();
 }
 
 // The title picture is given back while the splash window is hidden and
