@@ -4,6 +4,7 @@
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/gui/SoundModule.h"
 #include "output/gui/OutputWindows.h"
+#include "platform/gui/DeferredIcons.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/App.h"
 #include "shell/gui/ExitSignals.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     // picture is enlarged pixel for pixel and its cells stay exact.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication qtApp(argc, argv);
+    mv::InstallDeferredIconStyle();
     // The command line: the whole text after the program's name.
     std::string commandLine;
     for (int i = 1; i < argc; ++i)
