@@ -483,14 +483,11 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
         Refresh();
     });
     // Whether the clipboard holds text is kept up to date by its own signal,
-    // so that the heartbeat's check asks no other program.
-    QClipboard* cb = QGuiApplication::clipboard();
-    auto clipChanged = [this, cb] {
-        const QMimeData* d = cb->mimeData();
-        clipboardHasText_ = d && d->hasText() && !d->text().isEmpty();
-    };
-    connect(cb, &QClipboard::dataChanged, this, clipChanged);
-    clipChanged();
+    // so that the heartbeat's check asks no other program. The first look is
+    // taken when it is first wanted, not on the way to the first window: it
+    // asks the clipboard's owner, and the answer's formats load the image
+    // plugins.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] { CheckClipboard(); });
     ed.SetPort(this);
     SyncMenus();
 }
@@ -538,7 +535,18 @@ void EditWindow::SyncMenus()
     PasteSelection->setEnabled(!local || ed.PasteSelectionEnabled);
 }
 
-bool EditWindow::ClipboardHasText() { return clipboardHasText_; }
+bool EditWindow::ClipboardHasText()
+{
+    if (!clipboardChecked_) CheckClipboard();
+    return clipboardHasText_;
+}
+
+void EditWindow::CheckClipboard()
+{
+    const QMimeData* d = QGuiApplication::clipboard()->mimeData();
+    clipboardHasText_ = d && d->hasText() && !d->text().isEmpty();
+    clipboardChecked_ = true;
+}
 
 std::string EditWindow::ClipboardText()
 {

@@ -77,7 +77,9 @@ private:
     void SyncTabPanel();
     FindStringDialog* find_ = nullptr;
     TabPanelWidget* panel_ = nullptr;
+    void CheckClipboard();
     bool clipboardHasText_ = false;  // kept by the clipboard's change signal
+    bool clipboardChecked_ = false;  // looked at once at least
 };
 
 } // namespace mv
