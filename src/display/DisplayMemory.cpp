@@ -90,14 +90,17 @@ void DisplayMemory::ResizeRowChanged(int lines)
 void DisplayMemory::CreateBuffers()
 {
     const size_t n = static_cast<size_t>(MaxRow) + 2;
-    for (std::vector<std::string>* rows : {&textBuf1_, &cntlBuf_, &formBuf_, &shiftBuf_}) {
+    // A ring of many rows keeps its four vectors in one block (RowArena.h).
+    if (!rowArena_ && 4 * n * sizeof(std::string) >= RowArena::MinimumBytes)
+        rowArena_ = std::make_unique<RowArena>(4 * n * sizeof(std::string));
+    for (RowBuffer* rows : {&textBuf1_, &cntlBuf_, &formBuf_, &shiftBuf_}) {
         if (rows->size() == n) {
             // The ring keeps its size: only the rows that hold something are
             // emptied (they keep their storage, as a fresh fill leaves it).
             for (std::string& row : *rows)
                 if (!row.empty()) row.clear();
         } else {
-            std::vector<std::string> fresh;
+            RowBuffer fresh{RowAllocator<std::string>(rowArena_.get())};
             fresh.reserve(n);
             PrefaultForWriting(fresh.data(), n * sizeof(std::string));
             fresh.resize(n);

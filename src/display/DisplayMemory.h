@@ -44,11 +44,13 @@
 // painter calls it when the window's line count changes).
 
 #include "display/DisplayMemoryRuns.h"
+#include "display/RowArena.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +58,9 @@
 namespace mv {
 
 class App;
+
+// The rows of one of display memory's buffers, 0 .. MaxRow + 1.
+using RowBuffer = std::vector<std::string, RowAllocator<std::string>>;
 
 // A vector whose first index is Lo (negative allowed). Out-of-range indexes
 // never touch memory: reads give a default value, writes land in a scratch cell.
@@ -92,10 +97,10 @@ public:
 
     // ---- The ring and the cursor rows (read-only outside display memory) ---
     int MaxRow = 14999;                 // last ring row (memoryRows - 1)
-    const std::vector<std::string>& TextBuf1() const { return textBuf1_; }  // characters, 0 .. MaxRow + 1
-    const std::vector<std::string>& CntlBuf() const { return cntlBuf_; }    // enhancement runs
-    const std::vector<std::string>& FormBuf() const { return formBuf_; }    // format-mode field runs
-    const std::vector<std::string>& ShiftBuf() const { return shiftBuf_; }  // character-set runs
+    const RowBuffer& TextBuf1() const { return textBuf1_; }  // characters, 0 .. MaxRow + 1
+    const RowBuffer& CntlBuf() const { return cntlBuf_; }    // enhancement runs
+    const RowBuffer& FormBuf() const { return formBuf_; }    // format-mode field runs
+    const RowBuffer& ShiftBuf() const { return shiftBuf_; }  // character-set runs
     // Start-of-input column, -1 .. MaxRow + 1 ([-1] is 0).
     const OffsetArray<int, -1>& TextBufLen() const { return textBufLen_; }
 
@@ -329,10 +334,11 @@ private:
 
     OffsetArray<int, -3> rowChanged_;
     bool screenChanged_ = false;
-    std::vector<std::string> textBuf1_;
-    std::vector<std::string> cntlBuf_;
-    std::vector<std::string> formBuf_;
-    std::vector<std::string> shiftBuf_;
+    std::unique_ptr<RowArena> rowArena_;  // the four vectors' storage; outlives them
+    RowBuffer textBuf1_;
+    RowBuffer cntlBuf_;
+    RowBuffer formBuf_;
+    RowBuffer shiftBuf_;
     OffsetArray<int, -1> textBufLen_;
     int firstRow_ = 0;
     int lastRow_ = 0;

@@ -16,10 +16,10 @@ struct DisplayMemoryTestAccess {
           CursorPastEnd(m.cursorPastEnd_), RowChanged(m.rowChanged_), ScreenChanged(m.screenChanged_)
     {
     }
-    std::vector<std::string>& TextBuf1;
-    std::vector<std::string>& CntlBuf;
-    std::vector<std::string>& FormBuf;
-    std::vector<std::string>& ShiftBuf;
+    RowBuffer& TextBuf1;
+    RowBuffer& CntlBuf;
+    RowBuffer& FormBuf;
+    RowBuffer& ShiftBuf;
     OffsetArray<int, -1>& TextBufLen;
     int& FirstRow;
     int& LastRow;

@@ -16,7 +16,7 @@ namespace {
 
 // Everything the two roads can change that the rest of the program reads.
 struct State {
-    std::vector<std::string> text, cntl, form, shift;
+    mv::RowBuffer text, cntl, form, shift;
     std::vector<int> textLen, rowChanged;
     int firstRow, lastRow, topRow, curRow, curCol, curMemRow, absCurRow;
     bool pastEnd, screenChanged;
