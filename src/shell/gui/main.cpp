@@ -6,6 +6,7 @@
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/PlatformGui.h"
+#include "platform/gui/SessionBus.h"
 #include "shell/App.h"
 #include "shell/gui/ExitSignals.h"
 #include "shell/gui/MV.h"
@@ -19,7 +20,9 @@ int main(int argc, char** argv)
     // Whole-number scale factors on high-density screens, so the terminal
     // picture is enlarged pixel for pixel and its cells stay exact.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    const bool noSessionBus = mv::MarkMissingSessionBus();
     QApplication qtApp(argc, argv);
+    mv::SettleSessionBus(noSessionBus);
     mv::InstallDeferredIconStyle();
     // The command line: the whole text after the program's name.
     std::string commandLine;
