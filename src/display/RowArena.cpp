@@ -38,7 +38,7 @@ void* RowArena::Take(std::size_t bytes)
 {
     constexpr std::size_t align = alignof(std::max_align_t);
     bytes = (bytes + align - 1) & ~(align - 1);
-    if (!base_ || bytes > size_ - used_) return nullptr;
+    if (!base_ || bytes == 0 || bytes > size_ - used_) return nullptr;
     void* p = base_ + used_;
     used_ += bytes;
     ++live_;

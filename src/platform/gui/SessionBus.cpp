@@ -23,8 +23,10 @@ bool LauncherOnPath()
     std::size_t from = 0;
     while (from <= dirs.size()) {
         const std::size_t to = std::min(dirs.find(':', from), dirs.size());
-        const std::string dir = dirs.substr(from, to - from);
-        if (!dir.empty() && ::access((dir + "/dbus-launch").c_str(), X_OK) == 0) return true;
+        // An empty entry is the working folder, as in the library's search.
+        const std::string candidate =
+            (to > from ? dirs.substr(from, to - from) : std::string(".")) + "/dbus-launch";
+        if (::access(candidate.c_str(), X_OK) == 0) return true;
         from = to + 1;
     }
     return false;
