@@ -3,12 +3,7 @@
 // keyboard back to the terminal, so typed text goes to the host; Alt with a
 // menu's underlined letter, and an item's underlined letter, still work.
 #include "host/HostInputTestAccess.h"
-#include "support/TestApp.h"
-
-#include "comm/Transport.h"
-#include "display/gui/TerminalView.h"
-#include "shell/gui/MV.h"
-#include "shell/gui/Terminal.h"
+#include "support/ShownTerminal.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,27 +18,9 @@
 
 namespace {
 
-// The main window loaded, shown and active, with a recording link.
-struct ShownTerminal {
-    ShownTerminal() : splash(*app, "")
-    {
-        splash.EndProgram = [](int) {};
-        load = splash.Form_Load();
-        t = splash.terminal();
-        if (!load || !t) return;
-        link = new mv::RecordingTransport();
-        app->comm.link.reset(link);
-        app->comm.AutoLF = false;
-        app->shell.PictureInterval.stop();
-        app->shell.PictureInterval_Timer();
-        t->activateWindow();
-        active = QTest::qWaitForWindowActive(t);
-        t->view()->TerminalWindow()->setFocus();
-    }
-    ~ShownTerminal() { splash.Form_Unload(); }
-
-    // Keys and clicks go to the window, which hands them on as for a real
-    // keyboard and mouse: to the open menu, the focus widget or a shortcut.
+// Keys and clicks go to the window, which hands them on as for a real
+// keyboard and mouse: to the open menu, the focus widget or a shortcut.
+struct ShownTerminal : mvtest::ShownTerminal {
     QWindow* window() const { return t->windowHandle(); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(window(), k, mods); }
     void type(const std::string& text)
@@ -56,12 +33,14 @@ struct ShownTerminal {
         clickAt(t->menuBar(), t->menuBar()->actionGeometry(menu->menuAction()).center());
     }
     bool anyMenuOpen() const { return QApplication::activePopupWidget() != nullptr; }
-
-    mvtest::TestApp app{60};
-    mv::MV splash;
-    mv::Terminal* t = nullptr;
-    mv::RecordingTransport* link = nullptr;
-    bool load = false, active = false;
+    // Three rows of text from the host, the cursor on the third: the Edit
+    // menu's Home would move it.
+    int ThreeRows()
+    {
+        mv::RawInput(app->host.input).SetWaiting("one\r\ntwo\r\nthree");
+        app->host.PollingCommBuffer();
+        return app->mem.CurRow();
+    }
 };
 
 } // namespace
@@ -89,11 +68,7 @@ TEST(MenuKeyboard, AMenuClosedWithoutAChoiceGivesTheKeyboardBackToTheTerminal)
         ASSERT_TRUE(w.load && w.t);
         ASSERT_TRUE(w.active);
         mv::App& app = *w.app;
-        // Rows of text, the cursor below the top: the Edit menu's Home
-        // would move it.
-        mv::RawInput(app.host.input).SetWaiting("one\r\ntwo\r\nthree");
-        app.host.PollingCommBuffer();
-        const int row = app.mem.CurRow();
+        const int row = w.ThreeRows();
         ASSERT_EQ(row, 2);
 
         c.open(w);
@@ -115,9 +90,7 @@ TEST(MenuKeyboard, AltAndTheUnderlinedLettersStillOpenMenusAndRunCommands)
     ASSERT_TRUE(w.load && w.t);
     ASSERT_TRUE(w.active);
     mv::App& app = *w.app;
-    mv::RawInput(app.host.input).SetWaiting("one\r\ntwo\r\nthree");
-    app.host.PollingCommBuffer();
-    ASSERT_EQ(app.mem.CurRow(), 2);
+    ASSERT_EQ(w.ThreeRows(), 2);
 
     // Alt+E opens "&Edit"; its "&Home" runs on H.
     w.key(Qt::Key_E, Qt::AltModifier);
