@@ -128,7 +128,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     const int needed = i + captionLength + stringLength;
     const int have = i + static_cast<int>(sequence.payload.size());
     if (have < needed) {
-        host().EscBytesPending = needed - have;
+        host().AwaitEscBytes(needed - have);
         return EscResult::Incomplete;
     }
     const bool roman8 = app_.settings.HostCharacterSet == "Roman8";
