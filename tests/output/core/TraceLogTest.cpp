@@ -213,7 +213,7 @@ TEST(TraceLog, StoppingTheTracePutsBackThePanelColourOfTheControlCharacterMode)
     };
     for (const Way& w : ways) {
         // The mode before the trace, and the one the user switches to while it runs.
-        for (const auto [before, during] : {std::pair{true, true}, std::pair{false, false}, std::pair{false, true},
+        for (const auto& [before, during] : {std::pair{true, true}, std::pair{false, false}, std::pair{false, true},
                                             std::pair{true, false}}) {
             SCOPED_TRACE(std::string(w.name) + (before ? ", transmitted" : ", processed locally") +
                          (during ? " then transmitted" : " then processed locally"));
