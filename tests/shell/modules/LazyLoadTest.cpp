@@ -153,7 +153,7 @@ TEST(LazyLoad, EveryKindOfOptionValueReachesLibcurlIntact)
         {0, 0, CURLE_OK, "0123456789"},
         {4, 0, CURLE_OK, "456789"},
         {0, 20, CURLE_OK, "0123456789"},
-        {0, 3, CURLE_FILESIZE_EXCEEDED, ""},
+        {20, 0, CURLE_BAD_DOWNLOAD_RESUME, ""},  // past the end of the file
     };
     for (const Case& c : cases) {
         std::string got;
