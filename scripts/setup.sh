@@ -15,6 +15,8 @@ PACKAGES=(
   openssh-server
   fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
   socat inetutils-telnetd
+  # A session bus of the user's own for the accessibility start-up test.
+  dbus-daemon dbus-bin
   # Only the side-by-side benchmark (benchmarks/measure_session.py --xterm).
   xterm inetutils-telnet
 )

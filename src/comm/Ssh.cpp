@@ -105,10 +105,12 @@ Address WorkOutAddress(App& app)
     return a;
 }
 
-SshUi& UiOf(App& app)
+// The windows' owner is shared: a question that lets events run keeps its
+// window even if the program installs another meanwhile.
+std::shared_ptr<SshUi> UiOf(App& app)
 {
     if (!app.comm.sshUi) app.comm.sshUi = std::make_shared<ScriptedSshUi>();
-    return *app.comm.sshUi;
+    return app.comm.sshUi;
 }
 
 SshLink* SshOf(const App& app) { return dynamic_cast<SshLink*>(app.comm.link.get()); }
@@ -136,7 +138,7 @@ bool ShowSSHLogin(App& app)
 {
     app.settings.ClearDialogCancelled();
     std::string user, password;
-    if (!UiOf(app).AskLogin(user, password)) {
+    if (!UiOf(app)->AskLogin(user, password)) {
         app.settings.MarkDialogCancelled();
         return false;
     }
@@ -603,9 +605,11 @@ bool SshLink::AnswerKeyboardPrompts()
     for (int i = 0; i < n; ++i) {
         char echo = 0;
         const char* p = ssh_userauth_kbdint_getprompt(session_, static_cast<unsigned int>(i), &echo);
+        // The prompt's text lives in the session, which goes with the link.
+        const std::string prompt = p ? p : "";
         std::string answer;
         WatchSocket(true);
-        const bool answered = UiOf(app_).AskKeyboardPrompt(instruction, p ? p : "", echo != 0, answer);
+        const bool answered = UiOf(app_)->AskKeyboardPrompt(instruction, prompt, echo != 0, answer);
         if (!*alive || stage_ == Stage::Closed) return false;
         WatchSocket(false);
         if (!answered) answer.clear();
@@ -655,9 +659,13 @@ bool SshLink::CheckHostKey()
         Fail(sshcode::kHostKeyRefused);
         return false;
     }
-    // Unknown (or no file yet): only the user's consent records it.
+    // Unknown (or no file yet): only the user's consent records it. The
+    // question lets events run, and the link may be gone when it returns:
+    // it is handed copies, never the link's own members.
     WatchSocket(true);
-    const bool accepted = UiOf(app_).AskUnknownHostKey(target_.host, target_.port, keyType, fingerprint);
+    const std::string host = target_.host;
+    const int port = target_.port;
+    const bool accepted = UiOf(app_)->AskUnknownHostKey(host, port, keyType, fingerprint);
     if (!*alive || stage_ == Stage::Closed) return false;
     WatchSocket(false);
     if (!accepted) {

@@ -129,8 +129,7 @@ void Rendering::ColorPrev_Click()
 void Rendering::InvertColor_Click()
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    int& inv = app_.settings.InverseVideo;
-    inv = ~inv;
+    app_.settings.ToggleInverseVideo();
     ChangeColorButton(0);
     app_.settings.UpdateNewSetting("", 14);
 }

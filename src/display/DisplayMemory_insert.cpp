@@ -540,7 +540,7 @@ void DisplayMemory::UpdateTextBuf()
                     MoveToNextField(curMemRow_, curCol_ + 1);
                 } else {
                     int stop = -1;
-                    const auto& tabs = app_.edit.HostTabStops;
+                    const auto& tabs = app_.edit.HostTabStops();
                     const int rmc = RightMarginCol();
                     const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
                     for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {

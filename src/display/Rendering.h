@@ -225,9 +225,19 @@ public:
     }
     // The status bar's link panel.
     void SetCommStatusCaption(const std::string& text) { CommStatusPanel.Caption = text; }
-    // Its text colour: red while control characters are transmitted or the
-    // trace runs.
-    void SetCommStatusColor(int color) { CommStatusPanel.ForeColor = color; }
+    // Its text colour tells two modes: red while the communications trace
+    // runs, else blue while control characters are transmitted to the host,
+    // else black. Each mode's owner reports its changes here.
+    void ShowControlCharactersTransmitted(bool on)
+    {
+        controlCharactersShown_ = on;
+        ApplyCommStatusColor();
+    }
+    void ShowTraceRunning(bool on)
+    {
+        traceShown_ = on;
+        ApplyCommStatusColor();
+    }
     // The horizontal bar's position as the program last set it (the bar's
     // handlers compare the user's moves with it).
     int16_t HScrollValue() const { return hScrollValue_; }
@@ -415,6 +425,15 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    // Colours are red + 256 green + 65536 blue.
+    static constexpr int kTraceColor = 0x0000FF;             // red
+    static constexpr int kControlCharactersColor = 0xFF0000; // blue
+    bool controlCharactersShown_ = false;
+    bool traceShown_ = false;
+    void ApplyCommStatusColor()
+    {
+        CommStatusPanel.ForeColor = traceShown_ ? kTraceColor : controlCharactersShown_ ? kControlCharactersColor : 0;
+    }
     int terminalPointer_ = 0;
     friend struct RenderingTestAccess;
     TerminalViewPort* view_ = &HeadlessView;

@@ -8,10 +8,25 @@ namespace mv {
 
 namespace {
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-}
+
+// Under AddressSanitizer the rows live on the heap, where it watches every
+// vector's bounds; pieces of one block would run into each other unseen.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kHeapOnly = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kHeapOnly = true;
+#else
+constexpr bool kHeapOnly = false;
+#endif
+#else
+constexpr bool kHeapOnly = false;
+#endif
+} // namespace
 
 RowArena::RowArena(std::size_t bytes)
 {
+    if (kHeapOnly) return;
     const std::size_t size = (bytes + kHugePage - 1) & ~(kHugePage - 1);
     // Mapped with room to spare, then cut down to a block on a 2 MB boundary.
     void* raw = ::mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

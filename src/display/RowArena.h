@@ -15,7 +15,8 @@ namespace mv {
 class RowArena {
 public:
     // A block of at least `bytes`; an empty arena (that serves nothing) when
-    // the system refuses it.
+    // the system refuses it, and in a build with AddressSanitizer, which
+    // watches the bounds of the heap's blocks only.
     explicit RowArena(std::size_t bytes);
     ~RowArena();
     RowArena(const RowArena&) = delete;

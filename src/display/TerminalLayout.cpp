@@ -59,6 +59,13 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
         if (!AdjustFontIndex()) SetFontValues();
     });
     part([&] {
+        // The maximised state as the settings kept it, the window with it.
+        s.SetWindowMaximized(l.WindowMaximized);
+        app_.shell.Window().SetMenuCheck("ChangeSizeMax", l.WindowMaximized);
+        const int state = l.WindowMaximized ? 2 : 0;
+        if (window_.WindowState != 1 && window_.WindowState != state) SetMainWindowState(state);
+    });
+    part([&] {
         int rows = 0, cols = 0;
         GetTermDimensions(rows, cols);
         ScreenRows = rows;

@@ -227,11 +227,14 @@ public:
     bool FindFirstString();  // true only when a search ran and found nothing
 
     // ---- Tab stops and margins ----------------------------------------------------
-    std::array<bool, 200> HostTabStops{};  // 0-based columns
+    // The tab stops in force, by 0-based column.
+    const std::array<bool, 200>& HostTabStops() const { return hostTabStops_; }
     int TabSetEvery = 0;                   // the set-every spacing as last applied
     bool TabPanelVisible = false;          // the tab-stop panel is shown
-    // The host's tab-stop set and clear at a column (0 to 199).
-    void SetHostTabStop(std::size_t col, bool on) { HostTabStops[col] = on; }
+    // The host's tab-stop set and clear at a column (0 to 199), and its
+    // clearing of them all.
+    void SetHostTabStop(std::size_t col, bool on) { hostTabStops_[col] = on; }
+    void ClearHostTabStops() { hostTabStops_.fill(false); }
     // The key row's tab key: the panel shown, or cancelled when it was up.
     void ToggleTabPanel()
     {
@@ -281,6 +284,7 @@ public:
     bool RulerAtStart = false;  // the next ruler drawing starts at column 1
 
 private:
+    std::array<bool, 200> hostTabStops_{};
     void TabApply(int Index);
     void BringIntoView(int m);
     void EnableSelectionItems(bool on);

@@ -14,7 +14,7 @@ void Edit::ResetWorkingState()
 
 void Edit::LoadDefaults()
 {
-    HostTabStops.fill(false);
+    hostTabStops_.fill(false);
     TabSetEvery = 0;
     FindCompareMode = 1;
 }
@@ -41,14 +41,14 @@ Edit::TermConfig Edit::TakeTermConfig(size_t columns) const
 {
     TermConfig c;
     c.TabSetEvery = TabSetEvery;
-    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) c.HostTabStops[i] = HostTabStops[i];
+    for (size_t i = 0; i < columns && i < hostTabStops_.size(); ++i) c.HostTabStops[i] = hostTabStops_[i];
     return c;
 }
 
 void Edit::RestoreTermConfig(const TermConfig& c, size_t columns)
 {
     TabSetEvery = c.TabSetEvery;
-    for (size_t i = 0; i < columns && i < HostTabStops.size(); ++i) HostTabStops[i] = c.HostTabStops[i];
+    for (size_t i = 0; i < columns && i < hostTabStops_.size(); ++i) hostTabStops_[i] = c.HostTabStops[i];
 }
 
 } // namespace mv

@@ -91,7 +91,7 @@ void Edit::ShowTabPanel()
     PanelRightMargin = m.RightMargin + 1;
     PanelLeftMargin = m.LeftMargin + 1;
     PanelSetEvery = PanelNewSetEvery = TabSetEvery;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) PanelTabStops[static_cast<std::size_t>(c)] = HostTabStops[static_cast<std::size_t>(c)];
+    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) PanelTabStops[static_cast<std::size_t>(c)] = hostTabStops_[static_cast<std::size_t>(c)];
     TabBoxText[0] = std::to_string(m.LeftMargin + 1);
     TabBoxText[1] = std::to_string(m.RightMargin + 1);
     TabBoxText[2] = std::to_string(TabSetEvery);
@@ -176,7 +176,7 @@ void Edit::TabClose_Click()
     DisplayMemory& m = app_.mem;
     m.SetMargins(PanelLeftMargin - 1, PanelRightMargin - 1);
     TabSetEvery = PanelSetEvery;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) HostTabStops[static_cast<std::size_t>(c)] = PanelTabStops[static_cast<std::size_t>(c)];
+    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = PanelTabStops[static_cast<std::size_t>(c)];
     TabCancel_Click();
 }
 
@@ -227,7 +227,7 @@ void Edit::TabBox_Backspace(int Index) { TabBoxText[static_cast<std::size_t>(Ind
 
 void Edit::NoteHostTabs()
 {
-    seenTabStops_ = HostTabStops;
+    seenTabStops_ = hostTabStops_;
     seenLeftMargin_ = app_.mem.LeftMargin;
     seenRightMargin_ = app_.mem.RightMargin;
 }
@@ -245,9 +245,9 @@ void Edit::HostTabsChanged()
         PanelRightMargin = m.RightMargin + 1;
         changed = true;
     }
-    for (std::size_t c = 0; c < HostTabStops.size(); ++c) {
-        if (HostTabStops[c] != seenTabStops_[c]) {
-            PanelTabStops[c] = HostTabStops[c];
+    for (std::size_t c = 0; c < hostTabStops_.size(); ++c) {
+        if (hostTabStops_[c] != seenTabStops_[c]) {
+            PanelTabStops[c] = hostTabStops_[c];
             changed = true;
         }
     }

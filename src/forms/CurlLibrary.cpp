@@ -38,23 +38,29 @@ MV_LAZY_FORWARD(CurlLibrary(), curl_slist*, curl_slist_append, nullptr, (curl_sl
 MV_LAZY_FORWARD(CurlLibrary(), void, curl_slist_free_all, , (curl_slist* list), (list))
 // clang-format on
 
-// Every option and information item takes one value: a long, a curl_off_t,
-// an object pointer or a function pointer, all passed alike in one 64-bit
-// argument slot on the systems this builds for.
-static_assert(sizeof(long) == sizeof(void*) && sizeof(curl_off_t) == sizeof(void*),
-              "the one variadic value is forwarded as a pointer-sized word");
-
+// An option takes one value whose type libcurl encodes in the option's
+// number: a long below CURLOPTTYPE_OBJECTPOINT, then an object pointer, a
+// function pointer, a curl_off_t and a blob pointer, each range starting at
+// its CURLOPTTYPE_ base. The value is read as that type and passed on as it.
 CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...)
 {
     static const auto real = reinterpret_cast<decltype(&curl_easy_setopt)>(CurlLibrary().Symbol("curl_easy_setopt"));
     if (!real) return CURLE_FAILED_INIT;
+    using Callback = void (*)();
+    const int kind = static_cast<int>(option);
     va_list values;
     va_start(values, option);
-    void* value = va_arg(values, void*);
+    CURLcode rc;
+    if (kind < CURLOPTTYPE_OBJECTPOINT) rc = real(curl, option, va_arg(values, long));
+    else if (kind < CURLOPTTYPE_FUNCTIONPOINT) rc = real(curl, option, va_arg(values, void*));
+    else if (kind < CURLOPTTYPE_OFF_T) rc = real(curl, option, va_arg(values, Callback));
+    else if (kind < CURLOPTTYPE_BLOB) rc = real(curl, option, va_arg(values, curl_off_t));
+    else rc = real(curl, option, va_arg(values, void*));
     va_end(values);
-    return real(curl, option, value);
+    return rc;
 }
 
+// Every information item is answered through a pointer to the caller's variable.
 CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
 {
     static const auto real = reinterpret_cast<decltype(&curl_easy_getinfo)>(CurlLibrary().Symbol("curl_easy_getinfo"));

@@ -54,17 +54,17 @@ int HostStream::InPlacePayloadLength(const EscSequence& seq)
 // -1: the sequence grew past its cap and was dropped.
 int HostStream::TakeThroughTerminator()
 {
-    const std::size_t have = EscSeqBuffer.size();
+    const std::size_t have = escSeqBuffer_.size();
     const std::size_t allowance = have < MaxEscSequenceLength ? MaxEscSequenceLength - have : 0;
     std::string_view v = input.ReceiveBuffer.view();
     std::size_t p = FindTerminator(v, 0, allowance);
     if (p != std::string_view::npos) {
-        EscSeqBuffer.append(v.data(), p + 1);
+        escSeqBuffer_.append(v.data(), p + 1);
         ConsumeFront(p + 1);
         return 1;
     }
     if (v.size() <= allowance) {
-        EscSeqBuffer.append(v.data(), v.size());
+        escSeqBuffer_.append(v.data(), v.size());
         ConsumeFront(v.size());
         return 0;
     }
@@ -77,30 +77,30 @@ int HostStream::TakeThroughTerminator()
 
 void HostStream::DropSequence()
 {
-    EscSeqBuffer.clear();
-    EscBytesPending = 0;
-    InEscSequence = false;
+    escSeqBuffer_.clear();
+    escBytesPending_ = 0;
+    inEscSequence_ = false;
 }
 
 void HostStream::EscCollector()
 {
-    if (EscBytesPending > 0) {
+    if (escBytesPending_ > 0) {
         // A counted wait: a lone ESC, ESC ), or a payload after the terminator.
-        const std::size_t n = static_cast<std::size_t>(EscBytesPending);
+        const std::size_t n = static_cast<std::size_t>(escBytesPending_);
         const std::size_t L = input.ReceiveBuffer.size();
         if (n <= L) {
-            EscSeqBuffer.append(input.ReceiveBuffer.data(), n);
+            escSeqBuffer_.append(input.ReceiveBuffer.data(), n);
             ConsumeFront(n);
-            EscBytesPending = 0;
-            InEscSequence = false;
+            escBytesPending_ = 0;
+            inEscSequence_ = false;
         } else {
-            EscSeqBuffer.append(input.ReceiveBuffer.data(), L);
+            escSeqBuffer_.append(input.ReceiveBuffer.data(), L);
             ConsumeFront(L);
-            EscBytesPending = static_cast<int>(n - L);
-            if (EscSeqBuffer.size() > MaxEscSequenceLength + MaxEscPayloadLength) DropSequence();
+            escBytesPending_ = static_cast<int>(n - L);
+            if (escSeqBuffer_.size() > MaxEscSequenceLength + MaxEscPayloadLength) DropSequence();
             return;
         }
-    } else if (InEscSequence) {
+    } else if (inEscSequence_) {
         // Waiting for a terminator.
         if (TakeThroughTerminator() != 1) return;
     }
@@ -189,8 +189,8 @@ EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, c
     const int need = InPlacePayloadLength(seq);
     if (need < 0) return EscResult::Refused;
     const std::size_t want = static_cast<std::size_t>(seq.end) + static_cast<std::size_t>(need);
-    if (EscSeqBuffer.size() < want) {
-        EscBytesPending = static_cast<int>(want - EscSeqBuffer.size());
+    if (escSeqBuffer_.size() < want) {
+        escBytesPending_ = static_cast<int>(want - escSeqBuffer_.size());
         return EscResult::Incomplete;
     }
     return EscResultOf(handler(app_, seq));
@@ -235,64 +235,64 @@ bool HostStream::RunWholeSequenceInPlace()
     const std::size_t length = escSeq_.ParseThroughTerminator(v, MaxEscSequenceLength);
     if (length == 0) return false;
     input.ReceiveBuffer.consume(length);
-    EscSeqBuffer.clear();
-    EscBytesPending = 0;
-    InEscSequence = false;
+    escSeqBuffer_.clear();
+    escBytesPending_ = 0;
+    inEscSequence_ = false;
     if ((this->*route.run)(escSeq_) == EscResult::Incomplete) {
         // Not a result these handlers give; kept whole like any waiting sequence.
-        EscSeqBuffer.assign(escSeq_.text.data(), escSeq_.text.size());
-        InEscSequence = true;
+        escSeqBuffer_.assign(escSeq_.text.data(), escSeq_.text.size());
+        inEscSequence_ = true;
     }
     return true;
 }
 
 void HostStream::EscDispatch()
 {
-    if (EscSeqBuffer.size() < 2) {
+    if (escSeqBuffer_.size() < 2) {
         // A lone ESC waits for its second character.
-        InEscSequence = true;
-        EscBytesPending = 1;
+        inEscSequence_ = true;
+        escBytesPending_ = 1;
         return;
     }
-    const char c2 = EscSeqBuffer[1];
+    const char c2 = escSeqBuffer_[1];
 
     if (c2 == '&' || c2 == '*' || c2 == '%') {
-        std::size_t p = FindTerminator(EscSeqBuffer, 2, EscSeqBuffer.size());
+        std::size_t p = FindTerminator(escSeqBuffer_, 2, escSeqBuffer_.size());
         int i;
         if (p == std::string::npos) {
             if (input.ReceiveBuffer.empty()) {
-                InEscSequence = true;
-                if (EscSeqBuffer.size() > MaxEscSequenceLength) DropSequence();
+                inEscSequence_ = true;
+                if (escSeqBuffer_.size() > MaxEscSequenceLength) DropSequence();
                 return;
             }
             int r = TakeThroughTerminator();
             if (r <= 0) {
-                if (r == 0) InEscSequence = true;
+                if (r == 0) inEscSequence_ = true;
                 return;
             }
-            i = static_cast<int>(EscSeqBuffer.size());
+            i = static_cast<int>(escSeqBuffer_.size());
         } else {
             i = static_cast<int>(p) + 1;
         }
 
-        const EscRoute& route = RouteOf(c2, EscSeqBuffer[2]);
+        const EscRoute& route = RouteOf(c2, escSeqBuffer_[2]);
         EscResult result = EscResult::Refused;
         if (route.run) {
             switch (route.call) {
             case EscCall::Copy:
                 // The two buffers trade places, so neither gives up its storage.
-                escCopy_.swap(EscSeqBuffer);
-                EscSeqBuffer.clear();
+                escCopy_.swap(escSeqBuffer_);
+                escSeqBuffer_.clear();
                 escSeq_.Parse(escCopy_, i);
                 result = (this->*route.run)(escSeq_);
                 break;
             case EscCall::Borrow:
-                escSeq_.Parse(EscSeqBuffer, i);
+                escSeq_.Parse(escSeqBuffer_, i);
                 result = (this->*route.run)(escSeq_);
-                EscSeqBuffer.clear();
+                escSeqBuffer_.clear();
                 break;
             case EscCall::Keep:
-                escSeq_.Parse(EscSeqBuffer, i);
+                escSeq_.Parse(escSeqBuffer_, i);
                 result = (this->*route.run)(escSeq_);
                 break;
             }
@@ -300,13 +300,13 @@ void HostStream::EscDispatch()
 
         switch (result) {
         case EscResult::Done:
-            EscSeqBuffer.clear();
-            EscBytesPending = 0;
-            InEscSequence = false;
+            escSeqBuffer_.clear();
+            escBytesPending_ = 0;
+            inEscSequence_ = false;
             break;
         case EscResult::Incomplete:
-            InEscSequence = true;
-            if (EscSeqBuffer.size() + static_cast<std::size_t>(EscBytesPending) >
+            inEscSequence_ = true;
+            if (escSeqBuffer_.size() + static_cast<std::size_t>(escBytesPending_) >
                 MaxEscSequenceLength + MaxEscPayloadLength)
                 DropSequence();
             break;
@@ -318,19 +318,19 @@ void HostStream::EscDispatch()
     }
 
     if (c2 == ')') {
-        if (EscSeqBuffer.size() < 3) {
-            EscBytesPending = 1;
-            InEscSequence = true;
+        if (escSeqBuffer_.size() < 3) {
+            escBytesPending_ = 1;
+            inEscSequence_ = true;
             return;
         }
-        AltSetLineDrawing = EscSeqBuffer[2] == 'B';
-        if (EscSeqBuffer.size() > 3) PutBack(EscSeqBuffer.substr(3));
+        AltSetLineDrawing = escSeqBuffer_[2] == 'B';
+        if (escSeqBuffer_.size() > 3) PutBack(escSeqBuffer_.substr(3));
         DropSequence();
         return;
     }
 
     // ESC and one character: anything collected after it goes back.
-    if (EscSeqBuffer.size() > 2) PutBack(EscSeqBuffer.substr(2));
+    if (escSeqBuffer_.size() > 2) PutBack(escSeqBuffer_.substr(2));
     DropSequence();
     ExecEscChar(static_cast<unsigned char>(c2));
 }

@@ -120,7 +120,7 @@ void HostStream::ExecEscChar(unsigned char c)
     case '2':
         if (m.CurCol() >= 0 && m.CurCol() < 200) ed.SetHostTabStop(static_cast<std::size_t>(m.CurCol()), false);
         break;
-    case '3': ed.HostTabStops.fill(false); break;
+    case '3': ed.ClearHostTabStops(); break;
     case '4': m.SetLeftMarginAtCursor(); break;
     case '5': m.SetRightMarginAtCursor(); break;
     case '9': m.ClearMargins(); break;

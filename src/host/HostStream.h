@@ -71,13 +71,15 @@ public:
     void ApplyBackPressure();
 
     // ---- Escape-sequence collector (shared with the dispatcher) ------------
-    std::string EscSeqBuffer;     // the sequence collected so far, ESC first
-    int EscBytesPending = 0;      // characters still expected
-    bool InEscSequence = false;   // a sequence is incomplete and continues
+    const std::string& EscSeqBuffer() const { return escSeqBuffer_; }  // the sequence collected so far, ESC first
+    int EscBytesPending() const { return escBytesPending_; }            // characters still expected
+    bool InEscSequence() const { return inEscSequence_; }               // a sequence is incomplete and continues
     // A handler of another subsystem that read the sequence in place asks
     // for n more characters of it; a mode change abandons a half-collected one.
-    void AwaitEscBytes(int n) { EscBytesPending = n; }
-    void AbandonEscSequence() { InEscSequence = false; }
+    void AwaitEscBytes(int n) { escBytesPending_ = n; }
+    // Such a handler is done with the sequence: the collected text goes.
+    void EndInPlaceSequence() { escSeqBuffer_.clear(); }
+    void AbandonEscSequence() { inEscSequence_ = false; }
     // A pending sequence longer than this is dropped: far beyond the longest
     // legal one (ESC &f with 255 payload characters).
     static constexpr std::size_t MaxEscSequenceLength = 1024;
@@ -163,6 +165,10 @@ public:
     EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
+    // The escape-sequence collector's state (EscCollector.cpp).
+    std::string escSeqBuffer_;
+    int escBytesPending_ = 0;
+    bool inEscSequence_ = false;
     QTimer arrivalPoll_;           // the poll asked for by a delivery (0 ms, single shot)
     double lastDelivery_ = -1e9;   // monotonic seconds of the link's last delivery
     void PollOnArrival();

@@ -11,9 +11,9 @@ void HostStream::ResetWorkingState()
     BlinkTickCount = 0;
     input.ForgetXoff();
     ChunkEndedInEsc = false;
-    EscSeqBuffer.clear();
-    InEscSequence = false;
-    EscBytesPending = 0;
+    escSeqBuffer_.clear();
+    inEscSequence_ = false;
+    escBytesPending_ = 0;
     BellEnabled = true;
     AltSetLineDrawing = true;
     StrapB = true;
@@ -26,17 +26,17 @@ void HostStream::SoftReset()
     // Nothing received waits; a host held by our DC3 is released.
     input.Discard();
     if (input.TakeXoff()) app_.comm.xmitchar(std::string(1, ctl::DC1), false);
-    EscSeqBuffer.clear();
-    InEscSequence = false;
-    EscBytesPending = 0;
+    escSeqBuffer_.clear();
+    inEscSequence_ = false;
+    escBytesPending_ = 0;
 }
 
 void HostStream::LoadDefaults()
 {
     input.Discard();
-    EscSeqBuffer.clear();
-    InEscSequence = false;
-    EscBytesPending = 0;
+    escSeqBuffer_.clear();
+    inEscSequence_ = false;
+    escBytesPending_ = 0;
 }
 
 HostStream::TermConfig HostStream::TakeTermConfig() const

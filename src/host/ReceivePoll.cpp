@@ -167,15 +167,15 @@ bool HostStream::PollPassSteps()
         switch (download.Capture(input.ReceiveBuffer, FormCapture::TerminalRules)) {
         case FormCapture::Step::Finished:
             // The forms window takes over the link and the text after the marker.
-            EscSeqBuffer.clear();
+            escSeqBuffer_.clear();
             download.RequestShow();
             return false;
         case FormCapture::Step::HeldBack:
             return false;
         case FormCapture::Step::Settled:
-            InEscSequence = false;
-            EscSeqBuffer.clear();
-            EscBytesPending = 0;
+            inEscSequence_ = false;
+            escSeqBuffer_.clear();
+            escBytesPending_ = 0;
             break;
         }
         // All waiting text was taken: the pass starts again at its input step.
@@ -187,11 +187,11 @@ items:
     const bool displayFunctions = app_.fkeys.DisplayFunctions;
     bool escIsText = false;
     if (displayFunctions) {
-        InEscSequence = false;
-        EscSeqBuffer.clear();
-        EscBytesPending = 0;
+        inEscSequence_ = false;
+        escSeqBuffer_.clear();
+        escBytesPending_ = 0;
         escIsText = true;
-    } else if (InEscSequence) {
+    } else if (inEscSequence_) {
         if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return false;
         goto endOfPass;
@@ -199,10 +199,10 @@ items:
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (input.ReceiveBuffer.size() == 1) {
-            EscSeqBuffer.assign(1, ctl::ESC);
+            escSeqBuffer_.assign(1, ctl::ESC);
             ConsumeFront(1);
-            InEscSequence = true;
-            EscBytesPending = 1;
+            inEscSequence_ = true;
+            escBytesPending_ = 1;
         } else {
             // A sequence with a terminator that has arrived whole is taken at
             // once; the collector then finds its end where the search below
@@ -214,7 +214,7 @@ items:
                 const std::size_t k = FindTerminator(input.ReceiveBuffer.view(), 2, MaxEscSequenceLength);
                 if (k != std::string_view::npos) take = k + 1;
             }
-            CopyBytes(EscSeqBuffer, input.ReceiveBuffer.data(), take);
+            CopyBytes(escSeqBuffer_, input.ReceiveBuffer.data(), take);
             ConsumeFront(take);
             EscCollector();
             if (ExitPoll) return false;

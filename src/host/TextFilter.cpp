@@ -75,29 +75,29 @@ void HostStream::FilterTextChunk(std::string& chunk)
 
     if (app_.fkeys.DisplayFunctions) {
         LastWasLF = false;
-        InEscSequence = false;
+        inEscSequence_ = false;
         for (std::size_t k = 0; k < chunk.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(chunk[k]);
             if (c == 17 || c == 18) {
                 HostReadyStep();
-                InEscSequence = false;
+                inEscSequence_ = false;
             } else if (c == 27) {
-                InEscSequence = true;
+                inEscSequence_ = true;
             } else if (c >= 32 && c <= 127) {
-                if (InEscSequence || (k == 0 && ChunkEndedInEsc)) {
+                if (inEscSequence_ || (k == 0 && ChunkEndedInEsc)) {
                     if (c == 'Z') {
                         // ESC ... Z ends display-functions mode; the rest of
                         // the chunk is interpreted under the normal rules.
                         app_.fkeys.SetDisplayFunctions(false);
                         PutBack(chunk.substr(k + 1));
                         chunk.resize(k + 1);
-                        InEscSequence = false;
+                        inEscSequence_ = false;
                         ChunkEndedInEsc = false;
                         return;
                     }
                 }
             } else {
-                InEscSequence = false;
+                inEscSequence_ = false;
             }
         }
         ChunkEndedInEsc = !chunk.empty() && chunk.back() == ctl::ESC;

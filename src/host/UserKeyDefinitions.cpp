@@ -91,7 +91,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     if (terminator == 'B')
         return EscResult::Done;
     if (terminator == 'E') {
-        host().EscSeqBuffer.clear();
+        host().EndInPlaceSequence();
         if (minus == Minus::Set) {
             if (n != 1)
                 return EscResult::Refused;
@@ -128,7 +128,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     const int needed = i + captionLength + stringLength;
     const int have = i + static_cast<int>(sequence.payload.size());
     if (have < needed) {
-        host().EscBytesPending = needed - have;
+        host().AwaitEscBytes(needed - have);
         return EscResult::Incomplete;
     }
     const bool roman8 = app_.settings.HostCharacterSet == "Roman8";
@@ -145,7 +145,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         fk.SetCaption(2, FunctionKeys::UserKeySet, key, caption.size() > 8 ? caption.substr(8) : std::string());
     }
     if (minus == Minus::ClearString) {
-        fk.UserKeyString[static_cast<size_t>(key)].clear();
+        fk.ClearUserKeyString(key);
     } else if (stringLength > 0) {
         fk.SetUserKeyString(key, fromHost(stringText));
     }

@@ -11,7 +11,7 @@ void Keyboard::ProcessCntlChar_Click()
     if (ExtendCharState > 0) TurnOffExtendCharMode();
     app_.settings.SetControlCodesTransmitted(false);
     ProcessCntlCharChecked = true;
-    app_.render.SetCommStatusColor(0);
+    app_.render.ShowControlCharactersTransmitted(false);
     app_.settings.UpdateNewSetting("", 29);
     XmitCntlCharChecked = false;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
@@ -22,7 +22,7 @@ void Keyboard::XmitCntlChar_Click()
     if (ExtendCharState > 0) TurnOffExtendCharMode();
     app_.settings.SetControlCodesTransmitted(true);
     ProcessCntlCharChecked = false;
-    app_.render.SetCommStatusColor(0xFF0000);
+    app_.render.ShowControlCharactersTransmitted(true);
     app_.settings.UpdateNewSetting("", 29);
     XmitCntlCharChecked = true;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();

@@ -527,7 +527,7 @@ void Keyboard::ExecTabKey(int Shift)
     if ((Shift == 0 || Shift == 1) && inline_gates::FocusKey(app_, Shift == 0 ? "next" : "previous")) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const auto& stops = app_.edit.HostTabStops;
+    const auto& stops = app_.edit.HostTabStops();
     auto stopAt = [&stops](int c) { return c >= 0 && c < 200 && stops[static_cast<std::size_t>(c)]; };
 
     if (Shift != 0 && Shift != 1) return;

@@ -43,7 +43,7 @@ int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
         h.AwaitEscBytes(more);
         return -1;
     }
-    h.EscSeqBuffer.clear();
+    h.EndInPlaceSequence();
     return r;
 }
 

@@ -92,7 +92,7 @@ int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
     int pending = 0;
     const int result = FuncKeyCntl(seq, pending);
     h.AwaitEscBytes(pending);
-    if (result != -1) h.EscSeqBuffer.clear();
+    if (result != -1) h.EndInPlaceSequence();
     return result;
 }
 

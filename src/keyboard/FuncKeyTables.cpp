@@ -52,7 +52,7 @@ void FunctionKeys::InitFunctionKeys()
     set(4, 4, "Terminal", " Config");
     for (int k = 0; k < 8; ++k) {
         set(UserKeySet, k, ("   f" + std::to_string(k + 1)).c_str(), "");
-        UserKeyString[static_cast<size_t>(k)] = std::string(1, ctl::ESC) + static_cast<char>('p' + k);
+        userKeyString_[static_cast<size_t>(k)] = std::string(1, ctl::ESC) + static_cast<char>('p' + k);
         UserKeyAttr[static_cast<size_t>(k)] = 2;
     }
 }

@@ -14,7 +14,8 @@ FunctionKeys::FunctionKeys(App& app)
       UserKeyAttr(app.settings.UserKeyAttr),
       FuncKeyLabel1(app.settings.FuncKeyLabel1),
       FuncKeyLabel2(app.settings.FuncKeyLabel2),
-      app_(app)
+      app_(app),
+      userKeyString_(app.settings.UserKeyString)
 {
     FuncKeyEnabled[0][9] = true;
     FuncKeyEnabled[0][10] = true;

@@ -73,7 +73,7 @@ public:
     // The user-key strings and attributes and the caption tables are the
     // ones the settings file stores (app.settings), reached here by name.
     using CaptionTable = std::array<std::array<std::string, KeysPerSet>, KeySets>;
-    std::array<std::string, 8>& UserKeyString;  // f1..f8 of the user key set
+    const std::array<std::string, 8>& UserKeyString;  // f1..f8 of the user key set (set below)
     std::array<int, 8>& UserKeyAttr;            // 0 Normal, 1 Local, 2 Transmit
     CaptionTable& FuncKeyLabel1;                // top caption lines, key set 0..8 by key 0..12
     CaptionTable& FuncKeyLabel2;                // bottom caption lines
@@ -88,7 +88,9 @@ public:
     void RunPendingFuncKey();
     // The host's user-key definition: key k's (0 to 7) attribute and string.
     void SetUserKeyAttr(int k, int attribute) { UserKeyAttr[static_cast<std::size_t>(k)] = attribute; }
-    void SetUserKeyString(int k, std::string text) { UserKeyString[static_cast<std::size_t>(k)] = std::move(text); }
+    void SetUserKeyString(int k, std::string text) { userKeyString_[static_cast<std::size_t>(k)] = std::move(text); }
+    // The host's definition with the string cleared: key k sends nothing.
+    void ClearUserKeyString(int k) { userKeyString_[static_cast<std::size_t>(k)].clear(); }
     bool UserKeyWaiting = false; // a Transmit user key waits for the host
     bool& UserKeyAwaitingHost = UserKeyWaiting;
     // The host answered (its DC1 or text arrived): a Transmit user key waits no more.
@@ -263,6 +265,7 @@ public:
 private:
     int userKeysMenuRow_ = 0;
     App& app_;
+    std::array<std::string, 8>& userKeyString_;
 };
 
 } // namespace mv

@@ -74,7 +74,7 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
         h.AwaitEscBytes(static_cast<int>(missing));
         return -1;
     }
-    h.EscSeqBuffer.clear();
+    h.EndInPlaceSequence();
     return r;
 }
 

@@ -139,11 +139,12 @@ void Output::DebugLogMode()
     }
 }
 
-// The connection-status panel's text is red while the trace runs, black
-// after; the menu item carries a check mark while it runs.
+// The connection-status panel's text is red while the trace runs, and
+// after it the colour of the control-character mode in force; the menu item
+// carries a check mark while it runs.
 void Output::SetTraceIndicator(bool on)
 {
-    app_.render.SetCommStatusColor(on ? 255 : 0);
+    app_.render.ShowTraceRunning(on);
     app_.shell.SetDebugModeChecked(on);
     if (app_.shell.window.menusChanged)
         app_.shell.window.menusChanged();
@@ -152,13 +153,8 @@ void Output::SetTraceIndicator(bool on)
 
 void Output::UpdateDebugMode_Click()
 {
-    if (!app_.shell.UpdateDebugModeChecked) {
-        TraceStartTime = app_.platform.MonotonicSeconds();
-        TraceMode = true;
-    } else {
-        TraceMode = false;
-    }
-    DebugLogMode();
+    if (!app_.shell.UpdateDebugModeChecked) StartTrace(app_.platform.MonotonicSeconds());
+    else StopTrace();
 }
 
 } // namespace mv

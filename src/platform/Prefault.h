@@ -16,7 +16,11 @@ namespace mv {
 inline void PrefaultForWriting(void* data, std::size_t bytes)
 {
 #ifdef __linux__
-    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE (Linux 5.14)
+#ifdef MADV_POPULATE_WRITE
+    constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
+#else
+    constexpr int kPopulateWrite = 23;  // its number since Linux 5.14, for headers older than that
+#endif
     static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);

@@ -100,6 +100,8 @@ public:
         SetInverseVideo(inverse);
     }
     void SetInverseVideo(bool on) { InverseVideo = on ? -1 : 0; }
+    // The "&Invert Color" command: inverse video on when it is off, else off.
+    void ToggleInverseVideo() { SetInverseVideo(InverseVideo == 0); }
     // A saved layout's scheme and inverse-video value put back as kept.
     void RestoreColorScheme(int index, int inverseVideo)
     {

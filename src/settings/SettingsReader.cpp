@@ -115,7 +115,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
     case 13:
         if (auto n = number()) PrintFontHeight = (*n < 0 || *n > 25) ? 9 : *n;
         return;
-    case 14: if (auto n = number()) InverseVideo = *n; return;
+    // Any value but 0 is inverse video, kept as -1.
+    case 14: if (auto n = number()) SetInverseVideo(*n != 0); return;
     case 15: if (auto n = inRange(0, 1)) c.ConnectType = *n; return;
     case 16: if (auto n = inRange(1, 65535)) c.TelnetPort = *n; return;
     case 17: c.TelnetTerminalType = value; return;

@@ -114,8 +114,8 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     EXPECT_EQ(t.mem().LeftMargin, 4);
     EXPECT_EQ(t.mem().RightMargin, 79);
     EXPECT_EQ(t.ed().TabSetEvery, 8);
-    for (int c = 0; c < 80; ++c) EXPECT_EQ(t.ed().HostTabStops[static_cast<std::size_t>(c)], (c + 1) % 8 == 0) << c;
-    EXPECT_FALSE(t.ed().HostTabStops[99]);
+    for (int c = 0; c < 80; ++c) EXPECT_EQ(t.ed().HostTabStops()[static_cast<std::size_t>(c)], (c + 1) % 8 == 0) << c;
+    EXPECT_FALSE(t.ed().HostTabStops()[99]);
     EXPECT_TRUE(t.ed().PanelTabStops[99]);  // kept in the working copy
 
     t.app().fkeys.ExecFuncKey(0, 1, 0);
@@ -123,7 +123,7 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     t.ed().TabClearAll_Click();
     t.ed().TabCancel_Click();
     EXPECT_EQ(t.mem().LeftMargin, 4);
-    EXPECT_TRUE(t.ed().HostTabStops[7]);
+    EXPECT_TRUE(t.ed().HostTabStops()[7]);
     t.app().fkeys.ExecFuncKey(0, 1, 0);
     EXPECT_EQ(t.ed().PanelLeftMargin, 5);
 
@@ -132,7 +132,7 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     EXPECT_EQ(t.mem().LeftMargin, 0);
     EXPECT_EQ(t.mem().RightMargin, 79);
     EXPECT_EQ(t.ed().TabSetEvery, 0);
-    for (int c = 0; c < 80; ++c) EXPECT_FALSE(t.ed().HostTabStops[static_cast<std::size_t>(c)]) << c;
+    for (int c = 0; c < 80; ++c) EXPECT_FALSE(t.ed().HostTabStops()[static_cast<std::size_t>(c)]) << c;
 }
 
 TEST(TabPanel, TabAndTextFollowTheAppliedValues)
@@ -189,7 +189,7 @@ TEST(TabPanel, AnOpenPanelFollowsTheHostsChanges)
     Opened t;
     t.ed().TabRuler_MouseDown(5 + 6 * 30);  // a pending stop of the panel's own
     // The host sets a stop at column 12 (0-based 11) and a left margin of 5.
-    t.ed().HostTabStops[11] = true;
+    t.ed().SetHostTabStop(11, true);
     t.mem().LeftMargin = 4;
     t.ed().HeartbeatUpkeep();
     EXPECT_TRUE(t.ed().PanelTabStops[11]);

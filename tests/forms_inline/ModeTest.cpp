@@ -159,6 +159,56 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->render.TerminalPointer(), 0) << "the pointer from before the entry";
 }
 
+// The settings' own values come back: inverse video as -1 (the "&Invert
+// Color" command then turns it off, and the file holds -1 or 0), and the
+// maximised state, with the window and the menu's check mark.
+TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldThem)
+{
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised ? "maximised at the entry" : "normal at the entry");
+        mvtest::TestApp app{300};
+        FormsInline& fi = app->formsInline;
+        Settings& st = app->settings;
+        Rendering& r = app->render;
+        st.SetInverseVideo(true);
+        st.SetWindowMaximized(maximised);
+        r.SetWindowState(maximised ? 2 : 0);
+
+        fi.EnterPlexaMode();
+        // The form's look and a window state of its own.
+        st.SetInverseVideo(false);
+        st.SetWindowMaximized(!maximised);
+        r.SetWindowState(maximised ? 0 : 2);
+        app->shell.HeadlessWindow.menuChecks.clear();
+        fi.ExitPlexaMode();
+
+        EXPECT_EQ(st.InverseVideo, -1);
+        EXPECT_EQ(st.WindowMaximized, maximised);
+        EXPECT_EQ(r.Window().WindowState, maximised ? 2 : 0);
+        const auto& checks = app->shell.HeadlessWindow.menuChecks;
+        ASSERT_FALSE(checks.empty());
+        EXPECT_EQ(checks.back().key, "ChangeSizeMax");
+        EXPECT_EQ(checks.back().checked, maximised);
+
+        app->shell.MakeProgramFolders();
+        const std::string file = app.home() + "/config/default.mvd";
+        st.SetSettingsFileName(file);
+        ASSERT_EQ(st.CreateSettingsFile(file), 0);
+        const auto stored = [&] {
+            const std::string text = mvtest::ReadFileBytes(file);
+            const std::size_t at = text.find("InverseVideo = ");
+            return at == std::string::npos ? std::string() : text.substr(at + 15, text.find('\r', at) - at - 15);
+        };
+        EXPECT_EQ(stored(), "-1");
+        r.InvertColor_Click();
+        EXPECT_EQ(st.InverseVideo, 0);
+        EXPECT_EQ(stored(), "0");
+        r.InvertColor_Click();
+        EXPECT_EQ(st.InverseVideo, -1);
+        EXPECT_EQ(stored(), "-1");
+    }
+}
+
 TEST(InlineMode, WallpaperPutsBackTheCursorStyleOfTheEntry)
 {
     for (int shape : {0, 1, 2}) {

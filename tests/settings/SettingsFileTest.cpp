@@ -268,6 +268,10 @@ TEST_F(SettingsReader, NumericKeysTable)
         {"Color Index = 12abc", &mv::Settings::ColorIndex, 12},
         {"InverseVideo = -1", &mv::Settings::InverseVideo, -1},
         {"InverseVideo = 99999999999", &mv::Settings::InverseVideo, 0},
+        // Any other number is inverse video too, kept as -1.
+        {"InverseVideo = 1", &mv::Settings::InverseVideo, -1},
+        {"InverseVideo = -2", &mv::Settings::InverseVideo, -1},
+        {"InverseVideo = 0", &mv::Settings::InverseVideo, 0},
     };
     for (const Case& k : cases) {
         s.SetDefaults();

@@ -39,8 +39,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     app->comm.connection.EchoMode = true;
     app->host.StrapC = true;
     app->fkeys.StrapG = true;
-    app->edit.HostTabStops[10] = true;
-    app->edit.HostTabStops[100] = true;  // beyond the width of 80: not kept
+    app->edit.SetHostTabStop(10, true);
+    app->edit.SetHostTabStop(100, true);  // beyond the width of 80: not kept
     app->mem.LeftMargin = 2;
     app->mem.RightMargin = 70;
     s.SaveTermConfig(1);
@@ -60,8 +60,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     app->comm.connection.EchoMode = false;
     app->host.StrapC = false;
     app->fkeys.StrapG = false;
-    app->edit.HostTabStops[10] = false;
-    app->edit.HostTabStops[100] = false;
+    app->edit.SetHostTabStop(10, false);
+    app->edit.SetHostTabStop(100, false);
     app->fkeys.CurFuncPath = 0;
     app->mem.TextChunk = "host text";
     app->mem.UpdateTextBuf();
@@ -82,8 +82,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_TRUE(app->comm.connection.EchoMode);
     EXPECT_TRUE(app->host.StrapC);
     EXPECT_TRUE(app->fkeys.StrapG);
-    EXPECT_TRUE(app->edit.HostTabStops[10]);
-    EXPECT_FALSE(app->edit.HostTabStops[100]);
+    EXPECT_TRUE(app->edit.HostTabStops()[10]);
+    EXPECT_FALSE(app->edit.HostTabStops()[100]);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
     // The key row shows the captions of the key set shown at the snapshot.

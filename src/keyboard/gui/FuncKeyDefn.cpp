@@ -230,7 +230,7 @@ void FuncKeyDefn::WriteBack()
         fk.FuncKeyLabel1[FunctionKeys::UserKeySet][i] = KeyLine1[k]->text().left(8).toLatin1().toStdString();
         fk.FuncKeyLabel2[FunctionKeys::UserKeySet][i] = KeyLine2[k]->text().left(8).toLatin1().toStdString();
         fk.UserKeyAttr[i] = attrTypedOver_[i] ? -1 : KeyAttr[k]->currentIndex();
-        fk.UserKeyString[i] = StoredForm(KeyValue[k]->text());
+        fk.SetUserKeyString(k, StoredForm(KeyValue[k]->text()));
     }
 }
 

@@ -1,11 +1,13 @@
 #include "platform/gui/SessionBus.h"
 
 #include <QAccessible>
+#include <QByteArray>
+#include <QtGlobal>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mv {
@@ -17,8 +19,8 @@ bool wasSet = false;  // an empty address, put back as it was
 
 bool LauncherOnPath()
 {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    const QByteArray path = qgetenv("PATH");
+    std::string dirs = !path.isEmpty() ? path.toStdString() : std::string("/usr/local/bin:/usr/bin:/bin");
     dirs += ":/usr/bin";  // where the D-Bus library itself would look
     std::size_t from = 0;
     while (from <= dirs.size()) {
@@ -32,25 +34,40 @@ bool LauncherOnPath()
     return false;
 }
 
+// The user's bus of the session manager: the D-Bus library connects to
+// $XDG_RUNTIME_DIR/bus when it is a socket of this user, by the same test.
+bool UserBusInRuntimeFolder()
+{
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty()) return false;
+    const std::string bus = runtime.toStdString() + "/bus";
+    struct stat st {};
+    if (::lstat(bus.c_str(), &st) != 0) return false;
+    return st.st_uid == ::getuid() && S_ISSOCK(st.st_mode);
+}
+
 } // namespace
 
 bool MarkMissingSessionBus()
 {
-    const char* address = std::getenv(kAddress);
-    if (address && *address) return false;
+    const bool set = qEnvironmentVariableIsSet(kAddress);
+    if (!qEnvironmentVariableIsEmpty(kAddress)) return false;
+    if (UserBusInRuntimeFolder()) return false;
     if (LauncherOnPath()) return false;
-    wasSet = address != nullptr;
+    wasSet = set;
     // An address of no known kind: the library refuses it without starting
     // anything, which is what the launcher's absence would end in.
-    return ::setenv(kAddress, "disabled:", 1) == 0;
+    return qputenv(kAddress, QByteArray("disabled:"));
 }
 
 void SettleSessionBus(bool marked)
 {
     if (!marked) return;
     QAccessible::isActive();  // the bridge is made here and finds no bus
-    if (wasSet) ::setenv(kAddress, "", 1);
-    else ::unsetenv(kAddress);
+    // Qt's own functions: they take the lock under which Qt's threads read
+    // the environment.
+    if (wasSet) qputenv(kAddress, QByteArray(""));
+    else qunsetenv(kAddress);
 }
 
 } // namespace mv

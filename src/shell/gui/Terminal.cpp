@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QScreen>
@@ -196,6 +197,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         twin->setEnabled(false);
     }
 
+    // A menu closed without a choice gives the keyboard back to the terminal.
+    for (QAction* title : menuBar()->actions())
+        if (QMenu* menu = title->menu()) menu->installEventFilter(this);
+
     app_.shell.SetWindow(this);
 }
 
@@ -315,6 +320,18 @@ void Terminal::ApplyControlCharShortcuts()
 
 bool Terminal::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && menu->isVisible() && menuBar()->actions().contains(menu->menuAction())) {
+            // As on Linux desktops: Escape closes the menu and the terminal
+            // has the keyboard again, so what is typed next goes to the host.
+            // (Left alone, the menu bar would keep the keyboard and take the
+            // next letters as its menus' underlined ones.)
+            menu->hide();
+            if (view_) view_->TerminalWindow()->setFocus(Qt::PopupFocusReason);
+            return true;
+        }
+    }
     if (view_ && watched == view_->TerminalWindow() &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* e = static_cast<QKeyEvent*>(event);

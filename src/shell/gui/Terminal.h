@@ -111,7 +111,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
-    // Key events of the terminal picture go to the keyboard's dispatch.
+    // Key events of the terminal picture go to the keyboard's dispatch;
+    // Escape in a menu closes it and gives the keyboard to the terminal.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

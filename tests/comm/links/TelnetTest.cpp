@@ -9,10 +9,15 @@
 #include <QFile>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace commtest {
 namespace {
@@ -473,6 +478,21 @@ TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
         << Screen(*app).substr(Screen(*app).size() > 2000 ? Screen(*app).size() - 2000 : 0);
 }
 
+// A process of the system runs `sleep <length>`.
+bool SleepRunning(const std::string& length)
+{
+    const std::string want = std::string("sleep") + '\0' + length + '\0';
+    for (const std::filesystem::directory_entry& e : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t slash = cmdline.rfind('/', cmdline.find('\0'));
+        if (cmdline.substr(slash == std::string::npos ? 0 : slash + 1) == want) return true;
+    }
+    return false;
+}
+
 // Ctrl+C while the shell runs a command: the daemon flushes its output and
 // sends its data mark as urgent data. The command is interrupted and no
 // byte of the data mark reaches the display.
@@ -486,18 +506,18 @@ TEST(TelnetDaemon, InterruptLeavesNoStrayCharacter)
     ASSERT_EQ(ConnectToDaemon(app, daemon), "");
     ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
 
-    app->comm.xmitchar("sleep 30\r", true);
-    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("sleep 30\n") != std::string::npos; }, 8000))
-        << Screen(*app);
-    // The command has started; the shell waits for it.
-    PollUntil(*app, [] { return false; }, 500);
-    QElapsedTimer clock;
-    clock.start();
+    // A sleep this test alone runs, found among the system's processes.
+    const std::string length = "30." + std::to_string(::getpid());
+    const auto sleeping = [&] { return SleepRunning(length); };
+    app->comm.xmitchar("sleep " + length + "\r", true);
+    ASSERT_TRUE(PollUntil(*app, sleeping, 8000)) << Screen(*app);
+    // The command runs; the shell waits for it. Ctrl+C ends it long before
+    // its 30 seconds.
     app->comm.xmitchar("\x03", false);
+    EXPECT_TRUE(PollUntil(*app, [&] { return !sleeping(); }, 10000)) << "the command was not interrupted";
     app->comm.xmitchar("echo mv$((6*7))\r", true);
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("mv42\n") != std::string::npos; }, 10000))
         << Screen(*app);
-    EXPECT_LT(clock.elapsed(), 25000) << "the command was not interrupted";
     const std::string screen = Screen(*app);
     EXPECT_EQ(screen.find('\xf2'), std::string::npos) << screen;
     EXPECT_EQ(screen.find('\xff'), std::string::npos) << screen;

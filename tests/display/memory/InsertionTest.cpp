@@ -65,7 +65,7 @@ TEST(Insertion, CasesTable)
          {"AB\r", "C"}, 1, 1},
         {"display functions show BS without moving back", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "A\bB",
          {"A\bB"}, 0, 3},
-        {"TAB to the next tab stop", [](Mem& x) { x.a().edit.HostTabStops[8] = true; }, "A\tB", {Pad(8, "B").replace(0, 1, "A")}, 0, 9},
+        {"TAB to the next tab stop", [](Mem& x) { x.a().edit.SetHostTabStop(8, true); }, "A\tB", {Pad(8, "B").replace(0, 1, "A")}, 0, 9},
         {"TAB with no stop before the margin goes to the next row", [](Mem&) {}, "A\tB", {"A", "B"}, 1, 1},
         {"LF in the user-keys menu only moves the menu row", [](Mem& x) { x.a().fkeys.UserKeysMenu = true; }, "A\nB",
          {"AB"}, 0, 2},

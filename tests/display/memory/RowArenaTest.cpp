@@ -15,10 +15,18 @@ bool Inside(const mv::RowArena& arena, const mv::RowBuffer& rows)
     return arena.Owns(rows.data()) && arena.Owns(rows.data() + rows.size() - 1);
 }
 
+// Under AddressSanitizer the arena serves nothing: the rows are the heap's.
+bool HeapOnly()
+{
+    mv::RowArena probe(mv::RowArena::MinimumBytes);
+    return probe.Take(16) == nullptr;
+}
+
 } // namespace
 
 TEST(RowArena, TheProgramsRingKeepsItsFourVectorsInOneBlock)
 {
+    if (HeapOnly()) GTEST_SKIP() << "a build with AddressSanitizer keeps the rows on the heap";
     dmtest::Mem x(15000);
     auto raw = mv::RawMemory(x.m());
     const mv::RowArena* arena = raw.TextBuf1.get_allocator().arena;
@@ -48,6 +56,7 @@ TEST(RowArena, ASmallRingNeedsNoBlock)
 
 TEST(RowArena, PiecesTheBlockCannotHoldComeFromTheHeap)
 {
+    if (HeapOnly()) GTEST_SKIP() << "a build with AddressSanitizer keeps the rows on the heap";
     mv::RowArena arena(mv::RowArena::MinimumBytes);
     const mv::RowAllocator<std::string> in(&arena);
     const std::size_t quarter = (std::size_t(2) << 20) / 4 / sizeof(std::string);  // the block is 2 MB

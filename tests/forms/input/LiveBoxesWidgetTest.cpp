@@ -253,7 +253,8 @@ TEST_F(LiveBoxesWidgetTest, FunctionKeysInABoxPressTheirButton)
     EXPECT_TRUE(engine.ShowButtonDown);
     EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
     QTest::keyRelease(Entry0(), Qt::Key_F5);
-    QTest::qWait(50);  // a release waits a moment for a repeat's press
-    EXPECT_FALSE(engine.ShowButtonDown);
+    // A release waits a moment for a repeat's press, then lifts the button.
+    EXPECT_TRUE(engine.ShowButtonDown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.ShowButtonDown; }, 5000));
     EXPECT_EQ(Entry0()->text(), "ab");
 }

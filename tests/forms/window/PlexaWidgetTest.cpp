@@ -177,7 +177,6 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
             send(QEvent::KeyPress, true, 1000 + 40 * i);
         }
         send(QEvent::KeyRelease, false, 1300);
-        QTest::qWait(60);
     };
     struct Case {
         const char* what;
@@ -202,6 +201,9 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
         SCOPED_TRACE(c.what);
         link->sent.clear();
         hold(c.target, c.key, c.marked);
+        // The last release waits a moment for a repeat's press before it counts.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return link->sent == c.sent && !app->forms.Redraw.ShowButtonDown; }, 5000));
         EXPECT_EQ(link->sent, c.sent);
         EXPECT_FALSE(app->forms.Redraw.ShowButtonDown) << "the button comes up with the key";
     }

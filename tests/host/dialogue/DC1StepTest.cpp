@@ -11,7 +11,7 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
     app->keyboard.SetKeyboardLocked(true);
     app->host.Replies.MarkHostBusy();
     app->fkeys.UserKeyAwaitingHost = true;
-    app->fkeys.UserKeyString[2] = "go";
+    app->fkeys.SetUserKeyString(2, "go");
     app->fkeys.UserKeyAttr[2] = 2;
     app->fkeys.PendingFuncKey = 2;
     app->fkeys.CurFuncPath = 5;
@@ -45,7 +45,7 @@ TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
     SetStraps(true, false);  // handshaked: DC2 now, the key text at the DC1
     app->comm.TelnetConnected = true;
     app->comm.DontEchoSent = true;
-    app->fkeys.UserKeyString[0] = "LIST";
+    app->fkeys.SetUserKeyString(0, "LIST");
     app->fkeys.UserKeyAttr[0] = 2;
     app->fkeys.ExecFuncKey(5, 0, 0);
     EXPECT_EQ(Sent(), DC2);

@@ -53,12 +53,12 @@ TEST_F(DialogueTest, DefinitionSplitOverReceptionsIsAppliedOnce)
 {
     auto& fk = app->fkeys;
     Receive(ESC + "&f3k1a10d3LTOPLI");
-    EXPECT_TRUE(app->host.InEscSequence);
-    EXPECT_EQ(app->host.EscBytesPending, 8);
+    EXPECT_TRUE(app->host.InEscSequence());
+    EXPECT_EQ(app->host.EscBytesPending(), 8);
     EXPECT_EQ(fk.FuncKeyLabel1[5][2], "   f3");
     Receive("NE2" + ESC + "Hxy");  // an ESC inside the payload is taken as data
-    EXPECT_EQ(app->host.EscBytesPending, 1);
-    EXPECT_EQ(app->host.EscSeqBuffer, ESC + "&f3k1a10d3LTOPLINE2" + ESC + "Hxy");
+    EXPECT_EQ(app->host.EscBytesPending(), 1);
+    EXPECT_EQ(app->host.EscSeqBuffer(), ESC + "&f3k1a10d3LTOPLINE2" + ESC + "Hxy");
     Receive("z");
     EXPECT_EQ(fk.FuncKeyLabel1[5][2], "TOPLINE2");
     EXPECT_EQ(fk.FuncKeyLabel2[5][2], ESC + "H");
@@ -95,7 +95,7 @@ TEST_F(DialogueTest, ExecutionAndTheEnterKey)
 TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
 {
     SetStraps(true, true);
-    app->fkeys.UserKeyString[0] = "*" + ESC + "&f1E";
+    app->fkeys.SetUserKeyString(0, "*" + ESC + "&f1E");
     app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
     Receive(ESC + "&f1E");
     EXPECT_TRUE(app->host.input.Waiting().empty());
@@ -114,9 +114,9 @@ TEST_F(DialogueTest, EveryHostRequestRunsTheKey)
 {
     SetStraps(true, true);
     auto& fk = app->fkeys;
-    fk.UserKeyString[0] = "*";
+    fk.SetUserKeyString(0, "*");
     fk.UserKeyAttr[0] = 1;  // Local: shown on the terminal
-    fk.UserKeyString[1] = "k";
+    fk.SetUserKeyString(1, "k");
     fk.UserKeyAttr[1] = 2;  // Transmit: sent to the host
     std::string both, transmitted;
     for (int k = 0; k < 150; ++k) {
@@ -154,10 +154,10 @@ TEST_F(DialogueTest, KeysRunByAKeysTextNestUpToTheLimit)
     // f1 runs f2 twice; each key up to f(limit) runs the next; the last shows a mark.
     for (int k = 0; k < limit; ++k) {
         fk.UserKeyAttr[static_cast<std::size_t>(k)] = 1;
-        fk.UserKeyString[static_cast<std::size_t>(k)] = "+" + ESC + "&f" + std::to_string(k + 2) + "E";
+        fk.SetUserKeyString(k, "+" + ESC + "&f" + std::to_string(k + 2) + "E");
     }
-    fk.UserKeyString[0] = "<" + ESC + "&f2E" + ESC + "&f2E>";
-    fk.UserKeyString[static_cast<std::size_t>(limit - 1)] = "*";
+    fk.SetUserKeyString(0, "<" + ESC + "&f2E" + ESC + "&f2E>");
+    fk.SetUserKeyString(limit - 1, "*");
     // Host text between and after the requests is shown too.
     Receive(ESC + "&f1E" + "|" + ESC + "&f1E" + "|");
     EXPECT_EQ(CountShown('<'), 2u);
@@ -182,7 +182,7 @@ TEST_F(DialogueTest, UserKeyReportsForTheBlockRead)
 {
     auto& fk = app->fkeys;
     EXPECT_EQ(fk.UserKeyReport(0), ESC + "&f1k2a16d002L" + "   f1" + std::string(11, ' ') + ESC + "p");
-    fk.UserKeyString[7] = std::string(1234, 'a');
+    fk.SetUserKeyString(7, std::string(1234, 'a'));
     EXPECT_EQ(fk.UserKeyReport(7).substr(0, 14), ESC + "&f8k2a16d234L");
     fk.MoveUserKeysMenuRow(15);
     EXPECT_EQ(fk.BuildUserKeyLine().substr(0, 4), ESC + "&f8");

@@ -54,7 +54,7 @@ TEST(PayloadSequences, PayloadTakenWholeOrSplitAndNeverShown)
             Term t;
             t.feed(c.bytes, chunk);
             EXPECT_EQ(t.line(0), c.line0);
-            EXPECT_FALSE(t.app().host.InEscSequence);
+            EXPECT_FALSE(t.app().host.InEscSequence());
         }
     }
 }

@@ -264,7 +264,7 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
     Term t;
     auto& app = t.app();
     app.fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
-    app.fkeys.UserKeyString[3] = "RUN";
+    app.fkeys.SetUserKeyString(3, "RUN");
     app.fkeys.UserKeyAttr[3] = 0;  // Normal: its text goes to the host as typed
     app.fkeys.PendingFuncKey = 3;
     app.fkeys.UserKeyAwaitingHost = true;

@@ -52,7 +52,7 @@ std::vector<Case> Cases()
         {"second ESC inside parameters drops both", "abc" + E + "&a12" + E + "H" + "Z",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "abcZ");
-             EXPECT_FALSE(t.app().host.InEscSequence);
+             EXPECT_FALSE(t.app().host.InEscSequence());
          }},
         {"enhancement runs", "AB" + E + "&dBCD" + E + "&d@EF" + E + "&dsB" + "g",
          [](Term& t) {
@@ -163,8 +163,8 @@ std::vector<Case> Cases()
         {"an over-long sequence is dropped and what follows is text",
          E + "&" + std::string(1100, 'a') + "X" + "tail",
          [](Term& t) {
-             EXPECT_FALSE(t.app().host.InEscSequence);
-             EXPECT_LE(t.app().host.EscSeqBuffer.size(), mv::HostStream::MaxEscSequenceLength);
+             EXPECT_FALSE(t.app().host.InEscSequence());
+             EXPECT_LE(t.app().host.EscSeqBuffer().size(), mv::HostStream::MaxEscSequenceLength);
              const std::string all = t.line(0) + t.line(1);
              EXPECT_NE(all.find("tail"), std::string::npos);
          }},

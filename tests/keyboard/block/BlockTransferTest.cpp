@@ -354,13 +354,13 @@ TEST_F(BlockTest, EnterKeyDefinitionsThroughTheReceivePath)
 {
     mv::Settings& st = app->settings;
     Receive(ESC + "&f211P");
-    EXPECT_TRUE(app->host.InEscSequence);
-    EXPECT_EQ(app->host.EscBytesPending, 2);
+    EXPECT_TRUE(app->host.InEscSequence());
+    EXPECT_EQ(app->host.EscBytesPending(), 2);
     Receive("<!");
-    EXPECT_EQ(app->host.EscBytesPending, 4);
+    EXPECT_EQ(app->host.EscBytesPending(), 4);
     Receive("150>" + std::string("z"));
     EXPECT_EQ(st.NumpadEnterKey, 2);
-    EXPECT_FALSE(app->host.InEscSequence);
+    EXPECT_FALSE(app->host.InEscSequence());
     EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z");  // what follows is text again
 
     Receive(ESC + "&f1m149P<!154>");

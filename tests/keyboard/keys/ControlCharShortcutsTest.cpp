@@ -2,6 +2,7 @@
 // characters are processed locally, cleared while they are transmitted.
 
 #include "host/HostInputTestAccess.h"
+#include "support/ShownTerminal.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -58,32 +59,10 @@ TEST(ControlCharShortcuts, SwitchWithTheModeAndFollowTheStoredSetting)
     EXPECT_FALSE(app->settings.ControlCodeFlag);
 }
 
-// The main window loaded, shown and active, with a recording link: the
-// Ctrl+letter keys go through the window system's shortcut handling.
-struct ShownTerminal {
-    ShownTerminal() : splash(*app, "")
-    {
-        splash.EndProgram = [](int) {};
-        load = splash.Form_Load();
-        t = splash.terminal();
-        if (!load || !t) return;
-        link = new mv::RecordingTransport();
-        app->comm.link.reset(link);
-        app->comm.AutoLF = false;
-        app->shell.PictureInterval.stop();
-        app->shell.PictureInterval_Timer();
-        t->activateWindow();
-        active = QTest::qWaitForWindowActive(t);
-        t->view()->TerminalWindow()->setFocus();
-    }
-    ~ShownTerminal() { splash.Form_Unload(); }
+// The main window shown, with a recording link: the Ctrl+letter keys go
+// through the window system's shortcut handling.
+struct ShownTerminal : mvtest::ShownTerminal {
     void ctrl(Qt::Key key) { QTest::keyClick(t->view()->TerminalWindow(), key, Qt::ControlModifier); }
-
-    mvtest::TestApp app{60};
-    mv::MV splash;
-    mv::Terminal* t = nullptr;
-    mv::RecordingTransport* link = nullptr;
-    bool load = false, active = false;
 };
 
 TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHostWhenTransmitted)

@@ -121,7 +121,7 @@ TEST_F(DialogFixture, CheckBoxClickPutsTheCaretBack)
 TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
 {
     auto& fk = app->fkeys;
-    fk.UserKeyString[3] = "custom\r";
+    fk.SetUserKeyString(3, "custom\r");
     fk.UserKeyAttr[3] = 0;
     fk.FuncKeyLabel1[5][3] = "MINE";
     fk.CurFuncPath = 0;

@@ -71,7 +71,7 @@ TEST(FuncKeyLabels, HostSequences)
         EXPECT_EQ(fk.CurFuncPath, c.set);
         EXPECT_EQ(t.bells(), c.bells);
         EXPECT_EQ(t.app().shell.DefnFuncKeysEnabled, c.defnEnabled);
-        EXPECT_FALSE(t.app().host.InEscSequence);
+        EXPECT_FALSE(t.app().host.InEscSequence());
     }
 }
 

@@ -153,7 +153,7 @@ TEST(FuncKeys, KeysBySetAndState)
          [](FkTerm& t) { EXPECT_FALSE(t.fk().FuncKeysVisible); }},
         {"Shift+f2 of the user keys sends ESC q with f2's attribute", [](FkTerm& t) {
              t.show(5);
-             t.fk().UserKeyString[1] = "whatever";
+             t.fk().SetUserKeyString(1, "whatever");
          }, keys({F(2, 1)}), ESC + "q\r", 0, nullptr},
         {"Shift+f2 of a Local user key runs ESC q locally", [](FkTerm& t) {
              t.show(5);
@@ -161,7 +161,7 @@ TEST(FuncKeys, KeysBySetAndState)
          }, keys({F(2, 1)}), "", 0, nullptr},
         {"Normal user key in remote mode: one character at a time", [](FkTerm& t) {
              t.show(5);
-             t.fk().UserKeyString[0] = "ls\r";
+             t.fk().SetUserKeyString(0, "ls\r");
              t.fk().UserKeyAttr[0] = 0;
          }, keys({F(1)}), "ls\r", 0, [](FkTerm& t) { EXPECT_FALSE(t.fk().UserKeyRunning); }},
         {"a user key with attribute -1 does nothing but drop the selection", [](FkTerm& t) {
@@ -264,7 +264,7 @@ TEST(FuncKeys, KeysBySetAndState)
         {"a Local key that runs itself from the keyboard comes to an end at the nesting limit, with the bell",
          [](FkTerm& t) {
              t.show(5);
-             t.fk().UserKeyString[0] = "*" + ESC + "&f1E";
+             t.fk().SetUserKeyString(0, "*" + ESC + "&f1E");
              t.fk().UserKeyAttr[0] = 1;
          }, keys({F(1)}), "", 1, [](FkTerm& t) {
              EXPECT_EQ(t.fk().UserKeyDepth, 0);

@@ -44,7 +44,7 @@ TEST(KeyRemap, SequencesThroughTheReceivePoll)
         t.feed(r.input, r.chunk);
         EXPECT_EQ(t.app().keyboard.KeyRemap[static_cast<std::size_t>(r.key)], r.entry);
         EXPECT_EQ(t.line(0), r.shown);
-        EXPECT_FALSE(t.app().host.InEscSequence);
+        EXPECT_FALSE(t.app().host.InEscSequence());
     }
 }
 

@@ -31,7 +31,7 @@ TEST(UserKeyReport, FieldsByteForByte)
         fk.UserKeyAttr[0] = r.attr;
         fk.FuncKeyLabel1[5][0] = r.top;
         fk.FuncKeyLabel2[5][0] = r.bottom;
-        fk.UserKeyString[0] = r.text;
+        fk.SetUserKeyString(0, r.text);
         EXPECT_EQ(fk.UserKeyReport(0), r.expected);
     }
 }

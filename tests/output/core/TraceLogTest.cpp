@@ -195,6 +195,45 @@ TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{out.TraceFilePath()});
 }
 
+// The panel's colour tells both modes: the trace's red while it runs, and
+// when it stops the colour of the control-character mode in force (blue
+// while they are transmitted), whichever way the trace starts and stops.
+TEST(TraceLog, StoppingTheTracePutsBackThePanelColourOfTheControlCharacterMode)
+{
+    constexpr int red = 0x0000FF, blue = 0xFF0000, black = 0;
+    struct Way {
+        const char* name;
+        void (*start)(mv::App&);
+        void (*stop)(mv::App&);
+    } ways[] = {
+        {"the menu command", [](mv::App& a) { a.output.UpdateDebugMode_Click(); },
+         [](mv::App& a) { a.output.UpdateDebugMode_Click(); }},
+        {"the script's DBUG", [](mv::App& a) { a.output.StartTrace(a.platform.MonotonicSeconds()); },
+         [](mv::App& a) { a.output.StopTrace(); }},
+    };
+    for (const Way& w : ways) {
+        // The mode before the trace, and the one the user switches to while it runs.
+        for (const auto& [before, during] : {std::pair{true, true}, std::pair{false, false}, std::pair{false, true},
+                                            std::pair{true, false}}) {
+            SCOPED_TRACE(std::string(w.name) + (before ? ", transmitted" : ", processed locally") +
+                         (during ? " then transmitted" : " then processed locally"));
+            mvtest::TestApp app(50);
+            const auto switchTo = [&](bool transmitted) {
+                if (transmitted) app->keyboard.XmitCntlChar_Click();
+                else app->keyboard.ProcessCntlChar_Click();
+            };
+            switchTo(before);
+            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, before ? blue : black);
+            w.start(*app);
+            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red);
+            switchTo(during);
+            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red) << "the trace's colour while it runs";
+            w.stop(*app);
+            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, during ? blue : black);
+        }
+    }
+}
+
 TEST(TraceLog, HeaderDateIsEnglishWhateverTheLocale)
 {
     mvtest::TestApp app(50);

@@ -162,13 +162,15 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
 TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
 {
+    // A sequence half received.
+    mv::RawInput(app->host.input).SetWaiting("\x1b&a1");
+    app->host.PollingCommBuffer();
+    ASSERT_TRUE(app->host.InEscSequence());
+    ASSERT_EQ(app->host.EscSeqBuffer(), "\x1b&a1");
     mv::RawInput(app->host.input).SetXoffSent(true);
     app->host.Replies.MarkHostBusy();
     app->host.Replies.SetReply("reply");
     mv::RawInput(app->host.input).SetWaiting("pending");
-    app->host.EscSeqBuffer = "\x1b&a1";
-    app->host.InEscSequence = true;
-    app->host.EscBytesPending = 3;
     app->fkeys.PendingFuncKey = 4;
     app->fkeys.UserKeyAwaitingHost = true;
     app->keyboard.SetKeyboardLocked(true);
@@ -182,9 +184,9 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     EXPECT_TRUE(app->host.Replies.DC1Received());
     EXPECT_EQ(app->host.Replies.BlockBuffer(), "");
     EXPECT_TRUE(app->host.input.Waiting().empty());
-    EXPECT_EQ(app->host.EscSeqBuffer, "");
-    EXPECT_FALSE(app->host.InEscSequence);
-    EXPECT_EQ(app->host.EscBytesPending, 0);
+    EXPECT_EQ(app->host.EscSeqBuffer(), "");
+    EXPECT_FALSE(app->host.InEscSequence());
+    EXPECT_EQ(app->host.EscBytesPending(), 0);
     EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
     EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
     EXPECT_FALSE(app->keyboard.KeyboardLocked());

@@ -1,5 +1,6 @@
 // The main window's load step, headless: the first load, the font limit by
 // screen width, the window's placement, and what a hard reset redoes or keeps.
+#include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -162,10 +163,12 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     x.StoreSettings([](mv::Settings& st) { st.ColorIndex = 5; });
     a.mem.TextChunk = "some text";
     a.mem.UpdateTextBuf();
-    a.host.EscSeqBuffer = "\x1b&d";
-    a.host.InEscSequence = true;
+    // A sequence half received.
+    mv::RawInput(a.host.input).SetWaiting("\x1b&d");
+    a.host.PollingCommBuffer();
+    ASSERT_TRUE(a.host.InEscSequence());
     a.keyboard.KeyRemap[65] = "x";
-    a.edit.HostTabStops[8] = true;
+    a.edit.SetHostTabStop(8, true);
     a.settings.ColorIndex = 7;
     a.settings.LeftPosition = 1234.5;  // the window was moved there
     a.settings.TopPosition = 2345.5;
@@ -195,10 +198,10 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.mem.TextBuf1()[a.mem.CurMemRow()], "");
     EXPECT_EQ(a.mem.CurCol(), 0);
     EXPECT_EQ(a.mem.LastRow(), 0);
-    EXPECT_EQ(a.host.EscSeqBuffer, "");
-    EXPECT_FALSE(a.host.InEscSequence);
+    EXPECT_EQ(a.host.EscSeqBuffer(), "");
+    EXPECT_FALSE(a.host.InEscSequence());
     EXPECT_EQ(a.keyboard.KeyRemap[65], "");
-    EXPECT_FALSE(a.edit.HostTabStops[8]);
+    EXPECT_FALSE(a.edit.HostTabStops()[8]);
     EXPECT_EQ(a.settings.ColorIndex, 5) << "the file's value, not the session's";
     EXPECT_EQ(a.settings.FontIndex, 0) << "the font limit uses the latest width";
     EXPECT_EQ(x.connects, 2);

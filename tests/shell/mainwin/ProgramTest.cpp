@@ -149,9 +149,25 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
         if (peer && shows(seen, "My host  | Morvex")) break;
         QThread::msleep(200);
     }
-    // A moment later the caption is still the script's.
-    QThread::msleep(500);
-    if (peer) seen = names();
+    // The connection's own steps have all run once the program has answered
+    // the host twice (ENQ, ACK): the second answer leaves a turn of the
+    // program's event loop after the first, which the window's caption went
+    // out in. The caption is still the script's.
+    bool answered = false;
+    if (peer && shows(seen, "My host  | Morvex")) {
+        answered = true;
+        for (int round = 0; round < 2 && answered; ++round) {
+            peer->write("\x05");
+            peer->flush();
+            QByteArray got;
+            QElapsedTimer wait;
+            wait.start();
+            while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
+                if (peer->waitForReadyRead(100)) got += peer->readAll();
+            answered = got.contains('\x06');
+        }
+        seen = names();
+    }
     p.terminate();
     if (!p.waitForFinished(10000)) p.kill();
     server.terminate();
@@ -160,6 +176,7 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     ASSERT_NE(peer, nullptr) << "the program did not connect: " << p.readAll().toStdString();
     std::string all;
     for (const std::string& n : seen) all += "\"" + n + "\" ";
+    EXPECT_TRUE(answered) << "the program did not answer ENQ with ACK: " << all;
     EXPECT_TRUE(shows(seen, "My host  | Morvex")) << all;
     EXPECT_FALSE(shows(seen, "127.0.0.1 - Morvex")) << all;
 }

@@ -102,6 +102,66 @@ TEST(LazyLoad, LibsshAndLibcurlLoadAtTheirFirstCall)
     curl_easy_cleanup(easy);
 }
 
+namespace {
+
+std::size_t Collect(char* data, std::size_t size, std::size_t count, void* to)
+{
+    static_cast<std::string*>(to)->append(data, size * count);
+    return size * count;
+}
+
+// One transfer of a local file through the forwarded calls.
+CURLcode Fetch(const std::string& url, curl_off_t from, curl_off_t largest, long verbose, std::string& got)
+{
+    CURL* easy = curl_easy_init();
+    if (!easy) return CURLE_FAILED_INIT;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, verbose);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &got);
+    curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, from);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, largest);
+    CURLM* multi = curl_multi_init();
+    curl_multi_add_handle(multi, easy);
+    int running = 1;
+    for (int turns = 0; running && turns < 1000; ++turns) curl_multi_perform(multi, &running);
+    CURLcode result = CURLE_FAILED_INIT;
+    int queued = 0;
+    while (CURLMsg* m = curl_multi_info_read(multi, &queued))
+        if (m->msg == CURLMSG_DONE) result = m->data.result;
+    curl_multi_remove_handle(multi, easy);
+    curl_multi_cleanup(multi);
+    curl_easy_cleanup(easy);
+    return result;
+}
+
+} // namespace
+
+// Each kind of option value (a long, an object pointer, a function pointer,
+// a curl_off_t) reaches the library as the value it is.
+TEST(LazyLoad, EveryKindOfOptionValueReachesLibcurlIntact)
+{
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("data.txt").toStdString();
+    std::ofstream(path, std::ios::binary) << "0123456789";
+    const std::string url = "file://" + path;
+    struct Case {
+        curl_off_t from, largest;
+        CURLcode result;
+        std::string got;
+    } const cases[] = {
+        {0, 0, CURLE_OK, "0123456789"},
+        {4, 0, CURLE_OK, "456789"},
+        {0, 20, CURLE_OK, "0123456789"},
+        {20, 0, CURLE_BAD_DOWNLOAD_RESUME, ""},  // past the end of the file
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        EXPECT_EQ(Fetch(url, c.from, c.largest, 0L, got), c.result) << c.from << " " << c.largest;
+        EXPECT_EQ(got, c.got) << c.from << " " << c.largest;
+    }
+}
+
 TEST(LazyLoad, AMissingLibraryGivesNoFunctionAndSaysWhy)
 {
     mv::LazyLibrary missing("libmorvex-never-there.so.9");
