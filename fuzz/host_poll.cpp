@@ -4,8 +4,16 @@
 // reception size (0 = all at once), byte 1 bits: 1 format mode, 2 strap C
 // (no end-of-line wrap), 4 Roman-8 host, 8 a small ring that wraps early,
 // 16 record mode, 32 display-functions mode.
+//
+// A form download opens the forms window (its headless twin); its polling
+// timer's ticks then run as the timer would run them: the first builds the
+// form from its script, the later ones take the rest of the stream (values,
+// host command lines, ESC %kR that hands the terminal back). A form's
+// resource server is reached only through a proxy on the loopback address
+// where nothing listens: the target sends nothing off this machine.
 
 #include "comm/Transport.h"
+#include "forms/Forms.h"
 #include "host/Replay.h"
 #include "shell/App.h"
 
@@ -24,6 +32,9 @@ QTemporaryDir* g_home = nullptr;
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const char* v : {"no_proxy", "NO_PROXY"}) unsetenv(v);
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
+        setenv(v, "http://127.0.0.1:9", 1);
     static QGuiApplication app(*argc, *argv);
     g_home = new QTemporaryDir();
     setenv("MORVEX_HOME", g_home->path().toLocal8Bit().constData(), 1);
@@ -53,5 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app.fkeys.DisplayFunctions = modes & 32;
 
     mv::FeedHostBytes(app, bytes, chunk, true);
+    // The forms window's ticks while it is up, then the terminal's poll for
+    // what it hands back; a few rounds, for streams that open it again.
+    for (int round = 0; round < 4 && app.forms.PlexaWindowActive; ++round) {
+        for (int tick = 0; tick < 16 && app.forms.PlexaWindowActive; ++tick) app.forms.Life.PollingTimer_Timer();
+        mv::DrainReceive(app, true);
+    }
     return 0;
 }

@@ -215,7 +215,7 @@ void FormMarks::MoveToNewOffSets()
     const FieldMetrics fm = Metrics();
     const float s = fm.ScaleFactor;
     auto at = [&](LiveControl c, std::int64_t x, std::int64_t y) {
-        w.MoveLiveControl(c, static_cast<int>(x), static_cast<int>(y));
+        w.MoveLiveControl(c, WindowPixels(x), WindowPixels(y));
         Events();
     };
     const CursorRecord* c = m_.CursorAt(i);

@@ -2,12 +2,15 @@
 // order for objects that overlap the start object's horizontal band and widen
 // the band step by step; left and right look at strips beside the start
 // object and widen its vertical band. Every widening stops at the layer's
-// edges, so each search ends.
+// edges, and a band or strip edge that starts off the layer comes to the
+// layer's edge in one step, so each search ends after a number of steps set
+// by the layer's size, wherever the script placed its objects.
 
 #include "forms/FormsModel.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace mv::forms {
 
@@ -19,6 +22,13 @@ constexpr L kStep = 50;
 struct Rect {
     L x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
+
+// A search coordinate worked out wider than the record's numbers, held in
+// their range.
+int Held(L v)
+{
+    return static_cast<int>(std::clamp<L>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -39,27 +49,27 @@ bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int&
             break;
         case kCheck:
             if (const CheckRecord* r = CheckAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord1 + 12; y2 = r->Ycoord1 + 12;
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = Held(L(r->Xcoord1) + 12); y2 = Held(L(r->Ycoord1) + 12);
                 set = true;
             }
             break;
         case kEntryBox:
             if (const CursorRecord* r = CursorAt(k)) {
                 x1 = r->Xcoord1; y1 = r->Ycoord1;
-                x2 = r->Xcoord1 + 8 * r->Length + 4; y2 = r->Ycoord1 + 16;
+                x2 = Held(L(r->Xcoord1) + 8 * L(r->Length) + 4); y2 = Held(L(r->Ycoord1) + 16);
                 set = true;
             }
             break;
         case kPickList:
             if (const PickRecord* r = PickAt(k)) {
                 x1 = r->Xcoord1; y1 = r->Ycoord1;
-                x2 = r->Xcoord1 + 8 * r->Length + 4; y2 = r->Ycoord1 + 14 * r->Height + 2;
+                x2 = Held(L(r->Xcoord1) + 8 * L(r->Length) + 4); y2 = Held(L(r->Ycoord1) + 14 * L(r->Height) + 2);
                 set = true;
             }
             break;
         case kRadio:
             if (const RadioRecord* r = RadioAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord1 + 12; y2 = r->Ycoord1 + 12;
+                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = Held(L(r->Xcoord1) + 12); y2 = Held(L(r->Ycoord1) + 12);
                 set = true;
             }
             break;
@@ -138,14 +148,14 @@ int FormsModel::VerticalSearch(int Index, int flag, bool down)
         int leftCand = 0, rightCand = 0;
         auto moveRight = [&] {
             while (x2 < W) {
-                x2 = std::min(x2 + kStep, W);
+                x2 = x2 < 0 ? 0 : std::min(x2 + kStep, W);
                 if ((rightCand = VerticalScan(Index, down, wrap, skipGroup, group, int(x1), int(x2))))
                     break;
             }
         };
         auto moveLeft = [&] {
             while (x1 > 0) {
-                x1 = std::max<L>(x1 - kStep, 0);
+                x1 = x1 > W ? W : std::max<L>(x1 - kStep, 0);
                 if ((leftCand = VerticalScan(Index, down, wrap, skipGroup, group, int(x1), int(x2))))
                     break;
             }
@@ -246,7 +256,7 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
         if (left) {
             const L s = (std::llabs(W - x2) % kStep) < 2 ? 20 : kStep;
             for (L R = W;;) {
-                const L Lft = std::max(R - s, x2);
+                const L Lft = R <= 0 ? x2 : std::max(R - s, x2);
                 if (int h = strip(Lft, R))
                     return h;
                 if (Lft <= x2)
@@ -256,7 +266,7 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
         } else {
             const L s = (x1 % kStep) < 2 ? 20 : kStep;
             for (L Lft = 0;;) {
-                const L R = std::min(Lft + s, x1);
+                const L R = Lft >= W ? x1 : std::min(Lft + s, x1);
                 if (int h = strip(Lft, R))
                     return h;
                 if (R >= x1)
@@ -266,8 +276,8 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
         }
         if (y1 <= 0 && y2 >= H)
             break;
-        y1 = std::max<L>(y1 - kStep, 0);
-        y2 = std::min<L>(y2 + kStep, H);
+        y1 = y1 > H ? H : std::max<L>(y1 - kStep, 0);
+        y2 = y2 < 0 ? 0 : std::min<L>(y2 + kStep, H);
     }
     return Index;
 }

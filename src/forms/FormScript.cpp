@@ -133,7 +133,7 @@ void FormScript::SizeLayerSize()
 
 bool FormScript::BitmapsFatal(const char* text)
 {
-    const bool gone = Fatal ? Fatal(kFatalTitle, text) : true;
+    const bool gone = Fatal ? Waiting([&] { return Fatal(kFatalTitle, text); }) : true;
     if (gone) Halted = true;
     return gone;
 }
@@ -187,13 +187,14 @@ int FormScript::InterpretScript(ScriptLines& lines)
             Model->TabArray.fill(0);
             builder_ = std::make_unique<FormBuilder>(*Model);
         }
+        waited_ = 0;
         const double started = Now();
         long lineNumber = 0;
         std::string line;
         while (!Halted && lines.ReadLine(line)) {
             ++lineNumber;
             RunLine(line);
-            if (!Halted && Now() - started > RunTimeLimit) {
+            if (!Halted && Now() - started - waited_ > RunTimeLimit) {
                 // The rest of the script is left unread.
                 CutShort = true;
                 Log(DebugCategory::Routines, "status",

@@ -137,7 +137,10 @@ public:
     // line it has reached, as if the script ended there: the end of the run
     // still makes the objects built so far work. The bell rings and the
     // debug log says so. (The window's polling and the host link wait while
-    // a run works, so a host's endless script must not hold them.)
+    // a run works, so a host's endless script must not hold them.) Only the
+    // run's own work counts: the time it waits for its resource downloads
+    // (which have a time limit of their own) and for the user to answer a
+    // message does not.
     double RunTimeLimit = 10.0;
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
@@ -192,6 +195,20 @@ private:
     bool ScaledToken(std::string& rest, std::int64_t& out);
     void Fail() { LastError = 6; }  // an overflow: the target keeps its value
     double Now() const;
+    // Runs a step that waits for something outside the run (a download, a
+    // message box); its time is not the run's own work.
+    template <class Step>
+    auto Waiting(Step&& step)
+    {
+        const double from = Now();
+        struct Count {
+            FormScript& s;
+            double from;
+            ~Count() { s.waited_ += s.Now() - from; }
+        } count{*this, from};
+        return step();
+    }
+    double waited_ = 0;  // seconds of the running run spent in Waiting
     void Log(DebugCategory c, const std::string& type, const std::string& text);
 
     void FillBackground();
@@ -241,8 +258,16 @@ public:
     // pixel (x, y) of the data layer.
     void DrawTextValueA(const std::string& text, int lines, int length, int align, Colour colour,
                         std::int64_t x, std::int64_t y);
+    // One line of a laid-out text value: Indent blanks in front of Text
+    // align it (right or centred); the blanks are counted, not built, so a
+    // field of any length costs no more than its text.
+    struct TextLine {
+        std::size_t Indent = 0;
+        std::string Text;
+        bool operator==(const TextLine&) const = default;
+    };
     // The lines a text value is laid out into (no more than `lines`).
-    static std::vector<std::string> LayOutText(const std::string& text, int lines, int length, int align);
+    static std::vector<TextLine> LayOutText(const std::string& text, int lines, int length, int align);
     void DrawPicklistValue(int ObjIndex);
     void DrawCheckValue(int ObjIndex);
     // copyUp: the dot's square is copied to the cursor layer as well.

@@ -18,12 +18,6 @@ namespace mv::forms {
 
 namespace {
 
-std::int64_t Rounded(double v)
-{
-    const auto w = WholeOf(v);
-    return w ? *w : 0;
-}
-
 // The live box's signals stay blocked while the code fills it.
 class Blocked {
 public:
@@ -45,13 +39,44 @@ void CopyBoxWithShadow(RedrawEngine& redraw, std::int64_t x, std::int64_t y, std
     redraw.CopyCursorToWindow(x, y, w, h);
 }
 
+// The steps b of a border drawn b pixels in from each side of the box
+// (x, y, w, h) at which one of its four edges can touch a layer of
+// layerW x layerH pixels, within [0, steps): the others draw nothing, so a
+// border as wide as a script may ask for takes no more steps than the layer
+// has pixels across and down.
+std::vector<std::pair<std::int64_t, std::int64_t>> BorderSteps(std::int64_t x, std::int64_t y, std::int64_t w,
+                                                               std::int64_t h, std::int64_t steps,
+                                                               std::int64_t layerW, std::int64_t layerH)
+{
+    std::vector<std::pair<std::int64_t, std::int64_t>> spans = {
+        {-y, layerH - y},            // top edge: row y + b
+        {-x, layerW - x},            // left edge: column x + b
+        {x + w - layerW, x + w},     // right edge: column x + w - b - 1
+        {y + h - layerH, y + h},     // bottom edge: row y + h - b - 1
+    };
+    for (auto& [lo, hi] : spans) {
+        lo = std::max<std::int64_t>(lo, 0);
+        hi = std::min<std::int64_t>(hi, steps);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> merged;
+    for (const auto& span : spans) {
+        if (span.first >= span.second) continue;
+        if (!merged.empty() && span.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
+    return merged;
+}
+
 } // namespace
 
 void FormMarks::GetBorderShades(int c, int& dark, int& light)
 {
     const int b = (c & 0xFF0000) / 65536, g = (c & 0xFF00) / 256, r = c & 0xFF;
-    auto d = [](int v) { return static_cast<int>(Rounded(0.8 * v)); };
-    auto l = [](int v) { return static_cast<int>(Rounded(0.2 * (255 - v) + v)); };
+    auto d = [](int v) { return static_cast<int>(RoundedPixel(0.8 * v)); };
+    auto l = [](int v) { return static_cast<int>(RoundedPixel(0.2 * (255 - v) + v)); };
     dark = d(b) * 65536 + d(g) * 256 + d(r);
     light = l(b) * 65536 + l(g) * 256 + l(r);
 }
@@ -75,8 +100,8 @@ void FormMarks::EntryBoxStep(int index)
     std::int64_t eh = oneLine ? CH : std::int64_t(c->DisplayLines) * LineHeight();
     {
         Blocked blocked(w);
-        w.PlaceLiveControl(box, static_cast<int>(ex - Left() + HW), static_cast<int>(ey - Top() + QW),
-                           static_cast<int>(oneLine ? ew + 2 : ew), static_cast<int>(eh));
+        w.PlaceLiveControl(box, WindowPixels(ex - Left() + HW), WindowPixels(ey - Top() + QW),
+                           WindowPixels(oneLine ? ew + 2 : ew), WindowPixels(eh));
         w.SetEntryBoxMaxLength(box, 0);
         w.SetEntryBoxAlignment(box, c->textalign);
         w.SetEntryBoxMaxLength(box, c->MaxChars);
@@ -99,7 +124,7 @@ void FormMarks::EntryBoxStep(int index)
     std::int64_t e = 0, i = 0;
     if (c->Border != 0) {
         if (c->BorderStyle == 1 || c->BorderStyle == 2) {
-            i = Rounded(double(c->BorderWidth) * double(s) / 2);
+            i = RoundedPixel(double(c->BorderWidth) * double(s) / 2);
             e = ScaledPixel(c->BorderWidth, s) - i;
         } else {
             e = ScaledPixel(c->BorderWidth, s);
@@ -129,12 +154,14 @@ void FormMarks::EntryBoxStep(int index)
     if (c->Border != 0) {
         if (c->BorderStyle == 1 || c->BorderStyle == 2) {
             const int tl = c->BorderStyle == 1 ? light : dark, br = c->BorderStyle == 1 ? dark : light;
-            for (std::int64_t b = 0; b < e + i; ++b) {
-                Rect(x + b, y + b, wd - 2 * b, 1, tl);
-                Rect(x + b, y + b, 1, h - 2 * b, tl);
-                Rect(x + wd - b - 1, y + b, 1, h - 2 * b, br);
-                Rect(x + b, y + h - b - 1, wd - 2 * b, 1, br);
-            }
+            const DrawingLayer& layer = picture_.layers.cursor;
+            for (const auto& [from, to] : BorderSteps(x, y, wd, h, e + i, layer.image.width(), layer.image.height()))
+                for (std::int64_t b = from; b < to; ++b) {
+                    Rect(x + b, y + b, wd - 2 * b, 1, tl);
+                    Rect(x + b, y + b, 1, h - 2 * b, tl);
+                    Rect(x + wd - b - 1, y + b, 1, h - 2 * b, br);
+                    Rect(x + b, y + h - b - 1, wd - 2 * b, 1, br);
+                }
         } else {
             const std::int64_t t = c->BorderWidth;
             Rect(x, y, wd, t, c->BorderColor);
@@ -174,13 +201,13 @@ void FormMarks::PickListStep(int index)
         Blocked blocked(w);
         if (!single || !m_.SavedControlState.Open) w.EmptyLiveControl(box);
         if (single) {
-            w.PlaceLiveControl(box, static_cast<int>(x - Left()), static_cast<int>(y - Top() - fm.QuarterCharWidth + 1),
-                               static_cast<int>(wd), -1);
+            w.PlaceLiveControl(box, WindowPixels(x - Left()), WindowPixels(y - Top() - fm.QuarterCharWidth + 1),
+                               WindowPixels(wd), -1);
             w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
             w.SetSinglePickListIndex(-1);
         } else {
-            w.PlaceLiveControl(box, static_cast<int>(x - Left()), static_cast<int>(y - Top()), static_cast<int>(wd),
-                               static_cast<int>(h));
+            w.PlaceLiveControl(box, WindowPixels(x - Left()), WindowPixels(y - Top()), WindowPixels(wd),
+                               WindowPixels(h));
             w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
         }
     }

@@ -15,12 +15,6 @@ namespace {
 constexpr int kGrey = 0x808080;
 constexpr int kWhite = 0xFFFFFF;
 
-std::int64_t Rounded(double v)
-{
-    const auto w = WholeOf(v);
-    return w ? *w : 0;
-}
-
 } // namespace
 
 void FormMarks::CopyBack(const PixelRect& r)
@@ -50,7 +44,7 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
         if (c->DisplayLines != 1) r.W = (std::int64_t(c->Length) + 2) * fm.CharWidth + 2 * fm.HalfCharWidth;
         if (c->Border != 0) {
             const double p = double(c->BorderWidth) * double(s);
-            std::int64_t e = c->BorderStyle == 1 || c->BorderStyle == 2 ? Rounded(p) - Rounded(p / 2) : Rounded(p);
+            std::int64_t e = c->BorderStyle == 1 || c->BorderStyle == 2 ? RoundedPixel(p) - RoundedPixel(p / 2) : RoundedPixel(p);
             if (e < 1) e = 1;
             r = {r.X - e, r.Y - e, r.W + 2 * e, r.H + 2 * e};
         }

@@ -21,6 +21,23 @@ std::string FieldStyleOf(const std::string& token)
     return "underline";
 }
 
+void CopyBackgroundToData(PictureLayers& layers)
+{
+    if (layers.background.Exists() && layers.data.Exists()) layers.data.image = layers.background.image.copy();
+}
+
+void CopyDataToCursor(PictureLayers& layers)
+{
+    if (layers.data.Exists() && layers.cursor.Exists()) layers.cursor.image = layers.data.image.copy();
+}
+
+// The background layer as drawn so far, up to the data and cursor layers.
+void CopyLayersUp(PictureLayers& layers)
+{
+    CopyBackgroundToData(layers);
+    CopyDataToCursor(layers);
+}
+
 enum : unsigned {
     OMaxChars = 1u << 0,
     OLinesDisplay = 1u << 1,  // DISPLAYLINES into DisplayLines (at least 1)
@@ -304,11 +321,15 @@ void FormScript::CmdResourceServer(std::string rest)
         }
     } while (!rest.empty());
     if (m.ResourceServer.empty() || ResourceList.empty()) return;
+    // While the files come the window may be repainted (the progress
+    // window's warning closed, the window activated): it then shows the form
+    // as drawn so far, never the upper layers as a fresh form found them.
+    CopyLayersUp(layers);
     FormsDebugLog* log = m.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");
     m.IgnorePaintEvent = true;
-    if (DownloadResources) DownloadResources();
+    if (DownloadResources) Waiting([this] { DownloadResources(); });
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = False");
     m.IgnorePaintEvent = false;
 }
@@ -322,14 +343,8 @@ void FormScript::EndOfRun()
     bg.hasPen = false;
     bg.hasBrush = false;
     bg.hasFont = false;
-    auto copyUp = [this] {
-        if (layers.background.Exists() && layers.data.Exists())
-            layers.data.image = layers.background.image.copy();
-    };
-    auto copyToCursor = [this] {
-        if (layers.data.Exists() && layers.cursor.Exists())
-            layers.cursor.image = layers.data.image.copy();
-    };
+    auto copyUp = [this] { CopyBackgroundToData(layers); };
+    auto copyToCursor = [this] { CopyDataToCursor(layers); };
     if (!Model || !builder_) {
         copyUp();
         copyToCursor();

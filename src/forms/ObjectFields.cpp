@@ -11,16 +11,6 @@
 
 namespace mv::forms {
 
-namespace {
-
-std::int64_t RoundPixel(double v)
-{
-    const auto w = WholeOf(v);
-    return w ? *w : 0;
-}
-
-} // namespace
-
 void FormScript::DrawFieldStyle(const PixelRect& field, const std::string& style, Colour colour,
                                 std::int32_t penWidth)
 {
@@ -51,24 +41,27 @@ void FormScript::DrawFieldStyle(const PixelRect& field, const std::string& style
     }
 }
 
-void FormScript::DrawCheckBox(std::int32_t x, std::int32_t y)
+void FormScript::DrawCheckBox(std::int32_t x32, std::int32_t y32)
 {
     DrawingLayer& bg = layers.background;
+    // The box's corners are worked out wider than the script's numbers, so a
+    // box at the edge of their range lies off the layer instead of wrapping.
+    const std::int64_t x = x32, y = y32;
     const double s = ScaleFactor;
     const bool unit = ScaleFactor == 1.0f;
-    auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundPixel(v * s); };
+    auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundedPixel(v * s); };
     if (bg.Exists()) {
         // The white face.
         DrawRectangle(bg.image, sc(x), sc(y), sc(x + 12.0), sc(y + 12.0), 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
-        const std::int32_t pw = std::max<std::int32_t>(1, static_cast<std::int32_t>(RoundPixel(s)));
+        const std::int32_t pw = std::max<std::int32_t>(1, static_cast<std::int32_t>(RoundedPixel(s)));
         auto line = [&](std::int64_t ax, std::int64_t ay, std::int64_t bx, std::int64_t by, Colour c) {
             DrawLine(bg.image, ax, ay, bx, by, PenSolid, pw, c);
         };
         // Inner top and left edges, black.
-        const std::int64_t in0x = unit ? x + 1 : RoundPixel(x * s + pw);
-        const std::int64_t in0y = unit ? y + 1 : RoundPixel(y * s + pw);
-        const std::int64_t in1x = unit ? x + 10 : RoundPixel((x + 12.0) * s - 2.0 * pw);
-        const std::int64_t in1y = unit ? y + 10 : RoundPixel((y + 12.0) * s - 2.0 * pw);
+        const std::int64_t in0x = unit ? x + 1 : RoundedPixel(x * s + pw);
+        const std::int64_t in0y = unit ? y + 1 : RoundedPixel(y * s + pw);
+        const std::int64_t in1x = unit ? x + 10 : RoundedPixel((x + 12.0) * s - 2.0 * pw);
+        const std::int64_t in1y = unit ? y + 10 : RoundedPixel((y + 12.0) * s - 2.0 * pw);
         line(in0x, in0y, in1x, in0y, 0);
         line(in0x, in0y, in0x, in1y, 0);
         // Outer top and left edges, grey.
@@ -86,7 +79,7 @@ void FormScript::DrawRadioButton(std::int32_t x, std::int32_t y)
     DrawingLayer& bg = layers.background;
     const double s = ScaleFactor;
     const bool unit = ScaleFactor == 1.0f;
-    auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundPixel(v * s); };
+    auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundedPixel(v * s); };
     if (bg.Exists()) {
         FillEllipse(bg.image, sc(x), sc(y), sc(x + 12.0), sc(y + 12.0), 0x808080);
         FillEllipse(bg.image, sc(x), sc(y), sc(x + 11.0), sc(y + 11.0), 0xFFFFFF);

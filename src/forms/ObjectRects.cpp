@@ -3,6 +3,8 @@
 #include "forms/ScriptText.h"
 #include "forms/SizeTable.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace mv::forms {
@@ -25,10 +27,23 @@ FieldMetrics FieldMetricsOf(int sizeIndex)
     return m;
 }
 
+std::int64_t RoundedPixel(double v)
+{
+    if (!std::isfinite(v)) return 0;
+    // Far beyond any layer, and exact in a double.
+    constexpr double limit = 9007199254740992.0;  // 2^53
+    return static_cast<std::int64_t>(std::nearbyint(std::clamp(v, -limit, limit)));
+}
+
 std::int64_t ScaledPixel(std::int64_t v, float scaleFactor)
 {
-    const auto s = ScaledOf(static_cast<double>(v), scaleFactor);
-    return s ? *s : 0;
+    return RoundedPixel(static_cast<double>(v) * static_cast<double>(scaleFactor));
+}
+
+int WindowPixels(std::int64_t v)
+{
+    constexpr std::int64_t limit = 16'777'215;
+    return static_cast<int>(std::clamp<std::int64_t>(v, -limit, limit));
 }
 
 namespace {

@@ -25,9 +25,18 @@ struct FieldMetrics {
 // The metrics of size step 1..4 (step 2 for any other).
 FieldMetrics FieldMetricsOf(int sizeIndex);
 
-// A script value in pixels: times the scale, rounded half to even (the value
-// as it is at scale 1); 0 when it does not fit.
+// A pixel coordinate worked out in floating point, rounded half to even.
+// It is held wider than the script's numbers, so a place beyond their range
+// lies far off every layer (rather than at 0); only a value without a number
+// (infinite) gives 0.
+std::int64_t RoundedPixel(double v);
+// A script value in pixels: times the scale, rounded as RoundedPixel (the
+// value as it is at scale 1).
 std::int64_t ScaledPixel(std::int64_t v, float scaleFactor);
+
+// A place or size handed to the window of a live control, held to what a
+// window takes (a field beyond that lies off the form anyway).
+int WindowPixels(std::int64_t v);
 
 struct PixelRect {
     std::int64_t X = 0, Y = 0, W = 0, H = 0;

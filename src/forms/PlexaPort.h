@@ -15,6 +15,12 @@
 
 namespace mv::forms {
 
+// A rectangle of the screen in pixels.
+struct ScreenArea {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    bool operator==(const ScreenArea&) const = default;
+};
+
 class PlexaWindowPort {
 public:
     virtual ~PlexaWindowPort() = default;
@@ -38,6 +44,16 @@ public:
     virtual int ScreenHeight() = 0;  // pixels
     virtual int BitsPerPixel() = 0;
     virtual int LogicalDpiY() = 0;
+    // ---- Without a window manager ----
+    // A window manager frames the window and carries out its maximise.
+    // Without one the window has no frame, a maximise does nothing, and the
+    // window lies where and as large as the program puts it.
+    virtual bool WindowManaged() = 0;
+    // The part of the screen that windows may take (the screen less panels).
+    virtual ScreenArea AvailableArea() = 0;
+    // The window's inner area on the screen, and placing it.
+    virtual ScreenArea WindowArea() = 0;
+    virtual void SetWindowArea(const ScreenArea& area) = 0;
     // ---- Scroll bars (vertical: true for VerticalScroll) ----
     virtual void ApplyScrollBar(bool vertical, const ScrollBarValues& bar) = 0;
     // ---- The form picture ----
@@ -68,7 +84,11 @@ public:
     {
         width = w;
         height = h;
-        if (centre) centred = true;
+        if (centre) {
+            centred = true;
+            left = (screenWidth - w) / 2;
+            top = (screenHeight - h) / 2;
+        }
         // The inner area as a frame of 9 x 27 pixels leaves it.
         if (state == 0) {
             clientWidth = w - 9;
@@ -80,7 +100,7 @@ public:
     {
         state = s;
         states.push_back(s);
-        if (s == 2) {
+        if (s == 2 && managed) {
             clientWidth = screenWidth;
             clientHeight = screenHeight - 27;
         } else if (s == 0) {
@@ -95,6 +115,20 @@ public:
     int ScreenHeight() override { return screenHeight; }
     int BitsPerPixel() override { return depth; }
     int LogicalDpiY() override { return dpiY; }
+    bool WindowManaged() override { return managed; }
+    ScreenArea AvailableArea() override
+    {
+        return {0, 0, screenWidth, screenHeight - (managed ? panelHeight : 0)};
+    }
+    ScreenArea WindowArea() override { return {left, top, clientWidth, clientHeight}; }
+    void SetWindowArea(const ScreenArea& a) override
+    {
+        areas.push_back(a);
+        left = a.Left;
+        top = a.Top;
+        clientWidth = a.Width;
+        clientHeight = a.Height;
+    }
     void ApplyScrollBar(bool vertical, const ScrollBarValues& bar) override
     {
         (vertical ? vbar : hbar) = bar;
@@ -124,6 +158,11 @@ public:
     int clientWidth = 817, clientHeight = 623;
     int raised = 0;
     int screenWidth = 1024, screenHeight = 768, depth = 24, dpiY = 96;
+    // Without a window manager: no frame, no maximise, no panels.
+    bool managed = true;
+    int panelHeight = 0;
+    int left = 0, top = 0;  // where the window lies
+    std::vector<ScreenArea> areas;
     ScrollBarValues vbar, hbar;
     std::vector<WindowCopy> copies;
     QImage picture;

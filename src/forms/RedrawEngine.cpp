@@ -117,16 +117,12 @@ void RedrawEngine::DisplayCursor()
         if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
     }
     const double s = picture_.ScaleFactor;
-    auto rounded = [](double v) -> std::int64_t {
-        const auto w = WholeOf(v);
-        return w ? *w : 0;
-    };
     // 7. A check box's mark (already on the cursor layer).
     if (m_.CheckIndex > 0) {
         Status("CheckIndex = " + Signed(m_.CheckIndex));
         if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
-            const std::int64_t x = rounded((r->Xcoord1 + 2.0) * s), y = rounded((r->Ycoord1 + 2.0) * s);
-            const std::int64_t w = rounded(8.0 * s);
+            const std::int64_t x = RoundedPixel((r->Xcoord1 + 2.0) * s), y = RoundedPixel((r->Ycoord1 + 2.0) * s);
+            const std::int64_t w = RoundedPixel(8.0 * s);
             CopyCursorToWindow(x - 1, y - 1, w + 2, w + 2);
         }
         m_.CheckIndex = 0;
@@ -194,8 +190,8 @@ void RedrawEngine::DisplayCursor()
             for (const int k : {m_.TrueRadioIndex, m_.FalseRadioIndex}) {
                 if (k <= 0) continue;
                 if (const RadioRecord* r = m_.RadioAt(k)) {
-                    const std::int64_t w = rounded(9.0 * s);
-                    CopyCursorToWindow(rounded((r->Xcoord1 + 3.0) * s), rounded((r->Ycoord1 + 3.0) * s), w, w);
+                    const std::int64_t w = RoundedPixel(9.0 * s);
+                    CopyCursorToWindow(RoundedPixel((r->Xcoord1 + 3.0) * s), RoundedPixel((r->Ycoord1 + 3.0) * s), w, w);
                 }
             }
         }

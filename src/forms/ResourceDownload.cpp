@@ -461,7 +461,12 @@ void ResourceDownload::EndFile(bool fetched, long error, std::string const& desc
         }
     }
     transfer_.reset();
-    if (!r.Fetched) loader_.Failed(r.Description);
+    if (!r.Fetched) {
+        // The loader's message shows the failure until the next file
+        // starts; the debug log keeps it.
+        loader_.Failed(r.Description);
+        if (Debug) Debug(DebugCategory::Routines, "status", r.Name + " could not be fetched: " + r.Description);
+    }
     loader_.EndFile();
     results_.push_back(r);
     ++next_;

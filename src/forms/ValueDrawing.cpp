@@ -7,17 +7,13 @@
 #include "forms/FormsModel.h"
 #include "forms/ScriptText.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 
 namespace mv::forms {
 
 namespace {
-
-std::int64_t RoundPixel(double v)
-{
-    const auto w = WholeOf(v);
-    return w ? *w : 0;
-}
 
 std::string TrimLeft(const std::string& s)
 {
@@ -25,24 +21,33 @@ std::string TrimLeft(const std::string& s)
     return b == std::string::npos ? std::string() : s.substr(b);
 }
 
-std::string Aligned(const std::string& line, int align, int length)
+// A line aligned in a field of `length` cells: right-aligned lines are
+// trimmed and moved to the field's end, centred ones to its middle.
+FormScript::TextLine Aligned(const std::string& line, int align, int length)
 {
     const std::size_t L = static_cast<std::size_t>(std::max(0, length));
+    FormScript::TextLine out;
     if (align == 1) {
-        std::string t = TrimBlanks(line);
-        if (t.size() < L) t.insert(0, L - t.size(), ' ');
-        return t;
+        out.Text = TrimBlanks(line);
+        if (out.Text.size() < L) out.Indent = L - out.Text.size();
+        return out;
     }
-    std::string t = TrimRightBlanks(line);
-    if (align == 2 && t.size() < L) t.insert(0, (L - t.size()) / 2, ' ');
-    return t;
+    out.Text = TrimRightBlanks(line);
+    if (align == 2 && out.Text.size() < L) out.Indent = (L - out.Text.size()) / 2;
+    return out;
+}
+
+// A line as it was cut, without alignment.
+FormScript::TextLine AsCut(std::string line)
+{
+    return {0, std::move(line)};
 }
 
 } // namespace
 
-std::vector<std::string> FormScript::LayOutText(const std::string& raw, int lines, int length, int align)
+std::vector<FormScript::TextLine> FormScript::LayOutText(const std::string& raw, int lines, int length, int align)
 {
-    std::vector<std::string> out;
+    std::vector<TextLine> out;
     if (raw.empty() || lines < 1 || length < 1) return out;
     std::string text;
     text.reserve(raw.size());
@@ -71,7 +76,7 @@ std::vector<std::string> FormScript::LayOutText(const std::string& raw, int line
                 out.push_back(Aligned(rest.substr(0, L), align, length));
                 rest = TrimLeft(rest.substr(L));
             } else if (rest[L] == ' ') {
-                out.push_back(rest.substr(0, L));
+                out.push_back(AsCut(rest.substr(0, L)));
                 rest = TrimLeft(rest.substr(L + 1));
             } else {
                 const std::size_t blank = L >= 2 ? rest.find_last_of(' ', L - 2) : std::string::npos;
@@ -79,7 +84,7 @@ std::vector<std::string> FormScript::LayOutText(const std::string& raw, int line
                     out.push_back(Aligned(rest.substr(0, blank + 1), align, length));
                     rest = TrimLeft(rest.substr(blank));
                 } else {
-                    out.push_back(rest.substr(0, L));
+                    out.push_back(AsCut(rest.substr(0, L)));
                     rest = rest.substr(L);
                 }
             }
@@ -91,10 +96,19 @@ std::vector<std::string> FormScript::LayOutText(const std::string& raw, int line
 void FormScript::DrawTextValueA(const std::string& text, int lines, int length, int align, Colour colour,
                                 std::int64_t x, std::int64_t y)
 {
-    const std::vector<std::string> laid = LayOutText(text, lines, length, align);
-    for (std::size_t n = 0; n < laid.size(); ++n)
-        if (!laid[n].empty())
-            layers.DrawTextOnBitmap("data", laid[n], x, y + std::int64_t(n) * CharHeight, colour);
+    const std::vector<TextLine> laid = LayOutText(text, lines, length, align);
+    if (laid.empty() || !layers.data.Exists()) return;
+    // The blanks of the alignment move the text by their width.
+    const std::int64_t blank = QFontMetrics(layers.data.font, &layers.data.image).horizontalAdvance(QLatin1Char(' '));
+    for (std::size_t n = 0; n < laid.size(); ++n) {
+        const TextLine& line = laid[n];
+        if (line.Text.empty()) continue;
+        // A text moved off the layer's right edge is not drawn. (The indent
+        // is at most a field's length, so the sum stays in range.)
+        const std::int64_t left = x + static_cast<std::int64_t>(line.Indent) * blank;
+        if (left >= layers.data.image.width()) continue;
+        layers.DrawTextOnBitmap("data", line.Text, left, y + std::int64_t(n) * CharHeight, colour);
+    }
 }
 
 void FormScript::DrawPicklistValue(int ObjIndex)
@@ -129,16 +143,16 @@ void FormScript::DrawCheckValue(int ObjIndex)
         data.penWidth = 1;
         data.penColour = c;
     };
-    const std::int64_t x0 = RoundPixel((r->Xcoord1 + 2.0) * s), y0 = RoundPixel((r->Ycoord1 + 2.0) * s);
-    const std::int64_t clear = RoundPixel(8.0 * s);
+    const std::int64_t x0 = RoundedPixel((r->Xcoord1 + 2.0) * s), y0 = RoundedPixel((r->Ycoord1 + 2.0) * s);
+    const std::int64_t clear = RoundedPixel(8.0 * s);
     setPen(0xFFFFFF);
     DrawRectangle(data.image, x0, y0, x0 + clear, y0 + clear, 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
     if (ProcessEvents) ProcessEvents();
     CopyArea(layers.cursor.image, data.image, x0, y0, clear, clear);
     if (ProcessEvents) ProcessEvents();
     if (r->Value == kFalse) return;
-    const std::int64_t x1 = RoundPixel((r->Xcoord1 + 3.0) * s), y1 = RoundPixel((r->Ycoord1 + 3.0) * s);
-    const std::int64_t mark = RoundPixel(6.0 * s);
+    const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
+    const std::int64_t mark = RoundedPixel(6.0 * s);
     setPen(0);
     DrawRectangle(data.image, x1, y1, x1 + mark, y1 + mark, 0, PenSolid, 1, 0);
     if (ProcessEvents) ProcessEvents();
@@ -160,12 +174,12 @@ void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
     data.penStyle = PenSolid;
     data.penWidth = 1;
     data.penColour = c;
-    const std::int64_t x1 = RoundPixel((r->Xcoord1 + 3.0) * s), y1 = RoundPixel((r->Ycoord1 + 3.0) * s);
-    const std::int64_t x2 = RoundPixel((r->Xcoord1 + 9.0) * s), y2 = RoundPixel((r->Ycoord1 + 9.0) * s);
+    const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
+    const std::int64_t x2 = RoundedPixel((r->Xcoord1 + 9.0) * s), y2 = RoundedPixel((r->Ycoord1 + 9.0) * s);
     FillEllipse(data.image, x1, y1, x2, y2, c);
     if (ProcessEvents) ProcessEvents();
     if (!copyUp) return;
-    const std::int64_t side = RoundPixel(9.0 * s);
+    const std::int64_t side = RoundedPixel(9.0 * s);
     CopyArea(layers.cursor.image, data.image, x1, y1, side, side);
     if (ProcessEvents) ProcessEvents();
 }

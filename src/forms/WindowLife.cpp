@@ -8,6 +8,7 @@
 #include "forms/SizeTable.h"
 #include "shell/App.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mv {
@@ -237,6 +238,7 @@ void WindowLife::Form_Load()
     const int ty = std::max(1, app_.render.TwipsPerPixelY);
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
+    KeepOnScreen();
     m.SetFormTabOrder();
     ResizeInProgress = false;
     window_->SetCaption(kCaption);
@@ -486,8 +488,12 @@ bool WindowLife::FitWindow(int W)
     const double scale = forms::SizeRow(SizeIndex).ScaleFactor;
     const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
     const int Wd = Nearest(800.0 * scale + l.VScrollWidth + kFrameAllowance);
+    const bool managed = window_->WindowManaged();
     if (window_->ScreenHeight() <= H || window_->ScreenWidth() <= Wd) {
-        window_->SetWindowState(2);
+        // Without a window manager nothing carries out a maximise: the
+        // window takes the screen's free area itself.
+        if (managed) window_->SetWindowState(2);
+        else window_->SetWindowArea(window_->AvailableArea());
         MaximizedByProgram = true;
         return false;
     }
@@ -498,7 +504,22 @@ bool WindowLife::FitWindow(int W)
     }
     MaximizedByProgram = false;
     window_->SetWindowSize(Wd, H, false);
+    if (!managed) KeepOnScreen();
     return restored;
+}
+
+void WindowLife::KeepOnScreen()
+{
+    if (window_->WindowManaged()) return;
+    const forms::ScreenArea free = window_->AvailableArea();
+    forms::ScreenArea a = window_->WindowArea();
+    // Its top-left corner stays on the screen even when it is larger.
+    const auto within = [](int at, int size, int from, int room) {
+        return std::max(from, std::min(at, from + room - size));
+    };
+    const forms::ScreenArea placed{within(a.Left, a.Width, free.Left, free.Width),
+                                   within(a.Top, a.Height, free.Top, free.Height), a.Width, a.Height};
+    if (!(placed == a)) window_->SetWindowArea(placed);
 }
 
 bool WindowLife::SizeLayers()

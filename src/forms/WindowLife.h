@@ -107,6 +107,9 @@ private:
     int Twips() const;
     void MetricsStep();
     bool FitWindow(int W);
+    // Without a window manager: the window moved back onto the screen's
+    // free area where it lies partly off it.
+    void KeepOnScreen();
     bool SizeLayers();
     void BlankLayers();
     void Rebuild(bool reset);

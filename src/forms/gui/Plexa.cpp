@@ -1,6 +1,7 @@
 #include "forms/gui/Plexa.h"
 
 #include "forms/FormsModel.h"
+#include "platform/gui/WindowManager.h"
 #include "shell/App.h"
 
 #include <QApplication>
@@ -322,6 +323,26 @@ int Plexa::LogicalDpiY()
 {
     QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     return s ? static_cast<int>(std::lround(s->logicalDotsPerInchY())) : 96;
+}
+
+bool Plexa::WindowManaged() { return WindowManagerRunning(); }
+
+ScreenArea Plexa::AvailableArea()
+{
+    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect r = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+ScreenArea Plexa::WindowArea()
+{
+    const QRect r = geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void Plexa::SetWindowArea(const ScreenArea& a)
+{
+    setGeometry(a.Left, a.Top, std::max(1, a.Width), std::max(1, a.Height));
 }
 
 void Plexa::ApplyScrollBar(bool vertical, const ScrollBarValues& v)

@@ -126,6 +126,10 @@ public:
     int ScreenHeight() override;
     int BitsPerPixel() override;
     int LogicalDpiY() override;
+    bool WindowManaged() override;
+    ScreenArea AvailableArea() override;
+    ScreenArea WindowArea() override;
+    void SetWindowArea(const ScreenArea& area) override;
     void ApplyScrollBar(bool vertical, const ScrollBarValues& bar) override;
     void CopyToPicture(const WindowCopy& copy, const QImage& cursorLayer) override;
     void ClearPicture() override;

@@ -184,6 +184,33 @@ TEST_F(MarksTest, EraseWidensByBorderAndShadow)
     EXPECT_FALSE(marks.EraseRect(kEntryBox, 2, r));
 }
 
+// An entry box whose border, shadow and length a hostile script chose at
+// the edge of their range: its focus mark ends after as many steps as the
+// layer has pixels (not one per pixel of the border's width), and the live
+// box is placed within what a window takes.
+TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
+{
+    Form("/ENTRYBOX (50 50 5 e EMBOSSED PENWIDTH 2147483647)\r\n"
+         "/ENTRYBOX (50 100 2147483647 f RECESSED PENWIDTH 2147483647 SHADOW 2147483647 -2147483648)\r\n"
+         "/ENTRYBOX (-2147483648 150 5 g DISPLAYLINES 3 EMBOSSED PENWIDTH 2147483647)\r\n",
+         320, 240);
+    engine.View.CharWidth = script.CharWidth;
+    engine.View.CharHeight = script.CharHeight;
+    for (const char* name : {"e", "f", "g"}) {
+        SCOPED_TRACE(name);
+        model.CurFocusObj = Obj(name);
+        engine.InitializeCursor = true;
+        engine.DisplayCursor();
+        const auto& box = win.controls[std::string(name) == "g" ? LiveControl::EntryBox1 : LiveControl::EntryBox0];
+        EXPECT_TRUE(box.visible);
+        EXPECT_LE(std::abs(std::int64_t(box.left)), 16'777'215);
+        EXPECT_GE(box.width, 0);
+        EXPECT_LE(box.width, 16'777'215);
+    }
+    // The layers are as large as before.
+    EXPECT_EQ(script.layers.cursor.image.size(), QSize(320, 240));
+}
+
 TEST_F(MarksTest, BorderShades)
 {
     const int cases[][3] = {{0x808080, 0x666666, 0x999999}, {0, 0, 0x333333}, {0xFFFFFF, 0xCCCCCC, 0xFFFFFF}};

@@ -214,3 +214,37 @@ TEST(FormsSearch, EverySearchEndsAndWithoutCandidatesStays)
     }
     SUCCEED();
 }
+
+// Objects a hostile script put at the edges of the number range: their
+// search rectangles stay in range (the sanitized build stops on an
+// overflow), and every search ends after as many steps as the layer is wide
+// and high, wherever the objects lie.
+TEST(FormsSearch, ObjectsAtTheEdgesOfTheNumberRangeEndEverySearch)
+{
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    FormsModel m;
+    FormBuilder b(m);
+    b.CheckBox("far right", kMax, 100);
+    b.EntryBox("wide", 10, kMax, kMax, 1);
+    b.PickList("tall", kMin, 200, kMax, kMax, true);
+    b.CheckBox("far left", kMin, kMin);
+    b.CheckBox("near", 10, 10);
+    b.Finish(false);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(m.GetSearchCoordinates(m.GetObjectIndexByName("wide"), x1, y1, x2, y2));
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, kMax, kMax, kMax}));
+    ASSERT_TRUE(m.GetSearchCoordinates(m.GetObjectIndexByName("far right"), x1, y1, x2, y2));
+    EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({kMax, 100, kMax, 112}));
+    for (int i = 1; i <= m.ObjectCount; ++i) {
+        SCOPED_TRACE(i);
+        for (int flag : {0, 1}) {
+            for (int found : {m.SearchUpFrom(i, flag), m.SearchDownFrom(i, flag), m.SearchLeftFrom(i, flag),
+                              m.SearchRightFrom(i, flag)}) {
+                EXPECT_GE(found, 1);
+                EXPECT_LE(found, m.ObjectCount);
+            }
+        }
+    }
+    // An ordinary neighbour is still found from beyond the layer's edge.
+    EXPECT_EQ(m.SearchLeftFrom(m.GetObjectIndexByName("far right"), 0), m.GetObjectIndexByName("near"));
+}

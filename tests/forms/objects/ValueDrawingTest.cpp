@@ -43,7 +43,10 @@ TEST(TextLayout, WrapAndCutTable)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(FormScript::LayOutText(c.text, c.lines, c.length, c.align), c.want);
+        V got;
+        for (const FormScript::TextLine& l : FormScript::LayOutText(c.text, c.lines, c.length, c.align))
+            got.push_back(std::string(l.Indent, ' ') + l.Text);
+        EXPECT_EQ(got, c.want);
     }
 }
 

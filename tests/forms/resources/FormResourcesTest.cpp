@@ -16,6 +16,8 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <filesystem>
+
 namespace {
 
 using restest::ReadFile;
@@ -90,6 +92,34 @@ TEST_F(FormResourcesTest, AllResourceLinesOfARunShareOneTimeLimit)
     EXPECT_FALSE(restest::Exists(Cache("a.bin")));
 }
 
+TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
+{
+    // The form's file takes about 1.5 s to come; the run may work 0.5 s.
+    const std::string logo = restest::Pattern(6000);
+    restest::TricklingHttp server(logo, 400, 100);
+    mv::forms::FormScript& s = app->forms.Script;
+    s.RunTimeLimit = 0.5;
+    const std::string head = "/RESOURCES (logo2.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" +
+                             std::to_string(server.port()) + "/res)\r\n";
+    RunForm(head + "/ENTRYBOX (10 10 12 name)\r\n/CHECK (10 40 agree)\r\n/F1 (ok)\r\n");
+    EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
+    EXPECT_FALSE(s.CutShort);
+    EXPECT_GT(app->forms.Model.GetObjectIndexByName("name"), 0);
+    EXPECT_GT(app->forms.Model.GetObjectIndexByName("agree"), 0);
+    EXPECT_EQ(app->forms.Model.FunctionKey[0], "ok");
+
+    // A script that works without end still stops at the limit of its own
+    // work, downloads or not.
+    std::remove(Cache("logo2.bin").c_str());
+    std::string grid;
+    for (int i = 0; i < 80'000; ++i) grid += "/GRID\r\n";
+    RunForm(head + grid + "/ENTRYBOX (10 10 12 late)\r\n");
+    EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
+    EXPECT_EQ(server.requests, 2);
+    EXPECT_TRUE(s.CutShort);
+    EXPECT_EQ(app->forms.Model.GetObjectIndexByName("late"), 0);
+}
+
 // The Qt windows: the forms window and the progress window the program
 // installs.
 class LoaderWindowTest : public FormResourcesTest {
@@ -127,6 +157,50 @@ TEST_F(LoaderWindowTest, CentredOverTheFormsWindow)
     EXPECT_EQ(loader->pos(), QPoint(forms.x() + (forms.width() - loader->width()) / 2,
                                     forms.y() + (forms.height() - loader->height()) / 2));
     EXPECT_TRUE(forms.contains(loader->geometry().center()));
+}
+
+TEST_F(LoaderWindowTest, WhileAFileComesTheFormsPictureShowsTheFormSoFarNeverBlack)
+{
+    const std::string logo = restest::Pattern(4500);
+    restest::TricklingHttp server(logo, 500, 100);  // about a second
+    const std::string path = app->host.download.FormFilePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    mvtest::WriteFileBytes(path, "/BACKGROUND (WIDTH 800 HEIGHT 600 FILL 100 100 100)\r\n"
+                                 "/BOX (0 0 100 100 FILL 100 0 0 PENCOLOR 100 0 0)\r\n"
+                                 "/RESOURCES (logo.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" +
+                                     std::to_string(server.port()) + "/)\r\n/ENTRYBOX (10 200 12 name)\r\n");
+    // Once the loader is up: its close refused with the warning, the warning
+    // dismissed, and the forms window activated again, which repaints it.
+    bool looked = false;
+    int black = -1;
+    QColor box;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mv::forms::ResourceLoaderWindow* loader = Loader();
+        if (looked || !loader || !loader->isVisible()) return;
+        looked = true;
+        loader->close();
+        QApplication::processEvents();
+        if (QMessageBox* b = VisibleBox()) b->close();
+        QApplication::processEvents();
+        app->forms.Life.PaintWindow();
+        const QImage shown = plexa.PlexaWindow->grab().toImage();
+        black = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (QColor(shown.pixel(x, y)) == QColor(0, 0, 0)) ++black;
+        box = QColor(shown.pixel(10, 10));
+    });
+    watch.start(20);
+    app->host.ShowFormsWindow();
+    app->forms.Life.PollingTimer_Timer();
+    watch.stop();
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(black, 0);
+    EXPECT_EQ(box, QColor(255, 0, 0));  // drawn before the resource lines
+    // Then the whole form.
+    EXPECT_EQ(ReadFile(Cache("logo.bin")), logo);
+    EXPECT_GT(app->forms.Model.GetObjectIndexByName("name"), 0);
 }
 
 TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)

@@ -103,6 +103,27 @@ TEST_F(ResourceDownloadTest, MissingFileLeavesNothingAndOthersStillCome)
     EXPECT_NE(AllViews().find("|HTTP status 404|"), std::string::npos) << AllViews();
 }
 
+TEST_F(ResourceDownloadTest, AFileTheServerDoesNotHaveIsAskedForTwiceAndItsFailureShown)
+{
+    ScriptedHttp server([](const std::string&) {
+        return std::string("HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found");
+    });
+    std::vector<std::string> log;
+    ResourceDownload d(cache, twin);
+    d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
+    auto s = Http(server.port(), "/pics");
+    d.Run(s, "gone.gif ");
+    EXPECT_EQ(server.RequestLines(),
+              (std::vector<std::string>{"GET /pics/gone.gif HTTP/1.1", "GET /pics/gone.gif HTTP/1.1"}));
+    EXPECT_TRUE(CacheNames().empty());
+    ASSERT_EQ(d.Results().size(), 1u);
+    EXPECT_EQ(d.Results()[0].Error, 404);
+    // The loader's message says so, and so does the debug log.
+    EXPECT_NE(AllViews().find("File: gone.gif|HTTP status 404|"), std::string::npos) << AllViews();
+    EXPECT_NE(std::find(log.begin(), log.end(), "status gone.gif could not be fetched: HTTP status 404"), log.end())
+        << ::testing::PrintToString(log);
+}
+
 TEST_F(ResourceDownloadTest, FilesInTheCacheAreNotFetchedAgain)
 {
     WriteFile(cache + "/Have.gif", "old");

@@ -14,6 +14,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,53 @@ public:
 
 private:
     std::function<std::string(const std::string&)> reply_;
+};
+
+// A slow HTTP server in the test: answers every GET with the body, its
+// length announced, in pieces of `piece` bytes `intervalMs` apart, and
+// counts the requests.
+class TricklingHttp {
+public:
+    TricklingHttp(std::string body, std::size_t piece, int intervalMs)
+        : body_(std::move(body)), piece_(piece), intervalMs_(intervalMs)
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* peer = server.nextPendingConnection()) {
+                auto head = std::make_shared<std::string>();
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [this, peer, head] {
+                    *head += peer->readAll().toStdString();
+                    if (head->find("\r\n\r\n") == std::string::npos) return;
+                    head->clear();
+                    ++requests;
+                    const std::string answer = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body_.size()) +
+                                               "\r\n\r\n";
+                    peer->write(answer.data(), static_cast<qint64>(answer.size()));
+                    auto sent = std::make_shared<std::size_t>(0);
+                    auto* timer = new QTimer(peer);
+                    QObject::connect(timer, &QTimer::timeout, peer, [this, peer, sent, timer] {
+                        const std::size_t n = std::min(piece_, body_.size() - *sent);
+                        peer->write(body_.data() + *sent, static_cast<qint64>(n));
+                        *sent += n;
+                        if (*sent >= body_.size()) {
+                            timer->stop();
+                            peer->disconnectFromHost();
+                        }
+                    });
+                    timer->start(intervalMs_);
+                });
+            }
+        });
+    }
+    int port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    int requests = 0;
+
+private:
+    std::string body_;
+    std::size_t piece_;
+    int intervalMs_;
 };
 
 // Clears the proxy variables for the test and puts them back after it.

@@ -324,6 +324,62 @@ TEST_F(WindowLifeTest, StepThatDoesNotFitMaximisesAndAFittingOneRestores)
     EXPECT_EQ(win.width, static_cast<int>(std::nearbyint(800 * 0.8 + 17 + 9)));
 }
 
+// Without a window manager a maximise does nothing and nothing keeps the
+// window on the screen: the program places it itself. Each step either
+// lies wholly on the screen at its own size, or takes the screen's whole
+// free area where the step does not fit, with scroll bars for the rest.
+TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
+{
+    struct Case {
+        int screenWidth, screenHeight;
+        std::vector<int> steps;  // the first step, then each press of Size
+    };
+    for (const Case& c : {Case{800, 600, {2, 1, 2, 1}}, Case{640, 480, {1, 1}}, Case{1280, 1024, {2, 3, 4, 1, 2}}}) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+        TestApp fresh;
+        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
+        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
+                                   fresh->host.download.FormFilePath());
+        mv::WindowLife& l = fresh->forms.Life;
+        mv::forms::RecordingPlexaWindow& w = l.Headless;
+        w.managed = false;
+        w.screenWidth = c.screenWidth;
+        w.screenHeight = c.screenHeight;
+        fresh->forms.PlexaShow();
+        // Loaded larger than a small screen, it is not left above or left of it.
+        EXPECT_GE(w.left, 0);
+        EXPECT_GE(w.top, 0);
+        l.PollingTimer_Timer();
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            if (i > 0) l.PXcmd_MouseUp(1, 0);
+            SCOPED_TRACE("step " + std::to_string(l.SizeIndex));
+            EXPECT_EQ(l.SizeIndex, c.steps[i]);
+            EXPECT_EQ(w.state, 0);  // nothing asked of a window manager that is not there
+            const mv::forms::SizeTableRow& row = mv::forms::SizeRow(l.SizeIndex);
+            const int formWidth = static_cast<int>(std::nearbyint(800 * row.ScaleFactor));
+            const int formHeight = static_cast<int>(std::nearbyint(600 * row.ScaleFactor));
+            const bool fits = c.screenWidth > formWidth + 17 + 9 && c.screenHeight > formHeight + 23 + 27;
+            EXPECT_EQ(l.MaximizedByProgram, !fits);
+            if (fits) {
+                EXPECT_EQ(w.clientWidth, formWidth + 17);
+                EXPECT_EQ(fresh->forms.Model.DisplayWidth, formWidth);
+            } else {
+                EXPECT_EQ(w.WindowArea(), (mv::forms::ScreenArea{0, 0, c.screenWidth, c.screenHeight}));
+                // The form is larger than its area: the bars reach the rest.
+                const bool across = fresh->forms.Model.DisplayWidth < formWidth;
+                const bool down = fresh->forms.Model.DisplayHeight < formHeight;
+                EXPECT_TRUE(across || down);
+                EXPECT_EQ(l.HorizontalScroll.Enabled, across);
+                EXPECT_EQ(l.VerticalScroll.Enabled, down);
+            }
+            EXPECT_GE(w.left, 0);
+            EXPECT_GE(w.top, 0);
+            EXPECT_LE(w.left + w.clientWidth, c.screenWidth);
+            EXPECT_LE(w.top + w.clientHeight, c.screenHeight);
+        }
+    }
+}
+
 TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
 {
     Start();
