@@ -352,7 +352,7 @@ void Plexa::SetPictureTabStop(bool on) { PlexaWindow->setFocusPolicy(on ? Qt::St
 
 void Plexa::closeEvent(QCloseEvent* event)
 {
-    if (app_.forms.Life.Close()) event->accept();
+    if (app_.forms.Life.CloseBox()) event->accept();
     else event->ignore();
 }
 
