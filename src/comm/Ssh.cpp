@@ -658,9 +658,12 @@ bool SshLink::CheckHostKey()
         Fail(sshcode::kHostKeyRefused);
         return false;
     }
-    // Unknown (or no file yet): only the user's consent records it.
+    // Unknown (or no file yet): only the user's consent records it. The
+    // question gets its own copy of the host: the link may be gone by the
+    // time it is answered.
     WatchSocket(true);
-    const bool accepted = UiOf(app_).AskUnknownHostKey(target_.host, target_.port, keyType, fingerprint);
+    const std::string host = target_.host;
+    const bool accepted = UiOf(app_).AskUnknownHostKey(host, target_.port, keyType, fingerprint);
     if (!*alive || stage_ == Stage::Closed) return false;
     WatchSocket(false);
     if (!accepted) {
