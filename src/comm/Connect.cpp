@@ -511,7 +511,8 @@ void Comm::CheckSerialLine()
         ++generation_;
         modemWait_.stop();
         DropSerial();
-        Notice("\r\n<" + connection.CommPort + " has been disconnected>\r\n");
+        const std::string notice = "\r\n<" + connection.CommPort + " has been disconnected>\r\n";
+        if (!app_.forms.LinkClosed(notice)) Notice(notice);
         SetStatusPanel(Lower(connection.CommPort));
         SetLinkMenus(false);
         return;
@@ -523,7 +524,8 @@ void Comm::CheckSerialLine()
         carrier_ = s.carrier;
         if (changed) Comm1_OnComm(5);
         if (lost) {
-            Notice("\r\n<" + connection.CommPort + " has lost the carrier>\r\n");
+            const std::string notice = "\r\n<" + connection.CommPort + " has lost the carrier>\r\n";
+            if (!app_.forms.LinkClosed(notice)) Notice(notice);
             SetLinkMenus(false);
         }
     }

@@ -224,10 +224,13 @@ void SshHeartbeat(App& app)
     ssh->SetTerminalSize(app.mem.MaxDisplayWidth, app.render.ScreenRows);
     if (!ssh->SSHTunnelClosed) return;
     DropSshLink(app);
-    // After whatever the channel delivered last, on a line of its own.
+    // After whatever the channel delivered last, on a line of its own (kept
+    // by the forms window while it reads the link).
     const std::string notice = std::string(kCrLf) + "<SSH connection closed>" + kCrLf;
-    if (app.comm.NetInBuf.empty()) app.host.input.AppendLocal(notice);
-    else app.comm.NetInBuf += notice;
+    if (!app.forms.LinkClosed(notice)) {
+        if (app.comm.NetInBuf.empty()) app.host.input.AppendLocal(notice);
+        else app.comm.NetInBuf += notice;
+    }
     app.comm.ShowConnectEntry(true);
 }
 
@@ -778,7 +781,7 @@ void SshLink::Fail(int code)
     // follow the link's notices still waiting.
     DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.input.AppendLocal(kDisconnectedNotice + text);
+    if (!app.forms.LinkClosed(kDisconnectedNotice + text)) app.host.input.AppendLocal(kDisconnectedNotice + text);
 }
 
 std::optional<bool> SshLink::AuthSettled(int rc)
@@ -813,7 +816,7 @@ void SshLink::FailTunnel()
     stage_ = Stage::Closed;
     DropSshLink(app);
     app.comm.ShowConnectEntry(true);
-    app.host.input.AppendLocal(kDisconnectedNotice + text);
+    if (!app.forms.LinkClosed(kDisconnectedNotice + text)) app.host.input.AppendLocal(kDisconnectedNotice + text);
 }
 
 void SshLink::FailConnect(const std::string& why)

@@ -50,9 +50,14 @@ void Comm::Telnet1_Disconnected()
 {
     TelnetConnected = false;
     SetLinkMenus(false);
-    // What the host sent last is shown before the notice.
-    app_.host.PollingCommBuffer();
-    Notice("\r\n<TELNET has been disconnected>\r\n");
+    const std::string notice = "\r\n<TELNET has been disconnected>\r\n";
+    // The forms window, while it reads the link, shows the end itself and
+    // keeps the notice for the terminal. Else what the host sent last is
+    // shown before the notice.
+    if (!app_.forms.LinkClosed(notice)) {
+        app_.host.PollingCommBuffer();
+        Notice(notice);
+    }
     TraceLine("Telnet:", "<TELNET has been disconnected>");
 }
 

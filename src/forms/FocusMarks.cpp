@@ -31,6 +31,7 @@ void FormMarks::Install()
     redraw_.DrawFocusCursor = [this](int k, int i) { DrawFocusCursor(k, i); };
     redraw_.EraseFocusCursor = [this](int k, int i) { EraseFocusCursor(k, i); };
     redraw_.DrawMouseCursor = [this](int k, int i) { DrawMouseCursor(k, i); };
+    redraw_.DrawButtonRequest = [this](int i) { DrawButtonRequest(i); };
     redraw_.MoveToNewOffSets = [this] { MoveToNewOffSets(); };
     redraw_.LoadPickBox = [this](int i) { LoadPickBox(i); };
     redraw_.SetLiveEntryText = [this](const std::string& t) { return SetLiveEntryText(t); };
@@ -264,6 +265,22 @@ void FormMarks::DrawFocusCursor(int kind, int index)
     }
     if (routines)
         log->WriteToDebugFile("exit", "DrawFocusCursor - RedrawFocusCursor = " + std::to_string(RedrawFocusCursor));
+}
+
+void FormMarks::DrawButtonRequest(int index)
+{
+    FormsDebugLog* log = m_.Log();
+    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    if (routines) log->WriteToDebugFile("enter", "DrawButtonRequest: ButtonIndex = " + std::to_string(index));
+    // The key or mouse that pressed it leaves the keyboard where it is: an
+    // open live box keeps it, and so does the picture.
+    ScrollStep(kButton, index);
+    const int listIndex = m_.GetObjectIndexByType(kButton, index);
+    const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj || listIndex == m_.OldMouseObj);
+    PixelRect r;
+    if (redraw_.ShowButtonDown || marked) ButtonMark(index);
+    else if (RestoreRect(m_, kButton, index, Metrics(), LineHeight(), r)) CopyBack(r);
+    if (routines) log->WriteToDebugFile("exit", "DrawButtonRequest");
 }
 
 void FormMarks::ButtonMark(int index)

@@ -41,6 +41,9 @@ public:
     void DrawFocusCursor(int ObjKind, int ObjIndex);
     void EraseFocusCursor(int ObjKind, int ObjIndex);
     void DrawMouseCursor(int ObjKind, int ObjIndex);
+    // The button request: pressed, or released with the focus look when it
+    // holds the focus or the mouse mark, else as the form draws it.
+    void DrawButtonRequest(int ButtonIndex);
     void MoveToNewOffSets();
     // The live pick box over pick list ObjIndex emptied and filled again.
     void LoadPickBox(int ObjIndex);

@@ -25,4 +25,23 @@ Forms::Forms(App& app)
     Input.WaitWithEvents = [this](double seconds) { app_.platform.WaitWithEvents(seconds); };
 }
 
+bool Forms::LinkClosed(const std::string& notice)
+{
+    if (!PlexaWindowActive) return false;
+    // A host application cannot run on a link that is gone: the window may
+    // be closed, and the warning no longer holds the user in it.
+    app_.host.download.SetHostFormsAppActive(false);
+    linkNotices_ += notice;
+    Life.ShowLinkClosed(notice);
+    return true;
+}
+
+void Forms::HandBackLinkNotices()
+{
+    if (linkNotices_.empty()) return;
+    app_.host.input.AppendLocal(linkNotices_);
+    linkNotices_.clear();
+    app_.host.PollSoon();
+}
+
 } // namespace mv

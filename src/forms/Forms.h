@@ -61,8 +61,20 @@ public:
     // the forms window shows it, and nothing is transmitted meanwhile.
     bool ReloadButtonVisible() const { return Link.ReloadButtonVisible(); }
 
+    // ---- The end of the link -------------------------------------------------
+    // The link closed on its own; notice is what the terminal shows for it.
+    // While the window is up, the host application counts as ended, the
+    // window says so in the same words, and the notice is kept for the
+    // terminal, which shows it once it is back (its poll is idle until
+    // then). False while the window is not up: the terminal shows the notice
+    // itself.
+    bool LinkClosed(const std::string& notice);
+    // The kept notices, handed to the terminal's input (at the hand-back).
+    void HandBackLinkNotices();
+
 private:
     App& app_;
+    std::string linkNotices_;  // for the terminal, in the order the links closed
 };
 
 } // namespace mv

@@ -135,6 +135,11 @@ int FormsInput::ShiftBits(int modifiers)
     return bits;
 }
 
+bool FormsInput::KeysMustWait() const
+{
+    return KeyHandlerBusy || MouseDownBusy || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
+}
+
 bool FormsInput::Debug(bool keyboardOnly) const
 {
     FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
@@ -492,6 +497,14 @@ void FormsInput::PlexaWindow_MouseMove(int, int, float X, float Y)
 void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
 {
     if (m_.DebugPanelShown || m_.ObjectCount == 0) return;
+    // No guard of its own; the flag only holds the keys back meanwhile.
+    const bool wasBusy = mouseUpBusy_;
+    mouseUpBusy_ = true;
+    struct Restore {
+        bool& flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{mouseUpBusy_, wasBusy};
     const bool debug = Debug(false);
     if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj));
     redraw_.ShowButtonDown = false;

@@ -35,6 +35,11 @@ public:
     bool MouseDownBusy = false;
     bool MouseMoveBusy = false;
     int ButtonDownIndex = 0;      // the button pressed with the mouse, 0 none
+    // A key typed now would reach a control that is about to lose the
+    // keyboard or the form: a key handler or a mouse release is at work,
+    // the focus is being redrawn or the form built. The window keeps such
+    // keys and hands them on in order once this is false.
+    bool KeysMustWait() const;
 
     // The window and its picture.
     bool Form_KeyDown(int KeyCode, int Shift);
@@ -74,6 +79,7 @@ private:
     FormsModel& m_;
     FormScript& picture_;
     RedrawEngine& redraw_;
+    bool mouseUpBusy_ = false;
 };
 
 } // namespace mv::forms

@@ -73,6 +73,15 @@ public:
     std::string PendingHostLine;
     // A command line is kept up to this many bytes; the rest of it is dropped.
     static constexpr std::size_t MaxHostLine = 1u << 20;
+    // A window that loads starts with no sequence and no command line half
+    // read: what an earlier window left of them (a shell's prompt after its
+    // application ended, the start of a sequence when the link went) is
+    // dropped, and the new form's first line is read whole.
+    void StartAfresh()
+    {
+        ResetEscState();
+        PendingHostLine.clear();
+    }
 
     // Continues the sequence in EscBuffer from the waiting text and carries
     // it out once complete. Leaves EscSequence empty; returns 0 (the new

@@ -67,6 +67,11 @@ void RedrawEngine::DisplayCursor()
 {
     // 1. Suspended: nothing at all.
     if (m_.SuspendDisplayCursor) return;
+    ++drawing_;
+    struct Depth {
+        int& n;
+        ~Depth() { --n; }
+    } depth{drawing_};
     // 2. Entry.
     const bool routines = Routines();
     if (routines) m_.Log()->WriteToDebugFile("enter", "DisplayCursor");
@@ -103,7 +108,8 @@ void RedrawEngine::DisplayCursor()
         Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
         const int b = m_.ButtonIndex;
         m_.ButtonIndex = 0;
-        if (DrawFocusCursor) DrawFocusCursor(kButton, b);
+        if (DrawButtonRequest) DrawButtonRequest(b);
+        else if (DrawFocusCursor) DrawFocusCursor(kButton, b);
     }
     // 6. A display field's text.
     if (m_.DisplayFieldIndex > 0) {

@@ -43,6 +43,10 @@ public:
     std::function<void(int ObjKind, int ObjIndex)> DrawFocusCursor;
     std::function<void(int ObjKind, int ObjIndex)> EraseFocusCursor;
     std::function<void(int ObjKind, int ObjIndex)> DrawMouseCursor;
+    // A button drawn pressed or released at a button request (its ButtonObj
+    // index): neither the keyboard nor the focus moves. Empty: the focus
+    // section draws it.
+    std::function<void(int ButtonIndex)> DrawButtonRequest;
     // Moves a visible live control to the offsets and recopies the visible area.
     std::function<void()> MoveToNewOffSets;
     // The live pick control over the focused pick list reloaded from it.
@@ -53,6 +57,9 @@ public:
 
     // Serves what is pending; a call with nothing pending draws nothing.
     void DisplayCursor();
+    // DisplayCursor runs (the window's events may run inside it): the focus
+    // may be between two objects.
+    bool Drawing() const { return drawing_ > 0; }
 
     // Copies a layer rectangle to the window, cut to the visible area; 0
     // when nothing was copied.
@@ -75,6 +82,7 @@ private:
 
     FormsModel& m_;
     FormScript& picture_;
+    int drawing_ = 0;
 };
 
 } // namespace mv::forms

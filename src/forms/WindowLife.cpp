@@ -217,6 +217,7 @@ void WindowLife::Form_Load()
     s.state.FontFace = forms::SizeRow(SizeIndex).FontName;
     s.state.FontSize = forms::SizeRow(SizeIndex).CharHeight;
     s.state.FontWeight = 100;
+    f.Link.StartAfresh();
     m.TabIndex = 0;
     m.ButtonIndex = m.CheckIndex = m.CursorIndex = m.DisplayFieldIndex = m.PickIndex = 0;
     m.TrueRadioIndex = m.FalseRadioIndex = 0;
@@ -401,6 +402,7 @@ void WindowLife::PollingTimer_Timer()
         f.PlexaPolling();
     } catch (...) {
     }
+    WatchLink();
 }
 
 // ---- Unload and hand-back --------------------------------------------------------
@@ -411,7 +413,7 @@ void WindowLife::Form_Unload(int& Cancel)
     Log("enter", "Form_Unload");
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
-        app_.shell.ShowImproperExitWarning();
+        app_.shell.ShowImproperExitWarning([this] { warningConfirmedAt_ = app_.platform.MonotonicSeconds(); });
         app_.platform.ProcessEvents();
         return;
     }
@@ -471,6 +473,8 @@ void WindowLife::HandBack()
     t.SetEnabled(true);
     t.SetHeartbeat(true);
     shell.HeartbeatEnabled = true;
+    // A link that closed under the form: the terminal shows its notice.
+    app_.forms.HandBackLinkNotices();
 }
 
 // ---- Resize and size steps ----------------------------------------------------

@@ -38,6 +38,14 @@ public:
     // True when the window went.
     bool Close();
     bool Loaded = false;
+    // The user's close box. While the host application runs it is refused
+    // with the improper-exit warning; a close that follows the warning's OK
+    // within HardResetOfferSeconds asks instead whether to hard reset the
+    // terminal, the way out that the warning names. True when the window went.
+    bool CloseBox();
+    static constexpr double HardResetOfferSeconds = 30.0;
+    // The link closed under the form: its notice, in the forms window.
+    void ShowLinkClosed(const std::string& notice);
 
     // ---- The steps --------------------------------------------------------
     void Form_Load();
@@ -120,6 +128,12 @@ private:
 
     bool LayoutStale();
     void FollowUpResize();
+    // The link's own upkeep while the window reads it: a closed SSH channel
+    // and the serial line's state, which the terminal's heartbeat watches
+    // while the terminal has the link.
+    void WatchLink();
+    void OfferHardReset();
+    void HardResetFromForm();
 
     App& app_;
     forms::PlexaWindowPort* window_ = &Headless;
@@ -131,6 +145,10 @@ private:
     QTimer followUp_;
     bool tickRunning_ = false;
     bool unloading_ = false;
+    // When the user last confirmed the improper-exit warning (-1: not since
+    // the last offer); the hard-reset question is up.
+    double warningConfirmedAt_ = -1;
+    bool hardResetAsked_ = false;
 };
 
 } // namespace mv

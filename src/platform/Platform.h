@@ -47,6 +47,15 @@ public:
         MessageBox(title, text);
         if (closed) closed();
     }
+    // A modal question with the buttons Yes and No. Returns without
+    // waiting; answered runs once the box has been closed, with true only
+    // for Yes. A desktop that cannot ask shows the text and answers No.
+    virtual void OpenQuestion(const std::string& title, const std::string& text,
+                              std::function<void(bool yes)> answered)
+    {
+        MessageBox(title, text);
+        if (answered) answered(false);
+    }
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -98,6 +107,13 @@ public:
         }
         plainMessageClosed_ = std::move(closed);
     }
+    // Noted, and answered at once with questionAnswer.
+    void OpenQuestion(const std::string& title, const std::string& text,
+                      std::function<void(bool yes)> answered) override
+    {
+        questions.push_back(title + ": " + text);
+        if (answered) answered(questionAnswer);
+    }
     bool PlainMessageUp() const { return static_cast<bool>(plainMessageClosed_); }
     void ClosePlainMessage()
     {
@@ -127,6 +143,8 @@ public:
     bool holdErrorWindows = false;
     std::vector<std::string> plainMessages;
     bool holdPlainMessages = false;
+    std::vector<std::string> questions;
+    bool questionAnswer = false;
 
 private:
     std::function<void()> errorWindowClosed_;

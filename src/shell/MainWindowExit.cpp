@@ -32,14 +32,18 @@ void Shell::UnloadMainWindow()
     Form_Unload(cancel);
 }
 
-void Shell::ShowImproperExitWarning()
+void Shell::ShowImproperExitWarning(std::function<void()> confirmed)
 {
     if (*improperExitUp_) return;
     *improperExitUp_ = true;
     std::weak_ptr<bool> up = improperExitUp_;
-    app_.platform.Desktop().OpenPlainMessage(kImproperExitTitle, kImproperExitWarning, [up] {
-        if (auto flag = up.lock()) *flag = false;
-    });
+    app_.platform.Desktop().OpenPlainMessage(kImproperExitTitle, kImproperExitWarning,
+                                             [up, confirmed = std::move(confirmed)] {
+                                                 auto flag = up.lock();
+                                                 if (!flag) return;  // the program is gone
+                                                 *flag = false;
+                                                 if (confirmed) confirmed();
+                                             });
 }
 
 void Shell::Form_Unload(int& Cancel)

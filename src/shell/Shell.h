@@ -227,7 +227,9 @@ public:
     // The "Improper Exit Warning" of a refused exit (the main window's and
     // the forms window's). It does not wait for the user; one box is up at
     // a time and a refusal while it is up adds nothing.
-    void ShowImproperExitWarning();
+    // Shows the warning unless it is up; confirmed runs when the user has
+    // closed the box this call opened.
+    void ShowImproperExitWarning(std::function<void()> confirmed = {});
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted = false;
     int UnloadCount = 0;                 // unloads that went ahead

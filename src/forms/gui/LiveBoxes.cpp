@@ -49,6 +49,7 @@ public:
         if (!input || forwarding_) return false;
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (boxes_.Keys().Keep(ke)) return true;
         const int shift = static_cast<int>(ke->modifiers());
         int key = ke->key();
         // The window sees the function keys first; they never reach a box.
@@ -101,6 +102,7 @@ private:
 namespace {
 
 constexpr int kRepeatWaitMs = 20;  // a repeat's press follows its release at once
+constexpr int kKeysRetryMs = 5;    // the next try while the form is still busy
 
 bool FunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F12; }
 
@@ -147,6 +149,63 @@ bool FunctionKeyHold::Release(int key, int shift, unsigned long long time, bool 
     return true;
 }
 
+WaitingKeys::WaitingKeys()
+{
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { HandOn(); });
+}
+
+void WaitingKeys::TryLater(int ms)
+{
+    if (!timer_.isActive()) timer_.start(ms);
+}
+
+bool WaitingKeys::Keep(const QKeyEvent* e)
+{
+    if (!input || e == current_) return false;
+    if (keys_.empty() && !input->KeysMustWait()) return false;
+    keys_.emplace_back(e->clone());
+    // Handed on from the event loop, once this key's delivery is over.
+    TryLater(0);
+    return true;
+}
+
+void WaitingKeys::HandOn()
+{
+    // A try from an event loop inside a key being handed on: that one goes on.
+    if (handing_) return;
+    handing_ = true;
+    while (!keys_.empty() && !(input && input->KeysMustWait())) {
+        QWidget* to = holder ? holder() : nullptr;
+        if (!to) {
+            keys_.clear();
+            break;
+        }
+        const std::unique_ptr<QKeyEvent> key = std::move(keys_.front());
+        keys_.pop_front();
+        current_ = key.get();
+        QCoreApplication::sendEvent(to, key.get());
+        current_ = nullptr;
+    }
+    handing_ = false;
+    if (!keys_.empty()) TryLater(kKeysRetryMs);
+}
+
+QWidget* LiveBoxes::KeyHolder() const
+{
+    const QWidget* top = entry0_->window();
+    if (!top->isVisible()) return nullptr;
+    QWidget* focused = top->focusWidget();
+    const LiveControl boxes[] = {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::SinglePickBox,
+                                 LiveControl::MultiPickBox};
+    for (LiveControl c : boxes)
+        if (focused == Widget(c) && focused->isVisible()) return focused;
+    if (picture_ && focused == picture_) return picture_;
+    for (LiveControl c : boxes)
+        if (Widget(c)->isVisible()) return Widget(c);
+    return picture_;
+}
+
 LiveBoxes::LiveBoxes(QWidget* parent)
     : entry0_(new QLineEdit(parent)),
       entry1_(new QPlainTextEdit(parent)),
@@ -187,6 +246,8 @@ void LiveBoxes::SetInput(FormsInput* input)
 {
     filter_->input = input;
     fkeys_.input = input;
+    keys_.input = input;
+    keys_.holder = [this] { return KeyHolder(); };
 }
 
 QWidget* LiveBoxes::Widget(LiveControl c) const

@@ -9,11 +9,14 @@
 
 #include <QTimer>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QObject;
 class QWidget;
 class QLineEdit;
@@ -47,6 +50,31 @@ private:
     bool pending_ = false;
     int key_ = 0, shift_ = 0;
     unsigned long long time_ = 0;
+};
+
+// The keys typed while the form cannot take them (a key handler, a mouse
+// release or a redraw is at work, the focus is on its way to another
+// object, the form is being built): kept, and handed in the order they came
+// to the control that holds the keyboard once the form can take them. A key
+// that comes while some wait goes behind them.
+class WaitingKeys {
+public:
+    WaitingKeys();
+    FormsInput* input = nullptr;
+    // The control that holds the keyboard now; null drops the kept keys.
+    std::function<QWidget*()> holder;
+    // True when the key was kept (it must not reach its control now).
+    bool Keep(const QKeyEvent* e);
+    // Hands the kept keys on while the form can take them; the rest waits
+    // for a later try.
+    void HandOn();
+
+private:
+    void TryLater(int ms);
+    std::deque<std::unique_ptr<QKeyEvent>> keys_;
+    const QKeyEvent* current_ = nullptr;  // the key being handed on
+    bool handing_ = false;
+    QTimer timer_;
 };
 
 class LiveBoxes {
@@ -87,6 +115,13 @@ public:
 
     QWidget* Widget(LiveControl c) const;
     FunctionKeyHold& FunctionKeys() { return fkeys_; }
+    WaitingKeys& Keys() { return keys_; }
+    // The form picture, which holds the keyboard while no box is open.
+    void SetPicture(QWidget* picture) { picture_ = picture; }
+    // The control of the window that holds the keyboard: the focused box or
+    // picture, else the open box, else the picture; null while the window
+    // is hidden.
+    QWidget* KeyHolder() const;
 
 private:
     QLineEdit* entry0_;
@@ -94,6 +129,8 @@ private:
     QListWidget* multi_;
     QComboBox* single_;
     FunctionKeyHold fkeys_;
+    WaitingKeys keys_;
+    QWidget* picture_ = nullptr;
     std::unique_ptr<LiveBoxKeyFilter> filter_;
     int maxChars1_ = 0;  // the several-line box's limit (CR LF counts two); 0 none
     int lastAddedAt_ = 0, lastAdded_ = 0;  // where its last edit added how many characters

@@ -170,6 +170,7 @@ Plexa::Plexa(App& app, QWidget* parent)
     // theirs to the key handlers themselves.
     PlexaWindow->installEventFilter(this);
     Live.SetInput(&app_.forms.Input);
+    Live.SetPicture(PlexaWindow);
 
     resize(817, 623);
     app_.forms.Model.SetWindow(this);
@@ -371,9 +372,19 @@ bool Plexa::PictureHasFocus() { return PlexaWindow->hasFocus(); }
 
 void Plexa::SetPictureTabStop(bool on) { PlexaWindow->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); }
 
+bool Plexa::event(QEvent* event)
+{
+    // While the focus is between two controls the keys come to the window
+    // itself: they wait for the control that gets the keyboard.
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::KeyPress || t == QEvent::KeyRelease) && Live.Keys().Keep(static_cast<QKeyEvent*>(event)))
+        return true;
+    return QWidget::event(event);
+}
+
 void Plexa::closeEvent(QCloseEvent* event)
 {
-    if (app_.forms.Life.Close()) event->accept();
+    if (app_.forms.Life.CloseBox()) event->accept();
     else event->ignore();
 }
 
@@ -399,6 +410,8 @@ bool Plexa::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type t = event->type();
     if (t != QEvent::KeyPress && t != QEvent::KeyRelease) return QWidget::eventFilter(watched, event);
     auto* e = static_cast<QKeyEvent*>(event);
+    // A key typed while the focus moves waits for the object that gets it.
+    if (Live.Keys().Keep(e)) return true;
     FormsInput& in = app_.forms.Input;
     const int key = e->key();
     const int mods = int(e->modifiers());

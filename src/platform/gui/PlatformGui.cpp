@@ -73,6 +73,23 @@ public:
         box->open();
     }
 
+    void OpenQuestion(const std::string& title, const std::string& text,
+                      std::function<void(bool yes)> answered) override
+    {
+        auto* box = new QMessageBox(QMessageBox::Question, QString::fromLocal8Bit(title.c_str()),
+                                    QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()),
+                                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box->setTextFormat(Qt::PlainText);
+        box->setDefaultButton(QMessageBox::No);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
+            const bool yes = box->clickedButton() == box->button(QMessageBox::Yes);
+            if (answered) answered(yes);
+        });
+        box->open();
+    }
+
 private:
     QPointer<DisplayErrorForm> open_;
 };

@@ -250,4 +250,58 @@ inline bool HaveProgram(const char* name)
            access((std::string("/usr/sbin/") + name).c_str(), X_OK) == 0;
 }
 
+// The terminal's serial connection goes to device, named "COM 1", without a
+// modem.
+inline void UseSerialDevice(mv::App& app, const std::string& device)
+{
+    app.shell.SerialPortNames = {"COM 1"};
+    app.shell.SerialPortDevices = {device};
+    app.shell.SerialPortCount = 1;
+    mv::ConnectionSettings& cs = app.comm.connection;
+    cs.ConnectType = 0;
+    cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
+}
+
+inline bool HaveTelnetDaemon() { return HaveProgram("socat") && access("/usr/sbin/telnetd", X_OK) == 0; }
+
+// Starts telnetd with a shell behind it through socat on a free loopback
+// port: the port, 0 when socat did not start. Without forking socat serves
+// one connection; with it each connection gets a daemon of its own, and the
+// port listens by the time this returns.
+inline int StartTelnetDaemon(Peer& daemon, bool forking = false)
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) return 0;
+    const int port = probe.serverPort();
+    probe.close();
+    const QString listen = QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port) + (forking ? ",fork" : "");
+    if (!daemon.Start("socat", {listen, "EXEC:/usr/sbin/telnetd -h -E /bin/sh,nofork"})) return 0;
+    if (forking && !RunUntil([&] {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            return s.waitForConnected(100);
+        }, 3000))
+        return 0;
+    return port;
+}
+
+// Starts a daemon as above and connects the terminal to it. "" when
+// connected, else why not.
+inline std::string ConnectToDaemon(mvtest::TestApp& app, Peer& daemon)
+{
+    const int port = StartTelnetDaemon(daemon);
+    if (port == 0) return "socat did not start on a loopback port";
+    mv::ConnectionSettings& cs = app->comm.connection;
+    cs.ConnectType = 1;
+    cs.NetworkType = 1;
+    cs.TelnetAddr[0] = "127.0.0.1:" + std::to_string(port);
+    // socat needs a moment before it listens.
+    for (int attempt = 0; attempt < 20 && !app->comm.TelnetConnected; ++attempt) {
+        app->comm.Connect_Click();
+        RunUntil([&] { return app->comm.TelnetConnected || app->comm.ConnectEnabled; }, 2000);
+        if (!app->comm.TelnetConnected) QTest::qWait(100);
+    }
+    return app->comm.TelnetConnected ? "" : "the terminal did not connect to telnetd";
+}
+
 } // namespace commtest

@@ -21,12 +21,7 @@ struct SerialLine : ::testing::Test {
         app->settings.HostCharacterSet = "Latin1";
         pty = std::make_unique<PtyPair>(app.home());
         // "COM 1" names the terminal's end of the pair.
-        app->shell.SerialPortNames = {"COM 1"};
-        app->shell.SerialPortDevices = {pty->port};
-        app->shell.SerialPortCount = 1;
-        mv::ConnectionSettings& cs = app->comm.connection;
-        cs.ConnectType = 0;
-        cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
+        UseSerialDevice(*app, pty->port);
     }
     bool StartPair() { return pty->Start(); }
     void ConnectAndWait()

@@ -338,30 +338,6 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
     EXPECT_NE(Screen(*app).find("<attempting connection to 127.0.0.1>"), std::string::npos) << Screen(*app);
 }
 
-// Starts telnetd with a shell behind it through socat on a free loopback
-// port and connects the terminal to it. "" when connected, else why not.
-std::string ConnectToDaemon(mvtest::TestApp& app, Peer& daemon)
-{
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0)) return "no loopback interface";
-    const int port = probe.serverPort();
-    probe.close();
-    if (!daemon.Start("socat", {QString("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
-                                "EXEC:/usr/sbin/telnetd -h -E /bin/sh,nofork"}))
-        return "socat did not start";
-    mv::ConnectionSettings& cs = app->comm.connection;
-    cs.ConnectType = 1;
-    cs.NetworkType = 1;
-    cs.TelnetAddr[0] = "127.0.0.1:" + std::to_string(port);
-    // socat needs a moment before it listens.
-    for (int attempt = 0; attempt < 20 && !app->comm.TelnetConnected; ++attempt) {
-        app->comm.Connect_Click();
-        RunUntil([&] { return app->comm.TelnetConnected || app->comm.ConnectEnabled; }, 2000);
-        if (!app->comm.TelnetConnected) QTest::qWait(100);
-    }
-    return app->comm.TelnetConnected ? "" : "the terminal did not connect to telnetd";
-}
-
 // The host's answer is interpreted and painted when it arrives: no heartbeat
 // tick runs in this test (it has no window timer), only the events of the
 // link. While the forms window reads the link itself, the terminal's poll
@@ -396,8 +372,6 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     app->forms.PlexaWindowActive = false;
     EXPECT_EQ(app->host.TickCount, ticks);
 }
-
-bool HaveTelnetDaemon() { return HaveProgram("socat") && access("/usr/sbin/telnetd", X_OK) == 0; }
 
 // A session with a real daemon: Latin-1 text (the daemon's shell writes
 // 8-bit bytes as they are) and the trace and debug log on.

@@ -31,6 +31,25 @@ inline const std::string kObjectsForm =
     "/MAP (300 300 400 400 map)\r\n"
     "/DISPLAYFIELD (10 140 10 note)\r\n";
 
+// How often what occurs in text.
+inline std::size_t Count(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+// The ObjectList index of the first object named name (any kind); 0 none.
+inline int ObjNamed(mv::App& app, const std::string& name)
+{
+    mv::forms::FormsModel& m = app.forms.Model;
+    for (int i = 1; i <= m.ObjectCount; ++i) {
+        std::string n;
+        if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
+    }
+    return 0;
+}
+
 class HostLinkTest : public ::testing::Test {
 protected:
     mvtest::TestApp app{200};
@@ -87,16 +106,7 @@ protected:
         mv::forms::TextScriptLines lines(text);
         forms().Script.InterpretScript(lines);
     }
-    // The ObjectList index of the first object named name (any kind).
-    int Obj(const std::string& name)
-    {
-        mv::forms::FormsModel& m = forms().Model;
-        for (int i = 1; i <= m.ObjectCount; ++i) {
-            std::string n;
-            if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
-        }
-        return 0;
-    }
+    int Obj(const std::string& name) { return ObjNamed(*app, name); }
 
     std::string FormFilePath() { return app->host.download.FormFilePath(); }
     bool FormFileExists() { return std::filesystem::exists(FormFilePath()); }

@@ -81,6 +81,30 @@ TEST_F(PollTest, TheFirstPieceOfASplitLineChangesNothing)
     EXPECT_EQ(NameText(), "abcd");
 }
 
+// What a window left half read (the prompt of a shell whose application
+// ended without a line end, the start of a sequence when the link went) is
+// gone when the next window loads: its form's first line is read whole.
+TEST_F(PollTest, ANewWindowReadsItsFirstLineWhole)
+{
+    const struct Case {
+        const char* what;
+        std::string left;
+    } cases[] = {
+        {"a shell's prompt", "# "},
+        {"a sequence without its terminator", ESC + "&d"},
+        {"a lone ESC", ESC},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Receive(c.left);
+        forms().Life.Form_Load();
+        Form(kObjectsForm);
+        Receive("name:Ann\r");
+        EXPECT_EQ(NameText(), "Ann");
+        EXPECT_EQ(fl().PendingHostLine, "");
+    }
+}
+
 TEST_F(PollTest, Roman8HostLinesAreConverted)
 {
     app->settings.HostCharacterSet = "Roman8";

@@ -4,6 +4,7 @@
 // forms transmit routine's pieces on a serial line (a socat pty pair) and on
 // Telnet.
 
+#include "HostLinkFixture.h"
 #include "comm/links/CommSupport.h"
 #include "forms/resources/ResourceFixture.h"
 
@@ -20,25 +21,6 @@
 
 namespace hostlinktest {
 namespace {
-
-const std::string ESC = "\x1b";
-
-int Obj(mv::App& app, const std::string& name)
-{
-    mv::forms::FormsModel& m = app.forms.Model;
-    for (int i = 1; i <= m.ObjectCount; ++i) {
-        std::string n;
-        if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
-    }
-    return 0;
-}
-
-std::size_t Count(const std::string& text, const std::string& what)
-{
-    std::size_t n = 0;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
 
 class ScriptedHost : public restest::ResourceTest {
 protected:
@@ -88,7 +70,7 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     // The forms window loads the form at its first tick and polls the link
     // from then on.
     mv::Forms& forms = app->forms;
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && Obj(*app, "start") > 0; }));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "start") > 0; }));
     EXPECT_TRUE(forms.PlexaWindowActive);
 
     // A new form while the window is up, whose pictures the server holds.
@@ -100,7 +82,7 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
         [&] {
             auto* e = forms.Model.CursorAt(1);
             auto* c = forms.Model.CheckAt(1);
-            return Obj(*app, "name") > 0 && e && e->Text == "x" && c && c->Value != 0;
+            return ObjNamed(*app, "name") > 0 && e && e->Text == "x" && c && c->Value != 0;
         },
         15000));
 
@@ -132,11 +114,11 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     // the host's DC1, the second goes at once.
     host.Take();
     app->host.Replies.MarkHostBusy();
-    forms.XmitOneValue(Obj(*app, "name"), 0, 0, 0);
+    forms.XmitOneValue(ObjNamed(*app, "name"), 0, 0, 0);
     EXPECT_EQ(app->host.Replies.BlockDataType(), 21);
     host.Send("\x11");
     EXPECT_EQ(host.WaitFor("NAME:x\r"), "NAME:x\r");
-    forms.XmitOneValue(Obj(*app, "agree"), 0, 0, 0);
+    forms.XmitOneValue(ObjNamed(*app, "agree"), 0, 0, 0);
     EXPECT_EQ(host.WaitFor("AGREE:True\r"), "AGREE:True\r");
 
     // The host ends the forms application.
@@ -168,7 +150,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
     host.Send(ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC");
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
     mv::Forms& forms = app->forms;
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && Obj(*app, "toppings") > 0; }, 15000));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "toppings") > 0; }, 15000));
     ASSERT_TRUE(forms.DebugLog.DebugActive) << "the log is on while the window is up";
 
     // Host lines carry values; the user types into the entry box.
@@ -178,7 +160,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
         const auto* p = forms.Model.PickAt(1);
         return d && d->Text == "HostSentSecret77" && p && p->SelCount == 1;
     }));
-    ASSERT_EQ(forms.Model.CurFocusObj, Obj(*app, "pw"));
+    ASSERT_EQ(forms.Model.CurFocusObj, ObjNamed(*app, "pw"));
     forms.Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
     forms.Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
     EXPECT_EQ(forms.Model.CursorAt(1)->Text, "TypedSecret42");
@@ -222,12 +204,7 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
     if (!commtest::HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
     commtest::PtyPair pty(app.home());
     ASSERT_TRUE(pty.Start());
-    app->shell.SerialPortNames = {"COM 1"};
-    app->shell.SerialPortDevices = {pty.port};
-    app->shell.SerialPortCount = 1;
-    mv::ConnectionSettings& cs = app->comm.connection;
-    cs.ConnectType = 0;
-    cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
+    commtest::UseSerialDevice(*app, pty.port);
     app->output.TraceMode = true;
     app->output.DebugLogMode();
     app->comm.Connect_Click();

@@ -211,13 +211,18 @@ TEST_F(KeysTest, FunctionKeysPressTheirButtons)
     EXPECT_FALSE(engine.FocusRedrawHold);
     EXPECT_EQ(CursorPx(230, 10), 0x808080);  // pressed: grey inner top
     EXPECT_EQ(CursorPx(230, 29), 0xFFFFFF);
-    // The focus stays where it was; a repeat sends nothing.
+    // The focus and the keyboard stay where they were; a repeat sends
+    // nothing.
     EXPECT_EQ(FocusName(), "NAME");
+    EXPECT_EQ(win.focus, "EntryBox(0)");
     EXPECT_TRUE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_TRUE(input.Form_KeyUp(Qt::Key_F5, 0));
     EXPECT_FALSE(engine.ShowButtonDown);
-    EXPECT_EQ(CursorPx(230, 29), 0x808080);  // released: the focus look
+    EXPECT_EQ(win.focus, "EntryBox(0)");
+    // Released while the focus is elsewhere: as the form draws it, no ring.
+    for (const auto& [x, y] : {std::pair{230, 10}, std::pair{230, 29}, std::pair{199, 9}})
+        EXPECT_EQ(CursorPx(x, y), DataPx(x, y)) << x << "," << y;
     // F7 has a text and no button: sent on every key down.
     sent.clear();
     input.Form_KeyDown(Qt::Key_F7, 0);

@@ -506,6 +506,67 @@ TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
     EXPECT_TRUE(term.visible);
 }
 
+// The close box while the host application runs: the warning, and a close
+// soon after its OK asks whether to hard reset the terminal. Yes hands the
+// terminal back and reloads it; No, or a close long after the OK, keeps the
+// form with the warning.
+TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
+{
+    app->shell.MakeProgramFolders();
+    double now = 500;
+    app->platform.SetClock([&] { return now; });
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdPlainMessages = true;
+    Start();
+    struct Case {
+        const char* what;
+        double after;  // seconds from the warning's OK to the next close
+        bool asked;
+    } cases[] = {
+        {"at once", 0, true},
+        {"within the time", mv::WindowLife::HardResetOfferSeconds, true},
+        {"too late", mv::WindowLife::HardResetOfferSeconds + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        app->host.download.SetHostFormsAppActive(true);
+        const std::size_t warnings = desktop.plainMessages.size(), questions = desktop.questions.size();
+        EXPECT_FALSE(life.CloseBox());
+        ASSERT_EQ(desktop.plainMessages.size(), warnings + 1);
+        EXPECT_FALSE(life.CloseBox()) << "the warning is still up: nothing more";
+        EXPECT_EQ(desktop.plainMessages.size(), warnings + 1);
+        EXPECT_EQ(desktop.questions.size(), questions);
+        now += 5;  // reading it
+        desktop.ClosePlainMessage();
+        now += c.after;
+        EXPECT_FALSE(life.CloseBox());
+        EXPECT_EQ(desktop.questions.size(), questions + (c.asked ? 1 : 0));
+        EXPECT_EQ(desktop.plainMessages.size(), warnings + (c.asked ? 1 : 2));
+        if (!c.asked) desktop.ClosePlainMessage();
+        EXPECT_TRUE(app->forms.PlexaWindowActive);
+        EXPECT_TRUE(app->host.download.HostFormsAppActive());
+        EXPECT_FALSE(term.visible);
+    }
+    ASSERT_EQ(desktop.questions.back().rfind("Hard Reset: ", 0), 0u);
+
+    // Yes: the terminal's hard reset, with the form handed back first.
+    const int loads = app->shell.LoadCount;
+    desktop.questionAnswer = true;
+    now += 100;
+    EXPECT_FALSE(life.CloseBox());
+    ASSERT_TRUE(desktop.PlainMessageUp());
+    now += 1;
+    desktop.ClosePlainMessage();
+    EXPECT_FALSE(life.CloseBox());
+    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(win.visible);
+    EXPECT_TRUE(term.visible);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    EXPECT_EQ(app->shell.LoadCount, loads + 1);
+}
+
 TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
 {
     // A form twice as tall as the window of step 2, blue in its lower half.

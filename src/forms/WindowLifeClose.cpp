@@ -1,0 +1,80 @@
+// The forms window's ways out that do not wait for the host: the end of the
+// link under the form, and the hard reset offered to a user whom a host
+// application that ended without handing the form back holds in it.
+
+#include "forms/WindowLife.h"
+
+#include "comm/Ssh.h"
+#include "shell/App.h"
+
+namespace mv {
+
+namespace {
+
+const char* const kHardResetTitle = "Hard Reset";
+const char* const kHardResetQuestion =
+    "The host application has not handed this form back.\r"
+    "\r"
+    "Hard reset the terminal now? The form closes and\r"
+    "the terminal window comes back.";
+
+// A notice's words without the line ends around them.
+std::string Words(const std::string& notice)
+{
+    const std::size_t first = notice.find_first_not_of("\r\n");
+    if (first == std::string::npos) return std::string();
+    const std::size_t last = notice.find_last_not_of("\r\n");
+    return notice.substr(first, last - first + 1);
+}
+
+} // namespace
+
+void WindowLife::WatchLink()
+{
+    try {
+        app_.comm.CheckSerialLine();
+    } catch (...) {
+    }
+    try {
+        SshHeartbeat(app_);
+    } catch (...) {
+    }
+}
+
+void WindowLife::ShowLinkClosed(const std::string& notice)
+{
+    Log("status", "Link closed: " + Words(notice));
+    app_.platform.Desktop().OpenPlainMessage(kCaption, Words(notice), nullptr);
+}
+
+bool WindowLife::CloseBox()
+{
+    const double now = app_.platform.MonotonicSeconds();
+    const bool stuck = Loaded && app_.host.download.HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
+                       now - warningConfirmedAt_ <= HardResetOfferSeconds;
+    if (!stuck) return Close();
+    warningConfirmedAt_ = -1;
+    OfferHardReset();
+    return false;
+}
+
+void WindowLife::OfferHardReset()
+{
+    if (hardResetAsked_) return;
+    hardResetAsked_ = true;
+    app_.platform.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this](bool yes) {
+        hardResetAsked_ = false;
+        if (yes) HardResetFromForm();
+    });
+}
+
+void WindowLife::HardResetFromForm()
+{
+    // The host application no longer holds the window: it hands the terminal
+    // back, and the terminal's hard reset runs there as from its menu.
+    app_.host.download.SetHostFormsAppActive(false);
+    if (Loaded) Close();
+    app_.shell.ResetHard_Click();
+}
+
+} // namespace mv

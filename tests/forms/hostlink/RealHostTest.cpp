@@ -1,0 +1,238 @@
+// A forms application in the remote shell behind a real Telnet daemon and a
+// real OpenSSH server on loopback, and hosts on a serial line (a socat pty
+// pair) and on a modem: the link goes while the form is up, or the
+// application ends without handing the form back. The user is never held in
+// the form: the form says what happened, and the terminal comes back.
+
+#include "HostLinkFixture.h"
+#include "comm/links/CommSupport.h"
+#include "comm/ssh/Sshd.h"
+
+#include "comm/Ssh.h"
+#include "comm/SshUi.h"
+
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace hostlinktest {
+namespace {
+
+const std::string kFormApp = std::string(MORVEX_TEST_DATA) + "/forms/hostapp/formapp.sh";
+
+class RealHost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app->comm.openLink = nullptr;  // the links the settings name
+        app->settings.HostCharacterSet = "Latin1";
+        app->shell.MakeProgramFolders();
+        app->forms.Script.CacheFolder = app->shell.ProgramPath("cache");
+        // The test user of the SSH server writes the records here too.
+        ::chmod(records.path().toLocal8Bit().constData(), 0777);
+    }
+
+    mv::Forms& forms() { return app->forms; }
+    mv::RecordingDesktop& desktop() { return app->platform.Headless(); }
+    std::string Screen() { return commtest::Screen(*app); }
+    std::string RecordsFile() { return records.path().toStdString() + "/records.txt"; }
+
+    // The remote shell runs the form program; the forms window comes up
+    // with its form.
+    void RunFormApp(const std::string& args)
+    {
+        app->comm.xmitchar("sh " + kFormApp + " " + args + "\r", true);
+        ASSERT_TRUE(commtest::PollUntil(
+            *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 15000))
+            << Screen();
+        EXPECT_TRUE(forms().PlexaWindowActive);
+        EXPECT_TRUE(app->host.download.HostFormsAppActive());
+    }
+
+    // The user types a name and moves on: the record reaches the program.
+    void TypeName(const std::string& name)
+    {
+        ASSERT_EQ(forms().Model.CurFocusObj, ObjNamed(*app, "name"));
+        forms().Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = name;
+        forms().Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
+        EXPECT_TRUE(commtest::RunUntil(
+            [&] { return mvtest::ReadFileBytes(RecordsFile()).find("NAME:" + name + "\r") != std::string::npos; },
+            10000))
+            << mvtest::ReadFileBytes(RecordsFile());
+    }
+
+    // The link goes under the form: the form says so in the words the
+    // terminal shows for that link, the application counts as ended, and
+    // the close box takes the user back to the terminal, which shows its
+    // line and offers Connect again.
+    void LinkGoes(const std::string& words, const std::function<void()>& drop)
+    {
+        const std::size_t said = desktop().plainMessages.size();
+        drop();
+        ASSERT_TRUE(commtest::RunUntil([&] { return desktop().plainMessages.size() > said; }, 15000))
+            << "nothing said in the forms window";
+        EXPECT_EQ(desktop().plainMessages.back(), "Morvex Forms: " + words);
+        EXPECT_TRUE(forms().PlexaWindowActive) << "the form stays until the user closes it";
+        EXPECT_FALSE(app->host.download.HostFormsAppActive());
+        commtest::RunUntil([] { return false; }, 200);  // further ticks change nothing
+        EXPECT_EQ(desktop().plainMessages.size(), said + 1);
+
+        EXPECT_TRUE(forms().Life.CloseBox());
+        EXPECT_EQ(desktop().plainMessages.size(), said + 1) << "no improper-exit warning";
+        EXPECT_FALSE(forms().PlexaWindowActive);
+        EXPECT_TRUE(app->shell.HeadlessWindow.visible);
+        EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find(words) != std::string::npos; }))
+            << Screen();
+        EXPECT_EQ(Count(Screen(), words), 1u) << Screen();
+        EXPECT_TRUE(app->comm.ConnectEnabled);
+    }
+
+    // Connects to the test's SSH server and waits for the shell.
+    void ConnectSsh(const std::shared_ptr<mv::ScriptedSshUi>& ui)
+    {
+        app->comm.sshUi = ui;
+        mv::ConnectionSettings& cs = app->comm.connection;
+        cs.ConnectType = 1;
+        cs.NetworkType = 3;
+        cs.TelnetAddr[0] = "127.0.0.1:" + std::to_string(sshd.port);
+        app->comm.Connect_Click();
+        auto open = [&] {
+            auto* ssh = dynamic_cast<mv::SshLink*>(app->comm.link.get());
+            return ssh && ssh->ChannelOpen();
+        };
+        ASSERT_TRUE(commtest::RunUntil(open, 20000)) << app->host.input.Waiting().str();
+    }
+
+    mvtest::Sshd sshd;  // first: it goes after the terminal's session
+    QTemporaryDir records;
+    mvtest::TestApp app{300};
+};
+
+TEST_F(RealHost, TelnetDaemonGoesWhileTheFormIsUp)
+{
+    if (!commtest::HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    commtest::Peer daemon;
+    ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
+    RunFormApp("stay " + RecordsFile());
+    TypeName("Ann");
+
+    LinkGoes("<TELNET has been disconnected>", [&] { daemon.proc.kill(); });
+
+    commtest::Peer again;
+    EXPECT_EQ(commtest::ConnectToDaemon(app, again), "");
+}
+
+TEST_F(RealHost, SshServerGoesWhileTheFormIsUp)
+{
+    std::string why = sshd.Prepare();
+    if (why.empty()) why = sshd.Start();
+    if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
+    auto ui = std::make_shared<mv::ScriptedSshUi>();
+    ui->acceptHostKey = true;
+    ui->logins.push_back({true, sshd.user, sshd.password});
+    ConnectSsh(ui);
+    RunFormApp("stay " + RecordsFile());
+    TypeName("Bob");
+
+    LinkGoes("<SSH connection closed>", [&] { sshd.KillWithSessions(); });
+
+    // The same server back: the session's login is used again.
+    ASSERT_EQ(sshd.Start(), "");
+    ConnectSsh(ui);
+}
+
+TEST_F(RealHost, SerialLineGoesWhileTheFormIsUp)
+{
+    if (!commtest::HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
+    auto pty = std::make_unique<commtest::PtyPair>(app.home());
+    ASSERT_TRUE(pty->Start());
+    commtest::UseSerialDevice(*app, pty->port);
+    const mv::ConnectionSettings& cs = app->comm.connection;
+    auto connect = [&] {
+        app->comm.Connect_Click();
+        return commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen; }, 3000);
+    };
+    ASSERT_TRUE(connect());
+    pty->ReadUntil("\r");  // the line's opening command
+    pty->Write(ESC + "%k1U" + ESC + "%k0F/ENTRYBOX (20 20 20 name)\r\n/ENTRYBOX (20 60 20 city)\r\n" + ESC + "%kC\x11");
+    ASSERT_TRUE(commtest::PollUntil(
+        *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 10000));
+    EXPECT_TRUE(app->host.download.HostFormsAppActive());
+
+    LinkGoes("<" + cs.CommPort + " has been disconnected>", [&] { pty.reset(); });
+
+    pty = std::make_unique<commtest::PtyPair>(app.home());
+    ASSERT_TRUE(pty->Start());
+    EXPECT_TRUE(connect());
+}
+
+// A modem line whose carrier drops: the port stays open, the host is gone.
+TEST_F(RealHost, ModemCarrierGoesWhileTheFormIsUp)
+{
+    auto port = std::make_shared<commtest::FakePortState>();
+    app->comm.makeSerialPort = [port] { return std::make_unique<commtest::FakeSerialPort>(port); };
+    commtest::UseSerialDevice(*app, "/dev/ttyS0");  // the fake port stands in for it
+    const mv::ConnectionSettings& cs = app->comm.connection;
+    app->comm.Connect_Click();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen; }, 3000));
+    port->line.carrierKnown = true;
+    port->line.carrier = true;
+    app->comm.CheckSerialLine();
+    port->input = ESC + "%k1U" + ESC + "%k0F/ENTRYBOX (20 20 20 name)\r\n/ENTRYBOX (20 60 20 city)\r\n" + ESC + "%kC";
+    ASSERT_TRUE(commtest::PollUntil(
+        *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 10000));
+    EXPECT_TRUE(app->host.download.HostFormsAppActive());
+
+    LinkGoes("<" + cs.CommPort + " has lost the carrier>", [&] { port->line.carrier = false; });
+}
+
+// The program ends without handing the form back while the link stays: the
+// close is refused with the warning, and a close right after the warning's
+// OK offers the hard reset that the warning names. After it the terminal is
+// back, connected as its settings say.
+TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
+{
+    if (!commtest::HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    commtest::Peer daemon;
+    ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
+    RunFormApp("leave");
+    commtest::RunUntil([] { return false; }, 300);  // the shell's prompt reaches the form
+    ASSERT_TRUE(app->host.download.HostFormsAppActive());
+    ASSERT_TRUE(app->comm.TelnetConnected);
+
+    // The settings name a second daemon, which the hard reset connects to.
+    commtest::Peer next;
+    const int nextPort = commtest::StartTelnetDaemon(next, true);
+    ASSERT_NE(nextPort, 0);
+    app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(nextPort);
+    ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.DefaultSettingsFilePath()), 0);
+
+    std::vector<std::string>& said = desktop().plainMessages;
+    std::vector<std::string>& asked = desktop().questions;
+    mv::WindowLife& life = forms().Life;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "hard reset" : "stay");
+        const std::size_t warnings = said.size();
+        EXPECT_FALSE(life.CloseBox());
+        ASSERT_EQ(said.size(), warnings + 1);
+        EXPECT_EQ(said.back().rfind("Improper Exit Warning: ", 0), 0u);
+        desktop().questionAnswer = yes;
+        EXPECT_FALSE(life.CloseBox()) << "the window goes with the reset, not with this close";
+        ASSERT_EQ(asked.size(), yes ? 2u : 1u);
+        EXPECT_EQ(asked.back().rfind("Hard Reset: ", 0), 0u);
+        EXPECT_EQ(said.size(), warnings + 1);
+    }
+    EXPECT_FALSE(forms().PlexaWindowActive);
+    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    EXPECT_TRUE(app->shell.HeadlessWindow.visible);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.TelnetConnected; }, 10000)) << Screen();
+    EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find("contacted>") != std::string::npos; }))
+        << Screen();
+}
+
+} // namespace
+} // namespace hostlinktest

@@ -1,0 +1,166 @@
+// Which control of the Qt forms window holds the keyboard: keys typed faster
+// than the focus moves between objects, and function keys pressed while an
+// entry box or a pick list is open.
+
+#include "support/TestApp.h"
+
+#include "comm/Transport.h"
+#include "forms/gui/Plexa.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace mvtest {
+namespace {
+
+using mv::forms::LiveControl;
+
+class FormsKeysTest : public ::testing::Test {
+protected:
+    // The window up with the form built, on a link whose host is ready.
+    void ShowForm(const std::string& text)
+    {
+        const std::string path = app->host.download.FormFilePath();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFileBytes(path, text);
+        auto l = std::make_unique<mv::RecordingTransport>();
+        link = l.get();
+        app->comm.link = std::move(l);
+        app->comm.RemoteMode = true;
+        app->comm.connection.ConnectType = 1;
+        app->comm.connection.NetworkType = 2;
+        app->host.Replies.MarkHostReady();
+        app->host.ShowFormsWindow();
+        app->forms.Life.PollingTimer_Timer();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&plexa));
+        QApplication::processEvents();
+        ASSERT_GT(app->forms.Model.ObjectCount, 0);
+    }
+    // Lets events run until done() or the time is up.
+    bool Until(const std::function<bool()>& done, int ms = 10000)
+    {
+        for (int waited = 0; !done(); waited += 5) {
+            if (waited > ms) return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+    // A key as the window system delivers it: to the control that holds
+    // the keyboard when the event is handled.
+    void Post(int key, const QString& text)
+    {
+        QWindow* w = plexa.windowHandle();
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+        QCoreApplication::postEvent(w, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+    }
+    void Type(int key, const QString& text = QString())
+    {
+        Post(key, text);
+        QApplication::processEvents();
+    }
+    std::string Focused()
+    {
+        std::string n;
+        app->forms.Model.EntryName(app->forms.Model.CurFocusObj, n);
+        return n;
+    }
+    QWidget* Box(LiveControl c) { return plexa.Live.Widget(c); }
+
+    TestApp app;
+    mv::forms::gui::Plexa plexa{*app};
+    mv::RecordingTransport* link = nullptr;
+};
+
+// r001 Tab r002 Tab ... posted at once, as a barcode scanner types them:
+// each key reaches the box that has the focus when it is handled, so the
+// two boxes take turns and nothing is lost between them.
+TEST_F(FormsKeysTest, AKeyBurstFollowsTheFocusFromBoxToBox)
+{
+    ShowForm("/ENTRYBOX (20 20 40 first MAXCHARS 500)\r\n/ENTRYBOX (20 60 40 second MAXCHARS 500)\r\n");
+    ASSERT_EQ(Focused(), "first");
+    const int records = 100;
+    std::string want, texts[2];
+    for (int i = 1; i <= records; ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "r%03d", i);
+        for (const char c : std::string(word)) Post(c == 'r' ? Qt::Key_R : Qt::Key_0 + (c - '0'), QString(QChar(c)));
+        Post(Qt::Key_Tab, "\t");
+        std::string& text = texts[(i - 1) % 2];
+        text += word;
+        want += std::string(i % 2 ? "FIRST:" : "SECOND:") + text + "\r";
+    }
+    EXPECT_TRUE(Until([&] { return link->sent.size() >= want.size(); })) << link->sent;
+    EXPECT_EQ(link->sent, want);
+    EXPECT_EQ(app->forms.Model.CursorAt(1)->Text, texts[0]);
+    EXPECT_EQ(app->forms.Model.CursorAt(2)->Text, texts[1]);
+    EXPECT_EQ(Focused(), "first");
+    EXPECT_EQ(plexa.focusWidget(), Box(LiveControl::EntryBox0));
+}
+
+// F10 is bound to the OK button. Pressed in the open entry box, then Z and
+// Tab: the button's record, then the box's value with the Z; the keyboard
+// never leaves the box. Pressed in the open single-pick list, then Down:
+// the selection changes and the list keeps the keyboard. The released
+// button has no focus ring while the focus is elsewhere.
+TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
+{
+    ShowForm("/ENTRYBOX (20 20 20 name)\r\n/PICKLIST (20 60 10 colour)\r\n/ENTRYBOX (20 100 20 city)\r\n"
+             "/BUTTON (20 160 120 190 ok)\r\n/F10 (ok)\r\n");
+    std::string colours = "colour:|red|green|blue|*|green|";
+    app->forms.Commands.ExecuteHostCmd(colours);
+    QApplication::processEvents();
+    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    // The released button looks as the form draws it: no mark around it.
+    auto unmarked = [&] {
+        const QRect ring(19, 159, 102, 32);
+        for (int y = ring.top(); y <= ring.bottom(); ++y)
+            for (int x = ring.left(); x <= ring.right(); ++x)
+                if (layers.cursor.image.pixel(x, y) != layers.data.image.pixel(x, y)) return false;
+        return true;
+    };
+    auto f10 = [&] {
+        Type(Qt::Key_F10);
+        QTest::qWait(60);  // the release counts once no repeat follows it
+    };
+
+    ASSERT_EQ(Focused(), "name");
+    for (const char c : std::string("XabcYQ")) Type(Qt::Key_A, QString(QChar(c)));
+    f10();
+    EXPECT_EQ(link->sent, "OK:ok\r");
+    EXPECT_EQ(plexa.focusWidget(), Box(LiveControl::EntryBox0));
+    EXPECT_TRUE(unmarked());
+    Type(Qt::Key_Z, "Z");
+    Type(Qt::Key_Tab, "\t");
+    EXPECT_EQ(link->sent, "OK:ok\rNAME:XabcYQZ\r");
+    ASSERT_EQ(Focused(), "colour");
+    ASSERT_EQ(plexa.focusWidget(), Box(LiveControl::SinglePickBox));
+
+    auto* list = static_cast<QComboBox*>(Box(LiveControl::SinglePickBox));
+    ASSERT_EQ(list->currentIndex(), 1);
+    link->sent.clear();
+    f10();
+    EXPECT_EQ(link->sent, "OK:ok\r");
+    Type(Qt::Key_Down);
+    EXPECT_EQ(list->currentIndex(), 2);
+    EXPECT_EQ(Focused(), "colour");
+    EXPECT_EQ(plexa.focusWidget(), list);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_TRUE(unmarked());
+    Type(Qt::Key_Tab, "\t");
+    EXPECT_EQ(link->sent, "OK:ok\rCOLOUR:|red|green|blue|*|blue|\r");
+    EXPECT_EQ(Focused(), "city");
+}
+
+} // namespace
+} // namespace mvtest
