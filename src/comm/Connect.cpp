@@ -177,6 +177,8 @@ void Comm::DropLink()
     if (link) {
         link->Close();
         link.reset();
+        // What was on its way to the session that ended goes no further.
+        app_.edit.PasteAbort();
     }
     TelnetConnected = false;
 }
@@ -523,6 +525,7 @@ void Comm::CheckSerialLine()
         carrier_ = s.carrier;
         if (changed) Comm1_OnComm(5);
         if (lost) {
+            app_.edit.PasteAbort();
             Notice("\r\n<" + connection.CommPort + " has lost the carrier>\r\n");
             SetLinkMenus(false);
         }

@@ -49,6 +49,7 @@ void Comm::ReceiveFromLink(std::string_view bytes)
 void Comm::Telnet1_Disconnected()
 {
     TelnetConnected = false;
+    app_.edit.PasteAbort();
     SetLinkMenus(false);
     // What the host sent last is shown before the notice.
     app_.host.PollingCommBuffer();
