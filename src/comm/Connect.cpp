@@ -265,6 +265,9 @@ void Comm::SerialBranch()
         case serialerr::AlreadyOpen:
         case serialerr::Busy: text = " is already open"; break;
         case serialerr::BadRate: text = " does not support " + c.BaudRate + " baud"; break;
+        case serialerr::BadParity: text = " does not support " + Lower(c.Parity) + " parity"; break;
+        case serialerr::BadDataBits: text = " does not support " + c.DataBits + " data bits"; break;
+        case serialerr::BadStopBits: text = " does not support " + c.StopBits + " stop bits"; break;
         case serialerr::Locked: text = " is locked by another device"; break;
         default: text = " cannot be opened"; break;
         }
