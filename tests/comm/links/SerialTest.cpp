@@ -121,6 +121,11 @@ TEST_F(SerialLine, AKeyTypedWhileTheHostHoldsTheLineGoesAfterDc1)
     EXPECT_EQ(Shown(*app).find("has been disconnected"), std::string::npos) << Screen(*app);
     app->comm.xmitchar("after", false);
     EXPECT_EQ(pty->ReadUntil("after"), "after");
+
+    // A device that goes away still ends the connection.
+    pty->peer.proc.kill();
+    EXPECT_TRUE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 5000));
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos) << Screen(*app);
 }
 
 TEST_F(SerialLine, RatesAndAMissingDevice)
