@@ -30,17 +30,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(5);
-    }
-    return done();
-}
-
 mv::DisplayErrorForm* ShownErrorWindow()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -51,7 +40,7 @@ mv::DisplayErrorForm* ShownErrorWindow()
 // The child waits for the parent's go for each step: a file of that name.
 bool WaitForStep(const QString& dir, const char* step)
 {
-    return WaitFor([&] { return QFile::exists(dir + "/" + step); }, 60000);
+    return mvtest::RunEventsUntil([&] { return QFile::exists(dir + "/" + step); }, 60000);
 }
 
 TEST(XvfbStartUpErrorChild, Windows)
@@ -73,9 +62,7 @@ TEST(XvfbStartUpErrorChild, Windows)
     splash.EndProgram = [](int) {};
     ASSERT_TRUE(splash.Form_Load());
     mv::DisplayErrorForm* form = nullptr;
-    ASSERT_TRUE(WaitFor([&] { return (form = ShownErrorWindow()) && splash.isVisible(); }, 10000));
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(mvtest::RunEventsUntil([&] { return (form = ShownErrorWindow()) && splash.isVisible(); }, 10000));
     const QPoint at = form->mapToGlobal(QPoint(0, 0));
     std::printf("READY %llu %d %d %d %d %llu\n", static_cast<unsigned long long>(form->winId()), at.x(), at.y(),
                 form->width(), form->height(), static_cast<unsigned long long>(splash.winId()));
@@ -89,9 +76,7 @@ TEST(XvfbStartUpErrorChild, Windows)
     app->shell.PictureInterval_Timer();
     mv::Terminal* t = splash.terminal();
     ASSERT_NE(t, nullptr);
-    WaitFor([&] { return t->isVisible() && !splash.isVisible(); }, 5000);
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
+    mvtest::RunEventsUntil([&] { return t->isVisible() && !splash.isVisible(); }, 5000);
     std::printf("MAIN %llu %d\n", static_cast<unsigned long long>(t->winId()), ShownErrorWindow() == form ? 1 : 0);
     std::fflush(stdout);
 
@@ -100,17 +85,15 @@ TEST(XvfbStartUpErrorChild, Windows)
     mv::FeedHostBytes(*app,
                       "\x1b%k0F/CAPTION (Parts)\r\n/BACKGROUND (WIDTH 800 HEIGHT 600 FILL 90 90 85)\r\n\x1b%kC",
                       0, true);
-    WaitFor([&] { return app->forms.PlexaWindowActive; }, 10000);
+    mvtest::RunEventsUntil([&] { return app->forms.PlexaWindowActive; }, 10000);
     QWidget* forms = nullptr;
-    WaitFor(
+    mvtest::RunEventsUntil(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != form && w != t && w != &splash && w->isWindow()) forms = w;
             return forms != nullptr;
         },
         10000);
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
     std::printf("FORMS %llu %d\n", forms ? static_cast<unsigned long long>(forms->winId()) : 0ULL,
                 ShownErrorWindow() == form ? 1 : 0);
     std::fflush(stdout);
@@ -119,15 +102,6 @@ TEST(XvfbStartUpErrorChild, Windows)
     form->reject();
     std::printf("END %d\n", mvtest::ReadFileBytes(settings) == noise ? 1 : 0);
     std::fflush(stdout);
-}
-
-// The value after "<name> " in the child's output ("" when it is missing).
-std::string Field(const std::string& out, const std::string& name)
-{
-    const std::size_t p = out.find(name + " ");
-    if (p == std::string::npos) return "";
-    const std::size_t start = p + name.size() + 1;
-    return out.substr(start, out.find('\n', start) - start);
 }
 
 TEST(XvfbStartUpError, TheErrorWindowStandsInFrontOfEachWindowInTurn)
@@ -170,35 +144,25 @@ TEST(XvfbStartUpError, TheErrorWindowStandsInFrontOfEachWindowInTurn)
         QFile f(dir + "/" + step);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     };
-    auto waitForLine = [&](const char* name) {
-        QElapsedTimer clock;
-        clock.start();
-        while (x.out.find(std::string(name) + " ") == std::string::npos && clock.elapsed() < 30000) {
-            x.child.waitForReadyRead(100);
-            x.out += x.child.readAllStandardOutput().toStdString();
-        }
-        return Field(x.out, name);
-    };
-
-    EXPECT_EQ(waitForLine("MESSAGE").rfind("Cannot access path or file. [  75:   CreateSettingsFile,  ", 0), 0u)
+    EXPECT_EQ(x.WaitForLine("MESSAGE", 30000).rfind("Cannot access path or file. [  75:   CreateSettingsFile,  ", 0), 0u)
         << x.out;
     EXPECT_EQ(inFront("splash"), "FFE0C0") << "the error window stands in front of the splash";
 
     go("main");
-    const std::string main = waitForLine("MAIN");
+    const std::string main = x.WaitForLine("MAIN", 30000);
     ASSERT_FALSE(main.empty()) << x.out;
     EXPECT_EQ(main.substr(main.find(' ') + 1), "1") << "the error window is still up";
     EXPECT_EQ(inFront("main"), "FFE0C0") << "the error window stands in front of the main window";
 
     go("forms");
-    const std::string forms = waitForLine("FORMS");
+    const std::string forms = x.WaitForLine("FORMS", 30000);
     ASSERT_FALSE(forms.empty()) << x.out;
     EXPECT_NE(forms.substr(0, forms.find(' ')), "0") << "the forms window came up";
     EXPECT_EQ(inFront("forms"), "FFE0C0") << "the error window stands in front of the forms window";
 
     go("end");
     ASSERT_TRUE(x.Finish(30000)) << x.out;
-    EXPECT_EQ(Field(x.out, "END"), "1") << "the damaged settings file is left as it was";
+    EXPECT_EQ(x.Line("END"), "1") << "the damaged settings file is left as it was";
 }
 
 } // namespace
