@@ -8,7 +8,6 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
