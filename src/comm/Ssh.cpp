@@ -656,9 +656,13 @@ bool SshLink::CheckHostKey()
         Fail(sshcode::kHostKeyRefused);
         return false;
     }
-    // Unknown (or no file yet): only the user's consent records it.
+    // Unknown (or no file yet): only the user's consent records it. The
+    // question runs events, during which this link may close and go: it is
+    // asked with copies, never with the link's own fields.
     WatchSocket(true);
-    const bool accepted = UiOf(app_).AskUnknownHostKey(target_.host, target_.port, keyType, fingerprint);
+    const std::string host = target_.host;
+    const int port = target_.port;
+    const bool accepted = UiOf(app_).AskUnknownHostKey(host, port, keyType, fingerprint);
     if (!*alive || stage_ == Stage::Closed) return false;
     WatchSocket(false);
     if (!accepted) {
