@@ -177,6 +177,8 @@ void Comm::DropLink()
     if (link) {
         link->Close();
         link.reset();
+        // What was on its way to the session that ended goes no further.
+        app_.edit.PasteAbort();
     }
     TelnetConnected = false;
 }
@@ -263,6 +265,9 @@ void Comm::SerialBranch()
         case serialerr::AlreadyOpen:
         case serialerr::Busy: text = " is already open"; break;
         case serialerr::BadRate: text = " does not support " + c.BaudRate + " baud"; break;
+        case serialerr::BadParity: text = " does not support " + Lower(c.Parity) + " parity"; break;
+        case serialerr::BadDataBits: text = " does not support " + c.DataBits + " data bits"; break;
+        case serialerr::BadStopBits: text = " does not support " + c.StopBits + " stop bits"; break;
         case serialerr::Locked: text = " is locked by another device"; break;
         default: text = " cannot be opened"; break;
         }
@@ -524,6 +529,7 @@ void Comm::CheckSerialLine()
         carrier_ = s.carrier;
         if (changed) Comm1_OnComm(5);
         if (lost) {
+            app_.edit.PasteAbort();
             const std::string notice = "\r\n<" + connection.CommPort + " has lost the carrier>\r\n";
             if (!app_.forms.LinkClosed(notice)) Notice(notice);
             SetLinkMenus(false);

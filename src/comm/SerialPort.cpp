@@ -48,7 +48,15 @@ public:
     SystemSerialPort()
     {
         QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-            if (e == QSerialPort::ResourceError && port_.isOpen()) failed_ = true;
+            if (e != QSerialPort::ResourceError || !port_.isOpen()) return;
+            // A port that cannot take more output now (the host holds it
+            // with XOFF or CTS) is reported like a device that went away.
+            // Its bytes stay buffered and go out once the line is released.
+            if (port_.errorString() == qt_error_string(EAGAIN)) {
+                port_.clearError();
+                return;
+            }
+            failed_ = true;
         });
         QObject::connect(&port_, &QSerialPort::readyRead, [this] {
             if (inputArrived) inputArrived();
@@ -67,30 +75,36 @@ public:
         port_.setPortName(QString::fromLocal8Bit(c.device.c_str()));
         if (!port_.open(QIODevice::ReadWrite)) return OpenError();
 
-        bool ok = true;
-        if (StandardRate(rate)) ok = port_.setBaudRate(static_cast<qint32>(rate));
-        switch (c.parity) {
-        case 'E': ok = port_.setParity(QSerialPort::EvenParity) && ok; break;
-        case 'O': ok = port_.setParity(QSerialPort::OddParity) && ok; break;
-        case 'M': ok = port_.setParity(QSerialPort::MarkParity) && ok; break;
-        case 'S': ok = port_.setParity(QSerialPort::SpaceParity) && ok; break;
-        default: ok = port_.setParity(QSerialPort::NoParity) && ok; break;
-        }
-        port_.setDataBits(c.dataBits == 7 ? QSerialPort::Data7
-                          : c.dataBits == 6 ? QSerialPort::Data6
-                          : c.dataBits == 5 ? QSerialPort::Data5
-                                            : QSerialPort::Data8);
-        port_.setStopBits(c.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+        // Each setting the device refuses is told apart, so that the notice
+        // names the one that failed.
+        bool rateOk = true;
+        if (StandardRate(rate)) rateOk = port_.setBaudRate(static_cast<qint32>(rate));
+        const QSerialPort::Parity parity = c.parity == 'E'   ? QSerialPort::EvenParity
+                                           : c.parity == 'O' ? QSerialPort::OddParity
+                                           : c.parity == 'M' ? QSerialPort::MarkParity
+                                           : c.parity == 'S' ? QSerialPort::SpaceParity
+                                                             : QSerialPort::NoParity;
+        const bool parityOk = port_.setParity(parity);
+        const bool dataBitsOk = port_.setDataBits(c.dataBits == 7   ? QSerialPort::Data7
+                                                  : c.dataBits == 6 ? QSerialPort::Data6
+                                                  : c.dataBits == 5 ? QSerialPort::Data5
+                                                                    : QSerialPort::Data8);
+        const bool stopBitsOk = port_.setStopBits(c.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
         port_.setFlowControl(c.handshaking == 2 ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
         port_.setDataTerminalReady(true);
         if (c.handshaking != 2 && c.handshaking != 3) port_.setRequestToSend(true);
         // QSerialPort writes its whole line setting on each change: the
         // settings made on the handle come last.
         if (c.handshaking == 3) serialio::SetXonAndRts(static_cast<int>(port_.handle()));
-        if (!StandardRate(rate)) ok = rate > 0 && serialio::SetCustomRate(static_cast<int>(port_.handle()), rate);
-        if (!ok) {
+        if (!StandardRate(rate)) rateOk = rate > 0 && serialio::SetCustomRate(static_cast<int>(port_.handle()), rate);
+        const int refused = !rateOk       ? serialerr::BadRate
+                            : !parityOk   ? serialerr::BadParity
+                            : !dataBitsOk ? serialerr::BadDataBits
+                            : !stopBitsOk ? serialerr::BadStopBits
+                                          : 0;
+        if (refused != 0) {
             port_.close();
-            return serialerr::BadRate;
+            return refused;
         }
         port_.clearError();
         return 0;

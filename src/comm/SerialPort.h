@@ -18,6 +18,10 @@ namespace serialerr {
 inline constexpr int NoSuchPort = 8002;      // " does not exist"
 inline constexpr int AlreadyOpen = 8005;     // " is already open"
 inline constexpr int BadRate = 8008;         // " does not support <rate> baud"
+// A line setting other than the speed that the device refuses.
+inline constexpr int BadParity = 8030;       // " does not support <parity> parity"
+inline constexpr int BadDataBits = 8031;     // " does not support <n> data bits"
+inline constexpr int BadStopBits = 8032;     // " does not support <n> stop bits"
 inline constexpr int Locked = 8010;          // " is locked by another device"
 inline constexpr int Busy = 8013;            // " is already open" (held by another program)
 inline constexpr int CannotOpen = 8012;      // " cannot be opened"

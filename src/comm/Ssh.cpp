@@ -124,6 +124,7 @@ void DropSshLink(App& app)
     app.comm.link.release();
     ssh->Close();
     ssh->deleteLater();
+    app.edit.PasteAbort();
 }
 
 } // namespace

@@ -49,6 +49,7 @@ void Comm::ReceiveFromLink(std::string_view bytes)
 void Comm::Telnet1_Disconnected()
 {
     TelnetConnected = false;
+    app_.edit.PasteAbort();
     SetLinkMenus(false);
     const std::string notice = "\r\n<TELNET has been disconnected>\r\n";
     // The forms window, while it reads the link, shows the end itself and

@@ -197,7 +197,8 @@ public:
     // One step of a waiting online paste (the pacing timer calls it with the
     // monotonic clock's seconds).
     void PasteTick(double now);
-    // Ends a waiting paste without sending the rest (the window closes).
+    // Ends a waiting paste without sending the rest, insert mode as it was
+    // before the paste (the window closes, the link ends, a reset).
     void PasteAbort();
     bool PasteInProgress = false;
 

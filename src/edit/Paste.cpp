@@ -4,7 +4,9 @@
 //
 // The online wait is a state driven by the pacing timer (PasteTick), not a
 // loop: the event loop keeps running, and the heartbeat's receive poll is what
-// sets DC1Received. Closing the window ends a waiting paste (PasteAbort).
+// sets DC1Received. The text belongs to the session it was pasted into:
+// closing the window, the link's end and a reset end a waiting paste
+// (PasteAbort), and its rest is dropped.
 #include "edit/Edit.h"
 
 #include "host/Roman8.h"
@@ -62,6 +64,8 @@ void Edit::PasteTick(double now)
             app_.host.Replies.MarkHostReady();
         }
         comm.xmitchar(line, true);
+        // A link that ended while the line went out has ended the paste.
+        if (!pasteOnline_) return;
         if (comm.LocalEchoRule())
             app_.host.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;

@@ -28,6 +28,50 @@ std::string Normal(const std::string& path)
     return std::filesystem::path(path).lexically_normal().string();
 }
 
+// Printable text in UTF-8 (how the system's file names are written): no
+// control character (C0, DEL or C1) and no byte that is not part of a
+// well-formed character.
+bool PrintableUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t code = 0, least = 0;
+        if ((lead & 0xE0) == 0xC0) length = 2, code = lead & 0x1F, least = 0x80;
+        else if ((lead & 0xF0) == 0xE0) length = 3, code = lead & 0x0F, least = 0x800;
+        else if ((lead & 0xF8) == 0xF0) length = 4, code = lead & 0x07, least = 0x10000;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        if (code >= 0x80 && code <= 0x9F) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A name the pointer file may give: printable, ending in a file's name (not
+// in "/", "." or ".."), and not naming a folder. Anything else is damage,
+// and a settings file is never read from or made under it.
+bool UsableSettingsName(const std::string& name, const std::string& path)
+{
+    if (Trim(name).empty() || !PrintableUtf8(name)) return false;
+    const size_t slash = name.find_last_of('/');
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") return false;
+    struct stat st {};
+    return !(::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
 } // namespace
 
 // The name as the pointer file stores it: relative to the program folder
@@ -59,11 +103,15 @@ std::string Settings::GetDefaultFile()
     std::string name = Trim(field);
     name = name.substr(0, name.find('\0'));
     name = name.substr(0, name.find('\r'));
-    // A damaged pointer file must not leave the program without a settings
-    // file it can save to.
-    if (Trim(name).empty()) return DefaultSettingsFilePath();
-    if (name[0] != '/') return ProgramFolder() + "/" + name;
-    return name;
+    const std::string path = !name.empty() && name[0] != '/' ? ProgramFolder() + "/" + name : name;
+    // A damaged pointer file counts as none: the default settings file is
+    // used and the pointer made anew, so that the program is never left
+    // without a settings file it can save to.
+    if (!UsableSettingsName(name, path)) {
+        MakeDefaultFile();
+        return DefaultSettingsFilePath();
+    }
+    return path;
 }
 
 int Settings::MakeDefaultFile()

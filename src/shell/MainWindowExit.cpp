@@ -86,6 +86,9 @@ void Shell::Form_Unload(int& Cancel)
 
 void Shell::ResetHard_Click()
 {
+    // A paste under way ends: its rest is not sent to the terminal that
+    // comes back from the reset.
+    app_.edit.PasteAbort();
     app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
     if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
@@ -110,6 +113,9 @@ void Shell::ResetSoft_Click()
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
     });
     step([&] { a.host.Replies.SoftReset(); });
+    // A paste under way is text waiting to be sent: it is dropped, insert
+    // mode as it was before the paste (the steps below then end it).
+    step([&] { a.edit.PasteAbort(); });
     // The in-window forms' sound devices do not exist: nothing to close.
     step([&] { st.SoftResetCursorShape(app_.keyboard.InsertMode()); });
     step([&] {

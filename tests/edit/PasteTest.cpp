@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 using edittest::EditTerm;
@@ -86,6 +89,65 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     EXPECT_FALSE(t.port().pasteTimer);
     t.ed().PasteTick(5);
     EXPECT_EQ(t.sent(), "a\r");
+}
+
+// The pasted text belongs to the session and the terminal it was pasted
+// into: the link's end (by the user, the peer or a new connection) or a
+// reset ends the paste, its rest is never sent, and insert mode is as it was
+// before the paste (both resets then switch it off as they always do).
+TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
+{
+    const struct {
+        const char* name;
+        bool insertBefore;
+        bool insertAfter;
+        std::function<void(edittest::EditTerm&)> end;
+    } cases[] = {
+        {"the user disconnects", true, true, [](edittest::EditTerm& t) { t.app().comm.Disconnect_Click(); }},
+        {"the Telnet peer closes", false, false,
+         [](edittest::EditTerm& t) {
+             t.link->open = false;
+             t.app().comm.Telnet1_Disconnected();
+         }},
+        {"a new connection", true, true, [](edittest::EditTerm& t) { t.app().comm.Connect_Click(); }},
+        {"a soft reset", true, false, [](edittest::EditTerm& t) { t.app().shell.ResetSoft_Click(); }},
+        {"a hard reset", true, false, [](edittest::EditTerm& t) { t.app().shell.ResetHard_Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        // A connection (the hard reset's too) opens a recording link. The
+        // main window has loaded once, as in the program.
+        t.app().comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+        t.app().shell.Form_Load();
+        t.link = new mv::RecordingTransport();
+        t.app().comm.link.reset(t.link);
+        t.app().settings.HostCharacterSet = "Latin1";
+        t.rows({"screen"});
+        t.app().comm.RemoteMode = true;
+        t.app().keyboard.SetInsertMode(c.insertBefore);
+        t.port().SetClipboardText("one\r\ntwo\r\nthree\r\n");
+        t.app().host.Replies.MarkHostReady();
+        t.now = 0;
+        t.ed().PasteSelection_Click();
+        ASSERT_EQ(t.sent(), "one\r");
+        ASSERT_TRUE(t.ed().PasteInProgress);
+        ASSERT_TRUE(t.app().keyboard.InsertMode());
+
+        c.end(t);
+        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.port().pasteTimer);
+        EXPECT_EQ(t.app().keyboard.InsertMode(), c.insertAfter);
+
+        // Whatever link there is now gets nothing of the rest.
+        auto* next = new mv::RecordingTransport();
+        t.app().comm.link.reset(next);
+        t.link = next;
+        t.app().comm.RemoteMode = true;
+        t.app().host.Replies.MarkHostReady();
+        for (double at : {1.5, 3.0, 4.5}) t.ed().PasteTick(at);
+        EXPECT_EQ(next->sent, "");
+    }
 }
 
 TEST(PasteOnline, ASelectionIsCutFirst)

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 namespace mvtest {
@@ -116,6 +117,27 @@ struct XvfbChild {
     void xdo(const QStringList& args) { run(xdotool, args); }
     void type(const QString& s) { xdo({"type", "--delay", "40", s}); }
     void key(const QString& k) { xdo({"key", "--delay", "60", k}); }
+    // Waits (at most ms) for a line of the child's output that starts with
+    // "<name> " and returns the rest of that line ("" when none came).
+    std::string WaitForLine(const std::string& name, int ms)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        std::string line;
+        while ((line = Line(name)).empty() && clock.elapsed() < ms) {
+            child.waitForReadyRead(100);
+            out += child.readAllStandardOutput().toStdString();
+        }
+        return line;
+    }
+    // The rest of the child's first output line that starts with "<name> ".
+    std::string Line(const std::string& name) const
+    {
+        const std::string start = name + " ";
+        for (std::size_t p = 0, end; (end = out.find('\n', p)) != std::string::npos; p = end + 1)
+            if (out.compare(p, start.size(), start) == 0) return out.substr(p + start.size(), end - p - start.size());
+        return {};
+    }
     // Waits for the child's end and collects everything it printed.
     bool Finish(int ms)
     {
@@ -136,21 +158,30 @@ inline mv::Terminal* ShowMainWindow(mv::App& app, mv::MV& splash)
     return splash.terminal();
 }
 
-// The child's side: lets events run until a row of display memory holds
-// mark (the parent types it last) or ms pass.
-inline void WaitForMarkInMemory(const mv::DisplayMemory& m, char mark, int ms)
+// The child's side: lets events run until done() or ms pass; done()'s
+// last answer.
+inline bool RunEventsUntil(const std::function<bool()>& done, int ms)
 {
-    auto done = [&] {
-        for (int r = 0; r <= m.LastRow(); ++r)
-            if (m.TextBuf1()[static_cast<std::size_t>(r)].find(mark) != std::string::npos) return true;
-        return false;
-    };
     QElapsedTimer clock;
     clock.start();
     while (!done() && clock.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         QThread::msleep(5);
     }
+    return done();
+}
+
+// The child's side: lets events run until a row of display memory holds
+// mark (the parent types it last) or ms pass.
+inline void WaitForMarkInMemory(const mv::DisplayMemory& m, char mark, int ms)
+{
+    RunEventsUntil(
+        [&] {
+            for (int r = 0; r <= m.LastRow(); ++r)
+                if (m.TextBuf1()[static_cast<std::size_t>(r)].find(mark) != std::string::npos) return true;
+            return false;
+        },
+        ms);
 }
 
 } // namespace mvtest

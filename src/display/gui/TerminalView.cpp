@@ -4,6 +4,7 @@
 #include "forms_inline/FormsInline.h"
 
 #include "keyboard/FuncKeyRow.h"
+#include "platform/gui/TextFit.h"
 #include "shell/App.h"
 
 #include <QAbstractEventDispatcher>
@@ -355,10 +356,24 @@ void TerminalView::SyncFromModel()
     keyboardLight_->setVisible(app_.keyboard.KeyboardLocked());
     cursorPosition_->setGeometry(tw(r.CursorPosition));
     cursorPosition_->setText(QString::fromLatin1(r.CursorPosition.Caption.c_str()));
-    commStatus_->setGeometry(tw(r.CommStatusPanel));
     commStatus_->setText(QString::fromLatin1(r.CommStatusPanel.Caption.c_str()));
-    emptyPanel_->setGeometry(tw(r.EmptyPanel));
-    emptyPanel_->setVisible(r.EmptyPanel.Visible);
+    // The link panel grows to the room its caption needs in the font here
+    // ("com 1 at 19200 baud"), into the empty panel after it and never past
+    // the buttons; the empty panel keeps its right edge.
+    if (commStatus_->text() != commMeasured_.first || commStatus_->font() != commMeasured_.second) {
+        commMeasured_ = {commStatus_->text(), commStatus_->font()};
+        commRoom_ = commStatus_->text().isEmpty() ? 0 : TextFitWidth(commStatus_);
+    }
+    QRect comm = tw(r.CommStatusPanel);
+    QRect empty = tw(r.EmptyPanel);
+    const int commEnd = comm.left() + comm.width();
+    const int room = std::max(comm.width(), tw(r.ScreenSizeButton).left() - comm.left());
+    comm.setWidth(std::min(std::max(comm.width(), commRoom_), room));
+    const int grown = comm.left() + comm.width() - commEnd;
+    empty.setLeft(std::min(empty.left() + grown, empty.right()));
+    commStatus_->setGeometry(comm);
+    emptyPanel_->setGeometry(empty);
+    emptyPanel_->setVisible(r.EmptyPanel.Visible && empty.width() > 2);
     insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
     // The caption's room in the font here, measured when either changes.
     if (insertStatus_->text() != insertMeasured_.first || insertStatus_->font() != insertMeasured_.second) {
@@ -367,8 +382,9 @@ void TerminalView::SyncFromModel()
         const bool empty = insertStatus_->text().isEmpty();
         insertRoom_ = QSize(empty ? 0 : fm.horizontalAdvance(insertStatus_->text()) + 2, empty ? 0 : fm.height());
     }
-    insertStatus_->setGeometry(
-        FitInPanel(tw(r.InsertStatus), insertRoom_.width(), insertRoom_.height(), *emptyPanel_));
+    // The indicator keeps its place from the empty panel's right edge.
+    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus).translated(-grown, 0), insertRoom_.width(),
+                                          insertRoom_.height(), *emptyPanel_));
     insertStatus_->setVisible(app_.keyboard.InsertMode());
     cornerPanel_->setGeometry(tw(r.CornerPanel));
     const std::pair<QPushButton*, const ControlRect*> buttons[] = {

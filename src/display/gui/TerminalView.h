@@ -103,6 +103,8 @@ private:
     int pointerShown_ = -1;     // the pointer shape last set on the picture
     std::pair<QString, QFont> insertMeasured_;  // the insert caption and font last measured
     QSize insertRoom_;                          // the room that caption needs
+    std::pair<QString, QFont> commMeasured_;    // the link panel's caption and font last measured
+    int commRoom_ = 0;                          // the width that caption needs
 };
 
 } // namespace mv

@@ -5,13 +5,87 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace mv {
 
 namespace {
+
+// A window the user looks at: the splash, the main window, the forms window,
+// a dialog; not a menu, a tool tip or an error window.
+bool UserWindow(const QWidget* w)
+{
+    if (!w || !w->isWindow() || qobject_cast<const DisplayErrorForm*>(w)) return false;
+    switch (w->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+    case Qt::SplashScreen: return true;
+    default: return false;
+    }
+}
+
+// The window the user is looking at now (null when none is up).
+QWidget* WindowInView()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible() && UserWindow(active)) return active;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible() && UserWindow(modal)) return modal;
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && UserWindow(w)) shown = w;
+    return shown;
+}
+
+// Keeps an open error window in front of the window the user looks at. It
+// belongs to that window; one that comes up while it is open (the main
+// window after the splash, the forms window) takes it over, so the window
+// that holds all input is never hidden behind another.
+class InFrontKeeper : public QObject {
+public:
+    explicit InFrontKeeper(QWidget* form) : QObject(form), form_(form)
+    {
+        StandBefore(WindowInView());
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A window shown or raised by the program (the forms window raises
+        // itself after each resize).
+        if ((event->type() != QEvent::Show && event->type() != QEvent::ZOrderChange) || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        // A modal window opened later takes the input itself and stays on top.
+        if (w == form_ || !UserWindow(w) || w->isModal()) return false;
+        // The window is put on the screen after its show event: the error
+        // window is brought forward once that has happened.
+        QPointer<QWidget> shown(w);
+        QTimer::singleShot(0, form_, [this, shown] {
+            if (shown && shown->isVisible()) StandBefore(shown);
+            form_->raise();
+            form_->activateWindow();
+        });
+        return false;
+    }
+
+private:
+    void StandBefore(QWidget* w)
+    {
+        if (!w) return;
+        form_->winId();  // the window exists before it is shown
+        if (QWindow* own = form_->windowHandle()) own->setTransientParent(w->window()->windowHandle());
+    }
+
+    QWidget* form_;
+};
 
 // The desktop's own services. Files and addresses go to the desktop's own
 // handlers, never to a shell.
@@ -36,6 +110,7 @@ public:
     void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
     {
         DisplayErrorForm form;
+        new InFrontKeeper(&form);
         form.Show(caption, message, line);
     }
     // Modal as ever, but shown without a local event loop: the caller goes
@@ -46,6 +121,7 @@ public:
         auto* form = new DisplayErrorForm;
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->setWindowModality(Qt::ApplicationModal);
+        new InFrontKeeper(form);
         form->Fill(caption, message, line);
         form->Centre();
         QObject::connect(form, &QDialog::finished, form, [closed = std::move(closed)] {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLabel>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -58,7 +59,12 @@ void DisplayErrorForm::Show(const std::string& caption, const std::string& messa
 
 void DisplayErrorForm::Centre()
 {
-    if (QScreen* screen = QApplication::primaryScreen()) {
+    // On the screen of the window it stands in front of.
+    QScreen* screen = nullptr;
+    if (const QWindow* own = windowHandle(); own && own->transientParent())
+        screen = own->transientParent()->screen();
+    if (!screen) screen = QApplication::primaryScreen();
+    if (screen) {
         QRect area = screen->availableGeometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }

@@ -17,7 +17,8 @@ public:
     void Show(const std::string& caption, const std::string& message, const std::string& line);
     // Fills the window and lays it out for the text, without showing it.
     void Fill(const std::string& caption, const std::string& message, const std::string& line);
-    // Centres the window on the screen.
+    // Centres the window on the screen (that of the window it stands in
+    // front of).
     void Centre();
     // Shows how many times the same error has been reported again while the
     // window is up (nothing for 0), below the report line.

@@ -159,6 +159,9 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
 TEST_F(Connect, SerialOpenErrors)
 {
     UseSerial();
+    cs().Parity = "Even";
+    cs().DataBits = "7";
+    cs().StopBits = "2";
     struct Case {
         int err;
         std::string notice;
@@ -166,6 +169,10 @@ TEST_F(Connect, SerialOpenErrors)
         {mv::serialerr::NoSuchPort, "<error: com 1 does not exist>"},
         {mv::serialerr::AlreadyOpen, "<error: com 1 is already open>"},
         {mv::serialerr::BadRate, "<error: com 1 does not support 19200 baud>"},
+        // A refused line setting is named, not taken for the speed.
+        {mv::serialerr::BadParity, "<error: com 1 does not support even parity>"},
+        {mv::serialerr::BadDataBits, "<error: com 1 does not support 7 data bits>"},
+        {mv::serialerr::BadStopBits, "<error: com 1 does not support 2 stop bits>"},
         {mv::serialerr::Locked, "<error: com 1 is locked by another device>"},
         {mv::serialerr::Busy, "<error: com 1 is already open>"},
         {mv::serialerr::CannotOpen, "<error: com 1 cannot be opened>"},

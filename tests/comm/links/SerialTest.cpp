@@ -91,6 +91,38 @@ TEST_F(SerialLine, SentBytesLeaveBeforeTheEventLoopRunsAgain)
     EXPECT_NE(got.find("typed"), std::string::npos) << "nothing left without the event loop";
 }
 
+// Flow control Xon/RTS gives the port both kinds. While the host holds the
+// line with DC3, a typed key waits in the port; it goes when the host sends
+// DC1, and the connection stays.
+TEST_F(SerialLine, AKeyTypedWhileTheHostHoldsTheLineGoesAfterDc1)
+{
+    ASSERT_TRUE(StartPair());
+    app->comm.connection.HandShakeProtocol = "Xon/RTS";
+    ConnectAndWait();
+    EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
+
+    // DC3 stops the port's output; the text after it shows it has been read.
+    pty->Write("\x13held\r\n");
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("held") != std::string::npos; }));
+    app->comm.xmitchar("h", false);
+    // The heartbeat looks at the line meanwhile; the key stays in the port.
+    EXPECT_FALSE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 1500)) << Shown(*app);
+    EXPECT_EQ(pty->ReadFor(100), "");
+
+    pty->Write("\x11");
+    EXPECT_EQ(pty->ReadUntil("h"), "h");
+    EXPECT_TRUE(app->comm.SerialPortOpen);
+    EXPECT_TRUE(app->comm.LinkOpen());
+    EXPECT_EQ(Shown(*app).find("has been disconnected"), std::string::npos) << Screen(*app);
+    app->comm.xmitchar("after", false);
+    EXPECT_EQ(pty->ReadUntil("after"), "after");
+
+    // A device that goes away still ends the connection.
+    pty->peer.proc.kill();
+    EXPECT_TRUE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 5000));
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos) << Screen(*app);
+}
+
 TEST_F(SerialLine, RatesAndAMissingDevice)
 {
     ASSERT_TRUE(StartPair());

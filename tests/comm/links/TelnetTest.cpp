@@ -412,6 +412,65 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
     EXPECT_TRUE(app->comm.ConnectEnabled);
 }
 
+// A paste belongs to the session it was pasted into. The daemon's shell
+// writes the pasted lines to a file; the user disconnects half-way and
+// connects to a new session: the rest of the paste is dropped, insert mode
+// is as it was, and nothing of the paste reaches the new shell.
+TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    app->comm.openLink = nullptr;
+    app->settings.HostCharacterSet = "Latin1";
+    Peer first;
+    ASSERT_EQ(ConnectToDaemon(app, first), "");
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
+    const std::string file = app.home() + "/pasted.txt";
+    app->comm.xmitchar("cat > " + file + "\r", true);
+    ASSERT_TRUE(PollUntil(*app, [&] { return access(file.c_str(), F_OK) == 0; }, 8000)) << Screen(*app);
+
+    std::string clip;
+    for (int n = 1; n <= 40; ++n) clip += "pasted line " + std::string(n < 10 ? "0" : "") + std::to_string(n) + "\r\n";
+    mv::RecordingEditPort& window = *app->edit.recording();
+    window.SetClipboardText(clip);
+    // The paste's pacing timer, as the window runs it.
+    auto pace = [&] {
+        if (window.pasteTimer) app->edit.PasteTick(app->platform.MonotonicSeconds());
+    };
+    app->edit.PasteSelection_Click();
+    ASSERT_TRUE(app->edit.PasteInProgress);
+    // The shell sends no DC1: a line a second.
+    ASSERT_TRUE(PollUntil(*app, [&] {
+        pace();
+        return mvtest::ReadFileBytes(file).find("pasted line 03") != std::string::npos;
+    }, 10000)) << mvtest::ReadFileBytes(file);
+
+    app->comm.Disconnect_Click();
+    EXPECT_FALSE(app->edit.PasteInProgress);
+    EXPECT_FALSE(window.pasteTimer);
+    EXPECT_FALSE(app->keyboard.InsertMode()) << "insert mode as it was before the paste";
+
+    Peer second;
+    ASSERT_EQ(ConnectToDaemon(app, second), "");
+    auto fresh = [&] {
+        const std::string screen = Screen(*app);
+        return screen.substr(screen.rfind("contacted>"));
+    };
+    // Were the paste still going, its next lines would reach the new shell
+    // within a few seconds.
+    EXPECT_FALSE(PollUntil(*app, [&] {
+        pace();
+        return fresh().find("pasted line") != std::string::npos;
+    }, 3500)) << fresh();
+    app->comm.xmitchar("echo second$((6*7))\r", true);
+    ASSERT_TRUE(PollUntil(*app, [&] { return fresh().find("second42\n") != std::string::npos; }, 8000)) << fresh();
+    EXPECT_EQ(fresh().find("pasted line"), std::string::npos) << fresh();
+    EXPECT_EQ(fresh().find("not found"), std::string::npos) << fresh();
+    // The first session had the lines up to the disconnect, in order.
+    EXPECT_EQ(mvtest::ReadFileBytes(file).rfind("pasted line 01\npasted line 02\npasted line 03\n", 0), 0u)
+        << mvtest::ReadFileBytes(file);
+}
+
 // The daemon asks for remote flow control: a long burst makes the terminal
 // hold the host back and release it, and nothing of it is lost or left.
 TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)

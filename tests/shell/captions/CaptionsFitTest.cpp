@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -108,6 +109,46 @@ TEST(CaptionsFit, InsertIndicatorShowsItsWholeCaption)
         ASSERT_NE(indicator, nullptr) << app.render.InsertStatus.Caption;
         EXPECT_EQ(mvtest::CaptionCut(indicator), "");
         EXPECT_EQ(mvtest::OutsideParent(indicator), "");
+    }
+}
+
+// The link panel shows a serial line's whole text ("com 1 at 19200 baud"),
+// growing into the empty panel after it and never over the buttons.
+TEST(CaptionsFit, LinkPanelShowsTheSerialTextWhole)
+{
+    LoadedTerminal w;
+    ASSERT_TRUE(w.loaded && w.t);
+    mv::App& app = *w.app;
+    if (!app.keyboard.InsertMode()) app.keyboard.SetInsertStatus();
+    for (int width : {1000, 800}) {
+        for (const char* caption : {"com 1 at 9600 baud", "com 1 at 19200 baud", "com 1 at 56000 baud",
+                                    "com 12 at 115k baud", "Telnet (advanced)"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + caption);
+            mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX;
+            app.render.BuildTermForm();
+            app.render.SetCommStatusCaption(caption);
+            w.t->view()->SyncFromModel();
+            const QLabel* panel = nullptr;
+            const QLabel* indicator = nullptr;
+            for (const QLabel* l : w.t->view()->findChildren<QLabel*>()) {
+                if (l->text() == caption) panel = l;
+                if (l->text() == QString::fromStdString(app.render.InsertStatus.Caption) && !l->text().isEmpty())
+                    indicator = l;
+            }
+            ASSERT_NE(panel, nullptr);
+            EXPECT_EQ(mvtest::CaptionCut(panel), "");
+            EXPECT_EQ(mvtest::OutsideParent(panel), "");
+            // The buttons to its right stay clear of it; the insert
+            // indicator stays whole in its panel.
+            for (const QPushButton* b : w.t->view()->findChildren<QPushButton*>()) {
+                if (!b->isHidden() && b->parentWidget() == panel->parentWidget() && b->x() > panel->x()) {
+                    EXPECT_GE(b->x(), panel->geometry().right()) << b->text().toStdString();
+                }
+            }
+            ASSERT_NE(indicator, nullptr);
+            EXPECT_EQ(mvtest::CaptionCut(indicator), "");
+            EXPECT_EQ(mvtest::OutsideParent(indicator), "");
+        }
     }
 }
 

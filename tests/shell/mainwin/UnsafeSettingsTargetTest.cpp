@@ -10,6 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -156,6 +158,68 @@ TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
     EXPECT_EQ(updated.substr(0, 427), bytes.substr(0, 427));
     EXPECT_EQ(updated.substr(427, 60), "config/b.mvd" + std::string(48, ' '));
     EXPECT_EQ(updated.substr(487), tail.substr(487 - bytes.size()));
+}
+
+// A pointer file whose name is no usable settings path (random bytes,
+// control or broken bytes, no file name, a folder) counts as none: the good
+// default settings file beside it is read and written back, the pointer is
+// made anew naming it, and no file is made under the damaged name. A name
+// of printable UTF-8 is used as before.
+TEST(UnsafeSettingsTarget, ADamagedPointerGivesTheDefaultFileAndMakesNothingElse)
+{
+    std::mt19937 random(54);
+    std::string noise(600, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    const struct {
+        const char* what;
+        std::string name;  // the name field ("" for the noise file)
+        bool usable;
+    } cases[] = {
+        {"600 random bytes", "", false},
+        {"a tab", "config/a\tb.mvd", false},
+        {"an escape sequence", "config/\x1b[31mred.mvd", false},
+        {"bytes that are no UTF-8", "config/\xe9t\xe9.mvd", false},
+        {"a C1 control character", "config/\xc2\x9bx.mvd", false},
+        {"no file name", "config/", false},
+        {"the root folder", "/", false},
+        {"a parent folder", "config/..", false},
+        {"a folder", "cache", false},
+        {"printable UTF-8", "config/\xc3\xa9t\xc3\xa9.mvd", true},
+    };
+    auto listing = [](const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestApp app(60);
+        mv::App& a = *app;
+        a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        const std::string fallback = a.settings.DefaultSettingsFilePath();
+        a.comm.connection.BaudRate = "1200";
+        PointTo(a, fallback);
+        ASSERT_EQ(a.settings.CreateSettingsFile(fallback), 0);
+        const std::string header = ReadFileBytes(a.settings.PointerFilePath()).substr(0, 427);
+        WriteFileBytes(a.settings.PointerFilePath(), c.name.empty() ? noise : header + c.name + "\r\n");
+        const auto home = listing(app.home());
+        const auto config = listing(app.home() + "/config");
+
+        a.shell.Form_Load();
+        EXPECT_TRUE(a.platform.errorWindows.empty());
+        if (c.usable) {
+            const std::string named = app.home() + "/" + c.name;
+            EXPECT_EQ(a.settings.SettingsFileName, named);
+            EXPECT_TRUE(fs::is_regular_file(named));
+            continue;
+        }
+        EXPECT_EQ(a.settings.SettingsFileName, fallback);
+        EXPECT_EQ(a.comm.connection.BaudRate, "1200") << "the settings of the default file";
+        EXPECT_EQ(listing(app.home()), home);
+        EXPECT_EQ(listing(app.home() + "/config"), config);
+        EXPECT_EQ(a.settings.GetDefaultFile(), fallback);
+        EXPECT_EQ(ReadFileBytes(a.settings.PointerFilePath()).substr(427, 18), "config/default.mvd");
+    }
 }
 
 } // namespace
