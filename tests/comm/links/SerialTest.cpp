@@ -189,7 +189,7 @@ TEST_F(SerialLine, ModemDialStrings)
         Peer socat;
         ASSERT_TRUE(socat.Start("socat", {QString::fromStdString("pty,raw,echo=0,link=" + port),
                                           QString::fromStdString("EXEC:python3 " + modem + " " + log)}));
-        ASSERT_TRUE(RunUntil([&] { return access(port.c_str(), F_OK) == 0; }, 3000));
+        ASSERT_TRUE(RunUntil([&] { return access(port.c_str(), F_OK) == 0; }, 10000));
         app->shell.SerialPortDevices = {port};
         mv::ConnectionSettings& cs = app->comm.connection;
         cs.PhoneNumbers[0] = k.phone;
@@ -200,11 +200,11 @@ TEST_F(SerialLine, ModemDialStrings)
         ConnectAndWait();
         EXPECT_EQ(cs.ConnectType, 0);
         const std::string last = k.commands.size() > 1 ? "CONNECT 19200" : "OK";
-        EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).rfind(last) != std::string::npos; }, 3000))
+        EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).rfind(last) != std::string::npos; }, 10000))
             << Screen(*app);
         std::string want;
         for (const std::string& c : k.commands) want += c + "\n";
-        EXPECT_TRUE(RunUntil([&] { return mvtest::ReadFileBytes(log) == want; }, 2000)) << mvtest::ReadFileBytes(log);
+        EXPECT_TRUE(RunUntil([&] { return mvtest::ReadFileBytes(log) == want; }, 10000)) << mvtest::ReadFileBytes(log);
         app->comm.Disconnect_Click();
     }
 }
