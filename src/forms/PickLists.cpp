@@ -68,7 +68,7 @@ int FormsModel::CountItemsInList(std::string& ListString)
         return 0;
     if (ListString.size() == 1) {
         if (ListString == "|") {
-            ListString = "\r";
+            ListString.assign(1, '\r');  // one empty item
             return 1;
         }
         ListString.clear();
