@@ -38,6 +38,14 @@ MV_LAZY_FORWARD(CurlLibrary(), curl_slist*, curl_slist_append, nullptr, (curl_sl
 MV_LAZY_FORWARD(CurlLibrary(), void, curl_slist_free_all, , (curl_slist* list), (list))
 // clang-format on
 
+// libcurl declares both calls with an enum as the last named parameter. Its
+// values all fit an int, which is what the caller passes, so va_start finds
+// the value behind it; clang warns about the enum all the same.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 // An option takes one value whose type libcurl encodes in the option's
 // number: a long below CURLOPTTYPE_OBJECTPOINT, then an object pointer, a
 // function pointer, a curl_off_t and a blob pointer, each range starting at
@@ -71,3 +79,7 @@ CURLcode curl_easy_getinfo(CURL* curl, CURLINFO info, ...)
     va_end(values);
     return real(curl, info, value);
 }
+
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif

@@ -13,7 +13,6 @@ namespace mv::forms {
 namespace {
 
 constexpr int kGrey = 0x808080;
-constexpr int kWhite = 0xFFFFFF;
 
 } // namespace
 

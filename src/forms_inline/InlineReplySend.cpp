@@ -12,7 +12,7 @@ namespace mv {
 namespace {
 
 constexpr int kFormsReplyKind = 21;  // a forms reply waiting for the DC1
-constexpr int kTelnetDont = 254, kTelnetDo = 253, kTelnetEcho = 1;
+constexpr int kTelnetDont = 254, kTelnetEcho = 1;
 
 class TerminalQuietPort : public QuietSender::Port {
 public:
