@@ -60,6 +60,10 @@ public:
     // The heartbeat's look at the serial line: carrier, overruns, a port
     // that went away.
     void CheckSerialLine();
+    // The link's upkeep on each tick of whichever window reads the link (the
+    // terminal's heartbeat, the forms window's poll): the serial line's
+    // state and a closed SSH channel. A failing step is skipped.
+    void WatchLink();
 
     // A port name's number ("Com 12" -> 12); 1 when the program knows no ports.
     static long CommPortNumber(const std::string& name, int portCount);

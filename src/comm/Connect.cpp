@@ -506,6 +506,20 @@ void Comm::Comm1_OnComm(int CommEvent)
     }
 }
 
+void Comm::WatchLink()
+{
+    try {
+        CheckSerialLine();
+    } catch (...) {
+    }
+    // The peer closed the SSH shell channel: close the link, give Connect
+    // back (after the poll took the channel's last data).
+    try {
+        SshHeartbeat(app_);
+    } catch (...) {
+    }
+}
+
 void Comm::CheckSerialLine()
 {
     auto* port = dynamic_cast<SerialPort*>(link.get());

@@ -127,6 +127,16 @@ void DropSshLink(App& app)
     app.edit.PasteAbort();
 }
 
+// The link ended by a failure: closed (deleted later), Connect given back,
+// and the notice shown by the forms window while it is up, else by the
+// terminal after the link's notices still waiting.
+void EndSshLink(App& app, const std::string& notice)
+{
+    DropSshLink(app);
+    app.comm.ShowConnectEntry(true);
+    if (!app.forms.LinkClosed(notice)) app.host.input.AppendLocal(notice);
+}
+
 } // namespace
 
 // ---- Entry points ------------------------------------------------------------
@@ -776,13 +786,9 @@ void SshLink::Fail(int code)
     else text = std::string(kCrLf) + "SSH Error: " + NoticeNumber(code) + kCrLf;
     // A refused login forgets the password, so the next Connect asks again.
     if (code == sshcode::kAccessDenied) app_.comm.connection.SSHPassword.clear();
-    App& app = app_;
     stage_ = Stage::Closed;
-    // Closes this link (deleted later); the disconnect notice and the error
-    // follow the link's notices still waiting.
-    DropSshLink(app);
-    app.comm.ShowConnectEntry(true);
-    if (!app.forms.LinkClosed(kDisconnectedNotice + text)) app.host.input.AppendLocal(kDisconnectedNotice + text);
+    // The disconnect notice and the error.
+    EndSshLink(app_, kDisconnectedNotice + text);
 }
 
 std::optional<bool> SshLink::AuthSettled(int rc)
@@ -812,12 +818,9 @@ bool SshLink::ChannelStep(int rc, Stage next)
 
 void SshLink::FailTunnel()
 {
-    App& app = app_;
     const std::string text = "Tunnel error: " + NoticeNumber(sshcode::kChannel) + kCrLf;
     stage_ = Stage::Closed;
-    DropSshLink(app);
-    app.comm.ShowConnectEntry(true);
-    if (!app.forms.LinkClosed(kDisconnectedNotice + text)) app.host.input.AppendLocal(kDisconnectedNotice + text);
+    EndSshLink(app_, kDisconnectedNotice + text);
 }
 
 void SshLink::FailConnect(const std::string& why)

@@ -402,7 +402,9 @@ void WindowLife::PollingTimer_Timer()
         f.PlexaPolling();
     } catch (...) {
     }
-    WatchLink();
+    // The link's upkeep, which the terminal's heartbeat leaves alone while
+    // this window reads the link.
+    app_.comm.WatchLink();
 }
 
 // ---- Unload and hand-back --------------------------------------------------------

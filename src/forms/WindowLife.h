@@ -128,10 +128,6 @@ private:
 
     bool LayoutStale();
     void FollowUpResize();
-    // The link's own upkeep while the window reads it: a closed SSH channel
-    // and the serial line's state, which the terminal's heartbeat watches
-    // while the terminal has the link.
-    void WatchLink();
     void OfferHardReset();
     void HardResetFromForm();
 

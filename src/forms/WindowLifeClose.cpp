@@ -4,7 +4,6 @@
 
 #include "forms/WindowLife.h"
 
-#include "comm/Ssh.h"
 #include "shell/App.h"
 
 namespace mv {
@@ -28,18 +27,6 @@ std::string Words(const std::string& notice)
 }
 
 } // namespace
-
-void WindowLife::WatchLink()
-{
-    try {
-        app_.comm.CheckSerialLine();
-    } catch (...) {
-    }
-    try {
-        SshHeartbeat(app_);
-    } catch (...) {
-    }
-}
 
 void WindowLife::ShowLinkClosed(const std::string& notice)
 {

@@ -235,9 +235,7 @@ bool HostStream::RunWholeSequenceInPlace()
     const std::size_t length = escSeq_.ParseThroughTerminator(v, MaxEscSequenceLength);
     if (length == 0) return false;
     input.ReceiveBuffer.consume(length);
-    escSeqBuffer_.clear();
-    escBytesPending_ = 0;
-    inEscSequence_ = false;
+    DropSequence();
     if ((this->*route.run)(escSeq_) == EscResult::Incomplete) {
         // Not a result these handlers give; kept whole like any waiting sequence.
         escSeqBuffer_.assign(escSeq_.text.data(), escSeq_.text.size());
@@ -300,9 +298,7 @@ void HostStream::EscDispatch()
 
         switch (result) {
         case EscResult::Done:
-            escSeqBuffer_.clear();
-            escBytesPending_ = 0;
-            inEscSequence_ = false;
+            DropSequence();
             break;
         case EscResult::Incomplete:
             inEscSequence_ = true;

@@ -2,7 +2,6 @@
 // blink clock every sixth tick. The window's timer only calls
 // CurBlinkTimer_Timer, so tests and tools drive it headless.
 
-#include "comm/Ssh.h"
 #include "host/HostStream.h"
 #include "shell/App.h"
 
@@ -60,14 +59,9 @@ void HostStream::CurBlinkTimer_Timer()
         PollingCommBuffer();
     } catch (...) {
     }
-    // The serial line's carrier, overruns and a port that went away.
-    try {
-        app_.comm.CheckSerialLine();
-    } catch (...) {
-    }
-    // The peer closed the SSH shell channel: close the link, give Connect
-    // back (after the poll took the channel's last data).
-    SshHeartbeat(app_);
+    // The serial line's carrier, overruns and a port that went away; a
+    // closed SSH channel.
+    app_.comm.WatchLink();
 
     if (BlinkTickCount > 5) {
         try {

@@ -11,9 +11,7 @@ void HostStream::ResetWorkingState()
     BlinkTickCount = 0;
     input.ForgetXoff();
     ChunkEndedInEsc = false;
-    escSeqBuffer_.clear();
-    inEscSequence_ = false;
-    escBytesPending_ = 0;
+    DropSequence();
     BellEnabled = true;
     AltSetLineDrawing = true;
     StrapB = true;
@@ -26,17 +24,13 @@ void HostStream::SoftReset()
     // Nothing received waits; a host held by our DC3 is released.
     input.Discard();
     if (input.TakeXoff()) app_.comm.xmitchar(std::string(1, ctl::DC1), false);
-    escSeqBuffer_.clear();
-    inEscSequence_ = false;
-    escBytesPending_ = 0;
+    DropSequence();
 }
 
 void HostStream::LoadDefaults()
 {
     input.Discard();
-    escSeqBuffer_.clear();
-    inEscSequence_ = false;
-    escBytesPending_ = 0;
+    DropSequence();
 }
 
 HostStream::TermConfig HostStream::TakeTermConfig() const

@@ -173,9 +173,7 @@ bool HostStream::PollPassSteps()
         case FormCapture::Step::HeldBack:
             return false;
         case FormCapture::Step::Settled:
-            inEscSequence_ = false;
-            escSeqBuffer_.clear();
-            escBytesPending_ = 0;
+            DropSequence();
             break;
         }
         // All waiting text was taken: the pass starts again at its input step.
@@ -187,9 +185,7 @@ items:
     const bool displayFunctions = app_.fkeys.DisplayFunctions;
     bool escIsText = false;
     if (displayFunctions) {
-        inEscSequence_ = false;
-        escSeqBuffer_.clear();
-        escBytesPending_ = 0;
+        DropSequence();
         escIsText = true;
     } else if (inEscSequence_) {
         if (!input.ReceiveBuffer.empty()) EscCollector();
