@@ -198,7 +198,8 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
     RunFormApp("leave");
-    commtest::RunUntil([] { return false; }, 300);  // the shell's prompt reaches the form
+    // The shell's prompt reaches the form.
+    commtest::RunUntil([&] { return !forms().Link.PendingHostLine.empty(); }, 5000);
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
     ASSERT_TRUE(app->comm.TelnetConnected);
 
