@@ -48,14 +48,7 @@ protected:
         ASSERT_GT(app->forms.Model.ObjectCount, 0);
     }
     // Lets events run until done() or the time is up.
-    bool Until(const std::function<bool()>& done, int ms = 10000)
-    {
-        for (int waited = 0; !done(); waited += 5) {
-            if (waited > ms) return false;
-            QTest::qWait(5);
-        }
-        return true;
-    }
+    bool Until(const std::function<bool()>& done, int ms = 10000) { return QTest::qWaitFor(done, ms); }
     // A key as the window system delivers it: to the control that holds
     // the keyboard when the event is handled.
     void Post(int key, const QString& text)
