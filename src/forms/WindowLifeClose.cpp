@@ -15,7 +15,8 @@ const char* const kHardResetQuestion =
     "The host application has not handed this form back.\r"
     "\r"
     "Hard reset the terminal now? The form closes and\r"
-    "the terminal window comes back.";
+    "the terminal window comes back; over Telnet the host\r"
+    "session ends and the terminal connects again.";
 
 // A notice's words without the line ends around them.
 std::string Words(const std::string& notice)

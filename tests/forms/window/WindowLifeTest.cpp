@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <filesystem>
@@ -548,6 +549,13 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
         EXPECT_FALSE(term.visible);
     }
     ASSERT_EQ(desktop.questions.back().rfind("Hard Reset: ", 0), 0u);
+    // The question says what the reset does to the host session.
+    std::string question = desktop.questions.back();
+    std::replace(question.begin(), question.end(), '\r', ' ');
+    EXPECT_NE(question.find("Hard reset the terminal now? The form closes and the terminal window comes back; "
+                            "over Telnet the host session ends and the terminal connects again."),
+              std::string::npos)
+        << question;
 
     // Yes: the terminal's hard reset, with the form handed back first.
     const int loads = app->shell.LoadCount;
