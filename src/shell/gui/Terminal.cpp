@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QScreen>
 
 namespace mv {
@@ -24,6 +25,24 @@ namespace {
 
 // A palette colour as red + 256 green + 65536 blue.
 int ColorValue(const QColor& c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+// The menu bar's style: the desktop's own, but a press and release of Alt
+// alone does not hand the menu bar the keyboard. Left to the style, that
+// tap would make the menu bar take the next letters as its menus' and
+// items' underlined ones (with some styles showing nothing of it), so the
+// typing meant for the host would run menu commands instead. As in a Linux
+// terminal, the keyboard stays with the terminal; Alt with a menu's
+// underlined letter, and F10, still open the menus, and an open menu shows
+// that it has the keyboard.
+class TerminalMenuBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 } // namespace
 
@@ -41,6 +60,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         view_->SyncFromModel();
     };
 
+    // The style is the menu bar's own (its menus and the rest keep theirs).
+    auto* menuBarStyle = new TerminalMenuBarStyle;
+    menuBarStyle->setParent(menuBar());
+    menuBar()->setStyle(menuBarStyle);
     FileMenu = menuBar()->addMenu("&File");
     SaveFile = FileMenu->addAction("&Save");
     FileMenu->addSeparator();
@@ -343,6 +366,12 @@ bool Terminal::eventFilter(QObject* watched, QEvent* event)
         }
         const bool handled = app_.keyboard.KeyPressed(key);
         view_->SyncFromModel();
+        if (!handled && e->key() == Qt::Key_F10 && !(e->modifiers() & ~Qt::KeypadModifier)) {
+            // F10 the function keys leave alone is the window system's: it
+            // opens the menu bar's first menu, which then has the keyboard.
+            menuBar()->setActiveAction(FileMenu->menuAction());
+            return true;
+        }
         return handled;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -116,3 +116,26 @@ TEST(MenuKeyboard, AltAndTheUnderlinedLettersStillOpenMenusAndRunCommands)
     w.type("x");
     EXPECT_EQ(w.link->sent, "lsx");
 }
+
+// F10 is the terminal's User key while it is switched on; while the host has
+// switched it off the key is the window system's, and opens the first menu.
+TEST(MenuKeyboard, F10OpensTheFirstMenuOnlyWhileTheFunctionKeysLeaveItAlone)
+{
+    ShownTerminal w;
+    ASSERT_TRUE(w.load && w.t);
+    ASSERT_TRUE(w.active);
+    mv::App& app = *w.app;
+
+    w.key(Qt::Key_F10);
+    EXPECT_EQ(app.fkeys.CurFuncPath, mv::FunctionKeys::UserKeySet);
+    EXPECT_FALSE(w.anyMenuOpen());
+
+    int off = 2;
+    app.fkeys.EnableFuncKey(0, 9, off);
+    w.key(Qt::Key_F10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.t->FileMenu->isVisible(); }, 5000));
+    w.key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.anyMenuOpen(); }, 5000));
+    w.type("x");
+    EXPECT_EQ(w.link->sent, "x");
+}
