@@ -111,8 +111,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
-    // Key events of the terminal picture go to the keyboard's dispatch;
-    // Escape in a menu closes it and gives the keyboard to the terminal.
+    // Key events of the terminal picture go to the keyboard's dispatch (an
+    // F10 it leaves alone opens the first menu); Escape in a menu closes it
+    // and gives the keyboard to the terminal.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
