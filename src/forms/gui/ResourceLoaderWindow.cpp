@@ -94,6 +94,10 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
                                 QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Read, the warning leaves this window in front with its progress.
+    QObject::connect(box, &QDialog::finished, this, [this] {
+        if (isVisible()) raise();
+    });
     box->open();
 }
 
