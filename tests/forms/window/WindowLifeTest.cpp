@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <filesystem>
 
 namespace mvtest {
@@ -731,6 +732,8 @@ struct LateAnswerCase {
     std::function<void(FormOnALinkTest&)> meanwhile;
     bool resets;
 };
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os) { *os << c.what; }
 
 class HardResetAnswerTest : public FormOnALinkTest, public ::testing::WithParamInterface<LateAnswerCase> {
 public:
