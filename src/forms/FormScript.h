@@ -122,6 +122,9 @@ public:
     // Fetches the missing files of ResourceList from the resource server and
     // returns when they are done.
     std::function<void()> DownloadResources;
+    // Before the files are fetched: the window shows the form as drawn so
+    // far (the upper layers hold it), in place of what it showed before.
+    std::function<void()> ShowDrawnSoFar;
     // The end of a run, after the layers are copied up and the focus is set:
     // the window shows the visible part and draws the focus.
     std::function<void()> AfterRun;
@@ -156,6 +159,13 @@ public:
     // script).
     int InterpretScript(ScriptLines& lines);
     bool Running() const { return running_; }
+    // The window goes while a run works (or waits for its files): the run
+    // ends after the line it is on, reads no more lines and builds nothing
+    // more. Nothing when no run works.
+    void Halt()
+    {
+        if (running_) Halted = true;
+    }
 
     // ---- For tests ----------------------------------------------------------
     // Runs one line as the line loop does.

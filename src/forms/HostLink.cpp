@@ -121,6 +121,10 @@ bool FormsLink::Pass()
         switch (step) {
         case FormCapture::Step::Finished:
             InterpretDownloadedForm();
+            // A form that took the window away (it could not be served, or
+            // the window was closed under it) leaves the rest to the
+            // terminal's poll.
+            if (forms.Script.Halted) return false;
             return !rb.empty();
         case FormCapture::Step::HeldBack:
             // The start of the end marker waits for its rest, which only a
@@ -310,6 +314,7 @@ void FormsLink::FormsControl(std::size_t end)
             download.SetHostFormsAppActive(false);
             Queue().prepend(std::string(1, ctl::ESC) + "%kE");
             forms.PlexaExitRequest = true;
+            ++handBackRequests_;
             break;
         }
         case 'U': {
@@ -328,6 +333,7 @@ void FormsLink::FormsControl(std::size_t end)
         }
         case 'R':
             forms.PlexaExitRequest = true;
+            ++handBackRequests_;
             break;
         default:
             break;  // Z, blank, lower-case letters and punctuation
@@ -344,6 +350,7 @@ void FormsLink::StartDownload()
     else download.MakeCopyFile();
     download.Open();
     if (!download.Active()) return;
+    ++formsStarted_;
     forms.Model.InitializeObjects();
     forms.Script.NewFormLoaded = true;
     forms.Redraw.InitializeCursor = true;

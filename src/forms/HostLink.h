@@ -64,6 +64,11 @@ public:
     // runs returns at once; while the host's error box is up nothing is read.
     void PlexaPolling();
     bool Polling() const { return polling_; }
+    // Counted as the host's sequences come: forms whose download began
+    // (ESC %kF), and the host's requests to take the form down (ESC %kR,
+    // ESC %kE). What a question asked about the form up then is measured by.
+    std::uint64_t FormsStarted() const { return formsStarted_; }
+    std::uint64_t HandBackRequests() const { return handBackRequests_; }
 
     // The escape sequence being assembled.
     std::string EscBuffer;
@@ -110,6 +115,9 @@ public:
     // ---- Resources ---------------------------------------------------------------
     // Fetches the form's resource files (the script's /RESOURCESERVER line).
     void DownloadResources();
+    // Ends the running fetches at once (the window goes while a script
+    // waits for them): the file under way is dropped, the rest not tried.
+    void CancelResources();
     // Makes the progress window when a desktop is up; empty (or a null
     // result): the recording twin stands in.
     std::function<std::unique_ptr<forms::ResourceLoaderPort>()> MakeLoaderWindow;
@@ -165,6 +173,8 @@ private:
     // The script run whose resource lines share resourceDeadline_.
     std::uint64_t resourceRun_ = 0;
     std::int64_t resourceDeadline_ = 0;
+    std::uint64_t formsStarted_ = 0;
+    std::uint64_t handBackRequests_ = 0;
 };
 
 } // namespace mv

@@ -46,4 +46,9 @@ void FormsLink::DownloadResources()
     m.ResourcePort = server.Port;
 }
 
+void FormsLink::CancelResources()
+{
+    if (resources_ && resources_->Running()) resources_->Abort();
+}
+
 } // namespace mv

@@ -321,10 +321,12 @@ void FormScript::CmdResourceServer(std::string rest)
         }
     } while (!rest.empty());
     if (m.ResourceServer.empty() || ResourceList.empty()) return;
-    // While the files come the window may be repainted (the progress
-    // window's warning closed, the window activated): it then shows the form
-    // as drawn so far, never the upper layers as a fresh form found them.
+    // While the files come the window shows the form as drawn so far, and
+    // a repaint (the progress window's warning closed, the window
+    // activated) shows the same, never the upper layers as a fresh form
+    // found them.
     CopyLayersUp(layers);
+    if (ShowDrawnSoFar) ShowDrawnSoFar();
     FormsDebugLog* log = m.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");

@@ -164,11 +164,12 @@ void ResourceLoader::EndFile()
 
 bool ResourceLoader::CloseRequested()
 {
+    // A refused close leaves the window up with its progress: the warning
+    // says why, and the download goes on in view.
     const bool allowed = ResourceDownloadDone;
     if (!allowed)
         port_.Warn("Improper Exit Warning",
                    "Please allow all the files to download;\rthen, you can exit MVForms gracefully.\r");
-    port_.Hide();
     return allowed;
 }
 

@@ -46,6 +46,10 @@ const char* const kFatalResourceMessage =
     "Please close any unnecessary applications that\r"
     "are currently running and try again.";
 
+// What the terminal says when a form could not be served.
+const char* const kFatalBitmapsLine = "Fatal Forms Mode Error: the form's bitmaps could not be created";
+const char* const kFatalResourceLine = "Fatal Forms Mode Error: not enough resources to show the form";
+
 constexpr forms::Colour kWhite = 0xFFFFFF;
 
 int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
@@ -77,11 +81,14 @@ WindowLife::WindowLife(App& app)
     };
     s.Fatal = [this](const std::string& title, const std::string& text) {
         app_.platform.messageBox(title, text);
-        int cancel = 0;
-        Form_Unload(cancel);
+        FatalClose(kFatalBitmapsLine);
         return true;
     };
     s.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+    s.ShowDrawnSoFar = [this] {
+        SyncView();
+        app_.forms.Redraw.CopyVisibleArea();
+    };
     s.AfterRun = [this] {
         SetScrollAttributes();
         // A rebuilt form marks the object under the pointer as it lies
@@ -199,6 +206,7 @@ void WindowLife::Form_Load()
     FocusRestoreRequest = false;
     PlexaInitialized = false;
     f.PlexaExitRequest = false;
+    ++windowTurns_;
     resizeMissed_ = false;
     followUp_.stop();
 
@@ -274,8 +282,7 @@ void WindowLife::Form_Activate()
     if (!s.layers.CreatePXBitmaps()) {
         s.layers.DeletePXBitmaps();
         app_.platform.messageBox(forms::kFatalTitle, kFatalBitmapMessage);
-        int cancel = 0;
-        Form_Unload(cancel);
+        FatalClose(kFatalBitmapsLine);
         Log("exit", "Form_Activate");
         return;
     }
@@ -411,7 +418,6 @@ void WindowLife::PollingTimer_Timer()
 
 void WindowLife::Form_Unload(int& Cancel)
 {
-    Forms& f = app_.forms;
     Log("enter", "Form_Unload");
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
@@ -419,8 +425,28 @@ void WindowLife::Form_Unload(int& Cancel)
         app_.platform.ProcessEvents();
         return;
     }
+    Release();
+}
+
+void WindowLife::FatalClose(const std::string& why)
+{
+    // The form cannot be served: the window goes whatever the host
+    // application's state (the application's next form opens it afresh),
+    // and the terminal it hands back to says why.
+    Log("status", why);
+    Release();
+    window_->HideWindow();
+    Loaded = false;
+    app_.host.input.AppendLocal("\r\n<" + why + ">\r\n");
+    app_.host.PollSoon();
+}
+
+void WindowLife::Release()
+{
+    Forms& f = app_.forms;
     if (unloading_) return;
     unloading_ = true;
+    ++windowTurns_;
     struct Guard {
         bool& b;
         ~Guard() { b = false; }
@@ -431,6 +457,12 @@ void WindowLife::Form_Unload(int& Cancel)
         } catch (...) {
         }
     };
+    // A form script at work (or waiting for its files) ends first: its
+    // fetches are dropped and it builds nothing into the released window.
+    if (f.Script.Running()) {
+        step([&] { f.Link.CancelResources(); });
+        f.Script.Halt();
+    }
     forms::FormsModel& m = f.Model;
     step([&] { f.Script.layers.DeletePXBitmaps(); });
     BitmapWidth = BitmapHeight = 0;
@@ -571,8 +603,7 @@ void WindowLife::ResizeFatal()
 {
     Log("exit", "Form_Resize with fatal resource error");
     app_.platform.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
-    int cancel = 0;
-    Form_Unload(cancel);
+    FatalClose(kFatalResourceLine);
 }
 
 void WindowLife::Form_Resize()

@@ -12,6 +12,7 @@
 
 #include <QTimer>
 
+#include <cstdint>
 #include <string>
 
 namespace mv {
@@ -123,6 +124,13 @@ private:
     void Rebuild(bool reset);
     void FocusFirstVisible(bool pictureFallback, bool multiFirst);
     void ResizeFatal();
+    // The window's release after the unload step let it go: a running form
+    // script ended, the layers and objects freed, the terminal handed back.
+    void Release();
+    // A form that cannot be served (its layers cannot be made): the window
+    // is released and hidden whatever the host application's state, and
+    // the terminal shows why on a line of its own.
+    void FatalClose(const std::string& why);
     void HandBack();
     void SyncView();
 
@@ -145,6 +153,15 @@ private:
     // the last offer); the hard-reset question is up.
     double warningConfirmedAt_ = -1;
     bool hardResetAsked_ = false;
+    // The form the window shows, as a question remembers it: the window's
+    // loads and releases, the forms the host began and its requests to take
+    // the form down, each counted.
+    struct FormMark {
+        std::uint64_t window = 0, started = 0, handBacks = 0;
+        bool operator==(const FormMark&) const = default;
+    };
+    FormMark Mark() const;
+    std::uint64_t windowTurns_ = 0;
 };
 
 } // namespace mv

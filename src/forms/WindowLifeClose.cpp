@@ -46,13 +46,30 @@ bool WindowLife::CloseBox()
     return false;
 }
 
+WindowLife::FormMark WindowLife::Mark() const
+{
+    return {windowTurns_, app_.forms.Link.FormsStarted(), app_.forms.Link.HandBackRequests()};
+}
+
 void WindowLife::OfferHardReset()
 {
     if (hardResetAsked_) return;
     hardResetAsked_ = true;
-    app_.platform.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this](bool yes) {
+    // The question does not hold the window's poll: by the answer the host
+    // may have taken the form down, ended, or sent another. The answer counts
+    // only for the form it was asked about, still up and still held by the
+    // host application.
+    const FormMark asked = Mark();
+    app_.platform.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
         hardResetAsked_ = false;
-        if (yes) HardResetFromForm();
+        if (!yes) return;
+        const bool same = Loaded && app_.forms.PlexaWindowActive && app_.host.download.HostFormsAppActive() &&
+                          Mark() == asked;
+        if (!same) {
+            Log("status", "Hard reset answered after its form had gone: nothing done");
+            return;
+        }
+        HardResetFromForm();
     });
 }
 

@@ -107,12 +107,25 @@ public:
         }
         plainMessageClosed_ = std::move(closed);
     }
-    // Noted, and answered at once with questionAnswer.
+    // Noted, and answered at once with questionAnswer; with holdQuestions
+    // set it stays open (events run meanwhile) until AnswerQuestion.
     void OpenQuestion(const std::string& title, const std::string& text,
                       std::function<void(bool yes)> answered) override
     {
         questions.push_back(title + ": " + text);
+        if (holdQuestions) {
+            questionAnswered_ = std::move(answered);
+            return;
+        }
         if (answered) answered(questionAnswer);
+    }
+    bool QuestionUp() const { return static_cast<bool>(questionAnswered_); }
+    // The user answers the question that is up (nothing when none is).
+    void AnswerQuestion(bool yes)
+    {
+        auto answered = std::move(questionAnswered_);
+        questionAnswered_ = nullptr;
+        if (answered) answered(yes);
     }
     bool PlainMessageUp() const { return static_cast<bool>(plainMessageClosed_); }
     void ClosePlainMessage()
@@ -145,10 +158,12 @@ public:
     bool holdPlainMessages = false;
     std::vector<std::string> questions;
     bool questionAnswer = false;
+    bool holdQuestions = false;
 
 private:
     std::function<void()> errorWindowClosed_;
     std::function<void()> plainMessageClosed_;
+    std::function<void(bool yes)> questionAnswered_;
 };
 
 class Platform {

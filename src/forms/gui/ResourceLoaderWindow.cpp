@@ -89,11 +89,15 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     std::string lines = text;
     for (char& c : lines)
         if (c == '\r') c = '\n';
-    // Not over this window: it is hidden right after the warning comes.
+    // Over the forms window while it shows; the loader stays up beside it.
     QWidget* owner = WarningOwner && WarningOwner->isVisible() ? WarningOwner.data() : nullptr;
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
                                 QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Read, the warning leaves this window in front with its progress.
+    QObject::connect(box, &QDialog::finished, this, [this] {
+        if (isVisible()) raise();
+    });
     box->open();
 }
 

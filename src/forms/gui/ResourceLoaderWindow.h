@@ -16,8 +16,7 @@ class ResourceLoaderWindow : public QWidget, public ResourceLoaderPort {
 public:
     explicit ResourceLoaderWindow(QWidget* parent = nullptr);
 
-    // The window the warnings stand over while it shows (the forms window):
-    // this window is hidden when one comes.
+    // The window the warnings stand over while it shows (the forms window).
     QPointer<QWidget> WarningOwner;
 
     void Load(const WindowPlace& forms) override;

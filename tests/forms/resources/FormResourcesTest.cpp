@@ -120,6 +120,84 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     EXPECT_EQ(app->forms.Model.GetObjectIndexByName("late"), 0);
 }
 
+// While a form's files come the window shows that form as drawn so far: the
+// first form after the terminal (not the blank window), and a form that
+// comes in place of another (not the one before).
+TEST_F(FormResourcesTest, WhileTheFilesComeTheWindowShowsTheNewFormSoFar)
+{
+    restest::TricklingHttp server(restest::Pattern(2000), 400, 100);  // about half a second a file
+    const std::string at = "/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.port()) + "/)\r\n";
+    const std::string path = app->host.download.FormFilePath();
+    mvtest::WriteFileBytes(path, "/BACKGROUND (FILL 100 0 0)\r\n/RESOURCES (one.bin)\r\n" + at +
+                                     "/ENTRYBOX (10 200 12 first)\r\n");
+    mv::forms::RecordingPlexaWindow& win = app->forms.Life.Headless;
+    // The window's picture once in every run that waits for its files.
+    std::vector<QColor> seen;
+    std::uint64_t sampledRun = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mv::forms::ResourceDownload* run = app->forms.Link.LastResourceRun();
+        const std::uint64_t runs = app->forms.Script.RunsStarted;
+        if (!run || !run->Running() || runs == sampledRun || win.picture.isNull()) return;
+        sampledRun = runs;
+        seen.push_back(QColor(win.picture.pixel(5, 5)));
+    });
+    watch.start(20);
+    app->host.ShowFormsWindow();
+    app->forms.Life.PollingTimer_Timer();
+    ASSERT_GT(app->forms.Model.GetObjectIndexByName("first"), 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], QColor(255, 0, 0)) << "the first form's fill, not the blank window";
+
+    // The host sends the next form to the window.
+    app->host.input.AppendLocal("\x1b%kF/BACKGROUND (FILL 0 0 100)\r\n/RESOURCES (two.bin)\r\n" + at +
+                                "/ENTRYBOX (10 200 12 second)\r\n\x1b%kC");
+    app->forms.Life.PollingTimer_Timer();
+    watch.stop();
+    ASSERT_GT(app->forms.Model.GetObjectIndexByName("second"), 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], QColor(0, 0, 255)) << "the new form's fill, not the form before";
+}
+
+// The link has gone, so the host application counts as ended, and a form's
+// file is coming: the user's close ends the script's run first, its fetch
+// dropped, then the window goes. Nothing of the rest of the script is built.
+TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
+{
+    restest::TricklingHttp server(restest::Pattern(6000), 400, 100);  // about 1.5 s
+    const std::string path = app->host.download.FormFilePath();
+    mvtest::WriteFileBytes(path, "/BACKGROUND (FILL 0 100 0)\r\n/RESOURCES (logo.bin)\r\n"
+                                 "/RESOURCESERVER (http://127.0.0.1:" +
+                                     std::to_string(server.port()) +
+                                     "/)\r\n/ENTRYBOX (10 200 12 late)\r\n/CAPTION (Too late)\r\n");
+    mv::WindowLife& life = app->forms.Life;
+    ASSERT_FALSE(app->comm.LinkOpen());
+    bool asked = false, closed = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mv::forms::ResourceDownload* run = app->forms.Link.LastResourceRun();
+        if (asked || !run || !run->Running() || server.requests == 0) return;
+        asked = true;
+        closed = life.CloseBox();
+    });
+    watch.start(20);
+    app->host.ShowFormsWindow();
+    life.PollingTimer_Timer();  // builds the form: the run waits for its file
+    watch.stop();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(app->forms.Script.Running());
+    EXPECT_FALSE(app->forms.Link.LastResourceRun()->Running());
+    EXPECT_FALSE(restest::Exists(Cache("logo.bin"))) << "the fetch goes on after the close";
+    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    EXPECT_NE(life.Headless.caption, "Too late");
+    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Headless.visible);
+    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_TRUE(app->shell.HeadlessWindow.visible);
+}
+
 // The Qt windows: the forms window and the progress window the program
 // installs.
 class LoaderWindowTest : public FormResourcesTest {
@@ -215,7 +293,7 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
             peer->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
         });
     });
-    bool refused = false, loaderHidden = false, boxShown = false;
+    bool refused = false, loaderShown = false, boxShown = false;
     std::string title, text;
     QWidget* owner = nullptr;
     QTimer::singleShot(300, [&] {
@@ -223,7 +301,7 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
         if (!loader || !loader->isVisible()) return;
         refused = !loader->close();
         QApplication::processEvents();
-        loaderHidden = !loader->isVisible();
+        loaderShown = loader->isVisible();
         if (QMessageBox* box = VisibleBox()) {
             boxShown = true;
             title = box->windowTitle().toStdString();
@@ -236,11 +314,11 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
     RunForm("/RESOURCES (slow.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.serverPort()) +
             ")\r\n");
     EXPECT_TRUE(refused);
-    EXPECT_TRUE(loaderHidden);
+    EXPECT_TRUE(loaderShown);  // a refused close leaves it up, with its progress
     ASSERT_TRUE(boxShown);
     EXPECT_EQ(title, "Improper Exit Warning");
     EXPECT_EQ(text, "Please allow all the files to download;\nthen, you can exit MVForms gracefully.");
-    // The box stands over the forms window, not over the hidden loader.
+    // The box stands over the forms window.
     EXPECT_EQ(owner, &plexa);
     EXPECT_FALSE(restest::Exists(Cache("slow.bin")));
 }

@@ -121,10 +121,11 @@ TEST(ResourceLoader, CloseIsRefusedDuringADownload)
     ASSERT_EQ(twin.Warnings.size(), 1u);
     EXPECT_EQ(twin.Warnings[0],
               "Improper Exit Warning|Please allow all the files to download;\rthen, you can exit MVForms gracefully.\r");
-    EXPECT_FALSE(twin.Visible);
-    loader.ShowIfHidden();  // the next file brings it back
+    // Refused: the window stays up, shown once.
     EXPECT_TRUE(twin.Visible);
-    EXPECT_EQ(twin.Shows, 2);
+    loader.ShowIfHidden();
+    EXPECT_TRUE(twin.Visible);
+    EXPECT_EQ(twin.Shows, 1);
     loader.ResourceDownloadDone = true;
     EXPECT_TRUE(loader.CloseRequested());
     EXPECT_EQ(twin.Warnings.size(), 1u);

@@ -45,8 +45,12 @@ TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
     EXPECT_TRUE(HasLabel(window, " 4 Kbytes"));
     EXPECT_DOUBLE_EQ(window.Shown().ProgressWidth, 4215 / 4.0);
 
+    // The close box refused: the window stays up with its progress.
     EXPECT_FALSE(window.close());
-    EXPECT_FALSE(window.isVisible());
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(HasLabel(window, "caching 1000 of 4000 bytes at 8 Kbps"));
+    EXPECT_DOUBLE_EQ(window.Shown().ProgressWidth, 4215 / 4.0);
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;

@@ -4,6 +4,7 @@
 
 #include "support/TestApp.h"
 
+#include "comm/Transport.h"
 #include "forms/SizeTable.h"
 
 #include <QColor>
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <filesystem>
 
 namespace mvtest {
@@ -649,6 +652,177 @@ TEST_F(WindowLifeTest, PaintBeforeStartOrDuringARebuildDoesNothing)
     life.PlexaWindow_Paint();
     EXPECT_GT(win.copies.size(), built);
 }
+
+
+// ---- The window over a link with the host application running --------------
+
+const std::string ESC = "\x1b";
+
+class FormOnALinkTest : public WindowLifeTest {
+protected:
+    void SetUp() override
+    {
+        WindowLifeTest::SetUp();
+        auto l = std::make_unique<mv::RecordingTransport>();
+        link = l.get();
+        app->comm.link = std::move(l);
+        app->comm.RemoteMode = true;
+        app->comm.connection.ConnectType = 1;
+        app->comm.connection.NetworkType = 2;  // no Telnet option traffic
+        app->settings.HostCharacterSet = "Latin1";
+        app->shell.MakeProgramFolders();
+    }
+    // The host sends bytes; the window's next tick polls them.
+    void Receive(const std::string& bytes)
+    {
+        app->comm.NetInBuf += bytes;
+        life.PollingTimer_Timer();
+    }
+    std::string Waiting() { return app->host.input.Waiting().str(); }
+
+    mv::RecordingTransport* link = nullptr;
+};
+
+// A form the window cannot serve (its layers too large to make) while the
+// host application runs: the fatal message, then the window goes without
+// the improper-exit warning, the terminal comes back with a line saying
+// why, and the host's next form opens as usual.
+TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFormOpens)
+{
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdPlainMessages = true;
+    ASSERT_TRUE(app->forms.PlexaWindowActive);
+
+    Receive(ESC + "%kF/BACKGROUND (WIDTH 9999 HEIGHT 9999)\r\n/ENTRYBOX (10 10 12 lost)\r\n" + ESC + "%kC" +
+            "after the form\r\n");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Fatal Forms Mode Error: ", 0), 0u);
+    EXPECT_TRUE(desktop.plainMessages.empty()) << desktop.plainMessages.front();  // no improper-exit warning
+    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(win.visible);
+    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_TRUE(term.visible);
+    EXPECT_TRUE(term.enabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    // The host application still runs; what followed the form, and the line,
+    // wait for the terminal.
+    EXPECT_TRUE(app->host.download.HostFormsAppActive());
+    const std::string waiting = Waiting();
+    EXPECT_NE(waiting.find("after the form\r\n"), std::string::npos) << waiting;
+    EXPECT_NE(waiting.find("\r\n<Fatal Forms Mode Error: the form's bitmaps could not be created>\r\n"),
+              std::string::npos)
+        << waiting;
+
+    // The host's next form, read by the terminal, opens the window afresh.
+    app->comm.NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
+                                                          "/forms/objects/all_objects.txt") +
+                          ESC + "%kC";
+    for (int i = 0; i < 10 && !app->forms.PlexaWindowActive; ++i) app->host.CurBlinkTimer_Timer();
+    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    life.PollingTimer_Timer();
+    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(win.visible);
+    EXPECT_FALSE(term.visible);
+    EXPECT_EQ(win.caption, "Order entry");
+    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_TRUE(desktop.plainMessages.empty());
+}
+
+// The hard-reset question stays open while the window polls on. Yes counts
+// only for the form it was asked about, still up and still held by the host
+// application; after the host took the form down, the link closed or
+// another form came, Yes does nothing.
+struct LateAnswerCase {
+    const char* what;
+    std::function<void(FormOnALinkTest&)> meanwhile;
+    bool resets;
+};
+
+void PrintTo(const LateAnswerCase& c, std::ostream* os) { *os << c.what; }
+
+class HardResetAnswerTest : public FormOnALinkTest, public ::testing::WithParamInterface<LateAnswerCase> {
+public:
+    void Meanwhile(const std::string& bytes)
+    {
+        Receive(bytes);
+        life.PollingTimer_Timer();
+        // The warning a refused take-down brings is read and closed.
+        while (app->platform.Headless().PlainMessageUp()) app->platform.Headless().ClosePlainMessage();
+    }
+    void CloseLink() { link->open = false; }
+    void Tick() { life.PollingTimer_Timer(); }
+};
+
+TEST_P(HardResetAnswerTest, AnAnswerCountsOnlyForTheFormItWasAskedAbout)
+{
+    const LateAnswerCase& c = GetParam();
+    double now = 500;
+    app->platform.SetClock([&] { return now; });
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdPlainMessages = true;
+    desktop.holdQuestions = true;
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+    EXPECT_FALSE(life.CloseBox());
+    ASSERT_TRUE(desktop.PlainMessageUp());
+    now += 2;
+    desktop.ClosePlainMessage();
+    now += 2;
+    EXPECT_FALSE(life.CloseBox());
+    ASSERT_TRUE(desktop.QuestionUp());
+    ASSERT_EQ(desktop.questions.back().rfind("Hard Reset: ", 0), 0u);
+
+    // The question is up; the window's ticks go on.
+    life.PollingTimer_Timer();
+    c.meanwhile(*this);
+    const int loads = app->shell.LoadCount;
+    const bool activeBefore = app->forms.PlexaWindowActive;
+    const std::string caption = win.caption;
+    desktop.AnswerQuestion(true);
+    EXPECT_EQ(app->shell.LoadCount, loads + (c.resets ? 1 : 0));
+    if (c.resets) {
+        EXPECT_FALSE(app->forms.PlexaWindowActive);
+        EXPECT_FALSE(life.Loaded);
+        EXPECT_TRUE(term.visible);
+    } else {
+        // Whatever the events left is left alone.
+        EXPECT_EQ(app->forms.PlexaWindowActive, activeBefore);
+        EXPECT_EQ(win.caption, caption);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheQuestionIsUp, HardResetAnswerTest,
+    ::testing::Values(
+        LateAnswerCase{"nothing happens", [](FormOnALinkTest&) {}, true},
+        LateAnswerCase{"the host takes the form down",
+                       [](FormOnALinkTest& t) { static_cast<HardResetAnswerTest&>(t).Meanwhile(ESC + "%kR"); },
+                       false},
+        LateAnswerCase{"the host ends its application",
+                       [](FormOnALinkTest& t) { static_cast<HardResetAnswerTest&>(t).Meanwhile(ESC + "%kE"); },
+                       false},
+        LateAnswerCase{"the link closes",
+                       [](FormOnALinkTest& t) {
+                           auto& h = static_cast<HardResetAnswerTest&>(t);
+                           h.CloseLink();
+                           h.Tick();
+                       },
+                       false},
+        LateAnswerCase{"another form comes",
+                       [](FormOnALinkTest& t) {
+                           static_cast<HardResetAnswerTest&>(t).Meanwhile(
+                               ESC + "%kF/CAPTION (Second form)\r\n/ENTRYBOX (10 10 12 next)\r\n" + ESC + "%kC");
+                       },
+                       false}),
+    [](const ::testing::TestParamInfo<LateAnswerCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
 
 } // namespace
 } // namespace mvtest
