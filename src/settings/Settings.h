@@ -278,12 +278,15 @@ public:
     // after them, or a line "key = value" whose key is a name of letters,
     // digits, blanks and hyphens beginning with a letter; and there is at
     // least one key line or title. Line ends are CR LF or LF; a last line
-    // without its line end (a write that broke off) is not judged.
+    // without its line end (a write that broke off) is not judged; a UTF-8
+    // byte-order mark at the start is passed over.
     static bool IsSettingsText(std::string_view bytes);
     // The longest value the reader takes; a longer one is cut to this length.
     static constexpr size_t MaxValueLength = 1024;
     // Reads the text from byte 501 the way the reader takes it: 0, or -1 when
-    // nothing stands there, or an error number.
+    // nothing stands there, or an error number. The bytes are counted as the
+    // program writes the file: a UTF-8 byte-order mark at the start is passed
+    // over and a line feed without a carriage return before it reads as CR LF.
     static int ReadKeyText(const std::string& path, std::string& text);
 };
 
