@@ -169,7 +169,9 @@ public:
     // setting changed). Start-up writes the defaults back only after 0 or -1.
     int ReadSettingsFile(const std::string& FileName);
 
-    // The pointer file config/default.mvx.
+    // The pointer file config/default.mvx. GetDefaultFile gives the file it
+    // names; without a usable pointer, the default file, with the pointer
+    // made anew (a failure to write it is reported).
     std::string GetDefaultFile();
     int MakeDefaultFile();
     int UpdateDefaultFile(const std::string& FileName);
@@ -256,6 +258,7 @@ private:
     TermConfigSnapshot snapshot_;
 
     void ReportError(const std::string& procedure, int number, const std::string& detail);
+    std::string DefaultFileWithNewPointer();
     void EndExtendedCharacterEntry();
     void FocusTerminalWindow();
     void OpenChosenFile(const std::string& chosenPath);
