@@ -62,7 +62,8 @@ public:
     void CheckSerialLine();
     // The link's upkeep on each tick of whichever window reads the link (the
     // terminal's heartbeat, the forms window's poll): the serial line's
-    // state and a closed SSH channel. A failing step is skipped.
+    // state and a closed SSH channel. A failing step is skipped; its failure
+    // goes to the trace and is reported (once while it lasts).
     void WatchLink();
 
     // A port name's number ("Com 12" -> 12); 1 when the program knows no ports.
@@ -180,12 +181,16 @@ private:
     void DropTelnet();
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
+    // Runs one step of WatchLink; failing is that step's own.
+    void WatchStep(const char* name, bool& failing, const std::function<void()>& step);
     // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();
 
     App& app_;
     unsigned generation_ = 0;     // a new connection or a disconnect ends pending waits
+    bool watchSerialFailing_ = false;  // WatchLink's steps failed on their last run
+    bool watchSshFailing_ = false;
     QTimer modemWait_;            // the modem initialisation's one-second wait
     QTimer breakTimer_;           // the serial break's 0.3 s
     QTimer echoTimer_;            // the 50 ms before DONT ECHO

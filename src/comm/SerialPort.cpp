@@ -31,6 +31,9 @@ long SerialRate(const std::string& baudRate)
 
 namespace {
 
+// A write refused because the line is held, not because the device failed.
+bool OutputHeld(int code) { return code == EAGAIN; }  // EWOULDBLOCK is the same code
+
 // The rates the system's serial layer names itself.
 bool StandardRate(long rate)
 {
@@ -48,11 +51,16 @@ public:
     SystemSerialPort()
     {
         QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
+            // The port reports a failed read or write at once, from inside
+            // the call: errno is still the system's code for it.
+            const int code = errno;
             if (e != QSerialPort::ResourceError || !port_.isOpen()) return;
             // A port that cannot take more output now (the host holds it
             // with XOFF or CTS) is reported like a device that went away.
             // Its bytes stay buffered and go out once the line is released.
-            if (port_.errorString() == qt_error_string(EAGAIN)) {
+            // The code tells them apart, not the message, whose wording is
+            // the system's and its language's.
+            if (OutputHeld(code)) {
                 port_.clearError();
                 return;
             }

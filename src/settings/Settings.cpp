@@ -522,6 +522,8 @@ bool Settings::IsSettingsText(std::string_view bytes)
         });
     };
     if (bytes.empty()) return true;
+    // A UTF-8 byte-order mark, as some editors write, stands before the text.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     bool sawKeyOrTitle = false;
     bool nameLineNext = false;
     size_t pos = 0;

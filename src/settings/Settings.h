@@ -169,7 +169,9 @@ public:
     // setting changed). Start-up writes the defaults back only after 0 or -1.
     int ReadSettingsFile(const std::string& FileName);
 
-    // The pointer file config/default.mvx.
+    // The pointer file config/default.mvx. GetDefaultFile gives the file it
+    // names; without a usable pointer, the default file, with the pointer
+    // made anew (a failure to write it is reported).
     std::string GetDefaultFile();
     int MakeDefaultFile();
     int UpdateDefaultFile(const std::string& FileName);
@@ -256,6 +258,7 @@ private:
     TermConfigSnapshot snapshot_;
 
     void ReportError(const std::string& procedure, int number, const std::string& detail);
+    std::string DefaultFileWithNewPointer();
     void EndExtendedCharacterEntry();
     void FocusTerminalWindow();
     void OpenChosenFile(const std::string& chosenPath);
@@ -278,12 +281,15 @@ public:
     // after them, or a line "key = value" whose key is a name of letters,
     // digits, blanks and hyphens beginning with a letter; and there is at
     // least one key line or title. Line ends are CR LF or LF; a last line
-    // without its line end (a write that broke off) is not judged.
+    // without its line end (a write that broke off) is not judged; a UTF-8
+    // byte-order mark at the start is passed over.
     static bool IsSettingsText(std::string_view bytes);
     // The longest value the reader takes; a longer one is cut to this length.
     static constexpr size_t MaxValueLength = 1024;
     // Reads the text from byte 501 the way the reader takes it: 0, or -1 when
-    // nothing stands there, or an error number.
+    // nothing stands there, or an error number. The bytes are counted as the
+    // program writes the file: a UTF-8 byte-order mark at the start is passed
+    // over and a line feed without a carriage return before it reads as CR LF.
     static int ReadKeyText(const std::string& path, std::string& text);
 };
 

@@ -93,10 +93,8 @@ std::string Settings::GetDefaultFile()
     const std::string pointer = PointerFilePath();
     std::string bytes;
     bool opened = false;
-    if (ReadFileAt(pointer, kNameField, kNameFieldLength, bytes, opened) != 0 || !opened) {
-        MakeDefaultFile();
-        return DefaultSettingsFilePath();
-    }
+    if (ReadFileAt(pointer, kNameField, kNameFieldLength, bytes, opened) != 0 || !opened)
+        return DefaultFileWithNewPointer();
     // Bytes past the end of the file read as NUL.
     std::string field(kNameFieldLength, '\0');
     field.replace(0, bytes.size(), bytes);
@@ -107,11 +105,16 @@ std::string Settings::GetDefaultFile()
     // A damaged pointer file counts as none: the default settings file is
     // used and the pointer made anew, so that the program is never left
     // without a settings file it can save to.
-    if (!UsableSettingsName(name, path)) {
-        MakeDefaultFile();
-        return DefaultSettingsFilePath();
-    }
+    if (!UsableSettingsName(name, path)) return DefaultFileWithNewPointer();
     return path;
+}
+
+std::string Settings::DefaultFileWithNewPointer()
+{
+    // The default file is used all the same; a pointer that could not be
+    // written is said, so that nobody takes it for made.
+    if (int err = MakeDefaultFile(); err != 0) ReportError("MakeDefaultFile", err, PointerFilePath());
+    return DefaultSettingsFilePath();
 }
 
 int Settings::MakeDefaultFile()

@@ -5,8 +5,10 @@
 #include "settings/SettingsFiles.h"
 #include "shell/App.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,18 +28,43 @@ int Settings::ReadKeyText(const std::string& path, std::string& text)
     int fd = -1;
     if (OpenRegularFile(path, O_RDONLY, fd) != 0) return -1;
 
-    // Fills buf with up to n bytes; fewer only at the end of the file.
-    auto readUpTo = [fd](char* buf, size_t n, size_t& got) -> int {
-        got = 0;
-        while (got < n) {
-            const ssize_t r = ::read(fd, buf + got, n - got);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                return ErrorNumberFromErrno(errno);
-            }
-            if (r == 0) break;
-            got += size_t(r);
+    // The file as the program writes it, whatever editor saved it last: a
+    // UTF-8 byte-order mark at its start is passed over and a line feed
+    // without its carriage return (Unix line ends, or a line edited with
+    // them) reads as CR LF, so the header takes its written size and the key
+    // text starts where the writer put it.
+    std::string ready;  // read and made regular, not yet handed out
+    bool atStart = true, endOfFile = false, lastWasCr = false;
+    auto readMore = [&]() -> int {
+        char raw[512];
+        ssize_t r;
+        do r = ::read(fd, raw, sizeof raw);
+        while (r < 0 && errno == EINTR);
+        if (r < 0) return ErrorNumberFromErrno(errno);
+        if (r == 0) {
+            endOfFile = true;
+            return 0;
         }
+        std::string_view chunk(raw, size_t(r));
+        if (atStart) {
+            // A regular file's first read gives the mark whole.
+            atStart = false;
+            if (chunk.substr(0, 3) == "\xEF\xBB\xBF") chunk.remove_prefix(3);
+        }
+        for (char ch : chunk) {
+            if (ch == '\n' && !lastWasCr) ready.push_back('\r');
+            ready.push_back(ch);
+            lastWasCr = ch == '\r';
+        }
+        return 0;
+    };
+    // Fills buf with up to n bytes; fewer only at the end of the file.
+    auto readUpTo = [&](char* buf, size_t n, size_t& got) -> int {
+        while (ready.size() < n && !endOfFile)
+            if (int e = readMore(); e != 0) return e;
+        got = std::min(n, ready.size());
+        ready.copy(buf, got);
+        ready.erase(0, got);
         return 0;
     };
 

@@ -203,6 +203,72 @@ TEST_F(SettingsReader, WrittenFileReadsBackToTheSameSettings)
     EXPECT_EQ(s.UserKeyAttr[7], 2); EXPECT_EQ(s.UserKeyString[7], "LOGON");
 }
 
+// A file the program wrote, saved again by an editor with Unix line ends,
+// with some lines so, without the last line end or with a byte-order mark,
+// gives the settings of the file as written, and is written back as it was.
+TEST_F(SettingsReader, LineEndsAndAByteOrderMarkAsEditorsWriteThemReadAsTheWrittenFile)
+{
+    for (int i = 0; i < 30; ++i) c.TelnetAddr[size_t(i)] = "host" + std::to_string(i + 1);
+    c.TelnetAddr[0] = "build.example:2023";
+    c.PhoneNumbers[4] = "555-0123";
+    c.TelnetPort = 2323; c.ConnectType = 0; c.NetworkType = 0; c.BaudRate = "9600"; c.Parity = "Even";
+    c.SSHUser = "op"; c.DialPrefix = "9,";
+    s.FontIndex = 3; s.ColorIndex = 12; s.WindowMaximized = true; s.Language = "Danish";
+    s.UserKeyAttr[0] = 1; s.FuncKeyLabel1[5][0] = "  top"; s.UserKeyString[0] = "\x1b&dB";
+    const std::string written = Write();
+    const auto writtenValues = KeyValues(written);
+    ASSERT_EQ(writtenValues.at("Telnet Port = "), "2323");
+    ASSERT_EQ(writtenValues.at("TelnetAddr1 = "), "build.example:2023");
+
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t p = text.find(from); p != std::string::npos; p = text.find(from, p + to.size()))
+            text.replace(p, from.size(), to);
+        return text;
+    };
+    const std::string lf = replaced(written, "\r\n", "\n");
+    const std::string bom = "\xEF\xBB\xBF";
+    // Up to the end of the last key with a value, without its line end (the
+    // password's line after it is always empty).
+    const std::string lastKey = "SSH User Login = op";
+    const size_t cut = written.find(lastKey) + lastKey.size();
+    ASSERT_NE(written.find(lastKey), std::string::npos);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF but the edited lines LF",
+         replaced(replaced(written, "Telnet Port = 2323\r\n", "Telnet Port = 2323\n"),
+                  "TelnetAddr1 = build.example:2023\r\n", "TelnetAddr1 = build.example:2023\n")},
+        {"the header LF, the keys CR LF", replaced(written.substr(0, 490), "\r\n", "\n") + written.substr(490)},
+        {"CR LF, the last line without its end", written.substr(0, cut)},
+        {"LF, the last line without its end", replaced(written.substr(0, cut), "\r\n", "\n")},
+        {"a byte-order mark, CR LF", bom + written},
+        {"a byte-order mark, LF", bom + lf},
+    };
+    const std::string twin = app.home() + "/config/twin.mvd";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WriteFileBytes(path, k.bytes);
+        s.SetDefaults();
+        ClearUserKeys(s);
+        ASSERT_EQ(s.ReadSettingsFile(path), 0);
+        EXPECT_EQ(c.TelnetPort, 2323);
+        EXPECT_EQ(c.TelnetAddr[0], "build.example:2023");
+        // Every value: what the settings read write is what was written.
+        ASSERT_EQ(s.CreateSettingsFile(twin), 0);
+        EXPECT_EQ(KeyValues(ReadFileBytes(twin)), writtenValues);
+
+        // Written back with CR LF, whether whole or by a group's update.
+        EXPECT_EQ(s.CreateSettingsFile(path), 0);
+        EXPECT_EQ(ReadFileBytes(path), written);
+        WriteFileBytes(path, k.bytes);
+        s.SettingsFileName = path;
+        s.UpdateNewSetting("", 16);
+        EXPECT_EQ(ReadFileBytes(path), written);
+    }
+}
+
 TEST_F(SettingsReader, HandEditedFileFollowsTheReadingRules)
 {
     c.TelnetPort = 4000;
@@ -382,6 +448,8 @@ TEST_F(SettingsWriter, OnlyAFileThatReadsAsSettingsIsOverwritten)
         {"a value without a key", " = 9600\r\n", false},
         {"star lines only", "*****\r\n*****\r\n", false},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\n\x03\0>\0\n", 16), false},
+        {"a byte-order mark, then the file as written", "\xEF\xBB\xBF" + written, true},
+        {"a byte-order mark, then notes", "\xEF\xBB\xBFShopping\nmilk\n", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace settingstest;
 using mvtest::ReadFileBytes;
@@ -90,6 +91,46 @@ TEST_F(SettingsPointer, AMissingOrDamagedPointerFileGivesTheDefaultFile)
     std::filesystem::remove(pointer);
     EXPECT_NE(s.UpdateDefaultFile("/x/y.mvd"), 0);  // it is not created here
     EXPECT_FALSE(std::filesystem::exists(pointer));
+}
+
+// A pointer that cannot be made anew is reported; the default file is still
+// the one used, and whatever stands in the pointer's place stays.
+TEST_F(SettingsPointer, APointerFileThatCannotBeWrittenIsReported)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        int error;
+    } cases[] = {
+        {"a damaged pointer its owner made read-only",
+         [&] {
+             WriteFileBytes(pointer, "short");
+             std::filesystem::permissions(pointer, std::filesystem::perms::owner_read);
+         },
+         70},
+        {"a folder in its place", [&] { std::filesystem::create_directories(pointer); }, 75},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::create_directories(app.home() + "/config");
+        k.make();
+        s.reportedErrors.clear();
+        EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/default.mvd");
+        ASSERT_EQ(s.reportedErrors.size(), 1u);
+        EXPECT_EQ(s.reportedErrors[0].procedure, "MakeDefaultFile");
+        EXPECT_EQ(s.reportedErrors[0].number, k.error);
+        EXPECT_EQ(s.reportedErrors[0].detail, pointer);
+        if (std::filesystem::is_regular_file(pointer)) {
+            EXPECT_EQ(ReadFileBytes(pointer), "short");
+        }
+        std::filesystem::permissions(pointer, std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(pointer);
+    }
+    // Made: nothing to report.
+    s.reportedErrors.clear();
+    EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/default.mvd");
+    EXPECT_TRUE(s.reportedErrors.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(pointer));
 }
 
 TEST_F(SettingsPointer, SaveWritesTheSettingsAndThePointer)

@@ -91,6 +91,9 @@ SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
     grid->addWidget(Label2, 1, 0);
     grid->addWidget(SSHPasswordLogin, 1, 1);
     grid->addWidget(buttons, 2, 0, 1, 2);
+    // A dialog of fixed size, as the program's other dialogs: the window
+    // system adds no resize handle under the buttons.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     SSHUserLogin->setFocus();
 }
 

@@ -458,6 +458,8 @@ int TerminalView::WindowStateNow() const
 void TerminalView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The window lays the view out from its own size: the two agree now.
+    if (window() != this) frameRoom_ = window()->size() - size();
     Rendering& r = app_.render;
     if (r.BuildCount == 0) return;  // the window is not laid out yet: its load sizes it
     const double w = (width() + 8.0) * r.TwipsPerPixelX;
@@ -480,16 +482,22 @@ void TerminalView::ApplyWindowGeometry()
     if (top == this) {
         resize(wantW, wantH);
     } else if (WindowStateNow() == 0) {
-        // The room the menu bar and the other parts of the window take. The
-        // window system confirms a new size later: until then the window
-        // may have the size asked for last while this view still has its
-        // old one, and a second request would add the difference again. The
-        // layout is redone from the window's size before they are compared.
-        if (QLayout* layout = top->layout()) {
-            layout->invalidate();
-            layout->activate();
+        // The room the menu bar and the other parts of the window take, as
+        // measured when the window last laid this view out. The window
+        // system confirms a new size later: until then the window may have
+        // the size asked for last while this view still has its old one, so
+        // that their difference now would count a pending change twice (a
+        // second request in one resize left the status bar under the
+        // window's edge).
+        QSize room = frameRoom_;
+        if (!room.isValid()) {
+            if (QLayout* layout = top->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+            room = top->size() - size();
         }
-        top->resize(top->size() + QSize(wantW - width(), wantH - height()));
+        top->resize(QSize(wantW, wantH) + room);
     }
     if (WindowStateNow() == 0 && r.Window().Left >= 0 && r.Window().Top >= 0) {
         const QPoint pos(static_cast<int>(r.Window().Left / std::max(1, r.TwipsPerPixelX)),

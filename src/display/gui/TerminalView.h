@@ -99,6 +99,9 @@ private:
     QPushButton* stopStartButton_ = nullptr;
     bool syncPending_ = false;
     bool syncing_ = false;
+    // What the window around this view takes of its size (the menu bar), as
+    // it was when the window last laid the view out; invalid until then.
+    QSize frameRoom_;
     qint64 shownPicture_ = -1;  // SourceDC's key when the window was last told of it
     int pointerShown_ = -1;     // the pointer shape last set on the picture
     std::pair<QString, QFont> insertMeasured_;  // the insert caption and font last measured

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ struct FakePortState {
     int drainWaits = 0;
     std::vector<std::pair<bool, qint64>> breaks;  // state and time it was set
     mv::SerialLineState line;
+    std::string lineStateThrows;  // when set, LineState throws with this text
     long inCount = 0, outCount = 0;
 };
 
@@ -113,7 +115,11 @@ public:
     void WaitOutputDrained(int) override { ++s_->drainWaits; }
     void SetBreak(bool on) override { s_->breaks.emplace_back(on, clock_.elapsed()); }
     void ClearBuffers() override { ++s_->clears; }
-    mv::SerialLineState LineState() override { return s_->line; }
+    mv::SerialLineState LineState() override
+    {
+        if (!s_->lineStateThrows.empty()) throw std::runtime_error(s_->lineStateThrows);
+        return s_->line;
+    }
     long InBufferCount() const override { return s_->inCount; }
     long OutBufferCount() const override { return s_->outCount; }
 

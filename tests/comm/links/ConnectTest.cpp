@@ -265,6 +265,39 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
     EXPECT_TRUE(comm().ConnectEnabled);
 }
 
+// A look at the line that fails is written to the trace and reported, once
+// while it lasts; the heartbeat goes on, and the look works again after it.
+TEST_F(Connect, AFailingLookAtTheLineIsTracedAndReportedOnce)
+{
+    app->shell.MakeProgramFolders();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    UseSerial();
+    ConnectSerial();
+    ASSERT_TRUE(comm().SerialPortOpen);
+
+    port->lineStateThrows = "the counters are gone";
+    for (int tick = 0; tick < 3; ++tick) app->host.CurBlinkTimer_Timer();
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_NE(app->platform.errorWindows[0].line.find("CheckSerialLine"), std::string::npos)
+        << app->platform.errorWindows[0].line;
+    EXPECT_NE(app->platform.errorWindows[0].message.find("the counters are gone"), std::string::npos)
+        << app->platform.errorWindows[0].message;
+    app->output.StopTrace();
+    const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    const std::string entry = "CheckSerialLine: the counters are gone";
+    ASSERT_NE(trace.find(entry), std::string::npos) << trace;
+    EXPECT_EQ(trace.find(entry, trace.find(entry) + 1), std::string::npos) << "written once: " << trace;
+
+    // Working again: a device that went away is seen on the next tick.
+    port->lineStateThrows.clear();
+    port->line.failed = true;
+    app->host.CurBlinkTimer_Timer();
+    EXPECT_FALSE(comm().LinkOpen());
+    EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
+    EXPECT_EQ(app->platform.errorWindows.size(), 1u);
+}
+
 TEST_F(Connect, HostDataBitsSequenceReopensTheSerialLineFromInsideThePoll)
 {
     UseSerial();

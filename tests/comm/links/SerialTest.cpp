@@ -7,11 +7,37 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <cstdio>
+
+#include <dlfcn.h>
 #include <poll.h>
 #include <unistd.h>
 
+// The system's error messages, worded anew at every ask while a test holds
+// a RewordedSystemErrors: the program must not compare two of them.
+namespace {
+std::atomic<int> gRewordedAsks{-1};  // -1: the system's own wording
+} // namespace
+
+extern "C" char* strerror(int code) noexcept
+{
+    using Real = char* (*)(int);
+    static const Real real = reinterpret_cast<Real>(::dlsym(RTLD_NEXT, "strerror"));
+    if (gRewordedAsks.load() < 0) return real(code);
+    static thread_local char text[80];
+    std::snprintf(text, sizeof text, "system error %d (worded for the %d. time)", code, ++gRewordedAsks);
+    return text;
+}
+
 namespace commtest {
 namespace {
+
+struct RewordedSystemErrors {
+    RewordedSystemErrors() { gRewordedAsks = 0; }
+    ~RewordedSystemErrors() { gRewordedAsks = -1; }
+    int Asks() const { return gRewordedAsks.load(); }
+};
 
 struct SerialLine : ::testing::Test {
     void SetUp() override
@@ -93,34 +119,51 @@ TEST_F(SerialLine, SentBytesLeaveBeforeTheEventLoopRunsAgain)
 
 // Flow control Xon/RTS gives the port both kinds. While the host holds the
 // line with DC3, a typed key waits in the port; it goes when the host sends
-// DC1, and the connection stays.
-TEST_F(SerialLine, AKeyTypedWhileTheHostHoldsTheLineGoesAfterDc1)
+// DC1, and the connection stays. A device that goes away still ends it.
+void HoldTheLineReleaseItAndTakeTheDeviceAway(mvtest::TestApp& app, PtyPair& pty)
 {
-    ASSERT_TRUE(StartPair());
     app->comm.connection.HandShakeProtocol = "Xon/RTS";
-    ConnectAndWait();
-    EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
+    app->comm.Connect_Click();
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
+    ASSERT_TRUE(app->comm.SerialPortOpen) << Screen(*app);
+    EXPECT_EQ(pty.ReadUntil("\r"), "atv1q0\r");
 
     // DC3 stops the port's output; the text after it shows it has been read.
-    pty->Write("\x13held\r\n");
+    pty.Write("\x13held\r\n");
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("held") != std::string::npos; }));
     app->comm.xmitchar("h", false);
     // The heartbeat looks at the line meanwhile; the key stays in the port.
     EXPECT_FALSE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 1500)) << Shown(*app);
-    EXPECT_EQ(pty->ReadFor(100), "");
+    EXPECT_EQ(pty.ReadFor(100), "");
 
-    pty->Write("\x11");
-    EXPECT_EQ(pty->ReadUntil("h"), "h");
+    pty.Write("\x11");
+    EXPECT_EQ(pty.ReadUntil("h"), "h");
     EXPECT_TRUE(app->comm.SerialPortOpen);
     EXPECT_TRUE(app->comm.LinkOpen());
     EXPECT_EQ(Shown(*app).find("has been disconnected"), std::string::npos) << Screen(*app);
     app->comm.xmitchar("after", false);
-    EXPECT_EQ(pty->ReadUntil("after"), "after");
+    EXPECT_EQ(pty.ReadUntil("after"), "after");
 
-    // A device that goes away still ends the connection.
-    pty->peer.proc.kill();
+    pty.peer.proc.kill();
     EXPECT_TRUE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 5000));
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos) << Screen(*app);
+}
+
+TEST_F(SerialLine, AKeyTypedWhileTheHostHoldsTheLineGoesAfterDc1)
+{
+    ASSERT_TRUE(StartPair());
+    HoldTheLineReleaseItAndTakeTheDeviceAway(app, *pty);
+}
+
+// The port tells a held line from a failed device by the error's code: the
+// same steps with the system's messages worded afresh at every ask (as when
+// a library or the language words them differently from the system).
+TEST_F(SerialLine, AHeldLineIsToldByTheErrorsCodeNotItsWording)
+{
+    ASSERT_TRUE(StartPair());
+    RewordedSystemErrors reworded;
+    HoldTheLineReleaseItAndTakeTheDeviceAway(app, *pty);
+    EXPECT_GT(reworded.Asks(), 0) << "the port asked for no message: the steps did not meet an error";
 }
 
 TEST_F(SerialLine, RatesAndAMissingDevice)

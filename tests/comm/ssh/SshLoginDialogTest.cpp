@@ -3,12 +3,16 @@
 #include "comm/Ssh.h"
 #include "comm/SshUi.h"
 #include "comm/gui/SshLogin.h"
+#include "support/CaptionFit.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QInputDialog>
+#include <QLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -36,6 +40,26 @@ TEST(SshLoginDialog, StartsEmptyMasksThePasswordAndReturnsTheTextsAsTyped)
     EXPECT_EQ(dialog.User(), " hp user ");  // not trimmed
     EXPECT_EQ(dialog.Password(), "s3cret pw");
     EXPECT_EQ(dialog.SSHPasswordLogin->displayText().toStdString().find("s3cret"), std::string::npos);
+}
+
+// Of a fixed size that its contents fill: the window system gives it no
+// resize handle, which stood as a strip under OK and Cancel; every caption
+// shows whole.
+TEST(SshLoginDialog, HasAFixedSizeItsContentsFill)
+{
+    mv::SSHLogin dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+    EXPECT_EQ(dialog.size(), dialog.minimumSize());
+    const QMargins margins = dialog.layout()->contentsMargins();
+    int buttonsBottom = 0;
+    for (QPushButton* b : dialog.findChildren<QPushButton*>()) {
+        buttonsBottom = std::max(buttonsBottom, b->mapTo(&dialog, QPoint(0, b->height())).y());
+        EXPECT_EQ(mvtest::CaptionCut(b), "");
+    }
+    for (QLabel* l : dialog.findChildren<QLabel*>()) EXPECT_EQ(mvtest::CaptionCut(l), "");
+    EXPECT_EQ(dialog.height() - buttonsBottom, margins.bottom());
 }
 
 TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)

@@ -281,9 +281,12 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     a.shell.Form_Load();
     a.platform.SetDesktop(nullptr);
 
-    ASSERT_FALSE(a.platform.errorWindows.empty());
-    EXPECT_NE(a.platform.errorWindows[0].line.find("CreateSettingsFile"), std::string::npos);
-    EXPECT_NE(a.platform.errorWindows[0].line.find(a.settings.SettingsFileName), std::string::npos);
+    // The pointer file cannot be made, then the settings file.
+    ASSERT_GE(a.platform.errorWindows.size(), 2u);
+    EXPECT_NE(a.platform.errorWindows[0].line.find("MakeDefaultFile"), std::string::npos);
+    EXPECT_NE(a.platform.errorWindows[0].line.find(a.settings.PointerFilePath()), std::string::npos);
+    EXPECT_NE(a.platform.errorWindows[1].line.find("CreateSettingsFile"), std::string::npos);
+    EXPECT_NE(a.platform.errorWindows[1].line.find(a.settings.SettingsFileName), std::string::npos);
     ASSERT_FALSE(ticksInErrorWindow.empty());
     EXPECT_EQ(ticksInErrorWindow[0], 0) << "no tick before display memory exists";
     EXPECT_EQ(a.shell.LoadCount, 1) << "the load went on";
