@@ -323,7 +323,10 @@ void FormsLink::FormsControl(std::size_t end)
         {
             const bool cached = download.ShowCachedForm(false);
             download.TakeShowRequest();
-            if (cached) forms.PlexaShow();
+            if (cached) {
+                forms.Life.FormLoaded();
+                forms.PlexaShow();
+            }
             break;
         }
         case 'R':
@@ -344,6 +347,7 @@ void FormsLink::StartDownload()
     else download.MakeCopyFile();
     download.Open();
     if (!download.Active()) return;
+    forms.Life.FormLoaded();
     forms.Model.InitializeObjects();
     forms.Script.NewFormLoaded = true;
     forms.Redraw.InitializeCursor = true;

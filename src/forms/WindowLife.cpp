@@ -198,6 +198,7 @@ void WindowLife::Form_Load()
     IgnoreScrollEvent = false;
     FocusRestoreRequest = false;
     PlexaInitialized = false;
+    FormLoaded();
     f.PlexaExitRequest = false;
     resizeMissed_ = false;
     followUp_.stop();
