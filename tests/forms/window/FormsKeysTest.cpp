@@ -123,9 +123,12 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
         return true;
     };
     auto f10 = [&] {
+        const std::size_t sent = link->sent.size();
         Type(Qt::Key_F10);
-        // The release counts once no repeat follows it: the button comes up.
-        EXPECT_TRUE(Until([&] { return !app->forms.Redraw.ShowButtonDown; })) << "F10's button stays down";
+        // The key may wait for the form; its record goes, and the release
+        // counts once no repeat follows it: the button comes up.
+        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown; }))
+            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown ? ", its button stays down" : "");
     };
 
     ASSERT_EQ(Focused(), "name");
