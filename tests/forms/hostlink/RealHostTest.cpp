@@ -74,7 +74,11 @@ protected:
         EXPECT_EQ(desktop().plainMessages.back(), "Morvex Forms: " + words);
         EXPECT_TRUE(forms().PlexaWindowActive) << "the form stays until the user closes it";
         EXPECT_FALSE(app->host.download.HostFormsAppActive());
-        commtest::RunUntil([] { return false; }, 200);  // further ticks change nothing
+        // Further ticks of the window, each with the link's upkeep, change nothing.
+        const int polls = forms().Life.PollCount;
+        EXPECT_TRUE(commtest::RunUntil(
+            [&] { return forms().Life.PollCount >= polls + 20 || desktop().plainMessages.size() > said + 1; },
+            10000));
         EXPECT_EQ(desktop().plainMessages.size(), said + 1);
 
         EXPECT_TRUE(forms().Life.CloseBox());
@@ -199,7 +203,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
     RunFormApp("leave");
     // The shell's prompt reaches the form.
-    commtest::RunUntil([&] { return !forms().Link.PendingHostLine.empty(); }, 5000);
+    ASSERT_TRUE(commtest::RunUntil([&] { return !forms().Link.PendingHostLine.empty(); }, 5000)) << Screen();
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
     ASSERT_TRUE(app->comm.TelnetConnected);
 
