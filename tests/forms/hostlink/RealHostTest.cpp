@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace hostlinktest {
@@ -202,8 +204,13 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
     RunFormApp("leave");
-    // The shell's prompt reaches the form.
-    ASSERT_TRUE(commtest::RunUntil([&] { return !forms().Link.PendingHostLine.empty(); }, 5000)) << Screen();
+    // The shell's prompt reaches the form (the program's DC1 before it is
+    // no text).
+    const auto prompted = [&] {
+        const std::string& line = forms().Link.PendingHostLine;
+        return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    };
+    ASSERT_TRUE(commtest::RunUntil(prompted, 5000)) << Screen();
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
     ASSERT_TRUE(app->comm.TelnetConnected);
 
