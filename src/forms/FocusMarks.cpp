@@ -6,6 +6,7 @@
 #include "forms/RedrawEngine.h"
 #include "forms/SizeTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,6 +44,25 @@ int FormMarks::ListBoxHeight() const { return SizeRow(picture_.SizeIndex).ListHe
 int FormMarks::ComboBoxHeight() const { return SizeRow(picture_.SizeIndex).ComboHeight; }
 std::int64_t FormMarks::Left() const { return std::int64_t(redraw_.View.Xoffset) * redraw_.View.CharWidth; }
 std::int64_t FormMarks::Top() const { return std::int64_t(redraw_.View.Yoffset) * redraw_.View.CharHeight; }
+
+void FormMarks::ShownSpan(std::int64_t& from, std::int64_t& size, std::int64_t shown)
+{
+    constexpr std::int64_t kEdge = 16;
+    const std::int64_t first = std::clamp<std::int64_t>(from, -kEdge, shown);
+    const std::int64_t end = std::clamp<std::int64_t>(from + std::max<std::int64_t>(size, 0), first, shown);
+    from = first;
+    size = end - first;
+}
+
+std::int64_t FormMarks::ShownWidth() const
+{
+    return std::max<std::int64_t>(picture_.layers.cursor.image.width(), redraw_.View.DisplayWidth);
+}
+
+std::int64_t FormMarks::ShownHeight() const
+{
+    return std::max<std::int64_t>(picture_.layers.cursor.image.height(), redraw_.View.DisplayHeight);
+}
 
 void FormMarks::Events()
 {
@@ -215,23 +235,26 @@ void FormMarks::MoveToNewOffSets()
     const int i = m_.EntryIndex(m_.CurFocusObj);
     const FieldMetrics fm = Metrics();
     const float s = fm.ScaleFactor;
+    // The box's corner in layer pixels, where its placing put it.
     auto at = [&](LiveControl c, std::int64_t x, std::int64_t y) {
-        w.MoveLiveControl(c, WindowPixels(x), WindowPixels(y));
+        std::int64_t none = 0;
+        ShownSpan(x, none, ShownWidth());
+        ShownSpan(y, none, ShownHeight());
+        w.MoveLiveControl(c, WindowPixels(x - Left()), WindowPixels(y - Top()));
         Events();
     };
     const CursorRecord* c = m_.CursorAt(i);
     const PickRecord* p = m_.PickAt(i);
     if (c && w.LiveControlVisible(LiveControl::EntryBox0))
-        at(LiveControl::EntryBox0, ScaledPixel(c->Xcoord1, s) - Left() + fm.HalfCharWidth,
-           ScaledPixel(c->Ycoord1, s) - Top() + fm.QuarterCharWidth);
+        at(LiveControl::EntryBox0, ScaledPixel(c->Xcoord1, s) + fm.HalfCharWidth,
+           ScaledPixel(c->Ycoord1, s) + fm.QuarterCharWidth);
     else if (c && w.LiveControlVisible(LiveControl::EntryBox1))
-        at(LiveControl::EntryBox1, ScaledPixel(c->Xcoord1, s) - Left() + fm.HalfCharWidth,
-           ScaledPixel(c->Ycoord1, s) - Top() + fm.QuarterCharWidth);
+        at(LiveControl::EntryBox1, ScaledPixel(c->Xcoord1, s) + fm.HalfCharWidth,
+           ScaledPixel(c->Ycoord1, s) + fm.QuarterCharWidth);
     else if (p && w.LiveControlVisible(LiveControl::SinglePickBox))
-        at(LiveControl::SinglePickBox, ScaledPixel(p->Xcoord1, s) - Left(),
-           ScaledPixel(p->Ycoord1, s) - Top() - fm.QuarterCharWidth + 1);
+        at(LiveControl::SinglePickBox, ScaledPixel(p->Xcoord1, s), ScaledPixel(p->Ycoord1, s) - fm.QuarterCharWidth + 1);
     else if (p && w.LiveControlVisible(LiveControl::MultiPickBox))
-        at(LiveControl::MultiPickBox, ScaledPixel(p->Xcoord1, s) - Left(), ScaledPixel(p->Ycoord1, s) - Top());
+        at(LiveControl::MultiPickBox, ScaledPixel(p->Xcoord1, s), ScaledPixel(p->Ycoord1, s));
     redraw_.CopyVisibleArea();
 }
 

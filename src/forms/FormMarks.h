@@ -86,6 +86,14 @@ private:
     int ComboBoxHeight() const;
     std::int64_t Left() const;  // layer pixels of the visible area's corner
     std::int64_t Top() const;
+    // A live box's span along one side, [from, from + size) in layer pixels,
+    // cut to what the window can show along it: the layer, or the visible
+    // area where that is larger (a box that starts a few pixels before it,
+    // as the fields place theirs, keeps its place). The script's numbers
+    // alone would make a control as large as a window may be.
+    static void ShownSpan(std::int64_t& from, std::int64_t& size, std::int64_t shown);
+    std::int64_t ShownWidth() const;
+    std::int64_t ShownHeight() const;
 
     FormsModel& m_;
     FormScript& picture_;

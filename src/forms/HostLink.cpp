@@ -328,7 +328,10 @@ void FormsLink::FormsControl(std::size_t end)
         {
             const bool cached = download.ShowCachedForm(false);
             download.TakeShowRequest();
-            if (cached) forms.PlexaShow();
+            if (cached) {
+                forms.Life.FormLoaded();
+                forms.PlexaShow();
+            }
             break;
         }
         case 'R':
@@ -351,6 +354,7 @@ void FormsLink::StartDownload()
     download.Open();
     if (!download.Active()) return;
     ++formsStarted_;
+    forms.Life.FormLoaded();
     forms.Model.InitializeObjects();
     forms.Script.NewFormLoaded = true;
     forms.Redraw.InitializeCursor = true;

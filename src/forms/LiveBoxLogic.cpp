@@ -100,8 +100,11 @@ void FormMarks::EntryBoxStep(int index)
     std::int64_t eh = oneLine ? CH : std::int64_t(c->DisplayLines) * LineHeight();
     {
         Blocked blocked(w);
-        w.PlaceLiveControl(box, WindowPixels(ex - Left() + HW), WindowPixels(ey - Top() + QW),
-                           WindowPixels(oneLine ? ew + 2 : ew), WindowPixels(eh));
+        std::int64_t bx = ex + HW, by = ey + QW, bw = oneLine ? ew + 2 : ew, bh = eh;
+        ShownSpan(bx, bw, ShownWidth());
+        ShownSpan(by, bh, ShownHeight());
+        w.PlaceLiveControl(box, WindowPixels(bx - Left()), WindowPixels(by - Top()), WindowPixels(bw),
+                           WindowPixels(bh));
         w.SetEntryBoxMaxLength(box, 0);
         w.SetEntryBoxAlignment(box, c->textalign);
         w.SetEntryBoxMaxLength(box, c->MaxChars);
@@ -200,14 +203,16 @@ void FormMarks::PickListStep(int index)
     {
         Blocked blocked(w);
         if (!single || !m_.SavedControlState.Open) w.EmptyLiveControl(box);
+        std::int64_t bx = x, by = single ? y - fm.QuarterCharWidth + 1 : y, bw = wd, bh = h;
+        ShownSpan(bx, bw, ShownWidth());
+        ShownSpan(by, bh, ShownHeight());
         if (single) {
-            w.PlaceLiveControl(box, WindowPixels(x - Left()), WindowPixels(y - Top() - fm.QuarterCharWidth + 1),
-                               WindowPixels(wd), -1);
+            w.PlaceLiveControl(box, WindowPixels(bx - Left()), WindowPixels(by - Top()), WindowPixels(bw), -1);
             w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
             w.SetSinglePickListIndex(-1);
         } else {
-            w.PlaceLiveControl(box, WindowPixels(x - Left()), WindowPixels(y - Top()), WindowPixels(wd),
-                               WindowPixels(h));
+            w.PlaceLiveControl(box, WindowPixels(bx - Left()), WindowPixels(by - Top()), WindowPixels(bw),
+                               WindowPixels(bh));
             w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
         }
     }

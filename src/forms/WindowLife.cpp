@@ -205,6 +205,7 @@ void WindowLife::Form_Load()
     IgnoreScrollEvent = false;
     FocusRestoreRequest = false;
     PlexaInitialized = false;
+    FormLoaded();
     f.PlexaExitRequest = false;
     ++windowTurns_;
     resizeMissed_ = false;

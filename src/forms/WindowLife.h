@@ -45,6 +45,10 @@ public:
     // terminal, the way out that the warning names. True when the window went.
     bool CloseBox();
     static constexpr double HardResetOfferSeconds = 30.0;
+    // A form was loaded (downloaded, shown again from the cache, or the
+    // window loaded afresh): a warning given over an earlier form no longer
+    // leads to the hard-reset question.
+    void FormLoaded() { warningConfirmedAt_ = -1; }
     // The link closed under the form: its notice, in the forms window.
     void ShowLinkClosed(const std::string& notice);
 

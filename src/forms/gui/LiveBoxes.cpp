@@ -163,7 +163,24 @@ void WaitingKeys::TryLater(int ms)
 bool WaitingKeys::Keep(const QKeyEvent* e)
 {
     if (!input || e == current_) return false;
+    const bool press = e->type() == QEvent::KeyPress;
+    bool pressKept = false;
+    if (!press) {
+        const auto held = down_.find(e->key());
+        pressKept = held != down_.end();
+        if (pressKept) down_.erase(held);
+    }
     if (keys_.empty() && !input->KeysMustWait()) return false;
+    if (press) {
+        if (presses_ >= kMaxPresses) {
+            if (beep) beep();
+            return true;
+        }
+        ++presses_;
+        down_.insert(e->key());
+    } else if (!pressKept && keys_.size() >= 2 * kMaxPresses) {
+        return true;  // the release of a key whose press was dropped
+    }
     keys_.emplace_back(e->clone());
     // Handed on from the event loop, once this key's delivery is over.
     TryLater(0);
@@ -179,10 +196,13 @@ void WaitingKeys::HandOn()
         QWidget* to = holder ? holder() : nullptr;
         if (!to) {
             keys_.clear();
+            presses_ = 0;
+            down_.clear();
             break;
         }
         const std::unique_ptr<QKeyEvent> key = std::move(keys_.front());
         keys_.pop_front();
+        if (key->type() == QEvent::KeyPress) --presses_;
         current_ = key.get();
         QCoreApplication::sendEvent(to, key.get());
         current_ = nullptr;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -56,22 +57,34 @@ private:
 // release or a redraw is at work, the focus is on its way to another
 // object, the form is being built): kept, and handed in the order they came
 // to the control that holds the keyboard once the form can take them. A key
-// that comes while some wait goes behind them.
+// that comes while some wait goes behind them. A scanner's burst fits in
+// what is kept; a key pressed beyond it (a key held down through a long
+// download) is dropped with a beep, and so is its release.
 class WaitingKeys {
 public:
     WaitingKeys();
+    static constexpr std::size_t kMaxPresses = 512;
     FormsInput* input = nullptr;
     // The control that holds the keyboard now; null drops the kept keys.
     std::function<QWidget*()> holder;
-    // True when the key was kept (it must not reach its control now).
+    // The user is told that a key was dropped.
+    std::function<void()> beep;
+    // True when the key was kept or dropped (it must not reach its control
+    // now).
     bool Keep(const QKeyEvent* e);
     // Hands the kept keys on while the form can take them; the rest waits
     // for a later try.
     void HandOn();
+    // The key presses and releases kept now.
+    std::size_t Kept() const { return keys_.size(); }
 
 private:
     void TryLater(int ms);
     std::deque<std::unique_ptr<QKeyEvent>> keys_;
+    std::size_t presses_ = 0;  // the presses among keys_
+    // The keys whose press was kept and whose release was not yet: their
+    // release is kept whatever else is.
+    std::set<int> down_;
     const QKeyEvent* current_ = nullptr;  // the key being handed on
     bool handing_ = false;
     QTimer timer_;

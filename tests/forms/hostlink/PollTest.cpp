@@ -346,5 +346,39 @@ TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
     EXPECT_EQ(forms().PlexaShowCount, shows + 1);
 }
 
+// The close box after the improper-exit warning of one form: the host then
+// loads another form (a download, or the cached form shown again). A close
+// on it soon after is that form's own first close: its warning, not the
+// hard-reset question that the earlier form's warning led to.
+TEST_F(PollTest, ANewFormsFirstCloseGivesItsOwnWarning)
+{
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    const std::string loads[] = {
+        ESC + "%kF/ENTRYBOX (10 10 12 second)\r\n" + ESC + "%kC",
+        ESC + "%kX",
+    };
+    Receive(ESC + "%k1U" + ESC + "%kF/ENTRYBOX (10 10 12 first)\r\n" + ESC + "%kC");
+    ASSERT_TRUE(app->host.download.HostFormsAppActive());
+    for (const std::string& load : loads) {
+        SCOPED_TRACE(load.substr(1));
+        const std::size_t warnings = desktop.plainMessages.size(), questions = desktop.questions.size();
+        EXPECT_FALSE(forms().Life.CloseBox());  // the warning, confirmed at once
+        ASSERT_EQ(desktop.plainMessages.size(), warnings + 1);
+        now += 2;
+        Receive(load);
+        ASSERT_TRUE(app->host.download.HostFormsAppActive());
+        now += 2;
+        EXPECT_FALSE(forms().Life.CloseBox());
+        EXPECT_EQ(desktop.questions.size(), questions) << "the hard reset offered for an earlier form";
+        ASSERT_EQ(desktop.plainMessages.size(), warnings + 2);
+        EXPECT_EQ(desktop.plainMessages.back().rfind("Improper Exit Warning: ", 0), 0u);
+        // That warning of its own leads to the question.
+        now += 2;
+        EXPECT_FALSE(forms().Life.CloseBox());
+        EXPECT_EQ(desktop.questions.size(), questions + 1);
+        now += mv::WindowLife::HardResetOfferSeconds + 1;
+    }
+}
+
 } // namespace
 } // namespace hostlinktest

@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 namespace hostlinktest {
@@ -74,7 +76,11 @@ protected:
         EXPECT_EQ(desktop().plainMessages.back(), "Morvex Forms: " + words);
         EXPECT_TRUE(forms().PlexaWindowActive) << "the form stays until the user closes it";
         EXPECT_FALSE(app->host.download.HostFormsAppActive());
-        commtest::RunUntil([] { return false; }, 200);  // further ticks change nothing
+        // Further ticks of the window, each with the link's upkeep, change nothing.
+        const int polls = forms().Life.PollCount;
+        EXPECT_TRUE(commtest::RunUntil(
+            [&] { return forms().Life.PollCount >= polls + 20 || desktop().plainMessages.size() > said + 1; },
+            10000));
         EXPECT_EQ(desktop().plainMessages.size(), said + 1);
 
         EXPECT_TRUE(forms().Life.CloseBox());
@@ -198,8 +204,13 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
     RunFormApp("leave");
-    // The shell's prompt reaches the form.
-    commtest::RunUntil([&] { return !forms().Link.PendingHostLine.empty(); }, 5000);
+    // The shell's prompt reaches the form (the program's DC1 before it is
+    // no text).
+    const auto prompted = [&] {
+        const std::string& line = forms().Link.PendingHostLine;
+        return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
+    };
+    ASSERT_TRUE(commtest::RunUntil(prompted, 5000)) << Screen();
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
     ASSERT_TRUE(app->comm.TelnetConnected);
 

@@ -187,7 +187,8 @@ TEST_F(MarksTest, EraseWidensByBorderAndShadow)
 // An entry box whose border, shadow and length a hostile script chose at
 // the edge of their range: its focus mark ends after as many steps as the
 // layer has pixels (not one per pixel of the border's width), and the live
-// box is placed within what a window takes.
+// box lies within what the window can show (the layer, or the visible area
+// where that is larger), not as large as a window may be.
 TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
 {
     Form("/ENTRYBOX (50 50 5 e EMBOSSED PENWIDTH 2147483647)\r\n"
@@ -203,12 +204,74 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
         engine.DisplayCursor();
         const auto& box = win.controls[std::string(name) == "g" ? LiveControl::EntryBox1 : LiveControl::EntryBox0];
         EXPECT_TRUE(box.visible);
-        EXPECT_LE(std::abs(std::int64_t(box.left)), 16'777'215);
+        EXPECT_GE(box.left, -16);
         EXPECT_GE(box.width, 0);
-        EXPECT_LE(box.width, 16'777'215);
+        EXPECT_LE(std::int64_t(box.left) + box.width, 320);
     }
     // The layers are as large as before.
     EXPECT_EQ(script.layers.cursor.image.size(), QSize(320, 240));
+}
+
+// Every live box over a field as large as a script may ask, or lying at the
+// edges of the number range, is sized from what the window can show: a
+// layer of 320 x 240 in a visible area of 400 x 300 (a control as wide as
+// the script's number took gigabytes once it was drawn). A box is placed
+// where its field lies, less any part the window cannot show, also after
+// the view scrolls.
+TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
+{
+    constexpr std::int64_t kShownWidth = 400, kShownHeight = 300, kEdge = 16;
+    struct Case {
+        const char* script;
+        LiveControl box;
+        bool sized;  // the box's height is its own (a combo box keeps its own)
+    } const cases[] = {
+        {"/ENTRYBOX (10 20 2147483647 x)", LiveControl::EntryBox0, true},
+        {"/ENTRYBOX (10 20 2147483647 x DISPLAYLINES 2147483647)", LiveControl::EntryBox1, true},
+        {"/ENTRYBOX (-2147483648 -2147483648 2147483647 x DISPLAYLINES 2147483647)", LiveControl::EntryBox1, true},
+        {"/PICKLIST (10 100 2147483647 x)", LiveControl::SinglePickBox, false},
+        {"/PICKLIST (-2147483648 100 2147483647 x)", LiveControl::SinglePickBox, false},
+        {"/MULTIPICK (10 20 2147483647 x DISPLAYLINES 2147483647)", LiveControl::MultiPickBox, true},
+        {"/MULTIPICK (2147483647 2147483647 2147483647 x DISPLAYLINES 2147483647)", LiveControl::MultiPickBox, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        Form(std::string("/ENTRYBOX (10 250 5 before)\r\n") + c.script + "\r\n", 320, 240);
+        engine.View.DisplayWidth = kShownWidth;
+        engine.View.DisplayHeight = kShownHeight;
+        engine.View.CharWidth = script.CharWidth;
+        engine.View.CharHeight = script.CharHeight;
+        if (auto* p = model.PickAt(1)) {
+            p->List = {"", "red", "green"};
+            p->Count = 2;
+        }
+        for (int scrolled : {0, 1}) {
+            SCOPED_TRACE(scrolled);
+            engine.View.Xoffset = engine.View.Yoffset = scrolled;
+            Focus(Obj("x"));
+            const auto& box = win.controls[c.box];
+            ASSERT_TRUE(box.visible);
+            // In layer pixels (the focus may have scrolled the view).
+            const std::int64_t left = box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth;
+            const std::int64_t top = box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight;
+            EXPECT_GE(left, -kEdge);
+            EXPECT_GE(box.width, 0);
+            EXPECT_LE(left + box.width, kShownWidth);
+            EXPECT_GE(top, -kEdge);
+            if (c.sized) {
+                EXPECT_GE(box.height, 0);
+                EXPECT_LE(top + box.height, kShownHeight);
+            }
+            // The view moves under the open box: it keeps its place on the form.
+            ++engine.View.Xoffset;
+            ++engine.View.Yoffset;
+            marks.MoveToNewOffSets();
+            EXPECT_EQ(box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth, left);
+            EXPECT_EQ(box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight, top);
+            engine.View.Xoffset = engine.View.Yoffset = scrolled;
+            Focus(Obj("before"));
+        }
+    }
 }
 
 TEST_F(MarksTest, BorderShades)

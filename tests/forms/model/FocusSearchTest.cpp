@@ -235,15 +235,24 @@ TEST(FormsSearch, ObjectsAtTheEdgesOfTheNumberRangeEndEverySearch)
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({10, kMax, kMax, kMax}));
     ASSERT_TRUE(m.GetSearchCoordinates(m.GetObjectIndexByName("far right"), x1, y1, x2, y2));
     EXPECT_EQ(std::vector<int>({x1, y1, x2, y2}), std::vector<int>({kMax, 100, kMax, 112}));
+    // What each search from each object finds (up, down, left, right), the
+    // objects in screen order: 1 far left, 2 near, 3 far right, 4 tall,
+    // 5 wide. A side search finds no object whose near edge lies beyond the
+    // layer (2, 4 and 5 keep the focus); the right search from beyond the
+    // layer comes round to the line's start. Rectangles that overflowed, or
+    // bands that wrapped round the number range, would lead elsewhere.
+    ASSERT_EQ(m.GetObjectIndexByName("far left"), 1);
+    ASSERT_EQ(m.GetObjectIndexByName("near"), 2);
+    ASSERT_EQ(m.GetObjectIndexByName("far right"), 3);
+    ASSERT_EQ(m.GetObjectIndexByName("tall"), 4);
+    ASSERT_EQ(m.GetObjectIndexByName("wide"), 5);
+    const std::vector<std::vector<int>> found = {{4, 4, 2, 2}, {5, 4, 2, 2}, {5, 4, 2, 2}, {3, 5, 4, 4}, {4, 2, 5, 5}};
     for (int i = 1; i <= m.ObjectCount; ++i) {
         SCOPED_TRACE(i);
-        for (int flag : {0, 1}) {
-            for (int found : {m.SearchUpFrom(i, flag), m.SearchDownFrom(i, flag), m.SearchLeftFrom(i, flag),
-                              m.SearchRightFrom(i, flag)}) {
-                EXPECT_GE(found, 1);
-                EXPECT_LE(found, m.ObjectCount);
-            }
-        }
+        for (int flag : {0, 1})
+            EXPECT_EQ(std::vector<int>({m.SearchUpFrom(i, flag), m.SearchDownFrom(i, flag), m.SearchLeftFrom(i, flag),
+                                        m.SearchRightFrom(i, flag)}),
+                      found[static_cast<size_t>(i) - 1]);
     }
     // An ordinary neighbour is still found from beyond the layer's edge.
     EXPECT_EQ(m.SearchLeftFrom(m.GetObjectIndexByName("far right"), 0), m.GetObjectIndexByName("near"));

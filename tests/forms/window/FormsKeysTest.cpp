@@ -123,8 +123,12 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
         return true;
     };
     auto f10 = [&] {
+        const std::size_t sent = link->sent.size();
         Type(Qt::Key_F10);
-        QTest::qWait(60);  // the release counts once no repeat follows it
+        // The key may wait for the form; its record goes, and the release
+        // counts once no repeat follows it: the button comes up.
+        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown; }))
+            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown ? ", its button stays down" : "");
     };
 
     ASSERT_EQ(Focused(), "name");
@@ -153,6 +157,34 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
     Type(Qt::Key_Tab, "\t");
     EXPECT_EQ(link->sent, "OK:ok\rCOLOUR:|red|green|blue|*|blue|\r");
     EXPECT_EQ(Focused(), "city");
+}
+
+// A key held down with auto-repeat while the form cannot take keys (its
+// script runs a long download): a scanner's burst of keys is kept, those
+// beyond it are dropped with a beep, and the kept ones reach the box once
+// the form can take them.
+TEST_F(FormsKeysTest, KeysKeptWhileTheFormIsBusyAreBounded)
+{
+    ShowForm("/ENTRYBOX (20 20 40 first MAXCHARS 5000)\r\n/ENTRYBOX (20 60 40 second)\r\n");
+    ASSERT_EQ(Focused(), "first");
+    auto& waiting = plexa.Live.Keys();
+    const std::size_t bound = mv::forms::gui::WaitingKeys::kMaxPresses;
+    const int held = 3000;
+    const int beeps = app->platform.beepCount;
+    app->forms.Input.KeyHandlerBusy = true;
+    for (int i = 0; i < held; ++i) Post(Qt::Key_A, "a");
+    QApplication::processEvents();
+    EXPECT_EQ(waiting.Kept(), 2 * bound);
+    EXPECT_EQ(app->platform.beepCount - beeps, held - static_cast<int>(bound));
+    // A key released after the drops still reaches its box with its press.
+    app->forms.Input.KeyHandlerBusy = false;
+    ASSERT_TRUE(Until([&] { return waiting.Kept() == 0; }));
+    auto* box = static_cast<QLineEdit*>(Box(LiveControl::EntryBox0));
+    EXPECT_EQ(box->text().toStdString(), std::string(bound, 'a'));
+    EXPECT_EQ(Focused(), "first");
+    // The form takes keys as before.
+    Type(Qt::Key_B, "b");
+    EXPECT_EQ(box->text().size(), static_cast<qsizetype>(bound + 1));
 }
 
 } // namespace

@@ -76,7 +76,8 @@ TEST(XvfbStartUpErrorChild, Windows)
     app->shell.PictureInterval_Timer();
     mv::Terminal* t = splash.terminal();
     ASSERT_NE(t, nullptr);
-    mvtest::RunEventsUntil([&] { return t->isVisible() && !splash.isVisible(); }, 5000);
+    EXPECT_TRUE(mvtest::RunEventsUntil([&] { return t->isVisible() && !splash.isVisible(); }, 5000))
+        << "the main window did not take the splash's place";
     std::printf("MAIN %llu %d\n", static_cast<unsigned long long>(t->winId()), ShownErrorWindow() == form ? 1 : 0);
     std::fflush(stdout);
 
@@ -85,15 +86,16 @@ TEST(XvfbStartUpErrorChild, Windows)
     mv::FeedHostBytes(*app,
                       "\x1b%k0F/CAPTION (Parts)\r\n/BACKGROUND (WIDTH 800 HEIGHT 600 FILL 90 90 85)\r\n\x1b%kC",
                       0, true);
-    mvtest::RunEventsUntil([&] { return app->forms.PlexaWindowActive; }, 10000);
+    EXPECT_TRUE(mvtest::RunEventsUntil([&] { return app->forms.PlexaWindowActive; }, 10000))
+        << "the forms window did not come up";
     QWidget* forms = nullptr;
-    mvtest::RunEventsUntil(
+    EXPECT_TRUE(mvtest::RunEventsUntil(
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w != form && w != t && w != &splash && w->isWindow()) forms = w;
             return forms != nullptr;
         },
-        10000);
+        10000));
     std::printf("FORMS %llu %d\n", forms ? static_cast<unsigned long long>(forms->winId()) : 0ULL,
                 ShownErrorWindow() == form ? 1 : 0);
     std::fflush(stdout);
@@ -162,6 +164,9 @@ TEST(XvfbStartUpError, TheErrorWindowStandsInFrontOfEachWindowInTurn)
 
     go("end");
     ASSERT_TRUE(x.Finish(30000)) << x.out;
+    // The child's own checks hold (each of its waits ended on its condition).
+    EXPECT_EQ(x.child.exitStatus(), QProcess::NormalExit) << x.out;
+    EXPECT_EQ(x.child.exitCode(), 0) << x.out;
     EXPECT_EQ(x.Line("END"), "1") << "the damaged settings file is left as it was";
 }
 

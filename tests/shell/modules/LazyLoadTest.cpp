@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -110,17 +111,19 @@ std::size_t Collect(char* data, std::size_t size, std::size_t count, void* to)
     return size * count;
 }
 
-// One transfer of a local file through the forwarded calls.
-CURLcode Fetch(const std::string& url, curl_off_t from, curl_off_t largest, long verbose, std::string& got)
+// One transfer of a local file through the forwarded calls; what the
+// library says with CURLOPT_VERBOSE goes to said.
+CURLcode Fetch(const std::string& url, curl_off_t from, long verbose, std::string& got, std::string& said)
 {
     CURL* easy = curl_easy_init();
     if (!easy) return CURLE_FAILED_INIT;
+    std::FILE* log = std::tmpfile();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_STDERR, log);
     curl_easy_setopt(easy, CURLOPT_VERBOSE, verbose);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &got);
     curl_easy_setopt(easy, CURLOPT_RESUME_FROM_LARGE, from);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, largest);
     CURLM* multi = curl_multi_init();
     curl_multi_add_handle(multi, easy);
     int running = 1;
@@ -132,33 +135,46 @@ CURLcode Fetch(const std::string& url, curl_off_t from, curl_off_t largest, long
     curl_multi_remove_handle(multi, easy);
     curl_multi_cleanup(multi);
     curl_easy_cleanup(easy);
+    said.clear();
+    if (log) {
+        std::rewind(log);
+        for (int c; (c = std::fgetc(log)) != EOF;) said += static_cast<char>(c);
+        std::fclose(log);
+    }
     return result;
 }
 
 } // namespace
 
 // Each kind of option value (a long, an object pointer, a function pointer,
-// a curl_off_t) reaches the library as the value it is.
+// a curl_off_t) reaches the library as the value it is, all its bits: a
+// value lost, read as an int, or carried in 32 bits (as a pointer is on a
+// 32-bit system) would change what the transfer does.
 TEST(LazyLoad, EveryKindOfOptionValueReachesLibcurlIntact)
 {
     QTemporaryDir dir;
     const std::string path = dir.filePath("data.txt").toStdString();
     std::ofstream(path, std::ios::binary) << "0123456789";
     const std::string url = "file://" + path;
+    constexpr curl_off_t k4G = curl_off_t(1) << 32;
     struct Case {
-        curl_off_t from, largest;
+        curl_off_t from;
+        long verbose;  // any value but 0 turns the library's account on
         CURLcode result;
         std::string got;
     } const cases[] = {
-        {0, 0, CURLE_OK, "0123456789"},
-        {4, 0, CURLE_OK, "456789"},
-        {0, 20, CURLE_OK, "0123456789"},
-        {20, 0, CURLE_BAD_DOWNLOAD_RESUME, ""},  // past the end of the file
+        {0, 0L, CURLE_OK, "0123456789"},
+        {4, 1L, CURLE_OK, "456789"},
+        {4, static_cast<long>(k4G), CURLE_OK, "456789"},  // 0 in its low 32 bits
+        {20, 0L, CURLE_BAD_DOWNLOAD_RESUME, ""},          // past the end of the file
+        {k4G + 4, 0L, CURLE_BAD_DOWNLOAD_RESUME, ""},     // 4 in its low 32 bits
     };
     for (const Case& c : cases) {
-        std::string got;
-        EXPECT_EQ(Fetch(url, c.from, c.largest, 0L, got), c.result) << c.from << " " << c.largest;
-        EXPECT_EQ(got, c.got) << c.from << " " << c.largest;
+        SCOPED_TRACE(std::to_string(c.from) + " " + std::to_string(c.verbose));
+        std::string got, said;
+        EXPECT_EQ(Fetch(url, c.from, c.verbose, got, said), c.result);
+        EXPECT_EQ(got, c.got);
+        EXPECT_EQ(!said.empty(), c.verbose != 0) << said;
     }
 }
 
