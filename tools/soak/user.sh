@@ -6,6 +6,7 @@ pid=$1; secs=$2; RANDOM=${3:-1}
 end=$(( $(date +%s) + secs ))
 keys=(Tab Return F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 F11 F12 Left Right Up Down Home Prior Next BackSpace Delete shift+Tab a b c x 1 2 space Escape)
 n=0; boxes=0
+trap 'echo "user: $n actions, $boxes boxes"; exit 0' TERM
 while [ "$(date +%s)" -lt $end ]; do
   kill -0 "$pid" 2>/dev/null || break
   for mb in $(xdotool search --onlyvisible --name "Error|Warning" 2>/dev/null); do
