@@ -264,7 +264,8 @@ class Run:
         for name in ('user', 'dismiss'):
             try:
                 with open(os.path.join(self.work, name + '.out'), errors='replace') as f:
-                    self.user_counts += ' ' + ' '.join(f.read().split())
+                    counts = [line.strip() for line in f if line.startswith(name + ':')]
+                self.user_counts += ''.join(' ' + c for c in counts[-1:])
             except OSError:
                 pass
 
