@@ -175,6 +175,8 @@ bool WindowLife::Close()
     }
     window_->HideWindow();
     Loaded = false;
+    // The host's request to close the window is met.
+    app_.forms.PlexaExitRequest = false;
     return true;
 }
 

@@ -72,12 +72,14 @@ public:
         FormDownloadStart = 0;
         FormFileDownload = false;
     }
-    // No download runs and the copy file is not written (the window's load).
+    // No download runs, the copy file is not written and no cached form is
+    // shown without a host application (the window's load).
     void Reset()
     {
         FormFileDownload = false;
         PXLogOpen = false;
         FormDownloadStart = 0;
+        LocalFormMode_ = false;
     }
     // The time limit's start (monotonic seconds), 0 when no download runs.
     double StartTime() const { return FormDownloadStart; }

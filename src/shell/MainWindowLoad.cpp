@@ -10,7 +10,7 @@
 // |----------------|-----------------------------------------------------------------|---------------------------------------------------------|
 // | keyboard       | busy flags, extended-character entry, display running, strap A  | key-press busy flag                                     |
 // | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N;| received text, XOFF released by a DC1, escape collector |
-// |                | received text; download.Reset: the form download              |                                                         |
+// |                | received text; download.Reset: the form download, local mode  |                                                         |
 // | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
 // |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |
 // | function keys  | user-key run state, modes, straps D G H, key set 0; separator;  | pending key, user-key wait and menu, display functions  |

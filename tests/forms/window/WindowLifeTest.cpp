@@ -494,6 +494,20 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_FALSE(life.PlexaInitialized);
 }
 
+// The host ends the form and the polling tick releases the window; the
+// user's close (or a hard reset from the form) takes it away before the
+// heartbeat does: the host's request is met and nothing of it is left.
+TEST_F(WindowLifeTest, ClosingTheWindowMeetsTheHostsExitRequest)
+{
+    Start();
+    app->forms.PlexaExitRequest = true;
+    life.PollingTimer_Timer();
+    ASSERT_FALSE(app->forms.PlexaWindowActive);
+    ASSERT_TRUE(life.Close());
+    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_FALSE(life.Loaded);
+}
+
 TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
 {
     Start();

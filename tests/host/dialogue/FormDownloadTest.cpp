@@ -165,6 +165,24 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
     EXPECT_EQ(ShownLine(), "   y");
 }
 
+// The terminal's ESC %kX shows the cached form without a host application
+// (the reload button shows); a hard reset starts the forms link afresh, so
+// the next form the host shows is its own again.
+TEST_F(FormDownloadTest, HardResetEndsTheCachedFormsLocalMode)
+{
+    app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    app->host.input.Discard();
+    ASSERT_TRUE(app->forms.Life.Close());
+    Receive(ESC + "%kX");
+    ASSERT_TRUE(app->forms.ReloadButtonVisible());
+    ASSERT_TRUE(app->forms.Life.Close());
+
+    app->shell.ResetHard_Click();
+    EXPECT_FALSE(app->host.download.LocalFormMode());
+    EXPECT_FALSE(app->forms.ReloadButtonVisible());
+}
+
 TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
