@@ -6,6 +6,8 @@
 #include "forms/HostLink.h"
 #include "shell/App.h"
 
+#include <QObject>
+
 namespace mv {
 
 void FormsLink::DownloadResources()
@@ -19,6 +21,13 @@ void FormsLink::DownloadResources()
     if (MakeLoaderWindow) port = MakeLoaderWindow();
     if (!port) port = std::make_unique<forms::RecordingResourceLoader>();
     resources_.reset();
+    // The last run's progress window goes once the event loop turns: this
+    // run may have started inside Qt's delivery of an event that still
+    // holds it.
+    if (auto* window = dynamic_cast<QObject*>(loaderPort_.get())) {
+        static_cast<void>(loaderPort_.release());
+        window->deleteLater();
+    }
     loaderPort_ = std::move(port);
     resources_ = std::make_unique<forms::ResourceDownload>(app_.shell.ProgramPath("cache"), *loaderPort_);
     resources_->Limits = ResourceLimits;

@@ -54,6 +54,25 @@ constexpr forms::Colour kWhite = 0xFFFFFF;
 
 int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
+// Lets pending window events run between the steps of drawing and resizing
+// the form. The events let through may start drawing of their own (a
+// repaint, a key's redraw), whose steps would let events run again while Qt
+// is still delivering the first ones, and a widget that Qt holds meanwhile
+// could be deleted under it (a closed message box's deferred delete): only
+// the outermost step lets events run. (One event loop: the flag is the
+// process's.)
+bool lettingEventsRun = false;
+
+void LetEventsRun(Platform& platform)
+{
+    if (lettingEventsRun) return;
+    lettingEventsRun = true;
+    struct Guard {
+        ~Guard() { lettingEventsRun = false; }
+    } guard;
+    platform.ProcessEvents();
+}
+
 } // namespace
 
 WindowLife::WindowLife(App& app)
@@ -74,17 +93,19 @@ WindowLife::WindowLife(App& app)
     Forms& f = app_.forms;
     forms::FormScript& s = f.Script;
     s.SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
-    // A run stops the timer and starts it again, unless the window went.
+    // A run stops the timer and starts it again, unless the window went. A
+    // window loaded afresh while it was up (its first tick still to come)
+    // gets its first tick from it.
     s.PollingTimer = [this](bool on) {
         if (!on) PollingTimer.stop();
-        else if (app_.forms.PlexaWindowActive && PlexaInitialized) PollingTimer.start();
+        else if (app_.forms.PlexaWindowActive) PollingTimer.start();
     };
     s.Fatal = [this](const std::string& title, const std::string& text) {
         app_.platform.messageBox(title, text);
         FatalClose(kFatalBitmapsLine);
         return true;
     };
-    s.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+    s.ProcessEvents = [this] { LetEventsRun(app_.platform); };
     s.ShowDrawnSoFar = [this] {
         SyncView();
         app_.forms.Redraw.CopyVisibleArea();
@@ -100,7 +121,7 @@ WindowLife::WindowLife(App& app)
     f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
         window_->CopyToPicture(c, app_.forms.Script.layers.cursor.image);
     };
-    f.Redraw.ProcessEvents = [this] { app_.platform.ProcessEvents(); };
+    f.Redraw.ProcessEvents = [this] { LetEventsRun(app_.platform); };
     // Scrolling to the focus moved the bars: the window shows them.
     f.Marks.ScrollBarsWritten = [this] {
         window_->ApplyScrollBar(true, VerticalScroll);
@@ -605,6 +626,10 @@ void WindowLife::Rebuild(bool reset)
 void WindowLife::ResizeFatal()
 {
     Log("exit", "Form_Resize with fatal resource error");
+    // The resize ends here. A window whose unload is refused stays up, and
+    // its ticks, which wait while a resize runs, poll the link again.
+    ResizeInProgress = false;
+    app_.forms.Model.IgnorePaintEvent = false;
     app_.platform.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
     FatalClose(kFatalResourceLine);
 }
@@ -698,7 +723,7 @@ void WindowLife::Form_Resize()
                         m.IgnorePaintEvent = false;
                         FocusRedrawHold = false;
                         FocusFirstVisible(true, true);
-                        app_.platform.ProcessEvents();
+                        LetEventsRun(app_.platform);
                     }
                 } else if (state == 2 && MaximizedByProgram) {
                     f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
@@ -760,7 +785,7 @@ void WindowLife::Form_Resize()
     OldSizeIndex = SizeIndex;
     ResizeInProgress = false;
     window_->BringToFront();
-    app_.platform.ProcessEvents();
+    LetEventsRun(app_.platform);
     Log("exit", "Form_Resize");
     // A change of the window that this resize's guard ended is followed up
     // once the events have run.
@@ -851,7 +876,7 @@ void WindowLife::ScrollBar_Change(bool vertical, int value)
 void WindowLife::FocusReturn()
 {
     FocusFirstVisible(true, false);
-    app_.platform.ProcessEvents();
+    LetEventsRun(app_.platform);
 }
 
 void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)

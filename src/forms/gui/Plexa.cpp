@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -99,7 +100,12 @@ void PlexaPicture::paintEvent(QPaintEvent* event)
 void PlexaPicture::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    app_.forms.Life.PlexaWindow_Paint();
+    // The repaint lets events run between its steps: it runs once Qt has
+    // shown the window, never while Qt walks the window's widgets to show
+    // them (a closed message box among them could be deleted meanwhile).
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible()) app_.forms.Life.PlexaWindow_Paint();
+    });
 }
 
 void PlexaPicture::mousePressEvent(QMouseEvent* e)
@@ -401,8 +407,13 @@ void Plexa::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         app_.forms.Life.Form_Resize();
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // A later activation of the started window repaints it.
-        if (app_.forms.Life.PlexaInitialized) app_.forms.Life.PaintWindow();
+        // A later activation of the started window repaints it, once Qt has
+        // delivered the activation to all the windows it concerns: the
+        // repaint lets events run, and a window that Qt holds for its
+        // delivery could be deleted meanwhile (a closed message box).
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow() && app_.forms.Life.PlexaInitialized) app_.forms.Life.PaintWindow();
+        });
     }
 }
 
