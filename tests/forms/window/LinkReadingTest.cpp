@@ -78,7 +78,12 @@ protected:
         Deliver(std::string(mv::HostInput::Cap + 200000, 'a'));
         ASSERT_TRUE(link->receivePaused);
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return !link->receivePaused && app->comm.NetInBuf.empty() && app->host.input.empty(); }, 10000))
+            [&] {
+                // Once the window has gone, the terminal's heartbeat reads.
+                if (!windowUp) app->host.CurBlinkTimer_Timer();
+                return !link->receivePaused && app->comm.NetInBuf.empty() && app->host.input.empty();
+            },
+            10000))
             << "waiting " << app->host.input.size() + app->comm.NetInBuf.size() << " bytes, timer "
             << (life.PollingTimer.isActive() ? "on" : "off");
         EXPECT_EQ(app->forms.PlexaWindowActive, windowUp);
