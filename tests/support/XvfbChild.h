@@ -184,4 +184,25 @@ inline void WaitForMarkInMemory(const mv::DisplayMemory& m, char mark, int ms)
         ms);
 }
 
+// Bytes as hexadecimal digits and back: how a child test hands the bytes
+// it saw to its parent on one line of its output.
+inline std::string Hex(const std::string& s)
+{
+    static const char* d = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : s) {
+        out += d[c >> 4];
+        out += d[c & 15];
+    }
+    return out;
+}
+
+inline std::string Unhex(const std::string& h)
+{
+    std::string out;
+    for (std::size_t k = 0; k + 1 < h.size(); k += 2)
+        out += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
+    return out;
+}
+
 } // namespace mvtest

@@ -29,25 +29,6 @@
 
 namespace {
 
-std::string Hex(const std::string& s)
-{
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
-
-std::string Unhex(const std::string& h)
-{
-    std::string out;
-    for (std::size_t k = 0; k + 1 < h.size(); k += 2)
-        out += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
-    return out;
-}
-
 // The child: the main window in local mode until a '#' reaches display
 // memory (or 40 s pass); then it reports what memory holds.
 TEST(XvfbTypingChild, Window)
@@ -70,8 +51,8 @@ TEST(XvfbTypingChild, Window)
     mvtest::WaitForMarkInMemory(app->mem, '#', 40000);
     const mv::DisplayMemory& m = app->mem;
     for (int r = 0; r <= m.LastRow() && r < 10; ++r) {
-        std::printf("LINE %d %s\n", r, Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
-        std::printf("SETS %d %s\n", r, Hex(m.ShiftBuf()[static_cast<std::size_t>(r)]).c_str());
+        std::printf("LINE %d %s\n", r, mvtest::Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
+        std::printf("SETS %d %s\n", r, mvtest::Hex(m.ShiftBuf()[static_cast<std::size_t>(r)]).c_str());
     }
     std::printf("FLAG %d\n", app->settings.ControlCodeFlag ? 1 : 0);
     std::printf("END\n");
@@ -125,8 +106,8 @@ TEST(XvfbTyping, LocalTypingReachesDisplayMemory)
         pos = nl == std::string::npos ? out.size() : nl + 1;
         int r = 0;
         char hex[4096] = {0};
-        if (std::sscanf(l.c_str(), "LINE %d %4095s", &r, hex) >= 1) lines[r] = Unhex(hex);
-        else if (std::sscanf(l.c_str(), "SETS %d %4095s", &r, hex) >= 1) sets[r] = Unhex(hex);
+        if (std::sscanf(l.c_str(), "LINE %d %4095s", &r, hex) >= 1) lines[r] = mvtest::Unhex(hex);
+        else if (std::sscanf(l.c_str(), "SETS %d %4095s", &r, hex) >= 1) sets[r] = mvtest::Unhex(hex);
         else if (std::sscanf(l.c_str(), "FLAG %d", &r) == 1) flag = r;
     }
     ASSERT_NE(out.find("END"), std::string::npos) << out;
@@ -180,7 +161,7 @@ TEST(XvfbTypingOnlineChild, Window)
         received += host->readAll().toStdString();
         QThread::msleep(5);
     }
-    std::printf("RECEIVED %s\n", Hex(received).c_str());
+    std::printf("RECEIVED %s\n", mvtest::Hex(received).c_str());
     std::printf("END\n");
     std::fflush(stdout);
 }
@@ -198,11 +179,11 @@ TEST(XvfbTyping, OnlineTypingReachesATelnetPeer)
     ASSERT_TRUE(x.Finish(60000)) << x.out;
     const std::size_t p = x.out.find("RECEIVED ");
     ASSERT_NE(p, std::string::npos) << x.out;
-    const std::string received = Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    const std::string received = mvtest::Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
     // Typed text goes out as typed and Return as CR; without transmit
     // functions the cursor key moves the cursor here and sends nothing.
-    EXPECT_NE(received.find("ls -l\r#"), std::string::npos) << Hex(received);
-    EXPECT_EQ(received.find('\x1b'), std::string::npos) << Hex(received);
+    EXPECT_NE(received.find("ls -l\r#"), std::string::npos) << mvtest::Hex(received);
+    EXPECT_EQ(received.find('\x1b'), std::string::npos) << mvtest::Hex(received);
 }
 
 } // namespace
@@ -225,8 +206,8 @@ TEST(XvfbTyping, CtrlLettersOfMenuCommandsReachTheTelnetPeerWhileTransmitted)
     ASSERT_TRUE(x.Finish(60000)) << x.out;
     const std::size_t p = x.out.find("RECEIVED ");
     ASSERT_NE(p, std::string::npos) << x.out;
-    const std::string received = Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
-    EXPECT_NE(received.find("\x10\x08\x0a#"), std::string::npos) << Hex(received);
+    const std::string received = mvtest::Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    EXPECT_NE(received.find("\x10\x08\x0a#"), std::string::npos) << mvtest::Hex(received);
 }
 
 } // namespace

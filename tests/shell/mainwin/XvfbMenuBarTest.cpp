@@ -32,25 +32,6 @@
 
 namespace {
 
-std::string Hex(const std::string& s)
-{
-    static const char* d = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : s) {
-        out += d[c >> 4];
-        out += d[c & 15];
-    }
-    return out;
-}
-
-std::string Unhex(const std::string& h)
-{
-    std::string out;
-    for (std::size_t k = 0; k + 1 < h.size(); k += 2)
-        out += static_cast<char>(std::stoi(h.substr(k, 2), nullptr, 16));
-    return out;
-}
-
 // The child: the main window connected over Telnet to a peer inside this
 // process. It reports each menu of the menu bar as it opens and closes
 // ("OPEN_<title> 1", "CLOSED_<title> 1"), and the bytes the peer received
@@ -98,7 +79,7 @@ TEST(XvfbMenuBarChild, Window)
         }
         QThread::msleep(5);
     }
-    std::printf("RECEIVED %s\n", Hex(received).c_str());
+    std::printf("RECEIVED %s\n", mvtest::Hex(received).c_str());
     std::printf("END\n");
     std::fflush(stdout);
 }
@@ -129,9 +110,9 @@ TEST(XvfbMenuBar, ALoneAltLeavesTheTypingWithTheHostAndAltLetterAndF10StillOpenM
     ASSERT_TRUE(x.Finish(90000)) << x.out;
     const std::size_t p = x.out.find("RECEIVED ");
     ASSERT_NE(p, std::string::npos) << x.out;
-    const std::string received = Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    const std::string received = mvtest::Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
     // Every letter reached the host, and nothing while a menu was open.
-    EXPECT_NE(received.find("echo mno\r#"), std::string::npos) << Hex(received);
+    EXPECT_NE(received.find("echo mno\r#"), std::string::npos) << mvtest::Hex(received);
     EXPECT_EQ(x.Line("OPEN_Terminal"), "") << "no other menu opened";
     EXPECT_EQ(x.out.find("OPEN_Edit", x.out.find("OPEN_Edit") + 1), std::string::npos) << "Edit opened once";
 }
