@@ -301,11 +301,15 @@ def main(argv=None):
     p.add_argument('--port', type=int, default=0, help='first host port on 127.0.0.1 (default: free ones)')
     p.add_argument('--stall', type=float, default=30, help='seconds the host may wait in send (30)')
     p.add_argument('--rss-mb', type=int, default=4096, help='resident memory bound in MB (4096)')
-    p.add_argument('--megabytes', type=int, default=150, help='what the host sends in all (150 MB)')
+    p.add_argument('--megabytes', type=int,
+                   help='what the host sends in all (default 100 MB a minute of the run, so that it sends '
+                        'until the run ends)')
     p.add_argument('--forms', type=int, default=300, help='hostile form scripts made for a run (300)')
     p.add_argument('--work', help='where the runs\' work folders go (default: the temporary folder)')
     p.add_argument('--keep', action='store_true', help='keep every run\'s work folder')
     args = p.parse_args(argv)
+    if args.megabytes is None:
+        args.megabytes = max(150, int(100 * args.minutes))
     args.program = os.path.abspath(args.program)
     if not os.access(args.program, os.X_OK):
         p.error(f'no program at {args.program}')
