@@ -1,5 +1,10 @@
 #include "support/TestApp.h"
 
+#include "comm/Transport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +46,30 @@ void ConnectTelnetLoopback(mv::App& app, int port, int networkType)
     cs.TelnetAddr[0] = "127.0.0.1";
     cs.TelnetPort = port;
     app.comm.Connect_Click();
+}
+
+QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!peer.hasPendingConnections() && clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        peer.waitForNewConnection(20);
+    }
+    return peer.nextPendingConnection();
+}
+
+mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
+{
+    auto wire = std::make_unique<mv::RecordingTransport>();
+    mv::RecordingTransport* link = wire.get();
+    app.comm.link = std::move(wire);
+    app.comm.RemoteMode = true;
+    app.comm.connection.ConnectType = 1;
+    app.comm.connection.NetworkType = 2;  // no Telnet option traffic
+    app.settings.HostCharacterSet = "Latin1";
+    app.shell.MakeProgramFolders();
+    return link;
 }
 
 } // namespace mvtest

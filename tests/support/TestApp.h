@@ -4,6 +4,8 @@
 
 #include "shell/App.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -38,5 +40,12 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 // network type as the settings name it); the connection completes in the
 // event loop.
 void ConnectTelnetLoopback(mv::App& app, int port, int networkType);
+// The program's connection as the peer listening on it takes it, once the
+// event loop has made it (null after ms without one).
+QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms);
+
+// The program online over a recording link, a network link with no Telnet
+// option traffic, the host's bytes in Latin-1 and the program folders made.
+mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app);
 
 } // namespace mvtest

@@ -58,17 +58,10 @@ protected:
 
     void SetUp() override
     {
-        auto l = std::make_unique<mv::RecordingTransport>();
-        link = l.get();
-        app->comm.link = std::move(l);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = 2;  // no Telnet option traffic
-        app->settings.HostCharacterSet = "Latin1";
+        link = mvtest::GoOnlineOverRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         app->fkeys.InitFunctionKeys();
         app->platform.SetClock([this] { return now; });
-        app->shell.MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();

@@ -29,14 +29,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(FormPath()).parent_path());
         std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt", FormPath(),
                                    std::filesystem::copy_options::overwrite_existing);
-        auto wire = std::make_unique<mv::RecordingTransport>();
-        link = wire.get();
-        app->comm.link = std::move(wire);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = 2;  // no Telnet option traffic
-        app->settings.HostCharacterSet = "Latin1";
-        app->shell.MakeProgramFolders();
+        link = mvtest::GoOnlineOverRecordingLink(*app);
     }
     std::string FormPath() { return app->host.download.FormFilePath(); }
 

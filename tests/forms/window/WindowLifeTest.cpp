@@ -677,14 +677,7 @@ protected:
     void SetUp() override
     {
         WindowLifeTest::SetUp();
-        auto l = std::make_unique<mv::RecordingTransport>();
-        link = l.get();
-        app->comm.link = std::move(l);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = 2;  // no Telnet option traffic
-        app->settings.HostCharacterSet = "Latin1";
-        app->shell.MakeProgramFolders();
+        link = mvtest::GoOnlineOverRecordingLink(*app);
     }
     // The host sends bytes; the window's next tick polls them.
     void Receive(const std::string& bytes)

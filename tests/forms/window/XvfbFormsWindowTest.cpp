@@ -58,8 +58,7 @@ TEST(XvfbFormsWindowChild, Window)
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
     mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
-    ASSERT_TRUE(WaitFor([&] { return peer.hasPendingConnections() || peer.waitForNewConnection(20); }, 10000));
-    QTcpSocket* host = peer.nextPendingConnection();
+    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
     std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
     std::fflush(stdout);

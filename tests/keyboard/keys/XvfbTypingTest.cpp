@@ -142,11 +142,7 @@ TEST(XvfbTypingOnlineChild, Window)
     mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
     QElapsedTimer clock;
     clock.start();
-    while (!peer.hasPendingConnections() && clock.elapsed() < 10000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        peer.waitForNewConnection(20);
-    }
-    QTcpSocket* host = peer.nextPendingConnection();
+    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(app->comm.RemoteMode);
     t->activateWindow();
