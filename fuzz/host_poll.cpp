@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,26 @@ mv::App* g_app = nullptr;
 
 int RowsFor(uint8_t modes) { return (modes & 8) ? 40 : 400; }
 
+// The run's clock: the steady clock plus every wait the program asked for.
+// A wait passes at once, the events let run once in its place, so that a
+// stream that makes the terminal wait (a download begun while the form
+// file is still open, say) costs the run nothing while the program sees its
+// time go by; its own work is timed by the real clock.
+double g_waited = 0;
+
+double RunClock()
+{
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count() + g_waited;
+}
+
+void PassWait(double seconds)
+{
+    g_waited += seconds;
+    QCoreApplication::processEvents();
+}
+
 // The program folder's files as the start-up load left them (the settings
 // file and the pointer to it). An input may save the settings, and the next
 // load reads them: each input starts from the files the program started with.
@@ -100,6 +121,8 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     options.memoryRows = rows;
     auto app = std::make_unique<mv::App>(options);
     app->platform.SetDesktop(&g_desktop);
+    app->platform.SetClock(RunClock);
+    app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
     app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
     app->shell.MakeProgramFolders();

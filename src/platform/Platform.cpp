@@ -22,6 +22,10 @@ double Platform::MonotonicSeconds() const
 
 void Platform::WaitWithEvents(double seconds)
 {
+    if (wait_ && seconds > 0) {
+        wait_(seconds);
+        return;
+    }
     if (!QCoreApplication::instance()) {
         if (seconds > 0)
             std::this_thread::sleep_for(std::chrono::duration<double>(seconds));

@@ -208,6 +208,10 @@ public:
     // Waits the given seconds while pending events run (a local event loop
     // ended by a timer; with 0 or less, events run once). A re-entry point.
     void WaitWithEvents(double seconds);
+    // Replaces the timed wait above (the fuzz target lets the events run
+    // once and moves its own clock on instead); an empty function gives the
+    // local event loop back.
+    void SetWait(std::function<void(double seconds)> wait) { wait_ = std::move(wait); }
 
     // What the recording twin noted.
     RecordingDesktop& Headless() { return headless_; }
@@ -221,6 +225,7 @@ public:
 private:
     DesktopPort* desktop_ = &headless_;
     std::function<double()> clock_;
+    std::function<void(double seconds)> wait_;
 };
 
 } // namespace mv
