@@ -225,6 +225,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (const char* v : {"http_proxy", "HTTP_PROXY", "ftp_proxy", "FTP_PROXY", "all_proxy", "ALL_PROXY"})
         setenv(v, "http://127.0.0.1:9", 1);
     static QGuiApplication app(*argc, *argv);
+    // A state the program must never reach is a finding.
+    mv::Platform::SetFaultSink([](const std::string& what) {
+        std::fprintf(stderr, "program fault: %s\n", what.c_str());
+        std::abort();
+    });
     g_home = new QTemporaryDir();
     setenv("MORVEX_HOME", g_home->path().toLocal8Bit().constData(), 1);
     g_app = StartedApp(RowsFor(0), &g_formsWindow).release();

@@ -70,7 +70,7 @@ void LetEventsRun(Platform& platform)
     struct Guard {
         ~Guard() { lettingEventsRun = false; }
     } guard;
-    platform.ProcessEvents();
+    platform.LetEventsRun();
 }
 
 } // namespace
@@ -446,7 +446,7 @@ void WindowLife::Form_Unload(int& Cancel)
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
         app_.shell.ShowImproperExitWarning([this] { warningConfirmedAt_ = app_.platform.MonotonicSeconds(); });
-        app_.platform.ProcessEvents();
+        app_.platform.LetEventsRun();
         return;
     }
     Release();
@@ -520,7 +520,7 @@ void WindowLife::Release()
     f.PlexaWindowActive = false;
     PollingTimer.stop();
     HandBack();
-    app_.platform.ProcessEvents();
+    app_.platform.LetEventsRun();
 }
 
 void WindowLife::HandBack()

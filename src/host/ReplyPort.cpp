@@ -36,7 +36,7 @@ void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool auto
 
 void HostStream::TerminalReplyPort::LetEventsRun()
 {
-    app_.platform.ProcessEvents();
+    app_.platform.LetEventsRun();
 }
 
 ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& gate)

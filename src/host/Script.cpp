@@ -132,7 +132,7 @@ void HostDialogue::RunScriptTurn()
             ScriptWaitStarted = false;
             ScriptWaitSearched_ = false;
         }
-        app_.platform.ProcessEvents();
+        app_.platform.LetEventsRun();
         if (!shell.ScriptActive)
             return;
         if (!ExecScriptCommand())

@@ -15,7 +15,7 @@ void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
 
 void Keyboard::FullRepaintMark() { app_.mem.MarkAllRowsChanged(); }
 
-void Keyboard::Yield() { app_.platform.ProcessEvents(); }
+void Keyboard::Yield() { app_.platform.LetEventsRun(); }
 
 void Keyboard::ScrollLockedRows(int dir, int rows)
 {

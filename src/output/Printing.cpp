@@ -334,7 +334,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
 
     enum { Done, Cancelled, Failed } result = Done;
     for (; copies > 0 && result == Done; --copies) {
-        app_.platform.ProcessEvents();
+        app_.platform.LetEventsRun();
         if (st.DialogCancelled()) { result = Cancelled; break; }
         const int fh = JobFontHeight(app_);
         printer->SetFont(kBodyFace, fh, false);
@@ -347,7 +347,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
             if (FromDialog) Windows().ShowPrintPage(page);
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
-                app_.platform.ProcessEvents();
+                app_.platform.LetEventsRun();
                 if (st.DialogCancelled()) { result = Cancelled; break; }
                 if (!validRow(row)) { result = Failed; break; }
                 PrintLineTwoFonts(*printer, rowText(row), line * lay.lineHeight, fh);
@@ -414,7 +414,7 @@ void Output::PrintFileNow(const std::string& FileName)
     enum { Done, Cancelled, Failed, ReadFailed } result = Done;
     int readError = 0;
     do {
-        app_.platform.ProcessEvents();
+        app_.platform.LetEventsRun();
         if (st.DialogCancelled()) { result = Cancelled; break; }
         if (int err = file.Open(FileName); err != 0) { result = ReadFailed; readError = err; break; }
         int page = 0;
@@ -427,7 +427,7 @@ void Output::PrintFileNow(const std::string& FileName)
             ++page;
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
             do {
-                app_.platform.ProcessEvents();
+                app_.platform.LetEventsRun();
                 if (st.DialogCancelled()) { result = Cancelled; break; }
                 std::string text;
                 const int err = file.Next(text);
@@ -469,7 +469,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     LineReader file;
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
     while (copies > 0 && result == Done) {
-        app_.platform.ProcessEvents();
+        app_.platform.LetEventsRun();
         if (int err = file.Open(FileName); err != 0) {
             app_.shell.ReportError("PrintRecordModeFile", err, FileName);
             result = OpenFailed;
@@ -495,7 +495,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
             return true;
         };
         while (!file.AtEnd() && result == Done) {
-            app_.platform.ProcessEvents();
+            app_.platform.LetEventsRun();
             if (st.DialogCancelled()) { result = Cancelled; break; }
             std::string text;
             file.Next(text);

@@ -20,8 +20,33 @@ double Platform::MonotonicSeconds() const
     return duration<double>(steady_clock::now() - start).count();
 }
 
+namespace {
+Platform::FaultSink& Sink()
+{
+    static Platform::FaultSink sink;
+    return sink;
+}
+} // namespace
+
+void Platform::SetFaultSink(FaultSink sink) { Sink() = std::move(sink); }
+
+void Platform::ReportFault(const std::string& what)
+{
+    if (Sink()) Sink()(what);
+}
+
+bool Platform::EnterEvents(const char* what)
+{
+    if (noEvents_ == 0) return true;
+    ReportFault(std::string(what) + " while events may not run (drawing, or a caller holding parts of the form)");
+    return false;
+}
+
 void Platform::WaitWithEvents(double seconds)
 {
+    if (!EnterEvents("a wait with events")) return;
+    ++eventsDepth_;
+    DepthGuard depth{eventsDepth_};
     if (wait_ && seconds > 0) {
         wait_(seconds);
         return;
@@ -60,8 +85,11 @@ std::string Platform::DisplayLines(const std::string& text)
     return out;
 }
 
-void Platform::ProcessEvents()
+void Platform::LetEventsRun()
 {
+    if (!EnterEvents("letting events run")) return;
+    ++eventsDepth_;
+    DepthGuard depth{eventsDepth_};
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

@@ -179,9 +179,43 @@ public:
     // the steady clock back.
     void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
 
-    // Let pending events run once (QCoreApplication::processEvents when an
-    // application object exists, nothing otherwise).
-    void ProcessEvents();
+    // ---- Letting events run ------------------------------------------------
+    // The program's own work lets pending events run only through
+    // LetEventsRun and WaitWithEvents, and only where the terminal's rules
+    // call for it (a script's waits, the pause, a download's progress, a
+    // print job between its pages). Whatever runs meanwhile may read the
+    // host's next form, close a window or take a click: a caller that holds
+    // a form object, an index or a widget across such a step looks it up
+    // again afterwards, or stops.
+    //
+    // Lets pending events run once (nothing without an application object).
+    void LetEventsRun();
+    // How many let-events-run steps are on the stack now; 0 while the event
+    // loop delivers on its own.
+    int EventsDepth() const { return eventsDepth_; }
+    // While one of these lives (drawing, a caller holding parts of a form),
+    // a step that would let events run does not: it is reported as a fault
+    // and returns at once (a timed wait takes no time).
+    class NoEvents {
+    public:
+        explicit NoEvents(Platform& platform) : platform_(platform) { ++platform_.noEvents_; }
+        ~NoEvents() { --platform_.noEvents_; }
+        NoEvents(const NoEvents&) = delete;
+        NoEvents& operator=(const NoEvents&) = delete;
+
+    private:
+        Platform& platform_;
+    };
+    bool EventsBarred() const { return noEvents_ > 0; }
+
+    // ---- Faults --------------------------------------------------------------
+    // A state the program must never reach (events let run while drawing, a
+    // link with data waiting that nobody reads). The program goes on: the
+    // fault goes to the process's fault sink, which the program points at
+    // its trace and the test builds at a failing test.
+    using FaultSink = std::function<void(const std::string& what)>;
+    static void SetFaultSink(FaultSink sink);
+    static void ReportFault(const std::string& what);
 
     // The desktop (the recording twin until one is installed).
     DesktopPort& Desktop() { return *desktop_; }
@@ -206,7 +240,8 @@ public:
     static std::string DisplayLines(const std::string& text);
 
     // Waits the given seconds while pending events run (a local event loop
-    // ended by a timer; with 0 or less, events run once). A re-entry point.
+    // ended by a timer; with 0 or less, events run once). A re-entry point,
+    // counted as LetEventsRun is.
     void WaitWithEvents(double seconds);
     // Replaces the timed wait above (the fuzz target lets the events run
     // once and moves its own clock on instead); an empty function gives the
@@ -226,6 +261,14 @@ private:
     DesktopPort* desktop_ = &headless_;
     std::function<double()> clock_;
     std::function<void(double seconds)> wait_;
+    int eventsDepth_ = 0;
+    int noEvents_ = 0;
+    // A step that may let events run: false (and reported) while barred.
+    bool EnterEvents(const char* what);
+    struct DepthGuard {
+        int& depth;
+        ~DepthGuard() { --depth; }
+    };
 };
 
 } // namespace mv

@@ -318,7 +318,7 @@ void Shell::Form_Load()
         ++LoadCount;
 
         // Step 35: pending events run once (ticks, and perhaps a nested reset).
-        step([&] { a.platform.ProcessEvents(); });
+        step([&] { a.platform.LetEventsRun(); });
 
         // Step 36.
         HardResetInProgress = false;
