@@ -44,8 +44,6 @@ def main():
     listing = "--list" in sys.argv
     build = argv[0] if argv else os.path.join(ROOT, "build")
     args = compile_args(build)
-    cmd = ["clang++", "-fsyntax-only", "-Xclang", "-ast-dump=json", "-Xclang", "-ast-dump-filter=mv::App"]
-    # The filter would keep only App; take the whole translation unit instead.
     cmd = ["clang++", "-fsyntax-only", "-Xclang", "-ast-dump=json"] + args + [os.path.join(ROOT, "src/shell/App.cpp")]
     ast = json.loads(subprocess.run(cmd, check=True, capture_output=True, text=True).stdout)
 
