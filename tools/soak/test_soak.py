@@ -131,7 +131,8 @@ class StallVerdicts(unittest.TestCase):
         self.assertEqual(info['transient_for'], 0x1400007)
         self.assertEqual(info['pid'], 4242)
         self.assertEqual(xwindows.classify(info, (300, 200)), 'box')
-        plain = xwindows.parse_xprop('WM_NAME(STRING) = "Morvex"\n_NET_WM_STATE(ATOM) = \n')
+        plain = xwindows.parse_xprop('WM_NAME(STRING) = "Morvex"\n_NET_WM_STATE(ATOM) = \n'
+                                     'WM_STATE(WM_STATE):\n\t\twindow state: Normal\n')
         cases = [
             (plain, (502, 316), 'startup'),
             (plain, (800, 600), 'terminal'),
@@ -141,6 +142,9 @@ class StallVerdicts(unittest.TestCase):
             (dict(plain, title='Order Entry'), (502, 316), 'forms'),
             (dict(plain, title='', types=['_NET_WM_WINDOW_TYPE_DROPDOWN_MENU']), (120, 300), 'popup'),
             (dict(plain, title='Morvex', types=['_NET_WM_WINDOW_TYPE_POPUP_MENU']), (120, 300), 'popup'),
+            (dict(plain, title='Debug', types=['_NET_WM_WINDOW_TYPE_UTILITY']), (216, 150), 'tool'),
+            # an open menu: a window of the program's the window manager does not manage
+            (dict(plain, title='morvex', managed=False), (398, 314), 'popup'),
         ]
         for info, size, kind in cases:
             with self.subTest(title=info['title'], size=size):

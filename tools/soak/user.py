@@ -591,10 +591,22 @@ class User:
     FORMS_ACTIONS = [('type', 6), ('keys', 6), ('click', 6), ('switch', 2), ('window', 4), ('close-forms', 4)]
 
     def run(self):
+        escapes = 0
         while True:
             self.check()
             self.answer_boxes()
             ws = self.windows()
+            active = xwindows.active_window()
+            if (any(w['kind'] == 'popup' for w in ws) and escapes < 3 and
+                    not any(w['id'] == active and w['kind'] == 'startup' for w in ws)):
+                # A menu left open (its item came before it) has the keyboard:
+                # Escape closes it and gives the keyboard back to the terminal.
+                escapes += 1
+                self.key('Escape')
+                self.note('menu', 'a menu left open: Escape')
+                time.sleep(0.3)
+                continue
+            escapes = 0
             if not any(w['kind'] in ('terminal', 'forms', 'loader') for w in ws):
                 time.sleep(0.5)
                 continue

@@ -70,17 +70,20 @@ def decode_quoted(value):
     return re.sub(r'\\(.)', r'\1', s)
 
 
-POPUP_TYPES = {'_NET_WM_WINDOW_TYPE_' + t for t in ('DROPDOWN_MENU', 'POPUP_MENU', 'MENU', 'TOOLTIP', 'COMBO',
-                                                      'UTILITY', 'NOTIFICATION', 'SPLASH', 'DND')}
+POPUP_TYPES = {'_NET_WM_WINDOW_TYPE_' + t for t in ('DROPDOWN_MENU', 'POPUP_MENU', 'MENU', 'TOOLTIP', 'COMBO', 'DND')}
+TOOL_TYPES = {'_NET_WM_WINDOW_TYPE_' + t for t in ('UTILITY', 'NOTIFICATION', 'SPLASH', 'TOOLBAR')}
 
 
 def classify(info, size):
-    """What a window of the program is: 'popup' (a menu, a list, a tool window), 'box' (a dialog or
-    message box), 'startup', 'terminal', 'loader' (the Resource Loader) or 'forms' (the forms window)."""
+    """What a window of the program is: 'popup' (a menu, a list, a tip: one the window manager does
+    not manage), 'tool' (the forms debug panel), 'box' (a dialog or message box), 'startup',
+    'terminal', 'loader' (the Resource Loader) or 'forms' (the forms window)."""
     title = info.get('title') or ''
     modal = '_NET_WM_STATE_MODAL' in info.get('states', [])
-    if POPUP_TYPES & set(info.get('types', [])):
+    if POPUP_TYPES & set(info.get('types', [])) or not info.get('managed', True):
         return 'popup'
+    if TOOL_TYPES & set(info.get('types', [])):
+        return 'tool'
     if modal or '_NET_WM_WINDOW_TYPE_DIALOG' in info.get('types', []):
         return 'box'
     if title == 'Morvex' and tuple(size) == STARTUP_SIZE:
