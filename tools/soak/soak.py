@@ -217,8 +217,10 @@ class Run:
         OK and Connect go back to it."""
         config = os.path.join(self.work, 'morvex', 'config')
         os.makedirs(config, mode=0o700, exist_ok=True)
+        # The keys begin at byte 501, after the file's 500-byte header (here one blank line).
         with open(os.path.join(config, 'default.mvd'), 'wb') as f:
-            f.write(f'Connect Type = 1\r\nNetwork Type = 0\r\nTelnet Port = {self.port}\r\n'
+            f.write(b' ' * 498 + b'\r\n' +
+                    f'Connect Type = 1\r\nNetwork Type = 0\r\nTelnet Port = {self.port}\r\n'
                     f'TelnetAddr1 = 127.0.0.1\r\n'.encode())
 
     def start_display(self):
