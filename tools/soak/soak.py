@@ -286,8 +286,9 @@ class Run:
         with open(script, 'wb') as f:
             f.write(f'ADDR 127.0.0.1:{self.port}\r\nEXIT\r\n'.encode())
         time.sleep(1)  # the window manager's start
+        # The program works in the run's folder: its file dialog opens there.
         self.program = self.spawn('morvex', [a.program, script], env=env, out=self.log('morvex.out'),
-                                  err=self.log('morvex.err'))
+                                  err=self.log('morvex.err'), cwd=self.work)
         self.started = time.time()
         seconds = str(int(a.minutes * 60) + 5)
         self.spawn('user', [sys.executable, os.path.join(HERE, 'user.py'), '--pid', str(self.program.pid),
