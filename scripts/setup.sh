@@ -12,8 +12,8 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool xclip ncurses-term ncurses-bin
   desktop-file-utils xdg-utils shared-mime-info libfile-mimeinfo-perl file
   imagemagick
-  # The soak run's window manager (tools/soak).
-  openbox
+  # The soak run's window manager and the tool its user moves windows with (tools/soak).
+  openbox wmctrl
   openssh-server
   fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
   socat inetutils-telnetd

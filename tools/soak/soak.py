@@ -10,7 +10,11 @@ A run reports what it finds and stops there:
   SANITIZER  an AddressSanitizer or UndefinedBehaviorSanitizer report on its
              standard error
   STALL      the host blocked in send for more than --stall seconds while the
-             program is up (the program no longer reads its link)
+             program is up: the program no longer reads its link; the verdict
+             names the box that holds it (one of the program's), or says that
+             none is up, and lists the windows that were
+  USER       the same, while a box the scripted user opened has been up longer
+             than that: the user's fault, not the program's
   MEMORY     the program's resident memory above --rss-mb
   SETUP      the display, the host or the program did not start, or the
              program never connected
@@ -27,6 +31,9 @@ import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xwindows  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -67,9 +74,43 @@ def blocked_seconds(status, now):
     return max(0.0, now - status['waiting_since'])
 
 
-def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_limit):
+def window_list(windows):
+    """The windows that are up, for a verdict: title and what each is."""
+    if not windows:
+        return 'no window is up'
+    parts = []
+    for w in windows:
+        what = w.get('kind', '?') if w.get('program', True) else 'not the program\'s'
+        if w.get('modal'):
+            what += ', modal'
+        parts.append(f'"{w.get("title") or ""}" ({what})')
+    return 'up: ' + ', '.join(parts)
+
+
+def stall(blocked, sent, windows, user_state, now, stall_limit):
+    """(kind, detail) for a host blocked in send for longer than the limit: which window holds it.
+    windows are those up (None when they could not be listed); user_state is the scripted user's
+    (the box of its own that is up, and since when)."""
+    held = f'host blocked in send for {blocked:.0f} s, {sent} bytes sent'
+    up = window_list(windows) if windows is not None else 'the windows could not be listed'
+    windows = windows or []
+    boxes = [w for w in windows if w.get('program', True) and w.get('kind') == 'box']
+    own = (user_state or {}).get('box')
+    since = (user_state or {}).get('box_since')
+    if own and since is not None and now - since > stall_limit and any(w.get('title') == own for w in boxes):
+        return ('USER', f'{held}, under "{own}", a box the user opened {now - since:.0f} s ago and left open '
+                        f'(not a stall of the program); {up}')
+    if boxes:
+        box = next((w for w in boxes if w.get('modal')), boxes[0])
+        return ('STALL', f'{held}, held by the box "{box.get("title") or ""}"; {up}')
+    return ('STALL', f'{held}, no box up: the program does not read its link; {up}')
+
+
+def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_limit, windows=None,
+             user_state=None):
     """What one look at a run finds: a list of (kind, detail); empty when all is well.
-    returncode is None while the program is up."""
+    returncode is None while the program is up; windows and user_state name what holds a
+    blocked host (see stall())."""
     found = []
     report = sanitizer_report(stderr_text)
     if report:
@@ -79,7 +120,7 @@ def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_l
     else:
         blocked = blocked_seconds(status, now)
         if blocked > stall_limit:
-            found.append(('STALL', f'host blocked in send for {blocked:.0f} s, {status.get("sent", 0)} bytes sent'))
+            found.append(stall(blocked, status.get('sent', 0), windows, user_state, now, stall_limit))
         if rss_mb is not None and rss_mb > rss_limit_mb:
             found.append(('MEMORY', f'resident {rss_mb:.0f} MB above {rss_limit_mb} MB'))
     return found
@@ -120,6 +161,7 @@ class Run:
         self.started = None
         self.elapsed = 0.0
         self.user_counts = ''
+        self.user_before = []
 
     def log(self, name):
         return open(os.path.join(self.work, name), 'wb')
@@ -139,11 +181,47 @@ class Run:
         e['MORVEX_HOME'] = os.path.join(self.work, 'morvex')
         e['XDG_RUNTIME_DIR'] = os.path.join(self.work, 'runtime')
         e.pop('QT_QPA_PLATFORM', None)
+        # What the program asks the desktop to open (the trace when it stops,
+        # the manual, a web address) is written down, not opened: no other
+        # program comes onto the display.
+        e['PATH'] = os.path.join(self.work, 'bin') + os.pathsep + e.get('PATH', '')
         e['ASAN_OPTIONS'] = 'detect_leaks=0:' + e.get('ASAN_OPTIONS', '')
         e['UBSAN_OPTIONS'] = 'print_stacktrace=1:' + e.get('UBSAN_OPTIONS', '')
-        for d in ('home', 'morvex', 'runtime'):
+        for d in ('home', 'morvex', 'runtime', 'bin'):
             os.makedirs(os.path.join(self.work, d), mode=0o700, exist_ok=True)
+        os.chmod(os.path.join(self.work, 'runtime'), 0o700)
+        opener = os.path.join(self.work, 'bin', 'xdg-open')
+        with open(opener, 'w') as f:
+            f.write('#!/bin/sh\necho "$(date +%s) $*" >> "' + os.path.join(self.work, 'opened.txt') + '"\n')
+        os.chmod(opener, 0o700)
         return e
+
+    def openbox_config(self):
+        """The window manager's settings without its key bindings and commands: a key the user
+        presses reaches the program, and no key or click closes a window or starts a program."""
+        src = '/etc/xdg/openbox/rc.xml'
+        try:
+            with open(src) as f:
+                text = f.read()
+        except OSError:
+            return None
+        text = re.sub(r'<keybind\b.*?</keybind>', '', text, flags=re.S)
+        text = re.sub(r'<action name="Execute">.*?</action>', '', text, flags=re.S)
+        path = os.path.join(self.work, 'openbox-rc.xml')
+        with open(path, 'w') as f:
+            f.write(text)
+        return path
+
+    def settings(self):
+        """The program's settings: its Telnet host is the soak host, so that Connection Settings'
+        OK and Connect go back to it."""
+        config = os.path.join(self.work, 'morvex', 'config')
+        os.makedirs(config, mode=0o700, exist_ok=True)
+        # The keys begin at byte 501, after the file's 500-byte header (here one blank line).
+        with open(os.path.join(config, 'default.mvd'), 'wb') as f:
+            f.write(b' ' * 498 + b'\r\n' +
+                    f'Connect Type = 1\r\nNetwork Type = 0\r\nTelnet Port = {self.port}\r\n'
+                    f'TelnetAddr1 = 127.0.0.1\r\n'.encode())
 
     def start_display(self):
         argv = ['Xvfb', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp']
@@ -167,6 +245,8 @@ class Run:
                 raise RuntimeError('Xvfb gave no display number')
             self.display = int(got)
         else:
+            if os.path.exists(f'/tmp/.X11-unix/X{self.display}') or os.path.exists(f'/tmp/.X{self.display}-lock'):
+                raise RuntimeError(f'display :{self.display} is in use')
             self.spawn('xvfb', ['Xvfb', f':{self.display}'] + argv[1:])
             deadline = time.time() + 20
             while not os.path.exists(f'/tmp/.X11-unix/X{self.display}'):
@@ -189,7 +269,8 @@ class Run:
                        env=dict(os.environ, MORVEX_SRC=ROOT))
         self.start_display()
         env = self.env()
-        self.spawn('openbox', ['openbox'], env=env)
+        rc = self.openbox_config()
+        self.spawn('openbox', ['openbox'] + (['--config-file', rc] if rc else []), env=env)
         self.spawn('host', [sys.executable, os.path.join(HERE, 'hostile_host.py'), '--work', self.work,
                             '--forms', forms, '--seed', str(self.seed), '--port', str(self.port),
                             '--megabytes', str(a.megabytes), '--src', ROOT])
@@ -200,16 +281,33 @@ class Run:
             time.sleep(0.1)
         self.status = self.read_status()
         self.port = self.status['port']
+        self.settings()
         script = os.path.join(self.work, 'soak.mvt')
         with open(script, 'wb') as f:
             f.write(f'ADDR 127.0.0.1:{self.port}\r\nEXIT\r\n'.encode())
         time.sleep(1)  # the window manager's start
+        # The program works in the run's folder: its file dialog opens there.
         self.program = self.spawn('morvex', [a.program, script], env=env, out=self.log('morvex.out'),
-                                  err=self.log('morvex.err'))
+                                  err=self.log('morvex.err'), cwd=self.work)
         self.started = time.time()
         seconds = str(int(a.minutes * 60) + 5)
-        self.spawn('user', [os.path.join(HERE, 'user.sh'), str(self.program.pid), seconds, str(self.seed)], env=env)
-        self.spawn('dismiss', [os.path.join(HERE, 'dismiss.sh'), seconds], env=env)
+        self.spawn('user', [sys.executable, os.path.join(HERE, 'user.py'), '--pid', str(self.program.pid),
+                            '--seconds', seconds, '--seed', str(self.seed), '--work', self.work,
+                            '--shots', str(a.shots)], env=env)
+
+    def read_user_state(self):
+        try:
+            with open(os.path.join(self.work, 'user.state')) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return {}
+
+    def windows_up(self):
+        """The display's windows, the program's marked, or None when they cannot be listed."""
+        try:
+            return xwindows.windows(display=f':{self.display}', owner=self.program.pid)
+        except Exception:  # noqa: BLE001 - the verdict then says so
+            return None
 
     def watch(self):
         a = self.args
@@ -224,7 +322,11 @@ class Run:
                 self.peak_rss = max(self.peak_rss, rss)
             with open(os.path.join(self.work, 'morvex.err'), errors='replace') as f:
                 err = f.read()
-            self.found = findings(self.program.poll(), err, self.status, now, rss, a.rss_mb, a.stall)
+            returncode = self.program.poll()
+            windows = user_state = None
+            if returncode is None and blocked_seconds(self.status, now) > a.stall:
+                windows, user_state = self.windows_up(), self.read_user_state()
+            self.found = findings(returncode, err, self.status, now, rss, a.rss_mb, a.stall, windows, user_state)
             if not self.found and now > connect_by and not self.status.get('connections'):
                 self.found = [('SETUP', 'the program never connected to the host')]
             if self.found:
@@ -261,11 +363,16 @@ class Run:
             except (ProcessLookupError, PermissionError):
                 pass
             p.wait()
-        for name in ('user', 'dismiss'):
-            try:
-                with open(os.path.join(self.work, name + '.out'), errors='replace') as f:
-                    counts = [line.strip() for line in f if line.startswith(name + ':')]
-                self.user_counts += ''.join(' ' + c for c in counts[-1:])
+        try:
+            with open(os.path.join(self.work, 'user.out'), errors='replace') as f:
+                counts = [line.strip() for line in f if line.startswith('user:')]
+            self.user_counts += ''.join(' ' + c for c in counts[-1:])
+        except OSError:
+            pass
+        if self.found:
+            try:  # what the user did last, for the finding
+                with open(os.path.join(self.work, 'user.log'), errors='replace') as f:
+                    self.user_before = [' '.join(line.split()) for line in f][-4:]
             except OSError:
                 pass
 
@@ -286,6 +393,8 @@ class Run:
         line = (f'soak seed {self.seed}: {result} | {self.elapsed / 60:.1f} of {self.args.minutes:g} min, '
                 f'display :{self.display}, port {self.port}, sent {s.get("sent", 0) / 1e6:.1f} MB, '
                 f'peak RSS {self.peak_rss:.0f} MB,{self.user_counts}')
+        if self.user_before:
+            line += ' | the user before: ' + '; '.join(self.user_before)
         if self.found or self.args.keep:
             line += f' | kept {self.work}'
         return line
@@ -307,20 +416,27 @@ def main(argv=None):
     p.add_argument('--forms', type=int, default=300, help='hostile form scripts made for a run (300)')
     p.add_argument('--work', help='where the runs\' work folders go (default: the temporary folder)')
     p.add_argument('--keep', action='store_true', help='keep every run\'s work folder')
+    p.add_argument('--shots', type=int, default=0,
+                   help='the user keeps a picture of the screen with each of its first N boxes up (in the '
+                        'work folder\'s shots/; with --keep)')
     args = p.parse_args(argv)
     if args.megabytes is None:
         args.megabytes = max(150, int(100 * args.minutes))
     args.program = os.path.abspath(args.program)
     if not os.access(args.program, os.X_OK):
         p.error(f'no program at {args.program}')
-    for tool in ('Xvfb', 'openbox', 'xdotool'):
+    for tool in ('Xvfb', 'openbox', 'xdotool', 'xprop', 'wmctrl', 'xclip'):
         if not shutil.which(tool):
             p.error(f'{tool} is not installed (scripts/setup.sh installs it)')
 
-    # A stop of the soak run stops its runs (their finally blocks clean up).
+    # A stop of the soak run (SIGTERM, Ctrl+C) stops its runs, whose finally
+    # blocks end what they started. The handler only says so: an exception
+    # raised into the main thread's join would mark a run's thread as ended
+    # while it still runs, and the soak run would leave without its clean-up.
     def interrupted(signum, frame):
-        raise KeyboardInterrupt
+        STOPPING.set()
     signal.signal(signal.SIGTERM, interrupted)
+    signal.signal(signal.SIGINT, interrupted)
 
     runs = [Run(args, seed, None if args.display is None else args.display + i, args.port + i if args.port else 0)
             for i, seed in enumerate(args.seeds)]
@@ -328,14 +444,11 @@ def main(argv=None):
     print(f'soak: {len(runs)} run(s) of {args.minutes:g} min, program {args.program}', flush=True)
     for t in threads:
         t.start()
-    try:
-        for t in threads:
-            while t.is_alive():
-                t.join(0.5)
-    except KeyboardInterrupt:
-        STOPPING.set()
-        for t in threads:
-            t.join()
+    while any(t.is_alive() for t in threads):
+        time.sleep(0.5)
+    for t in threads:
+        t.join()
+    if STOPPING.is_set():
         print('soak: stopped', flush=True)
     for r in runs:
         print(r.summary(), flush=True)

@@ -12,6 +12,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import soak  # noqa: E402
+import xwindows  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -68,6 +69,86 @@ class Judgements(unittest.TestCase):
             with self.subTest(returncode=returncode, status=status, rss=rss):
                 found = soak.findings(returncode, err, status, now, rss, 4096, 30)
                 self.assertEqual([k for k, _ in found], kinds)
+
+
+class StallVerdicts(unittest.TestCase):
+    """A held host's verdict names the window that holds it, and tells a box the user left open
+    from a stall of the program."""
+
+    def test_the_window_that_holds_the_host(self):
+        now = 1000.0
+        terminal = {'title': '127.0.0.1 - Morvex', 'kind': 'terminal', 'program': True, 'modal': False}
+        forms = {'title': 'Order Entry', 'kind': 'forms', 'program': True, 'modal': False}
+        setup = {'title': 'Printer Setup', 'kind': 'box', 'program': True, 'modal': True}
+        error = {'title': 'Morvex Error', 'kind': 'box', 'program': True, 'modal': False}
+        other = {'title': 'xterm', 'kind': 'forms', 'program': False, 'modal': False}
+        users_setup = {'box': 'Printer Setup', 'box_since': now - 40}
+        users_fresh = {'box': 'Printer Setup', 'box_since': now - 5}
+        cases = [
+            # windows, user state, kind, words the verdict holds, words it must not
+            ([terminal], {}, 'STALL', ['no box up', 'does not read its link', '"127.0.0.1 - Morvex" (terminal)'],
+             ['held by']),
+            ([], {}, 'STALL', ['no box up', 'no window is up'], []),
+            (None, {}, 'STALL', ['could not be listed'], []),
+            ([forms, setup], {}, 'STALL', ['held by the box "Printer Setup"', '"Order Entry" (forms)',
+                                           '"Printer Setup" (box, modal)'], ['user']),
+            # the program's own box answered by nobody: still the program's stall
+            ([terminal, error, setup], {}, 'STALL', ['held by the box "Printer Setup"'], []),
+            ([terminal, error], {}, 'STALL', ['held by the box "Morvex Error"'], []),
+            # the user's box, up longer than the limit: the user's fault
+            ([terminal, setup], users_setup, 'USER', ['"Printer Setup", a box the user opened 40 s ago',
+                                                       'not a stall of the program'], ['held by']),
+            # the user's box just opened: the host was held before it
+            ([terminal, setup], users_fresh, 'STALL', ['held by the box "Printer Setup"'], []),
+            # the user thinks its box is up, but it is gone
+            ([terminal], users_setup, 'STALL', ['no box up'], []),
+            ([terminal, other], {}, 'STALL', ['"xterm" (not the program\'s)'], []),
+        ]
+        for windows, user, kind, words, absent in cases:
+            with self.subTest(windows=[w['title'] for w in windows or []], user=user):
+                found = soak.findings(None, '', {'waiting_since': now - 45, 'sent': 7}, now, 100, 4096, 30,
+                                      windows, user)
+                self.assertEqual([k for k, _ in found], [kind])
+                detail = found[0][1]
+                self.assertIn('host blocked in send for 45 s, 7 bytes sent', detail)
+                for w in words:
+                    self.assertIn(w, detail)
+                for w in absent:
+                    self.assertNotIn(w, detail)
+
+    def test_windows_are_read_from_xprop(self):
+        text = ('_NET_WM_NAME(UTF8_STRING) = "Save \\"x\\" File"\n'
+                'WM_NAME(STRING) = "ignored"\n'
+                '_NET_WM_WINDOW_TYPE(ATOM) = _NET_WM_WINDOW_TYPE_DIALOG, _NET_WM_WINDOW_TYPE_NORMAL\n'
+                '_NET_WM_STATE(ATOM) = _NET_WM_STATE_MODAL\n'
+                'WM_TRANSIENT_FOR(WINDOW): window id # 0x1400007\n'
+                '_NET_WM_PID(CARDINAL) = 4242\n'
+                'WM_STATE(WM_STATE):\n\t\twindow state: Normal\n\t\ticon window: 0x0\n')
+        info = xwindows.parse_xprop(text)
+        self.assertTrue(info['managed'])
+        self.assertFalse(xwindows.parse_xprop('WM_NAME(STRING) = "frame"\nWM_STATE:  not found.\n')['managed'])
+        self.assertEqual(info['title'], 'Save "x" File')
+        self.assertEqual(info['transient_for'], 0x1400007)
+        self.assertEqual(info['pid'], 4242)
+        self.assertEqual(xwindows.classify(info, (300, 200)), 'box')
+        plain = xwindows.parse_xprop('WM_NAME(STRING) = "Morvex"\n_NET_WM_STATE(ATOM) = \n'
+                                     'WM_STATE(WM_STATE):\n\t\twindow state: Normal\n')
+        cases = [
+            (plain, (502, 316), 'startup'),
+            (plain, (800, 600), 'terminal'),
+            (dict(plain, title='127.0.0.1 - Morvex'), (800, 600), 'terminal'),
+            (dict(plain, title='Resource Loader'), (400, 300), 'loader'),
+            (dict(plain, title='Morvex Forms'), (817, 623), 'forms'),
+            (dict(plain, title='Order Entry'), (502, 316), 'forms'),
+            (dict(plain, title='', types=['_NET_WM_WINDOW_TYPE_DROPDOWN_MENU']), (120, 300), 'popup'),
+            (dict(plain, title='Morvex', types=['_NET_WM_WINDOW_TYPE_POPUP_MENU']), (120, 300), 'popup'),
+            (dict(plain, title='Debug', types=['_NET_WM_WINDOW_TYPE_UTILITY']), (216, 150), 'tool'),
+            # an open menu: a window of the program's the window manager does not manage
+            (dict(plain, title='morvex', managed=False), (398, 314), 'popup'),
+        ]
+        for info, size, kind in cases:
+            with self.subTest(title=info['title'], size=size):
+                self.assertEqual(xwindows.classify(info, size), kind)
 
 
 class HostReportsAWaitingSend(unittest.TestCase):
