@@ -193,7 +193,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(ApplCmd, &QAction::triggered, this, [this] { app_.formsInline.ApplCmd_Click(0); });
     // Selection, clipboard, find and the tab-stop panel add their own entries
     // to the Edit menu; home and clearing follow them.
-    new EditWindow(app_, *this);
+    editWindow_ = new EditWindow(app_, *this);
     EditMenu->addSeparator();
     // Each of these Ctrl-letter commands has a twin without the shortcut,
     // shown while control characters go to the host so that the keys reach it.
@@ -339,6 +339,10 @@ void Terminal::ApplyControlCharShortcuts()
         if (action) action->setShortcut(local ? keys : QKeySequence());
     XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked);
     ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked);
+    // The Edit menu's Ctrl+letter keys (Ctrl+D, Ctrl+A, ...) change with
+    // these at once: the key typed right after the switch must already find
+    // the shortcuts of the new mode, not wait for the edit upkeep's tick.
+    if (editWindow_) editWindow_->EditStateChanged();
 }
 
 bool Terminal::eventFilter(QObject* watched, QEvent* event)

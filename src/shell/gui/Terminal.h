@@ -6,6 +6,7 @@
 #include "shell/WindowPorts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QMenu;
 namespace mv {
 
 class App;
+class EditWindow;
 class TerminalView;
 
 class Terminal : public QMainWindow, public TerminalWindowPort {
@@ -125,6 +127,7 @@ private:
 
     App& app_;
     TerminalView* view_ = nullptr;
+    QPointer<EditWindow> editWindow_;  // the Edit menu's entries; a child of this window
     bool justShown_ = false;
 };
 
