@@ -186,3 +186,34 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
         }
     }
 }
+
+TEST(MenusDuringHostPrint, CommandsThatWaitRunInTheOrderGivenAndOnceEach)
+{
+    // The user clicks About twice, then Hard Reset, while the host's job
+    // prints: one About box, and the reset once it has been closed.
+    HostPrint w;
+    ASSERT_TRUE(w.load && w.t && w.active);
+    mv::App& app = *w.app;
+    std::vector<std::string> happened;
+    QTimer watcher;
+    watcher.setInterval(10);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            happened.push_back(box->windowTitle().toStdString() + (app.shell.LoadCount > 1 ? " after the reset" : ""));
+            box->close();
+        }
+    });
+    watcher.start();
+    const std::string job = w.StartDisplayPrint();
+    QTimer::singleShot(0, [&] {
+        w.t->AboutMorvex->trigger();
+        w.t->AboutMorvex->trigger();
+        w.t->ResetHard->trigger();
+    });
+    mv::FeedHostBytes(app, job, 0, true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shell.LoadCount > 1; }, 5000));
+    QTest::qWait(50);
+    watcher.stop();
+    EXPECT_EQ(happened, std::vector<std::string>{"About Morvex"});
+    EXPECT_EQ(app.shell.Commands.Waiting(), 0u);
+}
