@@ -1,7 +1,6 @@
 #include "platform/gui/PlatformGui.h"
 
 #include "platform/gui/DialogOwner.h"
-
 #include "shell/App.h"
 #include "shell/gui/DisplayErrorForm.h"
 
