@@ -119,6 +119,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects a menu item to its command, which runs through the shell's
+    // command gate: at once, or once the work under way has returned.
+    void OnCommand(QAction* item, std::function<void()> command);
     void SyncMenus();
     void ApplySystemMenu();
     // The Ctrl+letter shortcuts are set while control characters are
