@@ -87,6 +87,11 @@ double FormScript::Now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool FormScript::OverTime() const
+{
+    return running_ && Now() - started_ - waited_ > RunTimeLimit;
+}
+
 void FormScript::Log(DebugCategory c, const std::string& type, const std::string& text)
 {
     if (Debug) Debug(c, type, text);
@@ -188,13 +193,13 @@ int FormScript::InterpretScript(ScriptLines& lines)
             builder_ = std::make_unique<FormBuilder>(*Model);
         }
         waited_ = 0;
-        const double started = Now();
+        started_ = Now();
         long lineNumber = 0;
         std::string line;
         while (!Halted && lines.ReadLine(line)) {
             ++lineNumber;
             RunLine(line);
-            if (!Halted && Now() - started - waited_ > RunTimeLimit) {
+            if (!Halted && OverTime()) {
                 // The rest of the script is left unread.
                 CutShort = true;
                 Log(DebugCategory::Routines, "status",

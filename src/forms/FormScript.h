@@ -137,7 +137,8 @@ public:
     std::function<void()> Beep;
 
     // A run that has worked longer than this many seconds stops after the
-    // line it has reached, as if the script ended there: the end of the run
+    // line it has reached, as if the script ended there (a gradient that
+    // line paints stops at the row it has reached): the end of the run
     // still makes the objects built so far work. The bell rings and the
     // debug log says so. (The window's polling and the host link wait while
     // a run works, so a host's endless script must not hold them.) Only the
@@ -219,6 +220,11 @@ private:
         return step();
     }
     double waited_ = 0;  // seconds of the running run spent in Waiting
+    double started_ = 0;  // when the running run began its lines
+    // The running run has worked longer than RunTimeLimit. A drawing step
+    // that works row by row asks this between its rows and stops, so one
+    // line cannot hold the window past the limit either.
+    bool OverTime() const;
     void Log(DebugCategory c, const std::string& type, const std::string& text);
 
     void FillBackground();
