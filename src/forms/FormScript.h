@@ -153,8 +153,8 @@ public:
     // debug log says so. (The window's polling and the host link wait while
     // a run works, so a host's endless script must not hold them.) Only the
     // run's own work counts: the time it waits for its resource downloads
-    // (which have a time limit of their own) and for the user to answer a
-    // message does not.
+    // (which have a time limit of their own), for the user to answer a
+    // message and for the events let run between its lines does not.
     double RunTimeLimit = 10.0;
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
@@ -220,7 +220,7 @@ private:
     void Fail() { LastError = 6; }  // an overflow: the target keeps its value
     double Now() const;
     // Runs a step that waits for something outside the run (a download, a
-    // message box); its time is not the run's own work.
+    // message box, the window's events); its time is not the run's own work.
     template <class Step>
     auto Waiting(Step&& step)
     {
