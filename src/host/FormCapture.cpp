@@ -88,6 +88,7 @@ void FormCapture::Open()
             PXCopyStartSize_ = size;
     }
     FormFileDownload = true;
+    ++formsOpened_;
     FormDownloadStart = app_.platform.MonotonicSeconds();
 }
 
