@@ -313,8 +313,13 @@ void ResourceDownload::Run(Platform& platform, ResourceServerSettings& settings,
 {
     if (running_ || !Start(settings, resourceList)) return;
     while (running_) {
-        // A wait that cannot let events run would never see the run end.
-        if (platform.EventsBarred() || (stop && stop())) {
+        if (stop && stop()) {
+            Abort();
+            return;
+        }
+        if (platform.EventsBarred()) {
+            // A wait that cannot let events run would never see the run end.
+            Platform::ReportFault("a resource download waited where events may not run");
             Abort();
             return;
         }

@@ -634,3 +634,24 @@ TEST_F(ResourceDownloadTest, AServerThatCannotBeReachedEndsTheRunAtItsFirstFile)
     }
     EXPECT_EQ(ftp.connections, 1);
 }
+
+// A wait for the files where events may not run (a caller that holds parts
+// of the form) would never see the run end: the run ends at once, and the
+// fault is reported.
+TEST_F(ResourceDownloadTest, AWaitWhereEventsMayNotRunEndsTheRunAndIsReported)
+{
+    QTcpServer server;  // accepts and never answers
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::string> faults;
+    mv::Platform::SetFaultSink([&](const std::string& what) { faults.push_back(what); });
+    ResourceDownload d(cache, twin);
+    auto s = Http(server.serverPort());
+    {
+        const mv::Platform::NoEvents barred(platform);
+        d.Run(platform, s, "a.bin ");
+    }
+    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+    EXPECT_FALSE(d.Running());
+    EXPECT_EQ(faults.size(), 1u);
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{});
+}
