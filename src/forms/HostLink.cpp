@@ -88,6 +88,8 @@ bool FormsLink::Pass()
     // The host's error box holds the form where it is: nothing more is read
     // or carried out until the user has closed it.
     if (forms.Commands.ErrorBoxUp()) return false;
+    // Once the program's exit has begun nothing more is taken from the host.
+    if (app_.shell.Exiting()) return false;
 
     // 1. The link's input; in local mode whatever arrives is thrown away.
     if (!comm.RemoteMode) {

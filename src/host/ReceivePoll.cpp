@@ -118,6 +118,9 @@ bool HostStream::PollPass()
 
 bool HostStream::PollPassSteps()
 {
+    // Once the program's exit has begun nothing more is taken from the host:
+    // what waits (a form download behind a box the exit closed) stays unread.
+    if (app_.shell.Exiting()) return false;
     Comm& comm = app_.comm;
     Transport* const link = comm.link.get();
     const bool serialLink = link && link->IsSerial();

@@ -28,6 +28,10 @@ Shell::Shell(App& app)
 Shell::~Shell()
 {
     CloseAllFiles();
+    // What was made after the shutdown (by whatever ran on before the
+    // program ended) goes as well.
+    if (ShutDownDone)
+        DeleteTempFiles();
 }
 
 bool Shell::WorkUnderWay() const

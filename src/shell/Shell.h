@@ -152,6 +152,10 @@ public:
     // the windows do the rest.
     void ShutDown();
     bool ShutDownDone = false;
+    // The program's exit has begun (the settings are being saved, or the
+    // shutdown has run): nothing more is taken from the host, and no form
+    // fetches its files.
+    bool Exiting() const { return MainUnloadStarted || ShutDownDone; }
 
     // ---- The main window, as far as the shell shows it ---------------------
     // Shows the main window through the start-up window; a failure is reported.

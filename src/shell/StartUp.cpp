@@ -300,6 +300,11 @@ void Shell::ShutDown()
     ShutDownDone = true;
     EnablePictureInterval(false);
     StartUpWindow().StopHeartbeat();
+    // A form script waiting for its files (the shutdown may run inside that
+    // wait) ends: the fetch is dropped, its partial file deleted, and the
+    // script builds nothing more.
+    app_.forms.Link.CancelResources();
+    app_.forms.Script.Halt();
     ReleaseFontsStep();
     // A form download still running at the end is incomplete: it does not
     // stay in the cache as the form to show.
