@@ -168,6 +168,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
     Log(DebugCategory::Routines, "enter", "InterpretScript");
     LastError = 0;
     Halted = false;
+    Replaced = false;
     CutShort = false;
     ShadowX = ShadowY = 0;
     TextAlignment = 0;
@@ -194,11 +195,29 @@ int FormScript::InterpretScript(ScriptLines& lines)
         }
         waited_ = 0;
         started_ = Now();
+        double eventsLetRun = started_;
+        // The objects this run builds on; a step that let events run (the
+        // run's own, a download's, a message's) may have emptied them.
+        const std::uint64_t generation = Model ? Model->Generation() : 0;
+        const auto formReplaced = [&] { return Model && Model->Generation() != generation; };
         long lineNumber = 0;
         std::string line;
         while (!Halted && lines.ReadLine(line)) {
             ++lineNumber;
             RunLine(line);
+            if (BetweenLines && !Halted && Now() - eventsLetRun >= LineEventsInterval) {
+                Waiting([&] { BetweenLines(); });
+                eventsLetRun = Now();
+            }
+            if (!Halted && formReplaced()) {
+                // Another form began, or this one is being rebuilt: the
+                // rest of this run would build into objects that are not
+                // its own.
+                Replaced = true;
+                Log(DebugCategory::Routines, "status",
+                    "InterpretScript stopped at line " + std::to_string(lineNumber) + ": the form was replaced");
+                break;
+            }
             if (!Halted && OverTime()) {
                 // The rest of the script is left unread.
                 CutShort = true;
@@ -210,7 +229,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
             }
         }
         lines.Close();
-        if (!Halted) EndOfRun();
+        if (!Halted && !Replaced) EndOfRun();
         builder_.reset();
     }
     NewFormLoaded = false;
