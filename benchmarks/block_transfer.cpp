@@ -23,7 +23,7 @@ void BM_EnterPage24x80(benchmark::State& state)
     mv::RecordingTransport* host = link.get();
     app->comm.link = std::move(link);
     app->comm.RemoteMode = false;  // the screen is written locally first
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
 
     mv::DisplayMemory& m = app->mem;
     const char codes[] = {'@', 'B', 'D', 'H', 'A', 'F'};

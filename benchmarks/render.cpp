@@ -28,9 +28,9 @@ struct Screen {
         r.ScreenWidth = 4000;
         r.ScreenHeight = 3000;
         app->mem.MaxDisplayWidth = cols;
-        app->settings.FontIndex = fontIndex;
-        app->settings.ColorIndex = 0;
-        app->settings.CursorShape = 2;
+        app->settings.SetFontIndex(fontIndex);
+        app->settings.SetColorScheme(0, false);
+        app->settings.SetDrawnCursorShape(2);
         r.SetFontValues();
         r.SetScreenDimensions(rows, cols);
         r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);

@@ -39,7 +39,7 @@ struct Terminal {
         app = std::make_unique<mv::App>(options);
         app->comm.link.reset(new mv::RecordingTransport());
         app->comm.RemoteMode = true;
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
     }
     QTemporaryDir home;

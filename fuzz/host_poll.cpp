@@ -180,7 +180,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("log state", app.output.LogState);
     put("screen", std::to_string(app.render.ScreenRows) + "x" + std::to_string(app.render.VisibleCols) + " " +
                       std::to_string(app.render.LeftCol()));
-    put("host character set", app.settings.HostCharacterSet);
+    put("host character set", app.settings.HostCharacterSet());
     put("download", std::to_string(app.host.download.Active()) + std::to_string(app.host.download.LocalFormMode()) +
                         std::to_string(app.host.download.HostFormsAppActive()) +
                         std::to_string(app.host.download.ShowRequested()));
@@ -251,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     app.fkeys.FormatMode = modes & 1;
     app.host.StrapC = modes & 2;
-    app.settings.HostCharacterSet = (modes & 4) ? "Roman8" : "Latin1";
+    app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
     if (modes & 16) {
         app.output.RecordModeState = 1;
         app.output.RecordDestinations = 1;

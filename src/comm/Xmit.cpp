@@ -56,7 +56,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     if (serial && app_.host.input.TakeXoff()) sendChunk(std::string(1, ctl::DC1));
 
     XmitString = Text;
-    if (ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8")
+    if (ConvertOnTransmit && app_.settings.HostCharacterSet() == "Roman8")
         XmitString = Latin1toRoman8(XmitString);
 
     if (AutoLF && AllowAutoLF) {

@@ -64,7 +64,7 @@ void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int&
 void Rendering::UpdateColorScheme()
 {
     const Settings& st = app_.settings;
-    SchemeColors(st.ColorIndex, st.InverseVideo != 0, ColorDepth > 8, TermBackColor, TermTextColor,
+    SchemeColors(st.ColorIndex(), st.InverseVideo() != 0, ColorDepth > 8, TermBackColor, TermTextColor,
                  HalfBrightColor);
     if (Forms().ModeOn()) {
         TermMsgBackColor = C(0x000000);
@@ -87,12 +87,8 @@ void Rendering::UpdateColorScheme()
 
 void Rendering::ChangeColorButton(int Button)
 {
-    int& index = app_.settings.ColorIndex;
-    if (Button == 1) {
-        if (++index > 12) index = 0;
-    } else if (Button == 2) {
-        if (--index < 0) index = 12;
-    }
+    if (Button == 1) app_.settings.NextColorScheme();
+    else if (Button == 2) app_.settings.PreviousColorScheme();
     UpdateColorScheme();
 }
 

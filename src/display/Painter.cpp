@@ -508,7 +508,7 @@ void Rendering::CursorStep()
     if (!app_.host.input.empty() && app_.keyboard.DisplayRunning) return;
     if (Forms().FormOwnsWindow()) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
-    const int shape = app_.settings.CursorShape;
+    const int shape = app_.settings.CursorShape();
     if (blinkPhase_) {
         if (CursorDrawnRow != m.CurRow() || CursorDrawnCol != m.CurCol() || CursorDrawnShape != shape)
             DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);

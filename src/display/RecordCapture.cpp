@@ -30,7 +30,7 @@ void WriteRecordLines(App& app, const std::string& text)
         std::string line = m.RecordPartialLine + m.RecordLineBuffer.substr(0, cr);
         m.RecordLineBuffer.erase(0, cr + 1);
         m.RecordPartialLine.clear();
-        if (app.settings.HostCharacterSet == "Roman8")
+        if (app.settings.HostCharacterSet() == "Roman8")
             line = Roman8ToInternal(app, line);
         app.output.WriteRecordLine(line);
     }

@@ -19,7 +19,7 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 void Rendering::FitFontToScreen()
 {
     Settings& st = app_.settings;
-    st.SetFontIndex(std::min(st.FontIndex, FontIndexCap(ScreenWidth)));
+    st.SetFontIndex(std::min(st.FontIndex(), FontIndexCap(ScreenWidth)));
     SetFontValues();
     st.KeepFontIndex();
 }
@@ -34,7 +34,7 @@ int Rendering::FontIndexCap(int screenWidth)
 
 void Rendering::SetFontValues()
 {
-    const int fi = app_.settings.FontIndex;
+    const int fi = app_.settings.FontIndex();
     if (fi >= 0 && fi <= 3) {
         TermFontName = TermFontTable[fi];
         LineFontName = TermFontTable[4 + fi];
@@ -54,7 +54,7 @@ bool Rendering::AdjustFontIndex()
 {
     Settings& st = app_.settings;
     const int cap = FontIndexCap(ScreenWidth);
-    if (st.FontIndex <= cap) return false;
+    if (st.FontIndex() <= cap) return false;
     st.LowerFontIndex(cap);
     SetFontValues();
     ChangeScreenSize(0);
@@ -99,9 +99,9 @@ void Rendering::StepFontSize(int step)
 {
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     Settings& st = app_.settings;
-    const int old = st.FontIndex;
-    st.SetFontIndex(NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step));
-    if (st.FontIndex != old) {
+    const int old = st.FontIndex();
+    st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(ScreenWidth), step));
+    if (st.FontIndex() != old) {
         SetFontValues();
         // A form drawn in the terminal window keeps its values and is built anew.
         const bool form = inline_gates::KeepValuesForRebuild(app_);

@@ -174,7 +174,7 @@ void Rendering::BuildTermForm()
     }
 
     // Placement by the keyboard layout.
-    const int layout = app_.settings.FunctionKeyLayout;
+    const int layout = app_.settings.FunctionKeyLayout();
     std::vector<std::vector<int>> groups;
     if (layout == 1) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11}};
     else if (layout == 2) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9, 10, 11}};

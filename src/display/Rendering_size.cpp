@@ -219,7 +219,7 @@ void Rendering::Form_Resize()
                 SetScreenDimensions(SavedScreenRows, SavedVisibleCols);
                 const int margin = TwipsPerPixelX < 15 ? 25 : 20;
                 if (window_.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
-                    st.SetFontIndex(std::max(0, st.FontIndex - 1));
+                    st.SetFontIndex(std::max(0, st.FontIndex() - 1));
                     SetFontValues();
                     SetScreenDimensions(24, m.MaxDisplayWidth);
                 }
@@ -227,8 +227,8 @@ void Rendering::Form_Resize()
             GetTermDimensions(rows, cols);
         }
         if (rows < 24) {
-            while (st.FontIndex > 0 && rows < 24) {
-                st.SetFontIndex(st.FontIndex - 1);
+            while (st.FontIndex() > 0 && rows < 24) {
+                st.SetFontIndex(st.FontIndex() - 1);
                 st.KeepFontIndex();
                 SetFontValues();
                 GetTermDimensions(rows, cols);
@@ -237,9 +237,9 @@ void Rendering::Form_Resize()
         }
         SavedScreenRows = 0;
         SavedVisibleCols = 0;
-        if (st.LeftPosition != -999 && st.TopPosition != -999) {
-            window_.Left = st.LeftPosition;
-            window_.Top = st.TopPosition;
+        if (st.LeftPosition() != -999 && st.TopPosition() != -999) {
+            window_.Left = st.LeftPosition();
+            window_.Top = st.TopPosition();
             View().ApplyWindowGeometry();
         }
     } else {
@@ -248,7 +248,7 @@ void Rendering::Form_Resize()
     }
 
     const bool maximised = window_.WindowState == 2;
-    if (maximised != st.WindowMaximized) {
+    if (maximised != st.WindowMaximized()) {
         st.SetWindowMaximized(maximised);
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);

@@ -15,7 +15,7 @@ void Edit::RunLocal(const std::string& text)
     // Local text is interpreted exactly as host text; memory holds Latin-1,
     // so it goes in as the host's character set would send it.
     HostStream& h = app_.host;
-    h.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(text) : text);
+    h.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
     h.PollingCommBuffer();
 }
 

@@ -67,7 +67,7 @@ void Edit::PasteTick(double now)
         // A link that ended while the line went out has ended the paste.
         if (!pasteOnline_) return;
         if (comm.LocalEchoRule())
-            app_.host.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(line) : line);
+            app_.host.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;
     }
     if (pasteText_.empty()) PasteFinish();

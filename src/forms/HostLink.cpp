@@ -202,7 +202,7 @@ void FormsLink::ExecutePendingLine()
     }
     PendingHostLine.clear();
     if (line.empty()) return;
-    if (app_.settings.HostCharacterSet == "Roman8") line = Roman8toLatin1(line);
+    if (app_.settings.HostCharacterSet() == "Roman8") line = Roman8toLatin1(line);
     app_.forms.Commands.ExecuteHostCmd(line);
 }
 

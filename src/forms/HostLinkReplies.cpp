@@ -208,7 +208,7 @@ void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
     if (serial && app_.host.input.TakeXoff()) send(std::string(1, ctl::DC1));
 
     std::string out = text;
-    if (comm.ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8") out = Latin1toRoman8(out);
+    if (comm.ConvertOnTransmit && app_.settings.HostCharacterSet() == "Roman8") out = Latin1toRoman8(out);
     std::size_t pos = 0;
     while (out.size() - pos > pieceSize) {
         send(out.substr(pos, pieceSize));

@@ -125,7 +125,7 @@ int FormsInline::buildbackform()
     c.MaxRow = app_.mem.MaxRow;
     c.CacheFolder = app_.shell.ProgramPath("cache");
     c.Term = term_.get();
-    c.EntryCursorStyle = Snapshot ? Snapshot->CursorState : app_.settings.CursorShape;
+    c.EntryCursorStyle = Snapshot ? Snapshot->CursorState : app_.settings.CursorShape();
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
     building_ = true;

@@ -18,15 +18,15 @@ namespace {
 // Lowers the font one step when above the smallest, applying it.
 void LowerFont(App& app)
 {
-    if (app.settings.FontIndex > 0) {
-        app.settings.SetFontIndex(app.settings.FontIndex - 1);
+    if (app.settings.FontIndex() > 0) {
+        app.settings.SetFontIndex(app.settings.FontIndex() - 1);
         app.render.SetFontValues();
     }
 }
 
 void RestoreUserFont(App& app)
 {
-    if (app.settings.FontIndex != app.settings.SavedFontIndex) {
+    if (app.settings.FontIndex() != app.settings.SavedFontIndex()) {
         app.settings.RestoreFontIndex();
         app.render.SetFontValues();
     }
@@ -62,7 +62,7 @@ void SetLineWidth(App& app, long long n)
     } else if (r.Window().WindowState == 2) {
         RestoreUserFont(app);
         r.GetTermDimensions(rows, cols);
-        while (app.settings.FontIndex > 0 && rows < 24) {
+        while (app.settings.FontIndex() > 0 && rows < 24) {
             LowerFont(app);
             r.GetTermDimensions(rows, cols);
         }

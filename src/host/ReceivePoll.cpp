@@ -241,7 +241,7 @@ items:
             unsigned char codes = 0;  // every byte of the piece or'ed together
             while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
             if (p > 0 && (p == size || base[p] == ctl::ESC) &&
-                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet)) &&
+                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet())) &&
                 app_.mem.OverwriteText(std::string_view(base, p))) {
                 ConsumeFront(p);
                 ChunkEndedInEsc = false;
@@ -269,7 +269,7 @@ items:
         if (!piece.empty()) {
             FilterTextChunk(piece);
             if (!piece.empty()) {
-                if (IsRoman8(app_.settings.HostCharacterSet)) piece = Roman8toLatin1(piece);
+                if (IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
                 std::string& chunk = app_.mem.TextChunk;
                 if (chunk.empty()) chunk.swap(piece);  // both keep their storage for the next pass
                 else chunk += piece;

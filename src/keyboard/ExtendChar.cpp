@@ -181,7 +181,7 @@ std::array<int, 257> BuildExtendCharTable(const std::string& language, const std
 
 void Keyboard::InitExtendChar()
 {
-    ExtendCharTable = BuildExtendCharTable(app_.settings.Language, app_.settings.HostCharacterSet);
+    ExtendCharTable = BuildExtendCharTable(app_.settings.Language(), app_.settings.HostCharacterSet());
 }
 
 void Keyboard::EndExtendEntry()
@@ -224,7 +224,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     const int mode = app_.fkeys.XmitMode;
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {
-        if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
+        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             return Latin1ToRoman8Table[static_cast<std::size_t>(code)];
         return code;
     };

@@ -14,7 +14,7 @@ namespace mv {
 void FunctionKeys::SetFuncKeyColor()
 {
     App& a = app_;
-    const int layout = a.settings.FunctionKeyLayout;
+    const int layout = a.settings.FunctionKeyLayout();
     // Which keys take the light colour on a true-colour screen.
     auto light = [layout](int i) {
         if (layout == 1) return i <= 4 || i >= 10;

@@ -10,12 +10,12 @@
 namespace mv {
 
 FunctionKeys::FunctionKeys(App& app)
-    : UserKeyString(app.settings.UserKeyString),
-      UserKeyAttr(app.settings.UserKeyAttr),
-      FuncKeyLabel1(app.settings.FuncKeyLabel1),
-      FuncKeyLabel2(app.settings.FuncKeyLabel2),
+    : UserKeyString(app.settings.userKeyString_),
+      UserKeyAttr(app.settings.userKeyAttr_),
+      FuncKeyLabel1(app.settings.funcKeyLabel1_),
+      FuncKeyLabel2(app.settings.funcKeyLabel2_),
       app_(app),
-      userKeyString_(app.settings.UserKeyString)
+      userKeyString_(app.settings.userKeyString_)
 {
     FuncKeyEnabled[0][9] = true;
     FuncKeyEnabled[0][10] = true;

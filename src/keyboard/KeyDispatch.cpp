@@ -376,13 +376,13 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         }
         EnterKeyBusy = true;
         // The keypad Enter is told by the key event itself.
-        const bool keypad = (st.NumpadEnterKey == 1 || st.NumpadEnterKey == 2) && EnterFromKeypad;
+        const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && EnterFromKeypad;
         KeyAscii = 0;
         auto blockEnter = [&] {
             if (app_.output.RecordModeState != 0) bell();
             else fk.ExecFuncKey(0, 11, KeyShiftState);
         };
-        if (keypad && st.NumpadEnterKey == 1) {
+        if (keypad && st.NumpadEnterKey() == 1) {
             blockEnter();
         } else if (keypad) {
             if (fk.UserKeysMenu) {
@@ -397,12 +397,12 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                     TerminalWindow_KeyPress(tab);
                 }
             }
-        } else if (st.KeyboardEnterKey == 0) {
-            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF)
+        } else if (st.KeyboardEnterKey() == 0) {
+            if (st.SmartReturnMode() && (fk.XmitMode & 4) && !app_.comm.AutoLF)
                 fk.ExecFuncKey(0, 11, KeyShiftState);
             else
                 KeyAscii = 13;
-        } else if (st.KeyboardEnterKey == 1) {
+        } else if (st.KeyboardEnterKey() == 1) {
             blockEnter();
         }
     }
@@ -497,7 +497,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             return;
         }
         if (KeyAscii == 9 && StrapA) return;
-        if (app_.settings.CapsLockMode && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+        if (app_.settings.CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
         if (rd.TermMsgPanel.Visible) {
             const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
             if (KeyAscii == 13) {

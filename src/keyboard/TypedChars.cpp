@@ -23,7 +23,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     FunctionKeys& fk = app_.fkeys;
     const int mode = fk.XmitMode;
     auto echoConvert = [this](int& code) {
-        if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
+        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
     };
     // Shown locally: the character, or the line end for CR under auto line feed.

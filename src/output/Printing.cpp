@@ -23,7 +23,7 @@ constexpr int kPrinterError = 482;
 // and a settings file that holds less would leave no line pitch.
 int JobFontHeight(const App& app)
 {
-    return std::max(4, app.settings.PrintFontHeight);
+    return std::max(4, app.settings.PrintFontHeight());
 }
 
 std::string TrimRight(std::string s)

@@ -70,7 +70,7 @@ void Shell::Form_Unload(int& Cancel)
         if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
     });
     step([&] {
-        if (app_.settings.TermConfigSaved) app_.settings.SaveTermConfig(0);
+        if (app_.settings.TermConfigSaved()) app_.settings.SaveTermConfig(0);
     });
     step([&] { app_.settings.SaveFile_Click(); });
     step([&] {

@@ -93,8 +93,8 @@ void Shell::Form_Load()
         int keptLeft = 0, keptTop = 0;
         if (reset)
             step([&] {
-                keptLeft = Rendering::RoundHalfEven(st.LeftPosition);
-                keptTop = Rendering::RoundHalfEven(st.TopPosition);
+                keptLeft = Rendering::RoundHalfEven(st.LeftPosition());
+                keptTop = Rendering::RoundHalfEven(st.TopPosition());
             });
 
         // Step 3: working state. Each subsystem puts its own fields to their
@@ -211,17 +211,17 @@ void Shell::Form_Load()
         // Step 22: the settings file read and written back.
         step([&] {
             st.SetSettingsFileName(st.GetDefaultFile());
-            const int read = st.ReadSettingsFile(st.SettingsFileName);
+            const int read = st.ReadSettingsFile(st.SettingsFileName());
             // A file that exists but could not be read is not overwritten
             // with the defaults: the user's settings would be lost.
             if (read > 0) return;
-            const int r2 = st.CreateSettingsFile(st.SettingsFileName);
-            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName);
+            const int r2 = st.CreateSettingsFile(st.SettingsFileName());
+            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName());
         });
 
         // Step 23.
         step([&] {
-            if (st.FunctionKeyLayout != 0) fk.SetFuncKeyColor();
+            if (st.FunctionKeyLayout() != 0) fk.SetFuncKeyColor();
         });
 
         // Steps 24 and 25: display memory created empty, cursor home.
@@ -253,7 +253,7 @@ void Shell::Form_Load()
                 st.SetWindowMaximized(w.WindowState == 2);
                 return;
             }
-            if (st.WindowMaximized) {
+            if (st.WindowMaximized()) {
                 r.SetScreenDimensions(24, m.MaxDisplayWidth);
                 r.SetMainWindowState(2);
                 r.Form_Resize();
@@ -262,7 +262,7 @@ void Shell::Form_Load()
             if (w.WindowState == 2) r.SetMainWindowState(0);
             r.ChangeScreenSize(0);
             if (w.WindowState != 0) return;
-            if (st.LeftPosition == -999 && st.TopPosition == -999) {
+            if (st.LeftPosition() == -999 && st.TopPosition() == -999) {
                 const double screenW = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
                 const double screenH = static_cast<double>(r.ScreenHeight) * r.TwipsPerPixelY;
                 st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
@@ -270,7 +270,7 @@ void Shell::Form_Load()
                 const int e = st.UpdateDefaultFile(name);
                 if (e != 0) ReportError("UpdateDefaultFile", e, name);
             }
-            r.SetWindowOrigin(st.LeftPosition, st.TopPosition);
+            r.SetWindowOrigin(st.LeftPosition(), st.TopPosition());
             Window().MoveWindow(w.Left, w.Top);
         });
 

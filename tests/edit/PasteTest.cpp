@@ -122,7 +122,7 @@ TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
         t.app().shell.Form_Load();
         t.link = new mv::RecordingTransport();
         t.app().comm.link.reset(t.link);
-        t.app().settings.HostCharacterSet = "Latin1";
+        t.app().settings.SetHostCharacterSet("Latin1");
         t.rows({"screen"});
         t.app().comm.RemoteMode = true;
         t.app().keyboard.SetInsertMode(c.insertBefore);

@@ -30,7 +30,7 @@ TEST(XvfbClipboardChild, Window)
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->comm.RemoteMode = false;
     app->host.input.AppendLocal("copy this text\r\nsecond line");
     app->host.PollingCommBuffer();

@@ -119,9 +119,8 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
 {
     mvtest::TestApp app{300};
     FormsInline& fi = app->formsInline;
-    app->settings.ColorIndex = 3;
-    app->settings.InverseVideo = false;
-    app->settings.CursorShape = 2;
+    app->settings.SetColorScheme(3, false);
+    app->settings.SetDrawnCursorShape(2);
     app->mem.LeftMargin = 2;
     app->mem.RightMargin = 70;
     app->render.TextOriginX = 8;
@@ -134,11 +133,10 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->render.ColorButton.Caption, "");
     EXPECT_EQ(app->render.TerminalPointer(), 1) << "an arrow over the form";
     app->render.ColorButton_MouseUp(1, 0);
-    EXPECT_EQ(app->settings.ColorIndex, 3) << "a click on the disabled button does nothing";
+    EXPECT_EQ(app->settings.ColorIndex(), 3) << "a click on the disabled button does nothing";
     // The form's look.
-    app->settings.ColorIndex = 7;
-    app->settings.InverseVideo = true;
-    app->settings.CursorShape = 0;
+    app->settings.SetColorScheme(7, true);
+    app->settings.SetDrawnCursorShape(0);
     app->mem.LeftMargin = 0;
     app->mem.RightMargin = 199;
     app->render.TextOriginX = 0;
@@ -148,9 +146,9 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_TRUE(fi.InTerminalFormsMode);
     fi.ApplCmd_Click(0);
     EXPECT_FALSE(fi.InTerminalFormsMode);
-    EXPECT_EQ(app->settings.ColorIndex, 3);
-    EXPECT_FALSE(app->settings.InverseVideo);
-    EXPECT_EQ(app->settings.CursorShape, 2);
+    EXPECT_EQ(app->settings.ColorIndex(), 3);
+    EXPECT_FALSE(app->settings.InverseVideo());
+    EXPECT_EQ(app->settings.CursorShape(), 2);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
     EXPECT_EQ(app->render.TextOriginX, 8);
@@ -182,8 +180,8 @@ TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldTh
         app->shell.HeadlessWindow.menuChecks.clear();
         fi.ExitPlexaMode();
 
-        EXPECT_EQ(st.InverseVideo, -1);
-        EXPECT_EQ(st.WindowMaximized, maximised);
+        EXPECT_EQ(st.InverseVideo(), -1);
+        EXPECT_EQ(st.WindowMaximized(), maximised);
         EXPECT_EQ(r.Window().WindowState, maximised ? 2 : 0);
         const auto& checks = app->shell.HeadlessWindow.menuChecks;
         ASSERT_FALSE(checks.empty());
@@ -201,10 +199,10 @@ TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldTh
         };
         EXPECT_EQ(stored(), "-1");
         r.InvertColor_Click();
-        EXPECT_EQ(st.InverseVideo, 0);
+        EXPECT_EQ(st.InverseVideo(), 0);
         EXPECT_EQ(stored(), "0");
         r.InvertColor_Click();
-        EXPECT_EQ(st.InverseVideo, -1);
+        EXPECT_EQ(st.InverseVideo(), -1);
         EXPECT_EQ(stored(), "-1");
     }
 }
@@ -217,14 +215,14 @@ TEST(InlineMode, WallpaperPutsBackTheCursorStyleOfTheEntry)
             mvtest::TestApp app{300};
             FormsInline& fi = app->formsInline;
             app->shell.MakeProgramFolders();
-            app->settings.CursorShape = shape;
+            app->settings.SetDrawnCursorShape(shape);
             fi.EnterPlexaMode();
             mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n");
             fi.ExecPlexaForm();
-            EXPECT_EQ(app->settings.CursorShape, 0) << "a form hides the cursor";
+            EXPECT_EQ(app->settings.CursorShape(), 0) << "a form hides the cursor";
             mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n/MODE (WALLPAPER " + word + ")\r\n");
             fi.ExecPlexaForm();
-            EXPECT_EQ(app->settings.CursorShape, shape);
+            EXPECT_EQ(app->settings.CursorShape(), shape);
         }
     }
 }
@@ -255,15 +253,15 @@ TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
     FormsInline& fi = app->formsInline;
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/TERM (FULLBRIGHT 255)\r\n/CHECK (10 10 OK)\r\n");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     app->render.TextOriginX = 8;
     fi.ExecPlexaForm();
     EXPECT_TRUE(fi.InTerminalFormsMode);
     ASSERT_TRUE(fi.Snapshot.has_value());
-    app->settings.CursorShape = 0;
+    app->settings.SetDrawnCursorShape(0);
     app->render.TextOriginX = 0;
     fi.ExitPlexaMode();
-    EXPECT_EQ(app->settings.CursorShape, 2);
+    EXPECT_EQ(app->settings.CursorShape(), 2);
     EXPECT_EQ(app->render.TextOriginX, 8);
     EXPECT_FALSE(fi.Snapshot.has_value());
 }

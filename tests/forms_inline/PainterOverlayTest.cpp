@@ -461,7 +461,7 @@ TEST_F(InlinePainter, ModeOffLeavesEverythingAsItWas)
     Focus(e);
     Mouse(e);
     SetRow(0, "hello");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     PaintAll();
     EXPECT_EQ(O().OldFocusObj, 0) << "the painted focus is not touched";
     EXPECT_EQ(O().OldMouseObj, 0);

@@ -232,9 +232,9 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     ASSERT_TRUE(s.ScriptWaitActive);
     ASSERT_EQ(o.ObjectCount, 2);
     o.Check[2].Value = kTrue;  // ticked while the run waits
-    const int font = app->settings.FontIndex;
+    const int font = app->settings.FontIndex();
     app->render.DecreaseFontSize_Click();
-    ASSERT_NE(app->settings.FontIndex, font);
+    ASSERT_NE(app->settings.FontIndex(), font);
     QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
     EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
     EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
@@ -324,9 +324,8 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             Rendering& r = app->render;
             r.ScreenWidth = 1600;
             r.ScreenHeight = 1200;
-            app->settings.FontIndex = 1;
-            app->settings.LeftPosition = -999;
-            app->settings.TopPosition = -999;
+            app->settings.SetFontIndex(1);
+            app->settings.SetWindowPlace(-999, -999);
             r.SetFontValues();
             r.SetScreenDimensions(24, 80);
             r.ChangeScreenSize(0);
@@ -345,7 +344,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             return std::tuple{r.ScreenRows, r.VisibleCols, r.TextOriginX, r.TextOriginY, r.TermTextColor,
                               r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll.Enabled,
                               app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible,
-                              app->shell.SystemMenuReduced, app->settings.CursorShape, r.BuildCount};
+                              app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount};
         }
     };
     Terminal plain(false), withForm(true);

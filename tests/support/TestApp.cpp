@@ -67,7 +67,7 @@ mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
     app.comm.RemoteMode = true;
     app.comm.connection.ConnectType = 1;
     app.comm.connection.NetworkType = 2;  // no Telnet option traffic
-    app.settings.HostCharacterSet = "Latin1";
+    app.settings.SetHostCharacterSet("Latin1");
     app.shell.MakeProgramFolders();
     return link;
 }

@@ -522,7 +522,7 @@ void EditWindow::Refresh()
 void EditWindow::SyncMenus()
 {
     const Edit& ed = app_.edit;
-    const bool local = !app_.settings.ControlCodeFlag;
+    const bool local = !app_.settings.ControlCodeFlag();
     const std::pair<QAction*, QKeySequence> items[] = {
         {CutSelection, QKeySequence(Qt::CTRL | Qt::Key_X)},  {CopySelection, QKeySequence(Qt::CTRL | Qt::Key_C)},
         {PasteSelection, QKeySequence(Qt::CTRL | Qt::Key_V)}, {SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},

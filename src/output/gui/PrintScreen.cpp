@@ -114,7 +114,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     for (int i = 7; i <= 12; ++i)
         PFontSize->addItem(QString::number(i));
     LimitBox(PFontSize, 1, 24);
-    PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight));
+    PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight()));
 
     PrintAll->setChecked(true);
     PrintSelection->setEnabled(app_.edit.SelectActive());

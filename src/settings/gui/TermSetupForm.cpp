@@ -174,7 +174,7 @@ void TermSetupForm::Form_Load()
     HostCodeSet->setCurrentIndex(c.HostCodeIndex);
     LanguageBox->setCurrentIndex(c.LanguageIndex);
     // A stored language that is none of the list's shows as it is stored.
-    LanguageBox->setPlaceholderText(" " + Text(app_.settings.Language));
+    LanguageBox->setPlaceholderText(" " + Text(app_.settings.Language()));
     SetWidthEnabled(c.WidthEnabled);
     OK->setFocus();
 }

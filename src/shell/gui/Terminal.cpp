@@ -119,7 +119,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     OnCommand(LineDrawingOff, [this] { app_.keyboard.LineDrawingOff_Click(); });
     OnCommand(XmitCntlChar, [this] {
         // While control characters are transmitted the item only shows the mode.
-        if (!app_.settings.ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
+        if (!app_.settings.ControlCodeFlag()) app_.keyboard.XmitCntlChar_Click();
         SyncMenus();
     });
     OnCommand(ProcessCntlChar, [this] {
@@ -172,7 +172,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax->setCheckable(true);
     OnCommand(ChangeSizeMax, [this] {
         app_.render.ChangeSizeMax_Click();
-        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window().WindowState == 2);
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized() || app_.render.Window().WindowState == 2);
     });
     OnCommand(ChangeFontSize, [this] { app_.render.ChangeFontSize_Click(); });
     OnCommand(DecreaseFontSize, [this] { app_.render.DecreaseFontSize_Click(); });
@@ -320,10 +320,10 @@ void Terminal::SyncMenus()
     UndoCommand->setEnabled(shell.UndoCommandEnabled);
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
-    ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
+    ChangeSizeMax->setChecked(app_.settings.WindowMaximized());
     Connect->setEnabled(app_.comm.ConnectEnabled);
     Disconnect->setEnabled(app_.comm.DisconnectEnabled);
-    const bool local = !app_.settings.ControlCodeFlag;
+    const bool local = !app_.settings.ControlCodeFlag();
     for (auto [item, twin] : {std::pair{Print1, Print2}, std::pair{HomeCursor, HomeCursor2},
                               std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
         item->setVisible(local);
@@ -336,7 +336,7 @@ void Terminal::SyncMenus()
 
 void Terminal::ApplyControlCharShortcuts()
 {
-    const bool local = !app_.settings.ControlCodeFlag;
+    const bool local = !app_.settings.ControlCodeFlag();
     const std::pair<QAction*, QKeySequence> pairs[] = {
         {UndoCommand, QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {SubsysBreak, QKeySequence(Qt::CTRL | Qt::Key_Y)},

@@ -440,7 +440,7 @@ struct ConnectSettingsCommand : SetTerminalFixture {
         mv::Settings& s = app->settings;
         std::filesystem::create_directories(app.home() + "/config");
         path = app.home() + "/config/default.mvd";
-        s.SettingsFileName = path;
+        s.SetSettingsFileName(path);
         c.TelnetAddr[0] = "first.host";
         c.TelnetAddr[1] = "second.host";
         c.TelnetAddr[2] = "third.host";
@@ -448,7 +448,7 @@ struct ConnectSettingsCommand : SetTerminalFixture {
         before = mvtest::ReadFileBytes(path);
         // Values changed since the file was written: a group rewrite keeps
         // what the file holds for them.
-        s.FontIndex = 3;
+        s.SetFontIndex(3);
         app->mem.MaxDisplayWidth = 132;
         app->comm.openLink = [this]() -> std::unique_ptr<mv::Transport> {
             opened.push_back(c.TelnetAddr[0] + " " + std::to_string(c.ConnectType) + " file=" +

@@ -11,7 +11,7 @@ struct Connect : ::testing::Test {
     Connect()
     {
         app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.BuildSerialPortList(std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"});
         app->comm.makeSerialPort = [this] { return std::make_unique<FakeSerialPort>(port); };
     }

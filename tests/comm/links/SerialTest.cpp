@@ -49,7 +49,7 @@ struct SerialLine : ::testing::Test {
     {
         if (!HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
         app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         pty = std::make_unique<PtyPair>(app.home());
         // "COM 1" names the terminal's end of the pair.
         UseSerialDevice(*app, pty->port);

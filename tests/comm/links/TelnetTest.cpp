@@ -30,7 +30,7 @@ struct Telnet : ::testing::Test {
     Telnet()
     {
         app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
     }
 
     // Connects to the scripted server and waits for the session.
@@ -402,7 +402,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     ASSERT_TRUE(app->shell.HeartbeatEnabled);
     ScriptedServer server;
     app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     mvtest::ConnectTelnetLoopback(*app, server.port(), 1);
     ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected; }));
     const int ticks = app->host.TickCount;
@@ -430,7 +430,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
 void TraceTheSession(mvtest::TestApp& app)
 {
     app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->shell.MakeProgramFolders();
     app->output.TraceMode = true;
     app->output.DebugLogMode();
@@ -482,9 +482,9 @@ TEST(TelnetDaemon, NationalCharactersKeepTheirEighthBitBothWays)
     EXPECT_EQ(app->comm.BinaryToHost, mv::Comm::BinaryOption::On) << trace();
 
     app->comm.xmitchar("head -c 2 | od -An -tx1\r", true);
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     app->comm.xmitchar("\xe8", false);
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->comm.xmitchar("\xe8\r", false);
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find(" c9 e8\n") != std::string::npos; }, 8000))
         << Screen(*app) << trace();
@@ -503,7 +503,7 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
     if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     mvtest::TestApp app{200};
     app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     Peer first;
     ASSERT_EQ(ConnectToDaemon(app, first), "");
     ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
@@ -560,7 +560,7 @@ TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
     if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     mvtest::TestApp app{200};
     app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     Peer daemon;
     const std::string why = ConnectToDaemon(app, daemon);
     ASSERT_EQ(why, "");
@@ -763,7 +763,7 @@ private:
 void ConnectToFloodPeer(mvtest::TestApp& app, FloodPeer& host)
 {
     app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     ASSERT_TRUE(host.server.isListening()) << "no loopback";
     mvtest::ConnectTelnetLoopback(*app, host.port(), 1);
     ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));

@@ -17,7 +17,7 @@ struct Xmit : ::testing::Test {
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
         app->comm.link = std::move(t);
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
     }
     void Network(int networkType, bool telnet = true)
     {
@@ -155,14 +155,14 @@ TEST_F(Xmit, Roman8OnlyForARoman8HostWithConversionAllowed)
     } cases[] = {{"Roman8", true, roman}, {"Latin1", true, latin}, {"Roman8", false, latin}, {"roman8", true, latin}};
     for (const Case& k : cases) {
         link->sent.clear();
-        app->settings.HostCharacterSet = k.charset;
+        app->settings.SetHostCharacterSet(k.charset);
         app->comm.ConvertOnTransmit = k.convert;
         app->comm.xmitchar(latin, false);
         EXPECT_EQ(link->sent, k.out) << k.charset << k.convert;
     }
     // The inserted NUL LF of auto line feed is never converted.
     link->sent.clear();
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     app->comm.ConvertOnTransmit = true;
     app->comm.AutoLF = true;
     app->comm.xmitchar(latin + "\r", true);

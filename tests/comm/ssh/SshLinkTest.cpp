@@ -31,7 +31,7 @@ protected:
         comm.connection.ConnectType = 1;
         comm.connection.NetworkType = 3;
         comm.RemoteMode = true;
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
     }
 
     // Starts the server (password login or keyboard-interactive only) and

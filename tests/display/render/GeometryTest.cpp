@@ -4,6 +4,7 @@
 #include "RenderFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include <cstdlib>
 
 using namespace rendertest;
@@ -23,7 +24,7 @@ TEST_F(RenderTest, WindowSizeAndLinesAndColumnsAreInverse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("font " + std::to_string(c.font) + " " + std::to_string(c.rows) + "x" + std::to_string(c.cols));
-        app->settings.FontIndex = c.font;
+        app->settings.SetFontIndex(c.font);
         r.SetFontValues();
         r.SetScreenDimensions(c.rows, c.cols);
         EXPECT_DOUBLE_EQ(r.Window().Height, c.height);
@@ -41,7 +42,7 @@ TEST_F(RenderTest, ScreenCapsTheWindowAndFewerLinesFit)
     mv::Rendering& r = app->render;
     r.ScreenWidth = 640;
     r.ScreenHeight = 400;
-    app->settings.FontIndex = 1;
+    app->settings.SetFontIndex(1);
     r.SetFontValues();
     r.SetScreenDimensions(24, 132);
     EXPECT_DOUBLE_EQ(r.Window().Height, 400 * 15);
@@ -71,11 +72,11 @@ TEST_F(RenderTest, FontSizeCommandsCycleWithinTheCap)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.screen) + " from " + std::to_string(c.start));
         r.ScreenWidth = c.screen;
-        app->settings.FontIndex = c.start;
+        app->settings.SetFontIndex(c.start);
         r.SetFontValues();
         if (c.next) r.ChangeFontSize_Click(); else r.DecreaseFontSize_Click();
-        EXPECT_EQ(app->settings.FontIndex, c.result);
-        EXPECT_EQ(app->settings.SavedFontIndex, c.result);
+        EXPECT_EQ(app->settings.FontIndex(), c.result);
+        EXPECT_EQ(app->settings.SavedFontIndex(), c.result);
         const int heights[4] = {12, 16, 20, 26};
         EXPECT_EQ(r.CellHeight, heights[c.result]);
         EXPECT_EQ(r.CursorBarHeight, c.result == 0 ? 1 : 2);
@@ -99,13 +100,13 @@ TEST_F(RenderTest, LargerFontKeepsTheWindowOnTheScreen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left);
-        app->settings.FontIndex = 2;
+        app->settings.SetFontIndex(2);
         r.SetFontValues();
         mv::RawRendering(r).Window.WindowState = c.state;
         mv::RawRendering(r).Window.Left = c.left;
         mv::RawRendering(r).Window.Top = c.top;
         r.ChangeFontSize_Click();
-        ASSERT_EQ(app->settings.FontIndex, 3);
+        ASSERT_EQ(app->settings.FontIndex(), 3);
         EXPECT_DOUBLE_EQ(r.Window().Left, c.wantLeft);
         EXPECT_DOUBLE_EQ(r.Window().Top, c.wantTop);
     }
@@ -116,36 +117,36 @@ TEST_F(RenderTest, NarrowerScreenLowersTheFontOnce)
 {
     mv::Rendering& r = app->render;
     r.ScreenWidth = 1280;
-    app->settings.FontIndex = 3;
+    app->settings.SetFontIndex(3);
     r.SetFontValues();
     r.ScreenWidth = 1024;
     EXPECT_TRUE(r.AdjustFontIndex());
-    EXPECT_EQ(app->settings.FontIndex, 2);
-    EXPECT_EQ(app->settings.SavedFontIndex, 3);
+    EXPECT_EQ(app->settings.FontIndex(), 2);
+    EXPECT_EQ(app->settings.SavedFontIndex(), 3);
     EXPECT_EQ(r.CellWidth, 10);
     EXPECT_EQ(r.ScreenRows, 24);
     r.ScreenWidth = 1920;
     EXPECT_FALSE(r.AdjustFontIndex());
-    EXPECT_EQ(app->settings.FontIndex, 2);
+    EXPECT_EQ(app->settings.FontIndex(), 2);
 }
 
 TEST_F(RenderTest, ShrinkingBelow24LinesStepsTheFontDown)
 {
     mv::Rendering& r = app->render;
-    app->settings.FontIndex = 3;
+    app->settings.SetFontIndex(3);
     r.SetFontValues();
     r.SetScreenDimensions(24, 80);
     // The user drags the window to 600 pixels high: 24 lines of size 3 (18
     // fit) and 2 (23) do not fit, size 1 gives 29, and the window is fitted
     // to them.
     r.WindowResized(r.Window().Width, 600 * 15, 0);
-    EXPECT_EQ(app->settings.FontIndex, 1);
-    EXPECT_EQ(app->settings.SavedFontIndex, 1);
+    EXPECT_EQ(app->settings.FontIndex(), 1);
+    EXPECT_EQ(app->settings.SavedFontIndex(), 1);
     EXPECT_EQ(r.ScreenRows, 29);
     EXPECT_DOUBLE_EQ(r.Window().Height, 8940);
     // Lower still: size 0 is the last step, fewer lines remain only below it.
     r.WindowResized(r.Window().Width, 300 * 15, 0);
-    EXPECT_EQ(app->settings.FontIndex, 0);
+    EXPECT_EQ(app->settings.FontIndex(), 0);
     EXPECT_EQ(r.ScreenRows, 24);
 }
 
@@ -165,15 +166,15 @@ TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
     int& layouts = r.HeadlessView.layouts;
     layouts = 0;
     // The window system applies the program's own size later (as X11 does).
-    app->settings.FontIndex = 2;
+    app->settings.SetFontIndex(2);
     r.SetFontValues();
     r.ChangeScreenSize(0);
     const double w = r.Window().Width, h = r.Window().Height;
     const int before = layouts;
-    const int fontBefore = app->settings.FontIndex;
+    const int fontBefore = app->settings.FontIndex();
     r.WindowResized(w, h, 0);
     EXPECT_EQ(layouts, before) << "the echo neither repeats nor undoes the resize";
-    EXPECT_EQ(app->settings.FontIndex, fontBefore);
+    EXPECT_EQ(app->settings.FontIndex(), fontBefore);
     // A real change by the user afterwards is handled.
     r.WindowResized(w + 150 * 15, h + 100 * 15, 0);
     EXPECT_GT(layouts, before);
@@ -182,7 +183,7 @@ TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
 TEST_F(RenderTest, ManyLinesGetTheirOwnChangeMarks)
 {
     mv::Rendering& r = app->render;
-    app->settings.FontIndex = 0;
+    app->settings.SetFontIndex(0);
     r.SetFontValues();
     r.ScreenHeight = 2400;
     r.SetScreenDimensions(150, 80);
@@ -205,14 +206,14 @@ TEST_F(RenderTest, MaximiseAndRestoreGiveBackLinesAndColumns)
     mv::Rendering& r = app->render;
     r.ChangeSizeMax_Click();
     EXPECT_EQ(r.Window().WindowState, 2);
-    EXPECT_TRUE(app->settings.WindowMaximized);
+    EXPECT_TRUE(app->settings.WindowMaximized());
     EXPECT_GT(r.ScreenRows, 24);
     EXPECT_EQ(r.SavedScreenRows, 24);
     mv::RawRendering(r).Window.WindowState = 0;
     r.WindowResized(20000, 20000, 0);
     EXPECT_EQ(r.ScreenRows, 24);
     EXPECT_EQ(r.VisibleCols, 80);
-    EXPECT_FALSE(app->settings.WindowMaximized);
+    EXPECT_FALSE(app->settings.WindowMaximized());
     EXPECT_EQ(r.SavedScreenRows, 0);
 }
 
@@ -296,7 +297,7 @@ TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
     for (const Case c : {Case{1100, 1300, true}, Case{600, 600, false}}) {
         for (int layout : {0, 1, 2}) {
             SCOPED_TRACE(std::to_string(c.pictureWidth) + " layout " + std::to_string(layout));
-            app->settings.FunctionKeyLayout = layout;
+            app->settings.SetFunctionKeyLayout(layout);
             mv::RawRendering(r).Window.Height = c.heightPx * 15.0;
             mv::RawRendering(r).Window.Width = (c.pictureWidth + 17 + 8) * 15.0;
             r.BuildTermForm();
@@ -310,7 +311,7 @@ TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
         }
     }
     // Natural Elite in an eight-key row: keys 0-4, a 2g gap, keys 5-7.
-    app->settings.FunctionKeyLayout = 2;
+    app->settings.SetFunctionKeyLayout(2);
     mv::RawRendering(r).Window.Height = 600 * 15.0;
     mv::RawRendering(r).Window.Width = (600 + 17 + 8) * 15.0;
     r.BuildTermForm();
@@ -472,11 +473,11 @@ TEST_F(RenderTest, SchemeStepsWrapAndRepaintInTheNewColours)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "abc", Runs(3, {{'B', 3}}));
-    app->settings.ColorIndex = 12;
+    mv::RawSettings(app->settings).ColorIndex = 12;
     r.ChangeColorButton(1);
-    EXPECT_EQ(app->settings.ColorIndex, 0);
+    EXPECT_EQ(app->settings.ColorIndex(), 0);
     r.ColorButton_MouseUp(1, 1);  // Shift held: previous
-    EXPECT_EQ(app->settings.ColorIndex, 12);
+    EXPECT_EQ(app->settings.ColorIndex(), 12);
     EXPECT_EQ(Pixel(CellX(10), CellY(0)), r.TermBackColor);
     EXPECT_EQ(Pixel(CellX(0), CellY(0)), r.TermTextColor) << "inverse box in the new text colour";
     const int b = r.TermBackColor, t = r.TermTextColor, h = r.HalfBrightColor;
@@ -488,7 +489,7 @@ TEST_F(RenderTest, SchemeStepsWrapAndRepaintInTheNewColours)
     EXPECT_EQ(r.TermTextColor, t);
     EXPECT_EQ(r.HalfBrightColor, h);
     // An index out of range keeps the colours; the repaint still happens.
-    app->settings.ColorIndex = 40;
+    mv::RawSettings(app->settings).ColorIndex = 40;
     const int copies = r.WindowCopies;
     r.UpdateColorScheme();
     EXPECT_EQ(r.TermBackColor, b);

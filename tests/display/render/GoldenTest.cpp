@@ -46,7 +46,7 @@ protected:
         SetRow(22, "$ ");
         mv::RawMemory(app->mem).CurRow = 22;
         mv::RawMemory(app->mem).CurCol = 2;
-        app->settings.CursorShape = 2;
+        app->settings.SetDrawnCursorShape(2);
         app->render.ResetBlinkPhase();
         app->render.BlinkCycle = 2;
     }

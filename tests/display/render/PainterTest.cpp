@@ -172,7 +172,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(c.shape) + " col " + std::to_string(c.col));
-        app->settings.CursorShape = c.shape;
+        app->settings.SetDrawnCursorShape(c.shape);
         mv::RawMemory(m).CurRow = 0;
         mv::RawMemory(m).CurCol = c.col;
         r.ResetBlinkPhase();
@@ -190,7 +190,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
         EXPECT_FALSE(SameImage(Cell(c.col, 0), want));
     }
     // A blinking underlined cell in its hidden phase under the bar: the bar, no character.
-    app->settings.CursorShape = 1;
+    app->settings.SetDrawnCursorShape(1);
     mv::RawMemory(m).CurCol = 3;
     r.BlinkCycle = 1;
     r.ResetBlinkPhase();
@@ -200,7 +200,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
         for (int x = 0; x < r.CellWidth; ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(T));
     EXPECT_TRUE(SameImage(Cell(3, 0), want));
     // On a window line below the used rows: the shape on plain background, no character.
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(m).CurRow = 5;
     mv::RawMemory(m).CurCol = 0;
     PaintAll();
@@ -214,7 +214,7 @@ TEST_F(RenderTest, CursorBeyondTheTextTakesTheCodeOfTheRuns)
     const int T = r.TermTextColor, B = r.TermBackColor;
     SetRow(0, "ab", Runs(10, {{'@', 2}, {'B', 8}}));  // runs cover 10 columns
     SetRow(1, "ab", Runs(80, {{'B', 0}}));            // a single run covers only the text
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     r.ResetBlinkPhase();
     mv::RawMemory(m).CurCol = 5;
     mv::RawMemory(m).CurRow = 0;
@@ -229,13 +229,13 @@ TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(app->mem).CurCol = 1;
     r.ResetBlinkPhase();
     PaintAll();
     const QImage plain = Expected(TextFace(), 'b', r.TermBackColor, r.TermTextColor);
     EXPECT_FALSE(SameImage(Cell(1, 0), plain));
-    app->settings.CursorShape = 0;  // the host's cursor off
+    app->settings.SetDrawnCursorShape(0);  // the host's cursor off
     r.BlinkRequest = true;
     r.RequestRepaint();
     r.CarryOutRepaint();
@@ -246,7 +246,7 @@ TEST_F(RenderTest, CursorWaitsWhileReceivedTextIsPending)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(app->mem).CurCol = 0;
     app->host.input.AppendLocal("more");
     r.ResetBlinkPhase();

@@ -5,6 +5,7 @@
 #include "support/TestApp.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/GlyphAtlas.h"
+#include "settings/SettingsTestAccess.h"
 #include "shell/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +37,11 @@ protected:
         r.ScreenWidth = 1600;
         r.ScreenHeight = 1200;
         r.ColorDepth = 32;
-        app->settings.FontIndex = fontIndex;
-        app->settings.ColorIndex = colorIndex;
-        app->settings.InverseVideo = inverse ? -1 : 0;
-        app->settings.CursorShape = 0;
-        app->settings.LeftPosition = -999;
-        app->settings.TopPosition = -999;
+        app->settings.SetFontIndex(fontIndex);
+        mv::RawSettings(app->settings).ColorIndex = colorIndex;
+        app->settings.SetInverseVideo(inverse);
+        app->settings.SetDrawnCursorShape(0);
+        app->settings.SetWindowPlace(-999, -999);
         r.SetFontValues();
         r.SetScreenDimensions(24, app->mem.MaxDisplayWidth);
         r.ChangeScreenSize(0);

@@ -114,7 +114,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
     // Whatever ends the pass (nothing waiting, the display paused, the text
     // used up), a repaint asked for before it or during it has been made.
     app->comm.link.reset(new mv::RecordingTransport());
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     struct Row { const char* what; std::string text; bool displayRunning; };
     const Row rows[] = {
         {"nothing waiting", "", true},
@@ -194,7 +194,7 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     PaintAll();
     struct Row {
         const char* what;

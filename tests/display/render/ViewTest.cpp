@@ -34,7 +34,7 @@ protected:
         mv::RawMemory(app->mem).TopRow = 36;
         mv::RawMemory(app->mem).CurRow = 23;
         mv::RawMemory(app->mem).CurCol = 5;
-        app->settings.CursorShape = 2;
+        app->settings.SetDrawnCursorShape(2);
         app->fkeys.CntlLabel1[0] = "  Line";
         app->fkeys.CntlLabel2[0] = " Modify";
         view = std::make_unique<mv::TerminalView>(*app);
@@ -79,15 +79,15 @@ TEST_F(ViewTest, BarAndButtonsReachTheHandlers)
     EXPECT_EQ(app->mem.TopRow(), 17);  // the cursor keeps its window line: row 17 + 23 = 40
     EXPECT_EQ(r.VScrollValue, 40);
     EXPECT_EQ(view->TermVScroll()->value(), 40);
-    const int scheme = app->settings.ColorIndex;
+    const int scheme = app->settings.ColorIndex();
     QPushButton* color = nullptr;
     for (QPushButton* b : view->findChildren<QPushButton*>())
         if (b->text() == "color") color = b;
     ASSERT_NE(color, nullptr);
     QTest::mouseClick(color, Qt::LeftButton);
-    EXPECT_EQ(app->settings.ColorIndex, (scheme + 1) % 13);
+    EXPECT_EQ(app->settings.ColorIndex(), (scheme + 1) % 13);
     QTest::mouseClick(color, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(app->settings.ColorIndex, scheme);
+    EXPECT_EQ(app->settings.ColorIndex(), scheme);
 }
 
 TEST_F(ViewTest, FollowsFontSizeChanges)
@@ -95,7 +95,7 @@ TEST_F(ViewTest, FollowsFontSizeChanges)
     mv::Rendering& r = app->render;
     r.ChangeFontSize_Click();
     QApplication::processEvents();
-    EXPECT_EQ(app->settings.FontIndex, 2);
+    EXPECT_EQ(app->settings.FontIndex(), 2);
     EXPECT_EQ(view->TerminalWindow()->width(), r.TerminalWindow.Width);
     EXPECT_EQ(r.SourceDC.width(), r.TerminalWindow.Width);
     EXPECT_EQ(r.ScreenRows, 24);

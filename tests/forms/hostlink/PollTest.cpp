@@ -107,7 +107,7 @@ TEST_F(PollTest, ANewWindowReadsItsFirstLineWhole)
 
 TEST_F(PollTest, Roman8HostLinesAreConverted)
 {
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     Receive("name:\xc5\r");  // Roman-8 e acute
     EXPECT_EQ(NameText(), "\xe9");
 }

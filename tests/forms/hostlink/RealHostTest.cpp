@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
         app->forms.Script.CacheFolder = app->shell.ProgramPath("cache");
         // The test user of the SSH server writes the records here too.

@@ -172,10 +172,10 @@ TEST_F(RepliesTest, TransmitRules)
     comm.AutoLF = false;
 
     // Roman-8 hosts get Roman-8.
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     forms().xmitchar("\xe9", true);
     EXPECT_EQ(Sent(), mv::Latin1toRoman8("\xe9"));
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
 
     // No link, or local mode: nothing.
     comm.RemoteMode = false;

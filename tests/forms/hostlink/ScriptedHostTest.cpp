@@ -28,7 +28,7 @@ protected:
     {
         ResourceTest::SetUp();
         app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);

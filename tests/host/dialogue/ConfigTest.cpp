@@ -28,12 +28,12 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     app->host.BellEnabled = true;
     Receive(ESC + "&k0d1C");  // a lower-case d is not the bell
     EXPECT_TRUE(app->host.BellEnabled);
-    EXPECT_TRUE(app->settings.CapsLockMode);
+    EXPECT_TRUE(app->settings.CapsLockMode());
     Receive(ESC + "&k0p0D");  // P: the program's caps lock, not the desktop's
     EXPECT_FALSE(app->host.BellEnabled);
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
     Receive(ESC + "&k5C");  // values not listed leave the mode
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
 
     comm.connection.Parity = "None";
     Receive(ESC + "&k0I");
@@ -90,11 +90,11 @@ TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
         EXPECT_EQ(app->fkeys.XmitCursorAddress, c.prefix && c.result == 0);
     }
     Receive(ESC + "%p2f1h200N");
-    EXPECT_EQ(app->settings.PrintFontHeight, 4);
+    EXPECT_EQ(app->settings.PrintFontHeight(), 4);
     EXPECT_TRUE(app->output.PrintHeaderFlag);
     EXPECT_EQ(app->output.PrintCopies, 99);
     Receive(ESC + "%p30f0N");
-    EXPECT_EQ(app->settings.PrintFontHeight, 24);
+    EXPECT_EQ(app->settings.PrintFontHeight(), 24);
     EXPECT_EQ(app->output.PrintCopies, 1);
 }
 
@@ -180,14 +180,14 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
 {
     auto& s = app->settings;
     Receive(ESC + "%xbobI");
-    EXPECT_EQ(s.ColorIndex, 12);
-    EXPECT_EQ(s.InverseVideo, -1);
+    EXPECT_EQ(s.ColorIndex(), 12);
+    EXPECT_EQ(s.InverseVideo(), -1);
     Receive(ESC + "%x w o b X");
-    EXPECT_EQ(s.ColorIndex, 5);
-    EXPECT_EQ(s.InverseVideo, 0);
+    EXPECT_EQ(s.ColorIndex(), 5);
+    EXPECT_EQ(s.InverseVideo(), 0);
     Receive(ESC + "%xpurpleI");
-    EXPECT_EQ(s.ColorIndex, 5);
-    EXPECT_EQ(s.InverseVideo, 0);
+    EXPECT_EQ(s.ColorIndex(), 5);
+    EXPECT_EQ(s.InverseVideo(), 0);
 
     Receive(ESC + "%c1N");
     EXPECT_EQ(app->comm.connection.NetworkType, 1);

@@ -40,7 +40,7 @@ protected:
         app->comm.link = std::move(link);
         app->comm.RemoteMode = true;
         app->comm.connection.ConnectType = 1;
-        app->settings.HostCharacterSet = "Latin1";
+        app->settings.SetHostCharacterSet("Latin1");
         app->host.Replies.MarkHostReady();
         app->fkeys.InitFunctionKeys();
     }

@@ -81,7 +81,7 @@ TEST_F(RecordModeTest, TerminatorWithNothingBeforeItWritesNothing)
 
 TEST_F(RecordModeTest, RomanEightLinesAreWrittenInTheInternalSet)
 {
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     StartRecord("5d");
     Receive("caf\xc5\r\n");  // Roman-8 e acute
     EXPECT_EQ(DiskCapture(), "caf\xe9\r\n");

@@ -127,7 +127,7 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
     host.StrapB = true;
     host.StrapC = true;
     app->comm.AutoLF = true;
-    app->settings.CapsLockMode = true;
+    app->settings.SetCapsLockMode(true);
     Receive(ESC + "^");
     // 48+4+2+1, 48+8+4, 56+4+1; auto line feed applies to the reply's CR.
     EXPECT_EQ(Sent(), ESC + "\\?7<=000" + CR + std::string("\0\n", 2));

@@ -170,12 +170,12 @@ TEST_F(DialogueTest, KeysRunByAKeysTextNestUpToTheLimit)
 
 TEST_F(DialogueTest, ConfigurationSnapshotSaveAndRestore)
 {
-    app->settings.CapsLockMode = false;
+    app->settings.SetCapsLockMode(false);
     Receive(ESC + "&fB");
-    EXPECT_TRUE(app->settings.TermConfigSaved);
-    app->settings.CapsLockMode = true;
+    EXPECT_TRUE(app->settings.TermConfigSaved());
+    app->settings.SetCapsLockMode(true);
     Receive(ESC + "&f1B");
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
 }
 
 TEST_F(DialogueTest, UserKeyReportsForTheBlockRead)

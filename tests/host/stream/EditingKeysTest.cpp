@@ -2,6 +2,7 @@
 
 #include "HostTestSupport.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -22,15 +23,15 @@ TEST(InsertMode, ToggleSwapsTheCursorShapeAndTwoTogglesRestore)
     for (const Row& r : rows) {
         Term t;
         auto& st = t.app().settings;
-        st.CursorShape = r.shape;
-        st.SavedCursorShape = r.saved;
+        st.SetDrawnCursorShape(r.shape);
+        mv::RawSettings(st).SavedCursorShape = r.saved;
         t.app().keyboard.SetInsertStatus();
         EXPECT_TRUE(t.app().keyboard.InsertMode());
-        EXPECT_EQ(st.CursorShape, r.shapeAfter);
-        EXPECT_EQ(st.SavedCursorShape, r.savedAfter);
+        EXPECT_EQ(st.CursorShape(), r.shapeAfter);
+        EXPECT_EQ(st.SavedCursorShape(), r.savedAfter);
         t.app().keyboard.SetInsertStatus();
         EXPECT_FALSE(t.app().keyboard.InsertMode());
-        EXPECT_EQ(st.SavedCursorShape, r.saved);
+        EXPECT_EQ(st.SavedCursorShape(), r.saved);
     }
     // The host's ESC Q and ESC R test the indicator before toggling.
     Term t;

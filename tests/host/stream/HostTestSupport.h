@@ -19,7 +19,7 @@ struct Term {
         link = new mv::RecordingTransport();
         t->comm.link.reset(link);
         // Plain 8-bit host text unless a test asks for Roman-8.
-        t->settings.HostCharacterSet = "Latin1";
+        t->settings.SetHostCharacterSet("Latin1");
     }
     mv::App& app() { return *t; }
     mv::DisplayMemory& mem() { return t->mem; }

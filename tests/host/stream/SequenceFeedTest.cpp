@@ -128,7 +128,7 @@ std::vector<Case> Cases()
              EXPECT_EQ(t.enh(0, 3), 'B');
              EXPECT_EQ(t.enh(0, 5), '@');
          },
-         [](Term& t) { t.app().settings.HostCharacterSet = "Roman8"; }},
+         [](Term& t) { t.app().settings.SetHostCharacterSet("Roman8"); }},
         {"relative cursor sense", E + "&a10c3Y" + E + "`",
          [](Term& t) { EXPECT_EQ(t.link->sent, E + "&a010c003Y\r"); },
          [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},

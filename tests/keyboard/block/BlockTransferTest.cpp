@@ -359,21 +359,21 @@ TEST_F(BlockTest, EnterKeyDefinitionsThroughTheReceivePath)
     Receive("<!");
     EXPECT_EQ(app->host.EscBytesPending(), 4);
     Receive("150>" + std::string("z"));
-    EXPECT_EQ(st.NumpadEnterKey, 2);
+    EXPECT_EQ(st.NumpadEnterKey(), 2);
     EXPECT_FALSE(app->host.InEscSequence());
     EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z");  // what follows is text again
 
     Receive(ESC + "&f1m149P<!154>");
-    EXPECT_EQ(st.KeyboardEnterKey, 1);
+    EXPECT_EQ(st.KeyboardEnterKey(), 1);
     Receive(ESC + "&f211P<!154>");
-    EXPECT_EQ(st.NumpadEnterKey, 1);
+    EXPECT_EQ(st.NumpadEnterKey(), 1);
     Receive(ESC + "&f2m149P<>");  // invalid before its data: the data shows as text
-    EXPECT_EQ(st.KeyboardEnterKey, 1);
+    EXPECT_EQ(st.KeyboardEnterKey(), 1);
     Receive(ESC + "&f211P<!999>");
-    EXPECT_EQ(st.NumpadEnterKey, 1);
+    EXPECT_EQ(st.NumpadEnterKey(), 1);
     Receive(ESC + "&fR");
-    EXPECT_EQ(st.KeyboardEnterKey, 0);
-    EXPECT_EQ(st.NumpadEnterKey, 2);
+    EXPECT_EQ(st.KeyboardEnterKey(), 0);
+    EXPECT_EQ(st.NumpadEnterKey(), 2);
     EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z<>");
 }
 
@@ -382,15 +382,15 @@ TEST_F(BlockTest, SmartModeIsSavedAtOnce)
     mv::Settings& st = app->settings;
     const std::string path = app.home() + "/smart.mvd";
     ASSERT_EQ(st.CreateSettingsFile(path), 0);
-    st.SettingsFileName = path;
-    ASSERT_TRUE(st.SmartReturnMode);
+    st.SetSettingsFileName(path);
+    ASSERT_TRUE(st.SmartReturnMode());
     Receive(ESC + "&f0S");
-    EXPECT_FALSE(st.SmartReturnMode);
+    EXPECT_FALSE(st.SmartReturnMode());
     EXPECT_NE(ReadFileBytes(path).find("Smart Return Mode = False"), std::string::npos);
     Receive(ESC + "&f1x S");  // invalid
-    EXPECT_FALSE(st.SmartReturnMode);
+    EXPECT_FALSE(st.SmartReturnMode());
     Receive(ESC + "&f 1 S");
-    EXPECT_TRUE(st.SmartReturnMode);
+    EXPECT_TRUE(st.SmartReturnMode());
 }
 
 } // namespace

@@ -46,17 +46,17 @@ TEST(ControlCharShortcuts, SwitchWithTheModeAndFollowTheStoredSetting)
     for (const auto& [a, keys] : items) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_TRUE(t->XmitCntlChar->isChecked());
     EXPECT_FALSE(t->ProcessCntlChar->isChecked());
-    EXPECT_TRUE(app->settings.ControlCodeFlag);
+    EXPECT_TRUE(app->settings.ControlCodeFlag());
 
     // The settings file now holds the mode; reading it applies it again.
-    app->settings.ControlCodeFlag = false;
-    app->settings.ReadSettingsFile(app->settings.SettingsFileName);
-    EXPECT_TRUE(app->settings.ControlCodeFlag);
+    app->settings.SetControlCodesTransmitted(false);
+    app->settings.ReadSettingsFile(app->settings.SettingsFileName());
+    EXPECT_TRUE(app->settings.ControlCodeFlag());
     EXPECT_TRUE(t->SubsysBreak->shortcut().isEmpty());
 
     t->ProcessCntlChar->trigger();
     for (const auto& [a, keys] : items) EXPECT_EQ(a->shortcut(), keys) << a->text().toStdString();
-    EXPECT_FALSE(app->settings.ControlCodeFlag);
+    EXPECT_FALSE(app->settings.ControlCodeFlag());
 }
 
 // The main window shown, with a recording link: the Ctrl+letter keys go
@@ -103,7 +103,7 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     // Transmitted: each key reaches the host as its control code, and the
     // twins without shortcut offer the commands.
     w.t->XmitCntlChar->trigger();
-    ASSERT_TRUE(app.settings.ControlCodeFlag);
+    ASSERT_TRUE(app.settings.ControlCodeFlag());
     for (const Case& c : cases) {
         w.link->sent.clear();
         w.ctrl(c.key);

@@ -63,8 +63,8 @@ void RunSteps(const std::vector<Step>& steps)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         KeyTerm t;
-        t.app().settings.HostCharacterSet = "Latin1";
-        t.app().settings.Language = s.language;
+        t.app().settings.SetHostCharacterSet("Latin1");
+        t.app().settings.SetLanguage(s.language);
         t.app().keyboard.InitExtendChar();
         t.app().comm.RemoteMode = s.online;
         t.type(s.keys);
@@ -128,7 +128,7 @@ TEST(ExtendCharEntry, EchoedHostShowsTheVariantOnceWritten)
 {
     // With local echo the accepted variant is echoed, which moves the entry on.
     KeyTerm t;
-    t.app().settings.HostCharacterSet = "Latin1";
+    t.app().settings.SetHostCharacterSet("Latin1");
     t.app().keyboard.InitExtendChar();
     t.telnetEcho();
     t.type({F(9), Char('e'), F(9), Char('e')});

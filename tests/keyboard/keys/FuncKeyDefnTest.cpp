@@ -125,10 +125,10 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
     fk.UserKeyAttr[3] = 0;
     fk.FuncKeyLabel1[5][3] = "MINE";
     fk.CurFuncPath = 0;
-    app->settings.SettingsFileName = app.home() + "/config/keys.mvd";
+    app->settings.SetSettingsFileName(app.home() + "/config/keys.mvd");
     app->shell.MakeProgramFolders();
-    ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.SettingsFileName), 0);
-    const std::string before = mvtest::ReadFileBytes(app->settings.SettingsFileName);
+    ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.SettingsFileName()), 0);
+    const std::string before = mvtest::ReadFileBytes(app->settings.SettingsFileName());
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -144,16 +144,16 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
     EXPECT_EQ(fk.UserKeyAttr[3], 0);
     EXPECT_EQ(fk.FuncKeyLabel1[5][3], "MINE");
     EXPECT_EQ(fk.CurFuncPath, 0);
-    EXPECT_EQ(mvtest::ReadFileBytes(app->settings.SettingsFileName), before);
+    EXPECT_EQ(mvtest::ReadFileBytes(app->settings.SettingsFileName()), before);
 }
 
 TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
 {
     auto& fk = app->fkeys;
     auto& st = app->settings;
-    st.SettingsFileName = app.home() + "/config/keys.mvd";
+    st.SetSettingsFileName(app.home() + "/config/keys.mvd");
     app->shell.MakeProgramFolders();
-    ASSERT_EQ(st.CreateSettingsFile(st.SettingsFileName), 0);
+    ASSERT_EQ(st.CreateSettingsFile(st.SettingsFileName()), 0);
     fk.FuncKeysVisible = true;
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
@@ -181,14 +181,14 @@ TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
     EXPECT_EQ(fk.UserKeyString[2], ESC + "r");  // untouched keys store the same values
     EXPECT_EQ(fk.CurFuncPath, 5);
     EXPECT_EQ(fk.CntlLabel1[0], " LIST");
-    const std::string file = mvtest::ReadFileBytes(st.SettingsFileName);
-    EXPECT_NE(file.find(st.SettingsKeys[73] + st.UserKeySetting(0)), std::string::npos);
-    EXPECT_NE(file.find(st.SettingsKeys[74] + st.UserKeySetting(1)), std::string::npos);
+    const std::string file = mvtest::ReadFileBytes(st.SettingsFileName());
+    EXPECT_NE(file.find(st.SettingsKeys()[73] + st.UserKeySetting(0)), std::string::npos);
+    EXPECT_NE(file.find(st.SettingsKeys()[74] + st.UserKeySetting(1)), std::string::npos);
 
     // A new start reads them back.
     mvtest::TestApp again;
     again->fkeys.InitFunctionKeys();
-    ASSERT_GT(again->settings.ReadSettingsFile(st.SettingsFileName), -1);
+    ASSERT_GT(again->settings.ReadSettingsFile(st.SettingsFileName()), -1);
     EXPECT_EQ(again->fkeys.UserKeyString[0], "ls\r");
     EXPECT_EQ(again->fkeys.UserKeyAttr[0], 1);
     EXPECT_EQ(again->fkeys.FuncKeyLabel2[5][0], "files");

@@ -65,7 +65,7 @@ TEST_F(KeyRowPixels, GroupsByLayoutInThePaletteColours)
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.layout * 100 + l.depth);
-        app->settings.FunctionKeyLayout = l.layout;
+        app->settings.SetFunctionKeyLayout(l.layout);
         app->render.ColorDepth = l.depth;
         app->fkeys.SetFuncKeyColor();
         mv::TerminalView view(*app);

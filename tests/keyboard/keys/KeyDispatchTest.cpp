@@ -43,7 +43,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          {Char('x'), Return()}, std::string("x\r\0\n", 4), "x", 0,
          [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"caps-only mode upper-cases letters only",
-         [](KeyTerm& t) { t.app().settings.CapsLockMode = true; }, {Char('q'), Key(mv::vk::Punctuation, 0, 0xE9)},
+         [](KeyTerm& t) { t.app().settings.SetCapsLockMode(true); }, {Char('q'), Key(mv::vk::Punctuation, 0, 0xE9)},
          "Q\xE9", "", 0, nullptr},
         {"strap A: Up sends ESC A, the cursor stays",
          [](KeyTerm& t) {
@@ -106,12 +106,12 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"record mode with Enter as the main key: Return only rings",
          [](KeyTerm& t) {
              t.app().output.RecordModeState = 1;
-             t.app().settings.KeyboardEnterKey = 1;
+             t.app().settings.SetKeyboardEnterKey(1);
          },
          {Return()}, "", "", 2, [](KeyTerm& t) { EXPECT_EQ(t.app().output.RecordModeState, 1); }},
         {"Smart Return in block mode without auto line feed runs the block Enter",
          [](KeyTerm& t) {
-             t.app().settings.SmartReturnMode = true;
+             t.app().settings.SetSmartReturnMode(true);
              t.app().fkeys.XmitMode = 4;
              t.feed("abc");
          },
@@ -121,7 +121,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          }},
         {"Smart Return in block mode with auto line feed types CR LF locally",
          [](KeyTerm& t) {
-             t.app().settings.SmartReturnMode = true;
+             t.app().settings.SetSmartReturnMode(true);
              t.app().fkeys.XmitMode = 4;
              t.app().comm.AutoLF = true;
          },
@@ -130,16 +130,16 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              EXPECT_FALSE(t.app().keyboard.KeyboardLocked());
          }},
         {"keypad Enter as Tab: TAB typed; the main Enter stays Return",
-         [](KeyTerm& t) { t.app().settings.NumpadEnterKey = 2; }, {KeypadEnter(), Return()}, "\t\r", "", 0, nullptr},
+         [](KeyTerm& t) { t.app().settings.SetNumpadEnterKey(2); }, {KeypadEnter(), Return()}, "\t\r", "", 0, nullptr},
         {"keypad Enter as Tab under strap A sends TAB through the editing-key path",
          [](KeyTerm& t) {
-             t.app().settings.NumpadEnterKey = 2;
+             t.app().settings.SetNumpadEnterKey(2);
              t.app().keyboard.StrapA = true;
              t.app().host.Replies.SetReply("waiting");
          },
          {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().host.Replies.BlockBuffer(), "waiting"); }},
         {"keypad Enter as Enter runs the Enter function; without the setting it is Return",
-         [](KeyTerm& t) { t.app().settings.NumpadEnterKey = 1; }, {KeypadEnter()}, "\r", "", 0,
+         [](KeyTerm& t) { t.app().settings.SetNumpadEnterKey(1); }, {KeypadEnter()}, "\r", "", 0,
          [](KeyTerm& t) { EXPECT_TRUE(t.app().keyboard.KeyboardLocked()); }},
         {"keypad Enter with the setting Return is an ordinary Return", none, {KeypadEnter()}, "\r", "", 0,
          [](KeyTerm& t) { EXPECT_FALSE(t.app().keyboard.KeyboardLocked()); }},
@@ -278,12 +278,12 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
     auto& kb = t.app().keyboard;
     const int menuSyncsBefore = t.app().shell.HeadlessWindow.menuChanges;
     kb.XmitCntlChar_Click();
-    EXPECT_TRUE(t.app().settings.ControlCodeFlag);
+    EXPECT_TRUE(t.app().settings.ControlCodeFlag());
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0xFF0000);
     EXPECT_TRUE(kb.XmitCntlCharChecked);
     EXPECT_FALSE(kb.ProcessCntlCharChecked);
     kb.ProcessCntlChar_Click();
-    EXPECT_FALSE(t.app().settings.ControlCodeFlag);
+    EXPECT_FALSE(t.app().settings.ControlCodeFlag());
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0);
     EXPECT_TRUE(kb.ProcessCntlCharChecked);
     EXPECT_EQ(t.app().shell.HeadlessWindow.menuChanges - menuSyncsBefore, 2);
@@ -292,7 +292,7 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
 TEST(ControlCharMenus, AModeCommandFirstSendsAPendingVariant)
 {
     KeyTerm t;
-    t.app().settings.HostCharacterSet = "Latin1";
+    t.app().settings.SetHostCharacterSet("Latin1");
     t.app().keyboard.InitExtendChar();
     t.type({F(9), Char('e')});
     t.app().keyboard.XmitCntlChar_Click();

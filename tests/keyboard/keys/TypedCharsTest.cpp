@@ -67,7 +67,7 @@ TEST(ModifyLine, StrapGWithoutHSendsDC2AndTheLineAtTheHostsDC1)
 TEST(TypedCharacters, Roman8HostGetsTheConvertedCodeAndTheEchoShowsTheCharacter)
 {
     KeyTerm t;
-    t.app().settings.HostCharacterSet = "Roman8";
+    t.app().settings.SetHostCharacterSet("Roman8");
     t.telnetEcho();
     t.press(Key(mv::vk::Punctuation, 0, 0xE9));  // é
     EXPECT_EQ(t.sent(), "\xC5");                 // é in Roman-8

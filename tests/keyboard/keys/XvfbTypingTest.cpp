@@ -38,7 +38,7 @@ TEST(XvfbTypingChild, Window)
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->keyboard.InitExtendChar();
     app->comm.RemoteMode = false;
     app->comm.AutoLF = true;  // Return starts a new line
@@ -54,7 +54,7 @@ TEST(XvfbTypingChild, Window)
         std::printf("LINE %d %s\n", r, mvtest::Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
         std::printf("SETS %d %s\n", r, mvtest::Hex(m.ShiftBuf()[static_cast<std::size_t>(r)]).c_str());
     }
-    std::printf("FLAG %d\n", app->settings.ControlCodeFlag ? 1 : 0);
+    std::printf("FLAG %d\n", app->settings.ControlCodeFlag() ? 1 : 0);
     std::printf("END\n");
     std::fflush(stdout);
 }

@@ -45,7 +45,7 @@ protected:
         pdf = t.home() + "/out.pdf";
         height = mv::OpenSystemPrinter({}, pdf)->Height();
         out.HeadlessWindows.openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
-        t->settings.PrintFontHeight = 10;
+        t->settings.SetPrintFontHeight(10);
         t->shell.TerminalCaption = "Morvex PDF";
     }
 

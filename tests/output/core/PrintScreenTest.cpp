@@ -49,7 +49,7 @@ protected:
         out.SetWindows(&windows);
         for (int r = 0; r < 300; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "r" + std::to_string(r);
         mv::RawMemory(t->mem).LastRow = 299;
-        t->settings.PrintFontHeight = 10;
+        t->settings.SetPrintFontHeight(10);
     }
     void TearDown() override { out.SetWindows(nullptr); }
 };
@@ -95,7 +95,7 @@ TEST_F(PrintScreenTest, OKPrintsAndCloses)
     dialog.PrintDisplay->setChecked(true);
     dialog.PrintOK->click();
     EXPECT_EQ(out.PrintCopies, 99);
-    EXPECT_EQ(t->settings.PrintFontHeight, 4);
+    EXPECT_EQ(t->settings.PrintFontHeight(), 4);
     EXPECT_EQ(out.PrintRange, 2);
     EXPECT_FALSE(out.PrintHeaderFlag);
     EXPECT_EQ(dialog.windowTitle(), "Print Status");

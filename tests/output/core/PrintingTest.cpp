@@ -37,7 +37,7 @@ protected:
 
     void SetUp() override
     {
-        t->settings.PrintFontHeight = 10;
+        t->settings.SetPrintFontHeight(10);
         t->shell.TerminalCaption = "Morvex - host";
         out.HeadlessWindows.openPrinter = [this] {
             ++opened;
@@ -108,7 +108,7 @@ TEST_F(PrintTest, PagesFollowTheLinesPerPage)
         SCOPED_TRACE("rows " + std::to_string(c.rows) + " font " + std::to_string(c.font));
         EXPECT_EQ(Output::LinesPerPage(756, c.font, c.header ? 5 : 1) - (c.header ? 4 : 0), c.perPage);
         Fill(c.rows);
-        t->settings.PrintFontHeight = c.font;
+        t->settings.SetPrintFontHeight(c.font);
         PrintFromDialog(1, c.header);
         ASSERT_TRUE(doc && doc->ended);
         ASSERT_EQ(doc->pages.size(), size_t(c.pages));  // no empty sheet after the last page
@@ -351,7 +351,7 @@ TEST_F(PrintTest, SelectionWithoutSelectionFails)
 TEST_F(PrintTest, BadFontHeightFromASettingsFileStillPrints)
 {
     Fill(2);
-    t->settings.PrintFontHeight = 0;
+    t->settings.SetPrintFontHeight(0);
     PrintFromDialog(1, false);
     EXPECT_EQ(out.PrinterStatus, "S");
     EXPECT_EQ(doc->pages[0].items.front().points, 4);
@@ -570,7 +570,7 @@ TEST_F(PrintTest, DialogOKTakesTheBoxes)
     Fill(2);
     out.PrintOK_Click("2.5", "2", 2, true);
     EXPECT_EQ(out.PrintCopies, 2);  // halves to even
-    EXPECT_EQ(t->settings.PrintFontHeight, 4);
+    EXPECT_EQ(t->settings.PrintFontHeight(), 4);
     EXPECT_EQ(out.PrintRange, 2);
     EXPECT_TRUE(out.PrintHeaderFlag);
     EXPECT_EQ(doc->pages.size(), 2u);

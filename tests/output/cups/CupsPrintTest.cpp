@@ -146,7 +146,7 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     ASSERT_TRUE(fonts);
     mvtest::TestApp t(400);
     mv::InstallOutputWindows(*t);  // the program's own printer: the system's default queue
-    t->settings.PrintFontHeight = 10;
+    t->settings.SetPrintFontHeight(10);
     t->shell.TerminalCaption = "Morvex CUPS";
     for (int r = 0; r < 100; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
     mv::RawMemory(t->mem).FirstRow = 0;

@@ -16,7 +16,7 @@ TEST(App, BuildsOverAFreshProgramFolder)
     // file and its pointer.
     EXPECT_EQ(a.shell.ProgramFolder(), app.home());
     EXPECT_EQ(a.shell.ProgramPath("temp/x"), app.home() + "/temp/x");
-    EXPECT_EQ(a.settings.SettingsFileName, app.home() + "/config/default.mvd");
+    EXPECT_EQ(a.settings.SettingsFileName(), app.home() + "/config/default.mvd");
     EXPECT_EQ(a.settings.PointerFilePath(), app.home() + "/config/default.mvx");
 
     // A load over the empty folder makes its folders and files and a display

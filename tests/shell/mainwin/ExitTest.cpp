@@ -1,5 +1,6 @@
 // Exit, unload and the soft reset, headless.
 #include "host/HostInputTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -32,7 +33,7 @@ struct Running {
     {
         app->shell.MakeProgramFolders();
         app->shell.Form_Load();
-        settingsPath = app->settings.SettingsFileName;
+        settingsPath = app->settings.SettingsFileName();
         fs::remove(settingsPath);  // every write after the load shows
         WriteFileBytes(temp("mvdebug.txt"), "trace");
         WriteFileBytes(temp("response.txt"), "reply");
@@ -116,14 +117,14 @@ TEST(MainWindowExit, HostsTemporaryConfigurationIsNotSaved)
 {
     Running x;
     mv::Settings& st = x.app->settings;
-    st.ColorIndex = 3;
+    mv::RawSettings(st).ColorIndex = 3;
     st.SaveTermConfig(1);  // the host saves the configuration ...
-    st.ColorIndex = 11;    // ... and changes it for a while
+    mv::RawSettings(st).ColorIndex = 11;    // ... and changes it for a while
     x.app->shell.ExitTerminal_Click();
 
-    st.ColorIndex = 0;
+    mv::RawSettings(st).ColorIndex = 0;
     ASSERT_EQ(st.ReadSettingsFile(x.settingsPath), 0);
-    EXPECT_EQ(st.ColorIndex, 3);
+    EXPECT_EQ(st.ColorIndex(), 3);
 }
 
 struct SoftReset : ::testing::Test {
@@ -210,12 +211,12 @@ TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
     };
     for (const Case& c : cases) {
         app->keyboard.SetInsertMode(c.insert);
-        app->settings.CursorShape = c.shape;
-        app->settings.SavedCursorShape = c.saved;
+        app->settings.SetDrawnCursorShape(c.shape);
+        mv::RawSettings(app->settings).SavedCursorShape = c.saved;
         app->shell.ResetSoft_Click();
         EXPECT_FALSE(app->keyboard.InsertMode()) << c.what;
-        EXPECT_EQ(app->settings.CursorShape, c.shapeAfter) << c.what;
-        EXPECT_EQ(app->settings.SavedCursorShape, c.savedAfter) << c.what;
+        EXPECT_EQ(app->settings.CursorShape(), c.shapeAfter) << c.what;
+        EXPECT_EQ(app->settings.SavedCursorShape(), c.savedAfter) << c.what;
     }
 }
 

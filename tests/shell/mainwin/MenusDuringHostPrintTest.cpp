@@ -46,8 +46,8 @@ struct HostPrint : mvtest::ShownTerminal {
         a.comm.RemoteMode = true;
         a.comm.connection.ConnectType = 1;
         a.comm.connection.NetworkType = 2;  // no Telnet option traffic
-        a.settings.HostCharacterSet = "Latin1";
-        a.settings.PrintFontHeight = 10;
+        a.settings.SetHostCharacterSet("Latin1");
+        a.settings.SetPrintFontHeight(10);
         auto windows = std::make_unique<RecordingPrinterWindows>(a);
         printer = windows.get();
         a.output.SetWindows(std::move(windows));

@@ -26,7 +26,7 @@ namespace {
 void PointTo(mv::App& a, const std::string& target)
 {
     a.shell.MakeProgramFolders();
-    a.settings.SettingsFileName = target;
+    a.settings.SetSettingsFileName(target);
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
 }
 
@@ -108,7 +108,7 @@ TEST(UnsafeSettingsTarget, FilesOtherThanRegularOnesAreNeitherReadNorWritten)
     mv::Settings& s = app->settings;
     app->shell.MakeProgramFolders();
     const std::string fifo = Fifo(app.home());
-    s.SettingsFileName = fifo;
+    s.SetSettingsFileName(fifo);
     // Neither of these may wait for a writer at the other end.
     EXPECT_EQ(s.ReadSettingsFile(fifo), 0);
     EXPECT_EQ(s.CreateSettingsFile(fifo), 75);
@@ -145,7 +145,7 @@ TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
 
     // A pointer file followed by a large tail: the name field is read and
     // written in place, the tail stays as it was.
-    a.settings.SettingsFileName = a.shell.ProgramPath("config/first.mvd");
+    a.settings.SetSettingsFileName(a.shell.ProgramPath("config/first.mvd"));
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
     std::string bytes = ReadFileBytes(pointer);
     const std::string tail(4 << 20, 'T');
@@ -209,11 +209,11 @@ TEST(UnsafeSettingsTarget, ADamagedPointerGivesTheDefaultFileAndMakesNothingElse
         EXPECT_TRUE(a.platform.errorWindows.empty());
         if (c.usable) {
             const std::string named = app.home() + "/" + c.name;
-            EXPECT_EQ(a.settings.SettingsFileName, named);
+            EXPECT_EQ(a.settings.SettingsFileName(), named);
             EXPECT_TRUE(fs::is_regular_file(named));
             continue;
         }
-        EXPECT_EQ(a.settings.SettingsFileName, fallback);
+        EXPECT_EQ(a.settings.SettingsFileName(), fallback);
         EXPECT_EQ(a.comm.connection.BaudRate, "1200") << "the settings of the default file";
         EXPECT_EQ(listing(app.home()), home);
         EXPECT_EQ(listing(app.home() + "/config"), config);

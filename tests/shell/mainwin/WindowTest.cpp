@@ -108,19 +108,19 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
 
     // The commands reach their procedures.
     mv::Settings& st = app->settings;
-    const int color = st.ColorIndex;
+    const int color = st.ColorIndex();
     t->ColorNext->trigger();
-    EXPECT_EQ(st.ColorIndex, (color + 1) % 13);
+    EXPECT_EQ(st.ColorIndex(), (color + 1) % 13);
     t->ColorPrev->trigger();
-    EXPECT_EQ(st.ColorIndex, color);
-    const int inverse = st.InverseVideo;
+    EXPECT_EQ(st.ColorIndex(), color);
+    const int inverse = st.InverseVideo();
     t->InvertColor->trigger();
-    EXPECT_NE(st.InverseVideo, inverse);
-    const int font = st.FontIndex;
+    EXPECT_NE(st.InverseVideo(), inverse);
+    const int font = st.FontIndex();
     t->DecreaseFontSize->trigger();
-    EXPECT_NE(st.FontIndex, font);
+    EXPECT_NE(st.FontIndex(), font);
     t->ChangeFontSize->trigger();
-    EXPECT_EQ(st.FontIndex, font);
+    EXPECT_EQ(st.FontIndex(), font);
 
     mv::DisplayMemory& m = app->mem;
     auto text = [&](int row) {
@@ -142,7 +142,7 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
     // While control characters go to the host, the twins without shortcut stand in.
     EXPECT_TRUE(t->ClearLine->isVisible());
     EXPECT_FALSE(t->ClearLine2->isVisible());
-    st.ControlCodeFlag = true;
+    st.SetControlCodesTransmitted(true);
     app->shell.window.menusChanged();
     EXPECT_FALSE(t->ClearLine->isVisible());
     EXPECT_TRUE(t->ClearLine2->isVisible());
