@@ -31,9 +31,9 @@ void BM_EnterPage24x80(benchmark::State& state)
         for (int chunk = 0; chunk < 10; ++chunk) {
             m.ResolvePendingCurRow();
             m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol());
-            m.TextChunk.assign(8, static_cast<char>('a' + chunk));
-            if (chunk == 9 && line < 23) m.TextChunk += "\r\n";
-            m.UpdateTextBuf();
+            std::string text(8, static_cast<char>('a' + chunk));
+            if (chunk == 9 && line < 23) text += "\r\n";
+            m.UpdateTextBuf(text);
         }
     }
 

@@ -401,7 +401,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
+    if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState != 0 ||
         app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
         return false;
     const int width = MaxDisplayWidth;
@@ -439,17 +439,18 @@ void DisplayMemory::MarkStartOfInput()
         textBufLen_[curMemRow_] = curCol_;
 }
 
-void DisplayMemory::UpdateTextBuf()
+void DisplayMemory::UpdateTextBuf(std::string_view text)
 {
-    if (inUpdate_) return;  // the running call processes what was appended to TextChunk
+    textChunk_.append(text);
+    if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
     Keyboard& kb = app_.keyboard;
     FunctionKeys& fk = app_.fkeys;
     const bool entryInsert = app_.keyboard.InsertMode();
-    bool early = TextChunk.empty();
+    bool early = textChunk_.empty();
 
     if (!early && app_.output.RecordModeState != 0) {
-        if (!RecordCapture() || TextChunk.empty()) early = true;
+        if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
     bool restart = !early;
@@ -459,7 +460,7 @@ void DisplayMemory::UpdateTextBuf()
         restart = false;
         if (fk.FormatMode) {
             if (!PlaceInFieldAtCursor()) {
-                TextChunk.clear();
+                textChunk_.clear();
                 early = true;
                 break;
             }
@@ -472,26 +473,26 @@ void DisplayMemory::UpdateTextBuf()
         LocateRuns();
         LoadRow();
 
-        while (pos < TextChunk.size()) {
-            const size_t p = FindStop(TextChunk, pos);
+        while (pos < textChunk_.size()) {
+            const size_t p = FindStop(textChunk_, pos);
             // The run is copied: writing it may report a failed log write,
-            // and events running meanwhile may append to TextChunk.
+            // and events running meanwhile may append to textChunk_.
             std::string& run = runBuf_;
             char ctl = 0;
             if (p == std::string::npos) {
-                CopyBytes(run, TextChunk.data() + pos, TextChunk.size() - pos);
-                pos = TextChunk.size();
+                CopyBytes(run, textChunk_.data() + pos, textChunk_.size() - pos);
+                pos = textChunk_.size();
             } else {
-                ctl = TextChunk[p];
+                ctl = textChunk_[p];
                 // In display-functions mode the control character is shown too.
                 const bool shown = fk.DisplayFunctions && ctl != kLF;
-                CopyBytes(run, TextChunk.data() + pos, p - pos + (shown ? 1 : 0));
+                CopyBytes(run, textChunk_.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
             if (!run.empty()) WriteRun(run);
             if (p == std::string::npos) break;
 
-            const bool left = pos < TextChunk.size();
+            const bool left = pos < textChunk_.size();
             switch (ctl) {
             case kCR:
                 StoreRow();
@@ -571,7 +572,7 @@ void DisplayMemory::UpdateTextBuf()
             case kDC1:
                 StoreRow();
                 // The reply may let events run: hand over the unprocessed text first.
-                TextChunk.erase(0, pos);
+                textChunk_.erase(0, pos);
                 pos = 0;
                 MarkStartOfInput();
                 if (hostDC1_ && hostDC1_()) dc2Exit = true;
@@ -584,15 +585,15 @@ void DisplayMemory::UpdateTextBuf()
         }
         if (dc2Exit) break;
         if (restart) {
-            TextChunk.erase(0, pos);
+            textChunk_.erase(0, pos);
             pos = 0;
         }
     }
 
     if (!dc2Exit) {
         if (!early && !rowStored_) StoreRow();
-        if (pos >= TextChunk.size()) TextChunk.clear();
-        else TextChunk.erase(0, pos);
+        if (pos >= textChunk_.size()) textChunk_.clear();
+        else textChunk_.erase(0, pos);
         if (!early) ShowInsertionChanges();
     }
     app_.keyboard.SetInsertMode(entryInsert);

@@ -54,28 +54,28 @@ bool DisplayMemory::RecordCapture()
 {
     Output& out = app_.output;
     const bool display = (out.RecordDestinations & 1) != 0;
-    const auto nul = TextChunk.find(ctl::NUL);
+    const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {
         TakeRecordText(app_);
         if (!display) {
-            TextChunk.clear();
+            textChunk_.clear();
             return false;
         }
         return true;
     }
     if (nul == 0) {
-        TextChunk.erase(0, 1);
+        textChunk_.erase(0, 1);
         RecordText.clear();
         out.TurnOffRecordMode();
-        return !TextChunk.empty();
+        return !textChunk_.empty();
     }
     TakeRecordText(app_);
     if (!display)
-        TextChunk.erase(0, nul + 1);
+        textChunk_.erase(0, nul + 1);
     else
-        TextChunk.erase(nul, 1);
+        textChunk_.erase(nul, 1);
     out.TurnOffRecordMode();
-    return !TextChunk.empty();
+    return !textChunk_.empty();
 }
 
 } // namespace mv

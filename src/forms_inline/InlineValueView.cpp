@@ -57,8 +57,7 @@ void FormsInline::WriteFieldText(int row, int col, const std::string& text)
     DisplayMemory& m = app_.mem;
     m.SetCurCol(std::max(0, col));
     m.SetPendingCurRow(row, row > m.LastRow());
-    m.TextChunk = text;
-    m.UpdateTextBuf();
+    m.UpdateTextBuf(text);
 }
 
 // ---- One object's value -----------------------------------------------------

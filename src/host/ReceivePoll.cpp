@@ -268,15 +268,11 @@ items:
         // 9. Filter, convert, insert.
         if (!piece.empty()) {
             FilterTextChunk(piece);
-            if (!piece.empty()) {
-                if (IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
-                std::string& chunk = app_.mem.TextChunk;
-                if (chunk.empty()) chunk.swap(piece);  // both keep their storage for the next pass
-                else chunk += piece;
-            }
+            if (!piece.empty() && IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
         }
-        if (!app_.mem.TextChunk.empty()) {
-            app_.mem.UpdateTextBuf();
+        if (!piece.empty() || app_.mem.TextWaiting()) {
+            app_.mem.UpdateTextBuf(piece);
+            piece.clear();  // keeps its storage for the next pass
             app_.fkeys.HostAnswered();
         }
     }

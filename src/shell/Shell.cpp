@@ -16,7 +16,6 @@ Shell::Shell(App& app)
                                                         : app.options.programFolder;
     while (programFolder_.size() > 1 && programFolder_.back() == '/')
         programFolder_.pop_back();
-    SetControlConstants();
     DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
@@ -69,53 +68,6 @@ void Shell::MakeProgramFolders()
     }
     for (const char* sub : {"fonts", "temp", "config", "cache"})
         ::mkdir(ProgramPath(sub).c_str(), 0700);
-}
-
-void Shell::SetControlConstants()
-{
-    auto one = [](char c) { return std::string(1, c); };
-    ChrNUL = one(ctl::NUL);
-    ChrACK = one(ctl::ACK);
-    ChrBS = one(ctl::BS);
-    ChrCR = one(ctl::CR);
-    ChrDC1 = one(ctl::DC1);
-    ChrDC2 = one(ctl::DC2);
-    ChrDC3 = one(ctl::DC3);
-    ChrENQ = one(ctl::ENQ);
-    ChrESC = one(ctl::ESC);
-    ChrFF = one(ctl::FF);
-    ChrLF = one(ctl::LF);
-    ChrQuote = one(ctl::Quote);
-    ChrRS = one(ctl::RS);
-    ChrSI = one(ctl::SI);
-    ChrSO = one(ctl::SO);
-    ChrTAB = one(ctl::TAB);
-    ChrUS = one(ctl::US);
-    TelnetIAC = one(ctl::TelnetIAC);
-    TelnetSB = one(ctl::TelnetSB);
-    TelnetSE = one(ctl::TelnetSE);
-    TelnetTTYPE = one(ctl::TelnetTTYPE);
-    TelnetIS = one(ctl::TelnetIS);
-
-    auto esc = [](char c) { return std::string{ctl::ESC, c}; };
-    EditKeyBackTab = esc('i');
-    EditKeyDeleteChar = esc('P');
-    EditKeyDeleteLine = esc('M');
-    EditKeyDisplayFunctionsOn = esc('Y');
-    EditKeyCursorDown = esc('B');
-    EditKeyHomeDown = esc('F');
-    EditKeyHomeUp = esc('H');
-    EditKeyInsertCharOff = esc('R');
-    EditKeyInsertCharOn = esc('Q');
-    EditKeyInsertLine = esc('L');
-    EditKeyCursorLeft = esc('D');
-    EditKeyMemoryLockOff = esc('m');
-    EditKeyMemoryLockOn = esc('l');
-    EditKeyCursorRight = esc('C');
-    EditKeyPrevPage = esc('V');
-    EditKeyNextPage = esc('U');
-    EditKeyTab = one(ctl::TAB);
-    EditKeyCursorUp = esc('A');
 }
 
 void Shell::AboutMorvex_Click()

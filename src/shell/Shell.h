@@ -57,20 +57,6 @@ public:
     // Makes fonts, temp, config and cache under the program folder; failures are ignored.
     void MakeProgramFolders();
 
-    // ---- Control-character constants and key sequences ------------------
-    // One-character strings (NUL is a real byte). Set in the constructor and
-    // again by start-up; only read afterwards.
-    std::string ChrNUL, ChrACK, ChrBS, ChrCR, ChrDC1, ChrDC2, ChrDC3, ChrENQ, ChrESC, ChrFF,
-        ChrLF, ChrQuote, ChrRS, ChrSI, ChrSO, ChrTAB, ChrUS;
-    std::string TelnetIAC, TelnetSB, TelnetSE, TelnetTTYPE, TelnetIS;
-    // The editing keys' sequences (ESC and a letter; EditKeyTab is HT alone).
-    std::string EditKeyBackTab, EditKeyDeleteChar, EditKeyDeleteLine, EditKeyDisplayFunctionsOn,
-        EditKeyCursorDown, EditKeyHomeDown, EditKeyHomeUp, EditKeyInsertCharOff,
-        EditKeyInsertCharOn, EditKeyInsertLine, EditKeyCursorLeft, EditKeyMemoryLockOff,
-        EditKeyMemoryLockOn, EditKeyCursorRight, EditKeyPrevPage, EditKeyNextPage, EditKeyTab,
-        EditKeyCursorUp;
-    void SetControlConstants();
-
     // ---- Start-up state ---------------------------------------------------
     bool WindowsNT5 = true;       // always a current system here
     int TwipsPerPixelX = 15;      // 1440 / logical dots per inch, rounded

@@ -228,7 +228,6 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         TwipsPerPixelX = dpiX > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiX)) : 15;
         TwipsPerPixelY = dpiY > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiY)) : 15;
     });
-    step([&] { SetControlConstants(); });
     step([&] { RegMVFontsStep(); });
     // Step 13 (centring the splash window) is the window's.
     step([&] { app_.host.download.MakeCopyFile(); });

@@ -111,8 +111,7 @@ struct ScrollTerm {
     {
         DisplayMemory& m = app->mem;
         for (int i = 0; i < 40; ++i) {
-            m.TextChunk = "line\r\n";
-            m.UpdateTextBuf();
+            m.UpdateTextBuf("line\r\n");
         }
         app->render.CellHeight = 16;
         app->render.FontScale = 1.0;

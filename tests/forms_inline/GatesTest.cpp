@@ -28,8 +28,7 @@ struct GateTerm {
         wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 10; ++i) {
-            app->mem.TextChunk = "text\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("text\r\n");
         }
         f.Check("A", 10, 10);
         f.Check("B", 10, 30);

@@ -30,8 +30,7 @@ struct KeyTerm {
         wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 30; ++i) {
-            app->mem.TextChunk = "\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
         fi.InTerminalFormsMode = true;

@@ -102,8 +102,7 @@ struct ValueTerm {
         ov = overlay.get();
         fi.SetOverlay(std::move(overlay));
         for (int i = 0; i < 30; ++i) {
-            app->mem.TextChunk = "\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
         app->render.ScreenRows = 24;

@@ -64,8 +64,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     app->edit.SetHostTabStop(10, false);
     app->edit.SetHostTabStop(100, false);
     app->fkeys.CurFuncPath = 0;
-    app->mem.TextChunk = "host text";
-    app->mem.UpdateTextBuf();
+    app->mem.UpdateTextBuf("host text");
 
     s.SaveTermConfig(0);
     EXPECT_FALSE(s.TermConfigSaved());

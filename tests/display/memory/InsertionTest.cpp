@@ -78,7 +78,7 @@ TEST(Insertion, CasesTable)
         EXPECT_EQ(x.m().CurMemRow(), c.curMemRow) << c.name;
         EXPECT_EQ(x.m().CurCol(), c.curCol) << c.name;
         EXPECT_EQ(x.m().LastRow(), c.rows.size() - 1) << c.name;
-        EXPECT_TRUE(x.m().TextChunk.empty()) << c.name;
+        EXPECT_TRUE(!x.m().TextWaiting()) << c.name;
     }
 }
 
@@ -177,7 +177,7 @@ TEST(Insertion, FormatModeFields)
         x.put("ABC");
         EXPECT_EQ(x.row(0), "");
         EXPECT_EQ(x.m().CurCol(), 7);
-        EXPECT_TRUE(x.m().TextChunk.empty());
+        EXPECT_TRUE(!x.m().TextWaiting());
     }
 }
 

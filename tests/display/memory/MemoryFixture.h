@@ -20,8 +20,7 @@ struct Mem {
     // Text through the insertion routine, as the receive poll hands it over.
     void put(const std::string& text)
     {
-        t->mem.TextChunk += text;
-        t->mem.UpdateTextBuf();
+        t->mem.UpdateTextBuf(text);
     }
     const std::string& row(int r) { return t->mem.TextBuf1()[static_cast<size_t>(r)]; }
     // Sets a row's text directly.

@@ -83,7 +83,7 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
         {"insert mode: refused", [](Mem& x) { x.a().keyboard.SetInsertMode(true); }, "abc", false},
         {"format mode: refused", [](Mem& x) { x.a().fkeys.FormatMode = true; }, "abc", false},
         {"armed extended character: refused", [](Mem& x) { x.a().keyboard.ExtendCharState = 1; }, "abc", false},
-        {"text already waiting: refused", [](Mem& x) { x.m().TextChunk = "w"; }, "abc", false},
+        {"text already waiting: refused", [](Mem& x) { mv::RawMemory(x.m()).WaitingText = "w"; }, "abc", false},
         {"record mode: refused", [](Mem& x) { x.a().output.RecordModeState = 1; }, "abc", false},
         {"nothing to write: refused", [](Mem&) {}, "", false},
     };

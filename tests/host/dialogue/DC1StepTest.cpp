@@ -29,8 +29,7 @@ TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
     app->output.RecordModeState = 2;
     app->output.RecordDestinations = 1;
     app->mem.RecordText = DC1;
-    app->mem.TextChunk = DC1;
-    app->mem.UpdateTextBuf();
+    app->mem.UpdateTextBuf(DC1);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
@@ -52,8 +51,7 @@ TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
     EXPECT_EQ(app->host.Replies.BlockDataType(), 1);
 
     app->fkeys.PendingFuncKey = 1;  // a second key queued meanwhile
-    app->mem.TextChunk = DC1;
-    app->mem.UpdateTextBuf();
+    app->mem.UpdateTextBuf(DC1);
     EXPECT_EQ(app->host.input.Waiting().str(), "LIST" + DC1);  // echo, with the DC1 that releases the next key
     EXPECT_EQ(Sent(), "LIST" + CR);
     EXPECT_EQ(app->fkeys.PendingFuncKey, 1);  // not run at this DC1

@@ -160,8 +160,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     // things without saving them.
     fs::remove(x.SettingsPath());
     x.StoreSettings([](mv::Settings& st) { mv::RawSettings(st).ColorIndex = 5; });
-    a.mem.TextChunk = "some text";
-    a.mem.UpdateTextBuf();
+    a.mem.UpdateTextBuf("some text");
     // A sequence half received.
     mv::RawInput(a.host.input).SetWaiting("\x1b&d");
     a.host.PollingCommBuffer();
