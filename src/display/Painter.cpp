@@ -40,14 +40,14 @@ std::string Str(int n)  // a number as the status panels write it: leading blank
 void Rendering::RequestRepaintIfDue()
 {
     constexpr double kRepaintInterval = 0.08;
-    if (std::fabs(app_.platform.MonotonicSeconds() - LastPaintTime) > kRepaintInterval) repaintPending_ = true;
+    if (std::fabs(app_.platform.MonotonicSeconds() - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
 }
 
 void Rendering::BlinkStep()
 {
-    BlinkRequest = true;
+    blinkRequest_ = true;
     blinkPhase_ = !blinkPhase_;
-    if (++BlinkCycle > 3) BlinkCycle = 1;
+    if (++blinkCycle_ > 3) blinkCycle_ = 1;
 }
 
 bool Rendering::CarryOutRepaint()
@@ -66,11 +66,11 @@ bool Rendering::CarryOutRepaint()
 void Rendering::DisplayTermScreen()
 {
     DisplayMemory& m = app_.mem;
-    if (!m.ScreenChanged() && !BlinkRequest) {
-        LastPaintTime = app_.platform.MonotonicSeconds();
+    if (!m.ScreenChanged() && !blinkRequest_) {
+        lastPaintTime_ = app_.platform.MonotonicSeconds();
         return;
     }
-    BlinkRequest = false;
+    blinkRequest_ = false;
     const bool selecting = app_.edit.SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // A form drawn in the window asks for a full repaint when its focus or
@@ -91,7 +91,7 @@ void Rendering::DisplayTermScreen()
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
     Forms().CompletePaint();
-    LastPaintTime = app_.platform.MonotonicSeconds();
+    lastPaintTime_ = app_.platform.MonotonicSeconds();
 }
 
 void Rendering::FullPass()
@@ -461,7 +461,7 @@ void Rendering::DrawPieceBackground()
         RestoreFromBack(PaintX, PaintY, w, CellHeight);
         chars = fg;
     }
-    const bool shown = !(blink && BlinkCycle == 1);
+    const bool shown = !(blink && blinkCycle_ == 1);
     if (underline && shown) drawbox(PaintX, PaintY + CellHeight - 2, w, UnderlineHeight, chars);
     CurTextColor = chars;
     if (blink) PieceVisible = shown;
@@ -510,15 +510,15 @@ void Rendering::CursorStep()
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape;
     if (blinkPhase_) {
-        if (CursorDrawnRow != m.CurRow() || CursorDrawnCol != m.CurCol() || CursorDrawnShape != shape)
-            DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+        if (cursorDrawnRow_ != m.CurRow() || cursorDrawnCol_ != m.CurCol() || cursorDrawnShape_ != shape)
+            DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
         if (shape != 0) DrawCursorCell(m.CurCol(), m.CurRow(), shape, true);
     } else {
-        DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+        DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
     }
-    CursorDrawnRow = m.CurRow();
-    CursorDrawnCol = m.CurCol();
-    CursorDrawnShape = shape;
+    cursorDrawnRow_ = m.CurRow();
+    cursorDrawnCol_ = m.CurCol();
+    cursorDrawnShape_ = shape;
 }
 
 void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
@@ -574,7 +574,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
     if (bits >= 0) {
         const bool blink = bits & 1, inverse = bits & 2, underline = bits & 4, half = bits & 8;
         const int fg = half ? HalfBrightColor : TermTextColor;
-        const bool ulShown = underline && !(blink && BlinkCycle == 1);
+        const bool ulShown = underline && !(blink && blinkCycle_ == 1);
         auto plain = [&] { RestoreFromBack(x, y, CursorBarWidth, CellHeight); };
         int chars;
         if (!draw || shape == 1) {
@@ -595,7 +595,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
             chars = fg;
         }
         CurTextColor = chars;
-        if (blink && BlinkCycle == 1) PieceVisible = false;
+        if (blink && blinkCycle_ == 1) PieceVisible = false;
         if (PieceVisible) {
             PieceText = PaintCol <= RowTextLen ? std::string(1, RowText[PaintCol - 1]) : std::string();
             DrawPieceText();
@@ -674,10 +674,10 @@ void Rendering::CursorPanelAndVScroll()
     }
     int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow - m.FirstRow() + m.TopRow() + 2;
     n = std::min(n, m.MaxRow + 1);
-    CursorLineNumber = n + m.CurRow();
-    CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol() + 1);
+    cursorLineNumber_ = n + m.CurRow();
+    CursorPosition.Caption = Str(cursorLineNumber_) + "," + Str(m.CurCol() + 1);
 
-    const int v = CursorLineNumber - 1;
+    const int v = cursorLineNumber_ - 1;
     if (v > termVScroll_.Max) {
         VScrollValue = termVScroll_.Value;
         termVScroll_.Max = v;

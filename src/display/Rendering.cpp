@@ -55,7 +55,7 @@ void Rendering::buildbitmap()
         app_.formsInline.buildbackform();
     }
     copybacktosource(BrushColor);
-    ++BuildCount;
+    ++buildCount_;
     CopyPictureToWindow();
 }
 
@@ -182,7 +182,7 @@ QRect Rendering::TakeChangedPicture()
 
 void Rendering::CopyPictureToWindow()
 {
-    ++WindowCopies;
+    ++windowCopies_;
     View().WindowUpdated();
 }
 
@@ -194,7 +194,7 @@ InlineFormsPaint& Rendering::Forms()
 
 void Rendering::FocusTerminal()
 {
-    ++FocusRequests;
+    ++focusRequests_;
     View().FocusTerminal();
 }
 

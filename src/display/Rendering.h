@@ -116,7 +116,7 @@ public:
     // the cursor panel's text at load ("row, column");
     void ShowLoadCursorPosition();
     // no blink step asked for.
-    void CancelBlinkRequest() { BlinkRequest = false; }
+    void CancelBlinkRequest() { blinkRequest_ = false; }
     explicit Rendering(App& app);
     ~Rendering();
 
@@ -178,8 +178,10 @@ public:
     const MainWindowGeometry& Window() const { return window_; }
 
     // Repaint cycle and blink.
-    bool BlinkRequest = false;
-    int BlinkCycle = 1;
+    // A blink step waits to be painted.
+    bool BlinkRequest() const { return blinkRequest_; }
+    // The blink cycle, 1 to 3: blinking text is hidden in cycle 1.
+    int BlinkCycle() const { return blinkCycle_; }
     // The cursor's blink phase: true = drawn.
     bool BlinkPhase() const { return blinkPhase_; }
     // The blink starts over in its drawn phase (after a key or a cursor
@@ -188,11 +190,8 @@ public:
     // The heartbeat's blink step: the phase turns, the cycle counts 1..3
     // and the next paint draws the blinking parts.
     void BlinkStep();
-    double LastPaintTime = 0;  // monotonic seconds
-    int CursorDrawnCol = 0;
-    int CursorDrawnRow = 0;
-    int CursorDrawnShape = 0;
-    int CursorLineNumber = 1;
+    // When the last paint ran (monotonic seconds).
+    double LastPaintTime() const { return lastPaintTime_; }
 
     // Off-screen surfaces (Format_RGB32, the size of TerminalWindow's inner area).
     // While no form is drawn in the window the background is one colour and
@@ -208,7 +207,7 @@ public:
     int BackBitmapRows = 152;  // 2432 / the default cell height
     int MaxBitmapHeight = 2432;  // height limit of the off-screen bitmap
     int MaxBitmapRows = 150;     // rows of text that fit in it
-    int BuildCount = 0;  // surfaces built so far (for tests of the layout)
+    int BuildCount() const { return buildCount_; }  // surfaces built so far
 
     // Scroll bars and their mirrors.
     ScrollBarState TermHScroll;
@@ -293,13 +292,13 @@ public:
     // ------------------------------------------------------------ the view
     // The terminal view and its window (display/ViewPort.h). The view
     // installs itself with SetView; without one the recording twin stands in.
-    RecordingTerminalView HeadlessView;
+    const RecordingTerminalView& HeadlessView() const { return headlessView_; }
     TerminalViewPort& View() { return *view_; }
     // The terminal picture takes the keyboard focus (counted in FocusRequests).
     void FocusTerminal();
-    void SetView(TerminalViewPort* view) { view_ = view ? view : &HeadlessView; }
-    int FocusRequests = 0;
-    int WindowCopies = 0;
+    void SetView(TerminalViewPort* view) { view_ = view ? view : &headlessView_; }
+    int FocusRequests() const { return focusRequests_; }
+    int WindowCopies() const { return windowCopies_; }
     // The composed picture handed to the window (counted in WindowCopies).
     void CopyPictureToWindow();
     // The part of SourceDC drawn since the window last took it (in its
@@ -436,7 +435,11 @@ private:
     }
     int terminalPointer_ = 0;
     friend struct RenderingTestAccess;
-    TerminalViewPort* view_ = &HeadlessView;
+    RecordingTerminalView headlessView_;
+    TerminalViewPort* view_ = &headlessView_;
+    int focusRequests_ = 0;
+    int windowCopies_ = 0;
+    int buildCount_ = 0;
     // The paint itself: display memory's change marks drawn into SourceDC,
     // the cursor, the selection and the bars' upkeep. The repaint requests
     // and this class's own handlers (scroll bars, colours, screen size) run it.
@@ -446,7 +449,15 @@ private:
 
     int leftCol_ = 0;
     MainWindowGeometry window_;
+    bool blinkRequest_ = false;
+    int blinkCycle_ = 1;
     bool blinkPhase_ = true;
+    double lastPaintTime_ = 0;
+    // Where the cursor was last drawn, and in what shape.
+    int cursorDrawnCol_ = 0;
+    int cursorDrawnRow_ = 0;
+    int cursorDrawnShape_ = 0;
+    int cursorLineNumber_ = 1;
     ScrollBarState termVScroll_;
     int16_t hScrollValue_ = 0;
 

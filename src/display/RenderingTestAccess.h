@@ -1,8 +1,7 @@
 #pragma once
-// Direct access to the window geometry, blink phase and scroll-bar fields of
-// the renderer for test and benchmark fixtures that set up a window state in
-// one step. The program itself changes them only through Rendering's
-// operations.
+// Direct access to the renderer's window geometry, blink, paint and view
+// fields for test and benchmark fixtures that set up a window state in one
+// step. The program itself changes them only through Rendering's operations.
 
 #include "display/Rendering.h"
 
@@ -10,13 +9,19 @@ namespace mv {
 
 struct RenderingTestAccess {
     explicit RenderingTestAccess(Rendering& r)
-        : Window(r.window_), BlinkPhase(r.blinkPhase_), TermVScroll(r.termVScroll_), HScrollValue(r.hScrollValue_)
+        : Window(r.window_), BlinkPhase(r.blinkPhase_), BlinkRequest(r.blinkRequest_), BlinkCycle(r.blinkCycle_),
+          LastPaintTime(r.lastPaintTime_), TermVScroll(r.termVScroll_), HScrollValue(r.hScrollValue_),
+          HeadlessView(r.headlessView_)
     {
     }
     MainWindowGeometry& Window;
     bool& BlinkPhase;
+    bool& BlinkRequest;
+    int& BlinkCycle;
+    double& LastPaintTime;
     ScrollBarState& TermVScroll;
     int16_t& HScrollValue;
+    RecordingTerminalView& HeadlessView;
 };
 
 inline RenderingTestAccess RawRendering(Rendering& r) { return RenderingTestAccess(r); }

@@ -5,9 +5,9 @@ namespace mv {
 
 void Rendering::ResetWorkingState()
 {
-    BlinkCycle = 1;
+    blinkCycle_ = 1;
     FontScale = 1.0;
-    BlinkRequest = false;
+    blinkRequest_ = false;
 }
 
 void Rendering::SoftReset()

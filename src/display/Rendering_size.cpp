@@ -154,7 +154,7 @@ void Rendering::ChangeSizeMax_Click()
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
-        if (view_ == &HeadlessView) {
+        if (view_ == &headlessView_) {
             // Headless: the window takes the state at once and reports it.
             window_.WindowState = state;
             if (maximise) {

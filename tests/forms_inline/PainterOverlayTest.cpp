@@ -4,6 +4,7 @@
 // next paint. With the mode off the painter does none of it.
 
 #include "display/InlineTerminalView.h"
+#include "display/RenderingTestAccess.h"
 #include "display/render/RenderFixture.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineGates.h"
@@ -256,7 +257,7 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         O().OldFocusObj = 0;
         Focus(f.Pos(kButton, i));
         ov->terminalHasFocus = false;
-        const int focusBefore = app->render.FocusRequests;
+        const int focusBefore = app->render.FocusRequests();
         Paint();
         const int x = 100, y = 60, w = 60, h = 30;
         EXPECT_EQ(Pixel(x - 1, y - 1), kGrey) << "outer ring";
@@ -266,7 +267,7 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         EXPECT_EQ(Pixel(x + w - 1, y), kWhite) << "top-right corner";
         EXPECT_EQ(Pixel(x, y + h - 1), kWhite) << "bottom-left corner";
         EXPECT_EQ(Pixel(x + 5, y + 5), kWhite) << "inside untouched";
-        EXPECT_GT(app->render.FocusRequests, focusBefore) << "the keyboard back to the terminal window";
+        EXPECT_GT(app->render.FocusRequests(), focusBefore) << "the keyboard back to the terminal window";
     }
 }
 
@@ -280,12 +281,12 @@ TEST_F(InlinePainter, ButtonAfterTransmissionGetsNoFrame)
     ASSERT_TRUE(ov->EntryShown(0));
     app->formsInline.ButtonFocusActive = false;
     Focus(f.Pos(kButton, b));
-    const int copies = app->render.WindowCopies, focus = app->render.FocusRequests;
+    const int copies = app->render.WindowCopies(), focus = app->render.FocusRequests();
     Paint();
     EXPECT_FALSE(ov->EntryShown(0)) << "the overlays hidden";
     EXPECT_EQ(Pixel(99, 59), kWhite) << "no frame";
-    EXPECT_EQ(app->render.WindowCopies, copies + 1) << "only the paint's own copy";
-    EXPECT_EQ(app->render.FocusRequests, focus);
+    EXPECT_EQ(app->render.WindowCopies(), copies + 1) << "only the paint's own copy";
+    EXPECT_EQ(app->render.FocusRequests(), focus);
 }
 
 TEST_F(InlinePainter, MouseMarksByKind)
@@ -311,12 +312,12 @@ TEST_F(InlinePainter, MouseMarksByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
-        const int copies = app->render.WindowCopies;
+        const int copies = app->render.WindowCopies();
         Mouse(c.pos);
         Paint();
         EXPECT_EQ(Pixel(c.x, c.y), kGrey);
         EXPECT_EQ(Pixel(c.insideX, c.insideY), kWhite);
-        EXPECT_EQ(app->render.WindowCopies, copies + 2) << "the paint's copy and the mark's";
+        EXPECT_EQ(app->render.WindowCopies(), copies + 2) << "the paint's copy and the mark's";
         EXPECT_EQ(O().OldMouseObj, c.pos);
     }
     Mouse(check);
@@ -423,20 +424,20 @@ TEST_F(InlinePainter, FocusLeavingAllObjectsHidesTheOverlaysAndReturnsTheKeyboar
     Paint();
     ASSERT_TRUE(ov->EntryShown(0));
     ASSERT_FALSE(ov->TerminalHasFocus());
-    const int focus = app->render.FocusRequests;
+    const int focus = app->render.FocusRequests();
     Focus(0);
     Paint();
     EXPECT_FALSE(ov->EntryShown(0));
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
     EXPECT_EQ(O().OldFocusObj, 0);
 
     // Not the foreground window: the short form leaves the focus alone.
     Focus(e);
     Paint();
-    app->render.HeadlessView.foreground = false;
+    mv::RawRendering(app->render).HeadlessView.foreground = false;
     Focus(0);
     Paint();
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
 }
 
 TEST_F(InlinePainter, NoObjectsNoMarksButThePaintedFocusFollows)
@@ -444,9 +445,9 @@ TEST_F(InlinePainter, NoObjectsNoMarksButThePaintedFocusFollows)
     FormOn(1);
     O().CurFocusObj = 3;  // stale fields without objects
     O().CurMouseObj = 4;
-    const int copies = app->render.WindowCopies;
+    const int copies = app->render.WindowCopies();
     Paint();
-    EXPECT_EQ(app->render.WindowCopies, copies + 1);
+    EXPECT_EQ(app->render.WindowCopies(), copies + 1);
     EXPECT_EQ(O().OldFocusObj, 3);
     EXPECT_EQ(O().OldMouseObj, 4);
     EXPECT_EQ(ov->hides.size(), 0u);

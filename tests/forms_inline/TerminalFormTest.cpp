@@ -345,11 +345,11 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             return std::tuple{r.ScreenRows, r.VisibleCols, r.TextOriginX, r.TextOriginY, r.TermTextColor,
                               r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll.Enabled,
                               app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible,
-                              app->shell.SystemMenuReduced, app->settings.CursorShape, r.BuildCount};
+                              app->shell.SystemMenuReduced, app->settings.CursorShape, r.BuildCount()};
         }
     };
     Terminal plain(false), withForm(true);
-    EXPECT_GT(withForm.app->render.BuildCount, 1);
+    EXPECT_GT(withForm.app->render.BuildCount(), 1);
     EXPECT_EQ(withForm.Values(), plain.Values());
     EXPECT_EQ(withForm.app->render.BackDC, plain.app->render.BackDC);
     EXPECT_EQ(withForm.app->render.SourceDC, plain.app->render.SourceDC);

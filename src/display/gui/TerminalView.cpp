@@ -461,7 +461,7 @@ void TerminalView::resizeEvent(QResizeEvent* event)
     // The window lays the view out from its own size: the two agree now.
     if (window() != this) frameRoom_ = window()->size() - size();
     Rendering& r = app_.render;
-    if (r.BuildCount == 0) return;  // the window is not laid out yet: its load sizes it
+    if (r.BuildCount() == 0) return;  // the window is not laid out yet: its load sizes it
     const double w = (width() + 8.0) * r.TwipsPerPixelX;
     const double h = (height() + 46.0) * r.TwipsPerPixelY;
     if (w == r.Window().Width && h == r.Window().Height && WindowStateNow() == r.Window().WindowState) {

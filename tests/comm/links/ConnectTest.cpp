@@ -199,12 +199,12 @@ TEST_F(Connect, DisconnectNoticesAndMenus)
 {
     // Nothing open: only the menus and the focus.
     const std::string before = Screen(*app);
-    const int focus = app->render.FocusRequests;
+    const int focus = app->render.FocusRequests();
     comm().Disconnect_Click();
     EXPECT_EQ(Screen(*app), before);
     EXPECT_TRUE(comm().ConnectEnabled);
     EXPECT_FALSE(comm().DisconnectEnabled);
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
 
     UseSerial();
     ConnectSerial();

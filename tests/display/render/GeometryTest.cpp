@@ -162,7 +162,7 @@ TEST_F(RenderTest, TooNarrowWindowSnapsBackToTheMinimumWidth)
 TEST_F(RenderTest, LateEchoOfTheProgramsOwnResizeIsIgnored)
 {
     mv::Rendering& r = app->render;
-    int& layouts = r.HeadlessView.layouts;
+    int& layouts = mv::RawRendering(r).HeadlessView.layouts;
     layouts = 0;
     // The window system applies the program's own size later (as X11 does).
     app->settings.FontIndex = 2;
@@ -323,11 +323,11 @@ TEST_F(RenderTest, EveryKeyboardLayoutCentresItsFunctionKeyRow)
 TEST_F(RenderTest, LayoutRebuildsTheSurfacesAtThePictureSize)
 {
     mv::Rendering& r = app->render;
-    const int builds = r.BuildCount;
+    const int builds = r.BuildCount();
     mv::RawRendering(r).Window.Width = 900 * 15.0;
     mv::RawRendering(r).Window.Height = 700 * 15.0;
     r.BuildTermForm();
-    EXPECT_EQ(r.BuildCount, builds + 1);
+    EXPECT_EQ(r.BuildCount(), builds + 1);
     EXPECT_EQ(r.SourceDC.size(), QSize(900 - 8 - 17, 700 - 46 - 25));
     EXPECT_EQ(Pixel(5, 5), r.TermBackColor);
     // The plain background's own picture is made when something needs it,
@@ -430,17 +430,17 @@ TEST_F(RenderTest, VerticalBarHandsTheFocusBackAlsoWhenThePaintMovesIt)
     // The user asks for the oldest row; the window can move only one row, so the
     // paint puts the bar on the cursor's line (3) again, a change of its own.
     mv::RawEdit(app->edit).IgnoreNextClick = true;
-    const int focus = r.FocusRequests;
+    const int focus = r.FocusRequests();
     r.UserSetVScroll(0, false);
     EXPECT_EQ(m.TopRow(), 0);
     EXPECT_EQ(r.TermVScroll().Value, 3);
     EXPECT_EQ(r.VScrollValue, 3);
-    EXPECT_GT(r.FocusRequests, focus) << "the terminal gets the focus back";
+    EXPECT_GT(r.FocusRequests(), focus) << "the terminal gets the focus back";
     EXPECT_FALSE(app->edit.IgnoreNextClick());
     // A Change that only ends a drag (value already acted on) does nothing.
-    const int after = r.FocusRequests;
+    const int after = r.FocusRequests();
     r.UserSetVScroll(3, false);
-    EXPECT_EQ(r.FocusRequests, after);
+    EXPECT_EQ(r.FocusRequests(), after);
 }
 
 // -------------------------------------------------------------- colour schemes
@@ -489,10 +489,10 @@ TEST_F(RenderTest, SchemeStepsWrapAndRepaintInTheNewColours)
     EXPECT_EQ(r.HalfBrightColor, h);
     // An index out of range keeps the colours; the repaint still happens.
     app->settings.ColorIndex = 40;
-    const int copies = r.WindowCopies;
+    const int copies = r.WindowCopies();
     r.UpdateColorScheme();
     EXPECT_EQ(r.TermBackColor, b);
-    EXPECT_GT(r.WindowCopies, copies);
+    EXPECT_GT(r.WindowCopies(), copies);
 }
 
 // -------------------------------------------------------------- message panel

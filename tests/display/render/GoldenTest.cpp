@@ -1,6 +1,7 @@
 // Whole screens compared pixel for pixel with pictures kept in
 // tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
 // the picture and a difference image next to the test's working folder.
+#include "display/RenderingTestAccess.h"
 #include "support/Golden.h"
 #include "RenderFixture.h"
 #include "edit/EditTestAccess.h"
@@ -48,7 +49,7 @@ protected:
         mv::RawMemory(app->mem).CurCol = 2;
         app->settings.CursorShape = 2;
         app->render.ResetBlinkPhase();
-        app->render.BlinkCycle = 2;
+        mv::RawRendering(app->render).BlinkCycle = 2;
     }
 };
 
@@ -63,7 +64,7 @@ TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
 {
     Configure(0, 9, true);
     FillMixedScreen();
-    app->render.BlinkCycle = 1;  // blinking text hidden
+    mv::RawRendering(app->render).BlinkCycle = 1;  // blinking text hidden
     mv::Edit& e = app->edit;
     mv::RawEdit(e).SelectActive = true;
     mv::RawEdit(e).SelectStartRow = 3;

@@ -34,7 +34,7 @@ TEST_F(RenderTest, EveryEnhancementCodeInBothBlinkPhases)
         SetRow(k, "X ", Runs(2, {{code, 2}}));
     }
     for (int cycle : {1, 2, 3}) {
-        r.BlinkCycle = cycle;
+        mv::RawRendering(r).BlinkCycle = cycle;
         PaintAll();
         for (int k = 0; k < 16; ++k) {
             const char code = static_cast<char>('@' + k);
@@ -61,7 +61,7 @@ TEST_F(RenderTest, LowerCaseCodesMaskTheirTextAndLookLikeTheUpperCase)
     SetRow(0, "ab cd   xy", Runs(8, {{'b', 8}, {'@', 0}}));
     SetRow(1, "    ", Runs(4, {{'a', 4}}));            // only blanks stay blank
     SetRow(2, "pq", Runs(2, {{'S', 2}}));              // S masks, drawn plain
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     PaintAll();
     const int T = r.TermTextColor, B = r.TermBackColor;
     for (int c = 0; c < 5; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), '*', T, B))) << c;
@@ -160,7 +160,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
     const int T = r.TermTextColor, B = r.TermBackColor, H = r.HalfBrightColor;
     SetRow(0, "aJdE", Runs(4, {{'@', 1}, {'J', 1}, {'D', 1}, {'E', 1}}));
     SetRow(1, "z");
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     struct Case { int shape, col; int back, ink, ul; unsigned char ch; };
     const int bar = -2;  // marker: a bar of CursorBarHeight rows in the ink colour
     const Case cases[] = {
@@ -184,7 +184,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
         EXPECT_TRUE(SameImage(Cell(c.col, 0), want));
         // The off phase restores the cell.
         mv::RawRendering(r).BlinkPhase = false;
-        r.BlinkRequest = true;
+        mv::RawRendering(r).BlinkRequest = true;
         r.RequestRepaint();
         r.CarryOutRepaint();
         EXPECT_FALSE(SameImage(Cell(c.col, 0), want));
@@ -192,7 +192,7 @@ TEST_F(RenderTest, BlockAndBarCursors)
     // A blinking underlined cell in its hidden phase under the bar: the bar, no character.
     app->settings.CursorShape = 1;
     mv::RawMemory(m).CurCol = 3;
-    r.BlinkCycle = 1;
+    mv::RawRendering(r).BlinkCycle = 1;
     r.ResetBlinkPhase();
     PaintAll();
     QImage want = Expected(TextFace(), ' ', B, T);
@@ -236,7 +236,7 @@ TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
     const QImage plain = Expected(TextFace(), 'b', r.TermBackColor, r.TermTextColor);
     EXPECT_FALSE(SameImage(Cell(1, 0), plain));
     app->settings.CursorShape = 0;  // the host's cursor off
-    r.BlinkRequest = true;
+    mv::RawRendering(r).BlinkRequest = true;
     r.RequestRepaint();
     r.CarryOutRepaint();
     EXPECT_TRUE(SameImage(Cell(1, 0), plain));
@@ -277,7 +277,7 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     mv::RawEdit(e).SelectEndRow = 1;
     mv::RawEdit(e).SelectEndCol = 4;
     e.SelectDirection = 1;
-    r.BlinkRequest = true;  // a selection makes every paint a full repaint
+    mv::RawRendering(r).BlinkRequest = true;  // a selection makes every paint a full repaint
     r.RequestRepaint();
     r.CarryOutRepaint();
     const int B = r.TermBackColor;
@@ -317,11 +317,11 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
         mv::RawEdit(e).SelectEndRow = c.er;
         mv::RawEdit(e).SelectEndCol = c.ec;
         e.SelectDirection = c.dir;
-        const int copies = r.WindowCopies;
-        r.BlinkRequest = true;
+        const int copies = r.WindowCopies();
+        mv::RawRendering(r).BlinkRequest = true;
         r.RequestRepaint();
         r.CarryOutRepaint();
-        EXPECT_GT(r.WindowCopies, copies) << "the picture still reaches the window";
+        EXPECT_GT(r.WindowCopies(), copies) << "the picture still reaches the window";
         for (int line = 0; line < 6; ++line)
             for (int col : {0, 4, 79})
                 EXPECT_NE(Pixel(CellX(col), CellY(line)), (~r.TermBackColor) & 0xFFFFFF) << line << "," << col;
@@ -338,11 +338,11 @@ TEST_F(RenderTest, CallWithoutRequestsOnlyStoresThePaintTime)
     mv::RawMemory(app->mem).TextBuf1[0] = "xyz";
     mv::RawMemory(app->mem).RowChanged[0] = 0;
     const QImage before = r.SourceDC.copy();
-    r.LastPaintTime = -1;
+    mv::RawRendering(r).LastPaintTime = -1;
     r.RequestRepaint();
     r.CarryOutRepaint();
     EXPECT_EQ(r.SourceDC, before);
-    EXPECT_GE(r.LastPaintTime, 0);
+    EXPECT_GE(r.LastPaintTime(), 0);
     EXPECT_EQ(app->mem.RowChanged()[0], 0) << "the hints stay for the next paint";
 }
 
@@ -352,14 +352,14 @@ TEST_F(RenderTest, ChangedLinesPassRedrawsMarkedAndBlinkingLinesOnly)
     SetRow(0, "aaa");
     SetRow(1, "bbb", Runs(3, {{'A', 3}}));  // blinking
     SetRow(2, "ccc");
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     PaintAll();
     mv::DisplayMemory& m = app->mem;
     mv::RawMemory(m).TextBuf1[0] = "AAA";
     mv::RawMemory(m).TextBuf1[2] = "CCC";
     mv::RawMemory(m).RowChanged[2] = 40;  // marked at column 40: still redrawn from column 0
-    r.BlinkCycle = 1;
-    r.BlinkRequest = true;
+    mv::RawRendering(r).BlinkCycle = 1;
+    mv::RawRendering(r).BlinkRequest = true;
     r.RequestRepaint();
     r.CarryOutRepaint();
     const int T = r.TermTextColor, B = r.TermBackColor;

@@ -21,7 +21,7 @@ protected:
         RenderTest::SetUp();
         SetRow(0, "first row");
         PaintAll();
-        copies = app->render.WindowCopies;
+        copies = app->render.WindowCopies();
     }
     // Row 0 gets new text, marked as the program marks it; no paint yet.
     void ChangeRowZero(const std::string& text)
@@ -45,15 +45,15 @@ TEST_F(RepaintRequestTest, RequestsWaitAndAreCarriedOutOnceTogether)
     r.RequestRepaint();
     r.RequestRepaint();
     EXPECT_TRUE(r.RepaintPending());
-    EXPECT_EQ(r.WindowCopies, copies) << "asking paints nothing";
+    EXPECT_EQ(r.WindowCopies(), copies) << "asking paints nothing";
     EXPECT_TRUE(ShowsFirstCellOf('f'));
 
     EXPECT_TRUE(r.CarryOutRepaint());
-    EXPECT_EQ(r.WindowCopies, copies + 1) << "two requests, one paint";
+    EXPECT_EQ(r.WindowCopies(), copies + 1) << "two requests, one paint";
     EXPECT_TRUE(ShowsFirstCellOf('x'));
     EXPECT_FALSE(r.RepaintPending());
     EXPECT_FALSE(r.CarryOutRepaint()) << "nothing asked for since";
-    EXPECT_EQ(r.WindowCopies, copies + 1);
+    EXPECT_EQ(r.WindowCopies(), copies + 1);
 }
 
 // A view that asks for and carries out a repaint while the paint copies the
@@ -144,7 +144,7 @@ TEST_F(RepaintRequestTest, TheHeartbeatTickEndsWithItsBlinkPaint)
     app->host.CurBlinkTimer_Timer();
     EXPECT_NE(r.BlinkPhase(), phase);
     EXPECT_FALSE(r.RepaintPending());
-    EXPECT_FALSE(r.BlinkRequest) << "the blink step was painted within the tick";
+    EXPECT_FALSE(r.BlinkRequest()) << "the blink step was painted within the tick";
 
     // A request from anywhere else is made by the next tick too.
     ChangeRowZero("tick");

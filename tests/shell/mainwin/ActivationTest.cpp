@@ -49,14 +49,14 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         mv::RawEdit(app->edit).IgnoreNextClick = true;
         app->fkeys.FuncKeyEnabled[0][8] = true;
         app->render.FontButton.Caption = "1";  // whatever the button showed
-        const int copies = app->render.WindowCopies;
+        const int copies = app->render.WindowCopies();
 
         app->shell.Form_Activate();
         mvtest::SettleRepaint(*app);
 
         EXPECT_FALSE(app->shell.SplashVisible);
         EXPECT_FALSE(app->edit.IgnoreNextClick());
-        EXPECT_GT(app->render.WindowCopies, copies) << "the whole screen repainted";
+        EXPECT_GT(app->render.WindowCopies(), copies) << "the whole screen repainted";
         EXPECT_EQ(app->shell.FontButtonEnabled, !script);
         EXPECT_EQ(app->render.FontButton.Caption.empty(), script);
         EXPECT_EQ(app->fkeys.FuncKeyEnabled[0][8], !script) << "F9 of the system keys";

@@ -139,7 +139,7 @@ TEST(MainWindowLoad, StoredMaximizedWindowStartsMaximizedWithoutMoving)
         st.TopPosition = 1500;
     });
     const auto& moves = x.app->shell.HeadlessWindow.moves;
-    const std::vector<int>& states = x.app->render.HeadlessView.states;
+    const std::vector<int>& states = x.app->render.HeadlessView().states;
     x.app->shell.Form_Load();
     EXPECT_EQ(x.app->render.Window().WindowState, 2);
     EXPECT_EQ(states, std::vector<int>{2});
