@@ -33,8 +33,8 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.CurFuncPath = fkeys.CurFuncPath;
         s.WindowMaximized = WindowMaximized;
         s.MaxDisplayWidth = mem.MaxDisplayWidth;
-        s.VisibleCols = render.VisibleCols;
-        s.ScreenRows = render.ScreenRows;
+        s.VisibleCols = render.VisibleCols();
+        s.ScreenRows = render.ScreenRows();
         s.TopPosition = TopPosition;
         s.LeftPosition = LeftPosition;
         s.FontIndex = FontIndex;
@@ -93,7 +93,7 @@ void Settings::SaveTermConfig(int SaveFlag)
             render.View().ApplyWindowState(0);
             render.SetWindowOrigin(LeftPosition, TopPosition);
             render.View().ApplyWindowGeometry();
-            render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
+            render.SetScreenDimensions(render.ScreenRows(), render.VisibleCols());
             render.BuildTermForm();
         }
     });

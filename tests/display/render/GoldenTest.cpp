@@ -57,7 +57,7 @@ TEST_F(GoldenTest, MixedScreenAmberSize1)
 {
     FillMixedScreen();
     PaintAll();
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_aok_size1"));
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "mixed_aok_size1"));
 }
 
 TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
@@ -73,7 +73,7 @@ TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
     mv::RawEdit(e).SelectEndCol = 12;
     e.SelectDirection = 1;
     PaintAll();
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_kow_inverse_size0_selection"));
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "mixed_kow_inverse_size0_selection"));
 }
 
 TEST_F(GoldenTest, WideScreenSize2)
@@ -86,6 +86,6 @@ TEST_F(GoldenTest, WideScreenSize2)
         SetRow(row, text, row % 3 == 0 ? Runs(132, {{'@', 20}, {'J', 30}, {'D', 0}}) : "");
     }
     PaintAll();
-    EXPECT_EQ(app->render.VisibleCols, 132);
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "wide132_bob_size2"));
+    EXPECT_EQ(app->render.VisibleCols(), 132);
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "wide132_bob_size2"));
 }

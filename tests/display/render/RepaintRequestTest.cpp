@@ -32,8 +32,8 @@ protected:
     }
     // The glyph of row 0's first cell as the paint would draw it.
     bool ShowsFirstCellOf(char c) { return SameImage(Cell(0, 0), Expected(TextFace(), c, Background(), Ink())); }
-    int Background() { return app->render.TermBackColor; }
-    int Ink() { return app->render.TermTextColor; }
+    int Background() { return app->render.TermBackColor(); }
+    int Ink() { return app->render.TermTextColor(); }
 
     int copies = 0;
 };
@@ -215,20 +215,20 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         (void)r.TakeChangedPicture();
-        const QImage before = r.SourceDC.copy();
+        const QImage before = r.SourceDC().copy();
         row.change();
         r.RequestRepaint();
         r.CarryOutRepaint();
         const QRect changed = r.TakeChangedPicture();
-        const QRect differs = Differences(before, r.SourceDC);
+        const QRect differs = Differences(before, r.SourceDC());
         EXPECT_TRUE(changed.contains(differs) || differs.isEmpty())
             << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
         if (row.wholeWindow)
-            EXPECT_EQ(changed, r.SourceDC.rect());
+            EXPECT_EQ(changed, r.SourceDC().rect());
         else
-            EXPECT_LE(changed.height(), 2 * r.CellHeight) << "more than the line was handed over";
+            EXPECT_LE(changed.height(), 2 * r.CellHeight()) << "more than the line was handed over";
         if (row.mostCells > 0) {
-            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth) << "more than the changed cells";
+            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth()) << "more than the changed cells";
         }
         EXPECT_TRUE(r.TakeChangedPicture().isEmpty()) << "taking it empties it";
     }
