@@ -178,7 +178,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
                          std::to_string(app.fkeys.UserKeysMenu));
     put("record mode", app.output.RecordModeState);
     put("log state", app.output.LogState);
-    put("screen", std::to_string(app.render.ScreenRows) + "x" + std::to_string(app.render.VisibleCols) + " " +
+    put("screen", std::to_string(app.render.ScreenRows()) + "x" + std::to_string(app.render.VisibleCols()) + " " +
                       std::to_string(app.render.LeftCol()));
     put("host character set", app.settings.HostCharacterSet());
     put("download", std::to_string(app.host.download.Active()) + std::to_string(app.host.download.LocalFormMode()) +

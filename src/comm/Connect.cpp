@@ -235,7 +235,7 @@ void Comm::SerialBranch()
     if (SSHSocketOpen()) {
         CloseSSH(app_);
     }
-    app_.render.EchoButton.Caption.clear();
+    app_.render.ClearEchoButtonCaption();
     EchoButtonEnabled = false;
     DropSerial();
 
@@ -326,11 +326,11 @@ void Comm::TelnetBranch()
     if (changed) DropTelnet();
 
     if (c.NetworkType == 1) {
-        app_.render.EchoButton.Caption.clear();
+        app_.render.ClearEchoButtonCaption();
         EchoButtonEnabled = true;
         SetStatusPanel("Telnet (advanced)");
     } else {
-        app_.render.EchoButton.Caption.clear();
+        app_.render.ClearEchoButtonCaption();
         EchoButtonEnabled = false;
         SetStatusPanel("Telnet (standard)");
         DontEchoSent = false;

@@ -93,7 +93,7 @@ void DisplayMemory::ExecEscJ()
                 const int offset = RowAfter(r, -e.SelectStartRow());
                 if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
-            if (w < app_.render.ScreenRows) rowChanged_[w] = 0;
+            if (w < app_.render.ScreenRows()) rowChanged_[w] = 0;
         }
     }
     rowChanged_[-2] = -1;

@@ -187,7 +187,7 @@ void DisplayMemory::ScrollUnderLockOneRow()
         formBuf_[t] = LockFormBuf[k];
         textBufLen_[r] = LockTextBufLen[k];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows; ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
 }
 
 void DisplayMemory::AdvanceLine()
@@ -205,7 +205,7 @@ void DisplayMemory::AdvanceLine()
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
     const int logState = app_.output.LogState;
-    const int screenRows = std::max(1, app_.render.ScreenRows);
+    const int screenRows = std::max(1, app_.render.ScreenRows());
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
     if (curRow_ > screenRows - 1) {

@@ -23,7 +23,7 @@ void Edit::PlaceCursor(int row, int col)
 {
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
-    const int rows = std::max(1, r.ScreenRows);
+    const int rows = std::max(1, r.ScreenRows());
     const int line = ((row - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
     if (line < rows) {
         m.SetCurRow(line);
@@ -53,7 +53,7 @@ void Edit::ClipCut()
 
     // The cursor to the start row; this window position comes back at the end.
     const int line = ((sr - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
-    if (line >= app_.render.ScreenRows) {
+    if (line >= app_.render.ScreenRows()) {
         m.SetTopRow(sr);
         m.SetCurRow(0);
     } else {

@@ -78,7 +78,7 @@ bool Edit::FindFirstString()
     DisplayMemory& m = app_.mem;
     const Rendering& rd = app_.render;
     const int ring = m.MaxRow + 1;
-    const int k = static_cast<int>(std::nearbyint(rd.ScreenRows * 0.6));
+    const int k = static_cast<int>(std::nearbyint(rd.ScreenRows() * 0.6));
     int target = m.TopRow() + k;
     if (FindWhatText.empty()) {
         FullRepaint();

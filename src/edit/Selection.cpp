@@ -168,7 +168,7 @@ int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
 {
     if (r.LeftCol() <= 0) {
         if (w < low) return -1;
-        if (w >= r.VisibleCols) return 1001;
+        if (w >= r.VisibleCols()) return 1001;
         return w;
     }
     const int c = r.LeftCol() + w;
@@ -197,7 +197,7 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
     if (app_.keyboard.ExtendCharState != 0) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
+    const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
     if (Button == 1) {
         if (selectActive_) {
             InitSelect();
@@ -212,9 +212,9 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
         MouseDownY = py;
         SelectMouseDown = true;
         SelectAutoScroll = false;
-        const int c = Nearest(static_cast<double>(px) / r.CellWidth - 0.6);
+        const int c = Nearest(static_cast<double>(px) / r.CellWidth() - 0.6);
         selectStartCol_ = MemColumn(r, m, c, -1);
-        const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
+        const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
         selectStartRow_ = m.RowOfLine(line);
         selectEndRow_ = selectEndCol_ = -2;
         SelectDirection = 0;
@@ -256,8 +256,8 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
     lastMoveTime_ = now;
     if (selectActive_) {
         const Rendering& r = app_.render;
-        SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX));
-        SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY));
+        SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX()));
+        SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY()));
         SelectMouseMove();
         FullRepaint();
     }
@@ -271,13 +271,13 @@ void Edit::SelectMouseMove()
     if (!SelectMouseDown) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const float cw = static_cast<float>(r.CellWidth), ch = static_cast<float>(r.CellHeight);
-    const float W = static_cast<float>(r.TerminalWindow.Width), H = static_cast<float>(r.TerminalWindow.Height);
+    const float cw = static_cast<float>(r.CellWidth()), ch = static_cast<float>(r.CellHeight());
+    const float W = static_cast<float>(r.TerminalWindow().Width), H = static_cast<float>(r.TerminalWindow().Height);
     const float X = SelectMouseX, Y = SelectMouseY;
     const bool left = X < -cw / 2, right = X > W + cw / 2, above = Y < -ch / 2, below = Y > H + ch / 2;
     if (left || right || above || below) SelectAutoScroll = true;
 
-    const int lastCol = std::max(0, r.VisibleCols - 1), lastLine = std::max(0, r.ScreenRows - 1);
+    const int lastCol = std::max(0, r.VisibleCols() - 1), lastLine = std::max(0, r.ScreenRows() - 1);
     m.SetCurCol(r.LeftCol() + std::clamp(Nearest(X / cw), 0, lastCol));
     m.SetCurRow(std::clamp(Nearest(Y / ch - 0.5), 0, lastLine));
 
@@ -287,9 +287,9 @@ void Edit::SelectMouseMove()
         m.SetCurCol(r.LeftCol());
         r.ChangeHScrollValue(r.LeftCol(), true, false);
         m.MarkAllRowsChanged();
-    } else if (right && r.LeftCol() < r.TermHScroll.Max) {
-        r.SetLeftCol(std::min(r.LeftCol() + 3, r.TermHScroll.Max));
-        m.SetCurCol(r.LeftCol() + r.VisibleCols - 1);
+    } else if (right && r.LeftCol() < r.TermHScroll().Max) {
+        r.SetLeftCol(std::min(r.LeftCol() + 3, r.TermHScroll().Max));
+        m.SetCurCol(r.LeftCol() + r.VisibleCols() - 1);
         r.ChangeHScrollValue(r.LeftCol(), true, false);
         m.MarkAllRowsChanged();
     }
@@ -352,17 +352,17 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         DblClickHandled = false;
         return finish();
     }
-    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
-    const int lastCol = std::max(0, r.VisibleCols - 1);
-    const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth), 0, lastCol);
-    const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
+    const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
+    const int lastCol = std::max(0, r.VisibleCols() - 1);
+    const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth()), 0, lastCol);
+    const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
     SelectAutoScroll = false;
     SelectMouseDown = false;
 
     if (!selectActive_ || selectStartRow_ < 0) {
         Click(clickCol, clickLine);
     } else {
-        int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth - 0.6), 0);
+        int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth() - 0.6), 0);
         int er = m.RowOfLine(clickLine);
         if (PastLast(m, er)) er = m.LastRow();
         int sr = selectStartRow_, sc = selectStartCol_;

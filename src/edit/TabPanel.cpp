@@ -35,7 +35,7 @@ int Val(const std::string& s)
 
 void Edit::SetUpTabPanel()
 {
-    TabPanelHeight = app_.render.TwipsPerPixelY < 15 ? 115 : 95;
+    TabPanelHeight = app_.render.TwipsPerPixelY() < 15 ? 115 : 95;
     TabScrollMax = 100;
     TabScrollValue = 0;
     TabBoxText = {"", "", ""};
@@ -44,8 +44,8 @@ void Edit::SetUpTabPanel()
 void Edit::ResizeTabPanel()
 {
     const Rendering& r = app_.render;
-    const int tpp = std::max(1, r.TwipsPerPixelX);
-    const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow.Width + 17;
+    const int tpp = std::max(1, r.TwipsPerPixelX());
+    const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow().Width + 17;
     const int vbar = 17;
     TabPanelWidth = std::max(0, inner - vbar);
     TabRulerPanelWidth = (TabPanelWidth - 6) * tpp;
@@ -102,7 +102,7 @@ void Edit::ShowTabPanel()
 
 void Edit::BringIntoView(int col)
 {
-    const int visible = app_.render.VisibleCols;
+    const int visible = app_.render.VisibleCols();
     const int v = TabScrollValue;
     if (col < v) TabScrollValue = std::max(0, col - 10);
     else if (col > v + visible) TabScrollValue = std::min(col + 10 - visible, TabScrollMax);

@@ -77,16 +77,16 @@ void Edit::TerminalWindow_DblClick()
     if (LastMouseButton != 1) return;
     DblClickHandled = true;
     // On a form's object, or left of or above the text, the double click ends here.
-    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(MouseDownX + app_.render.TextOriginX),
-                                       static_cast<float>(MouseDownY + app_.render.TextOriginY)))
+    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(MouseDownX + app_.render.TextOriginX()),
+                                       static_cast<float>(MouseDownY + app_.render.TextOriginY())))
         return;
     LastLookupAddress.clear();
 
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
-    const int cw = std::max(1, r.CellWidth), ch = std::max(1, r.CellHeight);
-    const int c = std::clamp(MouseDownX / cw, 0, std::max(0, r.VisibleCols - 1)) + r.LeftCol();
-    const int line = std::clamp(MouseDownY / ch, 0, std::max(0, r.ScreenRows - 1));
+    const int cw = std::max(1, r.CellWidth()), ch = std::max(1, r.CellHeight());
+    const int c = std::clamp(MouseDownX / cw, 0, std::max(0, r.VisibleCols() - 1)) + r.LeftCol();
+    const int line = std::clamp(MouseDownY / ch, 0, std::max(0, r.ScreenRows() - 1));
     m.SetCurRow(line);
     m.SetNewCurRow();
     const int row = m.RowOfLine(line);

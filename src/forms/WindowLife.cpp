@@ -132,7 +132,7 @@ void WindowLife::Log(const char* type, const std::string& text)
     if (Routines()) app_.forms.DebugLog.WriteToDebugFile(type, text);
 }
 
-int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX); }
+int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX()); }
 
 bool WindowLife::FormFileExists()
 {
@@ -258,7 +258,7 @@ void WindowLife::Form_Load()
     s.DesignWidth = 800;
     s.DesignHeight = 600;
     m.LocalFormMode = app_.host.download.LocalFormMode();
-    const int ty = std::max(1, app_.render.TwipsPerPixelY);
+    const int ty = std::max(1, app_.render.TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
     KeepOnScreen();

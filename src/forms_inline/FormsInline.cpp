@@ -117,11 +117,11 @@ int FormsInline::buildbackform()
     Rendering& r = app_.render;
     InlineCanvas c;
     r.EnsureBackPicture();
-    c.Back = &r.BackDC;
-    c.FontScale = r.FontScale;
-    c.InnerWidth = r.SourceDC.isNull() ? r.BackDC.width() : r.SourceDC.width();
-    c.CellHeight = r.CellHeight;
-    c.FormBitmapHeight = r.FormBitmapHeight;
+    c.Back = &r.FormsBackPicture();
+    c.FontScale = r.FontScale();
+    c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
+    c.CellHeight = r.CellHeight();
+    c.FormBitmapHeight = r.FormBitmapHeight();
     c.MaxRow = app_.mem.MaxRow;
     c.CacheFolder = app_.shell.ProgramPath("cache");
     c.Term = term_.get();

@@ -64,9 +64,9 @@ InlineView ViewOf(App& app)
     // Where the painter draws the form from, so that a click hits what is shown.
     v.LeftCol = r.LeftCol();
     v.TopRow = app.mem.TopRow();
-    v.CellWidth = r.CellWidth;
-    v.CellHeight = r.CellHeight;
-    v.FontScale = static_cast<float>(r.FontScale);
+    v.CellWidth = r.CellWidth();
+    v.CellHeight = r.CellHeight();
+    v.FontScale = static_cast<float>(r.FontScale());
     v.InTerminalFormLayout = app.formsInline.InTerminalFormLayout;
     return v;
 }
@@ -118,7 +118,7 @@ bool DoubleClickTaken(App& app, float X, float Y)
 {
     if (!app.formsInline.InTerminalFormsMode) return false;
     const Rendering& r = app.render;
-    if (X < r.TextOriginX || Y < r.TextOriginY) return true;
+    if (X < r.TextOriginX() || Y < r.TextOriginY()) return true;
     return Active(app) && app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
 }
 

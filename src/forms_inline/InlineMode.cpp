@@ -106,7 +106,7 @@ void FormsInline::ExecPlexaForm()
         stepName = "buildbackform";
         buildbackform();
         stepName = "copybacktosource";
-        app_.render.copybacktosource(app_.render.TermBackColor);
+        app_.render.copybacktosource(app_.render.TermBackColor());
         stepName = "BitBlt";
         app_.mem.MarkScreenChanged();
         stepName.clear();
@@ -153,8 +153,8 @@ void FormsInline::RestoreTerminalAfterForm()
         app_.mem.ClearDisplay_Click();
         app_.render.UpdateHScroll();
     });
-    step([&] { app_.render.copybacktosource(app_.render.TermBackColor); });
-    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor, app_.render.TermTextColor); });
+    step([&] { app_.render.copybacktosource(app_.render.TermBackColor()); });
+    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor(), app_.render.TermTextColor()); });
     step([&] { RepaintAll(app_); });
 }
 
@@ -194,9 +194,9 @@ void FormsInline::CheckPXSyntax()
     Log.Write(inline_syntax::Heading(Log.SyntaxCheckNumber));
     inline_syntax::Limits lim;
     lim.FormMode = InTerminalFormLayout;
-    lim.CellHeight = std::max(1, app_.render.CellHeight);
-    lim.CellWidth = std::max(1, app_.render.CellWidth);
-    lim.BackBitmapRows = app_.render.BackBitmapRows;
+    lim.CellHeight = std::max(1, app_.render.CellHeight());
+    lim.CellWidth = std::max(1, app_.render.CellWidth());
+    lim.BackBitmapRows = app_.render.BackBitmapRows();
     for (const std::string& line : inline_syntax::Check(text.str(), lim)) Log.Write(line);
 }
 

@@ -46,14 +46,14 @@ void SetLineWidth(App& app, long long n)
     int cols = 0;
     if (r.Window().WindowState == 0) {
         RestoreUserFont(app);
-        r.SetScreenDimensions(r.ScreenRows, width);
+        r.SetScreenDimensions(r.ScreenRows(), width);
         r.GetTermDimensions(rows, cols);
         if (rows < 24)
             LowerFont(app);
         else if (cols < (width == 80 ? 75 : 120))
             LowerFont(app);
         r.ChangeScreenSize(0);
-        const double screenTwips = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
+        const double screenTwips = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
         if (r.Window().Left + r.Window().Width > screenTwips) {
             const double left = std::nearbyint(screenTwips - r.Window().Width);  // halves to even
             r.SetWindowOrigin(left < 0 ? 0 : left, r.Window().Top);

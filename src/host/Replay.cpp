@@ -81,7 +81,7 @@ std::string WindowDump(App& app)
 {
     const DisplayMemory& m = app.mem;
     std::string out;
-    for (int line = 0; line < app.render.ScreenRows; ++line) {
+    for (int line = 0; line < app.render.ScreenRows(); ++line) {
         const int row = m.RowOfLine(line);
         if (line > 0) out += "\r\n";
         out += m.DumpTextBuffers(row, row);

@@ -98,7 +98,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     DisplayMemory& m = app_.mem;
     std::size_t sepLen = 0;
     const char* sep = LineSeparator(app_, sepLen);
-    const int lastLine = std::max(1, app_.render.ScreenRows) - 1;
+    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
 
     int row, line, top, col;
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
@@ -182,7 +182,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
 {
     DisplayMemory& m = app_.mem;
-    const int lastLine = std::max(1, app_.render.ScreenRows) - 1;
+    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
     bool firstSeen;
     if (StartLocFlag != 0) {
         m.SetCurCol(0);

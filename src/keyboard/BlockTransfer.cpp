@@ -203,8 +203,8 @@ void FunctionKeys::ExecEscd()
         if (m.CurCol() < r.LeftCol()) {
             r.SetLeftCol(m.CurCol());
             r.ChangeHScrollValue(m.CurCol(), true, false);
-        } else if (m.CurCol() > r.LeftCol() + r.VisibleCols) {
-            r.ScrollToColumn(m.CurCol() - r.VisibleCols);
+        } else if (m.CurCol() > r.LeftCol() + r.VisibleCols()) {
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols());
         }
     }
     if (prefix) gate.PrependReply(address);

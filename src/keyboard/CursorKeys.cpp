@@ -55,7 +55,7 @@ void Keyboard::DownScroll(int amount)
 void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = app_.mem;
-    const int last = app_.render.ScreenRows - 1;
+    const int last = app_.render.ScreenRows() - 1;
     int amount;
     if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
         m.SetCurRow(m.CurRow() + 1);
@@ -99,7 +99,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int last = r.ScreenRows - 1;
+    const int last = r.ScreenRows() - 1;
 
     if (m.MemoryLock) {
         int amount;
@@ -180,10 +180,10 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
     auto wrap = [&]() {
         m.SetCurCol(width - 1);
         m.SetCurRow(m.CurRow() - 1);
-        if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows - 1);
+        if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows() - 1);
         CursorRowRule();
-        if (r.LeftCol() < width - r.VisibleCols) {
-            r.ScrollToColumn(width - r.VisibleCols);
+        if (r.LeftCol() < width - r.VisibleCols()) {
+            r.ScrollToColumn(width - r.VisibleCols());
             FullRepaintMark();
         }
     };
@@ -221,7 +221,7 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
     auto wrap = [&]() {
         m.SetCurCol(0);
         m.SetCurRow(m.CurRow() + 1);
-        if (m.CurRow() > r.ScreenRows - 1) m.SetCurRow(0);
+        if (m.CurRow() > r.ScreenRows() - 1) m.SetCurRow(0);
         CursorRowRule();
         if (r.LeftCol() > 0) {
             r.SetLeftCol(0);
@@ -235,21 +235,21 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurCol(m.CurCol() + amount);
-        r.ScrollToColumn(std::max(0, std::min(r.LeftCol() + amount, width - r.VisibleCols)));
+        r.ScrollToColumn(std::max(0, std::min(r.LeftCol() + amount, width - r.VisibleCols())));
         FullRepaintMark();
     };
 
     if (Shift == 0) {
         if (m.CurCol() >= width - 1) { wrap(); return; }
-        if (m.CurCol() < r.LeftCol() + r.VisibleCols - 1) { m.SetCurCol(m.CurCol() + 1); return; }
+        if (m.CurCol() < r.LeftCol() + r.VisibleCols() - 1) { m.SetCurCol(m.CurCol() + 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
         if (m.CurCol() + amount > width - 1) wrap();
-        else if (m.CurCol() + amount > r.LeftCol() + r.VisibleCols - 1) edgeScroll(amount);
+        else if (m.CurCol() + amount > r.LeftCol() + r.VisibleCols() - 1) edgeScroll(amount);
         else m.SetCurCol(m.CurCol() + amount);
     } else if (Shift == 4) {
-        if (m.CurCol() < width - 1 && r.LeftCol() < width - r.VisibleCols) edgeScroll(1);
+        if (m.CurCol() < width - 1 && r.LeftCol() < width - r.VisibleCols()) edgeScroll(1);
     }
 }
 
@@ -272,7 +272,7 @@ void Keyboard::ExecPageUp(int Shift)
         KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermUp(24);
-        r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows - m.CurRow()), true, false);
+        r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows() - m.CurRow()), true, false);
         m.SetCurRow(0);
         m.SetPendingCurRow(m.TopRow(), false);
         m.SetCurCol(m.LeftMargin);
@@ -348,7 +348,7 @@ void Keyboard::ExecHomeKey(int Shift)
                     if (run.code == '[') {
                         m.SetCurCol(col);
                         const int line = (row - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-                        if (line < r.ScreenRows) {
+                        if (line < r.ScreenRows()) {
                             m.SetCurRow(line);
                         } else {
                             m.SetTopRow(row);
@@ -429,13 +429,13 @@ void Keyboard::ExecEndKey(int Shift)
     if (inline_gates::FocusKey(app_, "end")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int rows = r.ScreenRows;
+    const int rows = r.ScreenRows();
 
     if (Shift == 1) {
         const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth - 1));
-        if (m.CurCol() > r.VisibleCols - 1) {
-            r.ScrollToColumn(m.CurCol() - r.VisibleCols + 1);
+        if (m.CurCol() > r.VisibleCols() - 1) {
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols() + 1);
             FullRepaintMark();
         }
         return;
@@ -580,8 +580,8 @@ void Keyboard::ExecTabKey(int Shift)
         }
         m.SetCurCol(m.LeftMargin);
         m.SetCurRow(m.CurRow() + 1);
-        if (m.CurRow() > r.ScreenRows - 1) {
-            m.SetCurRow(r.ScreenRows - 1);
+        if (m.CurRow() > r.ScreenRows() - 1) {
+            m.SetCurRow(r.ScreenRows() - 1);
             if (m.TopRow() != m.LastRow()) m.SetTopRow(m.NextRow(m.TopRow()));
             FullRepaintMark();
         }

@@ -87,7 +87,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         m.DelEnhCharInRow(row);
 
         // Selection upkeep on the row of the deletion.
-        ed.CharDeleted(row, c, r.VisibleCols);
+        ed.CharDeleted(row, c, r.VisibleCols());
         return;
     }
 

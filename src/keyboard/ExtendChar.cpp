@@ -203,7 +203,7 @@ void Keyboard::ExtendCharKey()
 {
     Rendering& rd = app_.render;
     if (ExtendCharState == 0) {
-        ExtendKeyLabelColor = rd.CntlLabel1[8].ForeColor;
+        ExtendKeyLabelColor = rd.CntlLabel1()[8].ForeColor;
         rd.SetKeyLabelColor(8, 0xFF0000);
         ExtendCharState = 1;
         ExtendCharCode = -1;

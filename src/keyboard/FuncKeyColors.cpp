@@ -21,7 +21,7 @@ void FunctionKeys::SetFuncKeyColor()
         if (layout == 2) return i <= 4;
         return i <= 3 || i >= 8;
     };
-    const bool basic = a.render.ColorDepth <= 8;
+    const bool basic = a.render.ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
         ButtonBackColor[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
@@ -59,9 +59,9 @@ QImage DrawFunctionKey(App& app, int i, int w, int h)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     }
-    const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
+    const int tppX = std::max(1, rd.TwipsPerPixelX()), tppY = std::max(1, rd.TwipsPerPixelY());
     const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
-    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1()[k], &rd.CntlLabel2()[k]};
     const int shift = pressed ? 1 : 0;
     for (int n = 0; n < 2; ++n) {
         const ControlRect& l = *labels[n];
@@ -88,10 +88,10 @@ std::string FunctionKeyLook(App& app, int i, int w, int h)
     auto add = [&look](long long v) { look += ','; look += std::to_string(v); };
     add(fk.ButtonBackColor[k]);
     add(fk.ButtonBevel[k]);
-    add(rd.TwipsPerPixelX);
-    add(rd.TwipsPerPixelY);
+    add(rd.TwipsPerPixelX());
+    add(rd.TwipsPerPixelY());
     const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
-    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1()[k], &rd.CntlLabel2()[k]};
     for (int n = 0; n < 2; ++n) {
         const ControlRect& l = *labels[n];
         add(l.Visible);

@@ -170,9 +170,9 @@ bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
     if (i < 0 || i > 11) return false;
     const Rendering& r = app_.render;
     // The area is the standard key's, stretched with the key as drawn.
-    const ControlRect& b = r.ControlButton[static_cast<size_t>(i)];
-    const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX : KeyHitWidth;
-    const long long h = b.Height > 0 ? static_cast<long long>(b.Height) * r.TwipsPerPixelY : KeyHitHeight;
+    const ControlRect& b = r.ControlButton()[static_cast<size_t>(i)];
+    const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX() : KeyHitWidth;
+    const long long h = b.Height > 0 ? static_cast<long long>(b.Height) * r.TwipsPerPixelY() : KeyHitHeight;
     const int ymax = (i == 1 || i == 8 || i == 10) ? KeyHitHeightShort : KeyHitHeight;
     // X / w <= 900 / 900 and Y / h <= ymax / 500, in whole numbers.
     return X >= 0 && Y >= 0 && static_cast<long long>(X) * KeyHitWidth <= KeyHitWidth * w

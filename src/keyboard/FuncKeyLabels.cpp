@@ -50,7 +50,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
             if (!FuncKeysVisible && (FuncKeyLabelState == 0 || FuncKeyLabelState == 1)) {
                 FuncKeysVisible = true;
                 FuncKeyVisibility();
-            } else if (r.TermMsgPanel.Visible) {
+            } else if (r.TermMsgPanel().Visible) {
                 r.SetTermMsgPanelVisible(false);
                 r.TerminalWindow_Paint();
             }

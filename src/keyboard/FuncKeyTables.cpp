@@ -134,9 +134,9 @@ void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
 void FunctionKeys::FuncKeyVisibility()
 {
     Rendering& r = app_.render;
-    if (r.ControlButton[0].Visible != FuncKeysVisible)
+    if (r.ControlButton()[0].Visible != FuncKeysVisible)
         r.ShowKeyButtons(FuncKeysVisible);
-    if (FuncKeysVisible && r.TermMsgPanel.Visible) {
+    if (FuncKeysVisible && r.TermMsgPanel().Visible) {
         r.SetTermMsgPanelVisible(false);
         r.TerminalWindow_Paint();
     } else if (!FuncKeysVisible) {

@@ -498,7 +498,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         }
         if (KeyAscii == 9 && StrapA) return;
         if (app_.settings.CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
-        if (rd.TermMsgPanel.Visible) {
+        if (rd.TermMsgPanel().Visible) {
             const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
             if (KeyAscii == 13) {
                 rd.SetTermMsgPanelVisible(false);

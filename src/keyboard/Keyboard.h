@@ -61,7 +61,7 @@ public:
     // Insert-character mode and the keyboard lock. Only these operations
     // change them (text insertion, the edit commands and the host's sequences
     // switch insert mode off and back through SetInsertMode); the status bar's
-    // panels (app.render.InsertStatus, app.render.KeyBoardStatus) only show
+    // panels (app.render.InsertStatus(), app.render.KeyBoardStatus()) only show
     // them when the window is painted.
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool on) { insertMode_ = on; }

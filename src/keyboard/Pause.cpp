@@ -9,15 +9,12 @@ namespace mv {
 void Keyboard::StopStartButton_Click()
 {
     if (ExtendCharState > 0) TurnOffExtendCharMode();
-    ControlRect& button = app_.render.StopStartButton;
     if (DisplayRunning) {
-        button.ForeColor = 255;
-        button.Caption = "resume";
+        app_.render.ShowDisplayPaused(true);
         app_.comm.xmitchar(std::string(1, ctl::DC3), false);
         DisplayRunning = false;
     } else {
-        button.ForeColor = 0;
-        button.Caption = "pause";
+        app_.render.ShowDisplayPaused(false);
         app_.comm.xmitchar(std::string(1, ctl::DC1), false);
         DisplayRunning = true;
     }

@@ -316,7 +316,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
     case 1: first = m.FirstRow(); last = m.LastRow(); break;
     case 2:
         first = m.TopRow();
-        last = m.TopRow() + app_.render.ScreenRows - 1;
+        last = m.TopRow() + app_.render.ScreenRows() - 1;
         if (last > m.MaxRow) last -= m.MaxRow + 1;
         break;
     case 3: first = app_.edit.SelectStartRow(); last = app_.edit.SelectEndRow(); break;

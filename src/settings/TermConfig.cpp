@@ -33,8 +33,8 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.CurFuncPath = fkeys.CurFuncPath;
         s.WindowMaximized = windowMaximized_;
         s.MaxDisplayWidth = mem.MaxDisplayWidth;
-        s.VisibleCols = render.VisibleCols;
-        s.ScreenRows = render.ScreenRows;
+        s.VisibleCols = render.VisibleCols();
+        s.ScreenRows = render.ScreenRows();
         s.TopPosition = topPosition_;
         s.LeftPosition = leftPosition_;
         s.FontIndex = fontIndex_;
@@ -93,7 +93,7 @@ void Settings::SaveTermConfig(int SaveFlag)
             render.View().ApplyWindowState(0);
             render.SetWindowOrigin(leftPosition_, topPosition_);
             render.View().ApplyWindowGeometry();
-            render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
+            render.SetScreenDimensions(render.ScreenRows(), render.VisibleCols());
             render.BuildTermForm();
         }
     });

@@ -94,7 +94,7 @@ void Shell::Form_Activate()
     step([&] {
         if (!ScriptAutoConnect) return;
         FontButtonEnabled = false;
-        a.render.FontButton.Caption.clear();
+        a.render.ClearFontButtonCaption();
         Window().MenusChanged();
         int disable = 2;
         a.fkeys.EnableFuncKey(0, 8, disable);

@@ -154,7 +154,7 @@ void Shell::Form_Load()
                 Window().ClearPicture();
             });
             // Step 12: the font table is the one the painter was built with
-            // (app.render.TermFontTable); step 13: the control layout.
+            // (app.render.TermFontTable()); step 13: the control layout.
             step([&] {
                 r.InitControls();
                 // The panels the layout starts hidden show modes that start off.
@@ -197,7 +197,7 @@ void Shell::Form_Load()
         // Step 20: display measurements and the off-screen bitmap's limit.
         if (buildTables)
             step([&] {
-                int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+                int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
                 Window().MeasureDisplay(width, height, depth);
                 r.SetDisplayMetrics(width, height, depth);
                 LastScreenWidthPixels = width;
@@ -263,8 +263,8 @@ void Shell::Form_Load()
             r.ChangeScreenSize(0);
             if (w.WindowState != 0) return;
             if (st.LeftPosition() == -999 && st.TopPosition() == -999) {
-                const double screenW = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
-                const double screenH = static_cast<double>(r.ScreenHeight) * r.TwipsPerPixelY;
+                const double screenW = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
+                const double screenH = static_cast<double>(r.ScreenHeight()) * r.TwipsPerPixelY();
                 st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
                 const std::string name = st.DefaultSettingsFilePath();
                 const int e = st.UpdateDefaultFile(name);

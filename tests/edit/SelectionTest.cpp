@@ -3,6 +3,7 @@
 
 #include "EditFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -107,8 +108,8 @@ TEST(MouseSelection, MovesCloserThanAHundredthOfASecondAreThinned)
 TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping)
 {
     EditTerm t(20);
-    t.app().render.ScreenRows = 5;
-    t.app().render.TerminalWindow.Height = 5 * 16 + 16;
+    t.app().render.SetScreenRows(5);
+    RawRendering(t.app().render).TerminalWindow.Height = 5 * 16 + 16;
     // Rows 15..19 then 0..9 in memory order.
     std::vector<std::string> texts;
     for (int k = 0; k < 15; ++k) texts.push_back("row " + std::to_string(k));
@@ -137,16 +138,16 @@ TEST(MouseSelection, HorizontalAutoScrollStaysWithinTheBarsRange)
     EditTerm t;
     t.mem().MaxDisplayWidth = 132;
     mv::Rendering& r = t.app().render;
-    r.TermHScroll.Min = 0;
-    r.TermHScroll.Max = 52;
-    r.TermHScroll.Enabled = true;
+    RawRendering(r).TermHScroll.Min = 0;
+    RawRendering(r).TermHScroll.Max = 52;
+    RawRendering(r).TermHScroll.Enabled = true;
     r.SetLeftCol(50);
-    r.TermHScroll.Value = 50;
+    RawRendering(r).TermHScroll.Value = 50;
     t.rows({std::string(132, 'x')});
     t.press(10, 0);
     t.moveTo(EditTerm::X(85), EditTerm::Y(0));
     EXPECT_EQ(r.LeftCol(), 52);
-    EXPECT_EQ(r.TermHScroll.Value, 52);
+    EXPECT_EQ(r.TermHScroll().Value, 52);
 }
 
 TEST(MouseButtons, RightCopiesOrPastesAndMiddleClears)

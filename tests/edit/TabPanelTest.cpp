@@ -165,15 +165,15 @@ TEST(TabRuler, LayoutFollowsTheWindowWidth)
 {
     EditTerm t;
     mv::Rendering& r = t.app().render;
-    r.TwipsPerPixelX = 15;
+    RawRendering(r).TwipsPerPixelX = 15;
     mv::RawRendering(r).Window.Width = (800 + 8) * 15;  // inner width 800
     t.ed().ResizeTabPanel();
     EXPECT_EQ(t.ed().TabPanelWidth, 783);
     EXPECT_EQ(t.ed().TabRulerPanelWidth, 777 * 15);
     EXPECT_EQ(t.ed().TabScrollMax, 201 - (777 * 15 - 120) / 8 / 15);
     EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch, 6.0f);
-    r.TwipsPerPixelX = 12;
-    r.TwipsPerPixelY = 12;
+    RawRendering(r).TwipsPerPixelX = 12;
+    RawRendering(r).TwipsPerPixelY = 12;
     t.ed().ResizeTabPanel();
     t.ed().SetUpTabPanel();
     EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch, 4.5f);

@@ -41,7 +41,7 @@ TEST(XvfbClipboardChild, Window)
     const QPoint at = picture->mapTo(t, QPoint(0, 0));
     const mv::Rendering& r = app->render;
     std::printf("READY %llu %d %d %d %d %d %d\n", static_cast<unsigned long long>(t->winId()), at.x(), at.y(),
-                r.TextOriginX, r.TextOriginY, r.CellWidth, r.CellHeight);
+                r.TextOriginX(), r.TextOriginY(), r.CellWidth(), r.CellHeight());
     std::fflush(stdout);
 
     mvtest::WaitForMarkInMemory(app->mem, '#', 40000);

@@ -8,6 +8,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "keyboard/KeyInput.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -185,7 +186,7 @@ TEST(InlineGates, ClicksOnObjects)
 {
     GateTerm t;
     t.On();
-    t.app->render.FontScale = 1.0;
+    RawRendering(t.app->render).FontScale = 1.0;
     t.o.CellMode = 1;
     // Over the first check box (10,10)-(22,22): tracked, then clicked.
     t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);

@@ -7,6 +7,7 @@
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineOverlay.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -122,14 +123,14 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     app->settings.SetDrawnCursorShape(2);
     app->mem.LeftMargin = 2;
     app->mem.RightMargin = 70;
-    app->render.TextOriginX = 8;
-    app->render.TextOriginY = 8;
+    RawRendering(app->render).TextOriginX = 8;
+    RawRendering(app->render).TextOriginY = 8;
 
     fi.EnterPlexaMode();
     EXPECT_TRUE(fi.InTerminalFormsMode);
     EXPECT_EQ(fi.Objects().ObjectCount, 0);
-    EXPECT_FALSE(app->render.ColorButton.Enabled) << "the colour button is off while the form is up";
-    EXPECT_EQ(app->render.ColorButton.Caption, "");
+    EXPECT_FALSE(app->render.ColorButton().Enabled) << "the colour button is off while the form is up";
+    EXPECT_EQ(app->render.ColorButton().Caption, "");
     EXPECT_EQ(app->render.TerminalPointer(), 1) << "an arrow over the form";
     app->render.ColorButton_MouseUp(1, 0);
     EXPECT_EQ(app->settings.ColorIndex(), 3) << "a click on the disabled button does nothing";
@@ -138,8 +139,8 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     app->settings.SetDrawnCursorShape(0);
     app->mem.LeftMargin = 0;
     app->mem.RightMargin = 199;
-    app->render.TextOriginX = 0;
-    app->render.TextOriginY = 0;
+    RawRendering(app->render).TextOriginX = 0;
+    RawRendering(app->render).TextOriginY = 0;
 
     fi.ApplCmd_Click(1);
     EXPECT_TRUE(fi.InTerminalFormsMode);
@@ -150,9 +151,9 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->settings.CursorShape(), 2);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
-    EXPECT_EQ(app->render.TextOriginX, 8);
-    EXPECT_EQ(app->render.ColorButton.Caption, "color");
-    EXPECT_TRUE(app->render.ColorButton.Enabled);
+    EXPECT_EQ(app->render.TextOriginX(), 8);
+    EXPECT_EQ(app->render.ColorButton().Caption, "color");
+    EXPECT_TRUE(app->render.ColorButton().Enabled);
     EXPECT_EQ(app->render.TerminalPointer(), 0) << "the pointer from before the entry";
 }
 
@@ -236,8 +237,8 @@ TEST(InlineMode, EntryCentresTheWindowInTheNormalState)
         app->formsInline.EnterPlexaMode();
         const MainWindowGeometry& w = r.Window();
         if (state == 0) {
-            EXPECT_DOUBLE_EQ(w.Left, (r.ScreenWidth * r.TwipsPerPixelX - w.Width) / 2);
-            EXPECT_DOUBLE_EQ(w.Top, (r.ScreenHeight * r.TwipsPerPixelY - w.Height) / 2);
+            EXPECT_DOUBLE_EQ(w.Left, (r.ScreenWidth() * r.TwipsPerPixelX() - w.Width) / 2);
+            EXPECT_DOUBLE_EQ(w.Top, (r.ScreenHeight() * r.TwipsPerPixelY() - w.Height) / 2);
             EXPECT_GT(w.Left, 0);
         } else {
             EXPECT_EQ(w.Left, 0) << "a maximised window stays where it is";
@@ -253,15 +254,15 @@ TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/TERM (FULLBRIGHT 255)\r\n/CHECK (10 10 OK)\r\n");
     app->settings.SetDrawnCursorShape(2);
-    app->render.TextOriginX = 8;
+    RawRendering(app->render).TextOriginX = 8;
     fi.ExecPlexaForm();
     EXPECT_TRUE(fi.InTerminalFormsMode);
     ASSERT_TRUE(fi.Snapshot.has_value());
     app->settings.SetDrawnCursorShape(0);
-    app->render.TextOriginX = 0;
+    RawRendering(app->render).TextOriginX = 0;
     fi.ExitPlexaMode();
     EXPECT_EQ(app->settings.CursorShape(), 2);
-    EXPECT_EQ(app->render.TextOriginX, 8);
+    EXPECT_EQ(app->render.TextOriginX(), 8);
     EXPECT_FALSE(fi.Snapshot.has_value());
 }
 

@@ -13,6 +13,7 @@
 #include "forms_inline/InlineScript.h"
 #include "support/Golden.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -63,7 +64,7 @@ protected:
         app->formsInline.InitPlexaObjects();
         app->render.buildbitmap();
     }
-    std::uint32_t Back(int x, int y) const { return app.app->render.BackDC.pixel(x, y) & 0xFFFFFFu; }
+    std::uint32_t Back(int x, int y) const { return app.app->render.BackDC().pixel(x, y) & 0xFFFFFFu; }
 };
 
 TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
@@ -82,13 +83,13 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     const InlineScript& s = app->formsInline.Script();
     ASSERT_TRUE(s.Finished);
     EXPECT_EQ(s.FormRows, 75);
-    EXPECT_EQ(r.ScreenRows, Rendering::RoundHalfEven(r.TerminalWindow.Height / 16.0));
-    EXPECT_EQ(r.TextOriginX, 0);
-    EXPECT_EQ(r.TextOriginY, 0);
-    EXPECT_FALSE(r.TermHScroll.Enabled);
+    EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven(r.TerminalWindow().Height / 16.0));
+    EXPECT_EQ(r.TextOriginX(), 0);
+    EXPECT_EQ(r.TextOriginY(), 0);
+    EXPECT_FALSE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
-    EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows - 1);
-    EXPECT_EQ(r.VScrollValue, 75 - r.ScreenRows - 1);
+    EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows() - 1);
+    EXPECT_EQ(r.VScrollValue(), 75 - r.ScreenRows() - 1);
     EXPECT_FALSE(app->fkeys.FuncKeysVisible);
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     // The display is widened to 200 columns once.
@@ -96,7 +97,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(app->mem.MaxDisplayWidth, 200);
     EXPECT_EQ(app->mem.LeftMargin, 0);
     EXPECT_EQ(app->mem.RightMargin, 199);
-    EXPECT_EQ(r.VisibleCols, 200);
+    EXPECT_EQ(r.VisibleCols(), 200);
     // Memory holds the form's rows, empty.
     EXPECT_EQ(app->mem.FirstRow(), 0);
     EXPECT_EQ(app->mem.LastRow(), 75);
@@ -107,14 +108,14 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(Back(30, 30), 0x00FF00u);
     EXPECT_EQ(Back(400, 1100), 0xFF0000u);
     EXPECT_EQ(Back(400, 1300), 0xFFFFFFu) << "below the form the new picture is white";
-    EXPECT_EQ(r.SourceDC.pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(r.SourceDC().pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
 
     // A form no taller than the window: no vertical bar; memory shrinks to it.
     app->formsInline.InTerminalFormsMode = false;
     app->render.WindowResized(r.Window().Width, r.Window().Height + 400 * 15, 0);
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
-    ASSERT_GE(r.ScreenRows, 38);
+    ASSERT_GE(r.ScreenRows(), 38);
     EXPECT_EQ(s.FormRows, 38);
     EXPECT_FALSE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 0);
@@ -154,39 +155,39 @@ TEST_F(InlineTerminalForm, WallpaperLayoutRows)
     WriteScript("/TERM (NOCOLOR 0 FULLBRIGHT 16777215 ROWS 20)\n/BACKGROUND (FILL 255)\n");
     Rebuild();
     const Rendering& r = app->render;
-    EXPECT_EQ(r.ScreenRows, 20);
-    EXPECT_TRUE(r.TermHScroll.Enabled);
+    EXPECT_EQ(r.ScreenRows(), 20);
+    EXPECT_TRUE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     EXPECT_TRUE(app->fkeys.FuncKeysVisible) << "wallpaper keeps the key row";
-    EXPECT_EQ(r.TermBackColor, 0);
-    EXPECT_EQ(r.TermTextColor, 16777215);
+    EXPECT_EQ(r.TermBackColor(), 0);
+    EXPECT_EQ(r.TermTextColor(), 16777215);
     // Without ROWS: as many rows as fit below the text's top offset.
     WriteScript("/TERM (YOFFSET 40)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, Rendering::RoundHalfEven((r.TerminalWindow.Height - 40 - 0.8 * 16) / 16));
+    EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven((r.TerminalWindow().Height - 40 - 0.8 * 16) / 16));
     // Rows beyond display memory are not taken.
     WriteScript("/TERM (ROWS 99999999)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, app->mem.MaxRow + 1);
+    EXPECT_EQ(r.ScreenRows(), app->mem.MaxRow + 1);
     WriteScript("/TERM (ROWS -5)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, 1);
+    EXPECT_EQ(r.ScreenRows(), 1);
 }
 
 TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
 {
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 1200)\n/WAITUNTIL (30)\n");
-    const int rows = app->render.ScreenRows;
-    const int originX = app->render.TextOriginX;
+    const int rows = app->render.ScreenRows();
+    const int originX = app->render.TextOriginX();
     Rebuild();
     EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
     EXPECT_FALSE(app->formsInline.Script().Finished);
     app->formsInline.ExitPlexaMode();
     EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive);
     EXPECT_TRUE(app->formsInline.Script().Finished);
-    EXPECT_EQ(app->render.ScreenRows, rows);
-    EXPECT_EQ(app->render.TextOriginX, originX);
+    EXPECT_EQ(app->render.ScreenRows(), rows);
+    EXPECT_EQ(app->render.TextOriginX(), originX);
     EXPECT_TRUE(app->fkeys.FuncKeysVisible);
 }
 
@@ -199,7 +200,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     ASSERT_TRUE(app->formsInline.Script().Finished);
     ASSERT_EQ(o.ObjectCount, 2);
     ASSERT_TRUE(r.TermVScroll().Enabled);
-    ASSERT_LT(r.ScreenRows, 70);
+    ASSERT_LT(r.ScreenRows(), 70);
     ASSERT_EQ(app->mem.TopRow(), 0);
 
     // Tab twice: to the lower box, which scrolls the form.
@@ -207,13 +208,13 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
     ASSERT_EQ(o.CurFocusObj, 2);
     const int top = app->mem.TopRow();
-    EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows);
+    EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows());
     EXPECT_EQ(r.TermVScroll().Value, std::min(top, r.TermVScroll().Max)) << "the bar follows the view";
-    EXPECT_EQ(r.VScrollValue, r.TermVScroll().Value) << "the bar's mirror holds its value";
+    EXPECT_EQ(r.VScrollValue(), r.TermVScroll().Value) << "the bar's mirror holds its value";
 
     // A click where the lower box is drawn ticks it; one on empty form where
     // the upper box would be unscrolled ticks nothing.
-    const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight) + static_cast<float>(r.TextOriginY);
+    const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight()) + static_cast<float>(r.TextOriginY());
     ASSERT_GT(lowerY, 0.0f);
     EXPECT_TRUE(inline_gates::MouseUp(*app, 16, lowerY));
     EXPECT_EQ(o.Check[2].Value, kTrue);
@@ -239,7 +240,7 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
     EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
     EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
-    EXPECT_EQ(app->render.SourceDC.pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(app->render.SourceDC().pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(InlineTerminalForm, WaitUntilEndsWithinSixSecondsWithoutAnAudioDevice)
@@ -271,8 +272,8 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         Rebuild();
         const Rendering& r = app->render;
         ASSERT_TRUE(app->formsInline.Script().Finished);
-        const int height = Rendering::RoundHalfEven(r.FontScale * 820);
-        EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC.copy(0, 0, r.BackDC.width(), height), dir + name, name));
+        const int height = Rendering::RoundHalfEven(r.FontScale() * 820);
+        EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC().copy(0, 0, r.BackDC().width(), height), dir + name, name));
 
         const InlineObjects& o = app->formsInline.Objects();
         std::vector<std::string> listed;
@@ -322,8 +323,8 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
                                        "/MODE (FORM)\n/BACKGROUND (FILL 255 HEIGHT 1200)\n/TERM (ROWS 5 FULLBRIGHT 255)\n"
                                        "/CHECK (10 10 OK)\n");
             Rendering& r = app->render;
-            r.ScreenWidth = 1600;
-            r.ScreenHeight = 1200;
+            RawRendering(r).ScreenWidth = 1600;
+            RawRendering(r).ScreenHeight = 1200;
             app->settings.SetFontIndex(1);
             app->settings.SetWindowPlace(-999, -999);
             r.SetFontValues();
@@ -341,17 +342,17 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
         auto Values()
         {
             const Rendering& r = app->render;
-            return std::tuple{r.ScreenRows, r.VisibleCols, r.TextOriginX, r.TextOriginY, r.TermTextColor,
-                              r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll.Enabled,
+            return std::tuple{r.ScreenRows(), r.VisibleCols(), r.TextOriginX(), r.TextOriginY(), r.TermTextColor(),
+                              r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll().Enabled,
                               app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible,
-                              app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount};
+                              app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount()};
         }
     };
     Terminal plain(false), withForm(true);
-    EXPECT_GT(withForm.app->render.BuildCount, 1);
+    EXPECT_GT(withForm.app->render.BuildCount(), 1);
     EXPECT_EQ(withForm.Values(), plain.Values());
-    EXPECT_EQ(withForm.app->render.BackDC, plain.app->render.BackDC);
-    EXPECT_EQ(withForm.app->render.SourceDC, plain.app->render.SourceDC);
+    EXPECT_EQ(withForm.app->render.BackDC(), plain.app->render.BackDC());
+    EXPECT_EQ(withForm.app->render.SourceDC(), plain.app->render.SourceDC());
     EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount, 0);
     EXPECT_FALSE(withForm.app->formsInline.Script().Finished) << "no script ran";
 }

@@ -9,6 +9,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineValues.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ struct ValueTerm {
             app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
-        app->render.ScreenRows = 24;
+        app->render.SetScreenRows(24);
         fi.InTerminalFormsMode = true;
     }
     std::string Row(int row, int col, int n)
@@ -184,15 +185,15 @@ TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)
     ValueTerm t;
     RecordingTransport* wire = mvtest::OnlineRecordingLink(*t.app);
     t.app->host.Replies.MarkHostReady();
-    t.app->render.BackDC = QImage(400, 400, QImage::Format_RGB32);
-    t.app->render.BackDC.fill(0xFF808080u);
-    t.app->render.FontScale = 1.0;
+    RawRendering(t.app->render).BackDC = QImage(400, 400, QImage::Format_RGB32);
+    RawRendering(t.app->render).BackDC.fill(0xFF808080u);
+    RawRendering(t.app->render).FontScale = 1.0;
 
     const int c = t.f.Check("OK", 20, 30, false);
     const int r1 = t.f.Radio("Size", 1, 100, 30, true);
     const int r2 = t.f.Radio("SIZE", 2, 140, 30, false);
     const int r3 = t.f.Radio("Other", 1, 180, 30, true);
-    const QImage& pic = t.app->render.BackDC;
+    const QImage& pic = t.app->render.BackDC();
 
     t.o.CurFocusObj = t.f.Pos(kCheck, c);
     t.fi.ChangeCheckValue(c);

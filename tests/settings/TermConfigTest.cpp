@@ -1,5 +1,6 @@
 // The configuration snapshot and its restore.
 
+#include "display/RenderingTestAccess.h"
 #include "settings/SettingsTestAccess.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
@@ -98,7 +99,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
 
 TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
 {
-    std::vector<int>& states = app->render.HeadlessView.states;
+    std::vector<int>& states = mv::RawRendering(app->render).HeadlessView.states;
     states.clear();
     s.SetWindowMaximized(true);
     s.SaveTermConfig(1);

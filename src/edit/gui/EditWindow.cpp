@@ -211,7 +211,7 @@ protected:
             const double top = i % 10 == 0 ? 0 : i % 5 == 0 ? 8 : 12;
             p.drawLine(QPointF(x, top), QPointF(x, 16));
         }
-        std::string face = app_.render.TermFontTable[1];
+        std::string face = app_.render.TermFontTable()[1];
         if (const auto z = face.find('\0'); z != std::string::npos) face.resize(z);
         QFont f(QString::fromLatin1(face.c_str()));
         f.setPixelSize(9);

@@ -34,8 +34,8 @@ void LimitBox(QComboBox* box, int lo, int hi)
 
 PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
 {
-    const int tx = std::max(1, app.render.TwipsPerPixelX);
-    const int ty = std::max(1, app.render.TwipsPerPixelY);
+    const int tx = std::max(1, app.render.TwipsPerPixelX());
+    const int ty = std::max(1, app.render.TwipsPerPixelY());
     auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
 
     setWindowTitle(QStringLiteral("Print"));

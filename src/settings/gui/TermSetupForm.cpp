@@ -157,7 +157,7 @@ void TermSetupForm::Form_Load()
 
     // The designed size (4745 by 6450 twips), larger only when the font needs it.
     const Rendering& r = app_.render;
-    const QSize designed(4745 / std::max(1, r.TwipsPerPixelX), 6450 / std::max(1, r.TwipsPerPixelY));
+    const QSize designed(4745 / std::max(1, r.TwipsPerPixelX()), 6450 / std::max(1, r.TwipsPerPixelY()));
     setFixedSize(designed.expandedTo(sizeHint()));
     setWindowTitle("Terminal Preferences");
 

@@ -245,8 +245,8 @@ void Terminal::SetHeartbeat(bool on)
 void Terminal::MoveWindow(double left, double top)
 {
     const Rendering& r = app_.render;
-    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
-         static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
+    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX())),
+         static_cast<int>(top / std::max(1, r.TwipsPerPixelY())));
 }
 
 void Terminal::MeasureDisplay(int& width, int& height, int& depth)
@@ -462,8 +462,8 @@ void Terminal::moveEvent(QMoveEvent* event)
     // The window model follows the window; the settings' position follows
     // it in the normal state (outside a load, which places the window itself).
     Rendering& r = app_.render;
-    const double left = static_cast<double>(x()) * r.TwipsPerPixelX;
-    const double top = static_cast<double>(y()) * r.TwipsPerPixelY;
+    const double left = static_cast<double>(x()) * r.TwipsPerPixelX();
+    const double top = static_cast<double>(y()) * r.TwipsPerPixelY();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     r.SetWindowOrigin(left, top);
     if (!app_.shell.LoadRunning && isVisible()) {

@@ -142,7 +142,7 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
     EXPECT_EQ(port->config.handshaking, 0);  // Xon/Xoff is the poll's own
     EXPECT_EQ(app->host.HandShakeMode, 1);
     EXPECT_EQ(comm().CommSettings, "9600,E,7,2");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 2 at 9600 baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 2 at 9600 baud");
     EXPECT_EQ(port->written, "atv1q0\r");  // a direct line is not dialled
     EXPECT_TRUE(comm().DisconnectEnabled);
     EXPECT_FALSE(comm().ConnectEnabled);
@@ -181,7 +181,7 @@ TEST_F(Connect, SerialOpenErrors)
         port->openError = k.err;
         comm().Connect_Click();
         EXPECT_NE(Shown(*app).find(k.notice), std::string::npos) << k.err;
-        EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
+        EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1");
         EXPECT_TRUE(comm().ConnectEnabled);
         EXPECT_FALSE(comm().DisconnectEnabled);
         EXPECT_FALSE(comm().SerialPortOpen);
@@ -199,19 +199,19 @@ TEST_F(Connect, DisconnectNoticesAndMenus)
 {
     // Nothing open: only the menus and the focus.
     const std::string before = Screen(*app);
-    const int focus = app->render.FocusRequests;
+    const int focus = app->render.FocusRequests();
     comm().Disconnect_Click();
     EXPECT_EQ(Screen(*app), before);
     EXPECT_TRUE(comm().ConnectEnabled);
     EXPECT_FALSE(comm().DisconnectEnabled);
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
 
     UseSerial();
     ConnectSerial();
     app->comm.RemoteMode = true;
     comm().Disconnect_Click();
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1");
     EXPECT_FALSE(port->open);
     EXPECT_FALSE(comm().SerialPortOpen);
     EXPECT_TRUE(comm().RemoteMode);
@@ -312,7 +312,7 @@ TEST_F(Connect, HostDataBitsSequenceReopensTheSerialLineFromInsideThePoll)
     EXPECT_NE(Screen(*app).find("after"), std::string::npos);
     // The modem's second runs on the event loop; the poll goes on meanwhile.
     EXPECT_TRUE(PollUntil(*app, [&] { return comm().SerialPortOpen; }, 3000));
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 19200 baud");
 }
 
 TEST_F(Connect, SerialBreakHoldsTheLineForAFewTenths)

@@ -74,7 +74,7 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
     app->output.DebugLogMode();
     ConnectAndWait();
     EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 19200 baud");
     EXPECT_TRUE(app->comm.DisconnectEnabled);
 
     // 120 characters leave in chunks of 50, 50 and 20, all of them in order.
@@ -180,10 +180,10 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
     // one that is no rate at all.
     cs.BaudRate = "57600";
     ConnectAndWait();
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 58k baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 58k baud");
     cs.BaudRate = "56000";
     ConnectAndWait();
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 56000 baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 56000 baud");
     cs.BaudRate = "fast";
     app->comm.Connect_Click();
     EXPECT_NE(Shown(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);

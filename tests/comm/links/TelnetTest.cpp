@@ -75,7 +75,7 @@ TEST_F(Telnet, ConnectsWithNoticesCaptionAndMenus)
     EXPECT_NE(screen.find("<using: "), std::string::npos);
     EXPECT_NE(screen.find("<127.0.0.1 contacted>"), std::string::npos);
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     EXPECT_TRUE(comm().EchoButtonEnabled);
     EXPECT_TRUE(comm().DisconnectEnabled);
     EXPECT_FALSE(comm().ConnectEnabled);
@@ -111,9 +111,9 @@ TEST_F(Telnet, OptionPolicyAnswersByteForByte)
         {Neg(WILL, 38), Neg(DONT, 38), nullptr},
         {Neg(WONT, 3), "", nullptr},
         {Neg(WONT, 45), "",
-         [&] { return cs().NetworkType == 0 && app->render.CommStatusPanel.Caption == "Telnet (standard)"; }},
+         [&] { return cs().NetworkType == 0 && app->render.CommStatusPanel().Caption == "Telnet (standard)"; }},
         {Neg(WILL, 45), "",
-         [&] { return cs().NetworkType == 1 && app->render.CommStatusPanel.Caption == "Telnet (advanced)"; }},
+         [&] { return cs().NetworkType == 1 && app->render.CommStatusPanel().Caption == "Telnet (advanced)"; }},
         {Neg(WONT, 1), "", [&] { return !comm().ServerEchoes; }},
         {IAC + "\xf3", "", nullptr},  // a command is only traced
     };
@@ -184,11 +184,11 @@ TEST_F(Telnet, EchoIsNegotiatedAnewOnEachConnection)
     EXPECT_EQ(cs().NetworkType, 0);
     EXPECT_TRUE(comm().ServerEchoes);
     EXPECT_FALSE(comm().TelnetFreshConnect);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");  // only the 45 answer changes it
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");  // only the 45 answer changes it
 
     // The server knows 45: advanced, and the first text asks it not to echo.
     EXPECT_EQ(Answer(Neg(WILL, 45)), "");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     comm().xmitchar("x", true);
     comm().xmitchar("y", true);
     EXPECT_EQ(server.WaitFor("y"), Neg(DONT, 1) + "xy");
@@ -450,9 +450,9 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
 
     // The daemon asks to echo: the terminal goes to standard mode.
     ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app) << trace();
-    PollUntil(*app, [&] { return app->render.CommStatusPanel.Caption == "Telnet (standard)"; }, 3000);
+    PollUntil(*app, [&] { return app->render.CommStatusPanel().Caption == "Telnet (standard)"; }, 3000);
     EXPECT_EQ(cs.NetworkType, 0);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (standard)");
 
     app->comm.xmitchar("echo mv$((6*7))\r", true);
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("mv42") != std::string::npos; }, 8000))

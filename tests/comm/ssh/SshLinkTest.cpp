@@ -98,7 +98,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     EXPECT_NE(n.find("\r\nVersion: SSH2\r\n"), std::string::npos) << n;
     EXPECT_NE(n.find("\r\nAuthentication succeeded.\r\n"), std::string::npos) << n;
     EXPECT_FALSE(app->comm.ConnectEnabled);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "SSH 2");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "SSH 2");
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
 
     // Connect again while the link runs: nothing changes.
@@ -261,8 +261,8 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     app->comm.connection.NetworkType = 2;  // SSH1 asked: SSH2 is used, with one notice
     // The host is told the line width, not the columns the window shows.
     app->mem.SetDisplayWidth(132);
-    app->render.VisibleCols = 59;
-    app->render.ScreenRows = 30;
+    app->render.SetVisibleCols(59);
+    app->render.SetScreenRows(30);
     ConnectToShell();
     EXPECT_NE(Notices().find("SSH1 is obsolete"), std::string::npos);
     EXPECT_NE(Notices().find("Version: SSH2"), std::string::npos);
@@ -297,7 +297,7 @@ TEST_F(SshLinkTest, SizeChangesReachTheHostAtTheNextHeartbeat)
         int rows, width;
     } changes[] = {{40, 80}, {40, 132}, {24, 132}, {24, 80}};
     for (const Change& c : changes) {
-        app->render.ScreenRows = c.rows;  // a resized or maximised window
+        app->render.SetScreenRows(c.rows);  // a resized or maximised window
         app->mem.SetDisplayWidth(c.width);  // 80 or 132 columns
         mv::SshHeartbeat(*app);
         const std::string want = "size " + std::to_string(c.rows) + " " + std::to_string(c.width);

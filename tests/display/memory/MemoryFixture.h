@@ -12,7 +12,7 @@ namespace dmtest {
 struct Mem {
     explicit Mem(int rows = 200, int screenRows = 24) : t(rows)
     {
-        t->render.ScreenRows = screenRows;
+        t->render.SetScreenRows(screenRows);
         t->comm.RemoteMode = false;
     }
     mv::DisplayMemory& m() { return t->mem; }

@@ -21,7 +21,7 @@ protected:
         RenderTest::SetUp();
         SetRow(0, "first row");
         PaintAll();
-        copies = app->render.WindowCopies;
+        copies = app->render.WindowCopies();
     }
     // Row 0 gets new text, marked as the program marks it; no paint yet.
     void ChangeRowZero(const std::string& text)
@@ -32,8 +32,8 @@ protected:
     }
     // The glyph of row 0's first cell as the paint would draw it.
     bool ShowsFirstCellOf(char c) { return SameImage(Cell(0, 0), Expected(TextFace(), c, Background(), Ink())); }
-    int Background() { return app->render.TermBackColor; }
-    int Ink() { return app->render.TermTextColor; }
+    int Background() { return app->render.TermBackColor(); }
+    int Ink() { return app->render.TermTextColor(); }
 
     int copies = 0;
 };
@@ -45,15 +45,15 @@ TEST_F(RepaintRequestTest, RequestsWaitAndAreCarriedOutOnceTogether)
     r.RequestRepaint();
     r.RequestRepaint();
     EXPECT_TRUE(r.RepaintPending());
-    EXPECT_EQ(r.WindowCopies, copies) << "asking paints nothing";
+    EXPECT_EQ(r.WindowCopies(), copies) << "asking paints nothing";
     EXPECT_TRUE(ShowsFirstCellOf('f'));
 
     EXPECT_TRUE(r.CarryOutRepaint());
-    EXPECT_EQ(r.WindowCopies, copies + 1) << "two requests, one paint";
+    EXPECT_EQ(r.WindowCopies(), copies + 1) << "two requests, one paint";
     EXPECT_TRUE(ShowsFirstCellOf('x'));
     EXPECT_FALSE(r.RepaintPending());
     EXPECT_FALSE(r.CarryOutRepaint()) << "nothing asked for since";
-    EXPECT_EQ(r.WindowCopies, copies + 1);
+    EXPECT_EQ(r.WindowCopies(), copies + 1);
 }
 
 // A view that asks for and carries out a repaint while the paint copies the
@@ -144,7 +144,7 @@ TEST_F(RepaintRequestTest, TheHeartbeatTickEndsWithItsBlinkPaint)
     app->host.CurBlinkTimer_Timer();
     EXPECT_NE(r.BlinkPhase(), phase);
     EXPECT_FALSE(r.RepaintPending());
-    EXPECT_FALSE(r.BlinkRequest) << "the blink step was painted within the tick";
+    EXPECT_FALSE(r.BlinkRequest()) << "the blink step was painted within the tick";
 
     // A request from anywhere else is made by the next tick too.
     ChangeRowZero("tick");
@@ -215,20 +215,20 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         (void)r.TakeChangedPicture();
-        const QImage before = r.SourceDC.copy();
+        const QImage before = r.SourceDC().copy();
         row.change();
         r.RequestRepaint();
         r.CarryOutRepaint();
         const QRect changed = r.TakeChangedPicture();
-        const QRect differs = Differences(before, r.SourceDC);
+        const QRect differs = Differences(before, r.SourceDC());
         EXPECT_TRUE(changed.contains(differs) || differs.isEmpty())
             << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
         if (row.wholeWindow)
-            EXPECT_EQ(changed, r.SourceDC.rect());
+            EXPECT_EQ(changed, r.SourceDC().rect());
         else
-            EXPECT_LE(changed.height(), 2 * r.CellHeight) << "more than the line was handed over";
+            EXPECT_LE(changed.height(), 2 * r.CellHeight()) << "more than the line was handed over";
         if (row.mostCells > 0) {
-            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth) << "more than the changed cells";
+            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth()) << "more than the changed cells";
         }
         EXPECT_TRUE(r.TakeChangedPicture().isEmpty()) << "taking it empties it";
     }

@@ -3,6 +3,7 @@
 
 #include "display/DisplayMemoryTestAccess.h"
 #include "DialogueFixture.h"
+#include "display/RenderingTestAccess.h"
 
 #include <filesystem>
 #include <memory>
@@ -130,20 +131,20 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
             SCOPED_TRACE(std::to_string(screenWidth) + " " + c.number);
             TestApp t(60);
             t->shell.MakeProgramFolders();
-            t->render.ScreenWidth = screenWidth;
-            t->render.ScreenHeight = screenWidth * 3 / 4;
+            RawRendering(t->render).ScreenWidth = screenWidth;
+            RawRendering(t->render).ScreenHeight = screenWidth * 3 / 4;
             t->comm.openLink = [] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); };
             t->shell.Form_Load();
             t->comm.RemoteMode = true;
             t->comm.ReceiveFromLink(ESC + "&w" + c.number + "X");
             t->host.PollingCommBuffer();
             const mv::Rendering& r = t->render;
-            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX);
+            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX());
             EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
             EXPECT_LE(r.Window().Width, screen);
             EXPECT_GE(r.Window().Left, 0);
             EXPECT_LE(r.Window().Left + r.Window().Width, screen);
-            EXPECT_LE(r.VisibleCols, c.columns);
+            EXPECT_LE(r.VisibleCols(), c.columns);
         }
     }
 }
@@ -191,10 +192,10 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
 
     Receive(ESC + "%c1N");
     EXPECT_EQ(app->comm.connection.NetworkType, 1);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     Receive(ESC + "%cN");
     EXPECT_EQ(app->comm.connection.NetworkType, 0);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
 }

@@ -313,7 +313,7 @@ TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
     std::vector<int> cycles;
     for (int tick = 1; tick <= 19; ++tick) {
         app.host.CurBlinkTimer_Timer();
-        cycles.push_back(app.render.BlinkCycle);
+        cycles.push_back(app.render.BlinkCycle());
     }
     // Steps on ticks 7, 13 and 19: the cycle runs 1, 2, 3, 1.
     EXPECT_EQ(cycles[5], 1);

@@ -3,6 +3,7 @@
 
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <cstdlib>
 #include <memory>
@@ -301,16 +302,16 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
     SetStraps(false, false);
     SetBlock(true);
     mem().MaxDisplayWidth = 200;
-    app->render.VisibleCols = 80;
+    app->render.SetVisibleCols(80);
     app->render.SetLeftCol(0);
-    app->render.TermHScroll.Max = 120;
+    RawRendering(app->render).TermHScroll.Max = 120;
     mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().FirstRow())] = std::string(160, 'x');
     mv::RawMemory(mem()).CurCol = 150;
     Receive(ESC + "d");
     Receive(DC1);
     EXPECT_EQ(Sent(), std::string(10, 'x') + CR);
     EXPECT_EQ(app->render.LeftCol(), 70);
-    EXPECT_EQ(app->render.TermHScroll.Value, 70);
+    EXPECT_EQ(app->render.TermHScroll().Value, 70);
 }
 
 TEST_F(BlockTest, EnterInLocalModeSendsNothing)

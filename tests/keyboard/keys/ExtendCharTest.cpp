@@ -72,8 +72,8 @@ void RunSteps(const std::vector<Step>& steps)
         EXPECT_EQ(t.app().mem.CurCol(), s.col);
         EXPECT_EQ(t.app().keyboard.ExtendCharState, s.state);
         EXPECT_EQ(t.sent(), s.sent);
-        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor);
-        else EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0xFF0000);
+        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor);
+        else EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, 0xFF0000);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <algorithm>
 #include <functional>
@@ -170,15 +171,15 @@ TEST(FuncKeys, KeysBySetAndState)
              mv::RawEdit(t.app().edit).SelectActive = true;
          }, keys({F(1)}), "", 0, [](FkTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive()); }},
         {"F9 twice with nothing typed: armed blue, then the colour back", none, [](FkTerm& t) {
-             t.app().render.CntlLabel1[8].ForeColor = 0x123456;
+             RawRendering(t.app().render).CntlLabel1[8].ForeColor = 0x123456;
              t.type({F(9)});
-             EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0xFF0000);
-             EXPECT_EQ(t.app().render.CntlLabel2[8].ForeColor, 0xFF0000);
+             EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, 0xFF0000);
+             EXPECT_EQ(t.app().render.CntlLabel2()[8].ForeColor, 0xFF0000);
              EXPECT_EQ(t.app().keyboard.ExtendCharState, 1);
              t.type({F(9)});
          }, "", 0, [](FkTerm& t) {
              EXPECT_EQ(t.app().keyboard.ExtendCharState, 0);
-             EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0x123456);
+             EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, 0x123456);
          }},
         {"F10 shows the user keys and the row, F11 the system keys", [](FkTerm& t) {
              t.fk().FuncKeysVisible = false;
@@ -216,8 +217,8 @@ TEST(FuncKeys, KeysBySetAndState)
              t.click(0, 901, 10);  // f1 outside: bell at the press and at the release
          }, "", 2, [](FkTerm& t) { EXPECT_EQ(t.fk().CurFuncPath, 0); }},
         {"on screen: the hit area grows with the key", [](FkTerm& t) {
-             t.app().render.ControlButton[3].Width = 120;  // 1800 twips
-             t.app().render.ControlButton[3].Height = 66;  // 990 twips
+             RawRendering(t.app().render).ControlButton[3].Width = 120;  // 1800 twips
+             RawRendering(t.app().render).ControlButton[3].Height = 66;  // 990 twips
          }, [](FkTerm& t) {
              t.click(3, 1801, 10);
              EXPECT_EQ(t.fk().CurFuncPath, 0);
@@ -326,28 +327,28 @@ TEST(FuncKeys, DefaultsAndGreying)
     auto& r = t.app().render;
     int flag = 2;
     fk.EnableFuncKey(0, 8, flag);
-    EXPECT_EQ(r.CntlLabel1[8].ForeColor, 0x808080);
-    EXPECT_EQ(r.CntlLabel2[8].ForeColor, 0x808080);
-    r.CntlLabel1[5].ForeColor = 0x111111;
+    EXPECT_EQ(r.CntlLabel1()[8].ForeColor, 0x808080);
+    EXPECT_EQ(r.CntlLabel2()[8].ForeColor, 0x808080);
+    RawRendering(r).CntlLabel1[5].ForeColor = 0x111111;
     flag = 2;
     fk.EnableFuncKey(3, 5, flag);  // set 3 is not shown: only the table
     EXPECT_FALSE(fk.FuncKeyEnabled[3][5]);
-    EXPECT_EQ(r.CntlLabel1[5].ForeColor, 0x111111);
+    EXPECT_EQ(r.CntlLabel1()[5].ForeColor, 0x111111);
     flag = 0;  // re-apply: the key is disabled
     fk.EnableFuncKey(3, 5, flag);
     EXPECT_EQ(flag, 2);
     t.show(0);
     flag = 1;
     fk.EnableFuncKey(0, 5, flag);
-    EXPECT_EQ(r.CntlLabel1[5].ForeColor, 0xFFFFFF);
+    EXPECT_EQ(r.CntlLabel1()[5].ForeColor, 0xFFFFFF);
     // With room for eight keys only, hiding and showing never shows F9-F12.
-    r.TwelveKeyRow = false;
+    RawRendering(r).TwelveKeyRow = false;
     fk.FuncKeysVisible = false;
     fk.FuncKeyVisibility();
     fk.FuncKeysVisible = true;
     fk.FuncKeyVisibility();
-    EXPECT_TRUE(r.ControlButton[7].Visible);
-    EXPECT_FALSE(r.ControlButton[8].Visible);
+    EXPECT_TRUE(r.ControlButton()[7].Visible);
+    EXPECT_FALSE(r.ControlButton()[8].Visible);
 }
 
 } // namespace

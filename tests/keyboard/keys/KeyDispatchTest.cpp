@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -160,12 +161,12 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          }},
         {"message panel with label state 1: letters do nothing, Return hides it",
          [](KeyTerm& t) {
-             t.app().render.TermMsgPanel.Visible = true;
+             RawRendering(t.app().render).TermMsgPanel.Visible = true;
              t.app().fkeys.FuncKeyLabelState = 1;
              t.app().fkeys.FuncKeysVisible = false;
          },
          {Char('a'), Return()}, "", "", 0, [](KeyTerm& t) {
-             EXPECT_FALSE(t.app().render.TermMsgPanel.Visible);
+             EXPECT_FALSE(t.app().render.TermMsgPanel().Visible);
              EXPECT_TRUE(t.app().fkeys.FuncKeysVisible);
          }},
         {"Esc with a selection clears it and is still typed",
@@ -177,7 +178,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"Pause sends DC3 and stops the display; again sends DC1", none, {Key(mv::vk::Pause)}, "\x13", "", 0,
          [](KeyTerm& t) {
              EXPECT_FALSE(t.app().keyboard.DisplayRunning);
-             EXPECT_EQ(t.app().render.StopStartButton.Caption, "resume");
+             EXPECT_EQ(t.app().render.StopStartButton().Caption, "resume");
              t.press(Key(mv::vk::Pause));
              EXPECT_TRUE(t.app().keyboard.DisplayRunning);
              EXPECT_EQ(t.sent(), "\x13\x11");
@@ -269,7 +270,7 @@ TEST(KeyDispatch, PauseHoldsHostTextAndTheEchoUntilResume)
     t.app().host.PollingCommBuffer();
     EXPECT_EQ(t.line(0), "hostk");
     EXPECT_EQ(t.sent(), "\x13k\x11");
-    EXPECT_EQ(t.app().render.StopStartButton.ForeColor, 0);
+    EXPECT_EQ(t.app().render.StopStartButton().ForeColor, 0);
 }
 
 TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
@@ -279,12 +280,12 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
     const int menuSyncsBefore = t.app().shell.HeadlessWindow.menuChanges;
     kb.XmitCntlChar_Click();
     EXPECT_TRUE(t.app().settings.ControlCodeFlag());
-    EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0xFF0000);
+    EXPECT_EQ(t.app().render.CommStatusPanel().ForeColor, 0xFF0000);
     EXPECT_TRUE(kb.XmitCntlCharChecked);
     EXPECT_FALSE(kb.ProcessCntlCharChecked);
     kb.ProcessCntlChar_Click();
     EXPECT_FALSE(t.app().settings.ControlCodeFlag());
-    EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0);
+    EXPECT_EQ(t.app().render.CommStatusPanel().ForeColor, 0);
     EXPECT_TRUE(kb.ProcessCntlCharChecked);
     EXPECT_EQ(t.app().shell.HeadlessWindow.menuChanges - menuSyncsBefore, 2);
 }

@@ -233,7 +233,7 @@ TEST_F(PrintTest, WindowRangeContinuesAtTheStartOfTheRing)
 {
     Fill(400);  // the ring is full: rows 0..399
     mv::RawMemory(t->mem).TopRow = 395;
-    t->render.ScreenRows = 10;
+    t->render.SetScreenRows(10);
     PrintFromDialog(1, false, 2);
     const auto lines = BoldLines(doc->pages[0]);
     ASSERT_EQ(lines.size(), 10u);

@@ -177,13 +177,13 @@ TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
     out.UpdateDebugMode_Click();
     EXPECT_TRUE(out.TraceMode);
     EXPECT_TRUE(app->shell.UpdateDebugModeChecked);
-    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 255) << "red while the trace runs";
+    EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 255) << "red while the trace runs";
     out.TraceLogLine("Received:", "x");
 
     out.UpdateDebugMode_Click();
     EXPECT_FALSE(out.TraceMode);
     EXPECT_FALSE(app->shell.UpdateDebugModeChecked);
-    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 0);
+    EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 0);
     EXPECT_EQ(menuUpdates, 2);
 
     auto lines = fileLines(out.TraceFilePath());
@@ -223,13 +223,13 @@ TEST(TraceLog, StoppingTheTracePutsBackThePanelColourOfTheControlCharacterMode)
                 else app->keyboard.ProcessCntlChar_Click();
             };
             switchTo(before);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, before ? blue : black);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, before ? blue : black);
             w.start(*app);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, red);
             switchTo(during);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red) << "the trace's colour while it runs";
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, red) << "the trace's colour while it runs";
             w.stop(*app);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, during ? blue : black);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, during ? blue : black);
         }
     }
 }

@@ -76,8 +76,8 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex(), 2);
     EXPECT_EQ(st.SavedFontIndex(), 3);
-    EXPECT_EQ(r.CellWidth, 10);
-    EXPECT_EQ(r.ScreenWidth, 1024);
+    EXPECT_EQ(r.CellWidth(), 10);
+    EXPECT_EQ(r.ScreenWidth(), 1024);
     EXPECT_EQ(a().shell.LastScreenWidthPixels, 1024);
 
     // Only the depth changes: the size stays above the cap until the width changes.
@@ -86,7 +86,7 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex(), 3);
     EXPECT_EQ(a().shell.LastColorDepth, 16);
-    EXPECT_EQ(r.ColorDepth, 16);
+    EXPECT_EQ(r.ColorDepth(), 16);
 
     Screen(799, 16);
     a().shell.HeartbeatTick();

@@ -5,6 +5,7 @@
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ struct Loaded {
     explicit Loaded(int screenWidth = 1280, int screenHeight = 1024) : app(60)
     {
         app->shell.MakeProgramFolders();
-        app->render.ScreenWidth = screenWidth;
-        app->render.ScreenHeight = screenHeight;
+        RawRendering(app->render).ScreenWidth = screenWidth;
+        RawRendering(app->render).ScreenHeight = screenHeight;
         app->comm.openLink = [this] {
             ++connects;
             return std::unique_ptr<mv::Transport>();
@@ -57,8 +58,8 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_TRUE(fs::exists(x.app.home() + "/config/default.mvx"));
     EXPECT_EQ(a.settings.SettingsFileName(), x.SettingsPath());
     EXPECT_EQ(a.settings.FontIndex(), 1);
-    EXPECT_EQ(a.render.CellWidth, 8);
-    EXPECT_EQ(a.render.CellHeight, 16);
+    EXPECT_EQ(a.render.CellWidth(), 8);
+    EXPECT_EQ(a.render.CellHeight(), 16);
     EXPECT_EQ(a.settings.ColorIndex(), 9);
     EXPECT_EQ(a.comm.connection.TelnetPort, 23);
     EXPECT_EQ(a.comm.connection.PhoneNumbers[0], "no modem/direct connect to host");
@@ -70,7 +71,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
     EXPECT_TRUE(a.platform.errorWindows.empty());
     // Centred: the stored position is where the window was placed.
-    const double screenW = 1280.0 * a.render.TwipsPerPixelX;
+    const double screenW = 1280.0 * a.render.TwipsPerPixelX();
     EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), (screenW - a.render.Window().Width) / 2);
     EXPECT_DOUBLE_EQ(a.render.Window().Left, a.settings.LeftPosition());
     EXPECT_DOUBLE_EQ(a.render.Window().Top, a.settings.TopPosition());
@@ -94,7 +95,7 @@ TEST(MainWindowLoad, FontSizeIsLimitedByTheScreenWidth)
         EXPECT_EQ(a.settings.FontIndex(), c.font) << c.storedFont << " @ " << c.screenWidth;
         EXPECT_EQ(a.settings.SavedFontIndex(), c.font);
         const int heights[] = {12, 16, 20, 26};
-        EXPECT_EQ(a.render.CellHeight, heights[c.font]);
+        EXPECT_EQ(a.render.CellHeight(), heights[c.font]);
     }
 }
 
@@ -138,7 +139,7 @@ TEST(MainWindowLoad, StoredMaximizedWindowStartsMaximizedWithoutMoving)
         st.SetWindowPlace(3000, 1500);
     });
     const auto& moves = x.app->shell.HeadlessWindow.moves;
-    const std::vector<int>& states = x.app->render.HeadlessView.states;
+    const std::vector<int>& states = x.app->render.HeadlessView().states;
     x.app->shell.Form_Load();
     EXPECT_EQ(x.app->render.Window().WindowState, 2);
     EXPECT_EQ(states, std::vector<int>{2});
@@ -154,7 +155,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.shell.Form_Load();
     ASSERT_EQ(a.settings.ColorIndex(), 4);
     const double windowLeft = a.render.Window().Left, windowTop = a.render.Window().Top;
-    const int screenRows = a.render.ScreenRows;
+    const int screenRows = a.render.ScreenRows();
 
     // The file changes behind the session's back; the session changes
     // things without saving them.
@@ -169,10 +170,10 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.edit.SetHostTabStop(8, true);
     mv::RawSettings(a.settings).ColorIndex = 7;
     a.settings.SetWindowPlace(1234.5, 2345.5);  // the window was moved there
-    a.render.ScreenWidth = 700;        // a later measurement
+    RawRendering(a.render).ScreenWidth = 700;        // a later measurement
     a.settings.SetFontIndex(1);
     a.shell.ButtonFaceColor = 0x123456;     // first-load tables
-    a.render.CornerPanel.Caption = "layout";
+    RawRendering(a.render).CornerPanel.Caption = "layout";
     a.host.download.SetHostFormsAppActive(true);
     a.shell.SystemMenuReduced = true;
     a.comm.AutoLF = true;
@@ -222,9 +223,9 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_DOUBLE_EQ(a.render.Window().Top, windowTop);
     EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), 1234) << "rounded, halves to even";
     EXPECT_DOUBLE_EQ(a.settings.TopPosition(), 2346);
-    EXPECT_EQ(a.render.ScreenRows, screenRows);
+    EXPECT_EQ(a.render.ScreenRows(), screenRows);
     EXPECT_EQ(a.shell.ButtonFaceColor, 0x123456);
-    EXPECT_EQ(a.render.CornerPanel.Caption, "layout");
+    EXPECT_EQ(a.render.CornerPanel().Caption, "layout");
     EXPECT_FALSE(a.shell.HardResetInProgress);
 }
 
