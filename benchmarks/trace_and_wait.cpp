@@ -37,8 +37,8 @@ struct Terminal {
         mv::AppOptions options;
         options.programFolder = home.path().toStdString();
         app = std::make_unique<mv::App>(options);
-        app->comm.link.reset(new mv::RecordingTransport());
-        app->comm.RemoteMode = true;
+        app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
+        app->comm.SetRemoteMode(true);
         app->settings.HostCharacterSet = "Latin1";
         app->shell.MakeProgramFolders();
     }

@@ -124,7 +124,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->platform.SetClock(RunClock);
     app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
-    app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+    app->comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
     return app;
@@ -163,8 +163,8 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("host holding", app.host.Holding());
     put("host straps", std::to_string(app.host.StrapB) + std::to_string(app.host.StrapC) +
                            std::to_string(app.host.EscLogStrap));
-    put("net waiting", app.comm.NetInBuf.size());
-    put("remote mode", app.comm.RemoteMode);
+    put("net waiting", app.comm.NetInBuf().size());
+    put("remote mode", app.comm.RemoteMode());
     put("link open", app.comm.LinkOpen());
     put("display running", app.keyboard.DisplayRunning);
     put("insert mode", app.keyboard.InsertMode());

@@ -520,7 +520,7 @@ void DisplayMemory::UpdateTextBuf()
             case kBS:
                 if (fk.DisplayFunctions) break;
                 curCol_ -= 1;
-                if (app_.comm.RemoteMode) {
+                if (app_.comm.RemoteMode()) {
                     const int start = textBufLen_[curMemRow_];
                     if (curCol_ < start) curCol_ = start;
                     else if (curCol_ < 0) curCol_ = 0;

@@ -138,7 +138,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
         case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
-        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode); UpdateRemoteModeKey(); break;
+        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
@@ -155,7 +155,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: a.comm.SetAutoLF(!a.comm.AutoLF); UpdateAutoLFKey(); break;
+        case 7: a.comm.SetAutoLF(!a.comm.AutoLF()); UpdateAutoLFKey(); break;
         default: break;
         }
         break;

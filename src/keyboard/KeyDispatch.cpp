@@ -68,8 +68,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     if (RemappableKey(KeyCode) && !KeyRemap[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = KeyRemap[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
-        if (comm.AutoLF && s.back() == ctl::CR) shown += ctl::LF;
-        if (comm.RemoteMode) {
+        if (comm.AutoLF() && s.back() == ctl::CR) shown += ctl::LF;
+        if (comm.RemoteMode()) {
             comm.xmitchar(s, true);
             if (comm.LocalEchoRule()) h.input.AppendLocal(shown);
         } else {
@@ -398,7 +398,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                 }
             }
         } else if (st.KeyboardEnterKey == 0) {
-            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF)
+            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF())
                 fk.ExecFuncKey(0, 11, KeyShiftState);
             else
                 KeyAscii = 13;

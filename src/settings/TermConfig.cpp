@@ -43,7 +43,7 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.InverseVideo = InverseVideo;
         s.CursorShape = CursorShape;
         s.InsertStatusVisible = app_.keyboard.InsertMode();
-        s.EchoMode = app_.comm.connection.EchoMode;
+        s.EchoMode = app_.comm.connection().EchoMode;
         s.CapsLockMode = CapsLockMode;
         s.LeftMargin = mem.LeftMargin;
         s.RightMargin = mem.RightMargin;

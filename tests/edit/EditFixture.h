@@ -26,7 +26,7 @@ struct EditTerm : hosttest::Term {
         r.TerminalWindow.Width = 80 * 8 + 16;
         r.TerminalWindow.Height = 24 * 16 + 16;
         app().mem.ResizeRowChanged(24);
-        app().comm.RemoteMode = false;
+        app().comm.SetRemoteMode(false);
         ed().Clock = [this] { return now; };
     }
     mv::Edit& ed() { return app().edit; }

@@ -1,5 +1,6 @@
 // The configuration snapshot and its restore.
 
+#include "comm/CommTestAccess.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
 
@@ -36,7 +37,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.UserKeyAttr[1] = 2;
     s.KeyboardEnterKey = 1;
     s.CapsLockMode = true;
-    app->comm.connection.EchoMode = true;
+    mv::RawComm(app->comm).connection.EchoMode = true;
     app->host.StrapC = true;
     app->fkeys.StrapG = true;
     app->edit.SetHostTabStop(10, true);
@@ -57,7 +58,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.UserKeyAttr[1] = 0;
     s.KeyboardEnterKey = 0;
     s.CapsLockMode = false;
-    app->comm.connection.EchoMode = false;
+    mv::RawComm(app->comm).connection.EchoMode = false;
     app->host.StrapC = false;
     app->fkeys.StrapG = false;
     app->edit.SetHostTabStop(10, false);
@@ -79,7 +80,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_EQ(s.UserKeyAttr[1], 2);
     EXPECT_EQ(s.KeyboardEnterKey, 1);
     EXPECT_TRUE(s.CapsLockMode);
-    EXPECT_TRUE(app->comm.connection.EchoMode);
+    EXPECT_TRUE(app->comm.connection().EchoMode);
     EXPECT_TRUE(app->host.StrapC);
     EXPECT_TRUE(app->fkeys.StrapG);
     EXPECT_TRUE(app->edit.HostTabStops()[10]);

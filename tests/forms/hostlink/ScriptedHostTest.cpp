@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         ResourceTest::SetUp();
-        app->comm.openLink = nullptr;  // the links the settings name
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
         app->settings.HostCharacterSet = "Latin1";
         app->shell.MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
@@ -39,7 +39,7 @@ protected:
     {
         ASSERT_TRUE(host.server.isListening()) << "no loopback";
         mvtest::ConnectTelnetLoopback(*app, host.port(), 0);
-        ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+        ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected(); }));
     }
     std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
 
@@ -208,8 +208,8 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
     app->output.TraceMode = true;
     app->output.DebugLogMode();
     app->comm.Connect_Click();
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
-    ASSERT_TRUE(app->comm.SerialPortOpen);
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen() || app->comm.ConnectEnabled(); }, 3000));
+    ASSERT_TRUE(app->comm.SerialPortOpen());
     pty.ReadUntil("\r");  // the line's opening command
 
     const std::string before = mvtest::ReadFileBytes(app->output.TraceFilePath());

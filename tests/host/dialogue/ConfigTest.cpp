@@ -1,6 +1,7 @@
 // Terminal configuration (ESC &k, &s, &x, %p), display width and device
 // control (ESC &w, &p), and the program's own ESC %x, %c, %d, %k.
 
+#include "comm/CommTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "DialogueFixture.h"
 
@@ -15,10 +16,10 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     auto& fk = app->fkeys;
     auto& comm = app->comm;
     Receive(ESC + "&k1a0A");
-    EXPECT_FALSE(comm.AutoLF);
+    EXPECT_FALSE(comm.AutoLF());
     Receive(ESC + "&k1b1m1A");
     EXPECT_EQ(fk.XmitMode, 6);
-    EXPECT_TRUE(comm.AutoLF);
+    EXPECT_TRUE(comm.AutoLF());
     EXPECT_EQ(fk.FuncKeyLabel2[3][7], "   LF *");
     EXPECT_EQ(fk.FuncKeyLabel2[3][2], " Mode  *");
     Receive(ESC + "&k0b0M");
@@ -35,18 +36,18 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     Receive(ESC + "&k5C");  // values not listed leave the mode
     EXPECT_FALSE(app->settings.CapsLockMode);
 
-    comm.connection.Parity = "None";
+    mv::RawComm(comm).connection.Parity = "None";
     Receive(ESC + "&k0I");
-    EXPECT_EQ(comm.connection.DataBits, "7");
-    EXPECT_EQ(comm.connection.Parity, "Even");
+    EXPECT_EQ(comm.connection().DataBits, "7");
+    EXPECT_EQ(comm.connection().Parity, "Even");
     Receive(ESC + "&k2l2I");
-    EXPECT_EQ(comm.connection.DataBits, "8");
-    EXPECT_EQ(comm.connection.Parity, "None");
-    EXPECT_TRUE(comm.connection.EchoMode);
+    EXPECT_EQ(comm.connection().DataBits, "8");
+    EXPECT_EQ(comm.connection().Parity, "None");
+    EXPECT_TRUE(comm.connection().EchoMode);
 
     Receive(ESC + "&k0R");
-    EXPECT_FALSE(comm.RemoteMode);
-    comm.RemoteMode = true;
+    EXPECT_FALSE(comm.RemoteMode());
+    comm.SetRemoteMode(true);
 }
 
 TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
@@ -132,9 +133,9 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
             t->shell.MakeProgramFolders();
             t->render.ScreenWidth = screenWidth;
             t->render.ScreenHeight = screenWidth * 3 / 4;
-            t->comm.openLink = [] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); };
+            t->comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); });
             t->shell.Form_Load();
-            t->comm.RemoteMode = true;
+            t->comm.SetRemoteMode(true);
             t->comm.ReceiveFromLink(ESC + "&w" + c.number + "X");
             t->host.PollingCommBuffer();
             const mv::Rendering& r = t->render;
@@ -190,10 +191,10 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
     EXPECT_EQ(s.InverseVideo, 0);
 
     Receive(ESC + "%c1N");
-    EXPECT_EQ(app->comm.connection.NetworkType, 1);
+    EXPECT_EQ(app->comm.connection().NetworkType, 1);
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
     Receive(ESC + "%cN");
-    EXPECT_EQ(app->comm.connection.NetworkType, 0);
+    EXPECT_EQ(app->comm.connection().NetworkType, 0);
     EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);

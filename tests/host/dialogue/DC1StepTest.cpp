@@ -2,6 +2,7 @@
 // column, user-key echo and a function key held back for the host.
 
 #include "DialogueFixture.h"
+#include "comm/CommTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -43,8 +44,8 @@ TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
 TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
 {
     SetStraps(true, false);  // handshaked: DC2 now, the key text at the DC1
-    app->comm.TelnetConnected = true;
-    app->comm.DontEchoSent = true;
+    mv::RawComm(app->comm).TelnetConnected = true;
+    mv::RawComm(app->comm).DontEchoSent = true;
     app->fkeys.SetUserKeyString(0, "LIST");
     app->fkeys.UserKeyAttr[0] = 2;
     app->fkeys.ExecFuncKey(5, 0, 0);

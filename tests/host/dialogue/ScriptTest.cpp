@@ -20,12 +20,12 @@ protected:
     void SetUp() override
     {
         DialogueTest::SetUp();
-        app->comm.link.reset();  // the script connects
-        app->comm.openLink = [this] {
+        app->comm.AttachLink(nullptr);  // the script connects
+        app->comm.SetLinkOpener([this] {
             auto link = std::make_unique<mv::RecordingTransport>();
             host = link.get();
             return link;
-        };
+        });
 
     }
 
@@ -215,10 +215,10 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
 TEST_F(ScriptTest, NothingRunsInLocalMode)
 {
     StartScript("ADDR h:1\r\nXMIT hi\r\n");
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     TickUntil([] { return false; }, 200);
     EXPECT_TRUE(app->shell.ScriptActive);
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
     EXPECT_EQ(Sent(), "hi\r");
 }

@@ -133,8 +133,8 @@ TEST(FuncKeys, KeysBySetAndState)
          }},
         {"remote and auto LF keys switch their modes", set(3), keys({F(4), F(8)}), "", 0,
          [](FkTerm& t) {
-             EXPECT_FALSE(t.app().comm.RemoteMode);
-             EXPECT_TRUE(t.app().comm.AutoLF);
+             EXPECT_FALSE(t.app().comm.RemoteMode());
+             EXPECT_TRUE(t.app().comm.AutoLF());
              EXPECT_EQ(t.fk().CntlLabel2[3], "  Mode");
              EXPECT_EQ(t.fk().CntlLabel2[7], "   LF *");
          }},

@@ -25,7 +25,7 @@ struct Case {
 TEST(KeyDispatch, KeysByModeStrapsAndSettings)
 {
     using mv::App;
-    static const auto local = [](KeyTerm& t) { t.app().comm.RemoteMode = false; };
+    static const auto local = [](KeyTerm& t) { t.app().comm.SetRemoteMode(false); };
     auto remapHome = [](KeyTerm& t) {
         t.feed(ESC + "%f36k4LWORD");
         ASSERT_EQ(t.app().keyboard.KeyRemap[36], "WORD\r");
@@ -38,7 +38,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"Return with echo and auto line feed: CR NUL LF out, CR LF shown",
          [](KeyTerm& t) {
              t.telnetEcho();
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Char('x'), Return()}, std::string("x\r\0\n", 4), "x", 0,
          [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
@@ -72,7 +72,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [&](KeyTerm& t) {
              remapHome(t);
              t.telnetEcho();
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Key(mv::vk::Home, 1)}, std::string("WORD\r\0\n", 7), "WORD", 0,
          [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
@@ -123,7 +123,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) {
              t.app().settings.SmartReturnMode = true;
              t.app().fkeys.XmitMode = 4;
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Return()}, "", "", 0, [](KeyTerm& t) {
              EXPECT_EQ(t.app().mem.CurRow(), 1);
@@ -192,7 +192,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"local mode with auto line feed: Return shows CR LF, nothing goes out",
          [](KeyTerm& t) {
              local(t);
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Char('z'), Return()}, "", "z", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"block mode: characters are shown, never sent", [](KeyTerm& t) { t.app().fkeys.XmitMode = 4; },
@@ -243,7 +243,7 @@ TEST(KeyDispatch, SubsystemBreakAndLineDrawingTypeTheirCharacters)
 
     // Locally, SO switches the following characters to the line-drawing set.
     KeyTerm l;
-    l.app().comm.RemoteMode = false;
+    l.app().comm.SetRemoteMode(false);
     l.type("a");
     l.app().keyboard.LineDrawingOn_Click();
     l.type("q");

@@ -133,7 +133,7 @@ struct SoftReset : ::testing::Test {
         app->shell.Form_Load();
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
-        app->comm.link = std::move(t);
+        app->comm.AttachLink(std::move(t));
     }
     TestApp app;
     mv::RecordingTransport* link = nullptr;

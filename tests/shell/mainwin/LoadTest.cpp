@@ -1,5 +1,6 @@
 // The main window's load step, headless: the first load, the font limit by
 // screen width, the window's placement, and what a hard reset redoes or keeps.
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "support/TestApp.h"
 
@@ -22,10 +23,10 @@ struct Loaded {
         app->shell.MakeProgramFolders();
         app->render.ScreenWidth = screenWidth;
         app->render.ScreenHeight = screenHeight;
-        app->comm.openLink = [this] {
+        app->comm.SetLinkOpener([this] {
             ++connects;
             return std::unique_ptr<mv::Transport>();
-        };
+        });
     }
     // Writes the settings file the pointer names (the default one) with the
     // settings changed by edit.
@@ -59,8 +60,8 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_EQ(a.render.CellWidth, 8);
     EXPECT_EQ(a.render.CellHeight, 16);
     EXPECT_EQ(a.settings.ColorIndex, 9);
-    EXPECT_EQ(a.comm.connection.TelnetPort, 23);
-    EXPECT_EQ(a.comm.connection.PhoneNumbers[0], "no modem/direct connect to host");
+    EXPECT_EQ(a.comm.connection().TelnetPort, 23);
+    EXPECT_EQ(a.comm.connection().PhoneNumbers[0], "no modem/direct connect to host");
     EXPECT_EQ(a.fkeys.CurFuncPath, 0);
     EXPECT_EQ(a.fkeys.FieldSeparator, std::string(1, '\x1e'));
     EXPECT_TRUE(a.host.StrapB);
@@ -178,10 +179,10 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.render.CornerPanel.Caption = "layout";
     a.host.download.SetHostFormsAppActive(true);
     a.shell.SystemMenuReduced = true;
-    a.comm.AutoLF = true;
-    a.comm.LocalEchoSuppressed = true;
-    a.comm.ConvertOnTransmit = false;
-    a.comm.NetInBuf = "late";
+    a.comm.SetAutoLF(true);
+    mv::RawComm(a.comm).LocalEchoSuppressed = true;
+    mv::RawComm(a.comm).ConvertOnTransmit = false;
+    mv::RawComm(a.comm).NetInBuf = "late";
     a.output.RecordTerminator = 4;
     a.output.PrinterStatus = "U";
     a.output.RecordDestinations = 5;
@@ -207,10 +208,10 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(x.connects, 2);
     EXPECT_FALSE(a.host.download.HostFormsAppActive());
     EXPECT_FALSE(a.shell.SystemMenuReduced);
-    EXPECT_FALSE(a.comm.AutoLF);
-    EXPECT_FALSE(a.comm.LocalEchoSuppressed);
-    EXPECT_TRUE(a.comm.ConvertOnTransmit);
-    EXPECT_EQ(a.comm.NetInBuf, "");
+    EXPECT_FALSE(a.comm.AutoLF());
+    EXPECT_FALSE(a.comm.LocalEchoSuppressed());
+    EXPECT_TRUE(a.comm.ConvertOnTransmit());
+    EXPECT_EQ(a.comm.NetInBuf(), "");
     EXPECT_EQ(a.output.RecordTerminator, 0);
     EXPECT_EQ(a.output.PrinterStatus, "S");
     EXPECT_EQ(a.output.RecordDestinations, 2);
@@ -249,7 +250,7 @@ TEST(MainWindowLoad, ConnectionRuleKeepsTheScriptsOwnHost)
         x.app->shell.Form_Load();
         x.connects = 0;
         x.app->shell.ScriptConnectAddr = c.scriptHost;
-        x.app->comm.RemoteHost = c.linkHost;
+        mv::RawComm(x.app->comm).RemoteHost = c.linkHost;
         x.app->shell.ResetHard_Click();
         EXPECT_EQ(x.connects, c.connects ? 1 : 0) << c.scriptHost << " / " << c.linkHost;
     }

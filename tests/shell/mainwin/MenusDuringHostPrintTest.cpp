@@ -5,6 +5,7 @@
 // box it opens then does not hold the host (what the host sends while the
 // box is up is read and shown), and work it starts (a reset, the exit) does
 // not change what the job prints under it.
+#include "comm/CommTestAccess.h"
 #include "support/ShownTerminal.h"
 
 #include "host/Replay.h"
@@ -43,9 +44,9 @@ struct HostPrint : mvtest::ShownTerminal {
     {
         if (!t) return;
         mv::App& a = *app;
-        a.comm.RemoteMode = true;
-        a.comm.connection.ConnectType = 1;
-        a.comm.connection.NetworkType = 2;  // no Telnet option traffic
+        a.comm.SetRemoteMode(true);
+        mv::RawComm(a.comm).connection.ConnectType = 1;
+        mv::RawComm(a.comm).connection.NetworkType = 2;  // no Telnet option traffic
         a.settings.HostCharacterSet = "Latin1";
         a.settings.PrintFontHeight = 10;
         auto windows = std::make_unique<RecordingPrinterWindows>(a);
