@@ -9,6 +9,7 @@
 #include "comm/Transport.h"
 #include "host/Replay.h"
 #include "output/Output.h"
+#include "output/OutputTestAccess.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>
@@ -61,14 +62,14 @@ void BM_ReceptionWithTrace(benchmark::State& state)
     const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
     Terminal t;
     mv::Output& out = t.app->output;
-    out.TraceStartTime = t.app->platform.MonotonicSeconds();
-    out.TraceMode = true;
+    mv::RawOutput(out).TraceStartTime = t.app->platform.MonotonicSeconds();
+    mv::RawOutput(out).TraceMode = true;
     out.DebugLogMode();
     for (auto _ : state) {
         mv::FeedHostBytes(*t.app, data, 0, true);
         benchmark::DoNotOptimize(t.app->mem.LastRow());
     }
-    out.TraceMode = false;
+    mv::RawOutput(out).TraceMode = false;
     t.app->shell.CloseFileNumber(mv::Output::TraceFileNumber);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

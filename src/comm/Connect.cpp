@@ -163,7 +163,7 @@ void Comm::SetWindowCaption(const std::string& caption)
 
 void Comm::TraceLine(const std::string& label, const std::string& data)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
 }
 
 void Comm::SendTelnetOption(int command, int option, const char* label)

@@ -292,7 +292,7 @@ void SshLink::Start()
     // SSHDebug lines; otherwise it stays quiet (our own notices tell the user).
     ssh_set_log_callback(&SshLink::LogCallback);
     ssh_set_log_userdata(this);
-    ssh_set_log_level(app_.output.TraceMode ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
+    ssh_set_log_level(app_.output.TraceMode() ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
     ssh_set_blocking(session_, 0);
 
     connectTimer_ = new QTimer(this);

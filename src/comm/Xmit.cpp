@@ -43,7 +43,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     }
 
     auto sendChunk = [&](const std::string& chunk) {
-        if (app_.output.TraceMode) app_.output.TraceLogLine("Transmitted:", chunk);
+        if (app_.output.TraceMode()) app_.output.TraceLogLine("Transmitted:", chunk);
         if (!link_) return;
         if (serial) {
             if (!chunk.empty()) link_->Send(chunk);

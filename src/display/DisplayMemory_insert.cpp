@@ -204,7 +204,7 @@ void DisplayMemory::AdvanceLine()
     }
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
-    const int logState = app_.output.LogState;
+    const int logState = app_.output.LogState();
     const int screenRows = std::max(1, app_.render.ScreenRows);
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
@@ -401,7 +401,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
+    if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState() != 0 ||
         app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
         return false;
     const int width = MaxDisplayWidth;
@@ -448,7 +448,7 @@ void DisplayMemory::UpdateTextBuf()
     const bool entryInsert = app_.keyboard.InsertMode();
     bool early = TextChunk.empty();
 
-    if (!early && app_.output.RecordModeState != 0) {
+    if (!early && app_.output.RecordModeState() != 0) {
         if (!RecordCapture() || TextChunk.empty()) early = true;
     }
 

@@ -39,7 +39,7 @@ ReceiveQueue& FormsLink::Queue() { return app_.host.input.ReceiveBuffer; }
 
 void FormsLink::Trace(const char* label, const std::string& data)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
 }
 
 void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
@@ -94,7 +94,7 @@ bool FormsLink::Pass()
         if (link && link->IsSerial()) link->ReadInput();
         comm.DropNetInput();
     } else {
-        comm.HandNetInput(input, link, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
     }
     input.ApplyBackPressure(link, comm.NetInBuf().size());
 

@@ -32,7 +32,7 @@ public:
     void SendEchoOption(int command) override
     {
         if (app_.comm.TelnetLinkOpen()) app_.comm.link()->SendOption(command, kTelnetEcho);
-        if (app_.output.TraceMode)
+        if (app_.output.TraceMode())
             app_.output.TraceLogLine(command == kTelnetDont ? "CLIENT Dont:" : "CLIENT   Do:", "1");
     }
 

@@ -128,7 +128,7 @@ bool HostStream::PollPassSteps()
         comm.DropNetInput();
         ApplyBackPressure();
     } else {
-        comm.HandNetInput(input, link, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
         ApplyBackPressure();
         // 2. Script turn.
         RunScriptTurn();
@@ -191,7 +191,7 @@ items:
         if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return false;
         goto endOfPass;
-    } else if (app_.output.RecordModeState != 0) {
+    } else if (app_.output.RecordModeState() != 0) {
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (input.ReceiveBuffer.size() == 1) {

@@ -56,7 +56,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     }
     case 6: {
-        const std::string& status = app_.output.PrinterStatus;
+        const std::string& status = app_.output.PrinterStatus();
         reply = std::string(1, ctl::ESC) + "\\p" + (StatusIDdevice == 4 ? "4" : "6");
         reply += status == "F" ? '1' : '0';
         reply += (status == "S" || status == "F") ? '8' : '0';

@@ -25,7 +25,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     // Alt+F4 closes the program from any key set; if the close is refused the
     // key goes on as f4.
     if (Shift == 4 && Index == 3) a.shell.ExitTerminal_Click();
-    const bool record = a.output.RecordModeState != 0;
+    const bool record = a.output.RecordModeState() != 0;
 
     auto showSet = [this](int n) {
         CurFuncPath = n;
@@ -92,8 +92,8 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     auto toggleDest = [&](int bit) { a.output.ToggleRecordDestination(bit); };
     auto log = [&](int type) {
         Output& o = a.output;
-        if (o.LogState == 0) o.TurnOnLogging(type);
-        else if (o.LogState == type) o.TurnOffLogging(type);
+        if (o.LogState() == 0) o.TurnOnLogging(type);
+        else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
     };
 

@@ -26,7 +26,7 @@ void FunctionKeys::InitFunctionKeys()
         FuncKeyLabel1[static_cast<size_t>(path)][static_cast<size_t>(key)] = top;
         FuncKeyLabel2[static_cast<size_t>(path)][static_cast<size_t>(key)] = bottom;
     };
-    const int dest = app_.output.RecordDestinations;
+    const int dest = app_.output.RecordDestinations();
     set(0, 0, "Device", "Control");
     set(0, 1, "Margins/", "Tabs/Col");
     set(0, 3, " Modes", "");

@@ -204,17 +204,17 @@ void FunctionKeys::UpdateRemoteModeKey()
 
 void FunctionKeys::UpdateToDisplayKey()
 {
-    SetCaption(2, 1, 2, (app_.output.RecordDestinations & 1) ? "Display*" : "Display");
+    SetCaption(2, 1, 2, (app_.output.RecordDestinations() & 1) ? "Display*" : "Display");
 }
 
 void FunctionKeys::UpdateToPrinterKey()
 {
-    SetCaption(2, 1, 1, (app_.output.RecordDestinations & 2) ? "Printer*" : "Printer");
+    SetCaption(2, 1, 1, (app_.output.RecordDestinations() & 2) ? "Printer*" : "Printer");
 }
 
 void FunctionKeys::UpdateToFileKey()
 {
-    SetCaption(2, 1, 3, (app_.output.RecordDestinations & 4) ? "  File *" : "  File");
+    SetCaption(2, 1, 3, (app_.output.RecordDestinations() & 4) ? "  File *" : "  File");
 }
 
 } // namespace mv

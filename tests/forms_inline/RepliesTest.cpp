@@ -5,6 +5,7 @@
 
 #include "OverlayFixture.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
@@ -218,7 +219,7 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
     RawComm(h.app->comm).connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
     RawComm(h.app->comm).TelnetConnected = true;
     RawComm(h.app->comm).ServerEchoes = true;
-    h.app->output.TraceMode = false;
+    RawOutput(h.app->output).TraceMode = false;
     const int btn = h.form.Button("GO", 10, 500, 60, 520);
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
 

@@ -4,6 +4,7 @@
 #include "CommSupport.h"
 #include "comm/Comm.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace commtest {
 namespace {
@@ -271,7 +272,7 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
 TEST_F(Connect, AFailingLookAtTheLineIsTracedAndReportedOnce)
 {
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     UseSerial();
     ConnectSerial();

@@ -5,6 +5,7 @@
 #include "host/HostInputTestAccess.h"
 #include "CommSupport.h"
 #include "comm/Comm.h"
+#include "output/OutputTestAccess.h"
 
 #include <QFile>
 
@@ -71,7 +72,7 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
 {
     ASSERT_TRUE(StartPair());
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectAndWait();
     EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");

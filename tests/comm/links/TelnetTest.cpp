@@ -4,6 +4,7 @@
 #include "CommSupport.h"
 #include "comm/Comm.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -214,7 +215,7 @@ TEST_F(Telnet, EchoIsNegotiatedAnewOnEachConnection)
 TEST_F(Telnet, TerminalTypeDataBreakAndTrace)
 {
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectToServer();
 
@@ -330,7 +331,7 @@ TEST_F(Telnet, UserDisconnectWritesItsNotice)
 // protocol layer whole and nothing of it is shown.
 TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
 {
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->shell.MakeProgramFolders();
     app->output.DebugLogMode();
     ConnectToServer(1);
@@ -433,7 +434,7 @@ void TraceTheSession(mvtest::TestApp& app)
     app->comm.SetLinkOpener(nullptr);
     app->settings.HostCharacterSet = "Latin1";
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
 }
 

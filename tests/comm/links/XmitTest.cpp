@@ -6,6 +6,7 @@
 #include "CommSupport.h"
 #include "comm/Transport.h"
 #include "host/Roman8.h"
+#include "output/OutputTestAccess.h"
 
 namespace commtest {
 namespace {
@@ -34,7 +35,7 @@ struct Xmit : ::testing::Test {
     void StartTrace()
     {
         app->shell.MakeProgramFolders();
-        app->output.TraceMode = true;
+        mv::RawOutput(app->output).TraceMode = true;
         app->output.DebugLogMode();
     }
     std::string Trace() { return ReadFileBytes(app->output.TraceFilePath()); }

@@ -2,6 +2,7 @@
 
 #include "Sshd.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Ssh.h"
 #include "comm/SshUi.h"
@@ -186,7 +187,7 @@ TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfE
     ui->acceptHostKey = true;
     const std::string wrong = "Wrong-" + sshd.password;
     Login(wrong);
-    app->output.TraceMode = true;  // libssh's protocol log shows as SSHDebug lines
+    mv::RawOutput(app->output).TraceMode = true;  // libssh's protocol log shows as SSHDebug lines
     app->comm.Connect_Click();
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30000)) << Notices();
 

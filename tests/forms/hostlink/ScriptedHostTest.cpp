@@ -7,6 +7,7 @@
 #include "HostLinkFixture.h"
 #include "comm/links/CommSupport.h"
 #include "forms/resources/ResourceFixture.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Comm.h"
 #include "forms/FormScript.h"
@@ -189,7 +190,7 @@ TEST_F(ScriptedHost, TelnetRecordsGoInOnePiece)
 {
     commtest::ScriptedServer host;
     ConnectTelnet(host);
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     host.Take();
     const std::string record = std::string(119, 'r') + "\r";
@@ -205,7 +206,7 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
     commtest::PtyPair pty(app.home());
     ASSERT_TRUE(pty.Start());
     commtest::UseSerialDevice(*app, pty.port);
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     app->comm.Connect_Click();
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen() || app->comm.ConnectEnabled(); }, 3000));

@@ -72,8 +72,8 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
     EXPECT_TRUE(std::filesystem::exists(trace));
     Receive(ESC + "&s0N");
     EXPECT_FALSE(app->shell.FileNumberOpen(4));
-    ASSERT_FALSE(app->output.PrintRequests.empty());
-    EXPECT_EQ(app->output.PrintRequests.back(), "file " + trace);
+    ASSERT_FALSE(app->output.PrintRequests().empty());
+    EXPECT_EQ(app->output.PrintRequests().back(), "file " + trace);
 }
 
 TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
@@ -92,11 +92,11 @@ TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
     }
     Receive(ESC + "%p2f1h200N");
     EXPECT_EQ(app->settings.PrintFontHeight, 4);
-    EXPECT_TRUE(app->output.PrintHeaderFlag);
-    EXPECT_EQ(app->output.PrintCopies, 99);
+    EXPECT_TRUE(app->output.PrintHeaderFlag());
+    EXPECT_EQ(app->output.PrintCopies(), 99);
     Receive(ESC + "%p30f0N");
     EXPECT_EQ(app->settings.PrintFontHeight, 24);
-    EXPECT_EQ(app->output.PrintCopies, 1);
+    EXPECT_EQ(app->output.PrintCopies(), 1);
 }
 
 TEST_F(DialogueTest, LineWidthResetsTheMargins)
@@ -152,27 +152,27 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
 TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
 {
     auto& out = app->output;
-    out.RecordDestinations = 0;
+    out.SetRecordDestinations(0);
     Receive(ESC + "&p11C");  // no destination: logging stays off
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
     Receive(ESC + "&p5d11C");
-    EXPECT_EQ(out.RecordDestinations, 4);
-    EXPECT_EQ(out.LogState, 1);
+    EXPECT_EQ(out.RecordDestinations(), 4);
+    EXPECT_EQ(out.LogState(), 1);
     EXPECT_EQ(app->fkeys.FuncKeyLabel2[1][3], "  File *");
     Receive(ESC + "&p3d12C");  // switches to top logging
-    EXPECT_EQ(out.LogState, 2);
+    EXPECT_EQ(out.LogState(), 2);
     EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][3], "  Top*");
     Receive(ESC + "&p13C");
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
     Receive(ESC + "&p13C");  // already off: nothing
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
 
     Receive(ESC + "&p20C");  // no terminator given: record mode stays off
-    EXPECT_EQ(out.RecordModeState, 0);
+    EXPECT_EQ(out.RecordModeState(), 0);
     Receive(ESC + "&p4d6d20c13P");
-    EXPECT_EQ(out.RecordDestinations, 2);
-    EXPECT_EQ(out.RecordTerminator, 13);
-    EXPECT_EQ(out.RecordModeState, 2);
+    EXPECT_EQ(out.RecordDestinations(), 2);
+    EXPECT_EQ(out.RecordTerminator(), 13);
+    EXPECT_EQ(out.RecordModeState(), 2);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->shell.FileNumberOpen(9));
 }

@@ -3,6 +3,7 @@
 
 #include "DialogueFixture.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -27,8 +28,8 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 {
     app->keyboard.SetKeyboardLocked(true);
-    app->output.RecordModeState = 2;
-    app->output.RecordDestinations = 1;
+    mv::RawOutput(app->output).RecordModeState = 2;
+    app->output.SetRecordDestinations(1);
     app->mem.RecordText = DC1;
     app->mem.TextChunk = DC1;
     app->mem.UpdateTextBuf();

@@ -4,6 +4,7 @@
 
 #include "DialogueFixture.h"
 #include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -155,10 +156,10 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
     }
     host.EscLogStrap = false;
 
-    app->output.PrinterStatus = "F";
+    mv::RawOutput(app->output).PrinterStatus = "F";
     Receive(ESC + "&p6^");
     EXPECT_EQ(Sent(), ESC + "\\p6180" + CR);
-    app->output.PrinterStatus = "U";
+    mv::RawOutput(app->output).PrinterStatus = "U";
     Receive(ESC + "&p4^");
     EXPECT_EQ(Sent(), ESC + "\\p4001" + CR);
 }

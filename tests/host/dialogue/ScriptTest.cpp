@@ -201,13 +201,13 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
         TickUntil([&] { return app->host.input.Waiting().empty(); });
     };
     TickUntil([] { return false; }, 30);
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("1");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("2");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("3");
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("4");
     EXPECT_FALSE(app->shell.ScriptActive);
 }

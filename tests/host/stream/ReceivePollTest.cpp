@@ -4,6 +4,7 @@
 #include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "output/OutputTestAccess.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -211,8 +212,8 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 4;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(4);
     std::string chunk = "AB\n\x04" "CD";
     app.host.FilterTextChunk(chunk);
     EXPECT_EQ(chunk, std::string("AB\n") + '\0');
@@ -232,8 +233,8 @@ TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 10;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(10);
     std::string a = "A\n";
     app.host.FilterTextChunk(a);
     std::string b = "\nB";
@@ -396,12 +397,12 @@ TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
         mv::RawComm(app.comm).connection.ConnectType = r.connectType;
         t.link->serial = r.connectType == 0;
         mv::RawInput(app.host.input).SetXoffSent(r.xoff);
-        app.output.TraceStartTime = app.platform.MonotonicSeconds();
-        app.output.TraceMode = true;
+        mv::RawOutput(app.output).TraceStartTime = app.platform.MonotonicSeconds();
+        mv::RawOutput(app.output).TraceMode = true;
         app.output.DebugLogMode();
         app.comm.xmitchar(text, true);
         app.comm.xmitchar("", true);  // an empty text traces nothing
-        app.output.TraceMode = false;
+        mv::RawOutput(app.output).TraceMode = false;
         app.output.DebugLogMode();
 
         EXPECT_EQ(t.link->sent, r.sentPrefix + text);

@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -98,17 +99,17 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) { t.app().keyboard.SetKeyboardLocked(true); }, {Char('a'), Key(mv::vk::Up)}, "", "", 1,
          nullptr},
         {"record mode: letters ring and are typed; Return sends CR and locks; then keys ring",
-         [](KeyTerm& t) { t.app().output.RecordModeState = 1; }, {Char('x'), Return(), Char('y')}, "x\r", "", 4,
+         [](KeyTerm& t) { mv::RawOutput(t.app().output).RecordModeState = 1; }, {Char('x'), Return(), Char('y')}, "x\r", "", 4,
          [](KeyTerm& t) {
-             EXPECT_EQ(t.app().output.RecordModeState, 2);
+             EXPECT_EQ(t.app().output.RecordModeState(), 2);
              EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"record mode with Enter as the main key: Return only rings",
          [](KeyTerm& t) {
-             t.app().output.RecordModeState = 1;
+             mv::RawOutput(t.app().output).RecordModeState = 1;
              t.app().settings.KeyboardEnterKey = 1;
          },
-         {Return()}, "", "", 2, [](KeyTerm& t) { EXPECT_EQ(t.app().output.RecordModeState, 1); }},
+         {Return()}, "", "", 2, [](KeyTerm& t) { EXPECT_EQ(t.app().output.RecordModeState(), 1); }},
         {"Smart Return in block mode without auto line feed runs the block Enter",
          [](KeyTerm& t) {
              t.app().settings.SmartReturnMode = true;

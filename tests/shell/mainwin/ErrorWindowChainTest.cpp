@@ -42,7 +42,7 @@ TEST(ErrorWindowChain, RepeatedPrintRequestsLeaveOneWindowAndTheMenusAnswer)
     app->shell.PictureInterval_Timer();
     mv::InstallDesktopPlatform(*app);
     // No printer: every print request fails with "Printer error.".
-    app->output.HeadlessWindows.openPrinter = [] { return std::unique_ptr<mv::PrintSurface>(); };
+    app->output.HeadlessWindows().openPrinter = [] { return std::unique_ptr<mv::PrintSurface>(); };
     auto* link = new mv::RecordingTransport();
     link->telnet = true;
     app->comm.AttachLink(std::unique_ptr<mv::Transport>(link));

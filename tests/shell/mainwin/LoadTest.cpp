@@ -2,6 +2,7 @@
 // screen width, the window's placement, and what a hard reset redoes or keeps.
 #include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
+#include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -183,13 +184,13 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     mv::RawComm(a.comm).LocalEchoSuppressed = true;
     mv::RawComm(a.comm).ConvertOnTransmit = false;
     mv::RawComm(a.comm).NetInBuf = "late";
-    a.output.RecordTerminator = 4;
-    a.output.PrinterStatus = "U";
-    a.output.RecordDestinations = 5;
-    a.output.LogState = 1;
-    a.output.PrintFileName = "x.txt";
-    a.output.PrintMemoryFlag = false;
-    a.output.PrintHeaderFlag = false;
+    a.output.SetRecordTerminator(4);
+    mv::RawOutput(a.output).PrinterStatus = "U";
+    a.output.SetRecordDestinations(5);
+    mv::RawOutput(a.output).LogState = 1;
+    mv::RawOutput(a.output).PrintFileName = "x.txt";
+    mv::RawOutput(a.output).PrintMemoryFlag = false;
+    a.output.SetPrintHeader(false);
     const size_t movesBefore = a.shell.HeadlessWindow.moves.size();
 
     a.shell.ResetHard_Click();
@@ -212,14 +213,14 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_FALSE(a.comm.LocalEchoSuppressed());
     EXPECT_TRUE(a.comm.ConvertOnTransmit());
     EXPECT_EQ(a.comm.NetInBuf(), "");
-    EXPECT_EQ(a.output.RecordTerminator, 0);
-    EXPECT_EQ(a.output.PrinterStatus, "S");
-    EXPECT_EQ(a.output.RecordDestinations, 2);
+    EXPECT_EQ(a.output.RecordTerminator(), 0);
+    EXPECT_EQ(a.output.PrinterStatus(), "S");
+    EXPECT_EQ(a.output.RecordDestinations(), 2);
     EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
-    EXPECT_EQ(a.output.LogState, 0);
-    EXPECT_EQ(a.output.PrintFileName, "");
-    EXPECT_TRUE(a.output.PrintMemoryFlag);
-    EXPECT_TRUE(a.output.PrintHeaderFlag);
+    EXPECT_EQ(a.output.LogState(), 0);
+    EXPECT_EQ(a.output.PrintFileName(), "");
+    EXPECT_TRUE(a.output.PrintMemoryFlag());
+    EXPECT_TRUE(a.output.PrintHeaderFlag());
     // Kept.
     EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
     EXPECT_DOUBLE_EQ(a.render.Window().Left, windowLeft);
