@@ -185,7 +185,7 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
         }
     };
     auto* link = new NestingLink;
-    app.comm.link.reset(link);
+    app.comm.AttachLink(std::unique_ptr<mv::Transport>(link));
     t.link = link;
     bool nestedSawRunning = false;
     link->onSend = [&] {
