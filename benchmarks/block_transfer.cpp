@@ -21,8 +21,8 @@ void BM_EnterPage24x80(benchmark::State& state)
     auto app = std::make_unique<mv::App>(options);
     auto link = std::make_unique<mv::RecordingTransport>();
     mv::RecordingTransport* host = link.get();
-    app->comm.link = std::move(link);
-    app->comm.RemoteMode = false;  // the screen is written locally first
+    app->comm.AttachLink(std::move(link));
+    app->comm.SetRemoteMode(false);  // the screen is written locally first
     app->settings.SetHostCharacterSet("Latin1");
 
     mv::DisplayMemory& m = app->mem;
@@ -37,7 +37,7 @@ void BM_EnterPage24x80(benchmark::State& state)
         }
     }
 
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     mv::FunctionKeys& fk = app->fkeys;
     fk.XmitMode = 4;              // block mode
     fk.LineTransferMode = false;  // page transfers

@@ -21,7 +21,7 @@ std::unique_ptr<mv::App> MakeApp(const QTemporaryDir& dir)
     mv::AppOptions options;
     options.programFolder = dir.path().toStdString();
     auto app = std::make_unique<mv::App>(options);
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     return app;
 }
 

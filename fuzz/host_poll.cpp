@@ -24,6 +24,7 @@
 #include "comm/Transport.h"
 #include "forms/Forms.h"
 #include "host/Replay.h"
+#include "output/OutputTestAccess.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>
@@ -124,7 +125,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->platform.SetClock(RunClock);
     app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
-    app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+    app->comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
     return app;
@@ -163,8 +164,8 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("host holding", app.host.Holding());
     put("host straps", std::to_string(app.host.StrapB) + std::to_string(app.host.StrapC) +
                            std::to_string(app.host.EscLogStrap));
-    put("net waiting", app.comm.NetInBuf.size());
-    put("remote mode", app.comm.RemoteMode);
+    put("net waiting", app.comm.NetInBuf().size());
+    put("remote mode", app.comm.RemoteMode());
     put("link open", app.comm.LinkOpen());
     put("display running", app.keyboard.DisplayRunning);
     put("insert mode", app.keyboard.InsertMode());
@@ -176,8 +177,8 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("pending key", app.fkeys.PendingFuncKey);
     put("user keys", std::to_string(app.fkeys.UserKeyWaiting) + std::to_string(app.fkeys.UserKeyRunning) +
                          std::to_string(app.fkeys.UserKeysMenu));
-    put("record mode", app.output.RecordModeState);
-    put("log state", app.output.LogState);
+    put("record mode", app.output.RecordModeState());
+    put("log state", app.output.LogState());
     put("screen", std::to_string(app.render.ScreenRows()) + "x" + std::to_string(app.render.VisibleCols()) + " " +
                       std::to_string(app.render.LeftCol()));
     put("host character set", app.settings.HostCharacterSet());
@@ -253,9 +254,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     app.host.StrapC = modes & 2;
     app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
     if (modes & 16) {
-        app.output.RecordModeState = 1;
-        app.output.RecordDestinations = 1;
-        app.output.RecordTerminator = 4;
+        mv::RawOutput(app.output).RecordModeState = 1;
+        app.output.SetRecordDestinations(1);
+        app.output.SetRecordTerminator(4);
     }
     app.fkeys.DisplayFunctions = modes & 32;
 

@@ -204,7 +204,7 @@ void DisplayMemory::AdvanceLine()
     }
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
-    const int logState = app_.output.LogState;
+    const int logState = app_.output.LogState();
     const int screenRows = std::max(1, app_.render.ScreenRows());
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
@@ -401,7 +401,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState != 0 ||
+    if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState() != 0 ||
         app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
         return false;
     const int width = MaxDisplayWidth;
@@ -449,7 +449,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     const bool entryInsert = app_.keyboard.InsertMode();
     bool early = textChunk_.empty();
 
-    if (!early && app_.output.RecordModeState != 0) {
+    if (!early && app_.output.RecordModeState() != 0) {
         if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
@@ -521,7 +521,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
             case kBS:
                 if (fk.DisplayFunctions) break;
                 curCol_ -= 1;
-                if (app_.comm.RemoteMode) {
+                if (app_.comm.RemoteMode()) {
                     const int start = textBufLen_[curMemRow_];
                     if (curCol_ < start) curCol_ = start;
                     else if (curCol_ < 0) curCol_ = 0;

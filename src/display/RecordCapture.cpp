@@ -40,7 +40,7 @@ void WriteRecordLines(App& app, const std::string& text)
 void TakeRecordText(App& app)
 {
     DisplayMemory& m = app.mem;
-    if ((app.output.RecordDestinations & 6) == 0)
+    if ((app.output.RecordDestinations() & 6) == 0)
         return;
     const std::string text = std::move(m.RecordText);
     m.RecordText.clear();
@@ -53,7 +53,7 @@ void TakeRecordText(App& app)
 bool DisplayMemory::RecordCapture()
 {
     Output& out = app_.output;
-    const bool display = (out.RecordDestinations & 1) != 0;
+    const bool display = (out.RecordDestinations() & 1) != 0;
     const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {
         TakeRecordText(app_);

@@ -39,7 +39,7 @@ ReceiveQueue& FormsLink::Queue() { return app_.host.input.ReceiveBuffer; }
 
 void FormsLink::Trace(const char* label, const std::string& data)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
 }
 
 void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
@@ -83,7 +83,7 @@ bool FormsLink::Pass()
     FormCapture& download = app_.host.download;
     Forms& forms = app_.forms;
     ReceiveQueue& rb = Queue();
-    Transport* const link = comm.link.get();
+    Transport* const link = comm.link();
 
     // The host's error box holds the form where it is: nothing more is read
     // or carried out until the user has closed it.
@@ -92,13 +92,13 @@ bool FormsLink::Pass()
     if (app_.shell.Exiting()) return false;
 
     // 1. The link's input; in local mode whatever arrives is thrown away.
-    if (!comm.RemoteMode) {
+    if (!comm.RemoteMode()) {
         if (link && link->IsSerial()) link->ReadInput();
-        comm.NetInBuf.clear();
+        comm.DropNetInput();
     } else {
-        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
     }
-    input.ApplyBackPressure(link, comm.NetInBuf.size());
+    input.ApplyBackPressure(link, comm.NetInBuf().size());
 
     // 2.
     if (rb.empty()) return false;
@@ -109,7 +109,7 @@ bool FormsLink::Pass()
     // a host line that holds a second ENQ take it away unanswered, and the
     // host would wait for its ACK for good.)
     bool answered = false;
-    while (input.TakeEnq(comm.connection.RespondToEnqFlag)) {
+    while (input.TakeEnq(comm.connection().RespondToEnqFlag)) {
         xmitchar(std::string(1, ctl::ACK), false);
         answered = true;
     }

@@ -38,20 +38,9 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             if (n == 0 || n == 1)
                 host().BellEnabled = n == 1;
             return true;
-        case 'I': {
-            ConnectionSettings& cs = comm.connection;
-            if (n == 0) {
-                cs.DataBits = "7";
-                if (cs.Parity == "None")
-                    cs.Parity = "Even";
-            } else {
-                cs.DataBits = "8";
-                cs.Parity = "None";
-            }
-            if (cs.ConnectType == 0)
-                comm.Connect_Click();
+        case 'I':
+            comm.SetHostDataBits(n != 0);
             return true;
-        }
         case 'L':
             comm.SetEchoMode(n != 0);
             return true;

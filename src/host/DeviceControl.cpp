@@ -142,31 +142,31 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
     }
     switch (function) {
     case 11:
-        if (out.RecordDestinations > 0) {
-            if (out.LogState == 0)
+        if (out.RecordDestinations() > 0) {
+            if (out.LogState() == 0)
                 out.TurnOnLogging(1);
-            else if (out.LogState == 2)
+            else if (out.LogState() == 2)
                 out.SwitchLogType(1);
         }
         break;
     case 12:
-        if (out.RecordDestinations > 0) {
-            if (out.LogState == 0)
+        if (out.RecordDestinations() > 0) {
+            if (out.LogState() == 0)
                 out.TurnOnLogging(2);
-            else if (out.LogState == 1)
+            else if (out.LogState() == 1)
                 out.SwitchLogType(2);
         }
         break;
     case 13:
-        if (out.LogState == 2)
+        if (out.LogState() == 2)
             out.TurnOffLogging(2);
-        else if (out.LogState == 1)
+        else if (out.LogState() == 1)
             out.TurnOffLogging(1);
         break;
     case 20:
         if (pValue >= 1 && pValue <= 127) {
             out.SetRecordTerminator(static_cast<int>(pValue));
-            if (out.RecordDestinations > 0 && out.RecordModeState == 0) {
+            if (out.RecordDestinations() > 0 && out.RecordModeState() == 0) {
                 out.TurnOnRecordMode();
                 app_.keyboard.SetKeyboardLocked(true);
                 out.LockRecordMode();

@@ -88,7 +88,7 @@ inline bool HostStream::FlowControlEnabled() const
     // A serial link uses the poll's own Xon/Xoff, a network link the
     // remote flow control.
     const Comm& comm = app_.comm;
-    return comm.connection.ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl;
+    return comm.connection().ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl();
 }
 
 void HostStream::SendFlowControl()
@@ -122,16 +122,16 @@ bool HostStream::PollPassSteps()
     // what waits (a form download behind a box the exit closed) stays unread.
     if (app_.shell.Exiting()) return false;
     Comm& comm = app_.comm;
-    Transport* const link = comm.link.get();
+    Transport* const link = comm.link();
     const bool serialLink = link && link->IsSerial();
 
     // 1. Input.
-    if (!comm.RemoteMode) {
-        if (serialLink) comm.link->ReadInput();
-        comm.NetInBuf.clear();
+    if (!comm.RemoteMode()) {
+        if (serialLink) comm.link()->ReadInput();
+        comm.DropNetInput();
         ApplyBackPressure();
     } else {
-        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
         ApplyBackPressure();
         // 2. Script turn.
         RunScriptTurn();
@@ -194,7 +194,7 @@ items:
         if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return false;
         goto endOfPass;
-    } else if (app_.output.RecordModeState != 0) {
+    } else if (app_.output.RecordModeState() != 0) {
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (input.ReceiveBuffer.size() == 1) {
@@ -262,7 +262,7 @@ items:
         if (lineEnd) {
             // A line's end asks for a repaint (at most every 80 ms), not
             // during a cut, not while a large backlog waits.
-            if (!app_.edit.CutInProgress && comm.NetInBuf.size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
+            if (!app_.edit.CutInProgress && comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
         }
 
         // 9. Filter, convert, insert.
@@ -282,7 +282,7 @@ quietItemDone:
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
     if (quiet && !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
-        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection.RespondToEnqFlag))
+        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection().RespondToEnqFlag))
         goto items;
 
 endOfPass:
@@ -294,11 +294,11 @@ endOfPass:
     // More text waits. When the next pass would find no new input, no script
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
-    if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
+    if (!ExitPoll && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
         !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
-        if (comm.RemoteMode && input.BackPressureMayResume()) ApplyBackPressure();
+        if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();
         SendFlowControl();
         AnswerEnq();
         quiet = true;
@@ -310,12 +310,12 @@ endOfPass:
 void HostStream::ApplyBackPressure()
 {
     Comm& comm = app_.comm;
-    input.ApplyBackPressure(comm.link.get(), comm.NetInBuf.size());
+    input.ApplyBackPressure(comm.link(), comm.NetInBuf().size());
 }
 
 void HostStream::AnswerEnq()
 {
-    if (input.TakeEnq(app_.comm.connection.RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
+    if (input.TakeEnq(app_.comm.connection().RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
 }
 
 } // namespace mv

@@ -91,7 +91,7 @@ void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
 {
     FunctionKeys& fk = app_.fkeys;
     // The keyboard unlocks, except in record mode.
-    if (app_.output.RecordModeState == 0)
+    if (app_.output.RecordModeState() == 0)
         app_.keyboard.SetKeyboardLocked(false);
     // A function key that waited for the host runs now.
     if (runHeldKey) {

@@ -30,12 +30,12 @@ void HostStream::HostReadyStep()
 
 void HostStream::FilterTextChunk(std::string& chunk)
 {
-    const int recordState = app_.output.RecordModeState;
+    const int recordState = app_.output.RecordModeState();
 
     if (recordState != 0) {
         std::string& record = app_.mem.RecordText;
         record.clear();
-        const int terminator = app_.output.RecordTerminator;
+        const int terminator = app_.output.RecordTerminator();
         std::string shown;
         shown.reserve(chunk.size());
         for (std::size_t k = 0; k < chunk.size(); ++k) {

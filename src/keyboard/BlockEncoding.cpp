@@ -20,7 +20,7 @@ const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf()
 // Line separator of a page: CR NUL LF on a network link, else CR LF.
 const char* LineSeparator(const App& app, std::size_t& len)
 {
-    if (app.comm.connection.ConnectType == 1) {
+    if (app.comm.connection().ConnectType == 1) {
         len = 3;
         return "\r\0\n";
     }

@@ -119,7 +119,7 @@ void FunctionKeys::ExecEnterKey()
     };
 
     if (FormatMode) {
-        if (!comm.RemoteMode) return;
+        if (!comm.RemoteMode()) return;
         if (block) {
             const int r = request(20, 5);
             if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter1, false);
@@ -132,13 +132,13 @@ void FunctionKeys::ExecEnterKey()
         return;
     }
     if (block) {
-        if (!comm.RemoteMode) return;
+        if (!comm.RemoteMode()) return;
         const int r = request(18, 5);
         if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter3, true);
         else if (r < 0) owedDC2();
         return;
     }
-    if (comm.RemoteMode) {
+    if (comm.RemoteMode()) {
         const int r = request(19, 5);
         if (r == 0) {
             BuildBlockEnter4();  // sends the line itself

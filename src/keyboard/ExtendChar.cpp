@@ -229,7 +229,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
         return code;
     };
     auto chr = [](int code) { return std::string(1, static_cast<char>(code)); };
-    const std::string lineEnd = comm.AutoLF ? "\r\n" : "\r";
+    const std::string lineEnd = comm.AutoLF() ? "\r\n" : "\r";
     auto show = [&](const std::string& s) {
         h.input.AppendLocal(s);
         h.PollingCommBuffer();
@@ -237,7 +237,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
 
     if (ExtendCharState == 2 || ExtendCharState == 3) {
         const int k = KeyAscii;
-        if (!comm.RemoteMode || (mode & 7)) {
+        if (!comm.RemoteMode() || (mode & 7)) {
             show(chr(conv(k)));
         } else if (echo) {
             h.input.AppendLocal(chr(conv(k)));
@@ -247,17 +247,17 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     }
     if (ExtendCharState != 1) return 0;
 
-    const bool ruleM = !comm.RemoteMode || (mode & 7) || echo;
+    const bool ruleM = !comm.RemoteMode() || (mode & 7) || echo;
     const int V = ExtendCharCode;
     const int K = KeyAscii;
     if (K == 13) {
         EndExtendEntry();
         if (V < 0) {
-            if (!comm.RemoteMode || (!(mode & 3) && ((mode & 4) || echo))) show(lineEnd);
+            if (!comm.RemoteMode() || (!(mode & 3) && ((mode & 4) || echo))) show(lineEnd);
             return -1;
         }
-        if (comm.RemoteMode && (mode & 3)) show(chr(conv(V)));
-        else if (!comm.RemoteMode || (mode & 4) || echo) show(chr(conv(V)) + lineEnd);
+        if (comm.RemoteMode() && (mode & 3)) show(chr(conv(V)));
+        else if (!comm.RemoteMode() || (mode & 4) || echo) show(chr(conv(V)) + lineEnd);
         return V;
     }
     if (K == 27) {

@@ -25,7 +25,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     // Alt+F4 closes the program from any key set; if the close is refused the
     // key goes on as f4.
     if (Shift == 4 && Index == 3) a.shell.ExitTerminal_Click();
-    const bool record = a.output.RecordModeState != 0;
+    const bool record = a.output.RecordModeState() != 0;
 
     auto showSet = [this](int n) {
         CurFuncPath = n;
@@ -92,8 +92,8 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     auto toggleDest = [&](int bit) { a.output.ToggleRecordDestination(bit); };
     auto log = [&](int type) {
         Output& o = a.output;
-        if (o.LogState == 0) o.TurnOnLogging(type);
-        else if (o.LogState == type) o.TurnOffLogging(type);
+        if (o.LogState() == 0) o.TurnOnLogging(type);
+        else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
     };
 
@@ -138,7 +138,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
         case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
-        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode); UpdateRemoteModeKey(); break;
+        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
@@ -155,7 +155,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: a.comm.SetAutoLF(!a.comm.AutoLF); UpdateAutoLFKey(); break;
+        case 7: a.comm.SetAutoLF(!a.comm.AutoLF()); UpdateAutoLFKey(); break;
         default: break;
         }
         break;

@@ -26,7 +26,7 @@ void FunctionKeys::InitFunctionKeys()
         FuncKeyLabel1[static_cast<size_t>(path)][static_cast<size_t>(key)] = top;
         FuncKeyLabel2[static_cast<size_t>(path)][static_cast<size_t>(key)] = bottom;
     };
-    const int dest = app_.output.RecordDestinations;
+    const int dest = app_.output.RecordDestinations();
     set(0, 0, "Device", "Control");
     set(0, 1, "Margins/", "Tabs/Col");
     set(0, 3, " Modes", "");
@@ -42,10 +42,10 @@ void FunctionKeys::InitFunctionKeys()
     set(3, 0, "  Line", " Modify");
     set(3, 1, " Modify", "  All");
     set(3, 2, " Block", " Mode");
-    set(3, 3, " Remote", app_.comm.RemoteMode ? "  Mode *" : "  Mode");
+    set(3, 3, " Remote", app_.comm.RemoteMode() ? "  Mode *" : "  Mode");
     set(3, 5, " Memory", "  Lock");
     set(3, 6, "Display", DisplayFunctions ? "Functns*" : "Functns");
-    set(3, 7, "  Auto", app_.comm.AutoLF ? "   LF *" : "   LF");
+    set(3, 7, "  Auto", app_.comm.AutoLF() ? "   LF *" : "   LF");
     set(4, 0, " Global", " Config");
     set(4, 2, "DataComm", "Config");
     set(4, 3, " Ext Dev", " Config");

@@ -111,19 +111,19 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         UserKeyRunning = true;
         for (char c : FuncKeyCmd) {
             std::string one(1, c);
-            if (comm.RemoteMode) {
+            if (comm.RemoteMode()) {
                 {
                     const Comm::Unconverted raw(comm);
                     comm.xmitchar(one, true);
                 }
                 if (comm.LocalEchoRule()) {
                     host.input.AppendLocal(one);
-                    if (c == ctl::CR && comm.AutoLF)
+                    if (c == ctl::CR && comm.AutoLF())
                         host.input.AppendLocal(ctl::LF);
                 }
             } else {
                 host.input.AppendLocal(one);
-                if (c == ctl::CR && comm.AutoLF)
+                if (c == ctl::CR && comm.AutoLF())
                     host.input.AppendLocal(ctl::LF);
             }
             host.PollingCommBuffer();
@@ -133,12 +133,12 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
         std::string text;
         for (char c : FuncKeyCmd) {
             text += c;
-            if (c == ctl::CR && comm.AutoLF)
+            if (c == ctl::CR && comm.AutoLF())
                 text += ctl::LF;
         }
         host.input.AppendLocal(text);
         host.PollingCommBuffer();
-    } else if (FuncKeyAttribute == 2 && comm.RemoteMode) {
+    } else if (FuncKeyAttribute == 2 && comm.RemoteMode()) {
         UserKeyRunning = true;
         const bool block = (XmitMode & 4) != 0;
         UserKeyWaiting = true;
@@ -180,7 +180,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
 
 void FunctionKeys::UpdateAutoLFKey()
 {
-    SetCaption(2, 3, 7, app_.comm.AutoLF ? "   LF *" : "   LF");
+    SetCaption(2, 3, 7, app_.comm.AutoLF() ? "   LF *" : "   LF");
 }
 
 void FunctionKeys::UpdateBlockModeKey()
@@ -195,8 +195,8 @@ void FunctionKeys::UpdateModifyAllKey()
 
 void FunctionKeys::UpdateRemoteModeKey()
 {
-    SetCaption(2, 3, 3, app_.comm.RemoteMode ? "  Mode *" : "  Mode");
-    if (app_.comm.RemoteMode && !app_.host.Replies.DC1Received()) {
+    SetCaption(2, 3, 3, app_.comm.RemoteMode() ? "  Mode *" : "  Mode");
+    if (app_.comm.RemoteMode() && !app_.host.Replies.DC1Received()) {
         app_.host.Replies.MarkHostReady();
         app_.keyboard.SetKeyboardLocked(false);
     }
@@ -204,17 +204,17 @@ void FunctionKeys::UpdateRemoteModeKey()
 
 void FunctionKeys::UpdateToDisplayKey()
 {
-    SetCaption(2, 1, 2, (app_.output.RecordDestinations & 1) ? "Display*" : "Display");
+    SetCaption(2, 1, 2, (app_.output.RecordDestinations() & 1) ? "Display*" : "Display");
 }
 
 void FunctionKeys::UpdateToPrinterKey()
 {
-    SetCaption(2, 1, 1, (app_.output.RecordDestinations & 2) ? "Printer*" : "Printer");
+    SetCaption(2, 1, 1, (app_.output.RecordDestinations() & 2) ? "Printer*" : "Printer");
 }
 
 void FunctionKeys::UpdateToFileKey()
 {
-    SetCaption(2, 1, 3, (app_.output.RecordDestinations & 4) ? "  File *" : "  File");
+    SetCaption(2, 1, 3, (app_.output.RecordDestinations() & 4) ? "  File *" : "  File");
 }
 
 } // namespace mv

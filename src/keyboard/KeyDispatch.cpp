@@ -68,8 +68,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     if (RemappableKey(KeyCode) && !KeyRemap[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = KeyRemap[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
-        if (comm.AutoLF && s.back() == ctl::CR) shown += ctl::LF;
-        if (comm.RemoteMode) {
+        if (comm.AutoLF() && s.back() == ctl::CR) shown += ctl::LF;
+        if (comm.RemoteMode()) {
             comm.xmitchar(s, true);
             if (comm.LocalEchoRule()) h.input.AppendLocal(shown);
         } else {
@@ -121,7 +121,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     };
     auto U = [&] { return fk.UserKeysMenu; };
     auto R = [&] {
-        if (app_.output.RecordModeState == 0) return false;
+        if (app_.output.RecordModeState() == 0) return false;
         bell();
         KeyCode = 0;
         return true;
@@ -379,14 +379,14 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && EnterFromKeypad;
         KeyAscii = 0;
         auto blockEnter = [&] {
-            if (app_.output.RecordModeState != 0) bell();
+            if (app_.output.RecordModeState() != 0) bell();
             else fk.ExecFuncKey(0, 11, KeyShiftState);
         };
         if (keypad && st.NumpadEnterKey() == 1) {
             blockEnter();
         } else if (keypad) {
             if (fk.UserKeysMenu) {
-            } else if (app_.output.RecordModeState != 0) {
+            } else if (app_.output.RecordModeState() != 0) {
                 bell();
             } else if (!CursorKeyBusy) {
                 KeyLogLine('I');
@@ -398,7 +398,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                 }
             }
         } else if (st.KeyboardEnterKey() == 0) {
-            if (st.SmartReturnMode() && (fk.XmitMode & 4) && !app_.comm.AutoLF)
+            if (st.SmartReturnMode() && (fk.XmitMode & 4) && !app_.comm.AutoLF())
                 fk.ExecFuncKey(0, 11, KeyShiftState);
             else
                 KeyAscii = 13;
@@ -486,13 +486,13 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             ed.EndSelection();
             app_.mem.MarkAllRowsChanged();
         }
-        if (out.RecordModeState == 1 && KeyAscii == 13) {
+        if (out.RecordModeState() == 1 && KeyAscii == 13) {
             out.LockRecordMode();
             app_.comm.xmitchar(std::string(1, ctl::CR), true);
             SetKeyboardLocked(true);
             return;
         }
-        if (out.RecordModeState == 2) {
+        if (out.RecordModeState() == 2) {
             bell();
             return;
         }

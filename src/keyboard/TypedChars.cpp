@@ -29,12 +29,12 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     // Shown locally: the character, or the line end for CR under auto line feed.
     auto showTyped = [&]() {
         echoConvert(KeyAscii);
-        if (KeyAscii == 13 && comm.AutoLF) h.input.AppendLocal("\r\n");
+        if (KeyAscii == 13 && comm.AutoLF()) h.input.AppendLocal("\r\n");
         else h.input.AppendLocal(Chr(KeyAscii));
         h.PollingCommBuffer();
     };
 
-    if (comm.RemoteMode && mode == 0) {
+    if (comm.RemoteMode() && mode == 0) {
         if (ExtendCharState == 0) {
             comm.xmitchar(Chr(KeyAscii), true);
             if (comm.LocalEchoRule()) showTyped();
@@ -56,12 +56,12 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         }
         return;
     }
-    if (comm.RemoteMode && (mode & 4)) {
+    if (comm.RemoteMode() && (mode & 4)) {
         if (ExtendCharState == 0) showTyped();
         else ExtendCharStep(KeyAscii);
         return;
     }
-    if (comm.RemoteMode) {
+    if (comm.RemoteMode()) {
         if (ExtendCharState == 0) {
             echoConvert(KeyAscii);
             h.input.AppendLocal(Chr(KeyAscii));

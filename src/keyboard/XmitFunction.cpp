@@ -89,7 +89,7 @@ void Keyboard::XmitFunction(const std::string& OrigBuffer)
     Comm& comm = app_.comm;
     const int mode = app_.fkeys.XmitMode;
     bool appended = false;
-    if (comm.RemoteMode) {
+    if (comm.RemoteMode()) {
         if (mode & (4 | 1 | 2)) {
             app_.host.input.AppendLocal(OrigBuffer);
             appended = true;

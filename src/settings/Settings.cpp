@@ -169,7 +169,7 @@ Settings::Settings(App& app) : app_(app)
 
 void Settings::SetDefaults()
 {
-    app_.comm.connection.SetDefaults();
+    app_.comm.SetConnectionDefaults();
     app_.mem.SetDisplayWidth(80);
     app_.mem.ClearMargins();
     keyboardEnterKey_ = 0;
@@ -297,7 +297,7 @@ std::string Settings::UserKeySetting(int k) const
 
 std::optional<std::string> Settings::KeyValueText(int index) const
 {
-    const ConnectionSettings& c = app_.comm.connection;
+    const ConnectionSettings& c = app_.comm.connection();
     switch (index) {
     case 1: return c.BaudRate;
     case 2: return c.CommPort;
@@ -578,7 +578,7 @@ int Settings::CreateSettingsFile(const std::string& FileName)
 {
     MakeProgramFolders();
     std::string bytes = BuildHeader(FileName);
-    const ConnectionSettings& c = app_.comm.connection;
+    const ConnectionSettings& c = app_.comm.connection();
     for (int k : WriteOrder()) {
         // Host and phone lines are left out when their entry is empty.
         if (k >= 18 && k <= 22 && c.TelnetAddr[size_t(k - 18)].empty()) continue;

@@ -43,7 +43,7 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.InverseVideo = inverseVideo_;
         s.CursorShape = cursorShape_;
         s.InsertStatusVisible = app_.keyboard.InsertMode();
-        s.EchoMode = app_.comm.connection.EchoMode;
+        s.EchoMode = app_.comm.connection().EchoMode;
         s.CapsLockMode = capsLockMode_;
         s.LeftMargin = mem.LeftMargin;
         s.RightMargin = mem.RightMargin;

@@ -301,7 +301,7 @@ void Shell::Form_Load()
 
         // Step 32: the connection, unless it is the script's, still open.
         step([&] {
-            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost) a.comm.Connect_Click();
+            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
         });
 
         // Step 33.

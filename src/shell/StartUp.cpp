@@ -156,7 +156,7 @@ void Shell::PictureInterval_Timer()
     }
     SetScriptLabel("Unable to make connection");
     app_.platform.beep();
-    if (app_.output.TraceMode)
+    if (app_.output.TraceMode())
         app_.output.StopTrace();
 }
 

@@ -27,7 +27,7 @@ struct EditTerm : hosttest::Term {
         RawRendering(r).TerminalWindow.Width = 80 * 8 + 16;
         RawRendering(r).TerminalWindow.Height = 24 * 16 + 16;
         app().mem.ResizeRowChanged(24);
-        app().comm.RemoteMode = false;
+        app().comm.SetRemoteMode(false);
         ed().Clock = [this] { return now; };
     }
     mv::Edit& ed() { return app().edit; }

@@ -2,6 +2,7 @@
 // link; offline, into display memory at the cursor.
 
 #include "EditFixture.h"
+#include "comm/CommTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -41,9 +42,9 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
         SCOPED_TRACE(c.name);
         EditTerm t;
         t.rows({"screen"});
-        t.app().comm.RemoteMode = true;
-        t.app().comm.AutoLF = c.autoLF;
-        t.app().comm.connection.ConnectType = 2;
+        t.app().comm.SetRemoteMode(true);
+        t.app().comm.SetAutoLF(c.autoLF);
+        mv::RawComm(t.app().comm).connection.ConnectType = 2;
         t.port().SetClipboardText(c.clip);
         t.app().host.Replies.MarkHostBusy();
         t.now = 0;
@@ -70,7 +71,7 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
 {
     EditTerm t;
     t.rows({"screen"});
-    t.app().comm.RemoteMode = true;
+    t.app().comm.SetRemoteMode(true);
     t.port().SetClipboardText("a\r\nb\r\n");
     t.app().host.Replies.MarkHostBusy();
     t.now = 0;
@@ -118,13 +119,13 @@ TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
         EditTerm t;
         // A connection (the hard reset's too) opens a recording link. The
         // main window has loaded once, as in the program.
-        t.app().comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+        t.app().comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
         t.app().shell.Form_Load();
         t.link = new mv::RecordingTransport();
-        t.app().comm.link.reset(t.link);
+        t.app().comm.AttachLink(std::unique_ptr<mv::Transport>(t.link));
         t.app().settings.SetHostCharacterSet("Latin1");
         t.rows({"screen"});
-        t.app().comm.RemoteMode = true;
+        t.app().comm.SetRemoteMode(true);
         t.app().keyboard.SetInsertMode(c.insertBefore);
         t.port().SetClipboardText("one\r\ntwo\r\nthree\r\n");
         t.app().host.Replies.MarkHostReady();
@@ -141,9 +142,9 @@ TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
 
         // Whatever link there is now gets nothing of the rest.
         auto* next = new mv::RecordingTransport();
-        t.app().comm.link.reset(next);
+        t.app().comm.AttachLink(std::unique_ptr<mv::Transport>(next));
         t.link = next;
-        t.app().comm.RemoteMode = true;
+        t.app().comm.SetRemoteMode(true);
         t.app().host.Replies.MarkHostReady();
         for (double at : {1.5, 3.0, 4.5}) t.ed().PasteTick(at);
         EXPECT_EQ(next->sent, "");
@@ -154,7 +155,7 @@ TEST(PasteOnline, ASelectionIsCutFirst)
 {
     EditTerm t;
     t.rows({"hello world"});
-    t.app().comm.RemoteMode = true;
+    t.app().comm.SetRemoteMode(true);
     t.port().SetClipboardText("z");
     t.app().host.Replies.MarkHostReady();
     t.select(0, 5, 0, 1001);
@@ -194,7 +195,7 @@ TEST(PasteOffline, BlockModeWritesLocallyAndEmptyClipboardDoesNothing)
 {
     EditTerm t;
     t.rows({"abc"});
-    t.app().comm.RemoteMode = true;
+    t.app().comm.SetRemoteMode(true);
     t.app().fkeys.XmitMode = 4;
     mv::RawMemory(t.mem()).CurCol = 3;
     t.ed().PasteSelection_Click();  // nothing on the clipboard

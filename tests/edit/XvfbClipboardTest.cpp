@@ -31,7 +31,7 @@ TEST(XvfbClipboardChild, Window)
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
     app->settings.SetHostCharacterSet("Latin1");
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     app->host.input.AppendLocal("copy this text\r\nsecond line");
     app->host.PollingCommBuffer();
     t->activateWindow();

@@ -4,6 +4,8 @@
 // server's echo.
 
 #include "OverlayFixture.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
@@ -183,12 +185,12 @@ TEST(InlineReplySend, EnterSendsTheFocusedButtonOnceAndClicks)
     FormsInline& fi = h.app->formsInline;
 
     // Local mode: nothing.
-    h.app->comm.RemoteMode = false;
+    h.app->comm.SetRemoteMode(false);
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     fi.ExecPXEnterKey("Map", 1, 2, 3, 4);
     EXPECT_EQ(h.link->sent, "");
-    h.app->comm.RemoteMode = true;
+    h.app->comm.SetRemoteMode(true);
 
     // The focus on an entry box whose index is also a button's: not a button,
     // nothing goes out and the button focus stays.
@@ -214,10 +216,10 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 {
     ReplyHost h;
     h.link->telnet = true;
-    h.app->comm.connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
-    h.app->comm.TelnetConnected = true;
-    h.app->comm.ServerEchoes = true;
-    h.app->output.TraceMode = false;
+    RawComm(h.app->comm).connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
+    RawComm(h.app->comm).TelnetConnected = true;
+    RawComm(h.app->comm).ServerEchoes = true;
+    RawOutput(h.app->output).TraceMode = false;
     const int btn = h.form.Button("GO", 10, 500, 60, 520);
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
 
@@ -244,11 +246,11 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 
     // Echoing locally (DONT ECHO sent): the record alone, not echoed here.
     h.link->sent.clear();
-    h.app->comm.connection.NetworkType = 1;
-    h.app->comm.DontEchoSent = true;
+    RawComm(h.app->comm).connection.NetworkType = 1;
+    RawComm(h.app->comm).DontEchoSent = true;
     h.app->formsInline.QuietXmitChar("X\r");
     EXPECT_EQ(h.link->sent, "X\r");
-    EXPECT_FALSE(h.app->comm.LocalEchoSuppressed);
+    EXPECT_FALSE(h.app->comm.LocalEchoSuppressed());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The default-file pointer and the File menu's commands.
 
 #include "SettingsTestUtil.h"
+#include "comm/CommTestAccess.h"
 
 #include "shell/App.h"
 
@@ -187,7 +188,7 @@ TEST_F(SettingsPointer, SaveWritesTheSettingsAndThePointer)
 {
     s.SetSettingsFileName(app.home() + "/config/work.mvd");
     ASSERT_EQ(s.MakeDefaultFile(), 0);
-    app->comm.connection.BaudRate = "1200";
+    mv::RawComm(app->comm).connection.BaudRate = "1200";
     s.SaveFile_Click();
     EXPECT_TRUE(s.ReportedErrors().empty());
     EXPECT_EQ(KeyValues(ReadFileBytes(s.SettingsFileName())).at("Baud Rate = "), "1200");
@@ -240,15 +241,15 @@ TEST_F(SettingsPointer, OpenTakesAFileAndRunsTheHardReset)
     ASSERT_EQ(s.MakeDefaultFile(), 0);
     const std::string original = s.SettingsFileName();
     const std::string chosen = app.home() + "/config/host2.mvd";
-    app->comm.connection.BaudRate = "4800";
+    mv::RawComm(app->comm).connection.BaudRate = "4800";
     ASSERT_EQ(s.CreateSettingsFile(chosen), 0);
-    app->comm.connection.BaudRate = "19200";
+    mv::RawComm(app->comm).connection.BaudRate = "19200";
 
     s.OpenFile_Click(chosen);
     EXPECT_TRUE(s.ReportedErrors().empty());
     EXPECT_EQ(s.SettingsFileName(), chosen);
     EXPECT_EQ(s.GetDefaultFile(), chosen);
-    EXPECT_EQ(app->comm.connection.BaudRate, "4800");
+    EXPECT_EQ(app->comm.connection().BaudRate, "4800");
 
     // A missing file is refused and the previous name comes back.
     s.OpenFile_Click(app.home() + "/config/none.mvd");

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the settings file tests.
 
+#include "comm/CommTestAccess.h"
 #include "settings/SettingsTestAccess.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
@@ -86,7 +87,7 @@ inline void ClearUserKeys(mv::Settings& s)
 struct SettingsFileFixture : ::testing::Test {
     mvtest::TestApp app{100};
     mv::Settings& s = app->settings;
-    mv::ConnectionSettings& c = app->comm.connection;
+    mv::ConnectionSettings& c = mv::RawComm(app->comm).connection;
     std::string path = app.home() + "/config/default.mvd";
 
     void SetUp() override

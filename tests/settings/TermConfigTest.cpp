@@ -1,5 +1,6 @@
 // The configuration snapshot and its restore.
 
+#include "comm/CommTestAccess.h"
 #include "display/RenderingTestAccess.h"
 #include "settings/SettingsTestAccess.h"
 #include "shell/App.h"
@@ -38,7 +39,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     mv::RawSettings(s).UserKeyAttr[1] = 2;
     s.SetKeyboardEnterKey(1);
     s.SetCapsLockMode(true);
-    app->comm.connection.EchoMode = true;
+    mv::RawComm(app->comm).connection.EchoMode = true;
     app->host.StrapC = true;
     app->fkeys.StrapG = true;
     app->edit.SetHostTabStop(10, true);
@@ -59,7 +60,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     mv::RawSettings(s).UserKeyAttr[1] = 0;
     s.SetKeyboardEnterKey(0);
     s.SetCapsLockMode(false);
-    app->comm.connection.EchoMode = false;
+    mv::RawComm(app->comm).connection.EchoMode = false;
     app->host.StrapC = false;
     app->fkeys.StrapG = false;
     app->edit.SetHostTabStop(10, false);
@@ -80,7 +81,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_EQ(s.UserKeyAttr()[1], 2);
     EXPECT_EQ(s.KeyboardEnterKey(), 1);
     EXPECT_TRUE(s.CapsLockMode());
-    EXPECT_TRUE(app->comm.connection.EchoMode);
+    EXPECT_TRUE(app->comm.connection().EchoMode);
     EXPECT_TRUE(app->host.StrapC);
     EXPECT_TRUE(app->fkeys.StrapG);
     EXPECT_TRUE(app->edit.HostTabStops()[10]);

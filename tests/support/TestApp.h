@@ -1,6 +1,6 @@
 #pragma once
 // A fresh application object over a fresh program folder, for one test case.
-// Its connection opens nothing (comm.openLink) unless the test clears that.
+// Its connection opens nothing (comm.SetLinkOpener) unless the test clears that.
 
 #include "shell/App.h"
 

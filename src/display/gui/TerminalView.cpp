@@ -402,7 +402,7 @@ void TerminalView::SyncFromModel()
         if (pointer == 1) picture_->setCursor(Qt::ArrowCursor);
         else picture_->unsetCursor();
     }
-    echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
+    echoButton_->setEnabled(app_.comm.EchoButtonEnabled());
     hbar_->setGeometry(tw(r.TermHScrollRect()));
     // Text colours: the control-character mode on the status panel, pause on the button.
     auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {

@@ -27,7 +27,7 @@ QStringList Filters(const std::string& pattern)
 }
 } // namespace
 
-FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app_(app), model_(app.output.fileList)
+FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app_(app), model_(app.output.fileList())
 {
     const int tx = std::max(1, app.render.TwipsPerPixelX());
     const int ty = std::max(1, app.render.TwipsPerPixelY());

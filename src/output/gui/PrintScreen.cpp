@@ -110,7 +110,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
         NumberOfCopies->addItem(QString::number(i));
     LimitBox(NumberOfCopies, 1, 99);
     NumberOfCopies->setEditText(QStringLiteral("1"));
-    NumberOfCopies->setEditText(QString::number(out.PrintCopies));
+    NumberOfCopies->setEditText(QString::number(out.PrintCopies()));
     for (int i = 7; i <= 12; ++i)
         PFontSize->addItem(QString::number(i));
     LimitBox(PFontSize, 1, 24);
@@ -120,7 +120,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     PrintSelection->setEnabled(app_.edit.SelectActive());
     if (app_.edit.SelectActive())
         PrintSelection->setChecked(true);
-    PrintHeader->setChecked(out.PrintHeaderFlag);
+    PrintHeader->setChecked(out.PrintHeaderFlag());
     PrintOK->setDefault(true);
 
     connect(PrintOK, &QPushButton::clicked, this, [this] { PrintOK_Click(); });

@@ -321,8 +321,8 @@ void Terminal::SyncMenus()
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized());
-    Connect->setEnabled(app_.comm.ConnectEnabled);
-    Disconnect->setEnabled(app_.comm.DisconnectEnabled);
+    Connect->setEnabled(app_.comm.ConnectEnabled());
+    Disconnect->setEnabled(app_.comm.DisconnectEnabled());
     const bool local = !app_.settings.ControlCodeFlag();
     for (auto [item, twin] : {std::pair{Print1, Print2}, std::pair{HomeCursor, HomeCursor2},
                               std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {

@@ -56,9 +56,9 @@ TEST(Insertion, CasesTable)
         {"BS in local mode", [](Mem&) {}, "A\bB", {"B"}, 0, 1},
         {"BS in local mode stops at column 0", [](Mem&) {}, "\b\bA", {"A"}, 0, 1},
         {"BS in remote mode stops at the start-of-input column",
-         [](Mem& x) { x.a().comm.RemoteMode = true; x.setRow(0, "Prompt>   "); mv::RawMemory(x.m()).TextBufLen[0] = 10; mv::RawMemory(x.m()).CurCol = 10; },
+         [](Mem& x) { x.a().comm.SetRemoteMode(true); x.setRow(0, "Prompt>   "); mv::RawMemory(x.m()).TextBufLen[0] = 10; mv::RawMemory(x.m()).CurCol = 10; },
          "\b", {"Prompt>   "}, 0, 10},
-        {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.RemoteMode = true; }, "\bA", {"A"}, 0, 1},
+        {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.SetRemoteMode(true); }, "\bA", {"A"}, 0, 1},
         {"CR LF", [](Mem&) {}, "AB\r\nC", {"AB", "C"}, 1, 1},
         {"CR returns to the left margin", [](Mem& x) { x.m().LeftMargin = 3; }, "AB\rC", {"AB C"}, 0, 4},
         {"display functions show CR but never LF", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "AB\r\nC",
@@ -184,7 +184,7 @@ TEST(Insertion, FormatModeFields)
 TEST(Insertion, DC1RecordsTheStartOfInputColumn)
 {
     Mem x;
-    x.a().comm.RemoteMode = true;
+    x.a().comm.SetRemoteMode(true);
     x.put("Login:" + std::string(1, '\x11'));
     EXPECT_EQ(x.m().TextBufLen()[0], 6);
     EXPECT_TRUE(x.a().host.Replies.DC1Received());

@@ -13,7 +13,7 @@ struct Mem {
     explicit Mem(int rows = 200, int screenRows = 24) : t(rows)
     {
         t->render.SetScreenRows(screenRows);
-        t->comm.RemoteMode = false;
+        t->comm.SetRemoteMode(false);
     }
     mv::DisplayMemory& m() { return t->mem; }
     mv::App& a() { return *t; }

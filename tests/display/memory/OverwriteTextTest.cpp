@@ -3,6 +3,7 @@
 // routine, and refuses (changing nothing) every case it does not cover.
 #include "MemoryFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
         {"format mode: refused", [](Mem& x) { x.a().fkeys.FormatMode = true; }, "abc", false},
         {"armed extended character: refused", [](Mem& x) { x.a().keyboard.ExtendCharState = 1; }, "abc", false},
         {"text already waiting: refused", [](Mem& x) { mv::RawMemory(x.m()).WaitingText = "w"; }, "abc", false},
-        {"record mode: refused", [](Mem& x) { x.a().output.RecordModeState = 1; }, "abc", false},
+        {"record mode: refused", [](Mem& x) { mv::RawOutput(x.a().output).RecordModeState = 1; }, "abc", false},
         {"nothing to write: refused", [](Mem&) {}, "", false},
     };
     for (const Case& c : cases) {

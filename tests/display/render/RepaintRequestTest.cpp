@@ -113,7 +113,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
 {
     // Whatever ends the pass (nothing waiting, the display paused, the text
     // used up), a repaint asked for before it or during it has been made.
-    app->comm.link.reset(new mv::RecordingTransport());
+    app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
     app->settings.SetHostCharacterSet("Latin1");
     struct Row { const char* what; std::string text; bool displayRunning; };
     const Row rows[] = {
@@ -132,7 +132,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
         EXPECT_EQ(first, row.displayRunning && !row.text.empty() ? 'q' : 'x') << row.what;
         EXPECT_TRUE(ShowsFirstCellOf(first)) << row.what;
         app->host.input.Discard();
-        app->comm.NetInBuf.clear();
+        app->comm.DropNetInput();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "support/TestApp.h"
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormsModel.h"
 
@@ -45,7 +46,7 @@ protected:
     // time this returns (no events have run meanwhile).
     void NextFormWaiting(const std::string& form)
     {
-        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+        mv::RawComm(app->comm).NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
         std::this_thread::sleep_for(std::chrono::milliseconds(2 * life.PollingTimer.interval() + 10));
     }
     // Check boxes down the left, enough that the object arrays grow past

@@ -2,6 +2,7 @@
 // than the focus moves between objects, and function keys pressed while an
 // entry box or a pick list is open.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -38,10 +39,10 @@ protected:
         WriteFileBytes(path, text);
         auto l = std::make_unique<mv::RecordingTransport>();
         link = l.get();
-        app->comm.link = std::move(l);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = 2;
+        app->comm.AttachLink(std::move(l));
+        app->comm.SetRemoteMode(true);
+        mv::RawComm(app->comm).connection.ConnectType = 1;
+        mv::RawComm(app->comm).connection.NetworkType = 2;
         app->host.Replies.MarkHostReady();
     }
     // The window up with the form built.

@@ -4,6 +4,7 @@
 // with the polling on in every state of the window. A backlog that paused
 // the link's reading is read, and the link reads again.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -45,7 +46,7 @@ protected:
     // Bytes from the host as the link delivers them, with its back-pressure.
     void Deliver(const std::string& bytes)
     {
-        app->comm.NetInBuf += bytes;
+        mv::RawComm(app->comm).NetInBuf += bytes;
         app->host.ApplyBackPressure();
     }
     bool FatalShown()
@@ -74,10 +75,10 @@ protected:
             [&] {
                 // Once the window has gone, the terminal's heartbeat reads.
                 if (!windowUp) app->host.CurBlinkTimer_Timer();
-                return !link->receivePaused && app->comm.NetInBuf.empty() && app->host.input.empty();
+                return !link->receivePaused && app->comm.NetInBuf().empty() && app->host.input.empty();
             },
             10000))
-            << "waiting " << app->host.input.size() + app->comm.NetInBuf.size() << " bytes, timer "
+            << "waiting " << app->host.input.size() + app->comm.NetInBuf().size() << " bytes, timer "
             << (life.PollingTimer.isActive() ? "on" : "off");
         EXPECT_EQ(app->forms.PlexaWindowActive, windowUp);
     }
@@ -121,7 +122,7 @@ TEST_F(LinkReadingTest, WindowLoadedAfreshWhileUpGetsItsFirstTickAndReads)
     Start();
     life.Loaded = false;
     Deliver(ESC + "%k1U" + ESC + "%kX" + ESC + "%kF/BOX (1 1 5 5)\r\n" + ESC + "%kC");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf().empty(); }, 10000));
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
     ExpectBacklogRead();

@@ -5,6 +5,7 @@
 
 #include "support/TestApp.h"
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormsModel.h"
 
@@ -69,7 +70,7 @@ protected:
     // The host sends the form; the window's poll reads and runs it.
     void Download(const std::string& form)
     {
-        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+        mv::RawComm(app->comm).NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
     }
     int ObjectNamed(const std::string& name)
     {
@@ -83,7 +84,7 @@ protected:
     // Nothing more to read and nothing left to carry out.
     bool Settled()
     {
-        return app->comm.NetInBuf.empty() && app->host.input.empty() && !app->forms.Script.Running() &&
+        return app->comm.NetInBuf().empty() && app->host.input.empty() && !app->forms.Script.Running() &&
                !life.ResizeInProgress && life.SizeIndex == life.OldSizeIndex;
     }
 

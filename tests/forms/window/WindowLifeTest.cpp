@@ -2,6 +2,7 @@
 // polling timer, size steps and maximising with the values kept, the exit
 // refused while the host's forms application runs, and the hand-back.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -682,7 +683,7 @@ protected:
     // The host sends bytes; the window's next tick polls them.
     void Receive(const std::string& bytes)
     {
-        app->comm.NetInBuf += bytes;
+        mv::RawComm(app->comm).NetInBuf += bytes;
         life.PollingTimer_Timer();
     }
     std::string Waiting() { return app->host.input.Waiting().str(); }
@@ -724,7 +725,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
         << waiting;
 
     // The host's next form, read by the terminal, opens the window afresh.
-    app->comm.NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
+    mv::RawComm(app->comm).NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
                                                           "/forms/objects/all_objects.txt") +
                           ESC + "%kC";
     for (int i = 0; i < 10 && !app->forms.PlexaWindowActive; ++i) app->host.CurBlinkTimer_Timer();

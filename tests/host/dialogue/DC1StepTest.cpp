@@ -2,6 +2,8 @@
 // column, user-key echo and a function key held back for the host.
 
 #include "DialogueFixture.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -26,8 +28,8 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 {
     app->keyboard.SetKeyboardLocked(true);
-    app->output.RecordModeState = 2;
-    app->output.RecordDestinations = 1;
+    mv::RawOutput(app->output).RecordModeState = 2;
+    app->output.SetRecordDestinations(1);
     app->mem.RecordText = DC1;
     app->mem.UpdateTextBuf(DC1);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
@@ -42,8 +44,8 @@ TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
 TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
 {
     SetStraps(true, false);  // handshaked: DC2 now, the key text at the DC1
-    app->comm.TelnetConnected = true;
-    app->comm.DontEchoSent = true;
+    mv::RawComm(app->comm).TelnetConnected = true;
+    mv::RawComm(app->comm).DontEchoSent = true;
     app->fkeys.SetUserKeyString(0, "LIST");
     app->fkeys.UserKeyAttr[0] = 2;
     app->fkeys.ExecFuncKey(5, 0, 0);

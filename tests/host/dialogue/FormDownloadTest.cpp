@@ -170,7 +170,7 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
 // the next form the host shows is its own again.
 TEST_F(FormDownloadTest, HardResetEndsTheCachedFormsLocalMode)
 {
-    app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+    app->comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     app->host.input.Discard();
     ASSERT_TRUE(app->forms.Life.Close());

@@ -14,19 +14,19 @@ TEST_F(DialogueTest, LoggingStartSwitchAndStop)
     fk.SetFunctionKeys(fk.CurFuncPath);
     Receive("first line");
     out.TurnOnLogging(1);
-    EXPECT_EQ(out.LogState, 1);
+    EXPECT_EQ(out.LogState(), 1);
     EXPECT_EQ(fk.CntlLabel2[2], " Bottom*");  // shown at once on the key row
     out.SwitchLogType(2);  // the cursor's line is logged once
-    EXPECT_EQ(out.LogState, 2);
+    EXPECT_EQ(out.LogState(), 2);
     EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
     EXPECT_EQ(fk.CntlLabel2[3], "  Top*");
     out.SwitchLogType(1);  // top to bottom logs nothing
     EXPECT_EQ(fk.CntlLabel2[3], "  Top");
     out.TurnOffLogging(1);  // bottom: the partial cursor line is logged
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
     EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
     EXPECT_EQ(ReadFileBytes(out.LogFilePath()), "first line\r\nfirst line\r\n");
-    EXPECT_EQ(out.PrintRequests.back(), "file " + out.LogFilePath());
+    EXPECT_EQ(out.PrintRequests().back(), "file " + out.LogFilePath());
 
     out.TurnOnLogging(2);  // a new start empties the file
     EXPECT_EQ(fk.CntlLabel2[3], "  Top *");
@@ -42,7 +42,7 @@ TEST_F(DialogueTest, LogFileThatCannotBeCreatedIsReportedAndLoggingStaysOff)
     options.memoryRows = 50;
     mv::App broken(options);
     broken.output.TurnOnLogging(1);
-    EXPECT_EQ(broken.output.LogState, 0);
+    EXPECT_EQ(broken.output.LogState(), 0);
     ASSERT_FALSE(broken.platform.errorWindows.empty());
 }
 

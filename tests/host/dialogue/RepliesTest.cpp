@@ -3,6 +3,8 @@
 // once, after the host's DC1, or after DC2 and then the DC1.
 
 #include "DialogueFixture.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -126,12 +128,12 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
     app->keyboard.StrapA = true;
     host.StrapB = true;
     host.StrapC = true;
-    app->comm.AutoLF = true;
+    app->comm.SetAutoLF(true);
     app->settings.SetCapsLockMode(true);
     Receive(ESC + "^");
     // 48+4+2+1, 48+8+4, 56+4+1; auto line feed applies to the reply's CR.
     EXPECT_EQ(Sent(), ESC + "\\?7<=000" + CR + std::string("\0\n", 2));
-    app->comm.AutoLF = false;
+    app->comm.SetAutoLF(false);
 
     struct Lock {
         bool on;
@@ -148,16 +150,16 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
             row.clear();
         app->mem.LockTextBuf[static_cast<size_t>(l.lockedRowMax)] = l.text ? "x" : "";
         host.EscLogStrap = true;
-        app->comm.connection.Parity = "Odd";
+        mv::RawComm(app->comm).connection.Parity = "Odd";
         Receive(ESC + "~");
         EXPECT_EQ(Sent(), ESC + "|050108" + l.expected + CR);
     }
     host.EscLogStrap = false;
 
-    app->output.PrinterStatus = "F";
+    mv::RawOutput(app->output).PrinterStatus = "F";
     Receive(ESC + "&p6^");
     EXPECT_EQ(Sent(), ESC + "\\p6180" + CR);
-    app->output.PrinterStatus = "U";
+    mv::RawOutput(app->output).PrinterStatus = "U";
     Receive(ESC + "&p4^");
     EXPECT_EQ(Sent(), ESC + "\\p4001" + CR);
 }
@@ -171,7 +173,7 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
         EXPECT_EQ(Sent(), "");
     }
     // In local mode the reply is built and handed over, but nothing goes out.
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     app->host.input.AppendLocal(ESC + "*s^");
     app->host.PollingCommBuffer();
     EXPECT_EQ(Sent(), "");

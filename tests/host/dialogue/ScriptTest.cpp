@@ -22,12 +22,12 @@ protected:
     void SetUp() override
     {
         DialogueTest::SetUp();
-        app->comm.link.reset();  // the script connects
-        app->comm.openLink = [this] {
+        app->comm.AttachLink(nullptr);  // the script connects
+        app->comm.SetLinkOpener([this] {
             auto link = std::make_unique<mv::RecordingTransport>();
             host = link.get();
             return link;
-        };
+        });
 
     }
 
@@ -217,13 +217,13 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
         TickUntil([&] { return app->host.input.Waiting().empty(); });
     };
     TickUntil([] { return false; }, 30);
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("1");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("2");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("3");
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("4");
     EXPECT_FALSE(app->shell.ScriptActive);
 }
@@ -231,10 +231,10 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
 TEST_F(ScriptTest, NothingRunsInLocalMode)
 {
     StartScript("ADDR h:1\r\nXMIT hi\r\n");
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     TickUntil([] { return false; }, 200);
     EXPECT_TRUE(app->shell.ScriptActive);
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
     EXPECT_EQ(Sent(), "hi\r");
 }

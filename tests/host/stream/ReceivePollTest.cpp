@@ -1,8 +1,10 @@
 // The receive poll's handshakes, flow control, back-pressure, single entry,
 // the ESC @ hold, the received-text filter, the heartbeat and transmission.
 
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "output/OutputTestAccess.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -33,7 +35,7 @@ TEST(ReceivePoll, EnqIsAnsweredOncePerPassBeforeTheLineThatHoldsIt)
         EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
     }
     Term off;
-    off.app().comm.connection.RespondToEnqFlag = false;
+    mv::RawComm(off.app().comm).connection.RespondToEnqFlag = false;
     off.feed("\x05x\r");
     EXPECT_EQ(off.link->sent, "");
 }
@@ -60,7 +62,7 @@ TEST(ReceivePoll, NetworkFlowControlSendsOneDc3AboveTheHighMarkAndOneDc1BelowThe
     // The host reads DC3 and DC1 as data: one of each per stop, however many
     // passes the backlog takes above the mark.
     Term t;
-    t.app().comm.RemoteFlowControl = true;
+    mv::RawComm(t.app().comm).RemoteFlowControl = true;
     std::string lines;
     while (lines.size() < 120000) lines += "0123456789012345678901234567890123456789\r\n";
     t.feed(lines);
@@ -74,20 +76,20 @@ TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
     auto& app = t.app();
     const std::string block(256 * 1024, 'x');
     // No poll: the data event alone stops the link's reading.
-    while (app.comm.NetInBuf.size() <= mv::HostStream::ReceiveBufferCap) {
+    while (app.comm.NetInBuf().size() <= mv::HostStream::ReceiveBufferCap) {
         EXPECT_FALSE(t.link->receivePaused);
         app.comm.ReceiveFromLink(block);
     }
     EXPECT_TRUE(t.link->receivePaused);
 
     // Local mode drops the waiting input: reading resumes.
-    app.comm.RemoteMode = false;
+    app.comm.SetRemoteMode(false);
     app.host.PollingCommBuffer();
-    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_TRUE(app.comm.NetInBuf().empty());
     EXPECT_FALSE(t.link->receivePaused);
 
     // Online, the poll resumes it once it has taken the backlog.
-    app.comm.RemoteMode = true;
+    app.comm.SetRemoteMode(true);
     for (int k = 0; k < 6; ++k) app.comm.ReceiveFromLink(block);
     EXPECT_TRUE(t.link->receivePaused);
     mv::DrainReceive(app, true);
@@ -98,7 +100,7 @@ TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
 TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
 {
     Term t;
-    t.app().comm.connection.ConnectType = 0;
+    mv::RawComm(t.app().comm).connection.ConnectType = 0;
     t.link->serial = true;
     t.app().host.HandShakeMode = 1;
     std::string lines;
@@ -123,11 +125,11 @@ TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
         Term t;
         auto& app = t.app();
         if (r.serial) {
-            app.comm.connection.ConnectType = 0;
+            mv::RawComm(app.comm).connection.ConnectType = 0;
             t.link->serial = true;
             app.host.HandShakeMode = 1;
         } else {
-            app.comm.RemoteFlowControl = true;
+            mv::RawComm(app.comm).RemoteFlowControl = true;
         }
         const std::string form = E + "%k0F" + std::string(120000, 'Z');
         if (r.serial) {
@@ -146,7 +148,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
 {
     Term t;
     auto& app = t.app();
-    app.comm.RemoteFlowControl = true;  // a running display would send DC3 above 50,000
+    mv::RawComm(app.comm).RemoteFlowControl = true;  // a running display would send DC3 above 50,000
     app.keyboard.DisplayRunning = false;
     const std::string block(256 * 1024, 'x');
     for (int k = 0; k < 12; ++k) {  // 3 MB while paused
@@ -162,7 +164,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     app.keyboard.DisplayRunning = true;
     mv::DrainReceive(app, true);
     EXPECT_TRUE(app.host.input.Waiting().empty());
-    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_TRUE(app.comm.NetInBuf().empty());
     EXPECT_FALSE(t.link->receivePaused);
 }
 
@@ -183,7 +185,7 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
         }
     };
     auto* link = new NestingLink;
-    app.comm.link.reset(link);
+    app.comm.AttachLink(std::unique_ptr<mv::Transport>(link));
     t.link = link;
     bool nestedSawRunning = false;
     link->onSend = [&] {
@@ -229,8 +231,8 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 4;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(4);
     std::string chunk = "AB\n\x04" "CD";
     app.host.FilterTextChunk(chunk);
     EXPECT_EQ(chunk, std::string("AB\n") + '\0');
@@ -250,8 +252,8 @@ TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 10;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(10);
     std::string a = "A\n";
     app.host.FilterTextChunk(a);
     std::string b = "\nB";
@@ -298,10 +300,10 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 TEST(ReceivePoll, LocalModeDiscardsLinkInput)
 {
     Term t;
-    t.app().comm.RemoteMode = false;
+    t.app().comm.SetRemoteMode(false);
     t.app().comm.ReceiveFromLink("lost");
     t.app().host.PollingCommBuffer();
-    EXPECT_TRUE(t.app().comm.NetInBuf.empty());
+    EXPECT_TRUE(t.app().comm.NetInBuf().empty());
     EXPECT_EQ(t.line(0), "");
 }
 
@@ -361,14 +363,14 @@ TEST(ReceivePoll, ABurstGivesBackItsStorageOnceItHasBeenRead)
                  "&d@cd" + (k % 10 == 0 ? E + "K" : "");
     // Delivered in 64 KB pieces before a poll runs, as while the window was busy.
     for (std::size_t at = 0; at < burst.size(); at += 65536) a.comm.ReceiveFromLink(std::string_view(burst).substr(at, 65536));
-    EXPECT_GT(a.comm.NetInBuf.capacity(), kept);
+    EXPECT_GT(a.comm.NetInBuf().capacity(), kept);
     a.host.PollingCommBuffer();
     for (const char* after : {"the burst was read", "more text arrived and was read"}) {
         SCOPED_TRACE(after);
         ASSERT_TRUE(a.host.input.empty());
-        ASSERT_TRUE(a.comm.NetInBuf.empty());
+        ASSERT_TRUE(a.comm.NetInBuf().empty());
         EXPECT_LE(mv::RawInput(a.host.input).Queue().capacity(), kept);
-        EXPECT_LE(a.comm.NetInBuf.capacity(), kept);
+        EXPECT_LE(a.comm.NetInBuf().capacity(), kept);
         a.comm.ReceiveFromLink("\r\nend");
         a.host.PollingCommBuffer();
     }
@@ -377,23 +379,23 @@ TEST(ReceivePoll, ABurstGivesBackItsStorageOnceItHasBeenRead)
     // A long transmission (a large paste).
     a.comm.xmitchar(std::string(1u << 20, 'p'), false);
     EXPECT_EQ(t.link->sent.size(), 1u << 20);
-    EXPECT_LE(a.comm.XmitString.capacity(), 64u * 1024);
+    EXPECT_LE(a.comm.XmitString().capacity(), 64u * 1024);
 }
 
 TEST(Transmit, AutoLineFeedLocalModeAndNoLink)
 {
     Term t;
     auto& comm = t.app().comm;
-    comm.AutoLF = true;
+    comm.SetAutoLF(true);
     comm.xmitchar(std::string("a\rb\r\0\nc", 7), true);
     EXPECT_EQ(t.link->sent, std::string("a\r\0\nb\r\0\nc", 9));
     t.link->sent.clear();
     comm.xmitchar("a\r", false);
     EXPECT_EQ(t.link->sent, "a\r");
     t.link->sent.clear();
-    comm.RemoteMode = false;
+    comm.SetRemoteMode(false);
     comm.xmitchar("x", false);
-    comm.RemoteMode = true;
+    comm.SetRemoteMode(true);
     t.link->open = false;
     comm.xmitchar("y", false);
     EXPECT_EQ(t.link->sent, "");
@@ -411,20 +413,20 @@ TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
-        app.comm.connection.ConnectType = r.connectType;
+        mv::RawComm(app.comm).connection.ConnectType = r.connectType;
         t.link->serial = r.connectType == 0;
         mv::RawInput(app.host.input).SetXoffSent(r.xoff);
-        app.output.TraceStartTime = app.platform.MonotonicSeconds();
-        app.output.TraceMode = true;
+        mv::RawOutput(app.output).TraceStartTime = app.platform.MonotonicSeconds();
+        mv::RawOutput(app.output).TraceMode = true;
         app.output.DebugLogMode();
         app.comm.xmitchar(text, true);
         app.comm.xmitchar("", true);  // an empty text traces nothing
-        app.output.TraceMode = false;
+        mv::RawOutput(app.output).TraceMode = false;
         app.output.DebugLogMode();
 
         EXPECT_EQ(t.link->sent, r.sentPrefix + text);
         EXPECT_EQ(app.host.input.XoffSent(), r.connectType != 0 && r.xoff);
-        EXPECT_TRUE(app.comm.XmitString.empty());
+        EXPECT_TRUE(app.comm.XmitString().empty());
         std::ifstream in(app.output.TraceFilePath());
         int traced = 0;
         for (std::string line; std::getline(in, line);)

@@ -1,6 +1,7 @@
 // Enter, the host's block read and the Enter-key definition, seen from the
 // host: the bytes the terminal sends now and at the host's DC1.
 
+#include "comm/CommTestAccess.h"
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/RenderingTestAccess.h"
@@ -193,7 +194,7 @@ TEST_F(BlockTest, PagesOverNetworkAndSerialLinks)
     EXPECT_EQ(fk().BuildBlockPage(1), "A" + NetSep + "B" + NetSep + RS);
     EXPECT_EQ(mem().CurMemRow(), mem().FirstRow());  // home afterwards
     EXPECT_EQ(mem().CurCol(), 0);
-    app->comm.connection.ConnectType = 0;
+    mv::RawComm(app->comm).connection.ConnectType = 0;
     EXPECT_EQ(fk().BuildBlockPage(1), "A\r\nB\r\n" + RS);
 }
 
@@ -316,7 +317,7 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
 
 TEST_F(BlockTest, EnterInLocalModeSendsNothing)
 {
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     fk().XmitMode = 1;
     Receive("abc");
     fk().ExecEnterKey();

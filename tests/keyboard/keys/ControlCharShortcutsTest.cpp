@@ -84,9 +84,9 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     mv::App& app = *w.app;
 
     // Processed locally: the command runs and nothing reaches the host.
-    const int dialogs = app.output.HeadlessWindows.printDialogs;
+    const int dialogs = app.output.HeadlessWindows().printDialogs;
     w.ctrl(Qt::Key_P);
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 1);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 1);
     mv::RawInput(app.host.input).SetWaiting("abc\r\ndefgh");
     app.host.PollingCommBuffer();
     ASSERT_EQ(app.mem.CurRow(), 1);
@@ -114,11 +114,11 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
         EXPECT_EQ((w.t->*c.twin)->text(), (w.t->*c.item)->text()) << c.code;
         EXPECT_TRUE((w.t->*c.twin)->shortcut().isEmpty()) << c.code;
     }
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 1);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 1);
 
     // The twin runs the same command.
     w.t->Print2->trigger();
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 2);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 2);
     mv::RawMemory(app.mem).CurCol = 3;
     w.t->HomeCursor2->trigger();
     EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin);

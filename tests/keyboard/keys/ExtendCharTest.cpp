@@ -66,7 +66,7 @@ void RunSteps(const std::vector<Step>& steps)
         t.app().settings.SetHostCharacterSet("Latin1");
         t.app().settings.SetLanguage(s.language);
         t.app().keyboard.InitExtendChar();
-        t.app().comm.RemoteMode = s.online;
+        t.app().comm.SetRemoteMode(s.online);
         t.type(s.keys);
         EXPECT_EQ(t.line(0), s.shown);
         EXPECT_EQ(t.app().mem.CurCol(), s.col);

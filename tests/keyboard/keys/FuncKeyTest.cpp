@@ -4,6 +4,7 @@
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/RenderingTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <algorithm>
 #include <functional>
@@ -58,7 +59,7 @@ TEST(FuncKeys, KeysBySetAndState)
     auto record = [](int n) {
         return [n](FkTerm& t) {
             t.show(n);
-            t.app().output.RecordModeState = 1;
+            mv::RawOutput(t.app().output).RecordModeState = 1;
         };
     };
     const Case cases[] = {
@@ -82,11 +83,11 @@ TEST(FuncKeys, KeysBySetAndState)
          }, "", 5, [](FkTerm& t) { EXPECT_EQ(t.fk().CurFuncPath, 5); }},
         {"record mode: f2 of device modes ends it", record(2), keys({F(2)}), "S\r", 0,
          [](FkTerm& t) {
-             EXPECT_EQ(t.app().output.RecordModeState, 0);
+             EXPECT_EQ(t.app().output.RecordModeState(), 0);
              EXPECT_EQ(t.fk().CntlLabel2[1], "  Mode");
          }},
         {"record mode: f2 of the configuration set is silent", record(4), keys({F(2)}), "", 0,
-         [](FkTerm& t) { EXPECT_EQ(t.app().output.RecordModeState, 1); }},
+         [](FkTerm& t) { EXPECT_EQ(t.app().output.RecordModeState(), 1); }},
         {"record mode: user keys and F12 ring, nothing goes out", record(5), keys({F(3), F(12)}), "", 2, nullptr},
         {"line modify twice on screen: marked, then plain", set(3), keys({F(1)}), "", 0,
          [](FkTerm& t) {
@@ -134,21 +135,21 @@ TEST(FuncKeys, KeysBySetAndState)
          }},
         {"remote and auto LF keys switch their modes", set(3), keys({F(4), F(8)}), "", 0,
          [](FkTerm& t) {
-             EXPECT_FALSE(t.app().comm.RemoteMode);
-             EXPECT_TRUE(t.app().comm.AutoLF);
+             EXPECT_FALSE(t.app().comm.RemoteMode());
+             EXPECT_TRUE(t.app().comm.AutoLF());
              EXPECT_EQ(t.fk().CntlLabel2[3], "  Mode");
              EXPECT_EQ(t.fk().CntlLabel2[7], "   LF *");
          }},
         {"file destination: the start-up mark, then the updater's form",
          [](FkTerm& t) {
-             t.app().output.RecordDestinations = 6;
+             t.app().output.SetRecordDestinations(6);
              t.fk().InitFunctionKeys();
              t.show(1);
              EXPECT_EQ(t.fk().CntlLabel2[3], "  File*");
          },
          keys({F(4), F(4)}), "", 0, [](FkTerm& t) {
              EXPECT_EQ(t.fk().CntlLabel2[3], "  File *");
-             EXPECT_EQ(t.app().output.RecordDestinations, 6);
+             EXPECT_EQ(t.app().output.RecordDestinations(), 6);
          }},
         {"f5 of the system keys hides the row", none, keys({F(5)}), "", 0,
          [](FkTerm& t) { EXPECT_FALSE(t.fk().FuncKeysVisible); }},
@@ -192,7 +193,7 @@ TEST(FuncKeys, KeysBySetAndState)
         {"F10 disabled does nothing, even in record mode", [](FkTerm& t) {
              int off = 2;
              t.fk().EnableFuncKey(0, 9, off);
-             t.app().output.RecordModeState = 1;
+             mv::RawOutput(t.app().output).RecordModeState = 1;
          }, [](FkTerm& t) { t.fk().ExecFuncKey(0, 9, 0); }, "", 0,
          [](FkTerm& t) { EXPECT_EQ(t.fk().CurFuncPath, 0); }},
         {"F12 ends insert mode and runs Enter", [](FkTerm& t) {

@@ -3,6 +3,7 @@
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/RenderingTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ struct Case {
 TEST(KeyDispatch, KeysByModeStrapsAndSettings)
 {
     using mv::App;
-    static const auto local = [](KeyTerm& t) { t.app().comm.RemoteMode = false; };
+    static const auto local = [](KeyTerm& t) { t.app().comm.SetRemoteMode(false); };
     auto remapHome = [](KeyTerm& t) {
         t.feed(ESC + "%f36k4LWORD");
         ASSERT_EQ(t.app().keyboard.KeyRemap[36], "WORD\r");
@@ -39,7 +40,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"Return with echo and auto line feed: CR NUL LF out, CR LF shown",
          [](KeyTerm& t) {
              t.telnetEcho();
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Char('x'), Return()}, std::string("x\r\0\n", 4), "x", 0,
          [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
@@ -73,7 +74,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [&](KeyTerm& t) {
              remapHome(t);
              t.telnetEcho();
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Key(mv::vk::Home, 1)}, std::string("WORD\r\0\n", 7), "WORD", 0,
          [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
@@ -99,17 +100,17 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) { t.app().keyboard.SetKeyboardLocked(true); }, {Char('a'), Key(mv::vk::Up)}, "", "", 1,
          nullptr},
         {"record mode: letters ring and are typed; Return sends CR and locks; then keys ring",
-         [](KeyTerm& t) { t.app().output.RecordModeState = 1; }, {Char('x'), Return(), Char('y')}, "x\r", "", 4,
+         [](KeyTerm& t) { mv::RawOutput(t.app().output).RecordModeState = 1; }, {Char('x'), Return(), Char('y')}, "x\r", "", 4,
          [](KeyTerm& t) {
-             EXPECT_EQ(t.app().output.RecordModeState, 2);
+             EXPECT_EQ(t.app().output.RecordModeState(), 2);
              EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"record mode with Enter as the main key: Return only rings",
          [](KeyTerm& t) {
-             t.app().output.RecordModeState = 1;
+             mv::RawOutput(t.app().output).RecordModeState = 1;
              t.app().settings.SetKeyboardEnterKey(1);
          },
-         {Return()}, "", "", 2, [](KeyTerm& t) { EXPECT_EQ(t.app().output.RecordModeState, 1); }},
+         {Return()}, "", "", 2, [](KeyTerm& t) { EXPECT_EQ(t.app().output.RecordModeState(), 1); }},
         {"Smart Return in block mode without auto line feed runs the block Enter",
          [](KeyTerm& t) {
              t.app().settings.SetSmartReturnMode(true);
@@ -124,7 +125,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) {
              t.app().settings.SetSmartReturnMode(true);
              t.app().fkeys.XmitMode = 4;
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Return()}, "", "", 0, [](KeyTerm& t) {
              EXPECT_EQ(t.app().mem.CurRow(), 1);
@@ -193,7 +194,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"local mode with auto line feed: Return shows CR LF, nothing goes out",
          [](KeyTerm& t) {
              local(t);
-             t.app().comm.AutoLF = true;
+             t.app().comm.SetAutoLF(true);
          },
          {Char('z'), Return()}, "", "z", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
         {"block mode: characters are shown, never sent", [](KeyTerm& t) { t.app().fkeys.XmitMode = 4; },
@@ -244,7 +245,7 @@ TEST(KeyDispatch, SubsystemBreakAndLineDrawingTypeTheirCharacters)
 
     // Locally, SO switches the following characters to the line-drawing set.
     KeyTerm l;
-    l.app().comm.RemoteMode = false;
+    l.app().comm.SetRemoteMode(false);
     l.type("a");
     l.app().keyboard.LineDrawingOn_Click();
     l.type("q");

@@ -40,8 +40,8 @@ TEST(XvfbTypingChild, Window)
     ASSERT_NE(t, nullptr);
     app->settings.SetHostCharacterSet("Latin1");
     app->keyboard.InitExtendChar();
-    app->comm.RemoteMode = false;
-    app->comm.AutoLF = true;  // Return starts a new line
+    app->comm.SetRemoteMode(false);
+    app->comm.SetAutoLF(true);  // Return starts a new line
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();
@@ -134,7 +134,7 @@ TEST(XvfbTypingOnlineChild, Window)
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
     mvtest::TestApp app(60);
-    app->comm.openLink = nullptr;  // the real Telnet link
+    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
@@ -144,7 +144,7 @@ TEST(XvfbTypingOnlineChild, Window)
     clock.start();
     QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(app->comm.RemoteMode);
+    ASSERT_TRUE(app->comm.RemoteMode());
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();

@@ -21,7 +21,7 @@ TEST(App, BuildsOverAFreshProgramFolder)
 
     // A load over the empty folder makes its folders and files and a display
     // memory of the rows asked for.
-    a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+    a.comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
     a.shell.Form_Load();
     for (const char* sub : {"fonts", "temp", "config", "cache"})
         EXPECT_TRUE(std::filesystem::is_directory(app.home() + "/" + sub)) << sub;

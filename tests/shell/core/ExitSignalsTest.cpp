@@ -128,7 +128,7 @@ TEST(ExitSignals, ASignalEndsTheProgramWhileAHostFormsApplicationRuns)
         const std::string settings = app->settings.SettingsFileName();
         std::filesystem::remove(settings);
         // A host forms application runs over an open link, its form is up.
-        app->comm.link = std::make_unique<mv::RecordingTransport>();
+        app->comm.AttachLink(std::make_unique<mv::RecordingTransport>());
         app->host.download.SetHostFormsAppActive(true);
         app->forms.PlexaShow();
         ASSERT_TRUE(RunUntil([&] { return app->forms.Life.PlexaInitialized; }));

@@ -1,5 +1,6 @@
 // Exit, unload and the soft reset, headless.
 #include "host/HostInputTestAccess.h"
+#include "output/OutputTestAccess.h"
 #include "settings/SettingsTestAccess.h"
 #include "support/TestApp.h"
 
@@ -134,7 +135,7 @@ struct SoftReset : ::testing::Test {
         app->shell.Form_Load();
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
-        app->comm.link = std::move(t);
+        app->comm.AttachLink(std::move(t));
     }
     TestApp app;
     mv::RecordingTransport* link = nullptr;
@@ -143,8 +144,8 @@ struct SoftReset : ::testing::Test {
 TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 {
     mv::Output& out = app->output;
-    out.RecordModeState = 1;
-    out.RecordDestinations = 4;
+    mv::RawOutput(out).RecordModeState = 1;
+    out.SetRecordDestinations(4);
     ASSERT_EQ(app->shell.OpenFileNumber(mv::Output::DiskCaptureNumber, out.DiskCapturePath(),
                                         mv::FileMode::Output), 0);
     app->fkeys.SetCaption(2, 2, 1, "  Mode *");
@@ -152,8 +153,8 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
     app->shell.ResetSoft_Click();
 
-    EXPECT_EQ(out.RecordModeState, 0);
-    EXPECT_EQ(out.RecordTerminator, 0);
+    EXPECT_EQ(out.RecordModeState(), 0);
+    EXPECT_EQ(out.RecordTerminator(), 0);
     EXPECT_FALSE(app->shell.FileNumberOpen(mv::Output::DiskCaptureNumber));
     EXPECT_FALSE(fs::exists(out.DiskCapturePath()));
     EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][1], "  Mode");

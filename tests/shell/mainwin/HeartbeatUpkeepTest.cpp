@@ -15,7 +15,7 @@ struct Upkeep : ::testing::Test {
     Upkeep() : app(60)
     {
         a().shell.MakeProgramFolders();
-        a().comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        a().comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
         Screen(1280, 32);
         a().shell.Form_Load();
     }

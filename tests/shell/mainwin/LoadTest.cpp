@@ -1,6 +1,8 @@
 // The main window's load step, headless: the first load, the font limit by
 // screen width, the window's placement, and what a hard reset redoes or keeps.
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
+#include "output/OutputTestAccess.h"
 #include "settings/SettingsTestAccess.h"
 #include "support/TestApp.h"
 
@@ -24,10 +26,10 @@ struct Loaded {
         app->shell.MakeProgramFolders();
         RawRendering(app->render).ScreenWidth = screenWidth;
         RawRendering(app->render).ScreenHeight = screenHeight;
-        app->comm.openLink = [this] {
+        app->comm.SetLinkOpener([this] {
             ++connects;
             return std::unique_ptr<mv::Transport>();
-        };
+        });
     }
     // Writes the settings file the pointer names (the default one) with the
     // settings changed by edit.
@@ -61,8 +63,8 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_EQ(a.render.CellWidth(), 8);
     EXPECT_EQ(a.render.CellHeight(), 16);
     EXPECT_EQ(a.settings.ColorIndex(), 9);
-    EXPECT_EQ(a.comm.connection.TelnetPort, 23);
-    EXPECT_EQ(a.comm.connection.PhoneNumbers[0], "no modem/direct connect to host");
+    EXPECT_EQ(a.comm.connection().TelnetPort, 23);
+    EXPECT_EQ(a.comm.connection().PhoneNumbers[0], "no modem/direct connect to host");
     EXPECT_EQ(a.fkeys.CurFuncPath, 0);
     EXPECT_EQ(a.fkeys.FieldSeparator, std::string(1, '\x1e'));
     EXPECT_TRUE(a.host.StrapB);
@@ -176,17 +178,17 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     RawRendering(a.render).CornerPanel.Caption = "layout";
     a.host.download.SetHostFormsAppActive(true);
     a.shell.SystemMenuReduced = true;
-    a.comm.AutoLF = true;
-    a.comm.LocalEchoSuppressed = true;
-    a.comm.ConvertOnTransmit = false;
-    a.comm.NetInBuf = "late";
-    a.output.RecordTerminator = 4;
-    a.output.PrinterStatus = "U";
-    a.output.RecordDestinations = 5;
-    a.output.LogState = 1;
-    a.output.PrintFileName = "x.txt";
-    a.output.PrintMemoryFlag = false;
-    a.output.PrintHeaderFlag = false;
+    a.comm.SetAutoLF(true);
+    mv::RawComm(a.comm).LocalEchoSuppressed = true;
+    mv::RawComm(a.comm).ConvertOnTransmit = false;
+    mv::RawComm(a.comm).NetInBuf = "late";
+    a.output.SetRecordTerminator(4);
+    mv::RawOutput(a.output).PrinterStatus = "U";
+    a.output.SetRecordDestinations(5);
+    mv::RawOutput(a.output).LogState = 1;
+    mv::RawOutput(a.output).PrintFileName = "x.txt";
+    mv::RawOutput(a.output).PrintMemoryFlag = false;
+    a.output.SetPrintHeader(false);
     const size_t movesBefore = a.shell.HeadlessWindow.moves.size();
 
     a.shell.ResetHard_Click();
@@ -205,18 +207,18 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(x.connects, 2);
     EXPECT_FALSE(a.host.download.HostFormsAppActive());
     EXPECT_FALSE(a.shell.SystemMenuReduced);
-    EXPECT_FALSE(a.comm.AutoLF);
-    EXPECT_FALSE(a.comm.LocalEchoSuppressed);
-    EXPECT_TRUE(a.comm.ConvertOnTransmit);
-    EXPECT_EQ(a.comm.NetInBuf, "");
-    EXPECT_EQ(a.output.RecordTerminator, 0);
-    EXPECT_EQ(a.output.PrinterStatus, "S");
-    EXPECT_EQ(a.output.RecordDestinations, 2);
+    EXPECT_FALSE(a.comm.AutoLF());
+    EXPECT_FALSE(a.comm.LocalEchoSuppressed());
+    EXPECT_TRUE(a.comm.ConvertOnTransmit());
+    EXPECT_EQ(a.comm.NetInBuf(), "");
+    EXPECT_EQ(a.output.RecordTerminator(), 0);
+    EXPECT_EQ(a.output.PrinterStatus(), "S");
+    EXPECT_EQ(a.output.RecordDestinations(), 2);
     EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
-    EXPECT_EQ(a.output.LogState, 0);
-    EXPECT_EQ(a.output.PrintFileName, "");
-    EXPECT_TRUE(a.output.PrintMemoryFlag);
-    EXPECT_TRUE(a.output.PrintHeaderFlag);
+    EXPECT_EQ(a.output.LogState(), 0);
+    EXPECT_EQ(a.output.PrintFileName(), "");
+    EXPECT_TRUE(a.output.PrintMemoryFlag());
+    EXPECT_TRUE(a.output.PrintHeaderFlag());
     // Kept.
     EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
     EXPECT_DOUBLE_EQ(a.render.Window().Left, windowLeft);
@@ -247,7 +249,7 @@ TEST(MainWindowLoad, ConnectionRuleKeepsTheScriptsOwnHost)
         x.app->shell.Form_Load();
         x.connects = 0;
         x.app->shell.ScriptConnectAddr = c.scriptHost;
-        x.app->comm.RemoteHost = c.linkHost;
+        mv::RawComm(x.app->comm).RemoteHost = c.linkHost;
         x.app->shell.ResetHard_Click();
         EXPECT_EQ(x.connects, c.connects ? 1 : 0) << c.scriptHost << " / " << c.linkHost;
     }
