@@ -242,7 +242,7 @@ TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheH
 {
     const std::string secret = "s3cret-pw";
     std::string late;
-    app->output.HeadlessWindows.chooseRecordFile = [&] {
+    app->output.HeadlessWindows().chooseRecordFile = [&] {
         app->comm.ReceiveFromLink(ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n"
                                   "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " +
                                   secret + ")\r\n" + ESC + "%kC");
@@ -254,7 +254,7 @@ TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheH
     };
     StartRecord("5d");
     Receive("AB\r\n\x04");
-    EXPECT_EQ(app->output.RecordModeState, 0);
+    EXPECT_EQ(app->output.RecordModeState(), 0);
     EXPECT_FALSE(std::filesystem::exists(app->host.download.FormFilePath()));
     EXPECT_FALSE(app->host.download.Active());
     const auto holdingTheSecret = [&] {
