@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -58,6 +59,18 @@ QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms)
     }
     return peer.nextPendingConnection();
 }
+
+void FailOnProgramFaults()
+{
+    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+}
+
+ProgramFaults::ProgramFaults()
+{
+    mv::Platform::SetFaultSink([this](const std::string& what) { reported.push_back(what); });
+}
+
+ProgramFaults::~ProgramFaults() { FailOnProgramFaults(); }
 
 mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
 {
