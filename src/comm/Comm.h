@@ -235,8 +235,6 @@ private:
     void DropTelnet();
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
-    // Runs one step of WatchLink; failing is that step's own.
-    void WatchStep(const char* name, bool& failing, const std::function<void()>& step);
     // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();
@@ -284,8 +282,6 @@ private:
 
     App& app_;
     unsigned generation_ = 0;     // a new connection or a disconnect ends pending waits
-    bool watchSerialFailing_ = false;  // WatchLink's steps failed on their last run
-    bool watchSshFailing_ = false;
     QTimer modemWait_;            // the modem initialisation's one-second wait
     QTimer breakTimer_;           // the serial break's 0.3 s
     QTimer echoTimer_;            // the 50 ms before DONT ECHO

@@ -529,29 +529,11 @@ void Comm::Comm1_OnComm(int CommEvent)
 
 void Comm::WatchLink()
 {
-    WatchStep("CheckSerialLine", watchSerialFailing_, [this] { CheckSerialLine(); });
+    Shell& shell = app_.shell;
+    shell.RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).
-    WatchStep("SshHeartbeat", watchSshFailing_, [this] { SshHeartbeat(app_); });
-}
-
-void Comm::WatchStep(const char* name, bool& failing, const std::function<void()>& step)
-{
-    try {
-        step();
-        failing = false;
-    } catch (...) {
-        // The tick goes on without the step. Its failure is written to the
-        // trace and reported as errors are, once while it lasts: the step
-        // runs again on every tick.
-        if (failing) return;
-        failing = true;
-        const std::exception_ptr error = std::current_exception();
-        std::string description;
-        Shell::ExceptionErrorNumber(error, description);
-        TraceLine("Error:", std::string(name) + ": " + description);
-        app_.shell.ReportException(name, error);
-    }
+    shell.RunStep("SshHeartbeat", [this] { SshHeartbeat(app_); });
 }
 
 void Comm::CheckSerialLine()

@@ -32,12 +32,7 @@ TerminalLayout Rendering::TakeLayout() const
 void Rendering::RestoreLayout(const TerminalLayout& l)
 {
     // Each part is put back even when one before it failed.
-    const auto part = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    const auto part = [this](auto&& f) { app_.shell.RunStep("RestoreLayout", f); };
     Settings& s = app_.settings;
     DisplayMemory& m = app_.mem;
     part([&] {

@@ -71,6 +71,7 @@ void FormsLink::PlexaPolling()
         bool& flag;
         ~Reset() { flag = false; }
     } reset{polling_};
+    const LinkReading::ReadStep step(app_.host.reading, LinkReading::Reader::Forms);
     while (Pass()) {
     }
     if (Queue().empty()) app_.host.input.ReleaseSpare();

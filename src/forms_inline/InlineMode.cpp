@@ -120,12 +120,8 @@ void FormsInline::ExecPlexaForm()
 
 void FormsInline::RestoreTerminalAfterForm()
 {
-    const auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    // Each step runs even when one before it failed.
+    const auto step = [this](auto&& f) { app_.shell.RunStep("RestoreTerminalAfterForm", f); };
     step([&] { ClosePXLogFile(); });
     step([&] {
         InTerminalFormsMode = false;

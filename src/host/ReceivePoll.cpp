@@ -55,6 +55,7 @@ void HostStream::PollingCommBuffer()
             bool& flag;
             ~Reset() { flag = false; }
         } reset{PollRunning};
+        const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
         while (PollPass()) {
         }
         // The burst is over: the queue gives back what it grew.
@@ -73,14 +74,10 @@ void HostStream::ShowFormsWindow()
         return;
     }
     shell.Window().SetEnabled(false);
-    shell.Window().SetHeartbeat(false);
-    shell.HeartbeatEnabled = false;
+    reading.SetTerminalHeartbeat(false);
     app_.forms.PlexaShow();
     // A window that did not come up has handed the terminal back already.
-    if (app_.forms.PlexaWindowActive) {
-        shell.Window().SetHeartbeat(true);
-        shell.HeartbeatEnabled = true;
-    }
+    if (app_.forms.PlexaWindowActive) reading.SetTerminalHeartbeat(true);
 }
 
 inline bool HostStream::FlowControlEnabled() const

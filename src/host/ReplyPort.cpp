@@ -19,14 +19,11 @@ std::string ThreeDigits(int n)
 }
 } // namespace
 
-HostStream::HostStream(App& app) : HostDialogue(app), download(app), replyPort_(app)
+HostStream::HostStream(App& app) : HostDialogue(app), download(app), reading(app), replyPort_(app)
 {
     Replies.Attach(replyPort_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     app.mem.SetHostDC1Handler([this] { return Replies.OnDC1(); });
-    arrivalPoll_.setSingleShot(true);
-    arrivalPoll_.setInterval(0);
-    QObject::connect(&arrivalPoll_, &QTimer::timeout, [this] { PollOnArrival(); });
 }
 
 void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)

@@ -60,12 +60,7 @@ void Shell::Form_Unload(int& Cancel)
     // Menu commands still waiting for work to return are not carried out.
     Commands.Clear();
     // Each step may fail without stopping the exit.
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    const auto step = [this](auto&& action) { RunStep("Form_Unload", action); };
     step([&] {
         if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
     });
@@ -104,12 +99,8 @@ void Shell::ResetSoft_Click()
     Rendering& r = a.render;
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    // Each step runs even when one before it failed.
+    const auto step = [this](auto&& action) { RunStep("ResetSoft_Click", action); };
     step([&] { a.host.MVBell(); });
     step([&] {
         if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();

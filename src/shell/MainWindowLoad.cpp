@@ -114,10 +114,7 @@ void Shell::Form_Load()
 
         // Step 4: the heartbeat runs from here on (its ticks wait for display
         // memory on the first load, see HeartbeatTick).
-        step([&] {
-            HeartbeatEnabled = true;
-            Window().SetHeartbeat(true);
-        });
+        step([&] { a.host.reading.Start(); });
 
         // Step 5: the window enabled, the debug item (the printer's status
         // was reset with the working state).
@@ -308,8 +305,7 @@ void Shell::Form_Load()
         step([&] {
             a.edit.ResetFindMode();
             r.CancelBlinkRequest();
-            HeartbeatEnabled = true;
-            Window().SetHeartbeat(true);
+            a.host.reading.Start();
         });
 
         // Step 34: the in-window forms' sound devices do not exist here.

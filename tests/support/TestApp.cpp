@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -59,6 +60,18 @@ QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms)
     }
     return peer.nextPendingConnection();
 }
+
+void FailOnProgramFaults()
+{
+    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+}
+
+ProgramFaults::ProgramFaults()
+{
+    mv::Platform::SetFaultSink([this](const std::string& what) { reported.push_back(what); });
+}
+
+ProgramFaults::~ProgramFaults() { FailOnProgramFaults(); }
 
 mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
 {

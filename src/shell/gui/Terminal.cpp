@@ -49,8 +49,8 @@ public:
 Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
 {
     setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
-    CurBlinkTimer.setInterval(Shell::HeartbeatInterval);
-    connect(&CurBlinkTimer, &QTimer::timeout, this, [this] { app_.shell.HeartbeatTick(); });
+    // The link's reading ticks this window's heartbeat.
+    app_.host.reading.TickTerminal(true);
 
     view_ = new TerminalView(app_, this);
     setCentralWidget(view_);
@@ -236,12 +236,6 @@ void Terminal::OnCommand(QAction* item, std::function<void()> command)
     });
 }
 
-void Terminal::SetHeartbeat(bool on)
-{
-    if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
-    else CurBlinkTimer.stop();
-}
-
 void Terminal::MoveWindow(double left, double top)
 {
     const Rendering& r = app_.render;
@@ -304,7 +298,7 @@ void Terminal::SetMenuCheck(const std::string& key, bool checked)
 
 Terminal::~Terminal()
 {
-    CurBlinkTimer.stop();
+    app_.host.reading.TickTerminal(false);
     if (&app_.shell.Window() == this) app_.shell.SetWindow(nullptr);
 }
 

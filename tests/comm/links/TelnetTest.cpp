@@ -417,13 +417,13 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     EXPECT_TRUE(app->comm.NetInBuf().empty());
     EXPECT_TRUE(app->host.input.empty());
 
-    app->forms.PlexaWindowActive = true;
+    // The forms window's poll takes it.
+    app->forms.PlexaShow();
     server.Send("for the forms window");
-    RunUntil([&] { return app->comm.NetInBuf().find("forms window") != std::string::npos; }, 3000);
-    RunUntil([] { return false; }, 100);
-    EXPECT_EQ(app->comm.NetInBuf(), "for the forms window");
+    EXPECT_TRUE(RunUntil([&] { return app->forms.Link.PendingHostLine == "for the forms window"; }, 3000))
+        << app->comm.NetInBuf();
     EXPECT_EQ(Screen(*app).find("for the forms"), std::string::npos);
-    app->forms.PlexaWindowActive = false;
+    EXPECT_TRUE(app->forms.Life.Close());
     EXPECT_EQ(app->host.TickCount, ticks);
 }
 

@@ -74,16 +74,12 @@ TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
     EXPECT_FALSE(shell.FileNumberOpen(kFormFileNumber));
 }
 
-TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsAndTheTimerComesBack)
+TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsWithoutAnError)
 {
-    int timerOn = 0, timerOff = 0;
-    script.PollingTimer = [&](bool on) { (on ? timerOn : timerOff)++; };
     script.NewFormLoaded = true;
     FormTxtLines lines(shell);
     script.InterpretScript(lines);
     EXPECT_FALSE(script.NewFormLoaded);
-    EXPECT_EQ(timerOn, 1);
-    EXPECT_EQ(timerOff, 0);
     EXPECT_FALSE(layers.background.Exists());
     EXPECT_TRUE(t->platform.errorWindows.empty());  // a missing form is no error
 }

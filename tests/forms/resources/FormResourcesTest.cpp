@@ -236,7 +236,7 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_FALSE(app->forms.PlexaWindowActive);
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(life.Headless.visible);
-    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
 }
 

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 using hosttest::Term;
 
@@ -331,15 +333,66 @@ TEST(Heartbeat, FormsWindowUpStopsThePollAndTheBlinkClock)
     auto& app = t.app();
     for (int k = 0; k < 3; ++k) app.host.CurBlinkTimer_Timer();
     const int count = app.host.BlinkTickCount;
-    app.forms.PlexaWindowActive = true;
+    app.host.reading.JoinForms();
     app.comm.ReceiveFromLink("later");
     for (int k = 0; k < 10; ++k) app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(app.host.BlinkTickCount, count);
     EXPECT_EQ(t.line(0), "");
-    app.forms.PlexaWindowActive = false;
+    app.host.reading.LeaveForms();
     app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(app.host.BlinkTickCount, count + 1);  // resumes where it stopped
     EXPECT_EQ(t.line(0), "later");
+}
+
+// A step of the tick that fails (here the receive poll: the serial line
+// cannot be read) is written to the trace and reported once while it
+// lasts: the ticks go on without it, and once it has run through again a
+// new failure is reported anew.
+TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
+{
+    struct FailingLine : mv::RecordingTransport {
+        std::string failure;
+        std::string ReadInput() override
+        {
+            if (!failure.empty()) throw std::runtime_error(failure);
+            return RecordingTransport::ReadInput();
+        }
+    };
+    Term t;
+    mv::App& app = t.app();
+    auto* line = new FailingLine;
+    line->serial = true;
+    app.comm.link.reset(line);
+    t.link = line;
+    app.shell.MakeProgramFolders();
+    app.output.TraceMode = true;
+    app.output.DebugLogMode();
+    const std::vector<mv::Platform::ErrorWindowRecord>& reports = app.platform.errorWindows;
+
+    line->failure = "the line cannot be read";
+    for (int tick = 0; tick < 5; ++tick) app.host.CurBlinkTimer_Timer();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].line.find("PollingCommBuffer"), std::string::npos) << reports[0].line;
+    EXPECT_EQ(reports[0].message, "the line cannot be read");
+    EXPECT_EQ(app.host.BlinkTickCount, 5) << "the ticks go on past it";
+
+    line->failure.clear();
+    line->serialInput = "back\r\n";
+    app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(t.line(0), "back");
+    EXPECT_EQ(reports.size(), 1u);
+
+    line->failure = "the line cannot be read";
+    for (int tick = 0; tick < 3; ++tick) app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(reports.size(), 2u);
+
+    app.output.TraceMode = false;
+    app.output.DebugLogMode();
+    std::ifstream in(app.output.TraceFilePath());
+    int traced = 0;
+    for (std::string l; std::getline(in, l);)
+        if (l.find("PollingCommBuffer: the line cannot be read") != std::string::npos) ++traced;
+    EXPECT_EQ(traced, 2);
 }
 
 TEST(Heartbeat, TickRunsThePoll)

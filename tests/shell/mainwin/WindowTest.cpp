@@ -27,8 +27,8 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     ASSERT_TRUE(splash.Form_Load());
     mv::Terminal* t = splash.terminal();
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(t->CurBlinkTimer.isActive());
-    EXPECT_EQ(t->CurBlinkTimer.interval(), 25);
+    EXPECT_TRUE(app->host.reading.Timer().isActive());
+    EXPECT_EQ(app->host.reading.Timer().interval(), 25);
     EXPECT_EQ(t->centralWidget(), t->view());
     EXPECT_FALSE(t->UndoCommand->isEnabled());
     const std::string settings = app.home() + "/config/default.mvd";
@@ -51,7 +51,7 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_TRUE(t->close());
     EXPECT_EQ(exitStatus, 0);
     EXPECT_TRUE(fs::exists(settings));
-    EXPECT_FALSE(t->CurBlinkTimer.isActive());
+    EXPECT_FALSE(app->host.reading.Timer().isActive());
     EXPECT_EQ(app->shell.UnloadCount, 1);
 }
 
