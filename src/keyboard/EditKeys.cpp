@@ -88,7 +88,7 @@ void Keyboard::ExecDeleteKey(int Shift)
 
         // Selection upkeep on the row of the deletion.
         ed.CharDeleted(row, c, r.VisibleCols);
-        if (!ed.CutInProgress) Yield();
+        if (!ed.CutInProgress()) Yield();
         return;
     }
 
@@ -100,11 +100,11 @@ void Keyboard::ExecDeleteKey(int Shift)
         if (ed.RowDeleting(row)) FullRepaintMark();
         if (!m.DeleteRow(row)) return;
         FullRepaintMark();
-        if (!ed.CutInProgress) Yield();
+        if (!ed.CutInProgress()) Yield();
         return;
     }
 
-    if (!ed.CutInProgress) Yield();
+    if (!ed.CutInProgress()) Yield();
 }
 
 void Keyboard::ExecInsertKey(int Shift)

@@ -5,6 +5,7 @@
 
 #include "display/InlineTerminalView.h"
 #include "display/render/RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
@@ -479,13 +480,13 @@ TEST_F(InlinePainter, PressOnAnObjectStartsNoSelection)
     f.Button("B", 100, 60, 160, 90);
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
     EXPECT_FALSE(app->edit.SelectActive());
-    EXPECT_FALSE(app->edit.SelectMouseDown);
+    EXPECT_FALSE(app->edit.SelectMouseDown());
     app->edit.TerminalWindow_MouseDown(1, 0, 300, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "off the objects the press selects as usual";
-    app->edit.SelectMouseDown = false;
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "off the objects the press selects as usual";
+    mv::RawEdit(app->edit).SelectMouseDown = false;
     app->formsInline.InTerminalFormsMode = false;
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "mode off: as usual";
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "mode off: as usual";
 }
 
 } // namespace
