@@ -65,7 +65,7 @@ void Shell::Form_Unload(int& Cancel)
         }
     };
     step([&] {
-        if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+        if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     });
     step([&] {
         if (app_.settings.TermConfigSaved) app_.settings.SaveTermConfig(0);
@@ -91,7 +91,7 @@ void Shell::ResetHard_Click()
     app_.edit.PasteAbort();
     app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
-    if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+    if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     HardResetInProgress = true;
     Form_Load();
 }
