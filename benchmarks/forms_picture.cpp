@@ -1,7 +1,8 @@
 // The form script interpreter's speed on an ordinary form and on scripts
 // written to hurt (sizes and rows far out of range, a picture stretched
-// beyond the layer): each must stay well under a second and under 300 MB
-// (peak memory: run with /usr/bin/time -v).
+// beyond the layer, a blended polygon over the tallest background): each
+// must stay well under a second and under 300 MB (peak memory: run with
+// /usr/bin/time -v).
 #include "forms/FormScript.h"
 #include "shell/Fonts.h"
 
@@ -48,6 +49,19 @@ void BM_HostileGradientTwoBillionRows(benchmark::State& st)
                   "/LINE (-2000000000 -2000000000 2000000000 2000000000 PENWIDTH 1)");
 }
 BENCHMARK(BM_HostileGradientTwoBillionRows)->Unit(benchmark::kMillisecond);
+
+// A blended polygon of 101 vertices, 50 teeth of the height given (in
+// script units) on a background 10,000 units tall: its fill must cost its
+// area, not its rows times its outline.
+void BM_BlendedPolygonTallBackground(benchmark::State& st)
+{
+    const std::string tip = " " + std::to_string(st.range(0)) + " ";
+    std::string line = "/POLYGON (";
+    for (int k = 0; k < 101; ++k) line += std::to_string(4 + 8 * k) + (k % 2 == 0 ? " 1 " : tip);
+    line += "BLEND 0 0 100 FILL 100 0 0)";
+    RunScript(st, "/BACKGROUND (HEIGHT 10000)\r" + line);
+}
+BENCHMARK(BM_BlendedPolygonTallBackground)->Arg(2000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
 void BM_HostilePictureStretch(benchmark::State& st)
 {

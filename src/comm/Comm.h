@@ -83,6 +83,12 @@ public:
     std::string ConnectedTermType;
     bool TelnetFreshConnect = false;  // connected; the server's first WILL ECHO is awaited
     bool ServerEchoes = false;
+    // Telnet TRANSMIT-BINARY (option 0), one state a direction: to the host
+    // (the terminal's WILL) and from it (the server's WILL). Asked: the
+    // terminal has requested it and waits for the answer.
+    enum class BinaryOption { Off, Asked, On };
+    BinaryOption BinaryToHost = BinaryOption::Off;
+    BinaryOption BinaryFromHost = BinaryOption::Off;
     long CommPortNo = 1;
     std::string CommSettings;      // "19200,N,8,1"
     std::string PrevCommPort;      // the port before the settings changed; a change empties the buffers

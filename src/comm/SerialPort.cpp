@@ -14,6 +14,7 @@ namespace mv {
 namespace serialio {
 bool SetCustomRate(int fd, long rate);
 bool SetXonAndRts(int fd);
+bool OutputHeld(int fd);
 } // namespace serialio
 
 long SerialRate(const std::string& baudRate)
@@ -30,9 +31,6 @@ long SerialRate(const std::string& baudRate)
 }
 
 namespace {
-
-// A write refused because the line is held, not because the device failed.
-bool OutputHeld(int code) { return code == EAGAIN; }  // EWOULDBLOCK is the same code
 
 // The rates the system's serial layer names itself.
 bool StandardRate(long rate)
@@ -51,16 +49,14 @@ public:
     SystemSerialPort()
     {
         QObject::connect(&port_, &QSerialPort::errorOccurred, [this](QSerialPort::SerialPortError e) {
-            // The port reports a failed read or write at once, from inside
-            // the call: errno is still the system's code for it.
-            const int code = errno;
             if (e != QSerialPort::ResourceError || !port_.isOpen()) return;
             // A port that cannot take more output now (the host holds it
             // with XOFF or CTS) is reported like a device that went away.
             // Its bytes stay buffered and go out once the line is released.
-            // The code tells them apart, not the message, whose wording is
-            // the system's and its language's.
-            if (OutputHeld(code)) {
+            // The device itself tells them apart: the report carries only a
+            // message, worded by the system and its language, and nothing
+            // keeps the system's error code until it arrives.
+            if (serialio::OutputHeld(static_cast<int>(port_.handle()))) {
                 port_.clearError();
                 return;
             }

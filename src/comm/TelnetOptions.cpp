@@ -8,6 +8,7 @@
 namespace mv {
 
 namespace {
+constexpr int kBinary = 0;
 constexpr int kEcho = 1;
 constexpr int kTerminalType = 24;
 constexpr int kRemoteFlow = 33;
@@ -21,6 +22,7 @@ constexpr int kEncrypt = 38;
 void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
 {
     TelnetFreshConnect = false;
+    BinaryToHost = BinaryFromHost = BinaryOption::Off;
     if (StatusCode != 0) {
         TelnetConnected = false;
         SetLinkMenus(false);
@@ -33,6 +35,13 @@ void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
     SetLinkMenus(true);
     Notice("<" + RemoteHostAddr + " contacted>\r\n\n");
     TraceLine("Telnet:", "<" + RemoteHostAddr + " contacted>");
+    // Text is 8-bit both ways: without binary transmission a server may take
+    // the terminal for a 7-bit one and strip the eighth bit of every national
+    // character. A server that refuses leaves the session as it was.
+    BinaryToHost = BinaryOption::Asked;
+    SendTelnetOption(telnetcmd::WILL, kBinary, "CLIENT Will:");
+    BinaryFromHost = BinaryOption::Asked;
+    SendTelnetOption(telnetcmd::DO, kBinary, "CLIENT   Do:");
 }
 
 void Comm::Telnet1_DataIn(const std::string& Text) { ReceiveFromLink(Text); }
@@ -64,10 +73,17 @@ void Comm::Telnet1_Disconnected()
 
 void Comm::Telnet1_Command(int CommandCode) { TraceLine("SERVER Cmnd:", std::to_string(CommandCode)); }
 
+// Binary transmission is agreed, refused and ended as the Telnet option rules
+// have it: a request already in force, or the answer to the terminal's own,
+// is not answered again, so neither side loops.
 void Comm::Telnet1_Do(int OptionCode)
 {
     TraceLine("SERVER   Do:", std::to_string(OptionCode));
     switch (OptionCode) {
+    case kBinary:
+        if (BinaryToHost == BinaryOption::Off) SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
+        BinaryToHost = BinaryOption::On;
+        break;
     case kTerminalType:
         SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
         break;
@@ -89,6 +105,11 @@ void Comm::Telnet1_Do(int OptionCode)
 void Comm::Telnet1_Dont(int OptionCode)
 {
     TraceLine("SERVER Dont:", std::to_string(OptionCode));
+    if (OptionCode == kBinary) {
+        if (BinaryToHost == BinaryOption::On) SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
+        BinaryToHost = BinaryOption::Off;
+        return;
+    }
     SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
     if (OptionCode == kNoLocalEchoA || OptionCode == kNoLocalEchoB) LocalEchoSuppressed = false;
 }
@@ -96,7 +117,10 @@ void Comm::Telnet1_Dont(int OptionCode)
 void Comm::Telnet1_Will(int OptionCode)
 {
     TraceLine("SERVER Will:", std::to_string(OptionCode));
-    if (OptionCode == kEcho) {
+    if (OptionCode == kBinary) {
+        if (BinaryFromHost == BinaryOption::Off) SendTelnetOption(telnetcmd::DO, OptionCode, "CLIENT   Do:");
+        BinaryFromHost = BinaryOption::On;
+    } else if (OptionCode == kEcho) {
         ServerEchoes = true;
         if (TelnetFreshConnect) {
             // The first WILL ECHO: standard mode until the server says it
@@ -131,6 +155,10 @@ void Comm::Telnet1_Wont(int OptionCode)
 {
     TraceLine("SERVER Wont:", std::to_string(OptionCode));
     switch (OptionCode) {
+    case kBinary:
+        if (BinaryFromHost == BinaryOption::On) SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
+        BinaryFromHost = BinaryOption::Off;
+        break;
     case kEcho: ServerEchoes = false; break;
     case kRemoteFlow: RemoteFlowControl = false; break;
     case kNoLocalEchoB:

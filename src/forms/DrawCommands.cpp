@@ -99,7 +99,7 @@ bool FormScript::ReadShapeRect(std::string& rest)
     ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
     OutlineRule(true);
     if (!state.BlendOn) return false;
-    layers.Gradient(layers.background, X1_, Y1_, X2_, Y2_);
+    layers.Gradient(layers.background, X1_, Y1_, X2_, Y2_, nullptr, [this] { return OverTime(); });
     return true;
 }
 
@@ -162,17 +162,7 @@ void FormScript::CmdPolygon(std::string rest)
         area.addPolygon(poly);
         const auto left = static_cast<std::int64_t>(box.left()), top = static_cast<std::int64_t>(box.top());
         const auto right = static_cast<std::int64_t>(box.right()), bottom = static_cast<std::int64_t>(box.bottom());
-        layers.Gradient(bg, left, top + 1, right + 1, bottom + 1,
-                        [&area](QImage& img, std::int64_t row, std::int64_t x1, std::int64_t x2, Colour c) {
-                            if (img.isNull() || row < 0 || row >= img.height()) return;
-                            QPainter p(&img);
-                            if (!p.isActive()) return;
-                            p.setRenderHint(QPainter::Antialiasing, false);
-                            p.setClipPath(area);
-                            p.fillRect(QRect(PaintInt(x1), static_cast<int>(row),
-                                             PaintInt(x2) - PaintInt(x1), 1),
-                                       QColor(PixelOf(c)));
-                        });
+        layers.Gradient(bg, left, top + 1, right + 1, bottom + 1, &area, [this] { return OverTime(); });
         return;
     }
     layers.SelectStateBrushAndPen(bg);

@@ -1,6 +1,7 @@
 // The focus mark of the forms window and the scrolling to the focus.
 #include "forms/FormMarks.h"
 
+#include "forms/DrawingBar.h"
 #include "forms/FormScript.h"
 #include "forms/FormsModel.h"
 #include "forms/RedrawEngine.h"
@@ -62,11 +63,6 @@ std::int64_t FormMarks::ShownWidth() const
 std::int64_t FormMarks::ShownHeight() const
 {
     return std::max<std::int64_t>(picture_.layers.cursor.image.height(), redraw_.View.DisplayHeight);
-}
-
-void FormMarks::Events()
-{
-    if (redraw_.ProcessEvents) redraw_.ProcessEvents();
 }
 
 void FormMarks::Rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int colour)
@@ -227,6 +223,7 @@ void FormMarks::MoveDisplayForCursor()
 
 void FormMarks::MoveToNewOffSets()
 {
+    const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
     if (log && log->DebugActive && log->DebugRoutines)
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
@@ -241,7 +238,6 @@ void FormMarks::MoveToNewOffSets()
         ShownSpan(x, none, ShownWidth());
         ShownSpan(y, none, ShownHeight());
         w.MoveLiveControl(c, WindowPixels(x - Left()), WindowPixels(y - Top()));
-        Events();
     };
     const CursorRecord* c = m_.CursorAt(i);
     const PickRecord* p = m_.PickAt(i);
@@ -260,6 +256,7 @@ void FormMarks::MoveToNewOffSets()
 
 void FormMarks::DrawFocusCursor(int kind, int index)
 {
+    const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
@@ -292,6 +289,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
 
 void FormMarks::DrawButtonRequest(int index)
 {
+    const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("enter", "DrawButtonRequest: ButtonIndex = " + std::to_string(index));

@@ -79,7 +79,6 @@ private:
     void RaisedFrame(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h);
     void CopyBack(const PixelRect& r);
     void UpdatePickBackground();
-    void Events();
     FieldMetrics Metrics() const;
     int LineHeight() const;
     int ListBoxHeight() const;

@@ -87,6 +87,11 @@ double FormScript::Now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+bool FormScript::OverTime() const
+{
+    return running_ && Now() - started_ - waited_ > RunTimeLimit;
+}
+
 void FormScript::Log(DebugCategory c, const std::string& type, const std::string& text)
 {
     if (Debug) Debug(c, type, text);
@@ -163,6 +168,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
     Log(DebugCategory::Routines, "enter", "InterpretScript");
     LastError = 0;
     Halted = false;
+    Replaced = false;
     CutShort = false;
     ShadowX = ShadowY = 0;
     TextAlignment = 0;
@@ -188,13 +194,31 @@ int FormScript::InterpretScript(ScriptLines& lines)
             builder_ = std::make_unique<FormBuilder>(*Model);
         }
         waited_ = 0;
-        const double started = Now();
+        started_ = Now();
+        double eventsLetRun = started_;
+        // The objects this run builds on; a step that let events run (the
+        // run's own, a download's, a message's) may have emptied them.
+        const std::uint64_t generation = Model ? Model->Generation() : 0;
+        const auto formReplaced = [&] { return Model && Model->Generation() != generation; };
         long lineNumber = 0;
         std::string line;
         while (!Halted && lines.ReadLine(line)) {
             ++lineNumber;
             RunLine(line);
-            if (!Halted && Now() - started - waited_ > RunTimeLimit) {
+            if (BetweenLines && !Halted && Now() - eventsLetRun >= LineEventsInterval) {
+                Waiting([&] { BetweenLines(); });
+                eventsLetRun = Now();
+            }
+            if (!Halted && formReplaced()) {
+                // Another form began, or this one is being rebuilt: the
+                // rest of this run would build into objects that are not
+                // its own.
+                Replaced = true;
+                Log(DebugCategory::Routines, "status",
+                    "InterpretScript stopped at line " + std::to_string(lineNumber) + ": the form was replaced");
+                break;
+            }
+            if (!Halted && OverTime()) {
                 // The rest of the script is left unread.
                 CutShort = true;
                 Log(DebugCategory::Routines, "status",
@@ -205,7 +229,7 @@ int FormScript::InterpretScript(ScriptLines& lines)
             }
         }
         lines.Close();
-        if (!Halted) EndOfRun();
+        if (!Halted && !Replaced) EndOfRun();
         builder_.reset();
     }
     NewFormLoaded = false;

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+namespace mv {
+class Platform;
+}
+
 namespace mv::forms {
 
 class FormBuilder;
@@ -128,8 +132,15 @@ public:
     // The end of a run, after the layers are copied up and the focus is set:
     // the window shows the visible part and draws the focus.
     std::function<void()> AfterRun;
-    // Lets pending window events run between the steps of a value redraw.
-    std::function<void()> ProcessEvents;
+    // Lets pending window events run between two lines of a run, so that the
+    // window stays responsive while a long form is read. A run calls it at
+    // most every LineEventsInterval seconds of its own work; afterwards it
+    // reads on only while its form is the one it builds (the objects were
+    // not emptied meanwhile). Drawing never lets events run.
+    std::function<void()> BetweenLines;
+    static constexpr double LineEventsInterval = 0.02;
+    // The platform whose events drawing bars (none: nothing is barred).
+    Platform* platform = nullptr;
     // The clock a run is timed by (monotonic seconds); empty: the steady
     // clock.
     std::function<double()> Clock;
@@ -137,13 +148,14 @@ public:
     std::function<void()> Beep;
 
     // A run that has worked longer than this many seconds stops after the
-    // line it has reached, as if the script ended there: the end of the run
+    // line it has reached, as if the script ended there (a gradient that
+    // line paints stops at the row it has reached): the end of the run
     // still makes the objects built so far work. The bell rings and the
     // debug log says so. (The window's polling and the host link wait while
     // a run works, so a host's endless script must not hold them.) Only the
     // run's own work counts: the time it waits for its resource downloads
-    // (which have a time limit of their own) and for the user to answer a
-    // message does not.
+    // (which have a time limit of their own), for the user to answer a
+    // message and for the events let run between its lines does not.
     double RunTimeLimit = 10.0;
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
@@ -175,6 +187,9 @@ public:
     int TextAlignment = 0;
     int LastError = 0;
     bool Halted = false;  // the window went away during the run
+    // The objects were emptied under the last run (a new form began, or a
+    // rebuild): it stopped without building the rest.
+    bool Replaced = false;
     bool CutShort = false;  // the last run stopped at its time limit
 
 private:
@@ -206,7 +221,7 @@ private:
     void Fail() { LastError = 6; }  // an overflow: the target keeps its value
     double Now() const;
     // Runs a step that waits for something outside the run (a download, a
-    // message box); its time is not the run's own work.
+    // message box, the window's events); its time is not the run's own work.
     template <class Step>
     auto Waiting(Step&& step)
     {
@@ -219,6 +234,11 @@ private:
         return step();
     }
     double waited_ = 0;  // seconds of the running run spent in Waiting
+    double started_ = 0;  // when the running run began its lines
+    // The running run has worked longer than RunTimeLimit. A drawing step
+    // that works row by row asks this between its rows and stops, so one
+    // line cannot hold the window past the limit either.
+    bool OverTime() const;
     void Log(DebugCategory c, const std::string& type, const std::string& text);
 
     void FillBackground();

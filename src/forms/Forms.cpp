@@ -8,6 +8,9 @@ Forms::Forms(App& app)
     : DebugLog(app.shell, app.platform), Life(app), Desktop(app.platform), Link(app), app_(app)
 {
     Script.Model = &Model;
+    // Drawing the form lets no events run.
+    Script.platform = &app.platform;
+    Redraw.platform = &app.platform;
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
     Script.DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its

@@ -372,20 +372,25 @@ void FormsInput::ActOnFocused()
     const int focus = m_.CurFocusObj;
     const int idx = m_.EntryIndex(focus);
     switch (m_.EntryType(focus)) {
-    case kButton:
+    case kButton: {
         redraw_.ShowButtonDown = true;
         m_.ButtonIndex = idx;
         redraw_.DisplayCursor();
-        {
-            const auto start = std::chrono::steady_clock::now();
-            Xmit(focus, focus, 0, 0);
-            const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            Wait(0.1 - gone);
-        }
+        // The button is shown pressed for a tenth of a second while events
+        // run: the host's answer, often its next form, may be read meanwhile.
+        const std::uint64_t form = m_.Generation();
+        const auto start = std::chrono::steady_clock::now();
+        Xmit(focus, focus, 0, 0);
+        const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        Wait(0.1 - gone);
         redraw_.ShowButtonDown = false;
+        // A form that came meanwhile has drawn itself; the old form's
+        // button index names nothing in it.
+        if (m_.Generation() != form) break;
         m_.ButtonIndex = idx;
         redraw_.DisplayCursor();
         break;
+    }
     case kRadio:
     case kCheck: ChangeValue(); break;
     default: break;

@@ -195,6 +195,7 @@ void FormsModel::InitializeObjects()
         Write("status", "IgnorePaintEvent = True");
     }
     IgnorePaintEvent = true;
+    ++generation_;
 
     // The live controls are emptied with their signals blocked, so nothing
     // reacts to the emptying; no events run in the middle of the reset.

@@ -16,6 +16,7 @@
 #include <QDateTime>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,12 @@ public:
     int SortPXObj(int ObjIndex, int ObjType, int newX, int newY);
     // Resets the object model and empties the live controls.
     void InitializeObjects();
+    // The form's generation: it changes whenever the objects are emptied (a
+    // new form from the host, a rebuild at another size, the window's
+    // release). A caller that holds an object, its index or the form across
+    // a step that lets events run compares it afterwards, and looks things
+    // up again or stops when it changed.
+    std::uint64_t Generation() const { return generation_; }
     int GetObjectIndexByType(int ObjType, int ObjIndex) const;
     int GetObjectIndexByName(const std::string& ObjName, int FindTrueValue = 0);
     int GetDisplayFldIndex(const std::string& ObjName);
@@ -373,6 +380,7 @@ private:
 
     FormsDebugLog* log_;
     FormsWindowPort* window_ = &Headless;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace mv::forms

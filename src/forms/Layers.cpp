@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <array>
@@ -430,8 +431,7 @@ int PictureLayers::DrawRectOnBitmap(const std::string& layerName, std::int64_t x
 }
 
 void PictureLayers::Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                             std::int64_t y2,
-                             const std::function<void(QImage&, std::int64_t, std::int64_t, std::int64_t, Colour)>& clip)
+                             std::int64_t y2, const QPainterPath* area, const std::function<bool()>& stop)
 {
     const std::int64_t rows = y2 - y1;
     auto parts = [](Colour c) {
@@ -458,12 +458,30 @@ void PictureLayers::Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t 
     const std::int64_t H = layer.image.height();
     const std::int64_t kLo = std::max<std::int64_t>(0, 1 - y1);
     const std::int64_t kHi = std::min<std::int64_t>(rows, H - y1);
-    for (std::int64_t k = kLo; k <= kHi; ++k) {
+    // An area is made the painter's clip once: the rows then cost their
+    // pixels, not the area's outline each.
+    QPainter painter;
+    const std::int64_t left = std::max<std::int64_t>(x1, 0);
+    const std::int64_t right = std::min<std::int64_t>(x2, layer.image.width());
+    bool paint = true;
+    if (area) {
+        paint = kLo <= kHi && left < right && painter.begin(&layer.image);
+        if (paint) {
+            painter.setRenderHint(QPainter::Antialiasing, false);
+            painter.setClipPath(*area);
+        }
+    }
+    for (std::int64_t k = kLo; paint && k <= kHi; ++k) {
+        if (stop && k > kLo && stop()) break;
         const Colour c = colourAt(k);
         const std::int64_t row = y1 + k - 1;
-        if (clip) clip(layer.image, row, x1, x2, c);
-        else FillArea(layer.image, x1, row, x2, row + 1, c);
+        if (area)
+            painter.fillRect(QRect(static_cast<int>(left), static_cast<int>(row), static_cast<int>(right - left), 1),
+                             QColor(PixelOf(c)));
+        else
+            FillArea(layer.image, x1, row, x2, row + 1, c);
     }
+    if (painter.isActive()) painter.end();
     state_.FillColor = colourAt(rows);
     SelectStateBrushAndPen(layer);
 }

@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+class QPainterPath;
+
 namespace mv::forms {
 
 // Debug lines for the forms debug log: category, type ("enter", "exit",
@@ -113,10 +115,13 @@ public:
     // The vertical gradient from BlendColor (top row) to FillColor (bottom
     // row) over the rows y1 - 1 to y2 - 1 and the columns x1 to x2 - 1; sets
     // PenStyle 5 and leaves FillColor at the last row's colour. Only rows
-    // on the layer are painted. clip, when given, limits each row further.
+    // on the layer are painted, from the top. area, when given, limits the
+    // rows further to its inside. stop, when given, is asked between the
+    // rows: true leaves the rest of them unpainted (a run past its time
+    // limit).
     void Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t y1, std::int64_t x2,
-                  std::int64_t y2, const std::function<void(QImage&, std::int64_t, std::int64_t,
-                                                            std::int64_t, Colour)>& clip = {});
+                  std::int64_t y2, const QPainterPath* area = nullptr,
+                  const std::function<bool()>& stop = {});
     // Replaces the layer's brush and pen with those of the drawing state.
     void SelectStateBrushAndPen(DrawingLayer& layer);
     // The script font made from the drawing state.

@@ -3,6 +3,7 @@
 // and shadow painted around them on the cursor layer.
 #include "forms/FormMarks.h"
 
+#include "forms/DrawingBar.h"
 #include "forms/FormScript.h"
 #include "forms/FormsModel.h"
 #include "forms/RedrawEngine.h"
@@ -120,7 +121,6 @@ void FormMarks::EntryBoxStep(int index)
         }
     }
     m_.OldEntryText = c->Text;
-    Events();
     // 7-9.
     ew += 2 * HW;
     eh += 2 * QW;
@@ -177,7 +177,6 @@ void FormMarks::EntryBoxStep(int index)
     CopyBoxWithShadow(redraw_, x, y, wd, h, dx, dy);
     // 15-17.
     w.ShowLiveControl(box);
-    Events();
     if (w.FormsWindowIsForeground()) {
         w.SetPictureTabStop(false);
         w.FocusLiveControl(box);
@@ -216,7 +215,6 @@ void FormMarks::PickListStep(int index)
             w.SetLiveControlColours(box, p->EntryColor, p->FillColor);
         }
     }
-    Events();
     std::int64_t dx = 0, dy = 0;
     if (p->Shadow != 0) {
         dx = ScaledPixel(p->Sxoffset, s);
@@ -231,7 +229,6 @@ void FormMarks::PickListStep(int index)
     if (w.FormsWindowIsForeground()) {
         w.SetPictureTabStop(false);
         w.ShowLiveControl(box);
-        Events();
         w.FocusLiveControl(box);
         // The box shows the focus as the rebuild left it, as a restored
         // entry box does: the next redraw must not fill it afresh from the
@@ -266,7 +263,6 @@ void FormMarks::LoadSinglePickBox(int index)
                 }
         }
     }
-    Events();
 }
 
 void FormMarks::LoadMultiPickBox(int index)
@@ -306,11 +302,11 @@ void FormMarks::LoadMultiPickBox(int index)
             w.SetMultiPickSelection(selected);
         }
     }
-    Events();
 }
 
 void FormMarks::LoadPickBox(int index)
 {
+    const DrawingBar bar(redraw_.platform);
     const PickRecord* p = m_.PickAt(index);
     if (!p) return;
     // The box is emptied first, so a reload does not add the items twice.
@@ -324,6 +320,7 @@ void FormMarks::LoadPickBox(int index)
 
 bool FormMarks::SetLiveEntryText(const std::string& text)
 {
+    const DrawingBar bar(redraw_.platform);
     FormsWindowPort& w = m_.Window();
     for (LiveControl box : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
         if (!w.LiveControlVisible(box)) continue;

@@ -1,6 +1,7 @@
 // The mouse mark of the forms window and the erasing of the focus mark.
 #include "forms/FormMarks.h"
 
+#include "forms/DrawingBar.h"
 #include "forms/FormScript.h"
 #include "forms/FormsModel.h"
 #include "forms/Layers.h"
@@ -24,7 +25,6 @@ void FormMarks::CopyBack(const PixelRect& r)
                                             ", w = " + std::to_string(r.W) + ", h = " + std::to_string(r.H) +
                                             "  <- DataDC x = " + std::to_string(r.X) + ", y = " + std::to_string(r.Y));
     CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
-    Events();
     redraw_.CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -84,6 +84,7 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
 
 void FormMarks::EraseFocusCursor(int kind, int index)
 {
+    const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj));
@@ -91,7 +92,6 @@ void FormMarks::EraseFocusCursor(int kind, int index)
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
                           LiveControl::SinglePickBox})
         w.HideLiveControl(c);
-    Events();
     PixelRect r;
     if (EraseRect(kind, index, r)) CopyBack(r);
     if (routines) log->WriteToDebugFile("exit", "EraseFocusCursor");
@@ -113,15 +113,13 @@ void FormMarks::UpdatePickBackground()
 
 void FormMarks::DrawMouseCursor(int kind, int index)
 {
+    const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive && log->DebugRoutines;
     if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj));
     if (m_.EntryType(m_.CurFocusObj) == kPickList && m_.CurMouseObj != m_.CurFocusObj) {
         const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));
-        if (p && p->Type == 0) {
-            UpdatePickBackground();
-            Events();
-        }
+        if (p && p->Type == 0) UpdatePickBackground();
     }
     const FieldMetrics fm = Metrics();
     PixelRect r;

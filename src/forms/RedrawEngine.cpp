@@ -1,5 +1,6 @@
 #include "forms/RedrawEngine.h"
 
+#include "forms/DrawingBar.h"
 #include "forms/FormScript.h"
 #include "forms/FormsModel.h"
 #include "forms/ObjectRects.h"
@@ -31,11 +32,11 @@ void RedrawEngine::Status(const std::string& text)
 
 int RedrawEngine::CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
+    const DrawingBar bar(platform);
     WindowCopy c;
     if (!CutToVisible(x, y, w, h, View, c)) return 0;
     if (!picture_.layers.cursor.Exists()) return 0;
     if (ToWindow) ToWindow(c);
-    Events();
     return -1;
 }
 
@@ -51,7 +52,6 @@ void RedrawEngine::RestoreObjectArea(int kind, int index)
     const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex);
     if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex).EntryHeight, r)) return;
     CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
-    Events();
     CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -67,6 +67,7 @@ void RedrawEngine::DisplayCursor()
 {
     // 1. Suspended: nothing at all.
     if (m_.SuspendDisplayCursor) return;
+    const DrawingBar bar(platform);
     ++drawing_;
     struct Depth {
         int& n;
@@ -161,7 +162,7 @@ void RedrawEngine::DisplayCursor()
                 if (mouseOver && DrawMouseCursor) DrawMouseCursor(kEntryBox, c);
             } else if (const CursorRecord* r = m_.CursorAt(c)) {
                 const std::string text = r->Text;
-                if (SetLiveEntryText && SetLiveEntryText(text)) Events();
+                if (SetLiveEntryText) SetLiveEntryText(text);
                 m_.OldEntryText = text;
             }
         }

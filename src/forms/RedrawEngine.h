@@ -9,11 +9,18 @@
 // interaction code fills in (DrawFocusCursor, EraseFocusCursor,
 // DrawMouseCursor, MoveToNewOffSets, LoadPickBox); a section left empty does
 // nothing. Headless: ToWindow receives the copies to the window.
+//
+// Drawing lets no events run: while the engine serves its requests or copies
+// to the window, a step that would let them run is refused and reported.
 
 #include "forms/WindowCopy.h"
 
 #include <functional>
 #include <string>
+
+namespace mv {
+class Platform;
+}
 
 namespace mv::forms {
 
@@ -38,7 +45,8 @@ public:
     // ---- The window and the sections ------------------------------------------
     // Copies the cursor layer's pixels of a cut rectangle to the window.
     std::function<void(const WindowCopy&)> ToWindow;
-    std::function<void()> ProcessEvents;
+    // The platform whose events drawing bars (none: nothing is barred).
+    Platform* platform = nullptr;
     // Sections, each given the object's kind and index within the kind.
     std::function<void(int ObjKind, int ObjIndex)> DrawFocusCursor;
     std::function<void(int ObjKind, int ObjIndex)> EraseFocusCursor;
@@ -57,8 +65,7 @@ public:
 
     // Serves what is pending; a call with nothing pending draws nothing.
     void DisplayCursor();
-    // DisplayCursor runs (the window's events may run inside it): the focus
-    // may be between two objects.
+    // DisplayCursor runs: the focus may be between two objects.
     bool Drawing() const { return drawing_ > 0; }
 
     // Copies a layer rectangle to the window, cut to the visible area; 0
@@ -73,10 +80,6 @@ public:
 
 private:
     void Section(const std::function<void(int, int)>& f, int listIndex);
-    void Events()
-    {
-        if (ProcessEvents) ProcessEvents();
-    }
     void Status(const std::string& text);
     bool Routines() const;
 

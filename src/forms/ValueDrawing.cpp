@@ -1,8 +1,9 @@
 // The objects' values on the data layer: check marks, radio dots, the texts
 // of entry boxes and display fields and the selected items of pick lists.
 // Each redraw copies its area up to the cursor layer; the redraw engine
-// brings that to the window.
+// brings that to the window. None of it lets events run.
 
+#include "forms/DrawingBar.h"
 #include "forms/FormScript.h"
 #include "forms/FormsModel.h"
 #include "forms/ScriptText.h"
@@ -131,6 +132,7 @@ void FormScript::DrawPicklistValue(int ObjIndex)
 void FormScript::DrawCheckValue(int ObjIndex)
 {
     if (!Model) return;
+    const DrawingBar bar(platform);
     const CheckRecord* r = Model->CheckAt(ObjIndex);
     DrawingLayer& data = layers.data;
     if (!r || !data.Exists()) return;
@@ -147,22 +149,19 @@ void FormScript::DrawCheckValue(int ObjIndex)
     const std::int64_t clear = RoundedPixel(8.0 * s);
     setPen(0xFFFFFF);
     DrawRectangle(data.image, x0, y0, x0 + clear, y0 + clear, 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
-    if (ProcessEvents) ProcessEvents();
     CopyArea(layers.cursor.image, data.image, x0, y0, clear, clear);
-    if (ProcessEvents) ProcessEvents();
     if (r->Value == kFalse) return;
     const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
     const std::int64_t mark = RoundedPixel(6.0 * s);
     setPen(0);
     DrawRectangle(data.image, x1, y1, x1 + mark, y1 + mark, 0, PenSolid, 1, 0);
-    if (ProcessEvents) ProcessEvents();
     CopyArea(layers.cursor.image, data.image, x1, y1, mark, mark);
-    if (ProcessEvents) ProcessEvents();
 }
 
 void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
 {
     if (!Model || Model->ObjTypeCount[kRadio] == 0) return;
+    const DrawingBar bar(platform);
     const RadioRecord* r = Model->RadioAt(ObjIndex);
     DrawingLayer& data = layers.data;
     if (!r || !data.Exists()) return;
@@ -177,25 +176,21 @@ void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
     const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
     const std::int64_t x2 = RoundedPixel((r->Xcoord1 + 9.0) * s), y2 = RoundedPixel((r->Ycoord1 + 9.0) * s);
     FillEllipse(data.image, x1, y1, x2, y2, c);
-    if (ProcessEvents) ProcessEvents();
     if (!copyUp) return;
     const std::int64_t side = RoundedPixel(9.0 * s);
     CopyArea(layers.cursor.image, data.image, x1, y1, side, side);
-    if (ProcessEvents) ProcessEvents();
 }
 
 void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
 {
     if (!Model) return;
+    const DrawingBar bar(platform);
     FormsModel& m = *Model;
     const FieldMetrics fm = FieldMetricsOf(SizeIndex);
     auto textValue = [&](const PixelRect& v, const auto& draw) {
         CopyArea(layers.data.image, layers.background.image, v.X, v.Y, v.W, v.H);
-        if (ProcessEvents) ProcessEvents();
         draw(v);
-        if (ProcessEvents) ProcessEvents();
         CopyArea(layers.cursor.image, layers.data.image, v.X, v.Y, v.W, v.H);
-        if (ProcessEvents) ProcessEvents();
     };
     auto firstChars = [](const std::string& t, int n) {
         return t.substr(0, std::min(t.size(), static_cast<std::size_t>(std::max(0, n))));
@@ -206,7 +201,7 @@ void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
         break;
     case kEntryBox:
         if (const CursorRecord* r = m.CursorAt(ObjIndex)) {
-            const CursorRecord rec = *r;  // a nested redraw may change the arrays
+            const CursorRecord& rec = *r;
             textValue(EntryValueRect(rec, fm), [&](const PixelRect& v) {
                 DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
                                rec.textalign, rec.FontColor, v.X, v.Y);
@@ -215,7 +210,7 @@ void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
         break;
     case kDisplayField:
         if (const DisplayFieldRecord* r = m.DisplayFieldAt(ObjIndex)) {
-            const DisplayFieldRecord rec = *r;
+            const DisplayFieldRecord& rec = *r;
             textValue(DisplayValueRect(rec, fm), [&](const PixelRect& v) {
                 DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
                                rec.textalign, rec.FontColor, v.X, v.Y);
@@ -239,6 +234,7 @@ void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
 void FormScript::DisplayObjValues()
 {
     if (!Model) return;
+    const DrawingBar bar(platform);
     FormsModel& m = *Model;
     // Display fields are not in the object list: a form of display fields
     // alone still gets their texts back.

@@ -54,25 +54,6 @@ constexpr forms::Colour kWhite = 0xFFFFFF;
 
 int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
-// Lets pending window events run between the steps of drawing and resizing
-// the form. The events let through may start drawing of their own (a
-// repaint, a key's redraw), whose steps would let events run again while Qt
-// is still delivering the first ones, and a widget that Qt holds meanwhile
-// could be deleted under it (a closed message box's deferred delete): only
-// the outermost step lets events run. (One event loop: the flag is the
-// process's.)
-bool lettingEventsRun = false;
-
-void LetEventsRun(Platform& platform)
-{
-    if (lettingEventsRun) return;
-    lettingEventsRun = true;
-    struct Guard {
-        ~Guard() { lettingEventsRun = false; }
-    } guard;
-    platform.LetEventsRun();
-}
-
 } // namespace
 
 WindowLife::WindowLife(App& app)
@@ -105,7 +86,11 @@ WindowLife::WindowLife(App& app)
         FatalClose(kFatalBitmapsLine);
         return true;
     };
-    s.ProcessEvents = [this] { LetEventsRun(app_.platform); };
+    // A long form's run lets the window's events run between its lines,
+    // unless its caller holds parts of the form (events are barred then).
+    s.BetweenLines = [this] {
+        if (!app_.platform.EventsBarred()) app_.platform.LetEventsRun();
+    };
     s.ShowDrawnSoFar = [this] {
         SyncView();
         app_.forms.Redraw.CopyVisibleArea();
@@ -117,11 +102,16 @@ WindowLife::WindowLife(App& app)
         if (app_.forms.Script.RebuildForm) app_.forms.Input.FollowPointer();
         app_.forms.Redraw.InitializeCursor = true;
         app_.forms.Redraw.DisplayCursor();
+        // A change of the window's size or state that came while the form
+        // was read is followed up now.
+        if (resizeMissed_ && !ResizeInProgress) {
+            resizeMissed_ = false;
+            followUp_.start();
+        }
     };
     f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
         window_->CopyToPicture(c, app_.forms.Script.layers.cursor.image);
     };
-    f.Redraw.ProcessEvents = [this] { LetEventsRun(app_.platform); };
     // Scrolling to the focus moved the bars: the window shows them.
     f.Marks.ScrollBarsWritten = [this] {
         window_->ApplyScrollBar(true, VerticalScroll);
@@ -345,7 +335,7 @@ void WindowLife::FollowUpResize()
     // while a resize ran were ended by its guard. Once the window differs
     // from what that resize left, the resize runs again for it.
     if (!PlexaInitialized || !app_.forms.PlexaWindowActive) return;
-    if (ResizeInProgress) {
+    if (ResizeInProgress || app_.forms.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
@@ -637,7 +627,10 @@ void WindowLife::ResizeFatal()
 void WindowLife::Form_Resize()
 {
     if (!PlexaInitialized) return;
-    if (ResizeInProgress) {
+    // A change that comes while a resize runs, or while a form is read (a
+    // rebuild now would empty the objects under the run), is followed up
+    // once that has ended.
+    if (ResizeInProgress || app_.forms.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
@@ -723,7 +716,6 @@ void WindowLife::Form_Resize()
                         m.IgnorePaintEvent = false;
                         FocusRedrawHold = false;
                         FocusFirstVisible(true, true);
-                        LetEventsRun(app_.platform);
                     }
                 } else if (state == 2 && MaximizedByProgram) {
                     f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
@@ -785,10 +777,9 @@ void WindowLife::Form_Resize()
     OldSizeIndex = SizeIndex;
     ResizeInProgress = false;
     window_->BringToFront();
-    LetEventsRun(app_.platform);
     Log("exit", "Form_Resize");
     // A change of the window that this resize's guard ended is followed up
-    // once the events have run.
+    // once the event loop has delivered what the resize raised.
     if (resizeMissed_) {
         resizeMissed_ = false;
         followUp_.start();
@@ -811,6 +802,14 @@ void WindowLife::InterpretFormFile()
 void WindowLife::PXcmd_MouseUp(int Index, int Shift)
 {
     Forms& f = app_.forms;
+    if (f.Script.Running() || ResizeInProgress) {
+        // The form is being read: the button acts once it has been (a
+        // reload or a new size now would empty the objects under the run).
+        QTimer::singleShot(kPollInterval, &followUp_, [this, Index, Shift, turn = windowTurns_] {
+            if (Loaded && windowTurns_ == turn) PXcmd_MouseUp(Index, Shift);
+        });
+        return;
+    }
     if (Index == 0) {
         Log("enter", "PXcmd_Click: Refresh Display");
         f.Redraw.RefreshDisplay = true;
@@ -873,11 +872,7 @@ void WindowLife::ScrollBar_Change(bool vertical, int value)
     IgnoreScrollEvent = false;
 }
 
-void WindowLife::FocusReturn()
-{
-    FocusFirstVisible(true, false);
-    LetEventsRun(app_.platform);
-}
+void WindowLife::FocusReturn() { FocusFirstVisible(true, false); }
 
 void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 {

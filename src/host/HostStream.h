@@ -195,7 +195,6 @@ private:
     public:
         explicit TerminalReplyPort(App& app) : app_(app) {}
         void Transmit(const std::string& bytes, bool autoLF) override;
-        void LetEventsRun() override;
         ReplyGate::Built BuildReply(int kind, ReplyGate& gate) override;
         void HostReadyStep(bool runHeldKey) override;
 

@@ -58,7 +58,6 @@ bool ReplyGate::OnDC1()
         port_->Transmit(std::string(1, ctl::DC2), false);
         BlockDataType_ = -BlockDataType_;
         DC1Received_ = false;
-        port_->LetEventsRun();
         return true;
     }
 

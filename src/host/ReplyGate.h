@@ -36,8 +36,6 @@ public:
         virtual ~Port() = default;
         // The transmit routine (auto-LF allowed or not).
         virtual void Transmit(const std::string& bytes, bool autoLF) = 0;
-        // Lets pending window events run (after the DC2 of the handshake).
-        virtual void LetEventsRun() = 0;
         // Builds the reply of the waiting kind into the gate (SetReply,
         // AppendReply, ClearReply); a kind that keeps what waits leaves it.
         virtual Built BuildReply(int kind, ReplyGate& gate) = 0;
@@ -89,10 +87,9 @@ public:
     void MarkHostReady() { DC1Received_ = true; }
     void MarkHostBusy() { DC1Received_ = false; }
 
-    // The host's DC1: sends an owed DC2 (and then lets events run; true: the
-    // text insertion that met the DC1 ends there), or builds and sends the
-    // reply of the waiting kind, unlocks and runs a held key, and marks the
-    // host ready (false).
+    // The host's DC1: sends an owed DC2 (true: the text insertion that met
+    // the DC1 ends there), or builds and sends the reply of the waiting kind,
+    // unlocks and runs a held key, and marks the host ready (false).
     bool OnDC1();
 
     // ---- Resets ----------------------------------------------------------

@@ -34,11 +34,6 @@ void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool auto
     app_.comm.xmitchar(bytes, autoLF);
 }
 
-void HostStream::TerminalReplyPort::LetEventsRun()
-{
-    app_.platform.LetEventsRun();
-}
-
 ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& gate)
 {
     FunctionKeys& fk = app_.fkeys;

@@ -132,7 +132,6 @@ void HostDialogue::RunScriptTurn()
             ScriptWaitStarted = false;
             ScriptWaitSearched_ = false;
         }
-        app_.platform.LetEventsRun();
         if (!shell.ScriptActive)
             return;
         if (!ExecScriptCommand())

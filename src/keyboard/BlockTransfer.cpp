@@ -88,7 +88,6 @@ void FunctionKeys::BuildBlockEnter4()
     const std::string line = gate.BlockBuffer();
     gate.SendNow(true);
     if (app_.comm.LocalEchoRule()) app_.host.input.AppendLocal(line);
-    app_.platform.LetEventsRun();
 }
 
 void FunctionKeys::ExecEnterKey()

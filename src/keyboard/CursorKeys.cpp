@@ -15,8 +15,6 @@ void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
 
 void Keyboard::FullRepaintMark() { app_.mem.MarkAllRowsChanged(); }
 
-void Keyboard::Yield() { app_.platform.LetEventsRun(); }
-
 void Keyboard::ScrollLockedRows(int dir, int rows)
 {
     DisplayMemory& m = app_.mem;
@@ -52,7 +50,6 @@ void Keyboard::DownScroll(int amount)
     } else if (m.TopRow() != m.LastRow()) {
         m.ScrollTermDown(amount);
     }
-    Yield();
 }
 
 void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
@@ -170,7 +167,6 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         if (m.TopRow() == m.FirstRow() && r.TermVScroll().Value != 0) r.ChangeVScrollValue(0, true, false);
         m.ScrollTermUp(amount);
     }
-    Yield();
 }
 
 // ---- Left and right -------------------------------------------------------------
@@ -283,7 +279,6 @@ void Keyboard::ExecPageUp(int Shift)
         KeepColumnInView(m.LeftMargin);
     }
     FullRepaintMark();
-    Yield();
 }
 
 void Keyboard::ExecPageDown(int Shift)
@@ -310,7 +305,6 @@ void Keyboard::ExecPageDown(int Shift)
         KeepColumnInView(m.LeftMargin);
     }
     FullRepaintMark();
-    Yield();
 }
 
 // ---- Home and end -----------------------------------------------------------------
@@ -377,8 +371,6 @@ void Keyboard::ExecHomeKey(int Shift)
         return true;
     };
 
-    // Only the clearing lets pending events run.
-    bool yield = false;
     switch (Shift) {
     case 0:
         if (homeAction()) finalView();
@@ -414,12 +406,10 @@ void Keyboard::ExecHomeKey(int Shift)
         }
         app_.edit.EndSelection();
         finalView();
-        yield = true;
         break;
     default:
         break;
     }
-    if (yield) Yield();
     LastHomeKeyTime = app_.platform.MonotonicSeconds();
 }
 
@@ -448,7 +438,6 @@ void Keyboard::ExecEndKey(int Shift)
             r.ScrollToColumn(m.CurCol() - r.VisibleCols + 1);
             FullRepaintMark();
         }
-        Yield();
         return;
     }
     if (Shift != 0 && Shift != 2) return;
@@ -503,7 +492,6 @@ void Keyboard::ExecEndKey(int Shift)
         r.ChangeHScrollValue(0, true, false);
         r.SetLeftCol(0);
     }
-    Yield();
 }
 
 // ---- Tab and back tab ----------------------------------------------------------------

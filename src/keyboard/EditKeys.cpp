@@ -88,7 +88,6 @@ void Keyboard::ExecDeleteKey(int Shift)
 
         // Selection upkeep on the row of the deletion.
         ed.CharDeleted(row, c, r.VisibleCols);
-        if (!ed.CutInProgress()) Yield();
         return;
     }
 
@@ -100,21 +99,15 @@ void Keyboard::ExecDeleteKey(int Shift)
         if (ed.RowDeleting(row)) FullRepaintMark();
         if (!m.DeleteRow(row)) return;
         FullRepaintMark();
-        if (!ed.CutInProgress()) Yield();
         return;
     }
-
-    if (!ed.CutInProgress()) Yield();
 }
 
 void Keyboard::ExecInsertKey(int Shift)
 {
     DisplayMemory& m = app_.mem;
     Edit& ed = app_.edit;
-    if (Shift != 2) {
-        Yield();
-        return;
-    }
+    if (Shift != 2) return;
     if (m.CursorPastEnd()) {
         FullRepaintMark();
         return;

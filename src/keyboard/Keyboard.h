@@ -157,7 +157,6 @@ private:
     void FocusTerminalWindow();       // TerminalWindow gets the keyboard focus
     void CursorRowRule();            // CursorPastEnd = SetNewCurRow()
     void FullRepaintMark();
-    void Yield();                    // let pending window events run once
     void DownScroll(int amount);
     void UpScrollLocked(int amount);
     // Memory lock: scrolls the unlocked rows (dir -1 back, 1 on) and puts the

@@ -169,6 +169,9 @@ private:
     void PrintTerminalMemoryNow(bool FromDialog);
     void PrintFileNow(const std::string& FileName);
     PrintOutcome PrintRecordModeFileNow(const std::string& FileName);
+    // Lets the window's events run between two pages of a job (the page
+    // started has no line yet); true when the job was cancelled meanwhile.
+    bool BetweenPages();
     void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
     std::string HoldForQueue(const std::string& path, bool move);
     std::deque<std::function<void()>> printQueue_;

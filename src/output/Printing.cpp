@@ -259,6 +259,15 @@ void Output::RunPrintJob(std::function<void()> job)
 }
 
 
+bool Output::BetweenPages()
+{
+    // A job runs inside the work that asked for it (the receive poll, a key,
+    // the print dialog): the window repaints and the print dialog's Cancel
+    // is read here, once a page, never within one.
+    app_.platform.LetEventsRun();
+    return app_.settings.DialogCancelled();
+}
+
 void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* printer)
 {
     PrinterStatus = "U";
@@ -334,8 +343,6 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
 
     enum { Done, Cancelled, Failed } result = Done;
     for (; copies > 0 && result == Done; --copies) {
-        app_.platform.LetEventsRun();
-        if (st.DialogCancelled()) { result = Cancelled; break; }
         const int fh = JobFontHeight(app_);
         printer->SetFont(kBodyFace, fh, false);
         const Layout lay = PageLayout(*printer, fh, header);
@@ -346,9 +353,8 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
             ++page;
             if (FromDialog) Windows().ShowPrintPage(page);
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
+            if (BetweenPages()) { result = Cancelled; break; }
             do {
-                app_.platform.LetEventsRun();
-                if (st.DialogCancelled()) { result = Cancelled; break; }
                 if (!validRow(row)) { result = Failed; break; }
                 PrintLineTwoFonts(*printer, rowText(row), line * lay.lineHeight, fh);
                 if (printer->Failed()) { result = Failed; break; }
@@ -414,7 +420,6 @@ void Output::PrintFileNow(const std::string& FileName)
     enum { Done, Cancelled, Failed, ReadFailed } result = Done;
     int readError = 0;
     do {
-        app_.platform.LetEventsRun();
         if (st.DialogCancelled()) { result = Cancelled; break; }
         if (int err = file.Open(FileName); err != 0) { result = ReadFailed; readError = err; break; }
         int page = 0;
@@ -426,9 +431,8 @@ void Output::PrintFileNow(const std::string& FileName)
         while (!atEnd && result == Done) {
             ++page;
             int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
+            if (BetweenPages()) { result = Cancelled; break; }
             do {
-                app_.platform.LetEventsRun();
-                if (st.DialogCancelled()) { result = Cancelled; break; }
                 std::string text;
                 const int err = file.Next(text);
                 if (err == 62) { atEnd = true; break; }
@@ -469,7 +473,6 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     LineReader file;
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
     while (copies > 0 && result == Done) {
-        app_.platform.LetEventsRun();
         if (int err = file.Open(FileName); err != 0) {
             app_.shell.ReportError("PrintRecordModeFile", err, FileName);
             result = OpenFailed;
@@ -483,33 +486,35 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
         printer->SetFont(kBodyFace, fh, true);
         const Layout lay = PageLayout(*printer, fh, false);
         int line = 0;
+        // Ends the page; the next one starts after the window's events.
+        auto nextPage = [&] {
+            if (!printer->EndPage()) { result = Failed; return false; }
+            line = 0;
+            if (BetweenPages()) { result = Cancelled; return false; }
+            return true;
+        };
         // Prints one text, ending the page first when it is full.
         auto printText = [&](const std::string& text) {
-            if (line >= lay.lines) {
-                if (!printer->EndPage()) return false;
-                line = 0;
-            }
+            if (line >= lay.lines && !nextPage()) return false;
             printer->DrawText(fh, line * lay.lineHeight, text);
-            if (printer->Failed()) return false;
+            if (printer->Failed()) { result = Failed; return false; }
             ++line;
             return true;
         };
-        while (!file.AtEnd() && result == Done) {
-            app_.platform.LetEventsRun();
-            if (st.DialogCancelled()) { result = Cancelled; break; }
+        if (BetweenPages()) result = Cancelled;
+        while (result == Done && !file.AtEnd()) {
             std::string text;
             file.Next(text);
             if (text.find('\f') == std::string::npos) {
-                if (!printText(text)) result = Failed;
+                printText(text);
                 continue;
             }
             for (auto p = text.find('\f'); p != std::string::npos && result == Done; p = text.find('\f')) {
-                if (p > 0 && !printText(text.substr(0, p))) { result = Failed; break; }
+                if (p > 0 && !printText(text.substr(0, p))) break;
                 text.erase(0, p + 1);
-                if (!printer->EndPage()) { result = Failed; break; }
-                line = 0;
+                if (!nextPage()) break;
             }
-            if (result == Done && !text.empty() && !printText(text)) result = Failed;
+            if (result == Done && !text.empty()) printText(text);
         }
         if (result == Done && !printer->EndPage()) result = Failed;
         file.Close();

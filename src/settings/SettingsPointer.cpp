@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,6 +23,53 @@ namespace {
 constexpr size_t kNameField = 427;  // byte 428, 0-based
 constexpr size_t kNameFieldLength = 60;
 constexpr int kNameTooLong = 5995;
+// The most of the file the name field can lie in: a byte-order mark and the
+// bytes up to the field's end, none of them widened by a line end.
+constexpr size_t kHeadLength = 3 + kNameField + kNameFieldLength;
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The pointer file's first bytes as the program writes them, by the same
+// rule as the settings file's reader, whatever editor saved it last: a UTF-8
+// byte-order mark at its start is passed over and a line feed without its
+// carriage return reads as CR LF. The field's place is counted in this text.
+std::string RegularHead(std::string_view raw)
+{
+    if (raw.substr(0, kByteOrderMark.size()) == kByteOrderMark) raw.remove_prefix(kByteOrderMark.size());
+    std::string text;
+    bool lastWasCr = false;
+    for (char ch : raw) {
+        if (ch == '\n' && !lastWasCr) text.push_back('\r');
+        text.push_back(ch);
+        lastWasCr = ch == '\r';
+    }
+    return text;
+}
+
+// Where the name field starts in the file as it lies on disk (raw, its first
+// bytes): the offset whose place in the regular text is the field's. Past the
+// end of the file both advance together. A bare line feed whose carriage
+// return would be the last byte before the field leaves no such offset:
+// blankFirst then says that the line feed is to be blanked first, and the
+// field starts after it.
+size_t NameFieldOnDisk(std::string_view raw, bool& blankFirst)
+{
+    blankFirst = false;
+    size_t at = raw.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    size_t place = 0;
+    bool lastWasCr = false;
+    for (; at < raw.size(); ++at) {
+        if (place == kNameField) return at;
+        const size_t width = raw[at] == '\n' && !lastWasCr ? 2 : 1;
+        if (place + width > kNameField) {
+            blankFirst = true;
+            return at + 1;
+        }
+        place += width;
+        lastWasCr = raw[at] == '\r';
+    }
+    return at + (kNameField - place);
+}
 
 std::string Normal(const std::string& path)
 {
@@ -88,16 +136,18 @@ static std::string PointerName(const std::string& folder, const std::string& fil
 
 std::string Settings::GetDefaultFile()
 {
-    // Only the name field is read: whatever else the pointer names (a large
-    // or endless file) is never read through.
+    // Only the file's start up to the name field is read: whatever else the
+    // pointer names (a large or endless file) is never read through.
     const std::string pointer = PointerFilePath();
     std::string bytes;
     bool opened = false;
-    if (ReadFileAt(pointer, kNameField, kNameFieldLength, bytes, opened) != 0 || !opened)
+    if (ReadFileAt(pointer, 0, kHeadLength, bytes, opened) != 0 || !opened)
         return DefaultFileWithNewPointer();
     // Bytes past the end of the file read as NUL.
+    const std::string head = RegularHead(bytes);
     std::string field(kNameFieldLength, '\0');
-    field.replace(0, bytes.size(), bytes);
+    const std::string stored = head.size() > kNameField ? head.substr(kNameField, kNameFieldLength) : std::string();
+    field.replace(0, stored.size(), stored);
     std::string name = Trim(field);
     name = name.substr(0, name.find('\0'));
     name = name.substr(0, name.find('\r'));
@@ -139,7 +189,7 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
     if (int err = FileOpenError(pointer); err != 0) return err;
     // The name field is overwritten in place; the rest of the file stays.
     int fd = -1;
-    if (int err = OpenRegularFile(pointer, O_WRONLY, fd); err != 0) return err;
+    if (int err = OpenRegularFile(pointer, O_RDWR, fd); err != 0) return err;
     // A pointer file its owner made read-only stays as it is, whoever runs
     // the program.
     if (struct stat st {}; ::fstat(fd, &st) != 0 || !(st.st_mode & S_IWUSR)) {
@@ -147,6 +197,24 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
         return 70;
     }
     const std::string name = PointerName(ProgramFolder(), FileName);
+    // The field is where the reader looks for it: a file with a byte-order
+    // mark or Unix line ends has it at another offset than the program's own.
+    std::string head(kHeadLength, '\0');
+    size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, off_t(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = ErrorNumberFromErrno(errno);
+            ::close(fd);
+            return err;
+        }
+        if (n == 0) break;
+        got += size_t(n);
+    }
+    head.resize(got);
+    bool blankFirst = false;
+    const size_t field = NameFieldOnDisk(head, blankFirst);
     auto writeAt = [fd](const std::string& bytes, size_t offset) -> int {
         size_t done = 0;
         while (done < bytes.size()) {
@@ -159,8 +227,9 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
         }
         return 0;
     };
-    int result = writeAt(std::string(kNameFieldLength, ' '), kNameField);
-    if (result == 0) result = writeAt(name, kNameField);
+    int result = blankFirst ? writeAt(" ", field - 1) : 0;
+    if (result == 0) result = writeAt(std::string(kNameFieldLength, ' '), field);
+    if (result == 0) result = writeAt(name, field);
     if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
     return result;
 }

@@ -57,6 +57,8 @@ void Shell::Form_Unload(int& Cancel)
         return;
     }
     MainUnloadStarted = true;
+    // Menu commands still waiting for work to return are not carried out.
+    Commands.Clear();
     // Each step may fail without stopping the exit.
     auto step = [](auto&& action) {
         try {

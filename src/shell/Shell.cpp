@@ -9,7 +9,8 @@
 
 namespace mv {
 
-Shell::Shell(App& app) : HeadlessStartUpWindow(app), HeadlessWindow(app), app_(app)
+Shell::Shell(App& app)
+    : HeadlessStartUpWindow(app), HeadlessWindow(app), Commands([this] { return WorkUnderWay(); }), app_(app)
 {
     programFolder_ = app.options.programFolder.empty() ? DefaultProgramFolder()
                                                         : app.options.programFolder;
@@ -27,6 +28,13 @@ Shell::Shell(App& app) : HeadlessStartUpWindow(app), HeadlessWindow(app), app_(a
 Shell::~Shell()
 {
     CloseAllFiles();
+}
+
+bool Shell::WorkUnderWay() const
+{
+    // Both are only ever on the stack: the event loop delivering on its own
+    // finds neither.
+    return app_.platform.EventsDepth() > 0 || app_.host.PollRunning;
 }
 
 std::string Shell::DefaultProgramFolder()

@@ -5,6 +5,7 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "shell/CommandGate.h"
 #include "shell/WindowPorts.h"
 
 #include <QTimer>
@@ -124,6 +125,13 @@ public:
     struct {
         MenusChangedCall menusChanged;
     } window{{this}};
+    // The main window's menu commands and its close box go through here
+    // (shell/CommandGate.h): given while the receive poll or other work of
+    // the program lets events run, they wait until it has returned.
+    CommandGate Commands;
+    // The program's own work is on the stack (a step letting events run, or
+    // the receive poll).
+    bool WorkUnderWay() const;
 
     // ---- The splash window's state (MV) ------------------------------------
     // The window mirrors these through SplashChanged; the script runner sets

@@ -235,14 +235,15 @@ TEST_F(SettingsReader, LineEndsAndAByteOrderMarkAsEditorsWriteThemReadAsTheWritt
     struct Case {
         const char* what;
         std::string bytes;
+        size_t end = std::string::npos;  // the written file's bytes it holds: all
     } cases[] = {
         {"LF", lf},
         {"CR LF but the edited lines LF",
          replaced(replaced(written, "Telnet Port = 2323\r\n", "Telnet Port = 2323\n"),
                   "TelnetAddr1 = build.example:2023\r\n", "TelnetAddr1 = build.example:2023\n")},
         {"the header LF, the keys CR LF", replaced(written.substr(0, 490), "\r\n", "\n") + written.substr(490)},
-        {"CR LF, the last line without its end", written.substr(0, cut)},
-        {"LF, the last line without its end", replaced(written.substr(0, cut), "\r\n", "\n")},
+        {"CR LF, the last line without its end", written.substr(0, cut), cut},
+        {"LF, the last line without its end", replaced(written.substr(0, cut), "\r\n", "\n"), cut},
         {"a byte-order mark, CR LF", bom + written},
         {"a byte-order mark, LF", bom + lf},
     };
@@ -250,6 +251,12 @@ TEST_F(SettingsReader, LineEndsAndAByteOrderMarkAsEditorsWriteThemReadAsTheWritt
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         WriteFileBytes(path, k.bytes);
+        // The key text is what stands from byte 501 of the file as the
+        // program wrote it: a mark or a line end counted as it stands would
+        // move the place where the first key line is cut.
+        std::string keyText;
+        ASSERT_EQ(mv::Settings::ReadKeyText(path, keyText), 0);
+        EXPECT_EQ(keyText, written.substr(500, k.end == std::string::npos ? k.end : k.end - 500));
         s.SetDefaults();
         ClearUserKeys(s);
         ASSERT_EQ(s.ReadSettingsFile(path), 0);

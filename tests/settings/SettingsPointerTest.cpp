@@ -64,6 +64,56 @@ TEST_F(SettingsPointer, NamesReadBackExactly)
     EXPECT_GE(ReadFileBytes(pointer).size(), 487u);
 }
 
+// A pointer file an editor saved with Unix line ends or a byte-order mark
+// names the same file, and a new name goes where the reader looks for it;
+// the lines before the field stay as the editor left them.
+TEST_F(SettingsPointer, LineEndsAndAByteOrderMarkKeepTheName)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    auto unixEnds = [](std::string b) {
+        std::string out;
+        for (char ch : b)
+            if (ch != '\r') out += ch;
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> edit;
+    } cases[] = {
+        {"line feeds only", unixEnds},
+        {"a byte-order mark", [&](const std::string& b) { return bom + b; }},
+        {"a byte-order mark and line feeds", [&](const std::string& b) { return bom + unixEnds(b); }},
+        {"line feeds in the header, CR LF after the name",
+         [&](const std::string& b) {
+             const size_t name = b.rfind("= ") + 2;
+             return unixEnds(b.substr(0, name)) + b.substr(name);
+         }},
+    };
+    s.SettingsFileName = app.home() + "/config/work.mvd";
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::filesystem::remove(pointer);
+        ASSERT_EQ(s.MakeDefaultFile(), 0);
+        const std::string edited = k.edit(ReadFileBytes(pointer));
+        WriteFileBytes(pointer, edited);
+        EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/work.mvd");
+        s.reportedErrors.clear();
+        ASSERT_EQ(s.UpdateDefaultFile("/srv/other.mvd"), 0);
+        EXPECT_EQ(s.GetDefaultFile(), "/srv/other.mvd");
+        EXPECT_TRUE(s.reportedErrors.empty());
+        const size_t header = edited.rfind("= ") + 2;
+        EXPECT_EQ(ReadFileBytes(pointer).substr(0, header), edited.substr(0, header));
+        // Read back as the file is now (not made anew).
+        EXPECT_EQ(s.GetDefaultFile(), "/srv/other.mvd");
+        EXPECT_EQ(ReadFileBytes(pointer).substr(0, header), edited.substr(0, header));
+    }
+    // A bare line feed whose line end would reach into the field: a name
+    // written after it still reads back.
+    WriteFileBytes(pointer, std::string(426, 'x') + "\n");
+    ASSERT_EQ(s.UpdateDefaultFile("/srv/edge.mvd"), 0);
+    EXPECT_EQ(s.GetDefaultFile(), "/srv/edge.mvd");
+}
+
 TEST_F(SettingsPointer, ALongProgramFolderDoesNotCutTheName)
 {
     const std::string deep = app.home() + "/" + std::string(70, 'd');

@@ -1,9 +1,9 @@
 #include "comm/gui/SshLogin.h"
 
 #include "comm/SshUi.h"
+#include "platform/gui/DialogOwner.h"
 #include "shell/App.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QInputDialog>
@@ -23,10 +23,12 @@ void MaskWithStars(QLineEdit* edit)
     edit->setStyleSheet("QLineEdit { lineedit-password-character: 42; }");
 }
 
-QWidget* Owner() { return QApplication::activeWindow(); }
-
+// The login boxes open over the main window (the forms window while only
+// it shows), never over the active window, which may be a box on its way out.
 class QtSshUi : public SshUi {
 public:
+    explicit QtSshUi(App& app) : app_(app) {}
+
     bool AskLogin(std::string& user, std::string& password) override
     {
         SSHLogin dialog(Owner());
@@ -66,6 +68,10 @@ public:
         answer = box.textValue().toStdString();
         return true;
     }
+
+private:
+    QWidget* Owner() const { return DialogOwner(app_, OwnerFirst::Main); }
+    App& app_;
 };
 
 } // namespace
@@ -100,6 +106,6 @@ SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
 std::string SSHLogin::User() const { return SSHUserLogin->text().toStdString(); }
 std::string SSHLogin::Password() const { return SSHPasswordLogin->text().toStdString(); }
 
-void InstallSshWindows(App& app) { app.comm.sshUi = std::make_shared<QtSshUi>(); }
+void InstallSshWindows(App& app) { app.comm.sshUi = std::make_shared<QtSshUi>(app); }
 
 } // namespace mv

@@ -446,19 +446,23 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
     FindStringMenu = menu->addAction("&Do Same Find Again");
     ReplaceString = menu->addAction("&Replace");
     Edit& ed = app_.edit;
-    auto run = [this](auto&& op) {
-        return [this, op] {
-            op();
-            Refresh();
-        };
+    // Each command runs through the shell's command gate, as the main
+    // window's own: at once, or once the work under way has returned.
+    auto command = [this](QAction* item, auto&& op) {
+        connect(item, &QAction::triggered, this, [this, item, op] {
+            app_.shell.Commands.Run(item, [this, op] {
+                op();
+                Refresh();
+            });
+        });
     };
-    connect(CutSelection, &QAction::triggered, this, run([&ed] { ed.CutSelection_Click(); }));
-    connect(CopySelection, &QAction::triggered, this, run([&ed] { ed.CopySelection_Click(); }));
-    connect(PasteSelection, &QAction::triggered, this, run([&ed] { ed.PasteSelection_Click(); }));
-    connect(SelectAll, &QAction::triggered, this, run([&ed] { ed.SelectAll_Click(); }));
-    connect(DefineFind, &QAction::triggered, this, run([&ed] { ed.DefineFind_Click(); }));
-    connect(FindStringMenu, &QAction::triggered, this, run([&ed] { ed.FindStringMenu_Click(); }));
-    connect(ReplaceString, &QAction::triggered, this, run([&ed] { ed.ReplaceString_Click(); }));
+    command(CutSelection, [&ed] { ed.CutSelection_Click(); });
+    command(CopySelection, [&ed] { ed.CopySelection_Click(); });
+    command(PasteSelection, [&ed] { ed.PasteSelection_Click(); });
+    command(SelectAll, [&ed] { ed.SelectAll_Click(); });
+    command(DefineFind, [&ed] { ed.DefineFind_Click(); });
+    command(FindStringMenu, [&ed] { ed.FindStringMenu_Click(); });
+    command(ReplaceString, [&ed] { ed.ReplaceString_Click(); });
 
 
     view_ = terminal.view();

@@ -3,9 +3,9 @@
 #include "output/gui/FileListDialog.h"
 #include "output/gui/PrintScreen.h"
 #include "output/gui/PrinterSetupDialog.h"
+#include "platform/gui/DialogOwner.h"
 #include "shell/App.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -93,15 +93,17 @@ void OutputWindows::TraceIndicatorChanged(bool) {}  // the menus show it (Shell:
 
 bool OutputWindows::ChooseRecordFile(std::string&) { return false; }  // the file dialog asks
 
+// Each dialog opens over the main window (the forms window while only it
+// shows), never over the active window, which may be a box on its way out.
 bool OutputWindows::ShowFileList(FileList&)
 {
-    FileListDialog dialog(app_, QApplication::activeWindow());
+    FileListDialog dialog(app_, DialogOwner(app_, OwnerFirst::Main));
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool OutputWindows::ConfirmReplace(const std::string&)
 {
-    return QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Save Record File"),
+    return QMessageBox::question(DialogOwner(app_, OwnerFirst::Main), QStringLiteral("Save Record File"),
                                  QStringLiteral("File exists. Replace current file?"),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -121,13 +123,17 @@ void OutputWindows::FocusTerminal() { app_.render.View().FocusTerminal(); }
 
 void OutputWindows::ShowPrintDialog()
 {
-    PrintScreen dialog(app_, QApplication::activeWindow());
+    PrintScreen dialog(app_, DialogOwner(app_, OwnerFirst::Main));
     dialog.exec();
 }
 
 void OutputWindows::ShowPrinterSetup()
 {
-    PrinterSetupDialog dialog(SetupPrinter(), QApplication::activeWindow());
+    // From the print dialog's Setup button it opens over the print dialog,
+    // which waits below it.
+    PrintScreen* print = PrintScreen::Showing();
+    QWidget* owner = print && print->isVisible() ? print : DialogOwner(app_, OwnerFirst::Main);
+    PrinterSetupDialog dialog(SetupPrinter(), owner);
     dialog.exec();
 }
 

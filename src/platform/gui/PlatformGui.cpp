@@ -1,5 +1,6 @@
 #include "platform/gui/PlatformGui.h"
 
+#include "platform/gui/DialogOwner.h"
 #include "shell/App.h"
 #include "shell/gui/DisplayErrorForm.h"
 
@@ -88,9 +89,12 @@ private:
 };
 
 // The desktop's own services. Files and addresses go to the desktop's own
-// handlers, never to a shell.
+// handlers, never to a shell. Message boxes open over the forms window
+// while it shows, else over the main window.
 class QtDesktop : public DesktopPort {
 public:
+    App* app = nullptr;  // the application the boxes belong to
+
     void Beep() override { QApplication::beep(); }
     bool OpenFile(const std::string& path) override
     {
@@ -104,7 +108,7 @@ public:
     {
         // The program separates a message's lines with CR, which a label
         // would not break on.
-        QMessageBox::information(QApplication::activeWindow(), QString::fromLocal8Bit(title.c_str()),
+        QMessageBox::information(Owner(), QString::fromLocal8Bit(title.c_str()),
                                  QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()));
     }
     void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
@@ -139,7 +143,7 @@ public:
     {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLocal8Bit(title.c_str()),
                                     QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()), QMessageBox::Ok,
-                                    QApplication::activeWindow());
+                                    Owner());
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
@@ -154,7 +158,7 @@ public:
     {
         auto* box = new QMessageBox(QMessageBox::Question, QString::fromLocal8Bit(title.c_str()),
                                     QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()),
-                                    QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+                                    QMessageBox::Yes | QMessageBox::No, Owner());
         box->setTextFormat(Qt::PlainText);
         box->setDefaultButton(QMessageBox::No);
         box->setAttribute(Qt::WA_DeleteOnClose);
@@ -167,6 +171,7 @@ public:
     }
 
 private:
+    QWidget* Owner() const { return app ? DialogOwner(*app, OwnerFirst::Forms) : nullptr; }
     QPointer<DisplayErrorForm> open_;
 };
 
@@ -176,6 +181,7 @@ void InstallDesktopPlatform(App& app)
 {
     // One instance serves the program's application object.
     static QtDesktop desktop;
+    desktop.app = &app;
     app.platform.SetDesktop(&desktop);
 }
 

@@ -71,13 +71,13 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     Print1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     Print2 = FileMenu->addAction("&Print...");
     PrinterSetup = FileMenu->addAction("P&rinter Setup...");
-    connect(Print1, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
-    connect(Print2, &QAction::triggered, this, [this] { app_.output.Print1_Click(); });
-    connect(PrinterSetup, &QAction::triggered, this, [this] { app_.output.PrinterSetup_Click(); });
+    OnCommand(Print1, [this] { app_.output.Print1_Click(); });
+    OnCommand(Print2, [this] { app_.output.Print1_Click(); });
+    OnCommand(PrinterSetup, [this] { app_.output.PrinterSetup_Click(); });
     FileMenu->addSeparator();
     ExitTerminal = FileMenu->addAction("E&xit");
-    connect(SaveFile, &QAction::triggered, this, [this] { app_.settings.SaveFile_Click(); });
-    connect(ExitTerminal, &QAction::triggered, this, [this] { ExitTerminal_Click(); });
+    OnCommand(SaveFile, [this] { app_.settings.SaveFile_Click(); });
+    OnCommand(ExitTerminal, [this] { ExitTerminal_Click(); });
 
     EditMenu = menuBar()->addMenu("&Edit");
     UndoCommand = EditMenu->addAction("&Undo");
@@ -88,7 +88,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ResetHard = TerminalMenu->addAction("H&ard Reset");
     TerminalMenu->addSeparator();
     DefnFuncKeys = TerminalMenu->addAction("Define &Function Keys...");
-    connect(DefnFuncKeys, &QAction::triggered, this, [this] {
+    OnCommand(DefnFuncKeys, [this] {
         DefnFuncKeys_Click(app_, this);
         view_->SyncFromModel();
     });
@@ -100,7 +100,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
                                                   "F11 = &System Function Keys", "F12 = &Enter Key"};
     for (int n = 0; n < 4; ++n) {
         QAction* entry = TerminalMenu->addAction(funcKeyEntries[n]);
-        connect(entry, &QAction::triggered, this, [this, n] {
+        OnCommand(entry, [this, n] {
             app_.fkeys.ExecFuncKeyMenu(8 + n);
             view_->SyncFromModel();
         });
@@ -114,27 +114,27 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ProcessCntlChar = TerminalMenu->addAction("Process Control Characters &Locally");
     ProcessCntlChar->setCheckable(true);
     ProcessCntlChar->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
-    connect(SubsysBreak, &QAction::triggered, this, [this] { app_.keyboard.SubsysBreak_Click(); });
-    connect(LineDrawingOn, &QAction::triggered, this, [this] { app_.keyboard.LineDrawingOn_Click(); });
-    connect(LineDrawingOff, &QAction::triggered, this, [this] { app_.keyboard.LineDrawingOff_Click(); });
-    connect(XmitCntlChar, &QAction::triggered, this, [this] {
+    OnCommand(SubsysBreak, [this] { app_.keyboard.SubsysBreak_Click(); });
+    OnCommand(LineDrawingOn, [this] { app_.keyboard.LineDrawingOn_Click(); });
+    OnCommand(LineDrawingOff, [this] { app_.keyboard.LineDrawingOff_Click(); });
+    OnCommand(XmitCntlChar, [this] {
         // While control characters are transmitted the item only shows the mode.
         if (!app_.settings.ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
         SyncMenus();
     });
-    connect(ProcessCntlChar, &QAction::triggered, this, [this] {
+    OnCommand(ProcessCntlChar, [this] {
         app_.keyboard.ProcessCntlChar_Click();
         SyncMenus();
     });
-    connect(ResetSoft, &QAction::triggered, this, [this] { ResetSoft_Click(); });
-    connect(ResetHard, &QAction::triggered, this, [this] { ResetHard_Click(); });
-    connect(UpdateDebugMode, &QAction::triggered, this, [this] {
+    OnCommand(ResetSoft, [this] { ResetSoft_Click(); });
+    OnCommand(ResetHard, [this] { ResetHard_Click(); });
+    OnCommand(UpdateDebugMode, [this] {
         // The command decides by the item's check mark as the model holds it.
         app_.output.UpdateDebugMode_Click();
         SyncMenus();
     });
 
-    connect(TermSetup, &QAction::triggered, this, [this] {
+    OnCommand(TermSetup, [this] {
         TermSetup_Click(app_, this);
         if (view_) view_->SyncFromModel();
     });
@@ -144,12 +144,12 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     Disconnect = ConnectionMenu->addAction("&Disconnect");
     ConnectionMenu->addSeparator();
     SendBreak = ConnectionMenu->addAction("Send &Break");
-    connect(Connect, &QAction::triggered, this, [this] { app_.comm.Connect_Click(); });
-    connect(Disconnect, &QAction::triggered, this, [this] { app_.comm.Disconnect_Click(); });
-    connect(SendBreak, &QAction::triggered, this, [this] { app_.comm.SendBreak_Click(); });
+    OnCommand(Connect, [this] { app_.comm.Connect_Click(); });
+    OnCommand(Disconnect, [this] { app_.comm.Disconnect_Click(); });
+    OnCommand(SendBreak, [this] { app_.comm.SendBreak_Click(); });
     ConnectionMenu->addSeparator();
     ConnectSettings = ConnectionMenu->addAction("Connection &Settings...");
-    connect(ConnectSettings, &QAction::triggered, this, [this] {
+    OnCommand(ConnectSettings, [this] {
         ConnectSettings_Click(app_, this);
         if (view_) view_->SyncFromModel();
     });
@@ -170,30 +170,30 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax = ScreenSelection->addAction("&Max Screen");
     ChangeSizeMax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
     ChangeSizeMax->setCheckable(true);
-    connect(ChangeSizeMax, &QAction::triggered, this, [this] {
+    OnCommand(ChangeSizeMax, [this] {
         app_.render.ChangeSizeMax_Click();
         ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window().WindowState == 2);
     });
-    connect(ChangeFontSize, &QAction::triggered, this, [this] { app_.render.ChangeFontSize_Click(); });
-    connect(DecreaseFontSize, &QAction::triggered, this, [this] { app_.render.DecreaseFontSize_Click(); });
-    connect(ColorNext, &QAction::triggered, this, [this] { app_.render.ColorNext_Click(); });
-    connect(ColorPrev, &QAction::triggered, this, [this] { app_.render.ColorPrev_Click(); });
-    connect(InvertColor, &QAction::triggered, this, [this] { app_.render.InvertColor_Click(); });
+    OnCommand(ChangeFontSize, [this] { app_.render.ChangeFontSize_Click(); });
+    OnCommand(DecreaseFontSize, [this] { app_.render.DecreaseFontSize_Click(); });
+    OnCommand(ColorNext, [this] { app_.render.ColorNext_Click(); });
+    OnCommand(ColorPrev, [this] { app_.render.ColorPrev_Click(); });
+    OnCommand(InvertColor, [this] { app_.render.InvertColor_Click(); });
 
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
     HelpMenu->addSeparator();
     OnLineManual = HelpMenu->addAction("Web-based &Manual");
     OnlineFAQ = HelpMenu->addAction("Web-based &FAQs");
-    connect(AboutMorvex, &QAction::triggered, this, [this] { AboutMorvex_Click(); });
-    connect(OnLineManual, &QAction::triggered, this, [this] { OnLineManual_Click(); });
-    connect(OnlineFAQ, &QAction::triggered, this, [this] { OnlineFAQ_Click(); });
+    OnCommand(AboutMorvex, [this] { AboutMorvex_Click(); });
+    OnCommand(OnLineManual, [this] { OnLineManual_Click(); });
+    OnCommand(OnlineFAQ, [this] { OnlineFAQ_Click(); });
     ApplCmd = menuBar()->addAction("Return to Terminal &Mode");
     ApplCmd->setVisible(false);
-    connect(ApplCmd, &QAction::triggered, this, [this] { app_.formsInline.ApplCmd_Click(0); });
+    OnCommand(ApplCmd, [this] { app_.formsInline.ApplCmd_Click(0); });
     // Selection, clipboard, find and the tab-stop panel add their own entries
     // to the Edit menu; home and clearing follow them.
-    new EditWindow(app_, *this);
+    editWindow_ = new EditWindow(app_, *this);
     EditMenu->addSeparator();
     // Each of these Ctrl-letter commands has a twin without the shortcut,
     // shown while control characters go to the host so that the keys reach it.
@@ -207,14 +207,14 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ClearLine->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
     ClearLine2 = EditMenu->addAction("Clear &Line");
     for (QAction* a : {HomeCursor, HomeCursor2})
-        connect(a, &QAction::triggered, this, [this] {
+        OnCommand(a, [this] {
             app_.keyboard.HomeCursor_Click();
             if (view_) view_->SyncFromModel();
         });
     for (QAction* a : {ClearDisplay, ClearDisplay2})
-        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearDisplay_Click(); });
+        OnCommand(a, [this] { app_.mem.ClearDisplay_Click(); });
     for (QAction* a : {ClearLine, ClearLine2})
-        connect(a, &QAction::triggered, this, [this] { app_.mem.ClearLine_Click(); });
+        OnCommand(a, [this] { app_.mem.ClearLine_Click(); });
     for (QAction* twin : {Print2, HomeCursor2, ClearDisplay2, ClearLine2}) {
         twin->setVisible(false);
         twin->setEnabled(false);
@@ -225,6 +225,15 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         if (QMenu* menu = title->menu()) menu->installEventFilter(this);
 
     app_.shell.SetWindow(this);
+}
+
+void Terminal::OnCommand(QAction* item, std::function<void()> command)
+{
+    connect(item, &QAction::triggered, this, [this, item, command = std::move(command)] {
+        // A command that waits leaves the check marks as the state in force
+        // shows them (a checkable item has toggled its own already).
+        if (!app_.shell.Commands.Run(item, command)) SyncMenus();
+    });
 }
 
 void Terminal::SetHeartbeat(bool on)
@@ -339,6 +348,10 @@ void Terminal::ApplyControlCharShortcuts()
         if (action) action->setShortcut(local ? keys : QKeySequence());
     XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked);
     ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked);
+    // The Edit menu's Ctrl+letter keys (Ctrl+D, Ctrl+A, ...) change with
+    // these at once: the key typed right after the switch must already find
+    // the shortcuts of the new mode, not wait for the edit upkeep's tick.
+    if (editWindow_) editWindow_->EditStateChanged();
 }
 
 bool Terminal::eventFilter(QObject* watched, QEvent* event)
@@ -409,6 +422,13 @@ void Terminal::closeEvent(QCloseEvent* event)
 {
     if (app_.shell.MainUnloadStarted) {
         event->accept();
+        return;
+    }
+    // The close box ends the program as File > Exit does, and like it waits
+    // while work is under way: the window closes once the work has returned.
+    if (app_.shell.WorkUnderWay()) {
+        event->ignore();
+        app_.shell.Commands.Run(this, [this] { close(); });
         return;
     }
     int cancel = 0;

@@ -6,6 +6,7 @@
 #include "shell/WindowPorts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -16,6 +17,7 @@ class QMenu;
 namespace mv {
 
 class App;
+class EditWindow;
 class TerminalView;
 
 class Terminal : public QMainWindow, public TerminalWindowPort {
@@ -117,6 +119,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Connects a menu item to its command, which runs through the shell's
+    // command gate: at once, or once the work under way has returned.
+    void OnCommand(QAction* item, std::function<void()> command);
     void SyncMenus();
     void ApplySystemMenu();
     // The Ctrl+letter shortcuts are set while control characters are
@@ -125,6 +130,7 @@ private:
 
     App& app_;
     TerminalView* view_ = nullptr;
+    QPointer<EditWindow> editWindow_;  // the Edit menu's entries; a child of this window
     bool justShown_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 
 #include <dlfcn.h>
@@ -15,7 +16,10 @@
 #include <unistd.h>
 
 // The system's error messages, worded anew at every ask while a test holds
-// a RewordedSystemErrors: the program must not compare two of them.
+// a RewordedSystemErrors: the program must not compare two of them. Asking
+// leaves errno at EIO, a failed device's code, as any library call on the
+// way from the failed call to its report may: the program must not take
+// the code from errno after the message was made.
 namespace {
 std::atomic<int> gRewordedAsks{-1};  // -1: the system's own wording
 } // namespace
@@ -27,6 +31,7 @@ extern "C" char* strerror(int code) noexcept
     if (gRewordedAsks.load() < 0) return real(code);
     static thread_local char text[80];
     std::snprintf(text, sizeof text, "system error %d (worded for the %d. time)", code, ++gRewordedAsks);
+    errno = EIO;
     return text;
 }
 
@@ -155,10 +160,11 @@ TEST_F(SerialLine, AKeyTypedWhileTheHostHoldsTheLineGoesAfterDc1)
     HoldTheLineReleaseItAndTakeTheDeviceAway(app, *pty);
 }
 
-// The port tells a held line from a failed device by the error's code: the
-// same steps with the system's messages worded afresh at every ask (as when
-// a library or the language words them differently from the system).
-TEST_F(SerialLine, AHeldLineIsToldByTheErrorsCodeNotItsWording)
+// The port tells a held line from a failed device by the device's own
+// state, not by the error's message or a code left in errno: the same steps
+// (a real XOFF on the pseudo-terminal) with the system's messages worded
+// afresh at every ask and errno overwritten by it.
+TEST_F(SerialLine, AHeldLineIsToldByTheDeviceNotByTheErrorsWordingOrErrno)
 {
     ASSERT_TRUE(StartPair());
     RewordedSystemErrors reworded;

@@ -39,6 +39,9 @@ struct Telnet : ::testing::Test {
         ASSERT_TRUE(server.server.isListening()) << "no loopback";
         mvtest::ConnectTelnetLoopback(*app, server.port(), networkType);
         ASSERT_TRUE(RunUntil([&] { return server.peer && comm().TelnetConnected; }));
+        // Once connected the terminal asks for binary transmission both ways.
+        const std::string opening = Neg(WILL, 0) + Neg(DO, 0);
+        ASSERT_EQ(server.WaitFor(opening), opening);
     }
     // Sends the request and a DO 31 after it; returns what came back before
     // the WONT 31 that answers the marker.
@@ -120,6 +123,55 @@ TEST_F(Telnet, OptionPolicyAnswersByteForByte)
         if (k.effect) {
             EXPECT_TRUE(k.effect()) << static_cast<int>(static_cast<unsigned char>(k.request[2]));
         }
+    }
+}
+
+// Binary transmission (option 0), in standard and advanced mode: the server's
+// answers to the terminal's requests agree to it unanswered, a request in
+// force is not answered again, and the server's own requests to end it or
+// start it again are answered once. A server that refuses leaves it off.
+TEST_F(Telnet, BinaryTransmissionIsAgreedBothWays)
+{
+    using B = mv::Comm::BinaryOption;
+    for (int networkType : {1, 0}) {
+        SCOPED_TRACE(networkType);
+        ConnectToServer(networkType);
+        EXPECT_EQ(comm().BinaryToHost, B::Asked);
+        EXPECT_EQ(comm().BinaryFromHost, B::Asked);
+        struct Case {
+            std::string request, reply;
+            B toHost, fromHost;
+        } cases[] = {
+            {Neg(DO, 0), "", B::On, B::Asked},
+            {Neg(WILL, 0), "", B::On, B::On},
+            {Neg(DO, 0), "", B::On, B::On},
+            {Neg(WILL, 0), "", B::On, B::On},
+            {Neg(DONT, 0), Neg(WONT, 0), B::Off, B::On},
+            {Neg(WONT, 0), Neg(DONT, 0), B::Off, B::Off},
+            {Neg(DONT, 0), "", B::Off, B::Off},
+            {Neg(WONT, 0), "", B::Off, B::Off},
+            {Neg(DO, 0), Neg(WILL, 0), B::On, B::Off},
+            {Neg(WILL, 0), Neg(DO, 0), B::On, B::On},
+        };
+        for (const Case& k : cases) {
+            const std::string what = std::to_string(static_cast<unsigned char>(k.request[1]));
+            EXPECT_EQ(Answer(k.request), k.reply) << what;
+            EXPECT_EQ(comm().BinaryToHost, k.toHost) << what;
+            EXPECT_EQ(comm().BinaryFromHost, k.fromHost) << what;
+        }
+
+        // A new connection asks again; this server refuses both.
+        comm().Disconnect_Click();
+        ConnectToServer(networkType);
+        EXPECT_EQ(Answer(Neg(DONT, 0) + Neg(WONT, 0)), "");
+        EXPECT_EQ(comm().BinaryToHost, B::Off);
+        EXPECT_EQ(comm().BinaryFromHost, B::Off);
+        comm().xmitchar("text", false);
+        const std::string sent = server.WaitFor("text");
+        EXPECT_NE(sent.find("text"), std::string::npos);
+        EXPECT_EQ(sent.find(Neg(WILL, 0)), std::string::npos) << "asked again";
+        EXPECT_EQ(sent.find(Neg(DO, 0)), std::string::npos) << "asked again";
+        comm().Disconnect_Click();
     }
 }
 
@@ -410,6 +462,36 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
     ASSERT_TRUE(PollUntil(*app, [&] { return !app->comm.TelnetConnected; }, 8000));
     EXPECT_NE(Shown(*app).find("<TELNET has been disconnected>"), std::string::npos);
     EXPECT_TRUE(app->comm.ConnectEnabled);
+}
+
+// National characters keep their eighth bit both ways: e grave typed with
+// the host set to Roman-8 (0xC9) and to Latin-1 (0xE8) reaches the daemon's
+// shell as those bytes, not stripped to 7 bits, and the shell's 8-bit output
+// arrives whole.
+TEST(TelnetDaemon, NationalCharactersKeepTheirEighthBitBothWays)
+{
+    if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    mvtest::TestApp app{200};
+    TraceTheSession(app);
+    auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
+    Peer daemon;
+    ASSERT_EQ(ConnectToDaemon(app, daemon), "");
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app) << trace();
+    // The daemon takes binary input; its own output it sends as it likes
+    // (it ends binary output while its pseudo-terminal post-processes it).
+    EXPECT_EQ(app->comm.BinaryToHost, mv::Comm::BinaryOption::On) << trace();
+
+    app->comm.xmitchar("head -c 2 | od -An -tx1\r", true);
+    app->settings.HostCharacterSet = "Roman8";
+    app->comm.xmitchar("\xe8", false);
+    app->settings.HostCharacterSet = "Latin1";
+    app->comm.xmitchar("\xe8\r", false);
+    ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find(" c9 e8\n") != std::string::npos; }, 8000))
+        << Screen(*app) << trace();
+
+    app->comm.xmitchar("printf 'x\\311\\350y\\n'\r", true);
+    EXPECT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("\nx\xc9\xe8y\n") != std::string::npos; }, 8000))
+        << Screen(*app) << trace();
 }
 
 // A paste belongs to the session it was pasted into. The daemon's shell

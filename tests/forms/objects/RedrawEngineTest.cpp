@@ -3,6 +3,14 @@
 #include "ObjectsFixture.h"
 
 #include "forms/RedrawEngine.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest-spi.h>
+
+#include <functional>
 
 using namespace mv::forms;
 using namespace objectstest;
@@ -151,4 +159,42 @@ TEST_F(RedrawEngineTest, FocusAndMouseOrder)
     ASSERT_TRUE(RestoreRect(model, kButton, 1, FieldMetricsOf(2), 16, r));
     EXPECT_EQ(r.X, 199);
     EXPECT_EQ(r.W, 52);
+}
+
+TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
+{
+    // A step inside the drawing that would let events run is refused and
+    // reported; the event waiting meanwhile runs only afterwards.
+    mv::Platform platform;
+    engine.platform = &platform;
+    bool eventRan = false;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"a section of the redraw",
+         [&] {
+             engine.DrawFocusCursor = [&](int, int) { platform.LetEventsRun(); };
+             model.OldFocusObj = 0;
+             model.CurFocusObj = 1;
+             engine.DisplayCursor();
+         }},
+        {"the copy to the window",
+         [&] {
+             engine.ToWindow = [&](const WindowCopy&) { platform.WaitWithEvents(0.5); };
+             engine.CopyVisibleArea();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eventRan = false;
+        QTimer::singleShot(0, [&] { eventRan = true; });
+        EXPECT_NONFATAL_FAILURE(c.draw(), "while events may not run");
+        EXPECT_FALSE(eventRan);
+        EXPECT_EQ(platform.EventsDepth(), 0);
+        EXPECT_FALSE(platform.EventsBarred());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(eventRan);
+    }
 }

@@ -3,6 +3,10 @@
 
 #include <QRect>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace mv::forms;
 using namespace picturetest;
 
@@ -100,6 +104,43 @@ TEST_F(DrawCommandsTest, BlendedPolygonPaintsTheGradientInsideThePolygon)
     EXPECT_EQ(Px(45, 28), White);      // outside the triangle
     EXPECT_EQ(state.PenStyle, PenNull);
     EXPECT_EQ(state.FillColor, 0xFF0000);
+}
+
+TEST_F(DrawCommandsTest, AGradientPastTheRunsTimeLimitStopsAtTheRowItReached)
+{
+    // A clock that every look at it moves on by a tenth of a second: the
+    // run's ten seconds are over after about a hundred looks, long before
+    // the 300 rows of each gradient are done.
+    double now = 0;
+    script.Clock = [&] { return now += 0.1; };
+    int beeps = 0;
+    script.Beep = [&] { ++beeps; };
+    std::vector<std::string> log;
+    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+        log.push_back(type + " " + text);
+    };
+    const std::string after = "\r/BOX (0 0 5 5 NOBLEND FILL 100 0 0 PENWIDTH 0)";
+    for (const char* line : {"/BOX (10 0 50 300 BLEND 0 0 0 FILL 50 50 50)",
+                             "/OVAL (10 0 50 300 BLEND 0 0 0 FILL 50 50 50)",
+                             "/POLYGON (10 1 50 1 50 300 10 300 BLEND 0 0 0 FILL 50 50 50)"}) {
+        SCOPED_TRACE(line);
+        beeps = 0;
+        log.clear();
+        Fresh(line + after, 60, 300);
+        int painted = 0;
+        for (int y = 0; y < 300; ++y) painted += Px(30, y) != White;
+        // The gradient stopped at the limit: its top rows are painted, the
+        // rest are not, and the run ended with that line.
+        EXPECT_NE(Px(30, 2), White);
+        EXPECT_GT(painted, 0);
+        EXPECT_LT(painted, 150);
+        EXPECT_EQ(Px(30, 298), White);
+        EXPECT_EQ(Px(2, 2), White);
+        EXPECT_TRUE(script.CutShort);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_NE(std::find(log.begin(), log.end(), "status InterpretScript stopped at line 1 after 10 seconds"),
+                  log.end());
+    }
 }
 
 TEST_F(DrawCommandsTest, PolylineDrawsOpenLinesWithoutTheLastPoint)

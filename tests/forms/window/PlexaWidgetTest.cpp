@@ -1,24 +1,30 @@
 // The Qt forms window on the offscreen platform: it shows the form's pixels,
-// applies the scroll bars, takes its caption from the form, and its close is
-// refused while the host's forms application runs.
+// applies the scroll bars, takes its caption from the form, its close is
+// refused while the host's forms application runs, and boxes opened while it
+// shows rest on it.
 
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
 #include "forms/gui/Plexa.h"
+#include "output/gui/OutputWindows.h"
+#include "platform/gui/PlatformGui.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace mvtest {
@@ -206,6 +212,48 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
             [&] { return link->sent == c.sent && !app->forms.Redraw.ShowButtonDown; }, 5000));
         EXPECT_EQ(link->sent, c.sent);
         EXPECT_FALSE(app->forms.Redraw.ShowButtonDown) << "the button comes up with the key";
+    }
+}
+
+TEST_F(PlexaWidgetTest, BoxesOpenOverTheFormsWindowWhileItShows)
+{
+    // With the forms window in the main window's place, a message and a
+    // dialog of the main window open over the forms window, not over the
+    // box that happens to be active.
+    WriteForm("/CAPTION (x)\r\n");
+    ShowForm();
+    ASSERT_TRUE(plexa.isVisible());
+    mv::InstallDesktopPlatform(*app);
+    mv::OutputWindows windows(*app);
+    QMessageBox other(QMessageBox::NoIcon, "Other box", "on its way out");
+    other.setModal(false);
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    } const cases[] = {
+        {"a plain message", [&] { app->platform.Desktop().OpenPlainMessage("Message", "text", {}); }},
+        {"the replace question", [&] { windows.ConfirmReplace(app.home()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.show();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        QWidget* owner = nullptr;
+        bool seen = false;
+        QTimer watcher;
+        watcher.setInterval(10);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!box || seen) return;
+            seen = true;
+            owner = box->parentWidget();
+            box->reject();
+        });
+        watcher.start();
+        c.open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return seen && !QApplication::activeModalWidget(); }, 5000));
+        EXPECT_EQ(owner, &plexa);
     }
 }
 

@@ -13,17 +13,15 @@ namespace {
 
 const std::string DC2 = "\x12";
 
-// Records every transmission ("bytes" or "bytes+lf" when auto-LF is allowed),
-// the event runs and the host-ready steps. Its reply table: kind 7 builds a
+// Records every transmission ("bytes" or "bytes+lf" when auto-LF is allowed)
+// and the host-ready steps. Its reply table: kind 7 builds a
 // status reply, 1 is a user key's text (which keeps the held key back), 21 a
 // forms reply that goes out as it waits, anything else unknown.
 struct RecordingPort : mv::ReplyGate::Port {
     std::vector<std::string> sent;
-    int eventRuns = 0;
     std::vector<bool> readySteps;  // runHeldKey of each host-ready step
 
     void Transmit(const std::string& bytes, bool autoLF) override { sent.push_back(bytes + (autoLF ? "+lf" : "")); }
-    void LetEventsRun() override { ++eventRuns; }
     mv::ReplyGate::Built BuildReply(int kind, mv::ReplyGate& gate) override
     {
         mv::ReplyGate::Built built;
@@ -93,7 +91,7 @@ TEST(ReplyGate, StatusReplyUnderTheStrapsAndTheHostsDC1s)
     }
 }
 
-TEST(ReplyGate, OwedDC2EndsTheInsertionAndLetsEventsRunWithoutTheReadyStep)
+TEST(ReplyGate, OwedDC2EndsTheInsertionWithoutTheReadyStep)
 {
     RecordingPort port;
     mv::ReplyGate gate;
@@ -101,7 +99,6 @@ TEST(ReplyGate, OwedDC2EndsTheInsertionAndLetsEventsRunWithoutTheReadyStep)
     gate.Hold(-7);
     EXPECT_TRUE(gate.OnDC1());
     EXPECT_EQ(Joined(port.sent), DC2);  // alone, no auto-LF
-    EXPECT_EQ(port.eventRuns, 1);
     EXPECT_TRUE(port.readySteps.empty());  // no unlock, no held key yet
     EXPECT_EQ(gate.BlockDataType(), 7);
     EXPECT_FALSE(gate.OnDC1());

@@ -3,7 +3,9 @@
 
 #include "DialogueFixture.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <functional>
@@ -187,6 +189,20 @@ TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
     EXPECT_LT(app->platform.MonotonicSeconds() - start, 1.0);
     EXPECT_EQ(shown, 0);  // the forms window shows the terminal later
+}
+
+TEST_F(ScriptTest, ATurnOfTheScriptLetsNoEventsRun)
+{
+    // The commands that need no wait run one after another in one pass of
+    // the receive poll; a wait ends the turn, and the event loop runs on.
+    StartScript("ADDR h:1\r\nHEAD one\r\nDBUG OFF\r\nIDLE 0\r\nHEAD two\r\nEXIT\r\n");
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    app->host.PollingCommBuffer();
+    EXPECT_FALSE(app->shell.ScriptActive);
+    EXPECT_FALSE(ran);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using hosttest::Term;
 
 namespace {
@@ -153,24 +155,71 @@ TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
     }
 }
 
-TEST(HomeKey, HomeLetsNoEventsRunUnlessItClears)
+TEST(HomeKey, HomeLetsNoEventsRun)
 {
+    // Neither a home nor the second Ctrl+Home that clears: the window
+    // repaints once the event loop turns.
     Term t;
     t.feed("one\r\ntwo");
     auto& kb = t.app().keyboard;
-    for (int shift : {0, 1}) {
+    for (int shift : {0, 1, 2}) {
         bool ran = false;
         QTimer::singleShot(0, [&ran] { ran = true; });
-        kb.LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
+        // Shift 2 comes within a quarter second of the home before it: it clears.
+        if (shift != 2) kb.LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
         kb.ExecHomeKey(shift);
         EXPECT_FALSE(ran) << shift;
         QCoreApplication::processEvents();
         EXPECT_TRUE(ran);
     }
-    bool ran = false;
-    QTimer::singleShot(0, [&ran] { ran = true; });
-    kb.ExecHomeKey(2);  // within a quarter second of the last home: clears
-    EXPECT_TRUE(ran);
+    EXPECT_EQ(t.line(0), "");
+}
+
+TEST(KeysAndHandshake, LetNoEventsRun)
+{
+    // The keys that scroll, move to the end, delete, insert or send a line,
+    // and the DC2 of the host's handshake: the window repaints once the
+    // event loop turns, and no event runs inside them (they also serve the
+    // host's sequences inside the receive poll).
+    Term t;
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    t.feed(text + "last");
+    auto& kb = t.app().keyboard;
+    struct Case {
+        const char* what;
+        std::function<void()> key;
+    };
+    const Case cases[] = {
+        {"page up", [&] { kb.ExecPageUp(0); }},
+        {"page down", [&] { kb.ExecPageDown(0); }},
+        {"end", [&] { kb.ExecEndKey(0); }},
+        {"end of the line", [&] { kb.ExecEndKey(1); }},
+        {"down arrow at the bottom", [&] { kb.ExecDownArrow(0, false); }},
+        {"delete character", [&] {
+             kb.ExecHomeKey(0);
+             kb.ExecDeleteKey(0);
+         }},
+        {"delete line", [&] {
+             kb.ExecHomeKey(0);
+             kb.ExecDeleteKey(2);
+         }},
+        {"insert key", [&] { kb.ExecInsertKey(0); }},
+        {"the line Enter sends in character mode", [&] { t.app().fkeys.BuildBlockEnter4(); }},
+        {"the DC2 owed at the host's DC1", [&] {
+             t.app().host.Replies.Hold(-7);
+             t.feed("\x11");
+             ASSERT_EQ(t.link->sent.back(), '\x12');
+         }},
+    };
+    for (const Case& c : cases) {
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        c.key();
+        EXPECT_FALSE(ran) << c.what;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ran) << c.what;
+    }
 }
 
 TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)

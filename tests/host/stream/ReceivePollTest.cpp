@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string_view>
+
 using hosttest::Term;
 
 namespace {
@@ -167,17 +170,33 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
 {
     Term t;
     auto& app = t.app();
+    // Code that runs inside the poll (here the link's send of the ENQ's
+    // answer) calls the poll, as a key handler or a user key does.
+    struct NestingLink : mv::RecordingTransport {
+        std::function<void()> onSend;
+        void Send(std::string_view bytes) override
+        {
+            RecordingTransport::Send(bytes);
+            std::function<void()> f = std::move(onSend);
+            onSend = nullptr;
+            if (f) f();
+        }
+    };
+    auto* link = new NestingLink;
+    app.comm.link.reset(link);
+    t.link = link;
     bool nestedSawRunning = false;
-    // ESC P (delete character) lets pending events run once; a key handler fires then.
-    QTimer::singleShot(0, [&]() {
+    link->onSend = [&] {
         nestedSawRunning = app.host.PollRunning;
         app.host.input.AppendLocal("KEY");
         app.host.PollingCommBuffer();
-        EXPECT_EQ(app.host.input.Waiting().view().substr(0, 3), "KEY");  // returned at once
-    });
-    t.feed("line\r\n" + E + "H" + E + "P");
+        const std::string_view waiting = app.host.input.Waiting().view();
+        EXPECT_EQ(waiting.substr(waiting.size() - 3), "KEY");  // returned at once
+    };
+    t.feed("line\r\n" + E + "H\x05");
     EXPECT_TRUE(nestedSawRunning);
-    EXPECT_EQ(t.line(0), "KEY");
+    EXPECT_EQ(link->sent, "\x06");
+    EXPECT_EQ(t.line(0), "KEYe");
     EXPECT_FALSE(app.host.PollRunning);
 }
 

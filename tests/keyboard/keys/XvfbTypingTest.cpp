@@ -207,3 +207,31 @@ TEST(XvfbTyping, CtrlLettersOfMenuCommandsReachTheTelnetPeerWhileTransmitted)
 }
 
 } // namespace
+
+namespace {
+
+// The key typed right after Ctrl+T already goes to the host, and the one
+// right after Ctrl+Shift+F12 is a shortcut again: every Ctrl+letter shortcut
+// (the Edit menu's Find Again on Ctrl+D and Select All on Ctrl+A among them)
+// changes with the switch itself. Three rounds, each key 10 ms after the one
+// before, as fast hands type them.
+TEST(XvfbTyping, TheCtrlLetterRightAfterTheSwitchFollowsTheNewMode)
+{
+    if (std::getenv("MORVEX_KB_CHILD")) GTEST_SKIP() << "the child runs only the window";
+    mvtest::XvfbChild x("XvfbTypingOnlineChild.*", "MORVEX_KB_CHILD");
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    for (int round = 0; round < 3; ++round) {
+        x.xdo({"key", "--delay", "10", "ctrl+t", "ctrl+d", "ctrl+a", "ctrl+shift+F12", "ctrl+d"});
+        x.type(QString::number(round));
+    }
+    x.type("#");
+    ASSERT_TRUE(x.Finish(60000)) << x.out;
+    const std::size_t p = x.out.find("RECEIVED ");
+    ASSERT_NE(p, std::string::npos) << x.out;
+    const std::string received = mvtest::Unhex(x.out.substr(p + 9, x.out.find('\n', p) - p - 9));
+    // Ctrl+D after the way back finds again (nothing to find): it sends nothing.
+    EXPECT_NE(received.find("\x04\x01" "0\x04\x01" "1\x04\x01" "2#"), std::string::npos) << mvtest::Hex(received);
+}
+
+} // namespace

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 namespace fs = std::filesystem;
 using mv::Output;
@@ -456,6 +460,66 @@ TEST_F(PrintTest, RecordCaptureMissingIsAFileFailure)
     EXPECT_EQ(out.PrinterStatus, "F");
     ASSERT_EQ(t->platform.errorWindows.size(), 1u);
     EXPECT_NE(t->platform.errorWindows[0].line.find("PrintRecordModeFile"), std::string::npos);
+}
+
+// ---- The window's events during a job ------------------------------------------
+
+TEST_F(PrintTest, TheWindowsEventsRunBetweenWholePagesOnly)
+{
+    // A job runs inside the work that asked for it (the receive poll for the
+    // host's print and the record capture) and lets the window's events run
+    // once a page: every time they run, the lines printed so far make whole
+    // pages of the printout, and they run for each page.
+    pageHeight = 6 * 10.1 + 1;  // 5 lines a page
+    Fill(23);
+    const std::string file = t.home() + "/log.txt";
+    const std::string capture = t.home() + "/cap.txt";
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "L" + std::to_string(i) + "\r\n";
+    mvtest::WriteFileBytes(file, lines);
+    mvtest::WriteFileBytes(capture, "a\r\nb\x0c" "c\r\n" + lines);
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+    } const cases[] = {
+        {"display memory for the host", [&] { out.PrintTerminalMemory(false); }},
+        {"display memory, two copies", [&] { PrintFromDialog(2, false); }},
+        {"a file, two copies",
+         [&] {
+             out.PrintHeaderFlag = false;
+             out.PrintCopies = 2;
+             out.PrintTermFile(file, 6);
+         }},
+        {"the record capture, with a form feed", [&] {
+             out.PrintCopies = 0;
+             out.PrintRecordModeFile(capture, 9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<size_t> printedWhenEventsRan;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            size_t printed = 0;
+            if (doc)
+                for (const PrintedPage& page : doc->pages) printed += page.Lines().size();
+            printedWhenEventsRan.push_back(printed);
+        });
+        doc.reset();
+        probe.start();
+        c.print();
+        probe.stop();
+        ASSERT_TRUE(doc && doc->ended);
+        ASSERT_EQ(out.PrinterStatus, "S");
+        // The line counts at which one page ends and the next begins.
+        std::set<size_t> pageEnds{0};
+        size_t printed = 0;
+        for (const PrintedPage& page : doc->pages) pageEnds.insert(printed += page.Lines().size());
+        for (size_t n : printedWhenEventsRan)
+            EXPECT_TRUE(pageEnds.count(n)) << "events ran with " << n << " lines printed, within a page";
+        EXPECT_GE(printedWhenEventsRan.size(), doc->pages.size()) << "events ran for every page";
+    }
 }
 
 // ---- One job at a time ----------------------------------------------------------

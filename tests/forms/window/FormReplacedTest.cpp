@@ -1,0 +1,120 @@
+// The host's next form may wait in the link while the user works on the
+// form that is up. A click or key is carried out on the form it was made
+// on: drawing lets no events run, so the window's tick reads the next form
+// only once the handler has drawn; and where a handler does let events run
+// (a button is shown pressed for a tenth of a second), the next form that
+// came meanwhile is left alone.
+
+#include "support/TestApp.h"
+
+#include "comm/Transport.h"
+#include "forms/FormsModel.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace mvtest {
+namespace {
+
+const std::string ESC = "\x1b";
+
+class FormReplacedTest : public ::testing::Test {
+protected:
+    // The window shown with the form `text` built on its first tick, online
+    // over a recording link, its timer polling.
+    void Start(const std::string& text)
+    {
+        const std::string path = app->host.download.FormFilePath();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFileBytes(path, text);
+        link = GoOnlineOverRecordingLink(*app);
+        life.Headless.screenWidth = 1280;
+        life.Headless.screenHeight = 1024;
+        app->forms.PlexaShow();
+        life.PollingTimer_Timer();
+        ASSERT_TRUE(life.PlexaInitialized);
+        ASSERT_TRUE(life.PollingTimer.isActive());
+    }
+    // The host sends its next form; the window's next tick is due by the
+    // time this returns (no events have run meanwhile).
+    void NextFormWaiting(const std::string& form)
+    {
+        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * life.PollingTimer.interval() + 10));
+    }
+    // Check boxes down the left, enough that the object arrays grow past
+    // what the first form needed.
+    static std::string ManyChecks(int n)
+    {
+        std::string s = "/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n";
+        for (int i = 0; i < n; ++i)
+            s += "/CHECK (" + std::to_string(200 + 20 * (i % 20)) + " " + std::to_string(10 + 20 * (i / 20)) +
+                 " c" + std::to_string(i) + ")\r\n";
+        return s;
+    }
+    int ObjectNamed(const std::string& name)
+    {
+        mv::forms::FormsModel& m = app->forms.Model;
+        for (int i = 1; i <= m.ObjectCount; ++i) {
+            std::string n;
+            if (m.EntryName(i, n) && n == name) return i;
+        }
+        return 0;
+    }
+
+    TestApp app;
+    mv::WindowLife& life = app->forms.Life;
+    mv::RecordingTransport* link = nullptr;
+};
+
+TEST_F(FormReplacedTest, ACheckBoxClickIsDrawnOnItsOwnFormBeforeTheNextFormIsRead)
+{
+    Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 agree)\r\n");
+    mv::forms::FormsModel& m = app->forms.Model;
+    ASSERT_EQ(m.ObjTypeCount[mv::forms::kCheck], 1);
+    NextFormWaiting(ManyChecks(64));
+    mv::forms::FormsInput& in = app->forms.Input;
+    in.PlexaWindow_MouseMove(0, 0, 15, 15);
+    in.PlexaWindow_MouseDown(1, 0, 15, 15);
+    in.PlexaWindow_MouseUp(1, 0, 15, 15);
+    // The click's form is still up, its box checked and drawn so.
+    ASSERT_EQ(m.ObjTypeCount[mv::forms::kCheck], 1) << "the next form was read inside the click's drawing";
+    EXPECT_EQ(m.CheckAt(1)->Value, mv::forms::kTrue);
+    const QImage& data = app->forms.Script.layers.data.image;
+    EXPECT_EQ(data.pixel(16, 16) & 0xFFFFFF, 0u) << "the mark";
+    EXPECT_EQ(data.pixel(12, 12) & 0xFFFFFF, 0xFFFFFFu) << "the box's white inside";
+    // The next form comes with the next tick.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.ObjTypeCount[mv::forms::kCheck] == 64; }, 5000));
+}
+
+TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAlone)
+{
+    // The pressed button is the form's second; the next form is taller than
+    // the window, and its own second button lies far down.
+    Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/BUTTON (10 10 90 40 one)\r\n/BUTTON (10 60 90 90 two)\r\n");
+    mv::forms::FormsModel& m = app->forms.Model;
+    mv::forms::RedrawEngine& redraw = app->forms.Redraw;
+    m.CurFocusObj = ObjectNamed("two");
+    ASSERT_GT(m.CurFocusObj, 0);
+    redraw.DisplayCursor();
+    NextFormWaiting("/BACKGROUND (WIDTH 800 HEIGHT 4000)\r\n/ENTRYBOX (10 10 20 name)\r\n"
+                    "/BUTTON (10 3000 90 3030 ok)\r\n/BUTTON (10 3800 90 3830 cancel)\r\n");
+    EXPECT_TRUE(app->forms.Input.PlexaWindow_KeyDown(Qt::Key_Return, 0));
+    // The host's next form came while the button was shown pressed.
+    ASSERT_GT(ObjectNamed("cancel"), 0);
+    ASSERT_EQ(ObjectNamed("two"), 0);
+    // The next form shows its top, where its first field has the focus.
+    EXPECT_EQ(redraw.View.Yoffset, 0) << "scrolled to the old button's index in the next form";
+    EXPECT_EQ(m.CurFocusObj, ObjectNamed("name"));
+    EXPECT_FALSE(redraw.ShowButtonDown);
+    EXPECT_EQ(m.ButtonIndex, 0);
+}
+
+} // namespace
+} // namespace mvtest

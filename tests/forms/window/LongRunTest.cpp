@@ -1,0 +1,157 @@
+// A long form keeps the window responsive while it is read: events run
+// between the script's lines. What the user does meanwhile acts on the form
+// once it has been read (a new size, a reload, a maximise); a form the host
+// began meanwhile is not built into by the run it interrupted.
+
+#include "support/TestApp.h"
+
+#include "comm/Transport.h"
+#include "forms/FormsModel.h"
+
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace mvtest {
+namespace {
+
+const std::string ESC = "\x1b";
+
+class LongRunTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string path = app->host.download.FormFilePath();
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        WriteFileBytes(path, "/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 first)\r\n");
+        GoOnlineOverRecordingLink(*app);
+        life.Headless.screenWidth = 1280;
+        life.Headless.screenHeight = 1024;
+        app->forms.PlexaShow();
+        life.PollingTimer_Timer();
+        ASSERT_TRUE(life.PlexaInitialized);
+        // Each reading of the run's clock is 5 ms of work, and no run is cut
+        // short for it.
+        app->forms.Script.Clock = [this] { return now += 0.005; };
+        app->forms.Script.RunTimeLimit = 1e9;
+        // A run starts by stopping the polling timer: the action given is
+        // posted then, so it comes with the first events the run lets run.
+        std::function<void(bool)> timer = app->forms.Script.PollingTimer;
+        app->forms.Script.PollingTimer = [this, timer](bool on) {
+            if (!on && duringRun) {
+                QTimer::singleShot(0, [this, action = std::move(duringRun)] {
+                    ranWhileReading = app->forms.Script.Running();
+                    action();
+                });
+                duringRun = nullptr;
+            }
+            timer(on);
+        };
+    }
+    // A form of many drawing lines with check boxes among them, the last one
+    // named "last".
+    static std::string LongForm()
+    {
+        std::string s = "/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n";
+        for (int i = 0; i < 3000; ++i) {
+            s += "/BOX (" + std::to_string(i % 700) + " 300 " + std::to_string(i % 700 + 20) + " 320)\r\n";
+            if (i % 100 == 99)
+                s += "/CHECK (" + std::to_string(10 + 20 * (i / 100)) + " 10 c" + std::to_string(i / 100) + ")\r\n";
+        }
+        return s + "/CHECK (10 200 last)\r\n";
+    }
+    static constexpr int kLongFormObjects = 31;
+    // The host sends the form; the window's poll reads and runs it.
+    void Download(const std::string& form)
+    {
+        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+    }
+    int ObjectNamed(const std::string& name)
+    {
+        mv::forms::FormsModel& m = app->forms.Model;
+        for (int i = 1; i <= m.ObjectCount; ++i) {
+            std::string n;
+            if (m.EntryName(i, n) && n == name) return i;
+        }
+        return 0;
+    }
+    // Nothing more to read and nothing left to carry out.
+    bool Settled()
+    {
+        return app->comm.NetInBuf.empty() && app->host.input.empty() && !app->forms.Script.Running() &&
+               !life.ResizeInProgress && life.SizeIndex == life.OldSizeIndex;
+    }
+
+    TestApp app;
+    mv::WindowLife& life = app->forms.Life;
+    double now = 1000;
+    std::function<void()> duringRun;
+    bool ranWhileReading = false;
+};
+
+TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
+{
+    struct Case {
+        const char* what;
+        std::function<void(mv::WindowLife&)> action;
+        int sizeIndex;  // the size step the form ends at
+    };
+    const Case cases[] = {
+        {"an event", [](mv::WindowLife&) {}, 2},
+        {"the size button", [](mv::WindowLife& w) { w.PXcmd_MouseUp(1, 0); }, 3},
+        {"the reload button", [](mv::WindowLife& w) { w.PXcmd_MouseUp(2, 0); }, 2},
+        {"the window maximised",
+         [](mv::WindowLife& w) {
+             w.Headless.SetWindowState(2);
+             w.Form_Resize();
+         },
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ranWhileReading = false;
+        duringRun = [this, &c] { c.action(life); };
+        Download(LongForm());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000)) << "no events ran while the form was read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
+        QTest::qWait(100);  // a follow-up would come within this
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(life.SizeIndex, c.sizeIndex);
+        mv::forms::FormsModel& m = app->forms.Model;
+        EXPECT_EQ(m.ObjectCount, kLongFormObjects);
+        EXPECT_GT(ObjectNamed("last"), 0);
+        EXPECT_FALSE(app->forms.Script.Replaced);
+        EXPECT_TRUE(life.PollingTimer.isActive());
+        // Back to a normal window at the first step for the next case.
+        life.Headless.SetWindowState(0);
+        life.SizeIndex = 2;
+        life.Form_Resize();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
+    }
+}
+
+TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
+{
+    // The next form's download begins under the run (its start empties the
+    // objects): the run stops, and the window reads on.
+    duringRun = [this] { app->forms.Model.InitializeObjects(); };
+    Download(LongForm());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->forms.Script.Running(); }, 20000));
+    EXPECT_TRUE(app->forms.Script.Replaced);
+    EXPECT_EQ(app->forms.Model.ObjectCount, 0) << "the old run built into the new form's objects";
+    EXPECT_EQ(ObjectNamed("last"), 0);
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(life.PollingTimer.isActive());
+    // The host's next form is read and built.
+    Download("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 next)\r\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ObjectNamed("next") > 0; }, 10000));
+}
+
+} // namespace
+} // namespace mvtest
