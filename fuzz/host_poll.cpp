@@ -188,7 +188,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("forms window", std::to_string(app.forms.PlexaWindowActive) + std::to_string(app.forms.PlexaExitRequest) +
                             std::to_string(app.forms.Life.Loaded));
     put("forms objects", app.forms.Model.ObjectList.size());
-    put("forms inline", app.formsInline.InTerminalFormsMode);
+    put("forms inline", app.formsInline.InTerminalFormsMode());
     return s;
 }
 

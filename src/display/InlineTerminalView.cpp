@@ -32,7 +32,7 @@ public:
     int TextOriginY() const override { return app_.render.TextOriginY(); }
     void SetCursorStyle(int style) override { app_.settings.SetDrawnCursorShape(style); }
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode; }
+    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
 
     void ShowBackPicture() override
     {
@@ -146,8 +146,8 @@ class FormsPaint : public InlineFormsPaint {
 public:
     explicit FormsPaint(App& app) : app_(app) {}
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode; }
-    bool FormOwnsWindow() const override { return ModeOn() && app_.formsInline.InTerminalFormLayout == 1; }
+    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
+    bool FormOwnsWindow() const override { return ModeOn() && app_.formsInline.InTerminalFormLayout() == 1; }
     int FormPixelTop() const override
     {
         return ModeOn() && FormLayout() ? app_.mem.TopRow() * app_.render.CellHeight() : 0;
@@ -206,8 +206,8 @@ public:
     }
 
 private:
-    int FormLayout() const { return app_.formsInline.InTerminalFormLayout != 0 ? 1 : 0; }
-    bool Form() const { return app_.formsInline.InTerminalFormLayout != 0; }
+    int FormLayout() const { return app_.formsInline.InTerminalFormLayout() != 0 ? 1 : 0; }
+    bool Form() const { return app_.formsInline.InTerminalFormLayout() != 0; }
     Rendering& R() { return app_.render; }
     InlineOverlay& Ov() { return app_.formsInline.Overlay(); }
     static int Round(double v) { return Rendering::RoundHalfEven(v); }
@@ -347,9 +347,9 @@ private:
         switch (kind) {
         case forms::kButton:
             HideOverlays();
-            if (!fi.ButtonFocusActive || !ObjectBox(kind, index, b)) return;
+            if (!fi.ButtonFocusActive() || !ObjectBox(kind, index, b)) return;
             OuterRing(b, kGrey);
-            if (fi.ButtonPressShown) {
+            if (fi.ButtonPressShown()) {
                 Bar(b.x, b.y, b.w, 1, kGrey);
                 Bar(b.x, b.y, 1, b.h, kGrey);
                 Bar(b.x + b.w - 1, b.y, 1, b.h, kWhite);

@@ -613,11 +613,11 @@ void Rendering::SelectionPhase()
     const DisplayMemory& m = app_.mem;
     if (!e.SelectActive()) return;
     auto copyAndDone = [&] { CopyPictureToWindow(); };
-    if (e.SelectEndRow() < 0 || e.SelectDirection == 0) return copyAndDone();
+    if (e.SelectEndRow() < 0 || e.SelectDirection() == 0) return copyAndDone();
     const int sr = e.SelectStartRow(), er = e.SelectEndRow(), sc = e.SelectStartCol(), ec = e.SelectEndCol();
-    const int dir = e.SelectDirection;
+    const int dir = e.SelectDirection();
     if (sr == er && ((sc == -1 && ec == -1) || (sc == 1001 && ec == 1001))) return copyAndDone();
-    if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol()) return copyAndDone();
+    if (sr == er && e.SelectHighlight() && sc == ec && sc == m.CurCol()) return copyAndDone();
     if (dir == 1 && er == sr + 1 && sc == 1001 && ec == -1) return copyAndDone();
     if (dir == 1 && sc == 1001 && sr == m.LastRow()) return copyAndDone();
     if (dir == -1 && sr == er + 1 && sc == -1 && ec == 1001) return copyAndDone();
@@ -640,7 +640,7 @@ void Rendering::SelectionPhase()
         const bool selected = crossesWrap ? (r >= firstRow || r <= lastRow) : (r >= firstRow && r <= lastRow);
         if (selected) {
             int c1, c2;
-            if (e.SelectBlockMode == 1) {
+            if (e.SelectBlockMode() == 1) {
                 c1 = firstCol;
                 c2 = lastCol;
             } else {

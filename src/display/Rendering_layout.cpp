@@ -199,7 +199,7 @@ void Rendering::BuildTermForm()
     underlineHeight_ = 1;
 
     app_.edit.ResizeTabPanel();
-    if (app_.edit.TabPanelVisible) app_.edit.DrawTabRuler();
+    if (app_.edit.TabPanelVisible()) app_.edit.DrawTabRuler();
 
     killbitmap();
     brushColor_ = termBackColor_;

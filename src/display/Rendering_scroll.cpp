@@ -92,7 +92,7 @@ void Rendering::TermHScroll_Scroll()
 void Rendering::TermHScroll_Change()
 {
     TermHScroll_Scroll();
-    if (app_.edit.TabPanelVisible) {
+    if (app_.edit.TabPanelVisible()) {
         // The tab panel's Close button would take the focus; the panel is not built yet.
         FocusTerminal();
     } else {

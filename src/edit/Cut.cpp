@@ -46,7 +46,7 @@ void Edit::ClipCut()
     Keyboard& kb = app_.keyboard;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
-    CutInProgress = true;
+    cutInProgress_ = true;
     port().SetBusy(true);
     const int n = RowCount(sr, er);
     const int sc0 = sc < 0 ? 0 : sc;
@@ -63,7 +63,7 @@ void Edit::ClipCut()
     auto at = [&](int row, int col) {
         // The delete operations may end the selection they adjust (and with
         // it the cut flag); the cut goes on under its saved ends.
-        CutInProgress = true;
+        cutInProgress_ = true;
         m.SetCurMemRow(row);
         m.SetPendingCurRow(-1, false);
         m.SetCurCol(col);
@@ -84,7 +84,7 @@ void Edit::ClipCut()
         m.ClearLine_Click();
     };
 
-    if (n >= 1 && SelectBlockMode == 0) {
+    if (n >= 1 && selectBlockMode_ == 0) {
         if (n == 1) {
             if (sc0 == 0 && ec == 1001) deleteRow(sr);
             else if (sc != 1001) {
@@ -128,7 +128,7 @@ void Edit::ClipCut()
                 app_.render.ResetBlinkPhase();
             }
         }
-    } else if (n >= 1 && SelectBlockMode == 1) {
+    } else if (n >= 1 && selectBlockMode_ == 1) {
         if (sc == -1 && ec == 1001) {
             for (int k = 0; k < n; ++k) deleteRow(sr);
         } else {
@@ -144,7 +144,7 @@ void Edit::ClipCut()
         m.SetCurCol(sc0);
     }
 
-    CutInProgress = false;
+    cutInProgress_ = false;
     m.SetTopRow(savedTop);
     m.SetCurRow(savedCurRow);
     m.SetPendingCurRow(-1, false);
@@ -159,7 +159,7 @@ void Edit::CutSelection_Click()
     if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
     ClipCopyTo();
     ClipCut();
-    PasteSelectionEnabled = true;
+    pasteSelectionEnabled_ = true;
     InitSelect();
     selectActive_ = false;
     FullRepaint();

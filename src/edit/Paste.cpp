@@ -20,10 +20,10 @@ void Edit::PasteSelection_Click()
 {
     Keyboard& kb = app_.keyboard;
     if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    if (PasteInProgress) return;
-    PasteInProgress = true;
+    if (pasteInProgress_) return;
+    pasteInProgress_ = true;
     if (!port().ClipboardHasText()) {
-        PasteInProgress = false;
+        pasteInProgress_ = false;
         return;
     }
     pasteInsertWas_ = app_.keyboard.InsertMode();
@@ -34,7 +34,7 @@ void Edit::PasteSelection_Click()
         selectActive_ = false;
     }
     std::string text = port().ClipboardText();
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
     pasteClock_ = now;
     if (app_.comm.RemoteMode() && (app_.fkeys.XmitMode & (1 | 2 | 4)) == 0) {
         pasteText_ = std::move(text);
@@ -85,7 +85,7 @@ void Edit::PasteFinish()
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
     app_.keyboard.SetInsertMode(pasteInsertWas_);
-    PasteInProgress = false;
+    pasteInProgress_ = false;
     port().EditStateChanged();
 }
 

@@ -33,8 +33,8 @@ int Edit::Nearest(double v) const { return static_cast<int>(std::nearbyint(v)); 
 
 void Edit::EnableSelectionItems(bool on)
 {
-    CutSelectionEnabled = on;
-    CopySelectionEnabled = on;
+    cutSelectionEnabled_ = on;
+    copySelectionEnabled_ = on;
     port().EditStateChanged();
 }
 
@@ -45,12 +45,12 @@ void Edit::FullRepaint()
 
 void Edit::InitSelect()
 {
-    SelectDirection = 0;
+    selectDirection_ = 0;
     selectStartRow_ = -2;
     selectStartCol_ = -2;
     selectEndRow_ = -2;
     selectEndCol_ = -2;
-    CutInProgress = false;
+    cutInProgress_ = false;
     EnableSelectionItems(false);
 }
 
@@ -185,9 +185,9 @@ void Edit::Click(int col, int line)
     m.SetCurCol(col);
     m.SetCurRow(line);
     m.SetNewCurRow();
-    SelectBlockMode = 0;
+    selectBlockMode_ = 0;
     selectStartRow_ = selectStartCol_ = selectEndRow_ = selectEndCol_ = -2;
-    SelectDirection = 0;
+    selectDirection_ = 0;
     selectActive_ = false;
     EnableSelectionItems(false);
 }
@@ -204,30 +204,30 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
             selectActive_ = false;
             FullRepaint();
         }
-        SelectBlockMode = 0;
-        LastMouseButton = 1;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 1;
         // A form drawn in the terminal window takes a press on one of its objects.
         if (inline_gates::MouseDown(app_, X, Y)) return;
-        MouseDownX = px;
-        MouseDownY = py;
-        SelectMouseDown = true;
-        SelectAutoScroll = false;
+        mouseDownX_ = px;
+        mouseDownY_ = py;
+        selectMouseDown_ = true;
+        selectAutoScroll_ = false;
         const int c = Nearest(static_cast<double>(px) / r.CellWidth() - 0.6);
         selectStartCol_ = MemColumn(r, m, c, -1);
         const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
         selectStartRow_ = m.RowOfLine(line);
         selectEndRow_ = selectEndCol_ = -2;
-        SelectDirection = 0;
+        selectDirection_ = 0;
         selectActive_ = true;
         if (PastLast(m, selectStartRow_)) {
             InitSelect();
             selectActive_ = false;
         }
-        if (Shift == 2) SelectBlockMode = 1;
-        SelectHighlight = selectActive_;
+        if (Shift == 2) selectBlockMode_ = 1;
+        selectHighlight_ = selectActive_;
     } else if (Button == 2) {
-        SelectBlockMode = 0;
-        LastMouseButton = 2;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 2;
         if (!selectActive_) {
             PasteSelection_Click();
         } else {
@@ -237,8 +237,8 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
             FullRepaint();
         }
     } else if (Button == 4) {
-        SelectBlockMode = 0;
-        LastMouseButton = 4;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 4;
         if (selectActive_) {
             InitSelect();
             selectActive_ = false;
@@ -251,13 +251,13 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 {
     (void)Button;
     (void)Shift;
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
     if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
     lastMoveTime_ = now;
     if (selectActive_) {
         const Rendering& r = app_.render;
-        SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX()));
-        SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY()));
+        selectMouseX_ = static_cast<float>(Nearest(X - r.TextOriginX()));
+        selectMouseY_ = static_cast<float>(Nearest(Y - r.TextOriginY()));
         SelectMouseMove();
         FullRepaint();
     }
@@ -268,14 +268,14 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 
 void Edit::SelectMouseMove()
 {
-    if (!SelectMouseDown) return;
+    if (!selectMouseDown_) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const float cw = static_cast<float>(r.CellWidth()), ch = static_cast<float>(r.CellHeight());
     const float W = static_cast<float>(r.TerminalWindow().Width), H = static_cast<float>(r.TerminalWindow().Height);
-    const float X = SelectMouseX, Y = SelectMouseY;
+    const float X = selectMouseX_, Y = selectMouseY_;
     const bool left = X < -cw / 2, right = X > W + cw / 2, above = Y < -ch / 2, below = Y > H + ch / 2;
-    if (left || right || above || below) SelectAutoScroll = true;
+    if (left || right || above || below) selectAutoScroll_ = true;
 
     const int lastCol = std::max(0, r.VisibleCols() - 1), lastLine = std::max(0, r.ScreenRows() - 1);
     m.SetCurCol(r.LeftCol() + std::clamp(Nearest(X / cw), 0, lastCol));
@@ -323,7 +323,7 @@ void Edit::SelectMouseMove()
     if (dir == -1 && Ordinary(endCol)) endCol += 1;
     selectEndRow_ = endRow;
     selectEndCol_ = endCol;
-    SelectDirection = dir;
+    selectDirection_ = dir;
 }
 
 void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
@@ -333,31 +333,31 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
     Rendering& r = app_.render;
     auto finish = [&] {
         FullRepaint();
-        if (TabPanelVisible) port().Focus(1);
+        if (tabPanelVisible_) port().Focus(1);
     };
     if (app_.keyboard.ExtendCharState != 0) return finish();
     if (Button != 1) {
-        DblClickHandled = false;
+        dblClickHandled_ = false;
         return finish();
     }
     // A form drawn in the terminal window takes a click on one of its objects.
     if (inline_gates::MouseUp(app_, X, Y)) {
-        SelectAutoScroll = false;
-        SelectMouseDown = false;
+        selectAutoScroll_ = false;
+        selectMouseDown_ = false;
         InitSelect();  // no half-made selection stays behind
         ClearSelectActive();
         return finish();
     }
-    if (DblClickHandled) {
-        DblClickHandled = false;
+    if (dblClickHandled_) {
+        dblClickHandled_ = false;
         return finish();
     }
     const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
     const int lastCol = std::max(0, r.VisibleCols() - 1);
     const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth()), 0, lastCol);
     const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
-    SelectAutoScroll = false;
-    SelectMouseDown = false;
+    selectAutoScroll_ = false;
+    selectMouseDown_ = false;
 
     if (!selectActive_ || selectStartRow_ < 0) {
         Click(clickCol, clickLine);
@@ -390,10 +390,10 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
             Click(clickCol, clickLine);
             return finish();
         }
-        SelectDirection = 1;
+        selectDirection_ = 1;
         selectActive_ = true;
         EnableSelectionItems(true);
-        PasteSelectionEnabled = port().ClipboardHasText();
+        pasteSelectionEnabled_ = port().ClipboardHasText();
         if (Ordinary(ec)) ec -= 1;
         m.SetCurCol(clickCol);
         m.SetCurRow(clickLine);
@@ -422,7 +422,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         selectEndRow_ = er;
         selectEndCol_ = ec;
     }
-    SelectHighlight = selectActive_;
+    selectHighlight_ = selectActive_;
     finish();
 }
 
@@ -438,7 +438,7 @@ void Edit::SelectAll_Click()
         selectStartCol_ = -1;
         selectEndRow_ = m.LastRow();
         selectEndCol_ = 1001;
-        SelectDirection = 1;
+        selectDirection_ = 1;
         selectActive_ = true;
         EnableSelectionItems(true);
     }
@@ -449,16 +449,16 @@ void Edit::SelectAll_Click()
 
 void Edit::HeartbeatUpkeep()
 {
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
-    if (SelectMouseDown && SelectAutoScroll && now - lastAutoScroll_ >= 0.01) {
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
+    if (selectMouseDown_ && selectAutoScroll_ && now - lastAutoScroll_ >= 0.01) {
         lastAutoScroll_ = now;
         SelectMouseMove();
         FullRepaint();
     }
     HostTabsChanged();
     const bool has = port().ClipboardHasText();
-    if (has != PasteSelectionEnabled) {
-        PasteSelectionEnabled = has;
+    if (has != pasteSelectionEnabled_) {
+        pasteSelectionEnabled_ = has;
         port().EditStateChanged();
     }
 }

@@ -108,8 +108,8 @@ void FormsInline::SaveObject(int ObjectIndex)
 void FormsInline::SaveObjValues()
 {
     InlineObjects& o = *objects_;
-    SavedFocusObj = 0;
-    Saved.ClearFlags();
+    savedFocusObj_ = 0;
+    saved_.ClearFlags();
     const int cur = o.CurFocusObj;
     if (cur >= 1 && cur <= o.ObjectCount) {
         const ObjectListEntry& e = o.ObjectList[cur];
@@ -120,22 +120,22 @@ void FormsInline::SaveObjValues()
             if (const CursorRecord* c = At(o.Cursor, o.ObjTypeCount[kEntryBox], e.ObjIndex))
                 open = ov.EntryShown(std::clamp(c->textalign, 0, 2));
         if (open) {
-            SavedFocusObj = cur;
+            savedFocusObj_ = cur;
             SaveObject(cur);
         }
     }
-    Saved.Save(o);
+    saved_.Save(o);
 }
 
 void FormsInline::RestoreObjValues()
 {
-    Saved.Restore(*objects_);
+    saved_.Restore(*objects_);
 }
 
 void FormsInline::DisplayObjValues()
 {
     InlineObjects& o = *objects_;
-    const bool restored = Saved.Any();
+    const bool restored = saved_.Any();
     if (restored) RestoreObjValues();
     const int top = app_.mem.TopRow();
     const int last = top + app_.render.ScreenRows() - 1;
@@ -164,12 +164,12 @@ void FormsInline::DisplayObjValues()
     for (int i = 1; i <= o.ObjTypeCount[kCheck]; ++i) DrawCheckValue(i);
     for (int i = 1; i <= o.ObjTypeCount[kRadio]; ++i) DrawRadioValue(i);
     // The entry box or pick list whose overlay was open keeps the focus.
-    if (restored && SavedFocusObj >= 1 && SavedFocusObj <= o.ObjectCount) {
-        o.CurFocusObj = SavedFocusObj;
+    if (restored && savedFocusObj_ >= 1 && savedFocusObj_ <= o.ObjectCount) {
+        o.CurFocusObj = savedFocusObj_;
         o.OldFocusObj = 0;
         o.OldMouseObj = 0;
     }
-    SavedFocusObj = 0;
+    savedFocusObj_ = 0;
 }
 
 // ---- Marks of check boxes and radio buttons ---------------------------------
@@ -201,7 +201,7 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
     }
     // The mark's square shows where the window shows that part of the picture.
     const int bx = sc(x + 2), by = sc(y + 2);
-    const int formTop = (InTerminalFormsMode && InTerminalFormLayout != 0) ? app_.mem.TopRow() * r.CellHeight() : 0;
+    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? app_.mem.TopRow() * r.CellHeight() : 0;
     if (by < formTop || by + 8 > formTop + r.CellHeight() * r.ScreenRows() || bx < 0 ||
         bx + 8 > r.CellWidth() * r.VisibleCols())
         return;

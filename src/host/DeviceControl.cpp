@@ -39,7 +39,7 @@ void SetLineWidth(App& app, long long n)
     m.SetDisplayWidth(n == 80 ? 80 : n == 132 ? 132 : 200);
     m.ClearMargins();
     m.ResetBufferWidths();
-    if (app.formsInline.InTerminalFormsMode)
+    if (app.formsInline.InTerminalFormsMode())
         return;
     const int width = m.MaxDisplayWidth;
     int rows = 0;

@@ -49,7 +49,7 @@ void HostStream::CurBlinkTimer_Timer()
     // picture's size follows the screen's width and depth (the next rebuild
     // of the bitmaps uses it).
     const FormsInline& inlineForms = app_.formsInline;
-    if (inlineForms.InTerminalFormsMode && inlineForms.InTerminalFormLayout != 0 && inlineForms.FormHeight() > 0)
+    if (inlineForms.InTerminalFormsMode() && inlineForms.InTerminalFormLayout() != 0 && inlineForms.FormHeight() > 0)
         render.ApplyBackBitmapBudget();
 
     // From here on a failing step is skipped and the tick goes on; its

@@ -259,7 +259,7 @@ items:
         if (lineEnd) {
             // A line's end asks for a repaint (at most every 80 ms), not
             // during a cut, not while a large backlog waits.
-            if (!app_.edit.CutInProgress && comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
+            if (!app_.edit.CutInProgress() && comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
         }
 
         // 9. Filter, convert, insert.
@@ -285,7 +285,7 @@ quietItemDone:
 endOfPass:
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
-        if (!app_.edit.CutInProgress) app_.render.RequestRepaint();
+        if (!app_.edit.CutInProgress()) app_.render.RequestRepaint();
         return true;
     }
     // More text waits. When the next pass would find no new input, no script

@@ -184,7 +184,7 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
     if (i < 0 || i > 11) return;
     App& a = app_;
     if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
-    if (a.edit.TabPanelVisible && i != 1) return;
+    if (a.edit.TabPanelVisible() && i != 1) return;
     if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
     else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
 }
@@ -193,7 +193,7 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (!(a.edit.TabPanelVisible && i != 1)) {
+    if (!(a.edit.TabPanelVisible() && i != 1)) {
         ButtonBevel[static_cast<size_t>(i)] = 2;
         if (InKeyHitArea(i, X, Y)) {
             if (i < 8 && CurFuncPath == UserKeySet && UserKeyWaiting) {
@@ -208,7 +208,7 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
     }
     // The tab panel's close button has no control of its own here: the
     // terminal picture keeps the focus.
-    if (!a.edit.TabPanelVisible) a.render.FocusTerminal();
+    if (!a.edit.TabPanelVisible()) a.render.FocusTerminal();
 }
 
 void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
@@ -216,14 +216,14 @@ void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
     if (i < 0 || i > 11) return;
     App& a = app_;
     if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
-    if (!a.edit.TabPanelVisible || i == 1) ControlButton_MouseDown(i, X, Y);
+    if (!a.edit.TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
 void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (!a.edit.TabPanelVisible || i == 1) {
+    if (!a.edit.TabPanelVisible() || i == 1) {
         ControlButton_MouseUp(i, Shift, X, Y);
         return;
     }

@@ -111,7 +111,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         return false;
     };
     auto P = [&] {
-        if (!ed.TabPanelVisible) return false;
+        if (!ed.TabPanelVisible()) return false;
         KeyCode = 0;
         return true;
     };
@@ -219,7 +219,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         return;
     case vk::Esc:
         if (L()) return;
-        if (ed.TabPanelVisible) ed.TabCancel_Click();
+        if (ed.TabPanelVisible()) ed.TabCancel_Click();
         clearSelection();
         return;
     case vk::Tab:
@@ -411,7 +411,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
 
 void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 {
-    if (app_.edit.TabPanelVisible || KeyboardLocked()) return;
+    if (app_.edit.TabPanelVisible() || KeyboardLocked()) return;
     switch (KeyCode) {
     case vk::Up:
     case vk::Down: ArrowKeyRepeat = false; break;

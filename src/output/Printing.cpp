@@ -335,7 +335,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
             text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
         if (printRange_ == 3) {
             const Edit& e = app_.edit;
-            text = CutSelection(text, e.SelectBlockMode == 1, row == first, row == last, e.SelectStartCol(),
+            text = CutSelection(text, e.SelectBlockMode() == 1, row == first, row == last, e.SelectStartCol(),
                                 e.SelectEndCol());
         }
         return text;

@@ -260,7 +260,7 @@ void Settings::SaveFile_Click()
 void Settings::OpenFile_Click(const std::optional<std::string>& chosenPath)
 {
     EndExtendedCharacterEntry();
-    if (!app_.formsInline.InTerminalFormsMode && chosenPath) OpenChosenFile(*chosenPath);
+    if (!app_.formsInline.InTerminalFormsMode() && chosenPath) OpenChosenFile(*chosenPath);
     FocusTerminalWindow();
 }
 

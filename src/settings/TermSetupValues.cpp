@@ -36,7 +36,7 @@ TermSetupChoices LoadTermSetup(App& app)
     c.NumpadEnter = s.NumpadEnterKey();
     const int width = app.mem.MaxDisplayWidth;
     c.Width = (width == 80 || width == 132 || width == 200) ? width : 0;
-    c.WidthEnabled = !app.formsInline.InTerminalFormsMode;
+    c.WidthEnabled = !app.formsInline.InTerminalFormsMode();
     c.BlockCursor = s.CursorStyle() != 1;
     c.CapsOnly = s.CapsLockMode();
     c.SmartReturn = s.SmartReturnMode();
@@ -93,7 +93,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
         s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
         app.fkeys.SetFuncKeyColor();
-        if (app.formsInline.InTerminalFormsMode) forms::PlexaResize(app);
+        if (app.formsInline.InTerminalFormsMode()) forms::PlexaResize(app);
         app.render.BuildTermForm();
     }
 

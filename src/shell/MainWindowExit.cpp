@@ -62,7 +62,7 @@ void Shell::Form_Unload(int& Cancel)
     // Each step may fail without stopping the exit.
     const auto step = [this](auto&& action) { RunStep("Form_Unload", action); };
     step([&] {
-        if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+        if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     });
     step([&] {
         if (app_.settings.TermConfigSaved()) app_.settings.SaveTermConfig(0);
@@ -88,7 +88,7 @@ void Shell::ResetHard_Click()
     app_.edit.PasteAbort();
     app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
-    if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+    if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     HardResetInProgress = true;
     Form_Load();
 }

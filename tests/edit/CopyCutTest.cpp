@@ -38,7 +38,7 @@ TEST(Copy, Slices)
         t.ed().CopySelection_Click();
         EXPECT_EQ(t.port().clipboard, c.text);
         EXPECT_TRUE(t.ed().SelectActive());  // the selection stays
-        EXPECT_TRUE(t.ed().PasteSelectionEnabled);
+        EXPECT_TRUE(t.ed().PasteSelectionEnabled());
     }
 }
 
@@ -154,7 +154,7 @@ TEST(Cut, RemovesTheSelection)
         EXPECT_EQ(t.mem().CurMemRow(), c.cursorRow);
         EXPECT_EQ(t.mem().CurCol(), c.cursorCol);
         EXPECT_FALSE(t.ed().SelectActive());
-        EXPECT_FALSE(t.ed().CutInProgress);
+        EXPECT_FALSE(t.ed().CutInProgress());
     }
 }
 

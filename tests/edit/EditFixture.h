@@ -28,7 +28,7 @@ struct EditTerm : hosttest::Term {
         RawRendering(r).TerminalWindow.Height = 24 * 16 + 16;
         app().mem.ResizeRowChanged(24);
         app().comm.SetRemoteMode(false);
-        ed().Clock = [this] { return now; };
+        ed().SetClock([this] { return now; });
     }
     mv::Edit& ed() { return app().edit; }
     mv::RecordingEditPort& port() { return *ed().recording(); }
@@ -73,8 +73,8 @@ struct EditTerm : hosttest::Term {
         mv::RawEdit(e).SelectStartCol = sc;
         mv::RawEdit(e).SelectEndRow = er;
         mv::RawEdit(e).SelectEndCol = ec;
-        e.SelectDirection = 1;
-        e.SelectBlockMode = block;
+        mv::RawEdit(e).SelectDirection = 1;
+        mv::RawEdit(e).SelectBlockMode = block;
         mv::RawEdit(e).SelectActive = true;
     }
     std::string ends()

@@ -60,7 +60,7 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
             }
             EXPECT_EQ(t.sent(), s.sentSoFar) << "at " << s.at;
         }
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.port().pasteTimer);
         EXPECT_EQ(t.app().host.Replies.DC1Received(), c.dc1After);
         EXPECT_FALSE(t.app().keyboard.InsertMode());  // insert mode as it was
@@ -76,7 +76,7 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     t.app().host.Replies.MarkHostBusy();
     t.now = 0;
     t.ed().PasteSelection_Click();
-    EXPECT_TRUE(t.ed().PasteInProgress);
+    EXPECT_TRUE(t.ed().PasteInProgress());
     EXPECT_TRUE(t.port().pasteTimer);
     EXPECT_TRUE(t.app().keyboard.InsertMode());
     t.ed().PasteSelection_Click();
@@ -86,7 +86,7 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     t.ed().PasteTick(1.1);
     EXPECT_EQ(t.sent(), "a\r");
     t.ed().PasteAbort();
-    EXPECT_FALSE(t.ed().PasteInProgress);
+    EXPECT_FALSE(t.ed().PasteInProgress());
     EXPECT_FALSE(t.port().pasteTimer);
     t.ed().PasteTick(5);
     EXPECT_EQ(t.sent(), "a\r");
@@ -132,11 +132,11 @@ TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
         t.now = 0;
         t.ed().PasteSelection_Click();
         ASSERT_EQ(t.sent(), "one\r");
-        ASSERT_TRUE(t.ed().PasteInProgress);
+        ASSERT_TRUE(t.ed().PasteInProgress());
         ASSERT_TRUE(t.app().keyboard.InsertMode());
 
         c.end(t);
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.port().pasteTimer);
         EXPECT_EQ(t.app().keyboard.InsertMode(), c.insertAfter);
 
@@ -185,7 +185,7 @@ TEST(PasteOffline, IntoTheMiddleOfARow)
         std::vector<std::string> now;
         for (int r = 0; r <= t.mem().LastRow(); ++r) now.push_back(t.row(r));
         EXPECT_EQ(now, c.after);
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.app().keyboard.InsertMode());
         EXPECT_EQ(t.sent(), "");
     }
@@ -200,7 +200,7 @@ TEST(PasteOffline, BlockModeWritesLocallyAndEmptyClipboardDoesNothing)
     mv::RawMemory(t.mem()).CurCol = 3;
     t.ed().PasteSelection_Click();  // nothing on the clipboard
     EXPECT_EQ(t.row(0), "abc");
-    EXPECT_FALSE(t.ed().PasteInProgress);
+    EXPECT_FALSE(t.ed().PasteInProgress());
     t.port().SetClipboardText("def");
     t.ed().PasteSelection_Click();
     EXPECT_EQ(t.row(0), "abcdef");

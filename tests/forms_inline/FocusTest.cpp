@@ -4,6 +4,7 @@
 #include "OverlayFixture.h"
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineFocus.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
@@ -119,7 +120,7 @@ struct ScrollTerm {
         app->render.SetScreenRows(24);
         app->render.SetVScrollEnabled(true);
         app->render.SetVScrollMax(40 - 24 - 1);
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     }
     void Focus(int pos, int topRow)
     {
@@ -143,7 +144,7 @@ TEST(InlineFocus, DisplayFollowsTheFocus)
         EXPECT_EQ(t.app->render.TermVScroll().Value, 7) << "the bar shows where the view is";
         // In form layout the painter leaves the bar alone: beyond the bar's
         // range it stops at its end, its mirror with it.
-        t.app->formsInline.InTerminalFormLayout = 1;
+        mv::RawFormsInline(t.app->formsInline).InTerminalFormLayout = 1;
         t.app->render.SetVScrollMax(15);
         const int low = t.f.Button("LOW", 10, 620, 60, 640);
         t.Focus(t.f.Pos(kButton, low), 7);

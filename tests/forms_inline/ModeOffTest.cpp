@@ -4,6 +4,7 @@
 #include "OverlayFixture.h"
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
 #include "host/Replay.h"
@@ -38,7 +39,7 @@ TEST(InlineModeOff, FormsCaptureReplaysAsBefore)
         SCOPED_TRACE(c.chunk);
         mvtest::TestApp app;
         const ReplayOutput out = ReplayHostBytes(*app, bytes, c.chunk, false, ReplayStart::ProgramStartUp);
-        EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+        EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
         EXPECT_EQ(out.replies, mvtest::ReadFileBytes(dir + c.replies));
         EXPECT_EQ(out.dump, dump);
     }
@@ -59,7 +60,7 @@ TEST(InlineModeOff, HostFormSequencesChangeNothing)
         app->comm.ReceiveFromLink(ESC + "%kR");
         app->host.PollingCommBuffer();
     }
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
     EXPECT_EQ(app->formsInline.buildbackform(), 0);
     EXPECT_EQ(app->render.BackDC(), before);
     EXPECT_EQ(app->render.TermTextColor(), textColor);
@@ -76,12 +77,12 @@ TEST(InlineModeOff, SwitchedOnByATestOnly)
     RawRendering(app->render).BackDC.fill(0xFF000000u);
     EXPECT_EQ(app->formsInline.buildbackform(), 0);
     EXPECT_EQ(app->render.BackDC().pixel(50, 50) & 0xFFFFFFu, 0u);
-    app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     app->formsInline.buildbackform();
     EXPECT_EQ(app->render.BackDC().pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(app->formsInline.Objects().ObjectCount, 1);
     app->formsInline.ExitPlexaMode();
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
     app->formsInline.InitPlexaObjects();
     EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
 }

@@ -5,6 +5,7 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineOverlay.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
@@ -34,7 +35,7 @@ struct KeyTerm {
             app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
-        fi.InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
     }
     void Type(const std::string& text, int align = 0)
     {
@@ -127,7 +128,7 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     RawRendering(app->render).TextOriginY = 8;
 
     fi.EnterPlexaMode();
-    EXPECT_TRUE(fi.InTerminalFormsMode);
+    EXPECT_TRUE(fi.InTerminalFormsMode());
     EXPECT_EQ(fi.Objects().ObjectCount, 0);
     EXPECT_FALSE(app->render.ColorButton().Enabled) << "the colour button is off while the form is up";
     EXPECT_EQ(app->render.ColorButton().Caption, "");
@@ -143,9 +144,9 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     RawRendering(app->render).TextOriginY = 0;
 
     fi.ApplCmd_Click(1);
-    EXPECT_TRUE(fi.InTerminalFormsMode);
+    EXPECT_TRUE(fi.InTerminalFormsMode());
     fi.ApplCmd_Click(0);
-    EXPECT_FALSE(fi.InTerminalFormsMode);
+    EXPECT_FALSE(fi.InTerminalFormsMode());
     EXPECT_EQ(app->settings.ColorIndex(), 3);
     EXPECT_FALSE(app->settings.InverseVideo());
     EXPECT_EQ(app->settings.CursorShape(), 2);
@@ -256,14 +257,14 @@ TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
     app->settings.SetDrawnCursorShape(2);
     RawRendering(app->render).TextOriginX = 8;
     fi.ExecPlexaForm();
-    EXPECT_TRUE(fi.InTerminalFormsMode);
-    ASSERT_TRUE(fi.Snapshot.has_value());
+    EXPECT_TRUE(fi.InTerminalFormsMode());
+    ASSERT_TRUE(fi.Snapshot().has_value());
     app->settings.SetDrawnCursorShape(0);
     RawRendering(app->render).TextOriginX = 0;
     fi.ExitPlexaMode();
     EXPECT_EQ(app->settings.CursorShape(), 2);
     EXPECT_EQ(app->render.TextOriginX(), 8);
-    EXPECT_FALSE(fi.Snapshot.has_value());
+    EXPECT_FALSE(fi.Snapshot().has_value());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "display/gui/TerminalView.h"
 #include "display/render/RenderFixture.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/OverlayFixture.h"
 #include "keyboard/KeyInput.h"
@@ -36,8 +37,8 @@ protected:
         view->activateWindow();
         QApplication::processEvents();
         FormsInline& fi = app->formsInline;
-        fi.InTerminalFormsMode = true;
-        fi.InTerminalFormLayout = 1;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormLayout = 1;
         app->render.buildbitmap();
         form = std::make_unique<mvtest::InlineForm>(fi.Objects());
         overlay = dynamic_cast<TerminalOverlay*>(&fi.Overlay());

@@ -2,6 +2,7 @@
 // the marks of its check box and radio buttons, compared with a golden PNG.
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "support/Golden.h"
 #include "support/TestApp.h"
@@ -28,7 +29,7 @@ TEST(InlineOverlayPicture, FixtureFormWithItsValues)
     RawRendering(app->render).BackDC = QImage(200, 100, QImage::Format_RGB32);
     RawRendering(app->render).BackDC.fill(0xFF000000u);
     FormsInline& fi = app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.buildbackform();
     InlineObjects& o = fi.Objects();
     ASSERT_EQ(o.ObjTypeCount[forms::kCheck], 2);

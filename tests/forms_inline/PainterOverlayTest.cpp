@@ -6,7 +6,9 @@
 #include "display/InlineTerminalView.h"
 #include "display/RenderingTestAccess.h"
 #include "display/render/RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineOverlay.h"
@@ -41,8 +43,8 @@ protected:
     mvtest::InlineForm& FormOn(int layout)
     {
         FormsInline& fi = app->formsInline;
-        fi.InTerminalFormsMode = true;
-        fi.InTerminalFormLayout = layout;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormLayout = layout;
         app->render.buildbitmap();
         RawRendering(app->render).BackDC.fill(0xFFFFFFFFu);
         form = std::make_unique<mvtest::InlineForm>(fi.Objects());
@@ -115,11 +117,11 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", mvtest::ReadFileBytes(dir + "terminal_form.txt"));
     FormsInline& fi = app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.InitPlexaObjects();
     app->render.buildbitmap();
     ASSERT_TRUE(fi.Script().Finished);
-    ASSERT_EQ(fi.InTerminalFormLayout, 1);
+    ASSERT_EQ(fi.InTerminalFormLayout(), 1);
     InlineObjects& o = fi.Objects();
     const int name = o.FindListIndexbyName("NAME");
     ASSERT_GT(name, 0);
@@ -149,7 +151,7 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
     O().Cursor[i].EntryColor = 0xFF0000;
     O().Cursor[i].textalign = 1;
     Focus(f.Pos(kEntryBox, i));
-    app->formsInline.KeyFocusObj = 7;
+    mv::RawFormsInline(app->formsInline).KeyFocusObj = 7;
     Paint();
     const Rendering& r = app->render;
     const Box b = EntryField(3, 5, 10);
@@ -172,7 +174,7 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
     // It took the keyboard from the terminal window.
     EXPECT_FALSE(ov->keyPreview);
     EXPECT_FALSE(ov->terminalTabStop);
-    EXPECT_EQ(app->formsInline.KeyFocusObj, 0);
+    EXPECT_EQ(app->formsInline.KeyFocusObj(), 0);
     EXPECT_EQ(O().OldFocusObj, f.Pos(kEntryBox, i));
 }
 
@@ -253,7 +255,7 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         SCOPED_TRACE(pressed ? "pressed" : "raised");
         auto& f = FormOn(1);
         const int i = f.Button("SEND", 100, 60, 160, 90);
-        app->formsInline.ButtonPressShown = pressed;
+        mv::RawFormsInline(app->formsInline).ButtonPressShown = pressed;
         O().OldFocusObj = 0;
         Focus(f.Pos(kButton, i));
         ov->terminalHasFocus = false;
@@ -279,7 +281,7 @@ TEST_F(InlinePainter, ButtonAfterTransmissionGetsNoFrame)
     Focus(f.Pos(kEntryBox, e));
     Paint();
     ASSERT_TRUE(ov->EntryShown(0));
-    app->formsInline.ButtonFocusActive = false;
+    mv::RawFormsInline(app->formsInline).ButtonFocusActive = false;
     Focus(f.Pos(kButton, b));
     const int copies = app->render.WindowCopies(), focus = app->render.FocusRequests();
     Paint();
@@ -457,8 +459,8 @@ TEST_F(InlinePainter, ModeOffLeavesEverythingAsItWas)
 {
     auto& f = FormOn(1);
     const int e = f.Pos(kEntryBox, f.Entry("E", 3, 5, 10));
-    app->formsInline.InTerminalFormsMode = false;
-    app->formsInline.InTerminalFormLayout = 0;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormLayout = 0;
     Focus(e);
     Mouse(e);
     SetRow(0, "hello");
@@ -480,13 +482,13 @@ TEST_F(InlinePainter, PressOnAnObjectStartsNoSelection)
     f.Button("B", 100, 60, 160, 90);
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
     EXPECT_FALSE(app->edit.SelectActive());
-    EXPECT_FALSE(app->edit.SelectMouseDown);
+    EXPECT_FALSE(app->edit.SelectMouseDown());
     app->edit.TerminalWindow_MouseDown(1, 0, 300, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "off the objects the press selects as usual";
-    app->edit.SelectMouseDown = false;
-    app->formsInline.InTerminalFormsMode = false;
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "off the objects the press selects as usual";
+    mv::RawEdit(app->edit).SelectMouseDown = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "mode off: as usual";
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "mode off: as usual";
 }
 
 } // namespace

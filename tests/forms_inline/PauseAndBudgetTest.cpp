@@ -3,6 +3,7 @@
 // the heartbeat keeps while such a form has a layout of its own.
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/SoundPort.h"
 #include "support/TestApp.h"
@@ -69,8 +70,8 @@ TEST(BackBitmapBudget, TheHeartbeatSetsItForAFormWithALayoutOfItsOwn)
     EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432);
     EXPECT_EQ(b.app->render.BackBitmapRows(), 152) << "the load's value for the default cell height";
     FormsInline& fi = b.app->formsInline;
-    fi.InTerminalFormsMode = true;
-    fi.InTerminalFormLayout = 1;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormLayout = 1;
     fi.Script().FormHeight = 600;
     b.Tick();
     EXPECT_EQ(b.app->render.FormBitmapHeight(), 1562);
@@ -95,8 +96,8 @@ TEST(BackBitmapBudget, NothingChangesWithoutTheModeALayoutOrAForm)
                           Case{"no background yet", true, 1, 0}}) {
         BudgetApp b;
         FormsInline& fi = b.app->formsInline;
-        fi.InTerminalFormsMode = c.mode;
-        fi.InTerminalFormLayout = c.layout;
+        mv::RawFormsInline(fi).InTerminalFormsMode = c.mode;
+        mv::RawFormsInline(fi).InTerminalFormLayout = c.layout;
         fi.Script().FormHeight = c.formHeight;
         b.Tick();
         EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432) << c.what;
@@ -121,7 +122,7 @@ struct PauseApp {
 TEST(InlinePause, TheButtonPausesAndResumesTheSoundWhileTheModeIsOn)
 {
     PauseApp p;
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     EXPECT_FALSE(p.app->keyboard.PauseActive());
     p.Click();
     EXPECT_TRUE(p.app->keyboard.PauseActive());
@@ -131,7 +132,7 @@ TEST(InlinePause, TheButtonPausesAndResumesTheSoundWhileTheModeIsOn)
     EXPECT_EQ(p.sound->Calls, (Calls{"Pause MID", "Pause WAV", "Resume MID", "Resume WAV"}));
     // Paused with the mode on, resumed after it was left: what was paused plays on.
     p.Click();
-    p.app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = false;
     p.Click();
     EXPECT_EQ(p.sound->Calls.size(), 8u);
     EXPECT_EQ(p.sound->Calls.back(), "Resume WAV");
@@ -144,7 +145,7 @@ TEST(InlinePause, ModeOffTheButtonLeavesTheSoundAlone)
     EXPECT_TRUE(p.app->keyboard.PauseActive());
     EXPECT_EQ(p.app->render.StopStartButton().Caption, "resume");
     // Switched on while paused: nothing was paused, so nothing resumes.
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     p.Click();
     EXPECT_FALSE(p.app->keyboard.PauseActive());
     EXPECT_EQ(p.app->render.StopStartButton().Caption, "pause");
@@ -154,7 +155,7 @@ TEST(InlinePause, ModeOffTheButtonLeavesTheSoundAlone)
 TEST(InlinePause, TheMarkKeepsItsDistanceFromTheClock)
 {
     PauseApp p;
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     InlineScript& s = p.app->formsInline.Script();
     s.MarkTick = 1000;
     QElapsedTimer clock;
@@ -175,7 +176,7 @@ TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
 {
     PauseApp p;
     FormsInline& fi = p.app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     p.app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(p.app.home() + "/cache/chime.wav", "x");
     mvtest::WriteFileBytes(p.app.home() + "/cache/form.txt", "/PLAY (CHIME.WAV)\r\n/WAITUNTIL (WAVEDONE)\r\n");

@@ -9,6 +9,7 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineReplies.h"
 #include "output/Output.h"
 #include "support/TestApp.h"
@@ -91,7 +92,7 @@ struct ReplyHost {
     ReplyHost() : o(app->formsInline.Objects()), form(o)
     {
         link = mvtest::OnlineRecordingLink(*app);
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     }
 };
 
@@ -151,7 +152,7 @@ TEST(InlineReplySend, AllValuesGoOutWithTheKeyboardLightOn)
     mvtest::TestApp app;
     LightWatch* link = mvtest::OnlineRecordingLink<LightWatch>(*app);
     link->kb = &app->keyboard;
-    app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     mvtest::InlineForm form(app->formsInline.Objects());
     form.Entry("B", 5, 10, 10, "xy");
     app->host.Replies.MarkHostReady();
@@ -168,7 +169,7 @@ TEST(InlineReplySend, NothingWhileTheModeIsOff)
     h.app->host.Replies.MarkHostReady();
     const int a = h.form.Check("A", 10, 10, true);
     h.form.Button("GO", 10, 500, 60, 520);
-    h.app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(h.app->formsInline).InTerminalFormsMode = false;
     h.app->formsInline.XmitOneValue(h.form.Pos(kCheck, a));
     h.o.CurFocusObj = 2;
     h.app->formsInline.ExecPXEnterKey("", 0, 0, 0, 0);
@@ -195,16 +196,16 @@ TEST(InlineReplySend, EnterSendsTheFocusedButtonOnceAndClicks)
     // The focus on an entry box whose index is also a button's: not a button,
     // nothing goes out and the button focus stays.
     h.o.CurFocusObj = h.form.Pos(kEntryBox, entry);
-    fi.ButtonPressShown = true;
+    mv::RawFormsInline(fi).ButtonPressShown = true;
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "");
-    EXPECT_TRUE(fi.ButtonFocusActive);
+    EXPECT_TRUE(fi.ButtonFocusActive());
 
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "GO\r");
-    EXPECT_FALSE(fi.ButtonFocusActive);
-    EXPECT_FALSE(fi.ButtonPressShown);
+    EXPECT_FALSE(fi.ButtonFocusActive());
+    EXPECT_FALSE(fi.ButtonPressShown());
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "GO\r") << "the button focus is spent";
 

@@ -8,6 +8,7 @@
 #include "forms/ResourceDownload.h"
 #include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
@@ -60,7 +61,7 @@ protected:
     // The mode switched on as a test may, and the terminal's bitmaps built again.
     void Rebuild()
     {
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
         app->formsInline.InitPlexaObjects();
         app->render.buildbitmap();
     }
@@ -111,7 +112,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(r.SourceDC().pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
 
     // A form no taller than the window: no vertical bar; memory shrinks to it.
-    app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     app->render.WindowResized(r.Window().Width, r.Window().Height + 400 * 15, 0);
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
@@ -266,7 +267,7 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
     ASSERT_FALSE(script.empty());
     for (const auto& [fontIndex, name] : {std::tuple{1, "terminal_form_100.png"}, std::tuple{2, "terminal_form_125.png"}}) {
         SCOPED_TRACE(name);
-        app->formsInline.InTerminalFormsMode = false;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
         Configure(fontIndex, 0, false);
         WriteScript(script);
         Rebuild();

@@ -6,6 +6,7 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineValues.h"
 #include "support/TestApp.h"
@@ -107,7 +108,7 @@ struct ValueTerm {
         }
         app->mem.SetTopRow(0);
         app->render.SetScreenRows(24);
-        fi.InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
     }
     std::string Row(int row, int col, int n)
     {
@@ -163,7 +164,7 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
     t.ov->entryShown[0] = true;
     t.ov->entry[0] = "being typed";
     t.fi.SaveObjValues();
-    EXPECT_EQ(t.fi.SavedFocusObj, t.o.CurFocusObj);
+    EXPECT_EQ(t.fi.SavedFocusObj(), t.o.CurFocusObj);
 
     // The rebuild: objects emptied and made again by the script.
     t.fi.InitPlexaObjects();
@@ -177,7 +178,7 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
     EXPECT_EQ(t.Row(3, 5, 12), "being typed ");
     EXPECT_EQ(t.Row(4, 5, 6), "host  ");
     EXPECT_EQ(t.o.CurFocusObj, 1) << "the focus returns to the box being edited";
-    EXPECT_EQ(t.fi.SavedFocusObj, 0);
+    EXPECT_EQ(t.fi.SavedFocusObj(), 0);
 }
 
 TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)

@@ -254,7 +254,7 @@ void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSet
     TermSetupResult result;
     {
         TermSetupForm form(app, parent);
-        form.SetWidthEnabled(!app.formsInline.InTerminalFormsMode);
+        form.SetWidthEnabled(!app.formsInline.InTerminalFormsMode());
         if (configure) configure(form);
         form.exec();
         result = form.Result();

@@ -2,6 +2,7 @@
 // command that applies it to the running terminal and the settings file.
 #include "settings/SettingsTestUtil.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "settings/gui/TermSetupForm.h"
 #include "support/TestApp.h"
 
@@ -152,14 +153,14 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
 
 TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 {
-    app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     Mark();
     Run([](mv::TermSetupForm& f) {
         EXPECT_FALSE(f.KeyDefnOption[5]->isEnabled());
         f.KeyDefnOption[5]->setChecked(true);
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     EXPECT_EQ(m.MaxDisplayWidth, 80);
     EXPECT_TRUE(Marked());
 }

@@ -522,7 +522,7 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
         if (window.pasteTimer) app->edit.PasteTick(app->platform.MonotonicSeconds());
     };
     app->edit.PasteSelection_Click();
-    ASSERT_TRUE(app->edit.PasteInProgress);
+    ASSERT_TRUE(app->edit.PasteInProgress());
     // The shell sends no DC1: a line a second.
     ASSERT_TRUE(PollUntil(*app, [&] {
         pace();
@@ -530,7 +530,7 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
     }, 10000)) << mvtest::ReadFileBytes(file);
 
     app->comm.Disconnect_Click();
-    EXPECT_FALSE(app->edit.PasteInProgress);
+    EXPECT_FALSE(app->edit.PasteInProgress());
     EXPECT_FALSE(window.pasteTimer);
     EXPECT_FALSE(app->keyboard.InsertMode()) << "insert mode as it was before the paste";
 

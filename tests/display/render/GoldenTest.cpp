@@ -71,7 +71,7 @@ TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
     mv::RawEdit(e).SelectStartCol = 5;
     mv::RawEdit(e).SelectEndRow = 6;
     mv::RawEdit(e).SelectEndCol = 12;
-    e.SelectDirection = 1;
+    mv::RawEdit(e).SelectDirection = 1;
     PaintAll();
     EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "mixed_kow_inverse_size0_selection"));
 }

@@ -276,7 +276,7 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     mv::RawEdit(e).SelectStartCol = 3;
     mv::RawEdit(e).SelectEndRow = 1;
     mv::RawEdit(e).SelectEndCol = 4;
-    e.SelectDirection = 1;
+    mv::RawEdit(e).SelectDirection = 1;
     mv::RawRendering(r).BlinkRequest = true;  // a selection makes every paint a full repaint
     r.RequestRepaint();
     r.CarryOutRepaint();
@@ -316,7 +316,7 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
         mv::RawEdit(e).SelectStartCol = c.sc;
         mv::RawEdit(e).SelectEndRow = c.er;
         mv::RawEdit(e).SelectEndCol = c.ec;
-        e.SelectDirection = c.dir;
+        mv::RawEdit(e).SelectDirection = c.dir;
         const int copies = r.WindowCopies();
         mv::RawRendering(r).BlinkRequest = true;
         r.RequestRepaint();

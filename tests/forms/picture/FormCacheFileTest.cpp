@@ -2,6 +2,7 @@
 // the rewrite from the received copy.
 #include "PictureFixture.h"
 #include "forms/FormCacheFile.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -167,9 +168,9 @@ TEST_F(FormCacheFileTest, TerminalResizesRewriteTheFormFileOnlyForAFormInTheTerm
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         mvtest::WriteFileBytes(FormPath(), "old");
-        t->formsInline.InTerminalFormsMode = s.inTerminal;
+        mv::RawFormsInline(t->formsInline).InTerminalFormsMode = s.inTerminal;
         s.run();
         EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), s.rewrites ? rewritten : "old");
     }
-    t->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(t->formsInline).InTerminalFormsMode = false;
 }

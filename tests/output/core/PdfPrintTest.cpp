@@ -124,7 +124,7 @@ TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
     mv::RawMemory(t->mem).TextBuf1[2] = "abcdefghij";
     mv::RawMemory(t->mem).TextBuf1[3] = "ABCDEFGHIJ";
     mv::RawEdit(t->edit).SelectActive = true;
-    t->edit.SelectBlockMode = 1;
+    mv::RawEdit(t->edit).SelectBlockMode = 1;
     mv::RawEdit(t->edit).SelectStartRow = 2;
     mv::RawEdit(t->edit).SelectEndRow = 3;
     mv::RawEdit(t->edit).SelectStartCol = 6;

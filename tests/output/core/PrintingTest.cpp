@@ -221,7 +221,7 @@ TEST_F(PrintTest, SelectionCuts)
     // Printing a rectangle keeps every row's columns.
     Fill(5);
     mv::RawEdit(t->edit).SelectActive = true;
-    t->edit.SelectBlockMode = 1;
+    mv::RawEdit(t->edit).SelectBlockMode = 1;
     mv::RawEdit(t->edit).SelectStartRow = 1;
     mv::RawEdit(t->edit).SelectEndRow = 3;
     mv::RawEdit(t->edit).SelectStartCol = 2;

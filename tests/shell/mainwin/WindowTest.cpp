@@ -68,9 +68,9 @@ TEST(MainWindow, HiddenReturnToTerminalModeCommandLeavesTheFormsMode)
     EXPECT_EQ(t->ApplCmd->text(), "Return to Terminal &Mode");
     EXPECT_FALSE(t->ApplCmd->isVisible());
     app->formsInline.EnterPlexaMode();
-    ASSERT_TRUE(app->formsInline.InTerminalFormsMode);
+    ASSERT_TRUE(app->formsInline.InTerminalFormsMode());
     t->ApplCmd->trigger();
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
 }
 
 TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
