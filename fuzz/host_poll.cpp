@@ -166,7 +166,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("net waiting", app.comm.NetInBuf.size());
     put("remote mode", app.comm.RemoteMode);
     put("link open", app.comm.LinkOpen());
-    put("display running", app.keyboard.DisplayRunning);
+    put("display running", app.keyboard.DisplayRunning());
     put("insert mode", app.keyboard.InsertMode());
     put("keyboard locked", app.keyboard.KeyboardLocked());
     put("format mode", app.fkeys.FormatMode);

@@ -199,7 +199,7 @@ void Comm::DropTelnet()
 
 void Comm::Connect_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!RemoteMode) {
         RemoteMode = true;
         app_.fkeys.UpdateRemoteModeKey();
@@ -458,14 +458,14 @@ void Comm::Disconnect_Click()
     SerialPortOpen = false;
     SetLinkMenus(false);
     FocusTerminalWindow();
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
 }
 
 // ---- Break --------------------------------------------------------------------------
 
 void Comm::SendBreak_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int networkType = connection.NetworkType;
     if (connection.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
         if (TelnetLinkOpen()) link->SendCommand(telnetcmd::BREAK);

@@ -9,7 +9,7 @@ namespace mv {
 
 void DisplayMemory::ClearLine_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
         if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
@@ -103,7 +103,7 @@ void DisplayMemory::ExecEscJ()
 
 void DisplayMemory::ClearDisplay_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ExecEscJ();
     app_.render.RequestRepaint();
 }

@@ -313,7 +313,7 @@ void DisplayMemory::WriteRun(std::string_view run)
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
         const bool entryInsert = app_.keyboard.InsertMode();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(false);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(false);
         const bool insert = app_.keyboard.InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -357,7 +357,7 @@ void DisplayMemory::WriteRun(std::string_view run)
         }
         pos += static_cast<size_t>(k);
         if (whole) {
-            if (kb.ExtendCharState != 1) {
+            if (kb.ExtendCharState() != 1) {
                 curCol_ += k;
                 room_ -= k;
             }
@@ -372,7 +372,7 @@ void DisplayMemory::WriteRun(std::string_view run)
             if (pos < run.size() || room_ <= 0) {
                 if (!MoveToNextField(curMemRow_, curCol_) || idle > 1) pos = run.size();
             }
-        } else if (kb.ExtendCharState != 1) {
+        } else if (kb.ExtendCharState() != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
                 AdvanceLine();
                 curCol_ = LeftMarginCol();
@@ -386,7 +386,7 @@ void DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(entryInsert);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
 }
 
@@ -402,7 +402,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
     if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
-        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
+        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));

@@ -58,7 +58,7 @@ void Rendering::UpdateHScroll()
 void Rendering::TermHScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = TermHScroll.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
@@ -94,7 +94,7 @@ void Rendering::TermHScroll_Change()
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.edit.TabSetValues("AllValues");
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
@@ -103,7 +103,7 @@ void Rendering::TermHScroll_GotFocus()
 void Rendering::TermVScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == VScrollValue) return;
@@ -151,7 +151,7 @@ void Rendering::TermVScroll_Change()
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
 }

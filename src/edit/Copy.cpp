@@ -153,7 +153,7 @@ void Edit::FormCopy()
 
 void Edit::CopySelection_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     PasteSelectionEnabled = true;
     if (app_.fkeys.FormatMode) FormCopy();
     else ClipCopyTo();

@@ -19,7 +19,7 @@ namespace mv {
 void Edit::PasteSelection_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (PasteInProgress) return;
     PasteInProgress = true;
     if (!port().ClipboardHasText()) {

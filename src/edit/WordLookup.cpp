@@ -68,7 +68,7 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 void Edit::TerminalWindow_DblClick()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState != 0) return;
+    if (kb.ExtendCharState() != 0) return;
     SelectHighlight = false;
     if (LastMouseButton == 2) {
         PasteSelection_Click();

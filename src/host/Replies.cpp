@@ -29,7 +29,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     case 0:
         reply = std::string(1, ctl::ESC) + "\\?";
-        reply += Digit(48 + (fk.StrapD ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA ? 1 : 0));
+        reply += Digit(48 + (fk.StrapD ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA() ? 1 : 0));
         reply += Digit(48 + (fk.StrapH ? 8 : 0) + (fk.StrapG ? 4 : 0));
         reply += Digit(56 + (app_.comm.AutoLF ? 4 : 0) + (block ? 2 : 0) + (app_.settings.CapsLockMode ? 1 : 0));
         reply += "000";

@@ -70,7 +70,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(last);
-        amount = Shift == 3 ? 3 : (ArrowKeyRepeat ? 3 : 1);
+        amount = Shift == 3 ? 3 : (arrowKeyRepeat_ ? 3 : 1);
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -151,7 +151,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(0);
-        amount = ArrowKeyRepeat ? 3 : 1;
+        amount = arrowKeyRepeat_ ? 3 : 1;
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -316,7 +316,7 @@ void Keyboard::ExecHomeKey(int Shift)
     Rendering& r = app_.render;
     FunctionKeys& fk = app_.fkeys;
     const double now = app_.platform.MonotonicSeconds();
-    const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
+    const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
 
     auto finalView = [&]() {
         if (r.LeftCol() > m.CurCol()) {
@@ -410,15 +410,15 @@ void Keyboard::ExecHomeKey(int Shift)
     default:
         break;
     }
-    LastHomeKeyTime = app_.platform.MonotonicSeconds();
+    lastHomeKeyTime_ = app_.platform.MonotonicSeconds();
 }
 
 void Keyboard::HomeCursor_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
-    CursorKeyBusy = true;
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
+    cursorKeyBusy_ = true;
     ExecHomeKey(0);
-    CursorKeyBusy = false;
+    cursorKeyBusy_ = false;
     app_.mem.MarkScreenChanged();
     app_.render.ResetBlinkPhase();
     app_.render.RequestRepaint();

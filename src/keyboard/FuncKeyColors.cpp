@@ -33,7 +33,7 @@ bool FunctionKeys::CheckSystemColors()
 {
     if (!app_.shell.ReadSystemColors()) return false;
     SetFuncKeyColor();
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.render.SetKeyLabelColor(8, 0xFF0000);
     return true;
 }

@@ -142,7 +142,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
-            if (a.keyboard.StrapA) {
+            if (a.keyboard.StrapA()) {
                 a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock ? "on" : "off");
@@ -152,7 +152,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         }
         case 6:
             DisplayFunctions = !DisplayFunctions;
-            if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
+            if (a.keyboard.StrapA() && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
         case 7: a.comm.SetAutoLF(!a.comm.AutoLF); UpdateAutoLFKey(); break;
@@ -183,7 +183,7 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.edit.TabPanelVisible && i != 1) return;
     if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
     else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
@@ -215,7 +215,7 @@ void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (!a.edit.TabPanelVisible || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
@@ -235,7 +235,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
 {
     if (Index < 8 || Index > 11) return;
     App& a = app_;
-    if (Index != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (Index != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.keyboard.KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }

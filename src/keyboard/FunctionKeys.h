@@ -56,6 +56,8 @@ public:
     int XmitMode = 0;                 // bits: 1 line modify (one-shot), 2 modify all, 4 block mode
     bool XmitCursorAddress = false;   // block transfers start with the absolute cursor address
     // The host's strap and configuration sequences set these.
+    void SetStrapG(bool on) { StrapG = on; }
+    void SetStrapH(bool on) { StrapH = on; }
     void SetLineTransferMode(bool byLine) { StrapD = byLine; }
     void SetXmitCursorAddress(bool on) { XmitCursorAddress = on; }
     bool FormatMode = false;          // text goes only into unprotected fields

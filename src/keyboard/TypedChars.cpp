@@ -35,7 +35,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     };
 
     if (comm.RemoteMode && mode == 0) {
-        if (ExtendCharState == 0) {
+        if (extendCharState_ == 0) {
             comm.xmitchar(Chr(KeyAscii), true);
             if (comm.LocalEchoRule()) showTyped();
             return;
@@ -43,12 +43,12 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         const int typed = KeyAscii;
         int P = 0;
         if (comm.LinkOpen()) P = ExtendCharStep(KeyAscii);
-        if (ExtendCharState == 0) {
+        if (extendCharState_ == 0) {
             std::string out;
             if (P > 0) out += Chr(P);
             if (KeyAscii != 0) out += Chr(typed);
             if (!out.empty()) comm.xmitchar(out, true);
-        } else if (ExtendCharState >= 2) {
+        } else if (extendCharState_ >= 2) {
             if (P >= 0) {
                 comm.xmitchar(Chr(P), true);
                 h.PollingCommBuffer();
@@ -57,12 +57,12 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         return;
     }
     if (comm.RemoteMode && (mode & 4)) {
-        if (ExtendCharState == 0) showTyped();
+        if (extendCharState_ == 0) showTyped();
         else ExtendCharStep(KeyAscii);
         return;
     }
     if (comm.RemoteMode) {
-        if (ExtendCharState == 0) {
+        if (extendCharState_ == 0) {
             echoConvert(KeyAscii);
             h.input.AppendLocal(Chr(KeyAscii));
             h.PollingCommBuffer();
@@ -72,7 +72,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         if (KeyAscii == 13) ModifyLineXmit();
         return;
     }
-    if (ExtendCharState == 0) showTyped();
+    if (extendCharState_ == 0) showTyped();
     else ExtendCharStep(KeyAscii);
 }
 

@@ -69,7 +69,7 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
     const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
-    const int r = ApplyKeyRemap(KeyRemap, p, payload, &missing);
+    const int r = ApplyKeyRemap(keyRemap_, p, payload, &missing);
     if (r == -1) {
         h.AwaitEscBytes(static_cast<int>(missing));
         return -1;

@@ -239,7 +239,7 @@ void Shell::Form_Load()
 
         // Step 26.
         step([&] {
-            for (std::string& k : a.keyboard.KeyRemap) k.clear();
+            a.keyboard.ClearKeyRemap();
         });
 
         // Steps 27 and 28: the font size suits the screen width.

@@ -351,7 +351,7 @@ bool FuncKeyDefn::eventFilter(QObject* watched, QEvent* event)
 
 void DefnFuncKeys_Click(App& app, QWidget* parent)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     app.settings.ClearDialogCancelled();
     bool cancelled = false;
     {

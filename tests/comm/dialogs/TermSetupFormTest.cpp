@@ -2,6 +2,7 @@
 // command that applies it to the running terminal and the settings file.
 #include "settings/SettingsTestUtil.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 #include "settings/gui/TermSetupForm.h"
 #include "support/TestApp.h"
 
@@ -167,7 +168,7 @@ TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
 {
     // A marker in the extended-character table shows whether it was rebuilt.
-    auto& table = app->keyboard.ExtendCharTable;
+    auto& table = mv::RawKeyboard(app->keyboard).ExtendCharTable;
     auto markTable = [&] { table.fill(7777); };
     auto rebuilt = [&] { return table[0] != 7777; };
     markTable();

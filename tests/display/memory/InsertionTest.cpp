@@ -2,6 +2,7 @@
 // strap C clear and set, the control characters and format-mode fields.
 #include "MemoryFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -86,12 +87,12 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
 {
     Mem x;
     x.a().keyboard.SetInsertMode(true);
-    x.a().keyboard.ExtendCharState = 2;
-    x.a().keyboard.ExtendCharCode = 65;
+    mv::RawKeyboard(x.a().keyboard).ExtendCharState = 2;
+    mv::RawKeyboard(x.a().keyboard).ExtendCharCode = 65;
     x.put("A");
     EXPECT_TRUE(x.a().keyboard.InsertMode());
-    EXPECT_EQ(x.a().keyboard.ExtendCharState, 1);
-    EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
+    EXPECT_EQ(x.a().keyboard.ExtendCharState(), 1);
+    EXPECT_EQ(x.a().keyboard.ExtendCharCode(), -1);
     EXPECT_EQ(x.row(0), "A");
     EXPECT_EQ(x.m().CurCol(), 1);
     EXPECT_TRUE(x.m().ScreenChanged());

@@ -53,7 +53,7 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
 {
     auto& fk = app->fkeys;
     Receive(ESC + "&s1a1b1c1g1H");
-    EXPECT_TRUE(app->keyboard.StrapA);
+    EXPECT_TRUE(app->keyboard.StrapA());
     EXPECT_TRUE(app->host.StrapB);
     EXPECT_TRUE(app->host.StrapC);
     EXPECT_TRUE(fk.StrapG);

@@ -123,7 +123,7 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
 {
     SetStraps(true, true);
     auto& host = app->host;
-    app->keyboard.StrapA = true;
+    app->keyboard.SetStrapA(true);
     host.StrapB = true;
     host.StrapC = true;
     app->comm.AutoLF = true;

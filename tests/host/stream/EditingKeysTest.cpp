@@ -2,6 +2,7 @@
 
 #include "HostTestSupport.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -166,7 +167,7 @@ TEST(HomeKey, HomeLetsNoEventsRun)
         bool ran = false;
         QTimer::singleShot(0, [&ran] { ran = true; });
         // Shift 2 comes within a quarter second of the home before it: it clears.
-        if (shift != 2) kb.LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
+        if (shift != 2) mv::RawKeyboard(kb).LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
         kb.ExecHomeKey(shift);
         EXPECT_FALSE(ran) << shift;
         QCoreApplication::processEvents();
@@ -241,7 +242,7 @@ TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)
     // After a quarter second a Ctrl+Home only homes.
     Term slow;
     slow.feed("keep");
-    slow.app().keyboard.LastHomeKeyTime = slow.app().platform.MonotonicSeconds() - 1.0;
+    mv::RawKeyboard(slow.app().keyboard).LastHomeKeyTime = slow.app().platform.MonotonicSeconds() - 1.0;
     slow.app().keyboard.ExecHomeKey(2);
     EXPECT_EQ(slow.line(0), "keep");
 }

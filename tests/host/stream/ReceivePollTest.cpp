@@ -3,6 +3,7 @@
 
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -147,7 +148,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     Term t;
     auto& app = t.app();
     app.comm.RemoteFlowControl = true;  // a running display would send DC3 above 50,000
-    app.keyboard.DisplayRunning = false;
+    mv::RawKeyboard(app.keyboard).DisplayRunning = false;
     const std::string block(256 * 1024, 'x');
     for (int k = 0; k < 12; ++k) {  // 3 MB while paused
         app.comm.ReceiveFromLink(block);
@@ -159,7 +160,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
     EXPECT_FALSE(app.host.input.XoffSent());
 
-    app.keyboard.DisplayRunning = true;
+    mv::RawKeyboard(app.keyboard).DisplayRunning = true;
     mv::DrainReceive(app, true);
     EXPECT_TRUE(app.host.input.Waiting().empty());
     EXPECT_TRUE(app.comm.NetInBuf.empty());

@@ -109,7 +109,7 @@ TEST(FuncKeys, KeysBySetAndState)
         {"memory lock with strap A sends ESC l and does not lock locally",
          [](FkTerm& t) {
              t.show(3);
-             t.app().keyboard.StrapA = true;
+             t.app().keyboard.SetStrapA(true);
          },
          keys({F(6)}), ESC + "l", 0, [](FkTerm& t) {
              EXPECT_TRUE(t.app().mem.MemoryLock);
@@ -126,7 +126,7 @@ TEST(FuncKeys, KeysBySetAndState)
          }},
         {"display functions with strap A sends ESC Y", [](FkTerm& t) {
              t.show(3);
-             t.app().keyboard.StrapA = true;
+             t.app().keyboard.SetStrapA(true);
          }, keys({F(7)}), ESC + "Y", 0, [](FkTerm& t) {
              EXPECT_TRUE(t.fk().DisplayFunctions);
              EXPECT_EQ(t.fk().CntlLabel2[6], "Functns");
@@ -174,10 +174,10 @@ TEST(FuncKeys, KeysBySetAndState)
              t.type({F(9)});
              EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0xFF0000);
              EXPECT_EQ(t.app().render.CntlLabel2[8].ForeColor, 0xFF0000);
-             EXPECT_EQ(t.app().keyboard.ExtendCharState, 1);
+             EXPECT_EQ(t.app().keyboard.ExtendCharState(), 1);
              t.type({F(9)});
          }, "", 0, [](FkTerm& t) {
-             EXPECT_EQ(t.app().keyboard.ExtendCharState, 0);
+             EXPECT_EQ(t.app().keyboard.ExtendCharState(), 0);
              EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0x123456);
          }},
         {"F10 shows the user keys and the row, F11 the system keys", [](FkTerm& t) {

@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
     static const auto local = [](KeyTerm& t) { t.app().comm.RemoteMode = false; };
     auto remapHome = [](KeyTerm& t) {
         t.feed(ESC + "%f36k4LWORD");
-        ASSERT_EQ(t.app().keyboard.KeyRemap[36], "WORD\r");
+        ASSERT_EQ(t.app().keyboard.KeyRemap()[36], "WORD\r");
     };
     auto none = [](KeyTerm&) {};
     const Case cases[] = {
@@ -47,16 +48,16 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          "Q\xE9", "", 0, nullptr},
         {"strap A: Up sends ESC A, the cursor stays",
          [](KeyTerm& t) {
-             t.app().keyboard.StrapA = true;
+             t.app().keyboard.SetStrapA(true);
              t.feed("\r\n\r\n");
          },
          {Key(mv::vk::Up)}, ESC + "A", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 2); }},
         {"strap A: Shift+Tab sends ESC i, no TAB follows",
-         [](KeyTerm& t) { t.app().keyboard.StrapA = true; }, {Tab(1)}, ESC + "i", "", 0, nullptr},
-        {"strap A: plain Tab sends one TAB", [](KeyTerm& t) { t.app().keyboard.StrapA = true; }, {Tab()}, "\t", "", 0,
+         [](KeyTerm& t) { t.app().keyboard.SetStrapA(true); }, {Tab(1)}, ESC + "i", "", 0, nullptr},
+        {"strap A: plain Tab sends one TAB", [](KeyTerm& t) { t.app().keyboard.SetStrapA(true); }, {Tab()}, "\t", "", 0,
          nullptr},
         {"strap A: Delete sends ESC P, Shift+Delete ESC M, plain Insert release ESC Q",
-         [](KeyTerm& t) { t.app().keyboard.StrapA = true; },
+         [](KeyTerm& t) { t.app().keyboard.SetStrapA(true); },
          {Key(mv::vk::Delete), Key(mv::vk::Delete, 1), Key(mv::vk::Insert)}, ESC + "P" + ESC + "M" + ESC + "Q", "", 0,
          nullptr},
         {"no strap A: Shift+Tab is a back tab only",
@@ -66,7 +67,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          },
          {Tab(1)}, "", "abcdefghijk", 0, [](KeyTerm& t) {
              EXPECT_EQ(t.app().mem.CurCol(), 0);  // no tab stops: back to the margin
-             EXPECT_FALSE(t.app().keyboard.SwallowNextKeyPress);
+             EXPECT_FALSE(t.app().keyboard.SwallowNextKeyPress());
          }},
         {"remapped Home over Telnet with echo and auto line feed, Shift held",
          [&](KeyTerm& t) {
@@ -134,7 +135,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"keypad Enter as Tab under strap A sends TAB through the editing-key path",
          [](KeyTerm& t) {
              t.app().settings.NumpadEnterKey = 2;
-             t.app().keyboard.StrapA = true;
+             t.app().keyboard.SetStrapA(true);
              t.app().host.Replies.SetReply("waiting");
          },
          {KeypadEnter()}, "\t", "", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().host.Replies.BlockBuffer(), "waiting"); }},
@@ -176,10 +177,10 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) { EXPECT_FALSE(t.app().edit.SelectActive()); }},
         {"Pause sends DC3 and stops the display; again sends DC1", none, {Key(mv::vk::Pause)}, "\x13", "", 0,
          [](KeyTerm& t) {
-             EXPECT_FALSE(t.app().keyboard.DisplayRunning);
+             EXPECT_FALSE(t.app().keyboard.DisplayRunning());
              EXPECT_EQ(t.app().render.StopStartButton.Caption, "resume");
              t.press(Key(mv::vk::Pause));
-             EXPECT_TRUE(t.app().keyboard.DisplayRunning);
+             EXPECT_TRUE(t.app().keyboard.DisplayRunning());
              EXPECT_EQ(t.sent(), "\x13\x11");
          }},
         {"local mode: plain Insert release toggles insert mode and typing inserts",
@@ -218,11 +219,11 @@ TEST(KeyDispatch, NestedPressesOfOneCharacterStopAtSix)
 {
     KeyTerm t;
     auto& kb = t.app().keyboard;
-    kb.KeyPressBusy = true;  // as if an outer press were still running
-    kb.RepeatKeyAscii = 'r';
-    kb.RepeatKeyCount = 1;
+    mv::RawKeyboard(kb).KeyPressBusy = true;  // as if an outer press were still running
+    mv::RawKeyboard(kb).RepeatKeyAscii = 'r';
+    mv::RawKeyboard(kb).RepeatKeyCount = 1;
     for (int k = 0; k < 8; ++k) {
-        kb.KeyPressBusy = true;
+        mv::RawKeyboard(kb).KeyPressBusy = true;
         int ch = 'r';
         kb.TerminalWindow_KeyPress(ch);
     }
@@ -280,12 +281,12 @@ TEST(ControlCharMenus, ModeSwitchSavesTheSettingAndColoursThePanel)
     kb.XmitCntlChar_Click();
     EXPECT_TRUE(t.app().settings.ControlCodeFlag);
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0xFF0000);
-    EXPECT_TRUE(kb.XmitCntlCharChecked);
-    EXPECT_FALSE(kb.ProcessCntlCharChecked);
+    EXPECT_TRUE(kb.XmitCntlCharChecked());
+    EXPECT_FALSE(kb.ProcessCntlCharChecked());
     kb.ProcessCntlChar_Click();
     EXPECT_FALSE(t.app().settings.ControlCodeFlag);
     EXPECT_EQ(t.app().render.CommStatusPanel.ForeColor, 0);
-    EXPECT_TRUE(kb.ProcessCntlCharChecked);
+    EXPECT_TRUE(kb.ProcessCntlCharChecked());
     EXPECT_EQ(t.app().shell.HeadlessWindow.menuChanges - menuSyncsBefore, 2);
 }
 
@@ -297,7 +298,7 @@ TEST(ControlCharMenus, AModeCommandFirstSendsAPendingVariant)
     t.type({F(9), Char('e')});
     t.app().keyboard.XmitCntlChar_Click();
     EXPECT_EQ(t.sent(), "\xE9");
-    EXPECT_EQ(t.app().keyboard.ExtendCharState, 0);
+    EXPECT_EQ(t.app().keyboard.ExtendCharState(), 0);
 }
 
 } // namespace

@@ -72,7 +72,7 @@ TEST(TypedCharacters, Roman8HostGetsTheConvertedCodeAndTheEchoShowsTheCharacter)
     t.press(Key(mv::vk::Punctuation, 0, 0xE9));  // é
     EXPECT_EQ(t.sent(), "\xC5");                 // é in Roman-8
     EXPECT_EQ(t.line(0), "\xE9");
-    EXPECT_EQ(t.app().keyboard.LastKeyAscii, 0xC5);
+    EXPECT_EQ(t.app().keyboard.LastKeyAscii(), 0xC5);
 }
 
 TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)

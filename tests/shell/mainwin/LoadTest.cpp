@@ -4,6 +4,7 @@
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +168,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     mv::RawInput(a.host.input).SetWaiting("\x1b&d");
     a.host.PollingCommBuffer();
     ASSERT_TRUE(a.host.InEscSequence());
-    a.keyboard.KeyRemap[65] = "x";
+    mv::RawKeyboard(a.keyboard).KeyRemap[65] = "x";
     a.edit.SetHostTabStop(8, true);
     a.settings.ColorIndex = 7;
     a.settings.LeftPosition = 1234.5;  // the window was moved there
@@ -200,7 +201,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.mem.LastRow(), 0);
     EXPECT_EQ(a.host.EscSeqBuffer(), "");
     EXPECT_FALSE(a.host.InEscSequence());
-    EXPECT_EQ(a.keyboard.KeyRemap[65], "");
+    EXPECT_EQ(a.keyboard.KeyRemap()[65], "");
     EXPECT_FALSE(a.edit.HostTabStops()[8]);
     EXPECT_EQ(a.settings.ColorIndex, 5) << "the file's value, not the session's";
     EXPECT_EQ(a.settings.FontIndex, 0) << "the font limit uses the latest width";
