@@ -265,6 +265,11 @@ private:
     // Object lines and the lines about the window, tab order, keys and
     // resources.
     void CmdObject(const std::string& word, std::string params);
+    bool BeginObject(const std::string& word, int& kind, unsigned& accepts);
+    void ReadObjectPlace(int kind, std::string& rest);
+    void ReadObjectOptions(unsigned accepts, std::string& rest);
+    int AddObject(int kind);
+    void DrawNewObject(int kind, int i);
     void CmdFunctionKey(int n, const std::string& params);
     void CmdResources(std::string params);
     void CmdResourceServer(std::string params);
