@@ -18,7 +18,7 @@ void DisplayMemory::ClearLine_Click()
     if (!ValidRow(curMemRow_)) return;
     const size_t row = static_cast<size_t>(curMemRow_);
 
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         int r = curMemRow_, c = curCol_;
         if (app_.fkeys.FormClearField(r, c)) {
             const int v = rowChanged_[curRow_];
@@ -42,7 +42,7 @@ void DisplayMemory::ClearLine_Click()
 
 void DisplayMemory::ExecEscJ()
 {
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         app_.fkeys.FormClearDisplay();
         return;
     }

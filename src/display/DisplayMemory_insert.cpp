@@ -90,14 +90,14 @@ void DisplayMemory::ShowInsertionChanges()
 void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
-    formKept_ = !app_.fkeys.FormatMode;
+    formKept_ = !app_.fkeys.FormatMode();
 }
 
 void DisplayMemory::FollowRuns()
 {
     cntlCol_ = std::max(cntlCol_, curCol_);
     shiftCol_ = std::max(shiftCol_, curCol_);
-    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, curCol_);
+    if (!app_.fkeys.FormatMode()) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
@@ -116,7 +116,7 @@ void DisplayMemory::FindRunPositions()
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
-    if (app_.fkeys.FormatMode) return;
+    if (app_.fkeys.FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
     const bool strapC = app_.host.StrapC;
     const int rm = RightMarginCol();
@@ -305,7 +305,7 @@ void DisplayMemory::WriteRun(std::string_view run)
 {
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     const int width = MaxDisplayWidth;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
@@ -402,7 +402,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
     if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
-        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
+        app_.fkeys.FormatMode() || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -457,7 +457,7 @@ void DisplayMemory::UpdateTextBuf()
     bool dc2Exit = false;
     while (restart) {
         restart = false;
-        if (fk.FormatMode) {
+        if (fk.FormatMode()) {
             if (!PlaceInFieldAtCursor()) {
                 TextChunk.clear();
                 early = true;
@@ -484,7 +484,7 @@ void DisplayMemory::UpdateTextBuf()
             } else {
                 ctl = TextChunk[p];
                 // In display-functions mode the control character is shown too.
-                const bool shown = fk.DisplayFunctions && ctl != kLF;
+                const bool shown = fk.DisplayFunctions() && ctl != kLF;
                 CopyBytes(run, TextChunk.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
@@ -495,7 +495,7 @@ void DisplayMemory::UpdateTextBuf()
             switch (ctl) {
             case kCR:
                 StoreRow();
-                if (fk.FormatMode) {
+                if (fk.FormatMode()) {
                     curCol_ = 0;
                 } else {
                     curCol_ = LeftMarginCol();
@@ -503,10 +503,10 @@ void DisplayMemory::UpdateTextBuf()
                 }
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(237)), true);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kLF:
-                if (fk.UserKeysMenu) {
+                if (fk.UserKeysMenu()) {
                     fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
                     break;
                 }
@@ -515,10 +515,10 @@ void DisplayMemory::UpdateTextBuf()
                 ComputeRoom();
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(234)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kBS:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 curCol_ -= 1;
                 if (app_.comm.RemoteMode) {
                     const int start = textBufLen_[curMemRow_];
@@ -531,11 +531,11 @@ void DisplayMemory::UpdateTextBuf()
                 }
                 StepBackRuns();
                 EscLog(std::string(1, static_cast<char>(232)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kTAB: {
-                if (fk.DisplayFunctions) break;
-                if (fk.FormatMode) {
+                if (fk.DisplayFunctions()) break;
+                if (fk.FormatMode()) {
                     StoreRow();
                     MoveToNextField(curMemRow_, curCol_ + 1);
                 } else {
@@ -563,7 +563,7 @@ void DisplayMemory::UpdateTextBuf()
             }
             case kSI:
             case kSO:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
                 if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
                 EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);

@@ -59,7 +59,7 @@ public:
     {
         Rendering& r = app_.render;
         DisplayMemory& m = app_.mem;
-        if (app_.fkeys.FuncKeysVisible)
+        if (app_.fkeys.FuncKeysVisible())
             app_.fkeys.HideKeyRow();
         r.TextOriginX = 0;
         r.TextOriginY = 0;

@@ -155,7 +155,7 @@ void Edit::CopySelection_Click()
 {
     if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     PasteSelectionEnabled = true;
-    if (app_.fkeys.FormatMode) FormCopy();
+    if (app_.fkeys.FormatMode()) FormCopy();
     else ClipCopyTo();
     port().EditStateChanged();
 }

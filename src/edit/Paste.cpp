@@ -36,7 +36,7 @@ void Edit::PasteSelection_Click()
     std::string text = port().ClipboardText();
     const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
     pasteClock_ = now;
-    if (app_.comm.RemoteMode && (app_.fkeys.XmitMode & (1 | 2 | 4)) == 0) {
+    if (app_.comm.RemoteMode && (app_.fkeys.XmitMode() & (1 | 2 | 4)) == 0) {
         pasteText_ = std::move(text);
         pasteOnline_ = true;
         port().SetPasteTimer(true);

@@ -182,7 +182,7 @@ bool HostStream::PollPassSteps()
 
 items:
     // 7. Escape hand-off.
-    const bool displayFunctions = app_.fkeys.DisplayFunctions;
+    const bool displayFunctions = app_.fkeys.DisplayFunctions();
     bool escIsText = false;
     if (displayFunctions) {
         DropSequence();

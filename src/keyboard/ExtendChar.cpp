@@ -221,7 +221,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
 {
     Comm& comm = app_.comm;
     HostStream& h = app_.host;
-    const int mode = app_.fkeys.XmitMode;
+    const int mode = app_.fkeys.XmitMode();
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {
         if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)

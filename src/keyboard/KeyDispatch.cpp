@@ -119,7 +119,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         return false;
     };
-    auto U = [&] { return fk.UserKeysMenu; };
+    auto U = [&] { return fk.UserKeysMenu(); };
     auto R = [&] {
         if (app_.output.RecordModeState == 0) return false;
         bell();
@@ -293,7 +293,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     case vk::F11: {
         const int n = KeyCode - vk::F1;
         if (L() || X() || P()) return;
-        if (!fk.FuncKeyEnabled[0][static_cast<std::size_t>(n)]) return;
+        if (!fk.FuncKeyEnabled()[0][static_cast<std::size_t>(n)]) return;
         if (R()) return;
         C();
         runFunctionKey(0, n);
@@ -319,18 +319,18 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (n != 1 && P()) return;
         C();
         if (n == 7 && R()) return;
-        if (fk.UserKeyXmitActive) return;
-        if (fk.CurFuncPath == FunctionKeys::UserKeySet && fk.UserKeyWaiting) {
-            if (fk.PendingFuncKey == -1) {
+        if (fk.UserKeyXmitActive()) return;
+        if (fk.CurFuncPath() == FunctionKeys::UserKeySet && fk.UserKeyWaiting()) {
+            if (fk.PendingFuncKey() == -1) {
                 SetKeyboardLocked(true);
-                fk.PendingFuncKey = n;
+                fk.HoldFuncKeyForHost(n);
             } else {
                 bell();
             }
         }
-        if (fk.UserKeyWaiting || funcKeyDepth_ >= 1) return;
+        if (fk.UserKeyWaiting() || funcKeyDepth_ >= 1) return;
         ++funcKeyDepth_;
-        fk.ExecFuncKey(fk.CurFuncPath, n, Shift);
+        fk.ExecFuncKey(fk.CurFuncPath(), n, Shift);
         if (funcKeyDepth_ >= 1) --funcKeyDepth_;
         return;
     }
@@ -385,7 +385,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         if (keypad && st.NumpadEnterKey == 1) {
             blockEnter();
         } else if (keypad) {
-            if (fk.UserKeysMenu) {
+            if (fk.UserKeysMenu()) {
             } else if (app_.output.RecordModeState != 0) {
                 bell();
             } else if (!cursorKeyBusy_) {
@@ -398,7 +398,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                 }
             }
         } else if (st.KeyboardEnterKey == 0) {
-            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF)
+            if (st.SmartReturnMode && (fk.XmitMode() & 4) && !app_.comm.AutoLF)
                 fk.ExecFuncKey(0, 11, keyShiftState_);
             else
                 KeyAscii = 13;
@@ -499,15 +499,12 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         if (KeyAscii == 9 && strapA_) return;
         if (app_.settings.CapsLockMode && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
         if (rd.TermMsgPanel.Visible) {
-            const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
+            const bool labelsBack = fk.FuncKeyLabelState() == 0 || fk.FuncKeyLabelState() == 1;
             if (KeyAscii == 13) {
                 rd.SetTermMsgPanelVisible(false);
                 rd.ClearTermMsgPanel();
                 FocusTerminalWindow();
-                if (labelsBack) {
-                    fk.FuncKeysVisible = true;
-                    fk.FuncKeyVisibility();
-                }
+                if (labelsBack) fk.ShowKeyRow();
             }
             if (labelsBack) return;
         }

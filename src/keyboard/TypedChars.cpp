@@ -21,7 +21,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     Comm& comm = app_.comm;
     HostStream& h = app_.host;
     FunctionKeys& fk = app_.fkeys;
-    const int mode = fk.XmitMode;
+    const int mode = fk.XmitMode();
     auto echoConvert = [this](int& code) {
         if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
             code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
@@ -81,10 +81,7 @@ void Keyboard::ModifyLineXmit()
     FunctionKeys& fk = app_.fkeys;
     DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    if (fk.XmitMode & 1) {
-        fk.XmitMode = std::max(0, fk.XmitMode - 1);
-        fk.SetCaption(2, 3, 0, " Modify");
-    }
+    fk.EndLineModify();
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;

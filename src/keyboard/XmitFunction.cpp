@@ -87,7 +87,7 @@ void Keyboard::XmitFunction(const std::string& OrigBuffer)
     }
     if (OrigBuffer.empty()) return;
     Comm& comm = app_.comm;
-    const int mode = app_.fkeys.XmitMode;
+    const int mode = app_.fkeys.XmitMode();
     bool appended = false;
     if (comm.RemoteMode) {
         if (mode & (4 | 1 | 2)) {

@@ -30,7 +30,7 @@ void Settings::SaveTermConfig(int SaveFlag)
 
     if (SaveFlag != 0) {
         TermConfigSaved = true;
-        s.CurFuncPath = fkeys.CurFuncPath;
+        s.CurFuncPath = fkeys.CurFuncPath();
         s.WindowMaximized = WindowMaximized;
         s.MaxDisplayWidth = mem.MaxDisplayWidth;
         s.VisibleCols = render.VisibleCols;

@@ -284,7 +284,7 @@ void Shell::Form_Load()
             fk.ResetKeyPath();
             DefnFuncKeysEnabled = true;
             Window().MenusChanged();
-            fk.SetFunctionKeys(fk.CurFuncPath);
+            fk.SetFunctionKeys(fk.CurFuncPath());
         });
         step([&] {
             fk.ShowKeyRow();

@@ -3,6 +3,7 @@
 // routine, and refuses (changing nothing) every case it does not cover.
 #include "MemoryFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
          },
          "mark", true},
         {"insert mode: refused", [](Mem& x) { x.a().keyboard.SetInsertMode(true); }, "abc", false},
-        {"format mode: refused", [](Mem& x) { x.a().fkeys.FormatMode = true; }, "abc", false},
+        {"format mode: refused", [](Mem& x) { mv::RawFunctionKeys(x.a().fkeys).FormatMode = true; }, "abc", false},
         {"armed extended character: refused", [](Mem& x) { mv::RawKeyboard(x.a().keyboard).ExtendCharState = 1; },
          "abc", false},
         {"text already waiting: refused", [](Mem& x) { x.m().TextChunk = "w"; }, "abc", false},

@@ -3,6 +3,7 @@
 // once, after the host's DC1, or after DC2 and then the DC1.
 
 #include "DialogueFixture.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -59,8 +60,8 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
                              + " H=" + std::to_string(s.h));
                 SetStraps(s.g, s.h);
                 // Block mode with page transfers ends replies with RS.
-                app->fkeys.XmitMode = block ? 4 : 0;
-                app->fkeys.StrapD = !block;
+                mv::RawFunctionKeys(app->fkeys).XmitMode = block ? 4 : 0;
+                app->fkeys.SetLineTransferMode(!block);
                 app->host.Replies.MarkHostReady();
                 app->host.Replies.Hold(0);
                 std::string reply = r.reply;
@@ -113,8 +114,8 @@ TEST_F(DialogueTest, DeferredReplyReportsTheStateAtTheDC1AndOnlyTheLastRequestIs
     SetStraps(false, false);
     Receive(ESC + "~");
     Receive(ESC + "^");
-    app->fkeys.StrapG = true;  // changed after the request, before the DC1
-    app->fkeys.StrapH = true;
+    app->fkeys.SetStrapG(true);  // changed after the request, before the DC1
+    app->fkeys.SetStrapH(true);
     Receive(DC1);
     EXPECT_EQ(Sent(), ESC + "\\?0<8000" + CR);
 }
@@ -180,8 +181,8 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
 TEST_F(DialogueTest, CursorSenseInBlockModeAtTheDC1)
 {
     SetStraps(false, false);
-    app->fkeys.XmitMode = 4;
-    app->fkeys.StrapD = false;
+    mv::RawFunctionKeys(app->fkeys).XmitMode = 4;
+    app->fkeys.SetLineTransferMode(false);
     Receive("\r\n\r\n" + ESC + "&a5C");  // window line 2, column 5
     Sent();
     Receive(ESC + "`");

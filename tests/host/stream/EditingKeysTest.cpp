@@ -2,6 +2,7 @@
 
 #include "HostTestSupport.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
 
 #include <QCoreApplication>
@@ -145,7 +146,7 @@ TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
             std::string form;
             ASSERT_TRUE(mv::runs::Encode({{']', 2}, {r.code, 4}, {']', 0}}, form));
             mv::RawMemory(m).FormBuf[m.RowOfLine(0)] = form;
-            t.app().fkeys.FormatMode = true;
+            mv::RawFunctionKeys(t.app().fkeys).FormatMode = true;
             mv::RawMemory(m).AbsCurRow = -1;
             mv::RawMemory(m).CurMemRow = m.RowOfLine(0);
             mv::RawMemory(m).CurRow = 0;
@@ -279,7 +280,7 @@ TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
     // A fuzzing find: the field search never came back to a start row outside memory.
     Term t;
     t.feed("x" + E + "W" + E + "&a5y3C" + E + "i" + E + "I" + "y");
-    EXPECT_TRUE(t.app().fkeys.FormatMode);
+    EXPECT_TRUE(t.app().fkeys.FormatMode());
     EXPECT_EQ(t.mem().CurCol(), 3);
 }
 

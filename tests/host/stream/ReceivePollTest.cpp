@@ -3,6 +3,7 @@
 
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
 
 #include <QTimer>
@@ -273,9 +274,9 @@ TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
-        app.fkeys.DisplayFunctions = true;
+        mv::RawFunctionKeys(app.fkeys).DisplayFunctions = true;
         for (std::string c : r.chunks) app.host.FilterTextChunk(c);
-        EXPECT_EQ(app.fkeys.DisplayFunctions, r.stillOn) << r.chunks.back();
+        EXPECT_EQ(app.fkeys.DisplayFunctions(), r.stillOn) << r.chunks.back();
     }
 }
 
@@ -283,15 +284,15 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 {
     Term t;
     auto& app = t.app();
-    app.fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
+    app.fkeys.SetKeyPath(mv::FunctionKeys::UserKeySet);
     app.fkeys.SetUserKeyString(3, "RUN");
-    app.fkeys.UserKeyAttr[3] = 0;  // Normal: its text goes to the host as typed
-    app.fkeys.PendingFuncKey = 3;
-    app.fkeys.UserKeyAwaitingHost = true;
+    app.fkeys.SetUserKeyAttr(3, 0);  // Normal: its text goes to the host as typed
+    mv::RawFunctionKeys(app.fkeys).PendingFuncKey = 3;
+    mv::RawFunctionKeys(app.fkeys).UserKeyAwaitingHost = true;
     t.feed("a\x12" "b");
     EXPECT_EQ(t.link->sent, "RUN");
-    EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
-    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
+    EXPECT_EQ(app.fkeys.PendingFuncKey(), -1);
+    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost());
     EXPECT_TRUE(app.host.Replies.DC1Received());
     EXPECT_EQ(t.line(0), "ab");
 }

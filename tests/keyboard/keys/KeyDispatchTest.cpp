@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
 
 #include <functional>
@@ -113,7 +114,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"Smart Return in block mode without auto line feed runs the block Enter",
          [](KeyTerm& t) {
              t.app().settings.SmartReturnMode = true;
-             t.app().fkeys.XmitMode = 4;
+             mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4;
              t.feed("abc");
          },
          {Return()}, "", "abc", 0, [](KeyTerm& t) {
@@ -123,7 +124,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
         {"Smart Return in block mode with auto line feed types CR LF locally",
          [](KeyTerm& t) {
              t.app().settings.SmartReturnMode = true;
-             t.app().fkeys.XmitMode = 4;
+             mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4;
              t.app().comm.AutoLF = true;
          },
          {Return()}, "", "", 0, [](KeyTerm& t) {
@@ -146,28 +147,28 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
          [](KeyTerm& t) { EXPECT_FALSE(t.app().keyboard.KeyboardLocked()); }},
         {"user key waiting for DC1: F3 locks and waits, F4 is eaten, F2 rings",
          [](KeyTerm& t) {
-             t.app().fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
-             t.app().fkeys.UserKeyWaiting = true;
+             t.app().fkeys.SetKeyPath(mv::FunctionKeys::UserKeySet);
+             mv::RawFunctionKeys(t.app().fkeys).UserKeyWaiting = true;
          },
          {F(3), F(4), F(2)}, "", "", 1, [](KeyTerm& t) {
-             EXPECT_EQ(t.app().fkeys.PendingFuncKey, 2);
+             EXPECT_EQ(t.app().fkeys.PendingFuncKey(), 2);
              EXPECT_TRUE(t.app().keyboard.KeyboardLocked());
          }},
         {"F10 while key 10 of the system set is enabled runs it",
-         [](KeyTerm& t) { t.app().fkeys.FuncKeyEnabled[0][9] = true; }, {F(10)}, "", "", 0,
+         [](KeyTerm& t) { mv::RawFunctionKeys(t.app().fkeys).FuncKeyEnabled[0][9] = true; }, {F(10)}, "", "", 0,
          [](KeyTerm& t) {
-             EXPECT_EQ(t.app().fkeys.CurFuncPath, mv::FunctionKeys::UserKeySet);
-             EXPECT_TRUE(t.app().fkeys.FuncKeysVisible);
+             EXPECT_EQ(t.app().fkeys.CurFuncPath(), mv::FunctionKeys::UserKeySet);
+             EXPECT_TRUE(t.app().fkeys.FuncKeysVisible());
          }},
         {"message panel with label state 1: letters do nothing, Return hides it",
          [](KeyTerm& t) {
              t.app().render.TermMsgPanel.Visible = true;
-             t.app().fkeys.FuncKeyLabelState = 1;
-             t.app().fkeys.FuncKeysVisible = false;
+             mv::RawFunctionKeys(t.app().fkeys).FuncKeyLabelState = 1;
+             mv::RawFunctionKeys(t.app().fkeys).FuncKeysVisible = false;
          },
          {Char('a'), Return()}, "", "", 0, [](KeyTerm& t) {
              EXPECT_FALSE(t.app().render.TermMsgPanel.Visible);
-             EXPECT_TRUE(t.app().fkeys.FuncKeysVisible);
+             EXPECT_TRUE(t.app().fkeys.FuncKeysVisible());
          }},
         {"Esc with a selection clears it and is still typed",
          [](KeyTerm& t) { mv::RawEdit(t.app().edit).SelectActive = true; }, {EscKey()}, ESC, "", 0,
@@ -196,7 +197,7 @@ TEST(KeyDispatch, KeysByModeStrapsAndSettings)
              t.app().comm.AutoLF = true;
          },
          {Char('z'), Return()}, "", "z", 0, [](KeyTerm& t) { EXPECT_EQ(t.app().mem.CurRow(), 1); }},
-        {"block mode: characters are shown, never sent", [](KeyTerm& t) { t.app().fkeys.XmitMode = 4; },
+        {"block mode: characters are shown, never sent", [](KeyTerm& t) { mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4; },
          {Char('o'), Char('k')}, "", "ok", 0, nullptr},
         {"Ctrl letters typed as control characters go out", none, {Key('G', 2, 7)}, "\x07", "", 0, nullptr},
     };

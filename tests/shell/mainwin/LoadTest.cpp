@@ -62,10 +62,10 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_EQ(a.settings.ColorIndex, 9);
     EXPECT_EQ(a.comm.connection.TelnetPort, 23);
     EXPECT_EQ(a.comm.connection.PhoneNumbers[0], "no modem/direct connect to host");
-    EXPECT_EQ(a.fkeys.CurFuncPath, 0);
-    EXPECT_EQ(a.fkeys.FieldSeparator, std::string(1, '\x1e'));
+    EXPECT_EQ(a.fkeys.CurFuncPath(), 0);
+    EXPECT_EQ(a.fkeys.FieldSeparator(), std::string(1, '\x1e'));
     EXPECT_TRUE(a.host.StrapB);
-    EXPECT_TRUE(a.fkeys.StrapD);
+    EXPECT_TRUE(a.fkeys.StrapD());
     EXPECT_EQ(x.connects, 1) << "every load without a script connects";
     EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
     EXPECT_TRUE(a.platform.errorWindows.empty());
@@ -215,7 +215,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.output.RecordTerminator, 0);
     EXPECT_EQ(a.output.PrinterStatus, "S");
     EXPECT_EQ(a.output.RecordDestinations, 2);
-    EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
+    EXPECT_EQ(a.fkeys.FuncKeyLabel2()[1][1], "Printer*");
     EXPECT_EQ(a.output.LogState, 0);
     EXPECT_EQ(a.output.PrintFileName, "");
     EXPECT_TRUE(a.output.PrintMemoryFlag);
