@@ -2,6 +2,7 @@
 // enhancement change every 8 characters, sent by Enter with page transfers.
 #include "comm/Transport.h"
 #include "shell/App.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -39,9 +40,10 @@ void BM_EnterPage24x80(benchmark::State& state)
 
     app->comm.SetRemoteMode(true);
     mv::FunctionKeys& fk = app->fkeys;
-    fk.XmitMode = 4;              // block mode
-    fk.LineTransferMode = false;  // page transfers
-    fk.StrapG = fk.StrapH = true; // sent at once
+    mv::RawFunctionKeys(fk).XmitMode = 4;  // block mode
+    fk.SetLineTransferMode(false);         // page transfers
+    fk.SetStrapG(true);                    // sent at once
+    fk.SetStrapH(true);
     int64_t bytes = 0;
     for (auto _ : state) {
         fk.ExecEnterKey();

@@ -24,6 +24,7 @@
 #include "comm/Transport.h"
 #include "forms/Forms.h"
 #include "host/Replay.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "output/OutputTestAccess.h"
 #include "shell/App.h"
 
@@ -167,16 +168,16 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("net waiting", app.comm.NetInBuf().size());
     put("remote mode", app.comm.RemoteMode());
     put("link open", app.comm.LinkOpen());
-    put("display running", app.keyboard.DisplayRunning);
+    put("display running", app.keyboard.DisplayRunning());
     put("insert mode", app.keyboard.InsertMode());
     put("keyboard locked", app.keyboard.KeyboardLocked());
-    put("format mode", app.fkeys.FormatMode);
-    put("display functions", app.fkeys.DisplayFunctions);
-    put("transmit mode", app.fkeys.XmitMode);
-    put("key set", app.fkeys.CurFuncPath);
-    put("pending key", app.fkeys.PendingFuncKey);
-    put("user keys", std::to_string(app.fkeys.UserKeyWaiting) + std::to_string(app.fkeys.UserKeyRunning) +
-                         std::to_string(app.fkeys.UserKeysMenu));
+    put("format mode", app.fkeys.FormatMode());
+    put("display functions", app.fkeys.DisplayFunctions());
+    put("transmit mode", app.fkeys.XmitMode());
+    put("key set", app.fkeys.CurFuncPath());
+    put("pending key", app.fkeys.PendingFuncKey());
+    put("user keys", std::to_string(app.fkeys.UserKeyWaiting()) + std::to_string(app.fkeys.UserKeyRunning()) +
+                         std::to_string(app.fkeys.UserKeysMenu()));
     put("record mode", app.output.RecordModeState());
     put("log state", app.output.LogState());
     put("screen", std::to_string(app.render.ScreenRows()) + "x" + std::to_string(app.render.VisibleCols()) + " " +
@@ -250,7 +251,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The last input's reset left the ring of its own size.
     if (app.options.memoryRows != rows) ResetBetweenInputs(app, rows);
 
-    app.fkeys.FormatMode = modes & 1;
+    mv::RawFunctionKeys(app.fkeys).FormatMode = modes & 1;
     app.host.StrapC = modes & 2;
     app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
     if (modes & 16) {
@@ -258,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         app.output.SetRecordDestinations(1);
         app.output.SetRecordTerminator(4);
     }
-    app.fkeys.DisplayFunctions = modes & 32;
+    mv::RawFunctionKeys(app.fkeys).DisplayFunctions = modes & 32;
 
     mv::FeedHostBytes(app, bytes, chunk, true);
     // The forms window's ticks while it is up, then the terminal's poll for

@@ -199,7 +199,7 @@ void Comm::DropTelnet()
 
 void Comm::Connect_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!remoteMode_) {
         remoteMode_ = true;
         app_.fkeys.UpdateRemoteModeKey();
@@ -479,14 +479,14 @@ void Comm::Disconnect_Click()
     serialPortOpen_ = false;
     SetLinkMenus(false);
     FocusTerminalWindow();
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
 }
 
 // ---- Break --------------------------------------------------------------------------
 
 void Comm::SendBreak_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int networkType = connection_.NetworkType;
     if (connection_.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
         if (TelnetLinkOpen()) link_->SendCommand(telnetcmd::BREAK);

@@ -101,7 +101,7 @@ void Rendering::SetColorButtonEnabled(bool on)
 void Rendering::ColorButton_MouseUp(int, int Shift)
 {
     if (!colorButton_.Enabled) return;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(Shift == 0 ? 1 : 2);
     app_.settings.UpdateNewSetting("", 11);
     FocusTerminal();
@@ -110,21 +110,21 @@ void Rendering::ColorButton_MouseUp(int, int Shift)
 
 void Rendering::ColorNext_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(1);
     app_.settings.UpdateNewSetting("", 11);
 }
 
 void Rendering::ColorPrev_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(2);
     app_.settings.UpdateNewSetting("", 11);
 }
 
 void Rendering::InvertColor_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.settings.ToggleInverseVideo();
     ChangeColorButton(0);
     app_.settings.UpdateNewSetting("", 14);

@@ -90,14 +90,14 @@ void DisplayMemory::ShowInsertionChanges()
 void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
-    formKept_ = !app_.fkeys.FormatMode;
+    formKept_ = !app_.fkeys.FormatMode();
 }
 
 void DisplayMemory::FollowRuns()
 {
     cntlCol_ = std::max(cntlCol_, curCol_);
     shiftCol_ = std::max(shiftCol_, curCol_);
-    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, curCol_);
+    if (!app_.fkeys.FormatMode()) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
@@ -116,7 +116,7 @@ void DisplayMemory::FindRunPositions()
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
-    if (app_.fkeys.FormatMode) return;
+    if (app_.fkeys.FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
     const bool strapC = app_.host.StrapC;
     const int rm = RightMarginCol();
@@ -305,7 +305,7 @@ void DisplayMemory::WriteRun(std::string_view run)
 {
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     const int width = MaxDisplayWidth;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
@@ -313,7 +313,7 @@ void DisplayMemory::WriteRun(std::string_view run)
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
         const bool entryInsert = app_.keyboard.InsertMode();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(false);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(false);
         const bool insert = app_.keyboard.InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -357,7 +357,7 @@ void DisplayMemory::WriteRun(std::string_view run)
         }
         pos += static_cast<size_t>(k);
         if (whole) {
-            if (kb.ExtendCharState != 1) {
+            if (kb.ExtendCharState() != 1) {
                 curCol_ += k;
                 room_ -= k;
             }
@@ -372,7 +372,7 @@ void DisplayMemory::WriteRun(std::string_view run)
             if (pos < run.size() || room_ <= 0) {
                 if (!MoveToNextField(curMemRow_, curCol_) || idle > 1) pos = run.size();
             }
-        } else if (kb.ExtendCharState != 1) {
+        } else if (kb.ExtendCharState() != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
                 AdvanceLine();
                 curCol_ = LeftMarginCol();
@@ -386,7 +386,7 @@ void DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(entryInsert);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
 }
 
@@ -402,7 +402,7 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
     if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState() != 0 ||
-        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
+        app_.fkeys.FormatMode() || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -458,7 +458,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     bool dc2Exit = false;
     while (restart) {
         restart = false;
-        if (fk.FormatMode) {
+        if (fk.FormatMode()) {
             if (!PlaceInFieldAtCursor()) {
                 textChunk_.clear();
                 early = true;
@@ -485,7 +485,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
             } else {
                 ctl = textChunk_[p];
                 // In display-functions mode the control character is shown too.
-                const bool shown = fk.DisplayFunctions && ctl != kLF;
+                const bool shown = fk.DisplayFunctions() && ctl != kLF;
                 CopyBytes(run, textChunk_.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
@@ -496,7 +496,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
             switch (ctl) {
             case kCR:
                 StoreRow();
-                if (fk.FormatMode) {
+                if (fk.FormatMode()) {
                     curCol_ = 0;
                 } else {
                     curCol_ = LeftMarginCol();
@@ -504,10 +504,10 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 }
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(237)), true);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kLF:
-                if (fk.UserKeysMenu) {
+                if (fk.UserKeysMenu()) {
                     fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
                     break;
                 }
@@ -516,10 +516,10 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 ComputeRoom();
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(234)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kBS:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 curCol_ -= 1;
                 if (app_.comm.RemoteMode()) {
                     const int start = textBufLen_[curMemRow_];
@@ -532,11 +532,11 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 }
                 StepBackRuns();
                 EscLog(std::string(1, static_cast<char>(232)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kTAB: {
-                if (fk.DisplayFunctions) break;
-                if (fk.FormatMode) {
+                if (fk.DisplayFunctions()) break;
+                if (fk.FormatMode()) {
                     StoreRow();
                     MoveToNextField(curMemRow_, curCol_ + 1);
                 } else {
@@ -564,7 +564,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
             }
             case kSI:
             case kSO:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
                 if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
                 EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);

@@ -58,7 +58,7 @@ public:
     {
         Rendering& r = app_.render;
         DisplayMemory& m = app_.mem;
-        if (app_.fkeys.FuncKeysVisible)
+        if (app_.fkeys.FuncKeysVisible())
             app_.fkeys.HideKeyRow();
         r.SetTextOrigin(0, 0);
         r.SetHScrollEnabled(false);

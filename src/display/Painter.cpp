@@ -505,7 +505,7 @@ void Rendering::DrawPieceText()
 
 void Rendering::CursorStep()
 {
-    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning) return;
+    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning()) return;
     if (Forms().FormOwnsWindow()) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
     const int shape = app_.settings.CursorShape();

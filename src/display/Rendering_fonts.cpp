@@ -97,7 +97,7 @@ static int NextFontIndex(int fi, int cap, int step)
 
 void Rendering::StepFontSize(int step)
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     Settings& st = app_.settings;
     const int old = st.FontIndex();
     st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(screenWidth_), step));
@@ -126,7 +126,7 @@ void Rendering::DecreaseFontSize_Click()
 
 void Rendering::ScreenSizeButton_MouseUp()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeFontSize_Click();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
@@ -134,7 +134,7 @@ void Rendering::ScreenSizeButton_MouseUp()
 
 void Rendering::FontButton_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
 }

@@ -67,7 +67,7 @@ void Rendering::UpdateHScroll()
 void Rendering::TermHScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = termHScroll_.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
@@ -103,7 +103,7 @@ void Rendering::TermHScroll_Change()
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.edit.TabSetValues("AllValues");
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
@@ -112,7 +112,7 @@ void Rendering::TermHScroll_GotFocus()
 void Rendering::TermVScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == vScrollValue_) return;
@@ -160,7 +160,7 @@ void Rendering::TermVScroll_Change()
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
 }

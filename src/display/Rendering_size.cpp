@@ -148,7 +148,7 @@ void Rendering::ChangeScreenSize(int Flag)
 
 void Rendering::ChangeSizeMax_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);

@@ -153,9 +153,9 @@ void Edit::FormCopy()
 
 void Edit::CopySelection_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     pasteSelectionEnabled_ = true;
-    if (app_.fkeys.FormatMode) FormCopy();
+    if (app_.fkeys.FormatMode()) FormCopy();
     else ClipCopyTo();
     port().EditStateChanged();
 }

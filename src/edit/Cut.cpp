@@ -156,7 +156,7 @@ void Edit::ClipCut()
 
 void Edit::CutSelection_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ClipCopyTo();
     ClipCut();
     pasteSelectionEnabled_ = true;

@@ -42,7 +42,7 @@ int InStr(int start, const std::string& text, const std::string& what, bool anyC
 void Edit::DefineFind_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     app_.settings.ClearDialogCancelled();
     std::string prefill;
     if (selectActive_ && selectStartRow_ == selectEndRow_ && selectStartRow_ >= 0) {
@@ -68,7 +68,7 @@ void Edit::DefineFind_Click()
 void Edit::FindStringMenu_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     app_.settings.ClearDialogCancelled();
     FindFirstString();
 }
@@ -146,7 +146,7 @@ bool Edit::FindFirstString()
 void Edit::ReplaceString_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (!selectActive_ || replaceWithText_.empty()) return;
     const bool insertWas = app_.keyboard.InsertMode();
     ClipCut();

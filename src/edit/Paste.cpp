@@ -19,7 +19,7 @@ namespace mv {
 void Edit::PasteSelection_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (pasteInProgress_) return;
     pasteInProgress_ = true;
     if (!port().ClipboardHasText()) {
@@ -36,7 +36,7 @@ void Edit::PasteSelection_Click()
     std::string text = port().ClipboardText();
     const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
     pasteClock_ = now;
-    if (app_.comm.RemoteMode() && (app_.fkeys.XmitMode & (1 | 2 | 4)) == 0) {
+    if (app_.comm.RemoteMode() && (app_.fkeys.XmitMode() & (1 | 2 | 4)) == 0) {
         pasteText_ = std::move(text);
         pasteOnline_ = true;
         port().SetPasteTimer(true);

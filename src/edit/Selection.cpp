@@ -194,7 +194,7 @@ void Edit::Click(int col, int line)
 
 void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
 {
-    if (app_.keyboard.ExtendCharState != 0) return;
+    if (app_.keyboard.ExtendCharState() != 0) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
@@ -335,7 +335,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         FullRepaint();
         if (tabPanelVisible_) port().Focus(1);
     };
-    if (app_.keyboard.ExtendCharState != 0) return finish();
+    if (app_.keyboard.ExtendCharState() != 0) return finish();
     if (Button != 1) {
         dblClickHandled_ = false;
         return finish();
@@ -428,7 +428,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
 
 void Edit::SelectAll_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const DisplayMemory& m = app_.mem;
     if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
         InitSelect();

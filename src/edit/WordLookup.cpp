@@ -68,7 +68,7 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 void Edit::TerminalWindow_DblClick()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState != 0) return;
+    if (kb.ExtendCharState() != 0) return;
     selectHighlight_ = false;
     if (lastMouseButton_ == 2) {
         PasteSelection_Click();

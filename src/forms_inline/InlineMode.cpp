@@ -133,7 +133,7 @@ void FormsInline::RestoreTerminalAfterForm()
     });
     step([&] { app_.shell.AdjustSystemMenu(2); });
     step([&] {
-        if (app_.fkeys.FormatMode) app_.fkeys.SetFormatMode(false);
+        if (app_.fkeys.FormatMode()) app_.fkeys.SetFormatMode(false);
     });
     step([&] { Overlay().Reset(); });
     if (snapshot_) {

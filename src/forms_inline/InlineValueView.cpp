@@ -325,7 +325,7 @@ void FormsInline::MoveDisplayForObject()
             } else if (last + below > m.TopRow() + rows - 1) {
                 int t = std::max(0, last + below - rows + 1);
                 const ControlRect& key0 = r.ControlButton()[0];
-                if (e.ObjType == kPickList && app_.fkeys.FuncKeysVisible && key0.Top < rows * ch) {
+                if (e.ObjType == kPickList && app_.fkeys.FuncKeysVisible() && key0.Top < rows * ch) {
                     const int visible = Rendering::RoundHalfEven(static_cast<double>(key0.Top) / ch) -
                                         (key0.Top % ch != 0 ? 1 : 0);
                     if (last - t + 1 > visible) t += (last - t + 1) - visible;

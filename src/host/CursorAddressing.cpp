@@ -42,7 +42,7 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
         case 'r': case 'R':
         case 'y': case 'Y': {
             const bool isRow = ch == 'r' || ch == 'R';
-            if (fk.UserKeysMenu) {
+            if (fk.UserKeysMenu()) {
                 const int row = fk.UserKeysMenuRow();
                 fk.MoveUserKeysMenuRow(sign < 0 ? row - n : sign > 0 ? row + n : n);
                 targetCol = targetRow = targetLine = -1;

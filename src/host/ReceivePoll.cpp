@@ -139,10 +139,10 @@ bool HostStream::PollPassSteps()
     // empties the queue without passing the lower mark item by item: a host
     // stopped by our DC3 is released here, or it would wait for good.
     if (input.ReceiveBuffer.empty()) {
-        if (input.XoffSent() && app_.keyboard.DisplayRunning) SendFlowControl();
+        if (input.XoffSent() && app_.keyboard.DisplayRunning()) SendFlowControl();
         return false;
     }
-    if (!app_.keyboard.DisplayRunning) return false;
+    if (!app_.keyboard.DisplayRunning()) return false;
 
     // 4. Flow control.
     SendFlowControl();
@@ -182,7 +182,7 @@ bool HostStream::PollPassSteps()
 
 items:
     // 7. Escape hand-off.
-    const bool displayFunctions = app_.fkeys.DisplayFunctions;
+    const bool displayFunctions = app_.fkeys.DisplayFunctions();
     bool escIsText = false;
     if (displayFunctions) {
         DropSequence();
@@ -292,7 +292,7 @@ endOfPass:
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
-        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !download.Active()) {
+        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning() && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
         if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();

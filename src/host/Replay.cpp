@@ -25,7 +25,7 @@ void DrainReceive(App& app, bool skipHolds)
         host.PollingCommBuffer();
         const std::size_t waiting = host.input.size() + app.comm.NetInBuf().size();
         if (waiting == 0) break;
-        if (!app.keyboard.DisplayRunning) break;
+        if (!app.keyboard.DisplayRunning()) break;
         if (waiting >= lastWaiting && !host.Holding()) break;  // no progress possible
         lastWaiting = waiting;
     }

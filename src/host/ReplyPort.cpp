@@ -39,22 +39,23 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
     const DisplayMemory& m = app_.mem;
 
     ReplyGate::Built built;
-    const bool block = (fk.XmitMode & 4) != 0;
-    const char terminator = (block && !fk.StrapD) ? ctl::RS : ctl::CR;
+    const bool block = (fk.XmitMode() & 4) != 0;
+    const char terminator = (block && !fk.StrapD()) ? ctl::RS : ctl::CR;
     switch (kind) {
-    case 1:
-        if (!fk.PendingEchoText.empty() && comm.LocalEchoRule())
-            host.input.AppendLocal(fk.PendingEchoText + ctl::DC1);
-        fk.PendingEchoText.clear();
+    case 1: {
+        const std::string echo = fk.TakePendingEchoText();
+        if (!echo.empty() && comm.LocalEchoRule())
+            host.input.AppendLocal(echo + ctl::DC1);
         built.runHeldKey = false;
         break;
+    }
     case 2:
         if (comm.LocalEchoRule())
             host.input.AppendLocal(gate.BlockBuffer());
         break;
     case 3:
         fk.ExecEscd();
-        built.autoLF = !(fk.XmitMode != 0 && !fk.StrapD);
+        built.autoLF = !(fk.XmitMode() != 0 && !fk.StrapD());
         break;
     case 4:
         gate.SetReply(fk.BuildAbsAddr() + terminator);

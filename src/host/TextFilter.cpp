@@ -73,7 +73,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
         return;
     }
 
-    if (app_.fkeys.DisplayFunctions) {
+    if (app_.fkeys.DisplayFunctions()) {
         LastWasLF = false;
         inEscSequence_ = false;
         for (std::size_t k = 0; k < chunk.size(); ++k) {

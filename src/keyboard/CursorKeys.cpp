@@ -70,7 +70,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(last);
-        amount = Shift == 3 ? 3 : (ArrowKeyRepeat ? 3 : 1);
+        amount = Shift == 3 ? 3 : (arrowKeyRepeat_ ? 3 : 1);
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -133,7 +133,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         return;
     }
 
-    if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
+    if (!CalledByComp && !app_.fkeys.FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
         if (r.TermVScroll().Value != r.TermVScroll().Min) r.ChangeVScrollValue(r.TermVScroll().Min, true, false);
         return;
     }
@@ -151,7 +151,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(0);
-        amount = ArrowKeyRepeat ? 3 : 1;
+        amount = arrowKeyRepeat_ ? 3 : 1;
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -259,7 +259,7 @@ void Keyboard::ExecPageUp(int Shift)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock && !format)
         return;
@@ -285,7 +285,7 @@ void Keyboard::ExecPageDown(int Shift)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock && !format)
         return;
@@ -316,7 +316,7 @@ void Keyboard::ExecHomeKey(int Shift)
     Rendering& r = app_.render;
     FunctionKeys& fk = app_.fkeys;
     const double now = app_.platform.MonotonicSeconds();
-    const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
+    const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
 
     auto finalView = [&]() {
         if (r.LeftCol() > m.CurCol()) {
@@ -340,7 +340,7 @@ void Keyboard::ExecHomeKey(int Shift)
             ScrollLockedRows(-1, m.RowsInUse());
             return true;
         }
-        if (fk.FormatMode) {
+        if (fk.FormatMode()) {
             int row = m.FirstRow();
             for (int guard = m.MaxRow + 1; guard > 0; --guard) {
                 int col = 0;
@@ -386,7 +386,7 @@ void Keyboard::ExecHomeKey(int Shift)
         }
         // A second Ctrl+Home within a quarter second clears.
         if (!homeAction()) break;
-        if (m.MemoryLock && fk.FormatMode) {
+        if (m.MemoryLock && fk.FormatMode()) {
             fk.FormClearDisplay();
         } else if (m.MemoryLock) {
             int row = m.RowAfter(m.TopRow(), m.LockedRowMax + 1);
@@ -397,7 +397,7 @@ void Keyboard::ExecHomeKey(int Shift)
             }
             FullRepaintMark();
             r.SetVScrollMax(m.CurRow());
-        } else if (fk.FormatMode) {
+        } else if (fk.FormatMode()) {
             fk.FormClearDisplay();
         } else {
             r.SetVScrollMax(1);
@@ -410,15 +410,15 @@ void Keyboard::ExecHomeKey(int Shift)
     default:
         break;
     }
-    LastHomeKeyTime = app_.platform.MonotonicSeconds();
+    lastHomeKeyTime_ = app_.platform.MonotonicSeconds();
 }
 
 void Keyboard::HomeCursor_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
-    CursorKeyBusy = true;
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
+    cursorKeyBusy_ = true;
     ExecHomeKey(0);
-    CursorKeyBusy = false;
+    cursorKeyBusy_ = false;
     app_.mem.MarkScreenChanged();
     app_.render.ResetBlinkPhase();
     app_.render.RequestRepaint();
@@ -520,7 +520,7 @@ void Keyboard::ExecTabKey(int Shift)
 
     if (Shift != 0 && Shift != 1) return;
 
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         int start = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         if (Shift == 0 && m.CursorPastEnd()) start = m.LastRow();
         int foundRow = -1, foundCol = -1, width = 0;

@@ -221,7 +221,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 void FunctionKeys::FormUpdateStatus()
 {
     DisplayMemory& m = app_.mem;
-    if (!FormatMode) return;
+    if (!formatMode_) return;
     m.SetCurMemRow(m.FirstRow());
     m.SetTopRow(m.FirstRow());
     m.SetCurCol(0);

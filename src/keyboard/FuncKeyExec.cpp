@@ -28,13 +28,13 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     const bool record = a.output.RecordModeState() != 0;
 
     auto showSet = [this](int n) {
-        CurFuncPath = n;
-        SetFunctionKeys(CurFuncPath);
+        curFuncPath_ = n;
+        SetFunctionKeys(curFuncPath_);
     };
     auto showRow = [this](int n) {
-        CurFuncPath = n;
-        SetFunctionKeys(CurFuncPath);
-        FuncKeysVisible = true;
+        curFuncPath_ = n;
+        SetFunctionKeys(curFuncPath_);
+        funcKeysVisible_ = true;
         FuncKeyVisibility();
     };
 
@@ -46,7 +46,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             return;
         case 9:
         case 10:
-            if (!FuncKeyEnabled[0][static_cast<size_t>(Index)]) return;
+            if (!funcKeyEnabled_[0][static_cast<size_t>(Index)]) return;
             if (record) Bell(a);
             else showRow(Index == 9 ? UserKeySet : 0);
             return;
@@ -77,15 +77,15 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (FuncPath == UserKeySet && Index < 8) {
         const size_t k = static_cast<size_t>(Index);
         const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
-        if (UserKeyDepth >= MaxUserKeyDepth) {
+        if (userKeyDepth_ >= MaxUserKeyDepth) {
             Bell(a);
             return;
         }
-        const bool outerRunning = UserKeyRunning;
-        ++UserKeyDepth;
-        FuncKeyXmit(text, UserKeyAttr[k]);
-        --UserKeyDepth;
-        if (UserKeyDepth > 0) UserKeyRunning = outerRunning;
+        const bool outerRunning = userKeyRunning_;
+        ++userKeyDepth_;
+        FuncKeyXmit(text, userKeyAttr_[k]);
+        --userKeyDepth_;
+        if (userKeyDepth_ > 0) userKeyRunning_ = outerRunning;
         return;
     }
 
@@ -106,7 +106,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 3: showSet(3); break;
         case 4:
-            FuncKeysVisible = false;
+            funcKeysVisible_ = false;
             FuncKeyVisibility();
             break;
         default: break;
@@ -133,16 +133,16 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     case 3:
         switch (Index) {
         case 0:
-            XmitMode ^= 1;
-            SetCaption(2, 3, 0, (XmitMode & 1) ? " Modify*" : " Modify");
+            xmitMode_ ^= 1;
+            SetCaption(2, 3, 0, (xmitMode_ & 1) ? " Modify*" : " Modify");
             break;
-        case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
-        case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
+        case 1: xmitMode_ ^= 2; UpdateModifyAllKey(); break;
+        case 2: xmitMode_ ^= 4; UpdateBlockModeKey(); break;
         case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
-            if (a.keyboard.StrapA) {
+            if (a.keyboard.StrapA()) {
                 a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock ? "on" : "off");
@@ -151,8 +151,8 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         }
         case 6:
-            DisplayFunctions = !DisplayFunctions;
-            if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
+            displayFunctions_ = !displayFunctions_;
+            if (a.keyboard.StrapA() && displayFunctions_) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
         case 7: a.comm.SetAutoLF(!a.comm.AutoLF()); UpdateAutoLFKey(); break;
@@ -183,9 +183,9 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.edit.TabPanelVisible() && i != 1) return;
-    if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
+    if (InKeyHitArea(i, X, Y)) buttonBevel_[static_cast<size_t>(i)] = 1;
     else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
 }
 
@@ -194,13 +194,13 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
     if (i < 0 || i > 11) return;
     App& a = app_;
     if (!(a.edit.TabPanelVisible() && i != 1)) {
-        ButtonBevel[static_cast<size_t>(i)] = 2;
+        buttonBevel_[static_cast<size_t>(i)] = 2;
         if (InKeyHitArea(i, X, Y)) {
-            if (i < 8 && CurFuncPath == UserKeySet && UserKeyWaiting) {
-                if (PendingFuncKey == -1) PendingFuncKey = i;
+            if (i < 8 && curFuncPath_ == UserKeySet && userKeyWaiting_) {
+                if (pendingFuncKey_ == -1) pendingFuncKey_ = i;
                 else Bell(a);
             } else {
-                ExecFuncKey(CurFuncPath, i, Shift);
+                ExecFuncKey(curFuncPath_, i, Shift);
             }
         } else if (i != 1 && a.keyboard.KeyboardLocked()) {
             Bell(a);
@@ -215,7 +215,7 @@ void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (!a.edit.TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
@@ -235,7 +235,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
 {
     if (Index < 8 || Index > 11) return;
     App& a = app_;
-    if (Index != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (Index != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.keyboard.KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }

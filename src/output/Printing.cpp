@@ -578,7 +578,7 @@ namespace {
 // Ends an extended-character entry and repaints the whole terminal picture.
 void FullRepaint(App& app)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     app.mem.MarkScreenChanged();
     app.mem.MarkAllRowsChanged();
     app.render.ResetBlinkPhase();

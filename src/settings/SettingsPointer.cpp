@@ -236,7 +236,7 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
 
 void Settings::EndExtendedCharacterEntry()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
 }
 
 void Settings::FocusTerminalWindow()

@@ -30,7 +30,7 @@ void Settings::SaveTermConfig(int SaveFlag)
 
     if (SaveFlag != 0) {
         termConfigSaved_ = true;
-        s.CurFuncPath = fkeys.CurFuncPath;
+        s.CurFuncPath = fkeys.CurFuncPath();
         s.WindowMaximized = windowMaximized_;
         s.MaxDisplayWidth = mem.MaxDisplayWidth;
         s.VisibleCols = render.VisibleCols();

@@ -95,7 +95,7 @@ void Shell::Form_Activate()
         Window().MenusChanged();
         int disable = 2;
         a.fkeys.EnableFuncKey(0, 8, disable);
-        if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5)
+        if (a.fkeys.FuncKeysVisible() && a.fkeys.CurFuncPath() != 5)
             a.fkeys.ShowKeySet(5);
     });
     step("Form_Activate: to the front", [&] {

@@ -19,7 +19,7 @@ void Shell::ExitTerminal_Click()
     }
     ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
     ::unlink(ProgramPath("temp/response.txt").c_str());
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     // The start-up window's unload is the program's shutdown; it unloads the
     // main window, whose unload step ends the process.
     StartUpWindow().UnloadStartUpWindow();
@@ -103,7 +103,7 @@ void Shell::ResetSoft_Click()
     const auto step = [this](auto&& action) { RunStep("ResetSoft_Click", action); };
     step([&] { a.host.MVBell(); });
     step([&] {
-        if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+        if (a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     });
     step([&] { a.host.Replies.SoftReset(); });
     // A paste under way is text waiting to be sent: it is dropped, insert

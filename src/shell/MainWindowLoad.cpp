@@ -236,7 +236,7 @@ void Shell::Form_Load()
 
         // Step 26.
         step([&] {
-            for (std::string& k : a.keyboard.KeyRemap) k.clear();
+            a.keyboard.ClearKeyRemap();
         });
 
         // Steps 27 and 28: the font size suits the screen width.
@@ -281,7 +281,7 @@ void Shell::Form_Load()
             fk.ResetKeyPath();
             DefnFuncKeysEnabled = true;
             Window().MenusChanged();
-            fk.SetFunctionKeys(fk.CurFuncPath);
+            fk.SetFunctionKeys(fk.CurFuncPath());
         });
         step([&] {
             fk.ShowKeyRow();

@@ -72,7 +72,7 @@ void Shell::MakeProgramFolders()
 
 void Shell::AboutMorvex_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.keyboard.TurnOffExtendCharMode();
     Window().ShowAbout();
     app_.edit.ClearIgnoreNextClick();
@@ -111,7 +111,7 @@ std::string Shell::FindDocumentation(const std::vector<std::string>& candidates)
 
 void Shell::OnLineManual_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.keyboard.TurnOffExtendCharMode();
     // Opened by the desktop's viewer, never through a shell; the result is
     // not looked at and nothing is reported.

@@ -4,6 +4,7 @@
 #include "display/DisplayMemoryTestAccess.h"
 
 #include "display/DisplayMemoryRuns.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(Copy, FormatModeTakesTheFieldsInside)
     std::string runs;
     ASSERT_TRUE(mv::runs::Encode({{']', 7}, {'[', 3}, {']', 8}, {'[', 4}, {']', 0}}, runs));
     mv::RawMemory(t.mem()).FormBuf[0] = runs;
-    t.app().fkeys.FormatMode = true;
+    mv::RawFunctionKeys(t.app().fkeys).FormatMode = true;
     t.select(0, 8, 0, 19);
     t.ed().CopySelection_Click();
     EXPECT_EQ(t.port().clipboard, "bc12");

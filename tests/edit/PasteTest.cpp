@@ -4,6 +4,7 @@
 #include "EditFixture.h"
 #include "comm/CommTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +197,7 @@ TEST(PasteOffline, BlockModeWritesLocallyAndEmptyClipboardDoesNothing)
     EditTerm t;
     t.rows({"abc"});
     t.app().comm.SetRemoteMode(true);
-    t.app().fkeys.XmitMode = 4;
+    mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4;
     mv::RawMemory(t.mem()).CurCol = 3;
     t.ed().PasteSelection_Click();  // nothing on the clipboard
     EXPECT_EQ(t.row(0), "abc");

@@ -12,6 +12,7 @@
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "support/Golden.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
@@ -91,7 +92,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_TRUE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows() - 1);
     EXPECT_EQ(r.VScrollValue(), 75 - r.ScreenRows() - 1);
-    EXPECT_FALSE(app->fkeys.FuncKeysVisible);
+    EXPECT_FALSE(app->fkeys.FuncKeysVisible());
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     // The display is widened to 200 columns once.
     EXPECT_EQ(s.WidthAtEntry, 2);
@@ -151,7 +152,7 @@ TEST_F(InlineTerminalForm, FitsMemoryRowsToTheForm)
 
 TEST_F(InlineTerminalForm, WallpaperLayoutRows)
 {
-    app->fkeys.FuncKeysVisible = true;
+    mv::RawFunctionKeys(app->fkeys).FuncKeysVisible = true;
     app->render.SetScrollBarsEnabled(false);
     WriteScript("/TERM (NOCOLOR 0 FULLBRIGHT 16777215 ROWS 20)\n/BACKGROUND (FILL 255)\n");
     Rebuild();
@@ -160,7 +161,7 @@ TEST_F(InlineTerminalForm, WallpaperLayoutRows)
     EXPECT_TRUE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
     EXPECT_TRUE(app->shell.SystemMenuReduced);
-    EXPECT_TRUE(app->fkeys.FuncKeysVisible) << "wallpaper keeps the key row";
+    EXPECT_TRUE(app->fkeys.FuncKeysVisible()) << "wallpaper keeps the key row";
     EXPECT_EQ(r.TermBackColor(), 0);
     EXPECT_EQ(r.TermTextColor(), 16777215);
     // Without ROWS: as many rows as fit below the text's top offset.
@@ -189,7 +190,7 @@ TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
     EXPECT_TRUE(app->formsInline.Script().Finished);
     EXPECT_EQ(app->render.ScreenRows(), rows);
     EXPECT_EQ(app->render.TextOriginX(), originX);
-    EXPECT_TRUE(app->fkeys.FuncKeysVisible);
+    EXPECT_TRUE(app->fkeys.FuncKeysVisible());
 }
 
 TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
@@ -345,7 +346,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             const Rendering& r = app->render;
             return std::tuple{r.ScreenRows(), r.VisibleCols(), r.TextOriginX(), r.TextOriginY(), r.TermTextColor(),
                               r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll().Enabled,
-                              app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible,
+                              app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible(),
                               app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount()};
         }
     };

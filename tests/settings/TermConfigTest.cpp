@@ -33,7 +33,7 @@ TEST_F(TermConfig, RestoreWithoutSnapshotChangesNothing)
 
 TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
 {
-    app->fkeys.CurFuncPath = 5;
+    app->fkeys.SetKeyPath(5);
     mv::RawSettings(s).FuncKeyLabel1[5][1] = "  save";
     mv::RawSettings(s).UserKeyString[1] = "KEEP";
     mv::RawSettings(s).UserKeyAttr[1] = 2;
@@ -41,7 +41,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.SetCapsLockMode(true);
     mv::RawComm(app->comm).connection.EchoMode = true;
     app->host.StrapC = true;
-    app->fkeys.StrapG = true;
+    app->fkeys.SetStrapG(true);
     app->edit.SetHostTabStop(10, true);
     app->edit.SetHostTabStop(100, true);  // beyond the width of 80: not kept
     app->mem.LeftMargin = 2;
@@ -62,10 +62,10 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.SetCapsLockMode(false);
     mv::RawComm(app->comm).connection.EchoMode = false;
     app->host.StrapC = false;
-    app->fkeys.StrapG = false;
+    app->fkeys.SetStrapG(false);
     app->edit.SetHostTabStop(10, false);
     app->edit.SetHostTabStop(100, false);
-    app->fkeys.CurFuncPath = 0;
+    app->fkeys.SetKeyPath(0);
     app->mem.UpdateTextBuf("host text");
 
     s.SaveTermConfig(0);
@@ -83,14 +83,14 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_TRUE(s.CapsLockMode());
     EXPECT_TRUE(app->comm.connection().EchoMode);
     EXPECT_TRUE(app->host.StrapC);
-    EXPECT_TRUE(app->fkeys.StrapG);
+    EXPECT_TRUE(app->fkeys.StrapG());
     EXPECT_TRUE(app->edit.HostTabStops()[10]);
     EXPECT_FALSE(app->edit.HostTabStops()[100]);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
     // The key row shows the captions of the key set shown at the snapshot.
-    EXPECT_EQ(app->fkeys.CurFuncPath, 5);
-    EXPECT_EQ(app->fkeys.CntlLabel1[1], "  save");
+    EXPECT_EQ(app->fkeys.CurFuncPath(), 5);
+    EXPECT_EQ(app->fkeys.CntlLabel1()[1], "  save");
 
     // A second restore does nothing.
     mv::RawSettings(s).ColorIndex = 11;

@@ -500,7 +500,7 @@ SetTerminalControls SetTerminal::Controls() const
 
 void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(SetTerminal&)>& configure)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     // The connection code notes the port in force here (PrevCommPort) once
     // it empties the serial buffers on a change of port.
     app.settings.ClearDialogCancelled();

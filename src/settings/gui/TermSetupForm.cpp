@@ -250,7 +250,7 @@ bool TermSetupForm::eventFilter(QObject* watched, QEvent* event)
 
 void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSetupForm&)>& configure)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     TermSetupResult result;
     {
         TermSetupForm form(app, parent);

@@ -340,8 +340,8 @@ void Terminal::ApplyControlCharShortcuts()
     };
     for (const auto& [action, keys] : pairs)
         if (action) action->setShortcut(local ? keys : QKeySequence());
-    XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked);
-    ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked);
+    XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked());
+    ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked());
     // The Edit menu's Ctrl+letter keys (Ctrl+D, Ctrl+A, ...) change with
     // these at once: the key typed right after the switch must already find
     // the shortcuts of the new mode, not wait for the edit upkeep's tick.

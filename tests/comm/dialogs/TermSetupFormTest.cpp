@@ -3,6 +3,7 @@
 #include "settings/SettingsTestUtil.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "forms_inline/FormsInlineTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 #include "settings/gui/TermSetupForm.h"
 #include "support/TestApp.h"
 
@@ -168,7 +169,7 @@ TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
 {
     // A marker in the extended-character table shows whether it was rebuilt.
-    auto& table = app->keyboard.ExtendCharTable;
+    auto& table = mv::RawKeyboard(app->keyboard).ExtendCharTable;
     auto markTable = [&] { table.fill(7777); };
     auto rebuilt = [&] { return table[0] != 7777; };
     markTable();

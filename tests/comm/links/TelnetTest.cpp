@@ -833,7 +833,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
 
     // 1. The display is paused; the heartbeat goes on.
     app->keyboard.StopStartButton_Click();
-    ASSERT_FALSE(app->keyboard.DisplayRunning);
+    ASSERT_FALSE(app->keyboard.DisplayRunning());
     host.Flood(kPhaseLimit);
     int ticks = 0;
     QTimer probe;  // other events still run
@@ -849,7 +849,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
     // 2. Running again but behind a modal window that keeps the poll from
     // running: the link stops reading all the same.
     app->keyboard.StopStartButton_Click();
-    ASSERT_TRUE(app->keyboard.DisplayRunning);
+    ASSERT_TRUE(app->keyboard.DisplayRunning());
     host.Flood(kPhaseLimit);
     bool modalRan = false;
     QTimer::singleShot(0, [&] {

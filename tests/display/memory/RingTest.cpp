@@ -179,10 +179,10 @@ TEST(MemoryLock, TurningOnAndOff)
     EXPECT_TRUE(m.MemoryLock);
     EXPECT_EQ(m.CurRow(), 23);
     EXPECT_EQ(m.LockedRowMax, 22);
-    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2[3][5], "  Lock *");
+    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock *");
     m.MemLock("OFF");
     EXPECT_FALSE(m.MemoryLock);
-    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2[3][5], "  Lock");
+    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock");
 
     // The cursor below the end of memory: the missing rows are appended.
     Mem y(40, 24);

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "comm/Transport.h"
 #include "display/gui/TerminalView.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -122,7 +123,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
         {"text used up", "\rqrs", true},
     };
     for (const Row& row : rows) {
-        app->keyboard.DisplayRunning = row.displayRunning;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = row.displayRunning;
         ChangeRowZero("xyz");
         app->render.RequestRepaint();  // as a key handler does before it runs the poll
         if (!row.text.empty()) app->comm.ReceiveFromLink(row.text);

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/gui/TerminalView.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,8 +36,8 @@ protected:
         mv::RawMemory(app->mem).CurRow = 23;
         mv::RawMemory(app->mem).CurCol = 5;
         app->settings.SetDrawnCursorShape(2);
-        app->fkeys.CntlLabel1[0] = "  Line";
-        app->fkeys.CntlLabel2[0] = " Modify";
+        mv::RawFunctionKeys(app->fkeys).CntlLabel1[0] = "  Line";
+        mv::RawFunctionKeys(app->fkeys).CntlLabel2[0] = " Modify";
         view = std::make_unique<mv::TerminalView>(*app);
         app->render.SetScreenDimensions(24, 80);
         app->render.BuildTermForm();
@@ -161,7 +162,7 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
 
     // A caption changes: that key alone.
     log.painted.clear();
-    app->fkeys.CntlLabel1[1] = "  Other";
+    mv::RawFunctionKeys(app->fkeys).CntlLabel1[1] = "  Other";
     view->SyncFromModel();
     Settle();
     EXPECT_EQ(keysPainted(), 1);

@@ -19,13 +19,13 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     Receive(ESC + "&k1a0A");
     EXPECT_FALSE(comm.AutoLF());
     Receive(ESC + "&k1b1m1A");
-    EXPECT_EQ(fk.XmitMode, 6);
+    EXPECT_EQ(fk.XmitMode(), 6);
     EXPECT_TRUE(comm.AutoLF());
-    EXPECT_EQ(fk.FuncKeyLabel2[3][7], "   LF *");
-    EXPECT_EQ(fk.FuncKeyLabel2[3][2], " Mode  *");
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][7], "   LF *");
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][2], " Mode  *");
     Receive(ESC + "&k0b0M");
-    EXPECT_EQ(fk.XmitMode, 0);
-    EXPECT_EQ(fk.FuncKeyLabel2[3][1], "  All");
+    EXPECT_EQ(fk.XmitMode(), 0);
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][1], "  All");
 
     app->host.BellEnabled = true;
     Receive(ESC + "&k0d1C");  // a lower-case d is not the bell
@@ -55,15 +55,15 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
 {
     auto& fk = app->fkeys;
     Receive(ESC + "&s1a1b1c1g1H");
-    EXPECT_TRUE(app->keyboard.StrapA);
+    EXPECT_TRUE(app->keyboard.StrapA());
     EXPECT_TRUE(app->host.StrapB);
     EXPECT_TRUE(app->host.StrapC);
-    EXPECT_TRUE(fk.StrapG);
-    EXPECT_TRUE(fk.StrapH);
+    EXPECT_TRUE(fk.StrapG());
+    EXPECT_TRUE(fk.StrapH());
     Receive(ESC + "&s1D");  // strap D holds the inverse of what is sent
-    EXPECT_FALSE(fk.StrapD);
+    EXPECT_FALSE(fk.StrapD());
     Receive(ESC + "&s0D");
-    EXPECT_TRUE(fk.StrapD);
+    EXPECT_TRUE(fk.StrapD());
 
     const std::string trace = app->host.EscTraceFilePath();
     Receive(ESC + "&s1N");
@@ -86,10 +86,10 @@ TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
     };
     for (const Case& c : {Case{"1C", 0, true}, Case{"0c", 0, false}, Case{"1 C", 0, true}, Case{"1+0C", -2, true}}) {
         SCOPED_TRACE(c.body);
-        app->fkeys.XmitCursorAddress = false;
+        app->fkeys.SetXmitCursorAddress(false);
         const std::string seq = ESC + "&x" + c.body;
         EXPECT_EQ(app->host.EscTermConfig(Parsed(seq)), c.result == 0 ? mv::EscResult::Done : mv::EscResult::Refused);
-        EXPECT_EQ(app->fkeys.XmitCursorAddress, c.prefix && c.result == 0);
+        EXPECT_EQ(app->fkeys.XmitCursorAddress(), c.prefix && c.result == 0);
     }
     Receive(ESC + "%p2f1h200N");
     EXPECT_EQ(app->settings.PrintFontHeight(), 4);
@@ -159,10 +159,10 @@ TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
     Receive(ESC + "&p5d11C");
     EXPECT_EQ(out.RecordDestinations(), 4);
     EXPECT_EQ(out.LogState(), 1);
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[1][3], "  File *");
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[1][3], "  File *");
     Receive(ESC + "&p3d12C");  // switches to top logging
     EXPECT_EQ(out.LogState(), 2);
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][3], "  Top*");
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[2][3], "  Top*");
     Receive(ESC + "&p13C");
     EXPECT_EQ(out.LogState(), 0);
     Receive(ESC + "&p13C");  // already off: nothing

@@ -73,8 +73,8 @@ protected:
 
     void SetStraps(bool g, bool h)
     {
-        app->fkeys.StrapG = g;
-        app->fkeys.StrapH = h;
+        app->fkeys.SetStrapG(g);
+        app->fkeys.SetStrapH(h);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "DialogueFixture.h"
 #include "comm/CommTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "output/OutputTestAccess.h"
 
 namespace mvtest {
@@ -61,8 +62,8 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
                              + " H=" + std::to_string(s.h));
                 SetStraps(s.g, s.h);
                 // Block mode with page transfers ends replies with RS.
-                app->fkeys.XmitMode = block ? 4 : 0;
-                app->fkeys.StrapD = !block;
+                mv::RawFunctionKeys(app->fkeys).XmitMode = block ? 4 : 0;
+                app->fkeys.SetLineTransferMode(!block);
                 app->host.Replies.MarkHostReady();
                 app->host.Replies.Hold(0);
                 std::string reply = r.reply;
@@ -115,8 +116,8 @@ TEST_F(DialogueTest, DeferredReplyReportsTheStateAtTheDC1AndOnlyTheLastRequestIs
     SetStraps(false, false);
     Receive(ESC + "~");
     Receive(ESC + "^");
-    app->fkeys.StrapG = true;  // changed after the request, before the DC1
-    app->fkeys.StrapH = true;
+    app->fkeys.SetStrapG(true);  // changed after the request, before the DC1
+    app->fkeys.SetStrapH(true);
     Receive(DC1);
     EXPECT_EQ(Sent(), ESC + "\\?0<8000" + CR);
 }
@@ -125,7 +126,7 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
 {
     SetStraps(true, true);
     auto& host = app->host;
-    app->keyboard.StrapA = true;
+    app->keyboard.SetStrapA(true);
     host.StrapB = true;
     host.StrapC = true;
     app->comm.SetAutoLF(true);
@@ -182,8 +183,8 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
 TEST_F(DialogueTest, CursorSenseInBlockModeAtTheDC1)
 {
     SetStraps(false, false);
-    app->fkeys.XmitMode = 4;
-    app->fkeys.StrapD = false;
+    mv::RawFunctionKeys(app->fkeys).XmitMode = 4;
+    app->fkeys.SetLineTransferMode(false);
     Receive("\r\n\r\n" + ESC + "&a5C");  // window line 2, column 5
     Sent();
     Receive(ESC + "`");

@@ -2,6 +2,7 @@
 // for the prompt, answers and ends; its waits are states of the event loop.
 
 #include "DialogueFixture.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -163,7 +164,7 @@ TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
         SCOPED_TRACE(pieces.front());
         StartScript("ADDR h:1\r\nWAIT prompt>\r\nXMIT go\r\n");
         TickUntil([] { return false; }, 10);
-        app->keyboard.DisplayRunning = false;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = false;
         std::string lines;
         for (int k = 0; k < 200; ++k)
             lines += "line " + std::to_string(k) + "\r\n";
@@ -176,7 +177,7 @@ TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
             app->host.PollingCommBuffer();
         }
         EXPECT_EQ(app->shell.ScriptCommand, "XMIT");  // WAIT found its text
-        app->keyboard.DisplayRunning = true;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = true;
         ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
         EXPECT_EQ(Sent(), "go\r");
     }

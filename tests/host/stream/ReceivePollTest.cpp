@@ -4,6 +4,8 @@
 #include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 #include "output/OutputTestAccess.h"
 
 #include <QTimer>
@@ -151,7 +153,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     Term t;
     auto& app = t.app();
     mv::RawComm(app.comm).RemoteFlowControl = true;  // a running display would send DC3 above 50,000
-    app.keyboard.DisplayRunning = false;
+    mv::RawKeyboard(app.keyboard).DisplayRunning = false;
     const std::string block(256 * 1024, 'x');
     for (int k = 0; k < 12; ++k) {  // 3 MB while paused
         app.comm.ReceiveFromLink(block);
@@ -163,7 +165,7 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
     EXPECT_FALSE(app.host.input.XoffSent());
 
-    app.keyboard.DisplayRunning = true;
+    mv::RawKeyboard(app.keyboard).DisplayRunning = true;
     mv::DrainReceive(app, true);
     EXPECT_TRUE(app.host.input.Waiting().empty());
     EXPECT_TRUE(app.comm.NetInBuf().empty());
@@ -276,9 +278,9 @@ TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
-        app.fkeys.DisplayFunctions = true;
+        mv::RawFunctionKeys(app.fkeys).DisplayFunctions = true;
         for (std::string c : r.chunks) app.host.FilterTextChunk(c);
-        EXPECT_EQ(app.fkeys.DisplayFunctions, r.stillOn) << r.chunks.back();
+        EXPECT_EQ(app.fkeys.DisplayFunctions(), r.stillOn) << r.chunks.back();
     }
 }
 
@@ -286,15 +288,15 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 {
     Term t;
     auto& app = t.app();
-    app.fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
+    app.fkeys.SetKeyPath(mv::FunctionKeys::UserKeySet);
     app.fkeys.SetUserKeyString(3, "RUN");
-    app.fkeys.UserKeyAttr[3] = 0;  // Normal: its text goes to the host as typed
-    app.fkeys.PendingFuncKey = 3;
-    app.fkeys.UserKeyAwaitingHost = true;
+    app.fkeys.SetUserKeyAttr(3, 0);  // Normal: its text goes to the host as typed
+    mv::RawFunctionKeys(app.fkeys).PendingFuncKey = 3;
+    mv::RawFunctionKeys(app.fkeys).UserKeyAwaitingHost = true;
     t.feed("a\x12" "b");
     EXPECT_EQ(t.link->sent, "RUN");
-    EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
-    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
+    EXPECT_EQ(app.fkeys.PendingFuncKey(), -1);
+    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost());
     EXPECT_TRUE(app.host.Replies.DC1Received());
     EXPECT_EQ(t.line(0), "ab");
 }

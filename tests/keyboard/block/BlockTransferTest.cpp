@@ -5,6 +5,7 @@
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/RenderingTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <cstdlib>
 #include <memory>
@@ -29,7 +30,10 @@ protected:
     }
     mv::FunctionKeys& fk() { return app->fkeys; }
     mv::DisplayMemory& mem() { return app->mem; }
-    void SetBlock(bool on) { fk().XmitMode = on ? (fk().XmitMode | 4) : (fk().XmitMode & ~4); }
+    void SetBlock(bool on)
+    {
+        mv::RawFunctionKeys(fk()).XmitMode = on ? (fk().XmitMode() | 4) : (fk().XmitMode() & ~4);
+    }
     // A form: "Name:" then an 8-column field, " Age:" then a 3-column field.
     void DrawForm()
     {
@@ -80,7 +84,7 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                     const char want = Expected(row.cells[s], block, line);
                     SetStraps(straps[s][0], straps[s][1]);
                     SetBlock(block);
-                    fk().LineTransferMode = line;
+                    fk().SetLineTransferMode(line);
                     int kind = 3;
                     const int r = fk().GetDataRequestType(kind, row.cls);
                     EXPECT_EQ(kind, r);
@@ -270,7 +274,7 @@ TEST_F(BlockTest, FormatFieldOnARowWithTheTerminatorSendsItTwice)
 TEST_F(BlockTest, CursorAddressPrefix)
 {
     SetStraps(true, true);
-    fk().XmitCursorAddress = true;
+    fk().SetXmitCursorAddress(true);
     SetBlock(true);
     Receive("HELLO" + ESC + "&a0r2C");
     fk().ExecEnterKey();  // strap H: the line from column 0, the cursor home, then the address
@@ -286,14 +290,14 @@ TEST_F(BlockTest, CursorAddressPrefix)
 TEST_F(BlockTest, BlockReadInLineModifyHasNoPrefixAndRestoresTheCaption)
 {
     SetStraps(true, true);
-    fk().XmitCursorAddress = true;
-    fk().XmitMode = 1;
+    fk().SetXmitCursorAddress(true);
+    mv::RawFunctionKeys(fk()).XmitMode = 1;
     fk().SetCaption(2, 3, 0, " Modify*");
     Receive("TEXT");
     Receive(ESC + "d");
     EXPECT_EQ(Sent(), "TEXT" + CR);
-    EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
+    EXPECT_EQ(fk().XmitMode(), 0);
+    EXPECT_EQ(fk().FuncKeyLabel2()[3][0], " Modify");
     EXPECT_EQ(mem().CurCol(), 0);  // a row with text and no terminator: home
     EXPECT_FALSE(app->keyboard.KeyboardLocked());  // the immediate reply unlocks
 }
@@ -318,12 +322,12 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
 TEST_F(BlockTest, EnterInLocalModeSendsNothing)
 {
     app->comm.SetRemoteMode(false);
-    fk().XmitMode = 1;
+    mv::RawFunctionKeys(fk()).XmitMode = 1;
     Receive("abc");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(mem().CurCol(), 0);
-    EXPECT_EQ(fk().XmitMode, 0);
+    EXPECT_EQ(fk().XmitMode(), 0);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
@@ -332,13 +336,13 @@ TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)
     SetStraps(false, false);
     Receive("Prompt> " + DC1);
     Receive("ty" + ESC + "&dB" + "ped");  // as a local echo would show it
-    fk().XmitMode = 1;                    // line modify, one shot
+    mv::RawFunctionKeys(fk()).XmitMode = 1;  // line modify, one shot
     fk().SetCaption(2, 3, 0, " Modify*");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "ty" + ESC + "&dB" + "ped" + CR);
     EXPECT_EQ(mem().CurCol(), 8);
-    EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
+    EXPECT_EQ(fk().XmitMode(), 0);
+    EXPECT_EQ(fk().FuncKeyLabel2()[3][0], " Modify");
 }
 
 TEST_F(BlockTest, HostEnterSequenceRunsEnter)

@@ -4,6 +4,7 @@
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/RenderingTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -34,7 +35,7 @@ TEST_F(FieldsTest, ClearingFromTheCursorToTheEndOfMemory)
 {
     Receive("abcdefghij" + CR + "\n" + "klmnopqrst" + CR + "\n" + "uvwxyz");
     for (int r = 0; r < 3; ++r) Form(r) = Runs({{' ', 2}, {'[', 3}, {']', 1}, {'{', 2}, {'[', 0}});
-    fk().FormatMode = true;
+    mv::RawFunctionKeys(fk()).FormatMode = true;
     mv::RawMemory(mem()).CurMemRow = Row(0);
     mv::RawMemory(mem()).AbsCurRow = -1;
     mv::RawMemory(mem()).CursorPastEnd = false;

@@ -70,9 +70,9 @@ void RunSteps(const std::vector<Step>& steps)
         t.type(s.keys);
         EXPECT_EQ(t.line(0), s.shown);
         EXPECT_EQ(t.app().mem.CurCol(), s.col);
-        EXPECT_EQ(t.app().keyboard.ExtendCharState, s.state);
+        EXPECT_EQ(t.app().keyboard.ExtendCharState(), s.state);
         EXPECT_EQ(t.sent(), s.sent);
-        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor);
+        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor());
         else EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, 0xFF0000);
     }
 }
@@ -134,8 +134,8 @@ TEST(ExtendCharEntry, EchoedHostShowsTheVariantOnceWritten)
     t.type({F(9), Char('e'), F(9), Char('e')});
     EXPECT_EQ(t.sent(), "\xE9");
     EXPECT_EQ(t.line(0), "\xE9\xE9");
-    EXPECT_EQ(t.app().keyboard.ExtendCharState, 1);
-    EXPECT_EQ(t.app().keyboard.ExtendCharCode, 0xE9);
+    EXPECT_EQ(t.app().keyboard.ExtendCharState(), 1);
+    EXPECT_EQ(t.app().keyboard.ExtendCharCode(), 0xE9);
 }
 
 } // namespace

@@ -64,11 +64,11 @@ TEST(FuncKeyLabels, HostSequences)
         LabelTerm t;
         auto& fk = t.app().fkeys;
         for (const std::string& f : c.feeds) t.feed(f);
-        EXPECT_EQ(fk.FuncKeysVisible, c.labels);
+        EXPECT_EQ(fk.FuncKeysVisible(), c.labels);
         EXPECT_EQ(t.app().render.TermMsgPanel().Visible, c.message);
         EXPECT_EQ(t.app().render.TermMessageText(), c.text);
-        EXPECT_EQ(fk.FuncKeyLabelState, c.state);
-        EXPECT_EQ(fk.CurFuncPath, c.set);
+        EXPECT_EQ(fk.FuncKeyLabelState(), c.state);
+        EXPECT_EQ(fk.CurFuncPath(), c.set);
         EXPECT_EQ(t.bells(), c.bells);
         EXPECT_EQ(t.app().shell.DefnFuncKeysEnabled, c.defnEnabled);
         EXPECT_FALSE(t.app().host.InEscSequence());

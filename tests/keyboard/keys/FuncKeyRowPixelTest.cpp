@@ -22,7 +22,7 @@ protected:
         s.ButtonLightColor = 0xE0F0F8;
         s.MenuTextColor = 0x800000;     // dark blue
         app->fkeys.InitFunctionKeys();
-        app->fkeys.CurFuncPath = 3;
+        app->fkeys.SetKeyPath(3);
         app->fkeys.SetFunctionKeys(3);
     }
     QImage Shoot(mv::TerminalView& view)
@@ -117,7 +117,7 @@ TEST_F(KeyRowPixels, PressedKeyIsSunken)
     shot = Shoot(view);
     EXPECT_EQ(shot.pixel(b.Left, b.Top) & 0xFFFFFF, 0x808080u);
     app->fkeys.ControlButton_MouseUp(2, 0, 10, 10);
-    EXPECT_EQ(app->fkeys.XmitMode & 4, 4);  // block mode: f3 of the modes
+    EXPECT_EQ(app->fkeys.XmitMode() & 4, 4);  // block mode: f3 of the modes
 }
 
 } // namespace

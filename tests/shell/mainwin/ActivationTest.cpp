@@ -1,4 +1,5 @@
 // The main window's activation and the desktop's file type for scripts.
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
 #include "display/RenderingTestAccess.h"
@@ -48,7 +49,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.ShowSplash(true);
         app->shell.ScriptAutoConnect = script;
         mv::RawEdit(app->edit).IgnoreNextClick = true;
-        app->fkeys.FuncKeyEnabled[0][8] = true;
+        mv::RawFunctionKeys(app->fkeys).FuncKeyEnabled[0][8] = true;
         RawRendering(app->render).FontButton.Caption = "1";  // whatever the button showed
         const int copies = app->render.WindowCopies();
 
@@ -60,8 +61,8 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         EXPECT_GT(app->render.WindowCopies(), copies) << "the whole screen repainted";
         EXPECT_EQ(app->shell.FontButtonEnabled, !script);
         EXPECT_EQ(app->render.FontButton().Caption.empty(), script);
-        EXPECT_EQ(app->fkeys.FuncKeyEnabled[0][8], !script) << "F9 of the system keys";
-        EXPECT_EQ(app->fkeys.CurFuncPath, script ? 5 : 0) << "user keys after a script connection";
+        EXPECT_EQ(app->fkeys.FuncKeyEnabled()[0][8], !script) << "F9 of the system keys";
+        EXPECT_EQ(app->fkeys.CurFuncPath(), script ? 5 : 0) << "user keys after a script connection";
     }
 }
 

@@ -7,6 +7,7 @@
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/SoundPort.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
     EXPECT_EQ(out.RecordTerminator(), 0);
     EXPECT_FALSE(app->shell.FileNumberOpen(mv::Output::DiskCaptureNumber));
     EXPECT_FALSE(fs::exists(out.DiskCapturePath()));
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][1], "  Mode");
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[2][1], "  Mode");
     EXPECT_EQ(link->sent, "") << "nothing transmitted";
     EXPECT_EQ(app->platform.beepCount, bells + 1);
 }
@@ -173,11 +174,11 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->host.Replies.MarkHostBusy();
     app->host.Replies.SetReply("reply");
     mv::RawInput(app->host.input).SetWaiting("pending");
-    app->fkeys.PendingFuncKey = 4;
-    app->fkeys.UserKeyAwaitingHost = true;
+    mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 4;
+    mv::RawFunctionKeys(app->fkeys).UserKeyAwaitingHost = true;
     app->keyboard.SetKeyboardLocked(true);
     app->render.SetVScrollEnabled(false);
-    app->fkeys.DisplayFunctions = true;
+    mv::RawFunctionKeys(app->fkeys).DisplayFunctions = true;
 
     app->shell.ResetSoft_Click();
 
@@ -189,11 +190,11 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     EXPECT_EQ(app->host.EscSeqBuffer(), "");
     EXPECT_FALSE(app->host.InEscSequence());
     EXPECT_EQ(app->host.EscBytesPending(), 0);
-    EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
-    EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
+    EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
+    EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost());
     EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->render.TermVScroll().Enabled);
-    EXPECT_FALSE(app->fkeys.DisplayFunctions);
+    EXPECT_FALSE(app->fkeys.DisplayFunctions());
 }
 
 TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)

@@ -8,6 +8,7 @@
 
 #include "comm/Transport.h"
 #include "display/RenderingTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -65,10 +66,10 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_EQ(a.settings.ColorIndex(), 9);
     EXPECT_EQ(a.comm.connection().TelnetPort, 23);
     EXPECT_EQ(a.comm.connection().PhoneNumbers[0], "no modem/direct connect to host");
-    EXPECT_EQ(a.fkeys.CurFuncPath, 0);
-    EXPECT_EQ(a.fkeys.FieldSeparator, std::string(1, '\x1e'));
+    EXPECT_EQ(a.fkeys.CurFuncPath(), 0);
+    EXPECT_EQ(a.fkeys.FieldSeparator(), std::string(1, '\x1e'));
     EXPECT_TRUE(a.host.StrapB);
-    EXPECT_TRUE(a.fkeys.StrapD);
+    EXPECT_TRUE(a.fkeys.StrapD());
     EXPECT_EQ(x.connects, 1) << "every load without a script connects";
     EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
     EXPECT_TRUE(a.platform.errorWindows.empty());
@@ -168,7 +169,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     mv::RawInput(a.host.input).SetWaiting("\x1b&d");
     a.host.PollingCommBuffer();
     ASSERT_TRUE(a.host.InEscSequence());
-    a.keyboard.KeyRemap[65] = "x";
+    mv::RawKeyboard(a.keyboard).KeyRemap[65] = "x";
     a.edit.SetHostTabStop(8, true);
     mv::RawSettings(a.settings).ColorIndex = 7;
     a.settings.SetWindowPlace(1234.5, 2345.5);  // the window was moved there
@@ -200,7 +201,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.mem.LastRow(), 0);
     EXPECT_EQ(a.host.EscSeqBuffer(), "");
     EXPECT_FALSE(a.host.InEscSequence());
-    EXPECT_EQ(a.keyboard.KeyRemap[65], "");
+    EXPECT_EQ(a.keyboard.KeyRemap()[65], "");
     EXPECT_FALSE(a.edit.HostTabStops()[8]);
     EXPECT_EQ(a.settings.ColorIndex(), 5) << "the file's value, not the session's";
     EXPECT_EQ(a.settings.FontIndex(), 0) << "the font limit uses the latest width";
@@ -214,7 +215,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.output.RecordTerminator(), 0);
     EXPECT_EQ(a.output.PrinterStatus(), "S");
     EXPECT_EQ(a.output.RecordDestinations(), 2);
-    EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
+    EXPECT_EQ(a.fkeys.FuncKeyLabel2()[1][1], "Printer*");
     EXPECT_EQ(a.output.LogState(), 0);
     EXPECT_EQ(a.output.PrintFileName(), "");
     EXPECT_TRUE(a.output.PrintMemoryFlag());
