@@ -155,7 +155,7 @@ LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(rea
 bool LinkReading::DataWaiting() const
 {
     const HostInput& input = app_.host.input;
-    return !input.empty() || !app_.comm.NetInBuf.empty() || input.LinkPaused();
+    return !input.empty() || !app_.comm.NetInBuf().empty() || input.LinkPaused();
 }
 
 bool LinkReading::ReaderAtWork() const
@@ -182,7 +182,7 @@ void LinkReading::CheckRule(std::uint64_t readsBefore)
     if (!stallReported_) {
         stallReported_ = true;
         ++stalls_;
-        const std::size_t waiting = app_.host.input.size() + app_.comm.NetInBuf.size();
+        const std::size_t waiting = app_.host.input.size() + app_.comm.NetInBuf().size();
         Platform::ReportFault(std::string(ReaderName(formsJoined_ ? Reader::Forms : Reader::Terminal)) +
                               " read nothing for two ticks while " + std::to_string(waiting) +
                               " bytes waited" + (app_.host.input.LinkPaused() ? " and the link was paused" : "") +

@@ -301,7 +301,7 @@ bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFai
         const std::exception_ptr error = std::current_exception();
         std::string description;
         ExceptionErrorNumber(error, description);
-        if (app_.output.TraceMode) app_.output.TraceLogLine("Error:", std::string(name) + ": " + description);
+        if (app_.output.TraceMode()) app_.output.TraceLogLine("Error:", std::string(name) + ": " + description);
         if (failure == StepFailure::Reported) ReportException(name, error);
         return false;
     }
@@ -314,7 +314,7 @@ bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFai
 
 void Shell::ReportProgramFault(const std::string& what)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine("Fault:", what);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine("Fault:", what);
     forms::FormsDebugLog& log = app_.forms.DebugLog;
     if (log.DebugActive) log.WriteToDebugFile("error", "Program fault: " + what);
     std::fprintf(stderr, "morvex: program fault: %s\n", what.c_str());

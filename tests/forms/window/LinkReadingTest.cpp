@@ -215,7 +215,7 @@ TEST_F(LinkReadingTest, AWindowThatStopsReadingIsAFaultAndTheLinkIsReadInItsPlac
     mvtest::ProgramFaults faults;
     ExpectBacklogRead();
     Deliver("more");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app->comm.NetInBuf.empty() && app->host.input.empty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->comm.NetInBuf().empty() && app->host.input.empty(); }, 10000));
     ASSERT_EQ(faults.reported.size(), 1u);
     EXPECT_NE(faults.reported[0].find("the forms window's poll read nothing"), std::string::npos)
         << faults.reported[0];

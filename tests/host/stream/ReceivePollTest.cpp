@@ -364,10 +364,10 @@ TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
     mv::App& app = t.app();
     auto* line = new FailingLine;
     line->serial = true;
-    app.comm.link.reset(line);
+    app.comm.AttachLink(std::unique_ptr<mv::Transport>(line));
     t.link = line;
     app.shell.MakeProgramFolders();
-    app.output.TraceMode = true;
+    mv::RawOutput(app.output).TraceMode = true;
     app.output.DebugLogMode();
     const std::vector<mv::Platform::ErrorWindowRecord>& reports = app.platform.errorWindows;
 
@@ -388,7 +388,7 @@ TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
     for (int tick = 0; tick < 3; ++tick) app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(reports.size(), 2u);
 
-    app.output.TraceMode = false;
+    mv::RawOutput(app.output).TraceMode = false;
     app.output.DebugLogMode();
     std::ifstream in(app.output.TraceFilePath());
     int traced = 0;

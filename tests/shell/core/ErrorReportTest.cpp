@@ -1,4 +1,5 @@
 // The error reporter: message table, report line, what it hands back.
+#include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 
 #include <QFileDevice>
@@ -206,13 +207,13 @@ TEST(ProgramFault, IsWrittenToTheTraceAndTheFormsDebugLog)
 {
     mvtest::TestApp app(50);
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     app->forms.DebugLog.StartForWindowLoad();
     ASSERT_TRUE(app->forms.DebugLog.DebugActive);
 
     app->shell.ReportProgramFault("nobody reads the link");
-    app->output.TraceMode = false;
+    mv::RawOutput(app->output).TraceMode = false;
     app->output.DebugLogMode();
     app->forms.DebugLog.StopForWindowUnload();
     const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
