@@ -325,11 +325,23 @@ void DisplayMemory::WriteRun(std::string_view run)
         LowerRowChanged(curRow_, curCol_);
 
         const bool whole = n <= room_ || (strapC && !format);
-        const int k = whole ? n : std::max(0, room_);
+        int k = whole ? n : std::max(0, room_);
+        const char* src = run.data() + pos;
+        std::string lastColumn;
+        if (strapC && !format && kb.ExtendCharState != 1 && width > 0 && curCol_ + n > width) {
+            // Without the line-end wrap the cursor stays on the last column
+            // and each further character replaces the one there: the row
+            // gets the characters before that column and the run's last one.
+            const int before = width - 1 - curCol_;
+            lastColumn.assign(src, static_cast<size_t>(before));
+            lastColumn.push_back(run.back());
+            src = lastColumn.data();
+            k = before + 1;
+            pos = run.size() - static_cast<size_t>(k);
+        }
         if (k > 0) {
             rowStored_ = false;
             const size_t cc = static_cast<size_t>(curCol_);
-            const char* src = run.data() + pos;
             if (insert && format && whole) {
                 // Within the field: what passes the field's end is lost.
                 const size_t m = static_cast<size_t>(std::max(room_, k));
