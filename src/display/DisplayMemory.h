@@ -383,7 +383,8 @@ private:
     void StepBackRuns();
     void AdjustRunsForInsert(int k);
     void SetCharSet(char x);
-    void WriteRun(std::string_view run);
+    // False when format mode finds no field for the rest of the run.
+    bool WriteRun(std::string_view run);
     bool PlaceInFieldAtCursor();   // false: no unprotected field anywhere
     bool MoveToNextField(int r, int c);
     void ScrollUnderLockOneRow();

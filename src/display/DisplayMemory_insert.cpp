@@ -35,6 +35,29 @@ size_t FindStop(const std::string& s, size_t from)
 
 bool Unprotected(char code) { return code == '[' || code == '{'; }
 
+// The columns from c to the end of the field of a row's FormBuf that holds
+// column c ("[" or "{"); 0 when none holds it.
+int FieldRoomAt(const std::string& form, int c, int width)
+{
+    if (form.empty()) return 0;
+    const std::vector<runs::Run> v = runs::Decode(form);
+    if (c == 0) {
+        if (!v.empty() && Unprotected(v[0].code)) return v[0].len == 0 ? width : v[0].len;
+        return 0;
+    }
+    if (v.size() == 1) {
+        // One open field: the rest of the line.
+        return Unprotected(v[0].code) ? width - c : 0;
+    }
+    int start = 0;
+    for (const runs::Run& run : v) {
+        const bool holds = run.len == 0 ? c >= start : (c >= start && c < start + run.len);
+        if (holds) return Unprotected(run.code) ? (run.len == 0 ? width : start + run.len) - c : 0;
+        start += run.len;
+    }
+    return 0;
+}
+
 // dst becomes a copy of n bytes at src (src never lies within dst); the
 // storage already held is reused.
 void CopyBytes(std::string& dst, const char* src, size_t n)
@@ -268,27 +291,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
         r = lastRow_;
         c = MaxDisplayWidth;
     }
-    int room = -1;
-    const std::string& form = formBuf_[static_cast<size_t>(r)];
-    if (!form.empty()) {
-        const std::vector<runs::Run> v = runs::Decode(form);
-        if (c == 0) {
-            if (!v.empty() && Unprotected(v[0].code)) room = v[0].len == 0 ? MaxDisplayWidth : v[0].len;
-        } else if (v.size() == 1) {
-            // One open field: the rest of the line.
-            if (Unprotected(v[0].code)) room = MaxDisplayWidth - c;
-        } else {
-            int start = 0;
-            for (const runs::Run& run : v) {
-                const bool holds = run.len == 0 ? c >= start : (c >= start && c < start + run.len);
-                if (holds) {
-                    if (Unprotected(run.code)) room = (run.len == 0 ? MaxDisplayWidth : start + run.len) - c;
-                    break;
-                }
-                start += run.len;
-            }
-        }
-    }
+    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, MaxDisplayWidth);
     if (room <= 0) return MoveToNextField(r, c);
     curCol_ = c;
     absCurRow_ = r;
@@ -301,7 +304,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 // ---------------------------------------------------------------- writing a run
 
-void DisplayMemory::WriteRun(std::string_view run)
+bool DisplayMemory::WriteRun(std::string_view run)
 {
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
@@ -309,6 +312,17 @@ void DisplayMemory::WriteRun(std::string_view run)
     const int width = MaxDisplayWidth;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
+    bool fieldFound = true;
+    // With no "[" field after the cursor, a "{" field that holds the cursor
+    // takes the rest of the run, as it would take text that came later.
+    const auto StayInFieldAtCursor = [this, &fk = app_.fkeys]() {
+        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, MaxDisplayWidth);
+        if (room <= 0) return false;
+        room_ = room;
+        if (fk.FormDisplayField(curMemRow_, curCol_, curCol_ + room)) rowChanged_[-1] = -1;
+        else curRow_ = RowAfter(curMemRow_, -topRow_);
+        return true;
+    };
 
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
@@ -382,7 +396,12 @@ void DisplayMemory::WriteRun(std::string_view run)
 
         if (format) {
             if (pos < run.size() || room_ <= 0) {
-                if (!MoveToNextField(curMemRow_, curCol_) || idle > 1) pos = run.size();
+                if (!(MoveToNextField(curMemRow_, curCol_) || StayInFieldAtCursor())) {
+                    fieldFound = false;
+                    pos = run.size();
+                } else if (idle > 1) {
+                    pos = run.size();
+                }
             }
         } else if (kb.ExtendCharState != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
@@ -400,6 +419,7 @@ void DisplayMemory::WriteRun(std::string_view run)
         FollowRuns();
         if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
+    return fieldFound;
 }
 
 // ---------------------------------------------------------------- the insertion routine
@@ -500,7 +520,14 @@ void DisplayMemory::UpdateTextBuf()
                 CopyBytes(run, TextChunk.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
-            if (!run.empty()) WriteRun(run);
+            if (!run.empty() && !WriteRun(run)) {
+                // No field is left for the text: the rest of the chunk goes,
+                // as a chunk that finds no field at its start does, so the
+                // same text gives the same rows however it was received.
+                TextChunk.clear();
+                pos = 0;
+                break;
+            }
             if (p == std::string::npos) break;
 
             const bool left = pos < TextChunk.size();
