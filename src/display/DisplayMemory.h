@@ -163,7 +163,7 @@ public:
 
     // ---- Text insertion ------------------------------------------------
     std::string TextChunk;       // displayable text waiting for UpdateTextBuf
-    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by the DC1 step)
+    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by SO and SI)
 
     // ---- Record capture (state shared with the host side) --------------------
     std::string RecordText;      // raw text of the current chunk for the capture files

@@ -466,8 +466,11 @@ bool DisplayMemory::OverwriteText(std::string_view text)
 
 void DisplayMemory::MarkStartOfInput()
 {
+    // The cursor at or past the end of the row's text as it stands now: the
+    // host's prompt has been written, whether it came in the same reception
+    // as the DC1 or in an earlier one.
     if (curMemRow_ == lastRow_ && ValidRow(curMemRow_) && textBufLen_[curMemRow_] <= textBufLen_[-1]
-        && curCol_ >= LoadedRowLength)
+        && curCol_ >= static_cast<int>(textBuf1_[static_cast<size_t>(curMemRow_)].size()))
         textBufLen_[curMemRow_] = curCol_;
 }
 
@@ -561,8 +564,13 @@ void DisplayMemory::UpdateTextBuf()
                 curCol_ -= 1;
                 if (app_.comm.RemoteMode) {
                     const int start = textBufLen_[curMemRow_];
-                    if (curCol_ < start) curCol_ = start;
-                    else if (curCol_ < 0) curCol_ = 0;
+                    if (curCol_ < start) {
+                        // Never left of the start of input: from a cursor
+                        // before it that moves the cursor on, and the room
+                        // left on the row shrinks with it.
+                        curCol_ = start;
+                        if (!fk.FormatMode) ComputeRoom();
+                    } else if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
                 } else {
                     if (curCol_ < 0) curCol_ = 0;
@@ -615,6 +623,9 @@ void DisplayMemory::UpdateTextBuf()
                 MarkStartOfInput();
                 if (hostDC1_ && hostDC1_()) dc2Exit = true;
                 rowStored_ = false;  // events may have run
+                // The reply may have moved the cursor (a block read): the
+                // rest starts afresh from it, as text received later would.
+                if (!TextChunk.empty()) restart = true;
                 break;
             default:
                 break;
