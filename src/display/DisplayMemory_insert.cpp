@@ -145,9 +145,15 @@ void DisplayMemory::AdjustRunsForInsert(int k)
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
-    if (shiftPos_.index != 0) runs::AdjustForInsert(shiftBuf_[r], shiftPos_, curCol_, k, rm, strapC);
-    if (cntlPos_.index != 0) runs::AdjustForInsert(cntlBuf_[r], cntlPos_, curCol_, k, rm, strapC);
-    if (formPos_.index != 0) runs::AdjustForInsert(formBuf_[r], formPos_, curCol_, k, rm, strapC);
+    const int width = MaxDisplayWidth;
+    for (const auto& [runs, pos] : {std::pair{&shiftBuf_[r], &shiftPos_}, std::pair{&cntlBuf_[r], &cntlPos_},
+                                    std::pair{&formBuf_[r], &formPos_}}) {
+        if (pos->index == 0) continue;
+        runs::AdjustForInsert(*runs, *pos, curCol_, k, rm, strapC);
+        // What the insertion pushed past the row's end is gone, however
+        // many characters came at once.
+        runs::DropPastWidth(*runs, width);
+    }
     LocateRuns();
 }
 
