@@ -276,6 +276,10 @@ items:
             app_.mem.UpdateTextBuf();
             app_.fkeys.HostAnswered();
         }
+        if (DisplayFunctionsEnd) {
+            DisplayFunctionsEnd = false;
+            app_.fkeys.SetDisplayFunctions(false);
+        }
     }
 
 quietItemDone:
