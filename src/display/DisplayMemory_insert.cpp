@@ -127,6 +127,9 @@ void DisplayMemory::StepBackRuns()
 {
     shiftCol_ = std::min(shiftCol_, curCol_);
     cntlCol_ = std::min(cntlCol_, curCol_);
+    // The field run too: a character inserted after a backspace belongs to
+    // the field it lands in, as it does when it comes in a later reception.
+    if (!app_.fkeys.FormatMode) formCol_ = std::min(formCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
@@ -576,6 +579,7 @@ void DisplayMemory::UpdateTextBuf()
                         // left on the row shrinks with it.
                         curCol_ = start;
                         if (!fk.FormatMode) ComputeRoom();
+                        LocateRuns();
                     } else if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
                 } else {

@@ -98,6 +98,13 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
              EXPECT_EQ(t.enh(0, 2), ' ');
              EXPECT_EQ(t.enh(0, 6), 'B');
          }},
+        {"insert mode: a character inserted after a backspace joins the field it lands in",
+         "R" + E + "{F" + E + "X\b" + E + "Q\b%",
+         [](Term& t) {
+             const std::string& form = t.mem().FormBuf()[t.mem().RowOfLine(0)];
+             EXPECT_EQ(Term::CodeAt(form, 0), ' ');
+             EXPECT_EQ(Term::CodeAt(form, 2), '{');
+         }},
         {"insert mode: a character set pushed past the row's end is gone",
          "C" + E + "Q" + Times(77, 'y') + "\x0f\babc", nullptr},
         {"insert mode on a 200-column row: a run pushed past every column is gone",
