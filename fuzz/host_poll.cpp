@@ -352,9 +352,18 @@ std::map<std::string, std::string> SplitState(mv::App& app)
 
 void CompareSplit(mv::App& app, int rows, uint8_t modes, uint8_t seed, const std::string& bytes)
 {
+    // A hard reset keeps the kind of reply that waits for the host's DC1 and
+    // whether the host counts as ready (the last input may have left a
+    // cursor sense waiting): both runs start from what the last input left.
+    mv::ReplyGate& gate = app.host.Replies;
+    const int waitingKind = gate.BlockDataType();
+    const bool hostReady = gate.DC1Received();
     // An ENQ is answered as its reception comes in (one a pass), so the
     // answers are left out: the ENQs are then removed like other controls.
     auto run = [&](const std::vector<std::size_t>& cuts, bool& online) {
+        gate.Hold(waitingKind);
+        if (hostReady) gate.MarkHostReady();
+        else gate.MarkHostBusy();
         SetModes(app, modes);
         app.comm.connection.RespondToEnqFlag = false;
         g_replies.clear();
