@@ -2,6 +2,7 @@
 // enhancement change every 8 characters, sent by Enter with page transfers.
 #include "comm/Transport.h"
 #include "shell/App.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -21,9 +22,9 @@ void BM_EnterPage24x80(benchmark::State& state)
     auto app = std::make_unique<mv::App>(options);
     auto link = std::make_unique<mv::RecordingTransport>();
     mv::RecordingTransport* host = link.get();
-    app->comm.link = std::move(link);
-    app->comm.RemoteMode = false;  // the screen is written locally first
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.AttachLink(std::move(link));
+    app->comm.SetRemoteMode(false);  // the screen is written locally first
+    app->settings.SetHostCharacterSet("Latin1");
 
     mv::DisplayMemory& m = app->mem;
     const char codes[] = {'@', 'B', 'D', 'H', 'A', 'F'};
@@ -31,17 +32,18 @@ void BM_EnterPage24x80(benchmark::State& state)
         for (int chunk = 0; chunk < 10; ++chunk) {
             m.ResolvePendingCurRow();
             m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol());
-            m.TextChunk.assign(8, static_cast<char>('a' + chunk));
-            if (chunk == 9 && line < 23) m.TextChunk += "\r\n";
-            m.UpdateTextBuf();
+            std::string text(8, static_cast<char>('a' + chunk));
+            if (chunk == 9 && line < 23) text += "\r\n";
+            m.UpdateTextBuf(text);
         }
     }
 
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     mv::FunctionKeys& fk = app->fkeys;
-    fk.XmitMode = 4;              // block mode
-    fk.LineTransferMode = false;  // page transfers
-    fk.StrapG = fk.StrapH = true; // sent at once
+    mv::RawFunctionKeys(fk).XmitMode = 4;  // block mode
+    fk.SetLineTransferMode(false);         // page transfers
+    fk.SetStrapG(true);                    // sent at once
+    fk.SetStrapH(true);
     int64_t bytes = 0;
     for (auto _ : state) {
         fk.ExecEnterKey();

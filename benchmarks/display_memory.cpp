@@ -21,7 +21,7 @@ std::unique_ptr<mv::App> MakeApp(const QTemporaryDir& dir)
     mv::AppOptions options;
     options.programFolder = dir.path().toStdString();
     auto app = std::make_unique<mv::App>(options);
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     return app;
 }
 
@@ -44,8 +44,7 @@ void BM_PlainLines(benchmark::State& state)
     auto app = MakeApp(dir);
     const std::string text = PlainLines(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
-        app->mem.TextChunk = text;
-        app->mem.UpdateTextBuf();
+        app->mem.UpdateTextBuf(text);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -65,9 +64,9 @@ void BM_EnhancementEvery8(benchmark::State& state)
                 mv::DisplayMemory& m = app->mem;
                 m.ResolvePendingCurRow();
                 m.ModCntlBuf(std::string(1, codes[(line + chunk) % 6]), m.CurCol());
-                m.TextChunk.assign(8, static_cast<char>('a' + chunk));
-                if (chunk == 9) m.TextChunk += "\r\n";
-                m.UpdateTextBuf();
+                std::string text(8, static_cast<char>('a' + chunk));
+                if (chunk == 9) text += "\r\n";
+                m.UpdateTextBuf(text);
                 bytes += chunk == 9 ? 10 : 8;
             }
         }
@@ -93,8 +92,7 @@ void BM_InsertMode(benchmark::State& state)
     for (auto _ : state) {
         mv::RawMemory(m).FirstRow = mv::RawMemory(m).TopRow = mv::RawMemory(m).CurMemRow = mv::RawMemory(m).CurRow = mv::RawMemory(m).CurCol = 0;
         mv::RawMemory(m).LastRow = lines;
-        m.TextChunk = text;
-        m.UpdateTextBuf();
+        m.UpdateTextBuf(text);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -116,8 +114,7 @@ void BM_FullRingMemory(benchmark::State& state)
             m.ResolvePendingCurRow();
             m.ModCntlBuf("B", 10);
             m.ModCntlBuf("@", 20);
-            m.TextChunk = line;
-            m.UpdateTextBuf();
+            m.UpdateTextBuf(line);
         }
         const size_t after = mallinfo2().uordblks;
         state.counters["ring_bytes"] = static_cast<double>(after - before);

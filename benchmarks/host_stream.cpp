@@ -91,8 +91,8 @@ void Run(benchmark::State& state, const std::string& input, const char* charset 
     mv::AppOptions options;
     options.programFolder = home.path().toStdString();
     auto app = std::make_unique<mv::App>(options);
-    app->comm.link.reset(new mv::RecordingTransport());
-    app->settings.HostCharacterSet = charset;
+    app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
+    app->settings.SetHostCharacterSet(charset);
     const std::size_t chunk = static_cast<std::size_t>(state.range(0));
     for (auto _ : state) {
         mv::FeedHostBytes(*app, input, chunk, true);

@@ -1,6 +1,7 @@
 // Printing all of a full display memory (15,000 rows of 80 columns with
 // masked runs): the page layout on the recording printer, and the whole job
 // drawn into a PDF by a high-resolution QPrinter.
+#include "output/OutputTestAccess.h"
 #include "output/gui/OutputWindows.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "shell/App.h"
@@ -29,9 +30,9 @@ std::unique_ptr<mv::App> FullMemory(const QTemporaryDir& dir)
     }
     mv::RawMemory(m).FirstRow = 0;
     mv::RawMemory(m).LastRow = m.MaxRow;
-    app->output.PrintCopies = 1;
-    app->output.PrintHeaderFlag = true;
-    app->output.PrintRange = 1;
+    app->output.SetPrintCopies(1);
+    app->output.SetPrintHeader(true);
+    mv::RawOutput(app->output).PrintRange = 1;
     return app;
 }
 
@@ -40,9 +41,9 @@ void BM_PrintMemoryLayout(benchmark::State& state)
     QTemporaryDir dir;
     auto app = FullMemory(dir);
     for (auto _ : state) {
-        app->output.HeadlessWindows.PrintedDocuments.clear();
+        app->output.HeadlessWindows().PrintedDocuments.clear();
         app->output.PrintTerminalMemory(true);
-        benchmark::DoNotOptimize(app->output.HeadlessWindows.PrintedDocuments.back()->pages.size());
+        benchmark::DoNotOptimize(app->output.HeadlessWindows().PrintedDocuments.back()->pages.size());
     }
     state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));
 }
@@ -53,7 +54,7 @@ void BM_PrintMemoryToPdf(benchmark::State& state)
     QTemporaryDir dir;
     auto app = FullMemory(dir);
     const std::string pdf = dir.path().toStdString() + "/bench.pdf";
-    app->output.HeadlessWindows.openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
+    app->output.HeadlessWindows().openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
     for (auto _ : state)
         app->output.PrintTerminalMemory(true);
     state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));

@@ -25,12 +25,11 @@ struct Screen {
         o.memoryRows = 2000;
         app = std::make_unique<mv::App>(o);
         mv::Rendering& r = app->render;
-        r.ScreenWidth = 4000;
-        r.ScreenHeight = 3000;
+        r.SetDisplayMetrics(4000, 3000, r.ColorDepth());
         app->mem.MaxDisplayWidth = cols;
-        app->settings.FontIndex = fontIndex;
-        app->settings.ColorIndex = 0;
-        app->settings.CursorShape = 2;
+        app->settings.SetFontIndex(fontIndex);
+        app->settings.SetColorScheme(0, false);
+        app->settings.SetDrawnCursorShape(2);
         r.SetFontValues();
         r.SetScreenDimensions(rows, cols);
         r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
@@ -68,7 +67,7 @@ void BM_FullRepaint80x24(benchmark::State& state)
 {
     Screen s(24, 80, 1);
     for (auto _ : state) s.Full();
-    state.counters["rows"] = s.app->render.ScreenRows;
+    state.counters["rows"] = s.app->render.ScreenRows();
 }
 BENCHMARK(BM_FullRepaint80x24)->Unit(benchmark::kMicrosecond);
 
@@ -76,7 +75,7 @@ void BM_FullRepaint200x60(benchmark::State& state)
 {
     Screen s(60, 200, 0);
     for (auto _ : state) s.Full();
-    state.counters["rows"] = s.app->render.ScreenRows;
+    state.counters["rows"] = s.app->render.ScreenRows();
 }
 BENCHMARK(BM_FullRepaint200x60)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "comm/Transport.h"
 #include "host/Replay.h"
 #include "output/Output.h"
+#include "output/OutputTestAccess.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>
@@ -37,9 +38,9 @@ struct Terminal {
         mv::AppOptions options;
         options.programFolder = home.path().toStdString();
         app = std::make_unique<mv::App>(options);
-        app->comm.link.reset(new mv::RecordingTransport());
-        app->comm.RemoteMode = true;
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
+        app->comm.SetRemoteMode(true);
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
     }
     QTemporaryDir home;
@@ -61,14 +62,14 @@ void BM_ReceptionWithTrace(benchmark::State& state)
     const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
     Terminal t;
     mv::Output& out = t.app->output;
-    out.TraceStartTime = t.app->platform.MonotonicSeconds();
-    out.TraceMode = true;
+    mv::RawOutput(out).TraceStartTime = t.app->platform.MonotonicSeconds();
+    mv::RawOutput(out).TraceMode = true;
     out.DebugLogMode();
     for (auto _ : state) {
         mv::FeedHostBytes(*t.app, data, 0, true);
         benchmark::DoNotOptimize(t.app->mem.LastRow());
     }
-    out.TraceMode = false;
+    mv::RawOutput(out).TraceMode = false;
     t.app->shell.CloseFileNumber(mv::Output::TraceFileNumber);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }

@@ -34,9 +34,12 @@
 // state is compared with a fresh application's after the same steps, and a
 // difference stops the run on that input with both states.
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/Forms.h"
 #include "host/Replay.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "output/OutputTestAccess.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>
@@ -147,7 +150,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->platform.SetClock(RunClock);
     app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
-    app->comm.openLink = [] { return std::make_unique<ReplyRecord>(); };
+    app->comm.SetLinkOpener([] { return std::make_unique<ReplyRecord>(); });
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
     return app;
@@ -186,31 +189,31 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("host holding", app.host.Holding());
     put("host straps", std::to_string(app.host.StrapB) + std::to_string(app.host.StrapC) +
                            std::to_string(app.host.EscLogStrap));
-    put("net waiting", app.comm.NetInBuf.size());
-    put("remote mode", app.comm.RemoteMode);
+    put("net waiting", app.comm.NetInBuf().size());
+    put("remote mode", app.comm.RemoteMode());
     put("link open", app.comm.LinkOpen());
-    put("display running", app.keyboard.DisplayRunning);
+    put("display running", app.keyboard.DisplayRunning());
     put("insert mode", app.keyboard.InsertMode());
     put("keyboard locked", app.keyboard.KeyboardLocked());
-    put("format mode", app.fkeys.FormatMode);
-    put("display functions", app.fkeys.DisplayFunctions);
-    put("transmit mode", app.fkeys.XmitMode);
-    put("key set", app.fkeys.CurFuncPath);
-    put("pending key", app.fkeys.PendingFuncKey);
-    put("user keys", std::to_string(app.fkeys.UserKeyWaiting) + std::to_string(app.fkeys.UserKeyRunning) +
-                         std::to_string(app.fkeys.UserKeysMenu));
-    put("record mode", app.output.RecordModeState);
-    put("log state", app.output.LogState);
-    put("screen", std::to_string(app.render.ScreenRows) + "x" + std::to_string(app.render.VisibleCols) + " " +
+    put("format mode", app.fkeys.FormatMode());
+    put("display functions", app.fkeys.DisplayFunctions());
+    put("transmit mode", app.fkeys.XmitMode());
+    put("key set", app.fkeys.CurFuncPath());
+    put("pending key", app.fkeys.PendingFuncKey());
+    put("user keys", std::to_string(app.fkeys.UserKeyWaiting()) + std::to_string(app.fkeys.UserKeyRunning()) +
+                         std::to_string(app.fkeys.UserKeysMenu()));
+    put("record mode", app.output.RecordModeState());
+    put("log state", app.output.LogState());
+    put("screen", std::to_string(app.render.ScreenRows()) + "x" + std::to_string(app.render.VisibleCols()) + " " +
                       std::to_string(app.render.LeftCol()));
-    put("host character set", app.settings.HostCharacterSet);
+    put("host character set", app.settings.HostCharacterSet());
     put("download", std::to_string(app.host.download.Active()) + std::to_string(app.host.download.LocalFormMode()) +
                         std::to_string(app.host.download.HostFormsAppActive()) +
                         std::to_string(app.host.download.ShowRequested()));
     put("forms window", std::to_string(app.forms.PlexaWindowActive) + std::to_string(app.forms.PlexaExitRequest) +
                             std::to_string(app.forms.Life.Loaded));
     put("forms objects", app.forms.Model.ObjectCount);
-    put("forms inline", app.formsInline.InTerminalFormsMode);
+    put("forms inline", app.formsInline.InTerminalFormsMode());
     return s;
 }
 
@@ -264,15 +267,15 @@ namespace {
 
 void SetModes(mv::App& app, uint8_t modes)
 {
-    app.fkeys.FormatMode = modes & 1;
+    mv::RawFunctionKeys(app.fkeys).FormatMode = modes & 1;
     app.host.StrapC = modes & 2;
-    app.settings.HostCharacterSet = (modes & 4) ? "Roman8" : "Latin1";
+    app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
     if (modes & 16) {
-        app.output.RecordModeState = 1;
-        app.output.RecordDestinations = 1;
-        app.output.RecordTerminator = 4;
+        mv::RawOutput(app.output).RecordModeState = 1;
+        app.output.SetRecordDestinations(1);
+        app.output.SetRecordTerminator(4);
     }
-    app.fkeys.DisplayFunctions = modes & 32;
+    mv::RawFunctionKeys(app.fkeys).DisplayFunctions = modes & 32;
 }
 
 // The forms window's ticks while it is up, then the terminal's poll for
@@ -325,7 +328,7 @@ bool FeedCut(mv::App& app, const std::string& bytes, const std::vector<std::size
     bool online = true;
     std::size_t at = 0;
     auto piece = [&](std::size_t end) {
-        if (at > 0 && !app.comm.RemoteMode) online = false;
+        if (at > 0 && !app.comm.RemoteMode()) online = false;
         app.comm.ReceiveFromLink(std::string_view(bytes).substr(at, end - at));
         if (app.host.Holding()) app.host.HoldUntil = 0;
         app.host.PollingCommBuffer();
@@ -345,7 +348,7 @@ std::map<std::string, std::string> SplitState(mv::App& app)
 {
     auto s = Observable(app);
     const mv::Rendering& r = app.render;
-    s["screen"] = std::to_string(r.ScreenRows) + "x" + std::to_string(r.VisibleCols);
+    s["screen"] = std::to_string(r.ScreenRows()) + "x" + std::to_string(r.VisibleCols());
     s["replies"] = g_replies;
     return s;
 }
@@ -365,7 +368,7 @@ void CompareSplit(mv::App& app, int rows, uint8_t modes, uint8_t seed, const std
         if (hostReady) gate.MarkHostReady();
         else gate.MarkHostBusy();
         SetModes(app, modes);
-        app.comm.connection.RespondToEnqFlag = false;
+        mv::RawComm(app.comm).connection.RespondToEnqFlag = false;
         g_replies.clear();
         online = FeedCut(app, bytes, cuts);
         auto state = SplitState(app);

@@ -15,8 +15,10 @@
 namespace mv {
 
 class App;
+class HostInput;
 class SshUi;
 class TelnetLink;
+struct CommTestAccess;
 
 class Comm {
 public:
@@ -33,19 +35,44 @@ public:
     // The load's serial step: a serial line's waiting input is dropped.
     void DropSerialInput();
 
-    ConnectionSettings connection;  // the stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84)
+    // The stored connection settings (settings file keys 1-8, 15-24, 35-70, 83-84).
+    const ConnectionSettings& connection() const { return connection_; }
+    // The settings file's and the connection dialog's values: the settings
+    // take them whole (SetConnection), the defaults of start-up, or a value
+    // of the dialog's.
+    void SetConnection(const ConnectionSettings& settings) { connection_ = settings; }
+    void SetConnectionDefaults() { connection_.SetDefaults(); }
+    void SetConnectType(int type) { connection_.ConnectType = type; }
+    void SetTelnetPort(int port) { connection_.TelnetPort = port; }
+    // The login the SSH link asks for; a refused one forgets the password,
+    // so the next Connect asks again.
+    void SetSshLogin(const std::string& user, const std::string& password)
+    {
+        connection_.SSHUser = user;
+        connection_.SSHPassword = password;
+    }
+    void ForgetSshPassword() { connection_.SSHPassword.clear(); }
+    // The host's configuration: 8 data bits without parity, or 7 (even
+    // parity unless one is set); an open serial line is opened again with
+    // them.
+    void SetHostDataBits(bool eight);
 
     // ---- The link ------------------------------------------------------------
-    std::unique_ptr<Transport> link;  // the open connection, none when null
+    Transport* link() const { return link_.get(); }  // the open connection, none when null
+    // Puts a link in as the open connection, deleting the one before (tests,
+    // tools and the SSH link's connection code).
+    void AttachLink(std::unique_ptr<Transport> link) { link_ = std::move(link); }
+    // Takes the link out; the caller closes it.
+    std::unique_ptr<Transport> TakeLink() { return std::move(link_); }
     // Tests and tools: when set, Connect opens this instead of the link the
     // settings name.
-    std::function<std::unique_ptr<Transport>()> openLink;
+    void SetLinkOpener(std::function<std::unique_ptr<Transport>()> open) { openLink_ = std::move(open); }
     // Makes the serial port a serial connection opens (the system's port
     // unless a test puts its own in).
-    std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
-    bool LinkOpen() const { return link && link->IsOpen(); }
-    bool SerialLink() const { return link && link->IsSerial(); }
-    bool TelnetLinkOpen() const { return link && link->IsTelnet() && link->IsOpen(); }
+    void SetSerialPortMaker(std::function<std::unique_ptr<SerialPort>()> make) { makeSerialPort_ = std::move(make); }
+    bool LinkOpen() const { return link_ && link_->IsOpen(); }
+    bool SerialLink() const { return link_ && link_->IsSerial(); }
+    bool TelnetLinkOpen() const { return link_ && link_->IsTelnet() && link_->IsOpen(); }
 
     // Sets remote mode and opens the connection of the current settings,
     // closing what is open first.
@@ -77,27 +104,25 @@ public:
                                    const std::string& prefix);
 
     // ---- Link state (never stored) ---------------------------------------------
-    bool SerialPortOpen = false;
-    std::string RemoteHostAddr;    // host of the current or last network connection
-    int RemotePortNo = 0;
-    std::string ConnectedTermType;
-    bool TelnetFreshConnect = false;  // connected; the server's first WILL ECHO is awaited
-    bool ServerEchoes = false;
+    bool SerialPortOpen() const { return serialPortOpen_; }
+    // The host of the current or last network connection.
+    const std::string& RemoteHostAddr() const { return remoteHostAddr_; }
+    int RemotePortNo() const { return remotePortNo_; }
+    const std::string& ConnectedTermType() const { return connectedTermType_; }
+    // Connected; the server's first WILL ECHO is awaited.
+    bool TelnetFreshConnect() const { return telnetFreshConnect_; }
+    bool ServerEchoes() const { return serverEchoes_; }
     // Telnet TRANSMIT-BINARY (option 0), one state a direction: to the host
     // (the terminal's WILL) and from it (the server's WILL). Asked: the
     // terminal has requested it and waits for the answer.
     enum class BinaryOption { Off, Asked, On };
-    BinaryOption BinaryToHost = BinaryOption::Off;
-    BinaryOption BinaryFromHost = BinaryOption::Off;
-    long CommPortNo = 1;
-    std::string CommSettings;      // "19200,N,8,1"
-    std::string PrevCommPort;      // the port before the settings changed; a change empties the buffers
+    BinaryOption BinaryToHost() const { return binaryToHost_; }
+    BinaryOption BinaryFromHost() const { return binaryFromHost_; }
+    const std::string& CommSettings() const { return commSettings_; }  // "19200,N,8,1"
     // The menu entries and the echo button as the connection code sets them.
-    bool ConnectEnabled = true;
-    bool DisconnectEnabled = false;
-    bool EchoButtonEnabled = false;
-    // A network connection attempt gives up after this many milliseconds.
-    int ConnectTimeoutMs = 15000;
+    bool ConnectEnabled() const { return connectEnabled_; }
+    bool DisconnectEnabled() const { return disconnectEnabled_; }
+    bool EchoButtonEnabled() const { return echoButtonEnabled_; }
     // The SSH link is open (its connection code keeps it as the link).
     bool SSHSocketOpen() const;
     // The Connect and Disconnect menu entries as the SSH link sets them: true
@@ -105,14 +130,27 @@ public:
     void ShowConnectEntry(bool connect) { SetLinkMenus(!connect); }
     // The SSH link's windows (login, host key, keyboard prompts); a scripted
     // stand-in when none is installed (comm/SshUi.h).
-    std::shared_ptr<SshUi> sshUi;
+    const std::shared_ptr<SshUi>& sshUi() const { return sshUi_; }
+    void SetSshUi(std::shared_ptr<SshUi> ui) { sshUi_ = std::move(ui); }
 
     // ---- Receiving -------------------------------------------------------------
-    // Network input waiting for the receive poll. Shared with the host
-    // stream: the links and the connection code here append to it and empty
-    // it on a new connection; the host input takes it whole into the receive
-    // queue (HostInput::Pull), and the poll empties it in local mode.
-    std::string NetInBuf;
+    // Network input waiting for the receive poll. The links and the
+    // connection code here append to it and empty it on a new connection;
+    // the host input takes it whole into the receive queue (HandNetInput),
+    // and the polls empty it in local mode (DropNetInput).
+    const std::string& NetInBuf() const { return netInBuf_; }
+    // The host input's Pull takes the waiting network input, with the
+    // serial line's (link) and the trace as it asks; false when its queue
+    // was full and nothing was taken.
+    bool HandNetInput(HostInput& input, Transport* link, void (*trace)(void* ctx, const std::string& piece),
+                      void* ctx);
+    void DropNetInput() { netInBuf_.clear(); }
+    // A notice that follows the network input still waiting, or goes
+    // straight to the host input when none waits.
+    void NoticeAfterNetInput(const std::string& notice);
+    // An SSH session begins with this host: the waiting network input is
+    // dropped and the echo state starts anew.
+    void BeginSshSession(const std::string& host);
     // The data event of a network link: appends the received bytes; above
     // the receive cap the link is asked to stop reading. The receive poll
     // runs once the delivering event has returned.
@@ -121,22 +159,25 @@ public:
     // ---- Transmitting ----------------------------------------------------------
     // The only way to the host. Sends nothing in local mode or without a link.
     void xmitchar(const std::string& Text, bool AllowAutoLF);
-    bool RemoteMode = true;        // online
-    bool AutoLF = false;           // CR goes out as CR NUL LF (where allowed)
+    // Transmits with the host's no-local-echo in force while it is sent (a
+    // form's reply that passes a Telnet server's echo quietly).
+    void XmitSuppressingLocalEcho(const std::string& Text, bool AllowAutoLF);
+    bool RemoteMode() const { return remoteMode_; }  // online
+    bool AutoLF() const { return autoLF_; }          // CR goes out as CR NUL LF (where allowed)
     // The host's mode sequences, the mode keys and the configuration
     // snapshot switch these, and the link settings' local echo and network
     // type, through these.
-    void SetRemoteMode(bool on) { RemoteMode = on; }
-    void SetAutoLF(bool on) { AutoLF = on; }
-    void SetEchoMode(bool on) { connection.EchoMode = on; }
-    void SetNetworkType(int type) { connection.NetworkType = type; }
-    bool ConvertOnTransmit = true; // convert to Roman-8 for a "Roman8" host
+    void SetRemoteMode(bool on) { remoteMode_ = on; }
+    void SetAutoLF(bool on) { autoLF_ = on; }
+    void SetEchoMode(bool on) { connection_.EchoMode = on; }
+    void SetNetworkType(int type) { connection_.NetworkType = type; }
+    bool ConvertOnTransmit() const { return convertOnTransmit_; }  // convert to Roman-8 for a "Roman8" host
     // While one lives, transmissions go out unconverted (a user key's own
     // bytes); conversion is on again after it.
     class Unconverted {
     public:
-        explicit Unconverted(Comm& comm) : comm_(comm) { comm_.ConvertOnTransmit = false; }
-        ~Unconverted() { comm_.ConvertOnTransmit = true; }
+        explicit Unconverted(Comm& comm) : comm_(comm) { comm_.convertOnTransmit_ = false; }
+        ~Unconverted() { comm_.convertOnTransmit_ = true; }
         Unconverted(const Unconverted&) = delete;
         Unconverted& operator=(const Unconverted&) = delete;
 
@@ -144,17 +185,24 @@ public:
         Comm& comm_;
     };
     // A key stroke starts with conversion on.
-    void ConvertTransmissions() { ConvertOnTransmit = true; }
-    bool RemoteFlowControl = false;  // the Telnet remote-flow-control option was agreed
-    std::string XmitString;        // the text being sent, after conversion and auto line feeds
-    std::string RemoteHost;        // the host last given to the Telnet link (kept across hard resets)
+    void ConvertTransmissions() { convertOnTransmit_ = true; }
+    bool RemoteFlowControl() const { return remoteFlowControl_; }  // the Telnet remote-flow-control option was agreed
+    // The text being sent, after conversion and auto line feeds.
+    const std::string& XmitString() const { return xmitString_; }
+    // The host last given to the link (kept across hard resets).
+    const std::string& RemoteHost() const { return remoteHost_; }
 
     // ---- Local echo of transmitted text (Telnet) --------------------------------
-    bool TelnetConnected = false;      // the open link is a connected Telnet session
-    bool DontEchoSent = false;         // the terminal sent DONT ECHO and echoes locally
-    bool LocalEchoSuppressed = false;  // the host asked for no local echo
+    bool TelnetConnected() const { return telnetConnected_; }          // the open link is a connected Telnet session
+    bool DontEchoSent() const { return dontEchoSent_; }                // the terminal sent DONT ECHO and echoes locally
+    bool LocalEchoSuppressed() const { return localEchoSuppressed_; }  // the host asked for no local echo
     // Text the program transmits is also shown locally.
-    bool LocalEchoRule() const { return TelnetConnected && DontEchoSent && !LocalEchoSuppressed; }
+    bool LocalEchoRule() const { return telnetConnected_ && dontEchoSent_ && !localEchoSuppressed_; }
+    // The Telnet echo rule's request, sent and remembered: DO ECHO (the
+    // server echoes) or DONT ECHO (the terminal echoes locally).
+    void RequestServerEcho(bool serverEchoes);
+    // The echo rule starts again: advanced mode asks the server anew.
+    void RestartEchoRule() { dontEchoSent_ = false; }
 
     // ---- The Telnet session's reports (the option policy) -----------------------
     void Telnet1_Connected(int StatusCode, const std::string& Description);
@@ -187,16 +235,53 @@ private:
     void DropTelnet();
     void SetWindowCaption(const std::string& caption);
     void TraceLine(const std::string& label, const std::string& data);
-    // Runs one step of WatchLink; failing is that step's own.
-    void WatchStep(const char* name, bool& failing, const std::function<void()>& step);
     // The window shows the menu entries' and the echo button's new state.
     void ShowLinkState();
     void FocusTerminalWindow();
 
+    friend struct CommTestAccess;
+
+    ConnectionSettings connection_;
+    std::unique_ptr<Transport> link_;
+    std::function<std::unique_ptr<Transport>()> openLink_;
+    std::function<std::unique_ptr<SerialPort>()> makeSerialPort_;
+    std::shared_ptr<SshUi> sshUi_;
+
+    // Link state (never stored).
+    bool serialPortOpen_ = false;
+    std::string remoteHostAddr_;
+    int remotePortNo_ = 0;
+    std::string connectedTermType_;
+    bool telnetFreshConnect_ = false;
+    bool serverEchoes_ = false;
+    BinaryOption binaryToHost_ = BinaryOption::Off;
+    BinaryOption binaryFromHost_ = BinaryOption::Off;
+    long commPortNo_ = 1;
+    std::string commSettings_;
+    std::string prevCommPort_;  // the port before the settings changed; a change empties the buffers
+    bool connectEnabled_ = true;
+    bool disconnectEnabled_ = false;
+    bool echoButtonEnabled_ = false;
+    // A network connection attempt gives up after this many milliseconds.
+    int connectTimeoutMs_ = 15000;
+
+    std::string netInBuf_;
+
+    // Transmitting.
+    bool remoteMode_ = true;
+    bool autoLF_ = false;
+    bool convertOnTransmit_ = true;
+    bool remoteFlowControl_ = false;
+    std::string xmitString_;
+    std::string remoteHost_;
+
+    // Local echo of transmitted text.
+    bool telnetConnected_ = false;
+    bool dontEchoSent_ = false;
+    bool localEchoSuppressed_ = false;
+
     App& app_;
     unsigned generation_ = 0;     // a new connection or a disconnect ends pending waits
-    bool watchSerialFailing_ = false;  // WatchLink's steps failed on their last run
-    bool watchSshFailing_ = false;
     QTimer modemWait_;            // the modem initialisation's one-second wait
     QTimer breakTimer_;           // the serial break's 0.3 s
     QTimer echoTimer_;            // the 50 ms before DONT ECHO

@@ -6,27 +6,27 @@ namespace mv {
 
 void Comm::ResetWorkingState()
 {
-    AutoLF = false;
-    RemoteMode = true;
-    DontEchoSent = false;
-    LocalEchoSuppressed = false;
-    RemoteFlowControl = false;
-    ConvertOnTransmit = true;
+    autoLF_ = false;
+    remoteMode_ = true;
+    dontEchoSent_ = false;
+    localEchoSuppressed_ = false;
+    remoteFlowControl_ = false;
+    convertOnTransmit_ = true;
 }
 
 void Comm::LoadDefaults()
 {
-    NetInBuf.clear();
+    netInBuf_.clear();
 }
 
 void Comm::DropSerialInput()
 {
-    if (SerialLink()) link->ReadInput();
+    if (SerialLink()) link_->ReadInput();
 }
 
 void Comm::SoftReset()
 {
-    XmitString.clear();
+    xmitString_.clear();
 }
 
 } // namespace mv

@@ -64,7 +64,7 @@ std::string DialText(const std::string& s)
 
 Comm::Comm(App& app) : app_(app)
 {
-    makeSerialPort = [] { return MakeSystemSerialPort(); };
+    makeSerialPort_ = [] { return MakeSystemSerialPort(); };
     modemWait_.setSingleShot(true);
     breakTimer_.setSingleShot(true);
     echoTimer_.setSingleShot(true);
@@ -139,8 +139,8 @@ bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(app_); }
 
 void Comm::SetLinkMenus(bool linkUp)
 {
-    DisconnectEnabled = linkUp;
-    ConnectEnabled = !linkUp;
+    disconnectEnabled_ = linkUp;
+    connectEnabled_ = !linkUp;
     ShowLinkState();
 }
 
@@ -163,45 +163,45 @@ void Comm::SetWindowCaption(const std::string& caption)
 
 void Comm::TraceLine(const std::string& label, const std::string& data)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
 }
 
 void Comm::SendTelnetOption(int command, int option, const char* label)
 {
-    if (TelnetLinkOpen()) link->SendOption(command, option);
+    if (TelnetLinkOpen()) link_->SendOption(command, option);
     TraceLine(label, std::to_string(option));
 }
 
 void Comm::DropLink()
 {
-    if (link) {
-        link->Close();
-        link.reset();
+    if (link_) {
+        link_->Close();
+        link_.reset();
         // What was on its way to the session that ended goes no further.
         app_.edit.PasteAbort();
     }
-    TelnetConnected = false;
+    telnetConnected_ = false;
 }
 
 void Comm::DropSerial()
 {
     if (SerialLink()) DropLink();
-    SerialPortOpen = false;
+    serialPortOpen_ = false;
 }
 
 void Comm::DropTelnet()
 {
-    if (link && link->IsTelnet()) DropLink();
-    TelnetConnected = false;
+    if (link_ && link_->IsTelnet()) DropLink();
+    telnetConnected_ = false;
 }
 
 // ---- Connect and disconnect ---------------------------------------------------------
 
 void Comm::Connect_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    if (!RemoteMode) {
-        RemoteMode = true;
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (!remoteMode_) {
+        remoteMode_ = true;
         app_.fkeys.UpdateRemoteModeKey();
     }
     // Waits of an earlier connection end here.
@@ -211,17 +211,17 @@ void Comm::Connect_Click()
     SetLinkMenus(true);
 
     const Shell& shell = app_.shell;
-    if (!shell.ScriptConnectAddr.empty()) connection.ConnectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
+    if (!shell.ScriptConnectAddr.empty()) connection_.ConnectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
 
-    const int networkType = connection.NetworkType;
-    if (openLink) {
+    const int networkType = connection_.NetworkType;
+    if (openLink_) {
         DropLink();
-        link = openLink();
-    } else if (connection.ConnectType == 0) {
+        link_ = openLink_();
+    } else if (connection_.ConnectType == 0) {
         SerialBranch();
-    } else if (connection.ConnectType == 1 && (networkType == 0 || networkType == 1)) {
+    } else if (connection_.ConnectType == 1 && (networkType == 0 || networkType == 1)) {
         TelnetBranch();
-    } else if (connection.ConnectType == 1 && (networkType == 2 || networkType == 3)) {
+    } else if (connection_.ConnectType == 1 && (networkType == 2 || networkType == 3)) {
         SshBranch();
     }
     FocusTerminalWindow();
@@ -229,26 +229,26 @@ void Comm::Connect_Click()
 
 void Comm::SerialBranch()
 {
-    ConnectionSettings& c = connection;
+    ConnectionSettings& c = connection_;
     if (TelnetLinkOpen()) SetWindowCaption("Morvex");
-    if (link && !link->IsSerial()) DropLink();
+    if (link_ && !link_->IsSerial()) DropLink();
     if (SSHSocketOpen()) {
         CloseSSH(app_);
     }
-    app_.render.EchoButton.Caption.clear();
-    EchoButtonEnabled = false;
+    app_.render.ClearEchoButtonCaption();
+    echoButtonEnabled_ = false;
     DropSerial();
 
     app_.shell.EnsureSerialPortList();
-    CommPortNo = CommPortNumber(c.CommPort, app_.shell.SerialPortCount);
+    commPortNo_ = CommPortNumber(c.CommPort, app_.shell.SerialPortCount);
     const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
     app_.host.HandShakeMode = handShakeMode;
     const char parity = c.Parity.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(c.Parity[0])));
-    CommSettings = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
+    commSettings_ = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
                    "," + c.StopBits;
 
     SerialConfig config;
-    config.device = app_.shell.SerialPortDevice("COM " + std::to_string(CommPortNo));
+    config.device = app_.shell.SerialPortDevice("COM " + std::to_string(commPortNo_));
     config.baudRate = c.BaudRate;
     config.parity = parity;
     config.dataBits = std::atoi(c.DataBits.c_str());
@@ -256,7 +256,7 @@ void Comm::SerialBranch()
     // Xon/Xoff alone is the receive poll's own; Xon/RTS gives the port both.
     config.handshaking = handShakeMode == 1 ? 0 : handShakeMode;
 
-    std::unique_ptr<SerialPort> port = makeSerialPort ? makeSerialPort() : MakeSystemSerialPort();
+    std::unique_ptr<SerialPort> port = makeSerialPort_ ? makeSerialPort_() : MakeSystemSerialPort();
     const int err = port ? port->Open(config) : serialerr::NoSuchPort;
     if (err != 0) {
         std::string text;
@@ -271,7 +271,7 @@ void Comm::SerialBranch()
         case serialerr::Locked: text = " is locked by another device"; break;
         default: text = " cannot be opened"; break;
         }
-        Notice("\r\n<error: com " + std::to_string(CommPortNo) + text + ">\r\n");
+        Notice("\r\n<error: com " + std::to_string(commPortNo_) + text + ">\r\n");
         SetStatusPanel(Lower(c.CommPort));
         SetLinkMenus(false);
         if (port) port->Close();
@@ -280,10 +280,10 @@ void Comm::SerialBranch()
     carrierKnown_ = false;
     overruns_ = -1;
     port->inputArrived = [this] { app_.host.LinkDataArrived(); };
-    link = std::move(port);
+    link_ = std::move(port);
     // The modem's initialisation goes on a direct line too; its answer
     // arrives through the receive poll during the second that follows.
-    link->Send("atv1q0\r");
+    link_->Send("atv1q0\r");
     const unsigned generation = generation_;
     QObject::disconnect(&modemWait_, nullptr, nullptr, nullptr);
     QObject::connect(&modemWait_, &QTimer::timeout, [this, generation] { FinishSerialOpen(generation); });
@@ -292,22 +292,22 @@ void Comm::SerialBranch()
 
 void Comm::FinishSerialOpen(unsigned generation)
 {
-    if (generation != generation_ || !SerialLink() || !link->IsOpen()) return;
-    const ConnectionSettings& c = connection;
+    if (generation != generation_ || !SerialLink() || !link_->IsOpen()) return;
+    const ConnectionSettings& c = connection_;
     SetStatusPanel(SerialStatusText(c.CommPort, c.BaudRate));
-    SerialPortOpen = true;
-    if (PrevCommPort != c.CommPort) {
-        if (auto* port = dynamic_cast<SerialPort*>(link.get())) port->ClearBuffers();
+    serialPortOpen_ = true;
+    if (prevCommPort_ != c.CommPort) {
+        if (auto* port = dynamic_cast<SerialPort*>(link_.get())) port->ClearBuffers();
     }
     const std::string dial = DialCommand(app_.shell.ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
-    if (!dial.empty()) link->Send(dial);
+    if (!dial.empty()) link_->Send(dial);
 }
 
 void Comm::TelnetBranch()
 {
-    ConnectionSettings& c = connection;
+    ConnectionSettings& c = connection_;
     if (SerialLink()) DropSerial();
-    SerialPortOpen = false;
+    serialPortOpen_ = false;
     if (SSHSocketOpen()) {
         CloseSSH(app_);
     }
@@ -319,22 +319,22 @@ void Comm::TelnetBranch()
     }
 
     bool changed = false;
-    LocalEchoSuppressed = false;
-    if (RemoteHostAddr != c.TelnetAddr[0]) changed = true;
-    if (RemotePortNo != c.TelnetPort) changed = true;
-    if (ConnectedTermType != c.TelnetTerminalType) changed = true;
+    localEchoSuppressed_ = false;
+    if (remoteHostAddr_ != c.TelnetAddr[0]) changed = true;
+    if (remotePortNo_ != c.TelnetPort) changed = true;
+    if (connectedTermType_ != c.TelnetTerminalType) changed = true;
     if (changed) DropTelnet();
 
     if (c.NetworkType == 1) {
-        app_.render.EchoButton.Caption.clear();
-        EchoButtonEnabled = true;
+        app_.render.ClearEchoButtonCaption();
+        echoButtonEnabled_ = true;
         SetStatusPanel("Telnet (advanced)");
     } else {
-        app_.render.EchoButton.Caption.clear();
-        EchoButtonEnabled = false;
+        app_.render.ClearEchoButtonCaption();
+        echoButtonEnabled_ = false;
         SetStatusPanel("Telnet (standard)");
-        DontEchoSent = false;
-        LocalEchoSuppressed = false;
+        dontEchoSent_ = false;
+        localEchoSuppressed_ = false;
         SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
     }
 
@@ -344,8 +344,8 @@ void Comm::TelnetBranch()
     DropLink();
     auto* raw = new TelnetLink();
     TelnetLink::Events ev;
-    link.reset(raw);
-    auto mine = [this, raw] { return link.get() == raw; };
+    link_.reset(raw);
+    auto mine = [this, raw] { return link_.get() == raw; };
     ev.connected = [this, mine](int status, const std::string& text) {
         if (mine()) Telnet1_Connected(status, text);
     };
@@ -374,12 +374,12 @@ void Comm::TelnetBranch()
         if (mine()) Telnet1_SubOption(text);
     };
     raw->SetEvents(std::move(ev));
-    RemoteHost = RemoteHostAddr;
-    raw->Connect(RemoteHostAddr, RemotePortNo, ConnectTimeoutMs);
+    remoteHost_ = remoteHostAddr_;
+    raw->Connect(remoteHostAddr_, remotePortNo_, connectTimeoutMs_);
 
     if (changed)
-        Notice("\r\n<using: " + NetworkStackInfo() + ">\r\n<attempting connection to " + RemoteHostAddr + ">\r\n");
-    const std::string host = Trim(RemoteHostAddr);
+        Notice("\r\n<using: " + NetworkStackInfo() + ">\r\n<attempting connection to " + remoteHostAddr_ + ">\r\n");
+    const std::string host = Trim(remoteHostAddr_);
     SetWindowCaption(host.empty() ? "Morvex" : host + " - Morvex");
     SetLinkMenus(true);
 }
@@ -387,14 +387,14 @@ void Comm::TelnetBranch()
 void Comm::SshBranch()
 {
     if (SerialLink()) DropSerial();
-    SerialPortOpen = false;
-    if (link && link->IsTelnet()) {
+    serialPortOpen_ = false;
+    if (link_ && link_->IsTelnet()) {
         DropLink();
-        LocalEchoSuppressed = false;
+        localEchoSuppressed_ = false;
     }
     // A running SSH connection stays as it is.
     if (SSHSocketOpen()) return;
-    if (connection.TelnetAddr[0].empty()) {
+    if (connection_.TelnetAddr[0].empty()) {
         SetLinkMenus(false);
         return;
     }
@@ -403,20 +403,20 @@ void Comm::SshBranch()
 
 void Comm::ConnectTelnet()
 {
-    const ConnectionSettings& c = connection;
+    const ConnectionSettings& c = connection_;
     if (c.TelnetAddr[0].empty()) return;
-    NetInBuf.clear();
-    DontEchoSent = false;
+    netInBuf_.clear();
+    dontEchoSent_ = false;
     const Shell& shell = app_.shell;
     if (!shell.ScriptConnectAddr.empty()) {
-        RemoteHostAddr = shell.ScriptConnectAddr;
+        remoteHostAddr_ = shell.ScriptConnectAddr;
         long port = 0;
-        RemotePortNo = !shell.ScriptConnectPort.empty() && WholeNumber(shell.ScriptConnectPort, port)
+        remotePortNo_ = !shell.ScriptConnectPort.empty() && WholeNumber(shell.ScriptConnectPort, port)
                            ? static_cast<int>(port)
                            : c.TelnetPort;
     } else {
         std::string text = Trim(c.TelnetAddr[0]);
-        RemotePortNo = c.TelnetPort;
+        remotePortNo_ = c.TelnetPort;
         // Comments in square brackets go; an unclosed one runs to the end.
         for (std::size_t p; (p = text.find('[')) != std::string::npos;) {
             const std::size_t q = text.find(']', p + 1);
@@ -427,12 +427,33 @@ void Comm::ConnectTelnet()
         if (sep == std::string::npos) sep = text.find(' ');
         if (sep != std::string::npos) {
             long port = 0;
-            if (WholeNumber(text.substr(sep + 1), port)) RemotePortNo = static_cast<int>(port);
+            if (WholeNumber(text.substr(sep + 1), port)) remotePortNo_ = static_cast<int>(port);
             text = Trim(text.substr(0, sep));
         }
-        RemoteHostAddr = text;
+        remoteHostAddr_ = text;
     }
-    ConnectedTermType = c.TelnetTerminalType;
+    connectedTermType_ = c.TelnetTerminalType;
+}
+
+void Comm::BeginSshSession(const std::string& host)
+{
+    netInBuf_.clear();
+    dontEchoSent_ = false;
+    localEchoSuppressed_ = false;
+    remoteHost_ = host;
+}
+
+void Comm::SetHostDataBits(bool eight)
+{
+    ConnectionSettings& c = connection_;
+    if (eight) {
+        c.DataBits = "8";
+        c.Parity = "None";
+    } else {
+        c.DataBits = "7";
+        if (c.Parity == "None") c.Parity = "Even";
+    }
+    if (c.ConnectType == 0) Connect_Click();
 }
 
 void Comm::Disconnect_Click()
@@ -440,13 +461,13 @@ void Comm::Disconnect_Click()
     ++generation_;
     modemWait_.stop();
     echoTimer_.stop();
-    if (SerialLink() && link->IsOpen()) {
+    if (SerialLink() && link_->IsOpen()) {
         DropSerial();
-        Notice("\r\n<" + connection.CommPort + " has been disconnected>\r\n");
-        SetStatusPanel(Lower(connection.CommPort));
+        Notice("\r\n<" + connection_.CommPort + " has been disconnected>\r\n");
+        SetStatusPanel(Lower(connection_.CommPort));
     } else if (TelnetLinkOpen()) {
         DropLink();
-        LocalEchoSuppressed = false;
+        localEchoSuppressed_ = false;
         Notice("\r\n<TELNET has been disconnected>\r\n");
         TraceLine("Telnet:", "<TELNET has been disconnected>");
     } else if (SSHSocketOpen()) {
@@ -454,28 +475,28 @@ void Comm::Disconnect_Click()
         Notice("\r\n<The secure shell tunnel has been disconnected>\r\n");
     }
     // An attempt still under way ends too.
-    if (link && !SSHSocketOpen()) DropLink();
-    SerialPortOpen = false;
+    if (link_ && !SSHSocketOpen()) DropLink();
+    serialPortOpen_ = false;
     SetLinkMenus(false);
     FocusTerminalWindow();
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
 }
 
 // ---- Break --------------------------------------------------------------------------
 
 void Comm::SendBreak_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    const int networkType = connection.NetworkType;
-    if (connection.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
-        if (TelnetLinkOpen()) link->SendCommand(telnetcmd::BREAK);
-    } else if (SerialLink() && link->IsOpen() && !breakTimer_.isActive()) {
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    const int networkType = connection_.NetworkType;
+    if (connection_.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
+        if (TelnetLinkOpen()) link_->SendCommand(telnetcmd::BREAK);
+    } else if (SerialLink() && link_->IsOpen() && !breakTimer_.isActive()) {
         // The line is held in the break state for 0.3 s; events go on.
-        Transport* const port = link.get();
+        Transport* const port = link_.get();
         port->SetBreak(true);
         QObject::disconnect(&breakTimer_, nullptr, nullptr, nullptr);
         QObject::connect(&breakTimer_, &QTimer::timeout, [this, port] {
-            if (link.get() == port) port->SetBreak(false);
+            if (link_.get() == port) port->SetBreak(false);
         });
         breakTimer_.start(300);
     }
@@ -488,12 +509,12 @@ void Comm::Comm1_OnComm(int CommEvent)
 {
     switch (CommEvent) {
     case 5:
-        if (ConnectEnabled) SetLinkMenus(true);
+        if (connectEnabled_) SetLinkMenus(true);
         else SetLinkMenus(false);
         break;
     case 1006: {
         long in = 0, out = 0;
-        if (auto* port = dynamic_cast<SerialPort*>(link.get())) {
+        if (auto* port = dynamic_cast<SerialPort*>(link_.get())) {
             in = port->InBufferCount();
             out = port->OutBufferCount();
         }
@@ -508,34 +529,16 @@ void Comm::Comm1_OnComm(int CommEvent)
 
 void Comm::WatchLink()
 {
-    WatchStep("CheckSerialLine", watchSerialFailing_, [this] { CheckSerialLine(); });
+    Shell& shell = app_.shell;
+    shell.RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).
-    WatchStep("SshHeartbeat", watchSshFailing_, [this] { SshHeartbeat(app_); });
-}
-
-void Comm::WatchStep(const char* name, bool& failing, const std::function<void()>& step)
-{
-    try {
-        step();
-        failing = false;
-    } catch (...) {
-        // The tick goes on without the step. Its failure is written to the
-        // trace and reported as errors are, once while it lasts: the step
-        // runs again on every tick.
-        if (failing) return;
-        failing = true;
-        const std::exception_ptr error = std::current_exception();
-        std::string description;
-        Shell::ExceptionErrorNumber(error, description);
-        TraceLine("Error:", std::string(name) + ": " + description);
-        app_.shell.ReportException(name, error);
-    }
+    shell.RunStep("SshHeartbeat", [this] { SshHeartbeat(app_); });
 }
 
 void Comm::CheckSerialLine()
 {
-    auto* port = dynamic_cast<SerialPort*>(link.get());
+    auto* port = dynamic_cast<SerialPort*>(link_.get());
     if (!port || !port->IsOpen()) return;
     const SerialLineState s = port->LineState();
     if (s.failed) {
@@ -543,9 +546,9 @@ void Comm::CheckSerialLine()
         ++generation_;
         modemWait_.stop();
         DropSerial();
-        const std::string notice = "\r\n<" + connection.CommPort + " has been disconnected>\r\n";
+        const std::string notice = "\r\n<" + connection_.CommPort + " has been disconnected>\r\n";
         if (!app_.forms.LinkClosed(notice)) Notice(notice);
-        SetStatusPanel(Lower(connection.CommPort));
+        SetStatusPanel(Lower(connection_.CommPort));
         SetLinkMenus(false);
         return;
     }
@@ -557,7 +560,7 @@ void Comm::CheckSerialLine()
         if (changed) Comm1_OnComm(5);
         if (lost) {
             app_.edit.PasteAbort();
-            const std::string notice = "\r\n<" + connection.CommPort + " has lost the carrier>\r\n";
+            const std::string notice = "\r\n<" + connection_.CommPort + " has lost the carrier>\r\n";
             if (!app_.forms.LinkClosed(notice)) Notice(notice);
             SetLinkMenus(false);
         }

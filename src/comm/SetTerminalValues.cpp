@@ -175,7 +175,7 @@ std::array<std::string, ConnectionSettings::kHostCount> StoreHostList(
 
 void GetSetTermValues(App& app, const SetTerminalControls& c)
 {
-    ConnectionSettings& s = app.comm.connection;
+    ConnectionSettings s = app.comm.connection();
     s.ConnectType = c.SerialButton ? 0 : 1;
     s.EchoMode = c.EchoOn;
     s.RespondToEnqFlag = c.RespondToEnq;
@@ -192,7 +192,7 @@ void GetSetTermValues(App& app, const SetTerminalControls& c)
         s.DialPrefix = Trim(c.DialOutPrefix);
         s.PhoneNumbers = StorePhoneBook(c.PhoneEntries, c.PhoneText);
     } else {
-        app.comm.DontEchoSent = false;
+        app.comm.RestartEchoRule();
         // A type outside the list shows no selection; the stored one is kept then.
         if (c.NetworkIndex >= 0 && c.NetworkIndex < int(NetworkTypeNames().size()))
             s.NetworkType = c.NetworkIndex;
@@ -201,6 +201,7 @@ void GetSetTermValues(App& app, const SetTerminalControls& c)
         if (const auto port = TelnetPortFromText(c.NetPortText)) s.TelnetPort = *port;
         s.TelnetAddr = StoreHostList(c.HostEntries, c.HostText);
     }
+    app.comm.SetConnection(s);
 }
 
 } // namespace mv

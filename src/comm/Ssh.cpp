@@ -73,7 +73,7 @@ struct Address {
 // list entry 0 without its [comments], cut at ":" or at the first blank.
 Address WorkOutAddress(App& app)
 {
-    const ConnectionSettings& cs = app.comm.connection;
+    const ConnectionSettings& cs = app.comm.connection();
     Address a;
     a.port = cs.TelnetPort;
     const Shell& sh = app.shell;
@@ -109,19 +109,19 @@ Address WorkOutAddress(App& app)
 // window even if the program installs another meanwhile.
 std::shared_ptr<SshUi> UiOf(App& app)
 {
-    if (!app.comm.sshUi) app.comm.sshUi = std::make_shared<ScriptedSshUi>();
-    return app.comm.sshUi;
+    if (!app.comm.sshUi()) app.comm.SetSshUi(std::make_shared<ScriptedSshUi>());
+    return app.comm.sshUi();
 }
 
-SshLink* SshOf(const App& app) { return dynamic_cast<SshLink*>(app.comm.link.get()); }
+SshLink* SshOf(const App& app) { return dynamic_cast<SshLink*>(app.comm.link()); }
 
-// Takes the SSH link out of Comm::link and closes it. The object goes at the
+// Takes the SSH link out of Comm and closes it. The object goes at the
 // next turn of the event loop: it may be the caller's own frame.
 void DropSshLink(App& app)
 {
     SshLink* ssh = SshOf(app);
     if (!ssh) return;
-    app.comm.link.release();
+    (void)app.comm.TakeLink().release();
     ssh->Close();
     ssh->deleteLater();
     app.edit.PasteAbort();
@@ -153,8 +153,7 @@ bool ShowSSHLogin(App& app)
         app.settings.MarkDialogCancelled();
         return false;
     }
-    app.comm.connection.SSHUser = user;
-    app.comm.connection.SSHPassword = password;
+    app.comm.SetSshLogin(user, password);
     return true;
 }
 
@@ -164,51 +163,48 @@ void ConnectSSH(App& app)
     // A running SSH connection stays untouched.
     if (SSHSocketOpen(app)) return;
     // Any other link goes first.
-    if (comm.link) {
-        comm.link->Close();
-        comm.link.reset();
+    if (comm.link()) {
+        comm.link()->Close();
+        comm.AttachLink(nullptr);
     }
-    if (comm.connection.TelnetAddr[0].empty()) {
+    if (comm.connection().TelnetAddr[0].empty()) {
         comm.ShowConnectEntry(true);
         return;
     }
     // The password is never stored: ask for it once per session. While the
     // main window is still loading, the question waits for the event loop.
-    if (comm.connection.SSHPassword.empty() && app.shell.LoadRunning && QCoreApplication::instance()) {
+    if (comm.connection().SSHPassword.empty() && app.shell.LoadRunning && QCoreApplication::instance()) {
         comm.ShowConnectEntry(false);
         QTimer::singleShot(0, QCoreApplication::instance(), [&app] {
-            if (!app.comm.ConnectEnabled && !SSHSocketOpen(app)) ConnectSSH(app);
+            if (!app.comm.ConnectEnabled() && !SSHSocketOpen(app)) ConnectSSH(app);
         });
         return;
     }
-    if (comm.connection.SSHPassword.empty() && !ShowSSHLogin(app)) {
+    if (comm.connection().SSHPassword.empty() && !ShowSSHLogin(app)) {
         comm.ShowConnectEntry(true);
         return;
     }
 
     comm.SetStatusPanel("SSH 2");
     const Address addr = WorkOutAddress(app);
-    comm.NetInBuf.clear();
-    comm.DontEchoSent = false;
-    comm.LocalEchoSuppressed = false;
-    comm.RemoteHost = addr.host;
+    comm.BeginSshSession(addr.host);
 
     SshLink::Target t;
     t.host = addr.host;
     t.port = addr.port;
-    t.termType = comm.connection.TelnetTerminalType;
+    t.termType = comm.connection().TelnetTerminalType;
     // The host lays out whole lines: the line width, not the columns the
     // window happens to show.
     t.cols = std::max(1, app.mem.MaxDisplayWidth);
-    t.rows = std::max(1, app.render.ScreenRows);
-    t.user = comm.connection.SSHUser;
+    t.rows = std::max(1, app.render.ScreenRows());
+    t.user = comm.connection().SSHUser;
 
-    if (comm.connection.NetworkType == 2)
+    if (comm.connection().NetworkType == 2)
         app.host.input.AppendLocal(std::string("SSH1 is obsolete and not supported: connecting with SSH2.") + kCrLf);
 
     auto link = std::make_unique<SshLink>(app, t);
     SshLink* raw = link.get();
-    comm.link = std::move(link);
+    comm.AttachLink(std::move(link));
 
     const std::string host = Trim(addr.host);
     app.shell.SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
@@ -232,15 +228,14 @@ void SshHeartbeat(App& app)
     if (!ssh) return;
     // A resize, a maximised window or a change of line width reaches the
     // host at the next tick.
-    ssh->SetTerminalSize(app.mem.MaxDisplayWidth, app.render.ScreenRows);
+    ssh->SetTerminalSize(app.mem.MaxDisplayWidth, app.render.ScreenRows());
     if (!ssh->SSHTunnelClosed) return;
     DropSshLink(app);
     // After whatever the channel delivered last, on a line of its own (kept
     // by the forms window while it reads the link).
     const std::string notice = std::string(kCrLf) + "<SSH connection closed>" + kCrLf;
     if (!app.forms.LinkClosed(notice)) {
-        if (app.comm.NetInBuf.empty()) app.host.input.AppendLocal(notice);
-        else app.comm.NetInBuf += notice;
+        app.comm.NoticeAfterNetInput(notice);
     }
     app.comm.ShowConnectEntry(true);
 }
@@ -264,7 +259,7 @@ std::string SshLink::Redact(std::string text) const
         for (std::size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 1))
             text.replace(p, secret.size(), "********");
     };
-    hide(app_.comm.connection.SSHPassword);
+    hide(app_.comm.connection().SSHPassword);
     for (const std::string& s : secrets_) hide(s);
     return text;
 }
@@ -297,7 +292,7 @@ void SshLink::Start()
     // SSHDebug lines; otherwise it stays quiet (our own notices tell the user).
     ssh_set_log_callback(&SshLink::LogCallback);
     ssh_set_log_userdata(this);
-    ssh_set_log_level(app_.output.TraceMode ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
+    ssh_set_log_level(app_.output.TraceMode() ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
     ssh_set_blocking(session_, 0);
 
     connectTimer_ = new QTimer(this);
@@ -553,7 +548,7 @@ bool SshLink::Step()
     }
     case Stage::Password: {
         passwordTried_ = true;
-        const int rc = ssh_userauth_password(session_, nullptr, app_.comm.connection.SSHPassword.c_str());
+        const int rc = ssh_userauth_password(session_, nullptr, app_.comm.connection().SSHPassword.c_str());
         if (const auto settled = AuthSettled(rc)) return *settled;
         if (rc == SSH_AUTH_PARTIAL && (ssh_userauth_list(session_, nullptr) & SSH_AUTH_METHOD_INTERACTIVE) &&
             !keyboardTried_) {
@@ -785,7 +780,7 @@ void SshLink::Fail(int code)
         text = std::string(kCrLf) + "Access denied. Incorrect user/password information." + kCrLf;
     else text = std::string(kCrLf) + "SSH Error: " + NoticeNumber(code) + kCrLf;
     // A refused login forgets the password, so the next Connect asks again.
-    if (code == sshcode::kAccessDenied) app_.comm.connection.SSHPassword.clear();
+    if (code == sshcode::kAccessDenied) app_.comm.ForgetSshPassword();
     stage_ = Stage::Closed;
     // The disconnect notice and the error.
     EndSshLink(app_, kDisconnectedNotice + text);

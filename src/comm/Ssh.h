@@ -72,7 +72,7 @@ bool ShowSSHLogin(App& app);
 // Where accepted host keys are recorded: config/known_hosts in the program folder.
 std::string SshKnownHostsPath(const App& app);
 
-// The link itself. Made by ConnectSSH and held in Comm::link.
+// The link itself. Made by ConnectSSH and held as Comm's link.
 class SshLink : public QObject, public Transport {
 public:
     struct Target {

@@ -21,26 +21,26 @@ constexpr int kEncrypt = 38;
 
 void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
 {
-    TelnetFreshConnect = false;
-    BinaryToHost = BinaryFromHost = BinaryOption::Off;
+    telnetFreshConnect_ = false;
+    binaryToHost_ = binaryFromHost_ = BinaryOption::Off;
     if (StatusCode != 0) {
-        TelnetConnected = false;
+        telnetConnected_ = false;
         SetLinkMenus(false);
         Notice("<TELNET Connect Error: " + Description + ">\r\n");
         TraceLine("Telnet:", "<TELNET Connect Error: " + Description + ">");
         return;
     }
-    TelnetFreshConnect = true;
-    TelnetConnected = true;
+    telnetFreshConnect_ = true;
+    telnetConnected_ = true;
     SetLinkMenus(true);
-    Notice("<" + RemoteHostAddr + " contacted>\r\n\n");
-    TraceLine("Telnet:", "<" + RemoteHostAddr + " contacted>");
+    Notice("<" + remoteHostAddr_ + " contacted>\r\n\n");
+    TraceLine("Telnet:", "<" + remoteHostAddr_ + " contacted>");
     // Text is 8-bit both ways: without binary transmission a server may take
     // the terminal for a 7-bit one and strip the eighth bit of every national
     // character. A server that refuses leaves the session as it was.
-    BinaryToHost = BinaryOption::Asked;
+    binaryToHost_ = BinaryOption::Asked;
     SendTelnetOption(telnetcmd::WILL, kBinary, "CLIENT Will:");
-    BinaryFromHost = BinaryOption::Asked;
+    binaryFromHost_ = BinaryOption::Asked;
     SendTelnetOption(telnetcmd::DO, kBinary, "CLIENT   Do:");
 }
 
@@ -48,16 +48,28 @@ void Comm::Telnet1_DataIn(const std::string& Text) { ReceiveFromLink(Text); }
 
 void Comm::ReceiveFromLink(std::string_view bytes)
 {
-    NetInBuf.append(bytes.data(), bytes.size());
+    netInBuf_.append(bytes.data(), bytes.size());
     // The poll may not run for a while (a window of its own waits, the
     // display is paused): the link stops reading before too much piles up.
     app_.host.ApplyBackPressure();
     app_.host.LinkDataArrived();
 }
 
+bool Comm::HandNetInput(HostInput& input, Transport* link, void (*trace)(void* ctx, const std::string& piece),
+                        void* ctx)
+{
+    return input.Pull(link, netInBuf_, trace, ctx);
+}
+
+void Comm::NoticeAfterNetInput(const std::string& notice)
+{
+    if (netInBuf_.empty()) app_.host.input.AppendLocal(notice);
+    else netInBuf_ += notice;
+}
+
 void Comm::Telnet1_Disconnected()
 {
-    TelnetConnected = false;
+    telnetConnected_ = false;
     app_.edit.PasteAbort();
     SetLinkMenus(false);
     const std::string notice = "\r\n<TELNET has been disconnected>\r\n";
@@ -81,20 +93,20 @@ void Comm::Telnet1_Do(int OptionCode)
     TraceLine("SERVER   Do:", std::to_string(OptionCode));
     switch (OptionCode) {
     case kBinary:
-        if (BinaryToHost == BinaryOption::Off) SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
-        BinaryToHost = BinaryOption::On;
+        if (binaryToHost_ == BinaryOption::Off) SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
+        binaryToHost_ = BinaryOption::On;
         break;
     case kTerminalType:
         SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
         break;
     case kRemoteFlow:
         SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
-        RemoteFlowControl = true;
+        remoteFlowControl_ = true;
         break;
     case kNoLocalEchoA:
     case kNoLocalEchoB:
         SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
-        LocalEchoSuppressed = true;
+        localEchoSuppressed_ = true;
         break;
     default:
         SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
@@ -106,30 +118,30 @@ void Comm::Telnet1_Dont(int OptionCode)
 {
     TraceLine("SERVER Dont:", std::to_string(OptionCode));
     if (OptionCode == kBinary) {
-        if (BinaryToHost == BinaryOption::On) SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
-        BinaryToHost = BinaryOption::Off;
+        if (binaryToHost_ == BinaryOption::On) SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
+        binaryToHost_ = BinaryOption::Off;
         return;
     }
     SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
-    if (OptionCode == kNoLocalEchoA || OptionCode == kNoLocalEchoB) LocalEchoSuppressed = false;
+    if (OptionCode == kNoLocalEchoA || OptionCode == kNoLocalEchoB) localEchoSuppressed_ = false;
 }
 
 void Comm::Telnet1_Will(int OptionCode)
 {
     TraceLine("SERVER Will:", std::to_string(OptionCode));
     if (OptionCode == kBinary) {
-        if (BinaryFromHost == BinaryOption::Off) SendTelnetOption(telnetcmd::DO, OptionCode, "CLIENT   Do:");
-        BinaryFromHost = BinaryOption::On;
+        if (binaryFromHost_ == BinaryOption::Off) SendTelnetOption(telnetcmd::DO, OptionCode, "CLIENT   Do:");
+        binaryFromHost_ = BinaryOption::On;
     } else if (OptionCode == kEcho) {
-        ServerEchoes = true;
-        if (TelnetFreshConnect) {
+        serverEchoes_ = true;
+        if (telnetFreshConnect_) {
             // The first WILL ECHO: standard mode until the server says it
             // knows option 45.
             SendTelnetOption(telnetcmd::DO, kEcho, "CLIENT   Do:");
-            connection.NetworkType = 0;
+            connection_.NetworkType = 0;
             SendTelnetOption(telnetcmd::DO, kNoLocalEchoB, "CLIENT   Do:");
-            TelnetFreshConnect = false;
-        } else if (connection.NetworkType == 1) {
+            telnetFreshConnect_ = false;
+        } else if (connection_.NetworkType == 1) {
             // Advanced mode echoes locally: after 50 ms the server is told
             // not to echo.
             const unsigned generation = generation_;
@@ -137,12 +149,12 @@ void Comm::Telnet1_Will(int OptionCode)
             QObject::connect(&echoTimer_, &QTimer::timeout, [this, generation] {
                 if (generation != generation_) return;
                 SendTelnetOption(telnetcmd::DONT, kEcho, "CLIENT Dont:");
-                DontEchoSent = true;
+                dontEchoSent_ = true;
             });
             echoTimer_.start(50);
         }
     } else if (OptionCode == kNoLocalEchoB) {
-        connection.NetworkType = 1;
+        connection_.NetworkType = 1;
         SetStatusPanel("Telnet (advanced)");
     } else if (OptionCode == kAuthentication || OptionCode == kEncrypt) {
         // The terminal has neither; without the refusal such a server never
@@ -156,13 +168,13 @@ void Comm::Telnet1_Wont(int OptionCode)
     TraceLine("SERVER Wont:", std::to_string(OptionCode));
     switch (OptionCode) {
     case kBinary:
-        if (BinaryFromHost == BinaryOption::On) SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
-        BinaryFromHost = BinaryOption::Off;
+        if (binaryFromHost_ == BinaryOption::On) SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
+        binaryFromHost_ = BinaryOption::Off;
         break;
-    case kEcho: ServerEchoes = false; break;
-    case kRemoteFlow: RemoteFlowControl = false; break;
+    case kEcho: serverEchoes_ = false; break;
+    case kRemoteFlow: remoteFlowControl_ = false; break;
     case kNoLocalEchoB:
-        connection.NetworkType = 0;
+        connection_.NetworkType = 0;
         SetStatusPanel("Telnet (standard)");
         break;
     default: break;
@@ -174,8 +186,8 @@ void Comm::Telnet1_SubOption(const std::string& SubOption)
     TraceLine("SERVER  Sub:", SubOption);
     if (SubOption.size() < 3 || static_cast<unsigned char>(SubOption[2]) != kTerminalType) return;
     // TERMINAL-TYPE: IAC SB 24 IS <type> IAC SE (the SEND byte is not examined).
-    const std::string type = connection.TelnetTerminalType;
-    if (auto* telnet = dynamic_cast<TelnetLink*>(link.get()); telnet && telnet->IsOpen())
+    const std::string type = connection_.TelnetTerminalType;
+    if (auto* telnet = dynamic_cast<TelnetLink*>(link_.get()); telnet && telnet->IsOpen())
         telnet->SendSubnegotiation(kTerminalType, std::string(1, '\0') + type);
     std::string reply("\xff\xfa\x18", 3);
     reply += '\0';

@@ -15,77 +15,92 @@ constexpr std::size_t kKeptXmitCapacity = 64 * 1024;
 
 void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
 {
-    const int connectType = connection.ConnectType;
-    const int networkType = connection.NetworkType;
+    const int connectType = connection_.ConnectType;
+    const int networkType = connection_.NetworkType;
     const bool serial = connectType == 0;
     // 50 characters to a serial line, 500 to a network link.
     const std::size_t maxChunk = connectType > 0 ? 500 : 50;
 
-    if (!RemoteMode) return;
+    if (!remoteMode_) return;
     if (!LinkOpen() && !SSHSocketOpen()) return;
 
     // The Telnet echo rule: advanced mode asks the server once per
     // connection to stop echoing; standard mode takes that back.
     if (connectType > 0) {
         if (networkType == 1) {
-            if (!DontEchoSent && TelnetLinkOpen()) {
+            if (!dontEchoSent_ && TelnetLinkOpen()) {
                 SendTelnetOption(telnetcmd::DONT, 1, "CLIENT Dont:");
-                DontEchoSent = true;
+                dontEchoSent_ = true;
             }
         } else if (networkType == 0) {
-            if (DontEchoSent && TelnetLinkOpen()) {
+            if (dontEchoSent_ && TelnetLinkOpen()) {
                 SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
-                DontEchoSent = false;
+                dontEchoSent_ = false;
             }
         } else if (networkType == 2 || networkType == 3) {
-            DontEchoSent = false;
+            dontEchoSent_ = false;
         }
     }
 
     auto sendChunk = [&](const std::string& chunk) {
-        if (app_.output.TraceMode) app_.output.TraceLogLine("Transmitted:", chunk);
-        if (!link) return;
+        if (app_.output.TraceMode()) app_.output.TraceLogLine("Transmitted:", chunk);
+        if (!link_) return;
         if (serial) {
-            if (!chunk.empty()) link->Send(chunk);
+            if (!chunk.empty()) link_->Send(chunk);
         } else if (networkType >= 0 && networkType <= 3) {
-            link->Send(chunk);
+            link_->Send(chunk);
         }
     };
 
     // A serial host held back by our DC3 is released before anything else goes.
     if (serial && app_.host.input.TakeXoff()) sendChunk(std::string(1, ctl::DC1));
 
-    XmitString = Text;
-    if (ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8")
-        XmitString = Latin1toRoman8(XmitString);
+    xmitString_ = Text;
+    if (convertOnTransmit_ && app_.settings.HostCharacterSet() == "Roman8")
+        xmitString_ = Latin1toRoman8(xmitString_);
 
-    if (AutoLF && AllowAutoLF) {
+    if (autoLF_ && AllowAutoLF) {
         // Every CR not already followed by NUL LF goes out as CR NUL LF.
         std::string out;
-        out.reserve(XmitString.size() + 8);
-        for (std::size_t k = 0; k < XmitString.size(); ++k) {
-            out.push_back(XmitString[k]);
-            if (XmitString[k] == ctl::CR &&
-                !(k + 2 < XmitString.size() && XmitString[k + 1] == ctl::NUL && XmitString[k + 2] == ctl::LF)) {
+        out.reserve(xmitString_.size() + 8);
+        for (std::size_t k = 0; k < xmitString_.size(); ++k) {
+            out.push_back(xmitString_[k]);
+            if (xmitString_[k] == ctl::CR &&
+                !(k + 2 < xmitString_.size() && xmitString_[k + 1] == ctl::NUL && xmitString_[k + 2] == ctl::LF)) {
                 out.push_back(ctl::NUL);
                 out.push_back(ctl::LF);
             }
         }
-        XmitString.swap(out);
+        xmitString_.swap(out);
     }
 
     // Every chunk but the last waits (at most a second) for a serial line's
     // output to drain; no other event runs meanwhile.
     std::size_t pos = 0;
-    while (XmitString.size() - pos > maxChunk) {
-        sendChunk(XmitString.substr(pos, maxChunk));
+    while (xmitString_.size() - pos > maxChunk) {
+        sendChunk(xmitString_.substr(pos, maxChunk));
         pos += maxChunk;
-        if (serial && link) link->WaitOutputDrained(1000);
+        if (serial && link_) link_->WaitOutputDrained(1000);
     }
-    sendChunk(XmitString.substr(pos));
-    XmitString.clear();
+    sendChunk(xmitString_.substr(pos));
+    xmitString_.clear();
     // A long transmission (a paste, a page) does not keep its storage.
-    if (XmitString.capacity() > kKeptXmitCapacity) std::string().swap(XmitString);
+    if (xmitString_.capacity() > kKeptXmitCapacity) std::string().swap(xmitString_);
+}
+
+void Comm::XmitSuppressingLocalEcho(const std::string& Text, bool AllowAutoLF)
+{
+    const bool was = localEchoSuppressed_;
+    localEchoSuppressed_ = true;
+    xmitchar(Text, AllowAutoLF);
+    localEchoSuppressed_ = was;
+}
+
+void Comm::RequestServerEcho(bool serverEchoes)
+{
+    if (serverEchoes) SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
+    else SendTelnetOption(telnetcmd::DONT, 1, "CLIENT Dont:");
+    dontEchoSent_ = !serverEchoes;
 }
 
 } // namespace mv

@@ -64,21 +64,21 @@ void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int&
 void Rendering::UpdateColorScheme()
 {
     const Settings& st = app_.settings;
-    SchemeColors(st.ColorIndex, st.InverseVideo != 0, ColorDepth > 8, TermBackColor, TermTextColor,
-                 HalfBrightColor);
+    SchemeColors(st.ColorIndex(), st.InverseVideo() != 0, colorDepth_ > 8, termBackColor_, termTextColor_,
+                 halfBrightColor_);
     if (Forms().ModeOn()) {
-        TermMsgBackColor = C(0x000000);
-        TermMsgForeColor = C(0xC0C0C0);
+        termMsgBackColor_ = C(0x000000);
+        termMsgForeColor_ = C(0xC0C0C0);
     } else {
-        TermMsgBackColor = TermBackColor;
-        TermMsgForeColor = TermTextColor;
+        termMsgBackColor_ = termBackColor_;
+        termMsgForeColor_ = termTextColor_;
     }
-    if (TermMsgPanel.Visible) {
+    if (termMsgPanel_.Visible) {
         ClearTermMsgPanel();
         DisplayTermMsg();
     }
-    MainBackColor = TermBackColor;
-    CurTextColor = TermTextColor;
+    mainBackColor_ = termBackColor_;
+    curTextColor_ = termTextColor_;
     app_.mem.MarkAllRowsChanged();
     app_.mem.MarkScreenChanged();
     DisplayTermScreen();
@@ -87,25 +87,21 @@ void Rendering::UpdateColorScheme()
 
 void Rendering::ChangeColorButton(int Button)
 {
-    int& index = app_.settings.ColorIndex;
-    if (Button == 1) {
-        if (++index > 12) index = 0;
-    } else if (Button == 2) {
-        if (--index < 0) index = 12;
-    }
+    if (Button == 1) app_.settings.NextColorScheme();
+    else if (Button == 2) app_.settings.PreviousColorScheme();
     UpdateColorScheme();
 }
 
 void Rendering::SetColorButtonEnabled(bool on)
 {
-    ColorButton.Enabled = on;
-    ColorButton.Caption = on ? "color" : "";
+    colorButton_.Enabled = on;
+    colorButton_.Caption = on ? "color" : "";
 }
 
 void Rendering::ColorButton_MouseUp(int, int Shift)
 {
-    if (!ColorButton.Enabled) return;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (!colorButton_.Enabled) return;
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(Shift == 0 ? 1 : 2);
     app_.settings.UpdateNewSetting("", 11);
     FocusTerminal();
@@ -114,21 +110,21 @@ void Rendering::ColorButton_MouseUp(int, int Shift)
 
 void Rendering::ColorNext_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(1);
     app_.settings.UpdateNewSetting("", 11);
 }
 
 void Rendering::ColorPrev_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeColorButton(2);
     app_.settings.UpdateNewSetting("", 11);
 }
 
 void Rendering::InvertColor_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.settings.ToggleInverseVideo();
     ChangeColorButton(0);
     app_.settings.UpdateNewSetting("", 14);

@@ -136,15 +136,12 @@ void DisplayMemory::ResetBufferWidths()
 {
     Rendering& r = app_.render;
     CreateBuffers();
-    const int cell = std::max(1, r.CellWidth);
-    const int inner = static_cast<int>(std::nearbyint(static_cast<double>(r.TerminalWindow.Width - r.TextOriginX)));
-    r.VisibleCols = std::max(0, inner) / cell;
-    if (r.VisibleCols > MaxDisplayWidth) r.VisibleCols = MaxDisplayWidth;
+    r.FitVisibleColsToWindow(MaxDisplayWidth);
     r.FitHScrollToWidth(MaxDisplayWidth);
     if (MaxDisplayWidth == 132 && RightMargin > 131) RightMargin = 131;
     if (MaxDisplayWidth == 80 && RightMargin > 79) RightMargin = 79;
     InitDisplayBuf();
-    SetRelCurRow(r.ScreenRows);
+    SetRelCurRow(r.ScreenRows());
     app_.edit.InitSelect();
     ClearDisplay_Click();
     r.UpdateHScroll();
@@ -301,7 +298,7 @@ void DisplayMemory::ResetCursorAndRing()
 
 void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 {
-    const int rows = app_.render.ScreenRows;
+    const int rows = app_.render.ScreenRows();
     if (rows < OldRowsInTerm && curRow_ >= rows) {
         const int d = OldRowsInTerm - rows;
         curRow_ -= d;

@@ -38,7 +38,7 @@
 //   ResolveExistingCurRow(), which does nothing and returns false while
 //   CursorPastEnd is set.
 //
-// Text insertion: put the text in TextChunk and call UpdateTextBuf(). Insert
+// Text insertion: UpdateTextBuf(text) inserts the text at the cursor. Insert
 // mode is app.keyboard.InsertMode(); the window's lines, columns and
 // LeftCol are app.render's. The change marks are sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
@@ -162,7 +162,6 @@ public:
     int MemLockOldTopRow = 0;
 
     // ---- Text insertion ------------------------------------------------
-    std::string TextChunk;       // displayable text waiting for UpdateTextBuf
     int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by SO and SI)
 
     // ---- Record capture (state shared with the host side) --------------------
@@ -305,11 +304,18 @@ public:
     static std::string ReadableRuns(const std::string& runs);  // "Null" or count, code, length...
 
     // ---- Text insertion -----------------------------------------------------
-    void UpdateTextBuf();
+    // Inserts text from the host (displayable characters and the controls that
+    // act on display memory) at the cursor. Text that a DC1 handed to the host
+    // side left unprocessed waits and goes first; a call with no text
+    // processes only that. A call made while one runs (events let run by a
+    // reply) appends its text for the running call.
+    void UpdateTextBuf(std::string_view text = {});
+    // True while text left by a DC1 waits for the next UpdateTextBuf.
+    bool TextWaiting() const { return !textChunk_.empty(); }
     // Text without control characters written over the cursor row when it
     // ends before the cursor runs out of room (overwrite mode, no format
-    // mode, no armed extended character, nothing waiting in TextChunk): the
-    // same result as putting it in TextChunk and calling UpdateTextBuf.
+    // mode, no armed extended character, no text waiting): the same result
+    // as UpdateTextBuf(text).
     // False, with nothing written, in every other case.
     bool OverwriteText(std::string_view text);
     // The line advance of insertion: the caller has stored its row; the new
@@ -317,7 +323,7 @@ public:
     void AdvanceLine();
 
     // ---- Record capture and the host's DC1 (the host-dialogue side) ----------
-    // Record capture: true when the (remaining) TextChunk is to be displayed.
+    // Record capture: true when the (remaining) waiting text is to be displayed.
     bool RecordCapture();
     // Who acts on a DC1 met in the inserted text (the reply gate of the host
     // side): true when it sent a DC2 and UpdateTextBuf must return. Display
@@ -326,6 +332,7 @@ public:
     void SetHostDC1Handler(std::function<bool()> handler) { hostDC1_ = std::move(handler); }
 
 private:
+    std::string textChunk_;  // the text UpdateTextBuf is inserting, or that a DC1 left waiting
     std::function<bool()> hostDC1_;
     // The DC1's own step here: the newest row's start-of-input column.
     void MarkStartOfInput();

@@ -13,7 +13,8 @@ struct DisplayMemoryTestAccess {
         : TextBuf1(m.textBuf1_), CntlBuf(m.cntlBuf_), FormBuf(m.formBuf_), ShiftBuf(m.shiftBuf_),
           TextBufLen(m.textBufLen_), FirstRow(m.firstRow_), LastRow(m.lastRow_), TopRow(m.topRow_),
           CurRow(m.curRow_), CurCol(m.curCol_), CurMemRow(m.curMemRow_), AbsCurRow(m.absCurRow_),
-          CursorPastEnd(m.cursorPastEnd_), RowChanged(m.rowChanged_), ScreenChanged(m.screenChanged_)
+          CursorPastEnd(m.cursorPastEnd_), RowChanged(m.rowChanged_), ScreenChanged(m.screenChanged_),
+          WaitingText(m.textChunk_)
     {
     }
     RowBuffer& TextBuf1;
@@ -31,6 +32,7 @@ struct DisplayMemoryTestAccess {
     bool& CursorPastEnd;
     OffsetArray<int, -3>& RowChanged;
     bool& ScreenChanged;
+    std::string& WaitingText;  // text a DC1 left for the next insertion
 };
 
 inline DisplayMemoryTestAccess RawMemory(DisplayMemory& m) { return DisplayMemoryTestAccess(m); }

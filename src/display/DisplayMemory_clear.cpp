@@ -9,7 +9,7 @@ namespace mv {
 
 void DisplayMemory::ClearLine_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
         if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
@@ -18,7 +18,7 @@ void DisplayMemory::ClearLine_Click()
     if (!ValidRow(curMemRow_)) return;
     const size_t row = static_cast<size_t>(curMemRow_);
 
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         int r = curMemRow_, c = curCol_;
         if (app_.fkeys.FormClearField(r, c)) {
             const int v = rowChanged_[curRow_];
@@ -42,7 +42,7 @@ void DisplayMemory::ClearLine_Click()
 
 void DisplayMemory::ExecEscJ()
 {
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         app_.fkeys.FormClearDisplay();
         return;
     }
@@ -93,7 +93,7 @@ void DisplayMemory::ExecEscJ()
                 const int offset = RowAfter(r, -e.SelectStartRow());
                 if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
-            if (w < app_.render.ScreenRows) rowChanged_[w] = 0;
+            if (w < app_.render.ScreenRows()) rowChanged_[w] = 0;
         }
     }
     rowChanged_[-2] = -1;
@@ -103,7 +103,7 @@ void DisplayMemory::ExecEscJ()
 
 void DisplayMemory::ClearDisplay_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ExecEscJ();
     app_.render.RequestRepaint();
 }

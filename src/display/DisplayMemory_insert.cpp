@@ -113,14 +113,14 @@ void DisplayMemory::ShowInsertionChanges()
 void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
-    formKept_ = !app_.fkeys.FormatMode;
+    formKept_ = !app_.fkeys.FormatMode();
 }
 
 void DisplayMemory::FollowRuns()
 {
     cntlCol_ = std::max(cntlCol_, curCol_);
     shiftCol_ = std::max(shiftCol_, curCol_);
-    if (!app_.fkeys.FormatMode) formCol_ = std::max(formCol_, curCol_);
+    if (!app_.fkeys.FormatMode()) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
@@ -129,7 +129,7 @@ void DisplayMemory::StepBackRuns()
     cntlCol_ = std::min(cntlCol_, curCol_);
     // The field run too: a character inserted after a backspace belongs to
     // the field it lands in, as it does when it comes in a later reception.
-    if (!app_.fkeys.FormatMode) formCol_ = std::min(formCol_, curCol_);
+    if (!app_.fkeys.FormatMode()) formCol_ = std::min(formCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
@@ -142,7 +142,7 @@ void DisplayMemory::FindRunPositions()
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
-    if (app_.fkeys.FormatMode) return;
+    if (app_.fkeys.FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
     const bool strapC = app_.host.StrapC;
     const int rm = RightMarginCol();
@@ -219,7 +219,7 @@ void DisplayMemory::ScrollUnderLockOneRow()
         formBuf_[t] = LockFormBuf[k];
         textBufLen_[r] = LockTextBufLen[k];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows; ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
 }
 
 void DisplayMemory::AdvanceLine()
@@ -236,8 +236,8 @@ void DisplayMemory::AdvanceLine()
     }
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
-    const int logState = app_.output.LogState;
-    const int screenRows = std::max(1, app_.render.ScreenRows);
+    const int logState = app_.output.LogState();
+    const int screenRows = std::max(1, app_.render.ScreenRows());
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
     if (curRow_ > screenRows - 1) {
@@ -317,7 +317,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
 {
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     const int width = MaxDisplayWidth;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
@@ -336,7 +336,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
         const bool entryInsert = app_.keyboard.InsertMode();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(false);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(false);
         const bool insert = app_.keyboard.InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -351,7 +351,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
         int k = whole ? n : std::max(0, room_);
         const char* src = run.data() + pos;
         std::string lastColumn;
-        if (strapC && !format && kb.ExtendCharState != 1 && width > 0 && curCol_ + n > width) {
+        if (strapC && !format && kb.ExtendCharState() != 1 && width > 0 && curCol_ + n > width) {
             // Without the line-end wrap the cursor stays on the last column
             // and each further character replaces the one there: the row
             // gets the characters before that column and the run's last one.
@@ -392,7 +392,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
         }
         pos += static_cast<size_t>(k);
         if (whole) {
-            if (kb.ExtendCharState != 1) {
+            if (kb.ExtendCharState() != 1) {
                 curCol_ += k;
                 room_ -= k;
             }
@@ -412,7 +412,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
                     pos = run.size();
                 }
             }
-        } else if (kb.ExtendCharState != 1) {
+        } else if (kb.ExtendCharState() != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
                 AdvanceLine();
                 curCol_ = LeftMarginCol();
@@ -426,7 +426,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState > 0) app_.keyboard.SetInsertMode(entryInsert);
+        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
     return fieldFound;
 }
@@ -442,8 +442,8 @@ void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || !TextChunk.empty() || app_.output.RecordModeState != 0 ||
-        app_.fkeys.FormatMode || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState != 0)
+    if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState() != 0 ||
+        app_.fkeys.FormatMode() || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
         return false;
     const int width = MaxDisplayWidth;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -483,17 +483,18 @@ void DisplayMemory::MarkStartOfInput()
         textBufLen_[curMemRow_] = curCol_;
 }
 
-void DisplayMemory::UpdateTextBuf()
+void DisplayMemory::UpdateTextBuf(std::string_view text)
 {
-    if (inUpdate_) return;  // the running call processes what was appended to TextChunk
+    textChunk_.append(text);
+    if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
     Keyboard& kb = app_.keyboard;
     FunctionKeys& fk = app_.fkeys;
     const bool entryInsert = app_.keyboard.InsertMode();
-    bool early = TextChunk.empty();
+    bool early = textChunk_.empty();
 
-    if (!early && app_.output.RecordModeState != 0) {
-        if (!RecordCapture() || TextChunk.empty()) early = true;
+    if (!early && app_.output.RecordModeState() != 0) {
+        if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
     bool restart = !early;
@@ -501,9 +502,9 @@ void DisplayMemory::UpdateTextBuf()
     bool dc2Exit = false;
     while (restart) {
         restart = false;
-        if (fk.FormatMode) {
+        if (fk.FormatMode()) {
             if (!PlaceInFieldAtCursor()) {
-                TextChunk.clear();
+                textChunk_.clear();
                 early = true;
                 break;
             }
@@ -516,37 +517,37 @@ void DisplayMemory::UpdateTextBuf()
         LocateRuns();
         LoadRow();
 
-        while (pos < TextChunk.size()) {
-            const size_t p = FindStop(TextChunk, pos);
+        while (pos < textChunk_.size()) {
+            const size_t p = FindStop(textChunk_, pos);
             // The run is copied: writing it may report a failed log write,
-            // and events running meanwhile may append to TextChunk.
+            // and events running meanwhile may append to textChunk_.
             std::string& run = runBuf_;
             char ctl = 0;
             if (p == std::string::npos) {
-                CopyBytes(run, TextChunk.data() + pos, TextChunk.size() - pos);
-                pos = TextChunk.size();
+                CopyBytes(run, textChunk_.data() + pos, textChunk_.size() - pos);
+                pos = textChunk_.size();
             } else {
-                ctl = TextChunk[p];
+                ctl = textChunk_[p];
                 // In display-functions mode the control character is shown too.
-                const bool shown = fk.DisplayFunctions && ctl != kLF;
-                CopyBytes(run, TextChunk.data() + pos, p - pos + (shown ? 1 : 0));
+                const bool shown = fk.DisplayFunctions() && ctl != kLF;
+                CopyBytes(run, textChunk_.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
             if (!run.empty() && !WriteRun(run)) {
                 // No field is left for the text: the rest of the chunk goes,
                 // as a chunk that finds no field at its start does, so the
                 // same text gives the same rows however it was received.
-                TextChunk.clear();
+                textChunk_.clear();
                 pos = 0;
                 break;
             }
             if (p == std::string::npos) break;
 
-            const bool left = pos < TextChunk.size();
+            const bool left = pos < textChunk_.size();
             switch (ctl) {
             case kCR:
                 StoreRow();
-                if (fk.FormatMode) {
+                if (fk.FormatMode()) {
                     curCol_ = 0;
                 } else {
                     curCol_ = LeftMarginCol();
@@ -554,10 +555,10 @@ void DisplayMemory::UpdateTextBuf()
                 }
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(237)), true);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kLF:
-                if (fk.UserKeysMenu) {
+                if (fk.UserKeysMenu()) {
                     fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
                     break;
                 }
@@ -566,19 +567,19 @@ void DisplayMemory::UpdateTextBuf()
                 ComputeRoom();
                 LocateRuns();
                 EscLog(std::string(1, static_cast<char>(234)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kBS:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 curCol_ -= 1;
-                if (app_.comm.RemoteMode) {
+                if (app_.comm.RemoteMode()) {
                     const int start = textBufLen_[curMemRow_];
                     if (curCol_ < start) {
                         // Never left of the start of input: from a cursor
                         // before it that moves the cursor on, and the room
                         // left on the row shrinks with it.
                         curCol_ = start;
-                        if (!fk.FormatMode) ComputeRoom();
+                        if (!fk.FormatMode()) ComputeRoom();
                         LocateRuns();
                     } else if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
@@ -588,11 +589,11 @@ void DisplayMemory::UpdateTextBuf()
                 }
                 StepBackRuns();
                 EscLog(std::string(1, static_cast<char>(232)), false);
-                if (fk.FormatMode && left) restart = true;
+                if (fk.FormatMode() && left) restart = true;
                 break;
             case kTAB: {
-                if (fk.DisplayFunctions) break;
-                if (fk.FormatMode) {
+                if (fk.DisplayFunctions()) break;
+                if (fk.FormatMode()) {
                     StoreRow();
                     MoveToNextField(curMemRow_, curCol_ + 1);
                 } else {
@@ -620,7 +621,7 @@ void DisplayMemory::UpdateTextBuf()
             }
             case kSI:
             case kSO:
-                if (fk.DisplayFunctions) break;
+                if (fk.DisplayFunctions()) break;
                 SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
                 if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
                 EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
@@ -628,14 +629,14 @@ void DisplayMemory::UpdateTextBuf()
             case kDC1:
                 StoreRow();
                 // The reply may let events run: hand over the unprocessed text first.
-                TextChunk.erase(0, pos);
+                textChunk_.erase(0, pos);
                 pos = 0;
                 MarkStartOfInput();
                 if (hostDC1_ && hostDC1_()) dc2Exit = true;
                 rowStored_ = false;  // events may have run
                 // The reply may have moved the cursor (a block read): the
                 // rest starts afresh from it, as text received later would.
-                if (!TextChunk.empty()) restart = true;
+                if (!textChunk_.empty()) restart = true;
                 break;
             default:
                 break;
@@ -644,15 +645,15 @@ void DisplayMemory::UpdateTextBuf()
         }
         if (dc2Exit) break;
         if (restart) {
-            TextChunk.erase(0, pos);
+            textChunk_.erase(0, pos);
             pos = 0;
         }
     }
 
     if (!dc2Exit) {
         if (!early && !rowStored_) StoreRow();
-        if (pos >= TextChunk.size()) TextChunk.clear();
-        else TextChunk.erase(0, pos);
+        if (pos >= textChunk_.size()) textChunk_.clear();
+        else textChunk_.erase(0, pos);
         if (!early) ShowInsertionChanges();
     }
     app_.keyboard.SetInsertMode(entryInsert);

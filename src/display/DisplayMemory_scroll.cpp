@@ -133,7 +133,7 @@ void DisplayMemory::ScrollMemLock()
         formBuf_[d] = LockFormBuf[i];
         textBufLen_[r] = LockTextBufLen[i];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows; ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
     screenChanged_ = true;
 }
 

@@ -18,27 +18,26 @@ namespace {
 class TerminalViewValues : public InlineTerminal {
 public:
     explicit TerminalViewValues(App& app) : app_(app) {}
-    void SetTextColor(int c) override { app_.render.TermTextColor = c; }
-    void SetHalfBrightColor(int c) override { app_.render.HalfBrightColor = c; }
-    void SetBackColor(int c) override { app_.render.TermBackColor = c; }
-    void SetCurTextColor(int c) override { app_.render.CurTextColor = c; }
+    void SetTextColor(int c) override { app_.render.SetTermTextColor(c); }
+    void SetHalfBrightColor(int c) override { app_.render.SetHalfBrightColor(c); }
+    void SetBackColor(int c) override { app_.render.SetTermBackColor(c); }
+    void SetCurTextColor(int c) override { app_.render.SetCurTextColor(c); }
     // The display is never wider than its memory rows (200 columns).
-    void SetVisibleCols(int n) override { app_.render.VisibleCols = std::clamp(n, 1, 200); }
+    void SetVisibleCols(int n) override { app_.render.SetVisibleCols(std::clamp(n, 1, 200)); }
     void SetTextOrigin(int x, int y) override
     {
-        app_.render.TextOriginX = x;
-        app_.render.TextOriginY = y;
+        app_.render.SetTextOrigin(x, y);
     }
-    int TextOriginX() const override { return app_.render.TextOriginX; }
-    int TextOriginY() const override { return app_.render.TextOriginY; }
+    int TextOriginX() const override { return app_.render.TextOriginX(); }
+    int TextOriginY() const override { return app_.render.TextOriginY(); }
     void SetCursorStyle(int style) override { app_.settings.SetDrawnCursorShape(style); }
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode; }
+    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
 
     void ShowBackPicture() override
     {
         Rendering& r = app_.render;
-        r.copybacktosource(r.BrushColor);
+        r.copybacktosource(r.BrushColor());
         r.RequestFullRepaint();
     }
 
@@ -49,8 +48,8 @@ public:
         r.SetScrollBarsEnabled(true);
         int rows = rowsOverride;
         if (rows == 0) {
-            const int cell = std::max(1, r.CellHeight);
-            rows = Rendering::RoundHalfEven((r.TerminalWindow.Height - r.TextOriginY - 0.8 * cell) / cell);
+            const int cell = std::max(1, r.CellHeight());
+            rows = Rendering::RoundHalfEven((r.TerminalWindow().Height - r.TextOriginY() - 0.8 * cell) / cell);
         }
         SetScreenRows(rows);
     }
@@ -59,12 +58,11 @@ public:
     {
         Rendering& r = app_.render;
         DisplayMemory& m = app_.mem;
-        if (app_.fkeys.FuncKeysVisible)
+        if (app_.fkeys.FuncKeysVisible())
             app_.fkeys.HideKeyRow();
-        r.TextOriginX = 0;
-        r.TextOriginY = 0;
-        r.TermHScroll.Enabled = false;
-        SetScreenRows(Rendering::RoundHalfEven(static_cast<double>(r.TerminalWindow.Height) / std::max(1, r.CellHeight)));
+        r.SetTextOrigin(0, 0);
+        r.SetHScrollEnabled(false);
+        SetScreenRows(Rendering::RoundHalfEven(static_cast<double>(r.TerminalWindow().Height) / std::max(1, r.CellHeight())));
         if (widthAtEntry == 1) {
             app_.shell.AdjustSystemMenu(2);
             if (m.MaxDisplayWidth != 200) {
@@ -77,12 +75,12 @@ public:
             }
             app_.shell.AdjustSystemMenu(1);
         }
-        if (formRows > r.ScreenRows) {
+        if (formRows > r.ScreenRows()) {
             r.SetVScrollEnabled(true);
             r.ChangeVScrollValue(0, true, true);
             // One row less than the difference, as the form's scrolling has it.
-            r.VScrollValue = std::max(0, formRows - r.ScreenRows - 1);
-            r.SetVScrollMax(r.VScrollValue);
+            r.SetVScrollValue(std::max(0, formRows - r.ScreenRows() - 1));
+            r.SetVScrollMax(r.VScrollValue());
             if (m.TopRow() != 0) {
                 r.ChangeVScrollValue(m.TopRow(), true, true);
                 m.SetNewCurRow();
@@ -93,7 +91,7 @@ public:
             r.SetVScrollEnabled(false);
         }
         m.FitRowsToForm(formRows);
-        if (m.MaxDisplayWidth > r.VisibleCols) r.VisibleCols = m.MaxDisplayWidth;
+        if (m.MaxDisplayWidth > r.VisibleCols()) r.SetVisibleCols(m.MaxDisplayWidth);
     }
 
 private:
@@ -101,8 +99,8 @@ private:
     void SetScreenRows(int rows)
     {
         Rendering& r = app_.render;
-        r.ScreenRows = std::clamp(rows, 1, app_.mem.MaxRow + 1);
-        app_.mem.ResizeRowChanged(r.ScreenRows);
+        r.SetScreenRows(std::clamp(rows, 1, app_.mem.MaxRow + 1));
+        app_.mem.ResizeRowChanged(r.ScreenRows());
         app_.mem.MarkAllRowsChanged();
     }
 
@@ -148,11 +146,11 @@ class FormsPaint : public InlineFormsPaint {
 public:
     explicit FormsPaint(App& app) : app_(app) {}
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode; }
-    bool FormOwnsWindow() const override { return ModeOn() && app_.formsInline.InTerminalFormLayout == 1; }
+    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
+    bool FormOwnsWindow() const override { return ModeOn() && app_.formsInline.InTerminalFormLayout() == 1; }
     int FormPixelTop() const override
     {
-        return ModeOn() && FormLayout() ? app_.mem.TopRow() * app_.render.CellHeight : 0;
+        return ModeOn() && FormLayout() ? app_.mem.TopRow() * app_.render.CellHeight() : 0;
     }
 
     bool PreparePaint() override
@@ -208,8 +206,8 @@ public:
     }
 
 private:
-    int FormLayout() const { return app_.formsInline.InTerminalFormLayout != 0 ? 1 : 0; }
-    bool Form() const { return app_.formsInline.InTerminalFormLayout != 0; }
+    int FormLayout() const { return app_.formsInline.InTerminalFormLayout() != 0 ? 1 : 0; }
+    bool Form() const { return app_.formsInline.InTerminalFormLayout() != 0; }
     Rendering& R() { return app_.render; }
     InlineOverlay& Ov() { return app_.formsInline.Overlay(); }
     static int Round(double v) { return Rendering::RoundHalfEven(v); }
@@ -235,16 +233,16 @@ private:
     // the scroll position.
     Box Scaled(int x1, int y1, int w, int h)
     {
-        const double fs = R().FontScale;
+        const double fs = R().FontScale();
         Box b{Round(fs * x1), Round(fs * y1), Round(fs * w), Round(fs * h)};
         if (Form()) {
-            b.x -= R().LeftCol() * R().CellWidth;
-            b.y -= app_.mem.TopRow() * R().CellHeight;
+            b.x -= R().LeftCol() * R().CellWidth();
+            b.y -= app_.mem.TopRow() * R().CellHeight();
         }
         return b;
     }
-    int CellX(int col) { return (col - R().LeftCol()) * R().CellWidth + R().TextOriginX; }
-    int CellY(int row) { return (row - app_.mem.TopRow()) * R().CellHeight + R().TextOriginY; }
+    int CellX(int col) { return (col - R().LeftCol()) * R().CellWidth() + R().TextOriginX(); }
+    int CellY(int row) { return (row - app_.mem.TopRow()) * R().CellHeight() + R().TextOriginY(); }
 
     bool ObjectBox(int kind, int index, Box& b)
     {
@@ -278,16 +276,16 @@ private:
         case forms::kEntryBox:
             if (const auto* e = Record(o.Cursor, o.ObjTypeCount[kind], index)) {
                 const int cx = CellX(e->StartCol), cy = CellY(e->StartRow);
-                b = Box{Round(cx - r.CellWidth / 2.0), Round(cy - r.CellHeight / 3.0), (e->Length + 1) * r.CellWidth,
-                        Round(r.CellHeight + 2.0 * r.CellHeight / 3.0)};
+                b = Box{Round(cx - r.CellWidth() / 2.0), Round(cy - r.CellHeight() / 3.0), (e->Length + 1) * r.CellWidth(),
+                        Round(r.CellHeight() + 2.0 * r.CellHeight() / 3.0)};
                 return Form();
             }
             return false;
         case forms::kPickList:
             if (const auto* e = Record(o.Pick, o.ObjTypeCount[kind], index)) {
                 const int cx = CellX(e->StartCol), cy = CellY(e->StartRow);
-                const int h = e->Type == 0 ? Round(r.CellHeight + 2 + r.CellHeight / 2.0) : r.CellHeight * e->Height + 2;
-                b = Box{cx - 4, cy - 4, e->Length * r.CellWidth, h};
+                const int h = e->Type == 0 ? Round(r.CellHeight() + 2 + r.CellHeight() / 2.0) : r.CellHeight() * e->Height + 2;
+                b = Box{cx - 4, cy - 4, e->Length * r.CellWidth(), h};
                 return Form();
             }
             return false;
@@ -349,9 +347,9 @@ private:
         switch (kind) {
         case forms::kButton:
             HideOverlays();
-            if (!fi.ButtonFocusActive || !ObjectBox(kind, index, b)) return;
+            if (!fi.ButtonFocusActive() || !ObjectBox(kind, index, b)) return;
             OuterRing(b, kGrey);
-            if (fi.ButtonPressShown) {
+            if (fi.ButtonPressShown()) {
                 Bar(b.x, b.y, b.w, 1, kGrey);
                 Bar(b.x, b.y, 1, b.h, kGrey);
                 Bar(b.x + b.w - 1, b.y, 1, b.h, kWhite);
@@ -388,7 +386,7 @@ private:
 
     std::string FontName() const
     {
-        std::string f = app_.render.TermFontName;
+        std::string f = app_.render.TermFontName();
         const size_t nul = f.find('\0');
         if (nul != std::string::npos) f.resize(nul);
         return f;
@@ -413,21 +411,21 @@ private:
         HideOverlays();
         if (!e) return;
         const Rendering& r = R();
-        const double fs = r.FontScale;
+        const double fs = r.FontScale();
         // An alignment without a box of its own is shown left-aligned.
         const int align = e->textalign >= 0 && e->textalign <= 2 ? e->textalign : 0;
         OverlayPlace want;
         want.font = FontName();
-        want.fontSize = r.CellHeight;
+        want.fontSize = r.CellHeight();
         want.x = CellX(e->StartCol);
         want.y = CellY(e->StartRow);
-        want.w = e->Length * r.CellWidth;
-        want.h = r.CellHeight;
+        want.w = e->Length * r.CellWidth();
+        want.h = r.CellHeight();
         want.fore = e->EntryColor;
         want.back = e->FillColor;
         const OverlayPlace t = Ov().PlaceEntry(align, want, e->Text, e->Length);
-        const Box field{Round(t.x - r.CellWidth / 2.0), Round(t.y - r.CellHeight / 3.0), Round(t.w + r.CellWidth),
-                        Round(t.h + 2.0 * r.CellHeight / 3.0)};
+        const Box field{Round(t.x - r.CellWidth() / 2.0), Round(t.y - r.CellHeight() / 3.0), Round(t.w + r.CellWidth()),
+                        Round(t.h + 2.0 * r.CellHeight() / 3.0)};
         int outer = 0, inner = 0;
         const bool bevel = e->BorderStyle == 1 || e->BorderStyle == 2;
         if (e->Border != 0) {
@@ -481,13 +479,13 @@ private:
         const forms::PickRecord* p = Record(o.Pick, o.ObjTypeCount[forms::kPickList], index);
         if (!p) return;
         const Rendering& r = R();
-        const double fs = r.FontScale;
+        const double fs = r.FontScale();
         OverlayPlace want;
         want.x = CellX(p->StartCol) - 4;
         want.y = CellY(p->StartRow) - 4;
         want.font = FontName();
-        want.fontSize = r.CellHeight;
-        want.w = p->Length * r.CellWidth;
+        want.fontSize = r.CellHeight();
+        want.w = p->Length * r.CellWidth();
         want.back = p->FillColor;
         want.fore = p->EntryColor;
         std::vector<std::string> items(p->List.begin(),
@@ -503,7 +501,7 @@ private:
         } else {
             control = InlineOverlay::kListControl;
             ov.Hide(InlineOverlay::kPickControl);
-            want.h = r.CellHeight * p->Height + 2;
+            want.h = r.CellHeight() * p->Height + 2;
             std::vector<int> selected;
             for (int n = 0; n < p->SelCount; ++n) {
                 const int k = FindPickItem(*p, n);

@@ -40,14 +40,14 @@ std::string Str(int n)  // a number as the status panels write it: leading blank
 void Rendering::RequestRepaintIfDue()
 {
     constexpr double kRepaintInterval = 0.08;
-    if (std::fabs(app_.platform.MonotonicSeconds() - LastPaintTime) > kRepaintInterval) repaintPending_ = true;
+    if (std::fabs(app_.platform.MonotonicSeconds() - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
 }
 
 void Rendering::BlinkStep()
 {
-    BlinkRequest = true;
+    blinkRequest_ = true;
     blinkPhase_ = !blinkPhase_;
-    if (++BlinkCycle > 3) BlinkCycle = 1;
+    if (++blinkCycle_ > 3) blinkCycle_ = 1;
 }
 
 bool Rendering::CarryOutRepaint()
@@ -66,11 +66,11 @@ bool Rendering::CarryOutRepaint()
 void Rendering::DisplayTermScreen()
 {
     DisplayMemory& m = app_.mem;
-    if (!m.ScreenChanged() && !BlinkRequest) {
-        LastPaintTime = app_.platform.MonotonicSeconds();
+    if (!m.ScreenChanged() && !blinkRequest_) {
+        lastPaintTime_ = app_.platform.MonotonicSeconds();
         return;
     }
-    BlinkRequest = false;
+    blinkRequest_ = false;
     const bool selecting = app_.edit.SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // A form drawn in the window asks for a full repaint when its focus or
@@ -78,8 +78,8 @@ void Rendering::DisplayTermScreen()
     if (Forms().PreparePaint()) m.MarkAllRowsChanged();
     m.ClearScreenChanged();
 
-    if (!SourceDC.isNull()) {
-        if (m.RowChanged()[-3] != 0) copybacktosource(TermBackColor);
+    if (!sourceDC_.isNull()) {
+        if (m.RowChanged()[-3] != 0) copybacktosource(termBackColor_);
         if (m.RowChanged()[-1] != 0)
             FullPass();
         else
@@ -91,24 +91,24 @@ void Rendering::DisplayTermScreen()
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
     Forms().CompletePaint();
-    LastPaintTime = app_.platform.MonotonicSeconds();
+    lastPaintTime_ = app_.platform.MonotonicSeconds();
 }
 
 void Rendering::FullPass()
 {
     DisplayMemory& m = app_.mem;
-    copybacktosource(TermBackColor);
+    copybacktosource(termBackColor_);
     PaintRow = m.TopRow();
     bool reachedEnd = false;
-    for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
-        PaintY = PaintLine * CellHeight + TextOriginY;
-        PaintX = -leftCol_ * CellWidth + TextOriginX;
+    for (PaintLine = 0; PaintLine < screenRows_; ++PaintLine) {
+        PaintY = PaintLine * cellHeight_ + textOriginY_;
+        PaintX = -leftCol_ * cellWidth_ + textOriginX_;
         ComposeRow(false);
         if (PaintRow == m.LastRow()) { reachedEnd = true; break; }
         PaintRow = m.NextRow(PaintRow);
     }
     if (!reachedEnd)
-        for (int L = 0; L < ScreenRows; ++L) m.MarkLineUnchanged(L);
+        for (int L = 0; L < screenRows_; ++L) m.MarkLineUnchanged(L);
 }
 
 namespace {
@@ -157,29 +157,29 @@ void Rendering::ChangedLinesPass()
 {
     DisplayMemory& m = app_.mem;
     PaintRow = m.TopRow();
-    const int restoreRight = (VisibleCols + 1) * CellWidth + TextOriginX;
-    for (PaintLine = 0; PaintLine < ScreenRows; ++PaintLine) {
+    const int restoreRight = (visibleCols_ + 1) * cellWidth_ + textOriginX_;
+    for (PaintLine = 0; PaintLine < screenRows_; ++PaintLine) {
         if (m.ValidRow(PaintRow) && HasBlinkCode(m.CntlBuf()[PaintRow])) m.LowerRowChanged(PaintLine, 0);
         if (m.RowChanged()[PaintLine] >= 0) {
-            PaintX = -leftCol_ * CellWidth + TextOriginX;
-            PaintY = PaintLine * CellHeight + TextOriginY;
+            PaintX = -leftCol_ * cellWidth_ + textOriginX_;
+            PaintY = PaintLine * cellHeight_ + textOriginY_;
             const QRect drawnBefore = TakeChangedPicture();
-            const QRect line = QRect(PaintX, PaintY, restoreRight - PaintX, CellHeight).intersected(SourceDC.rect());
-            const LinePixels before(SourceDC, line);
-            RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, CellHeight);
+            const QRect line = QRect(PaintX, PaintY, restoreRight - PaintX, cellHeight_).intersected(sourceDC_.rect());
+            const LinePixels before(sourceDC_, line);
+            RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, cellHeight_);
             ComposeRow(true);
             // The line is drawn whole; the window is handed only the part of
             // it that came out different (after a typed character, its cell).
             QRect drawn = TakeChangedPicture();
-            if (line.contains(drawn)) drawn = before.Differences(SourceDC);
+            if (line.contains(drawn)) drawn = before.Differences(sourceDC_);
             PictureChanged(drawnBefore | drawn);
             m.MarkLineUnchanged(PaintLine);
         }
         if (PaintRow == m.LastRow()) {
-            if (m.RowChanged()[-2] != 0 && PaintLine < ScreenRows - 1)
-                for (int L = PaintLine + 1; L < ScreenRows; ++L)
-                    RestoreFromBack(TextOriginX, L * CellHeight + TextOriginY,
-                                    (VisibleCols + 1) * CellWidth, CellHeight);
+            if (m.RowChanged()[-2] != 0 && PaintLine < screenRows_ - 1)
+                for (int L = PaintLine + 1; L < screenRows_; ++L)
+                    RestoreFromBack(textOriginX_, L * cellHeight_ + textOriginY_,
+                                    (visibleCols_ + 1) * cellWidth_, cellHeight_);
             return;
         }
         PaintRow = m.NextRow(PaintRow);
@@ -199,9 +199,9 @@ void Rendering::ComposeRow(bool)
     const std::string& shift = m.ShiftBuf()[PaintRow];
     LookupSet(shift, 1);
     LookupEnh(cntl, 1);
-    CurTextColor = TermTextColor;
+    curTextColor_ = termTextColor_;
     PieceVisible = true;
-    if (LineFontActive != 0) changefont(TermFontName);
+    if (lineFontActive_ != 0) changefont(termFontName_);
 
     if (cntl.empty() && shift.empty()) {
         PieceText = RowText;
@@ -338,7 +338,7 @@ void Rendering::NextEnhPair(const std::string& s)
 void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
 {
     for (;;) {
-        CurTextColor = TermTextColor;
+        curTextColor_ = termTextColor_;
         PieceVisible = true;
         if (PaintCol > RowTextLen) return;
         if (EnhPos == -1 && SetPos == -1) {
@@ -361,7 +361,7 @@ void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
             PieceText = RowText.substr(PaintCol - 1, p);
             DrawPieceText();
         }
-        PaintX += p * CellWidth;
+        PaintX += p * cellWidth_;
         PaintCol += p;
         if (SetRunLen < EnhRunLen) {
             EnhRunStart += p;
@@ -389,7 +389,7 @@ void Rendering::SetWalk(const std::string& s)
             PieceText = RowText.substr(PaintCol - 1, SetRunLen);
             DrawPieceText();
         }
-        PaintX += SetRunLen * CellWidth;
+        PaintX += SetRunLen * cellWidth_;
         PaintCol += SetRunLen;
         SetPos += 2;
         if (SetPos > len - 1) break;
@@ -406,7 +406,7 @@ void Rendering::EnhWalk(const std::string& s)
 {
     const int len = static_cast<int>(s.size());
     for (;;) {
-        CurTextColor = TermTextColor;
+        curTextColor_ = termTextColor_;
         PieceVisible = true;
         if (EnhRunLen == 0) EnhRunLen = RowTextLen - PaintCol + 1;
         if (EnhRunLen <= 0) break;
@@ -417,7 +417,7 @@ void Rendering::EnhWalk(const std::string& s)
             DrawPieceText();
         }
         PaintCol += EnhRunLen;
-        PaintX += EnhRunLen * CellWidth;
+        PaintX += EnhRunLen * cellWidth_;
         EnhRunStart += EnhRunLen;
         EnhPos += 2;
         if (EnhPos > len - 1) break;
@@ -433,9 +433,9 @@ void Rendering::EnhWalk(const std::string& s)
 void Rendering::ChooseFace()
 {
     if (SetCode == 'O') {
-        if (LineFontActive != 1) changefont(LineFontName);
-    } else if (LineFontActive != 0) {
-        changefont(TermFontName);
+        if (lineFontActive_ != 1) changefont(lineFontName_);
+    } else if (lineFontActive_ != 0) {
+        changefont(termFontName_);
     }
 }
 
@@ -443,27 +443,27 @@ void Rendering::ChooseFace()
 
 void Rendering::DrawPieceBackground()
 {
-    const int w = PieceLen * CellWidth;
+    const int w = PieceLen * cellWidth_;
     const char code = UpperCode(EnhCode);
     if (code == '@' || code == ' ' || code == 'S') {
-        RestoreFromBack(PaintX, PaintY, w, CellHeight);
+        RestoreFromBack(PaintX, PaintY, w, cellHeight_);
         return;
     }
     if (code < 'A' || code > 'O') return;
     const int bits = code - 64;
     const bool blink = bits & 1, inverse = bits & 2, underline = bits & 4, half = bits & 8;
-    const int fg = half ? HalfBrightColor : TermTextColor;
+    const int fg = half ? halfBrightColor_ : termTextColor_;
     int chars;
     if (inverse) {
-        drawbox(PaintX, PaintY, w, CellHeight, fg);
-        chars = TermBackColor;
+        drawbox(PaintX, PaintY, w, cellHeight_, fg);
+        chars = termBackColor_;
     } else {
-        RestoreFromBack(PaintX, PaintY, w, CellHeight);
+        RestoreFromBack(PaintX, PaintY, w, cellHeight_);
         chars = fg;
     }
-    const bool shown = !(blink && BlinkCycle == 1);
-    if (underline && shown) drawbox(PaintX, PaintY + CellHeight - 2, w, UnderlineHeight, chars);
-    CurTextColor = chars;
+    const bool shown = !(blink && blinkCycle_ == 1);
+    if (underline && shown) drawbox(PaintX, PaintY + cellHeight_ - 2, w, underlineHeight_, chars);
+    curTextColor_ = chars;
     if (blink) PieceVisible = shown;
 }
 
@@ -475,8 +475,8 @@ void Rendering::DrawPieceText()
             if (static_cast<unsigned char>(ch) < 32) ch = static_cast<char>(static_cast<unsigned char>(ch) + 224);
         return s;
     };
-    if (LineFontActive == 1) {
-        drawtext(mapped(PieceText), PaintX, PaintY, CurTextColor);
+    if (lineFontActive_ == 1) {
+        drawtext(mapped(PieceText), PaintX, PaintY, curTextColor_);
         return;
     }
     int x = PaintX;
@@ -485,19 +485,19 @@ void Rendering::DrawPieceText()
         size_t stop = std::string::npos;
         for (size_t i = 0; i < rest.size(); ++i) {
             const bool control = static_cast<unsigned char>(rest[i]) < 32;
-            if (LineFontActive == 0 ? control : !control) { stop = i; break; }
+            if (lineFontActive_ == 0 ? control : !control) { stop = i; break; }
         }
         if (stop == std::string::npos) {
-            drawtext(LineFontActive == 1 ? mapped(rest) : rest, x, PaintY, CurTextColor);
+            drawtext(lineFontActive_ == 1 ? mapped(rest) : rest, x, PaintY, curTextColor_);
             return;
         }
         if (stop > 0) {
             std::string part = rest.substr(0, stop);
-            drawtext(LineFontActive == 1 ? mapped(part) : part, x, PaintY, CurTextColor);
-            x += static_cast<int>(stop) * CellWidth;
+            drawtext(lineFontActive_ == 1 ? mapped(part) : part, x, PaintY, curTextColor_);
+            x += static_cast<int>(stop) * cellWidth_;
             rest = rest.substr(stop);
         }
-        changefont(LineFontActive == 1 ? TermFontName : LineFontName);
+        changefont(lineFontActive_ == 1 ? termFontName_ : lineFontName_);
     }
 }
 
@@ -505,28 +505,28 @@ void Rendering::DrawPieceText()
 
 void Rendering::CursorStep()
 {
-    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning) return;
+    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning()) return;
     if (Forms().FormOwnsWindow()) return;  // the form owns the window
     const DisplayMemory& m = app_.mem;
-    const int shape = app_.settings.CursorShape;
+    const int shape = app_.settings.CursorShape();
     if (blinkPhase_) {
-        if (CursorDrawnRow != m.CurRow() || CursorDrawnCol != m.CurCol() || CursorDrawnShape != shape)
-            DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+        if (cursorDrawnRow_ != m.CurRow() || cursorDrawnCol_ != m.CurCol() || cursorDrawnShape_ != shape)
+            DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
         if (shape != 0) DrawCursorCell(m.CurCol(), m.CurRow(), shape, true);
     } else {
-        DrawCursorCell(CursorDrawnCol, CursorDrawnRow, CursorDrawnShape, false);
+        DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
     }
-    CursorDrawnRow = m.CurRow();
-    CursorDrawnCol = m.CurCol();
-    CursorDrawnShape = shape;
+    cursorDrawnRow_ = m.CurRow();
+    cursorDrawnCol_ = m.CurCol();
+    cursorDrawnShape_ = shape;
 }
 
 void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 {
     const DisplayMemory& m = app_.mem;
     PieceVisible = true;
-    const int x = PaintX = (col - leftCol_) * CellWidth + TextOriginX;
-    const int y = PaintY = line * CellHeight + TextOriginY;
+    const int x = PaintX = (col - leftCol_) * cellWidth_ + textOriginX_;
+    const int y = PaintY = line * cellHeight_ + textOriginY_;
     int r = m.TopRow() + line;
     if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
     bool notInUse;
@@ -573,36 +573,36 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 
     if (bits >= 0) {
         const bool blink = bits & 1, inverse = bits & 2, underline = bits & 4, half = bits & 8;
-        const int fg = half ? HalfBrightColor : TermTextColor;
-        const bool ulShown = underline && !(blink && BlinkCycle == 1);
-        auto plain = [&] { RestoreFromBack(x, y, CursorBarWidth, CellHeight); };
+        const int fg = half ? halfBrightColor_ : termTextColor_;
+        const bool ulShown = underline && !(blink && blinkCycle_ == 1);
+        auto plain = [&] { RestoreFromBack(x, y, cursorBarWidth_, cellHeight_); };
         int chars;
         if (!draw || shape == 1) {
-            if (inverse) drawbox(x, y, CursorBarWidth, CellHeight, fg); else plain();
-            chars = inverse ? TermBackColor : fg;
+            if (inverse) drawbox(x, y, cursorBarWidth_, cellHeight_, fg); else plain();
+            chars = inverse ? termBackColor_ : fg;
             if (!draw) {
-                if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, chars);
+                if (ulShown) drawbox(x, y + cellHeight_ - 2, cellWidth_, underlineHeight_, chars);
             } else if (!ulShown) {
-                drawbox(x, y + CellHeight - 2, CursorBarWidth, CursorBarHeight, chars);
+                drawbox(x, y + cellHeight_ - 2, cursorBarWidth_, cursorBarHeight_, chars);
             }
         } else if (!inverse) {
-            drawbox(x, y, CursorBarWidth, CellHeight, fg);
-            if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, TermBackColor);
-            chars = TermBackColor;
+            drawbox(x, y, cursorBarWidth_, cellHeight_, fg);
+            if (ulShown) drawbox(x, y + cellHeight_ - 2, cellWidth_, underlineHeight_, termBackColor_);
+            chars = termBackColor_;
         } else {
             plain();
-            if (ulShown) drawbox(x, y + CellHeight - 2, CellWidth, UnderlineHeight, fg);
+            if (ulShown) drawbox(x, y + cellHeight_ - 2, cellWidth_, underlineHeight_, fg);
             chars = fg;
         }
-        CurTextColor = chars;
-        if (blink && BlinkCycle == 1) PieceVisible = false;
+        curTextColor_ = chars;
+        if (blink && blinkCycle_ == 1) PieceVisible = false;
         if (PieceVisible) {
             PieceText = PaintCol <= RowTextLen ? std::string(1, RowText[PaintCol - 1]) : std::string();
             DrawPieceText();
         }
     }
     if (!app_.edit.SelectActive()) CopyPictureToWindow();
-    CurTextColor = TermTextColor;
+    curTextColor_ = termTextColor_;
 }
 
 // ---------------------------------------------------------------- selection
@@ -613,11 +613,11 @@ void Rendering::SelectionPhase()
     const DisplayMemory& m = app_.mem;
     if (!e.SelectActive()) return;
     auto copyAndDone = [&] { CopyPictureToWindow(); };
-    if (e.SelectEndRow() < 0 || e.SelectDirection == 0) return copyAndDone();
+    if (e.SelectEndRow() < 0 || e.SelectDirection() == 0) return copyAndDone();
     const int sr = e.SelectStartRow(), er = e.SelectEndRow(), sc = e.SelectStartCol(), ec = e.SelectEndCol();
-    const int dir = e.SelectDirection;
+    const int dir = e.SelectDirection();
     if (sr == er && ((sc == -1 && ec == -1) || (sc == 1001 && ec == 1001))) return copyAndDone();
-    if (sr == er && e.SelectHighlight && sc == ec && sc == m.CurCol()) return copyAndDone();
+    if (sr == er && e.SelectHighlight() && sc == ec && sc == m.CurCol()) return copyAndDone();
     if (dir == 1 && er == sr + 1 && sc == 1001 && ec == -1) return copyAndDone();
     if (dir == 1 && sc == 1001 && sr == m.LastRow()) return copyAndDone();
     if (dir == -1 && sr == er + 1 && sc == -1 && ec == 1001) return copyAndDone();
@@ -626,34 +626,34 @@ void Rendering::SelectionPhase()
     int firstRow, firstCol, lastRow, lastCol;
     if (dir == 1) {
         if (sc == 1001) { firstRow = sr + 1; firstCol = 0; } else { firstRow = sr; firstCol = sc == -1 ? 0 : sc; }
-        if (ec == -1) { lastRow = er - 1; lastCol = VisibleCols - 1; } else { lastRow = er; lastCol = ec == 1001 ? VisibleCols - 1 : ec; }
+        if (ec == -1) { lastRow = er - 1; lastCol = visibleCols_ - 1; } else { lastRow = er; lastCol = ec == 1001 ? visibleCols_ - 1 : ec; }
     } else {
-        if (sc == -1) { lastRow = sr - 1; lastCol = VisibleCols - 1; } else { lastRow = sr; lastCol = sc == 1001 ? VisibleCols - 1 : sc; }
+        if (sc == -1) { lastRow = sr - 1; lastCol = visibleCols_ - 1; } else { lastRow = sr; lastCol = sc == 1001 ? visibleCols_ - 1 : sc; }
         if (ec == 1001) { firstRow = er + 1; firstCol = 0; } else { firstRow = er; firstCol = ec == -1 ? 0 : ec; }
     }
     const bool wrapped = m.FirstRow() > m.LastRow();
     const bool crossesWrap = wrapped
         && !((firstRow <= m.LastRow() && lastRow <= m.LastRow()) || (firstRow >= m.FirstRow() && lastRow >= m.FirstRow()));
     int r = m.TopRow();
-    for (int line = 0; line < ScreenRows; ++line) {
-        const int y = line * CellHeight + TextOriginY;
+    for (int line = 0; line < screenRows_; ++line) {
+        const int y = line * cellHeight_ + textOriginY_;
         const bool selected = crossesWrap ? (r >= firstRow || r <= lastRow) : (r >= firstRow && r <= lastRow);
         if (selected) {
             int c1, c2;
-            if (e.SelectBlockMode == 1) {
+            if (e.SelectBlockMode() == 1) {
                 c1 = firstCol;
                 c2 = lastCol;
             } else {
                 c1 = r == firstRow ? firstCol : 0;
-                c2 = r == lastRow ? lastCol : VisibleCols - 1;
+                c2 = r == lastRow ? lastCol : visibleCols_ - 1;
             }
             if (c2 < c1) std::swap(c1, c2);  // a rectangle drawn leftwards covers the same columns
-            const int x = (c1 - leftCol_) * CellWidth + TextOriginX;
-            const int w = (c2 - c1 + 1) * CellWidth;
-            const QRect area = QRect(x, y, w, CellHeight).intersected(SourceDC.rect());
+            const int x = (c1 - leftCol_) * cellWidth_ + textOriginX_;
+            const int w = (c2 - c1 + 1) * cellWidth_;
+            const QRect area = QRect(x, y, w, cellHeight_).intersected(sourceDC_.rect());
             PictureChanged(area);
             for (int yy = area.top(); yy <= area.bottom(); ++yy) {
-                uint32_t* px = reinterpret_cast<uint32_t*>(SourceDC.scanLine(yy));
+                uint32_t* px = reinterpret_cast<uint32_t*>(sourceDC_.scanLine(yy));
                 for (int xx = area.left(); xx <= area.right(); ++xx) px[xx] = 0xFF000000u | (~px[xx] & 0x00FFFFFFu);
             }
         }
@@ -669,17 +669,17 @@ void Rendering::CursorPanelAndVScroll()
 {
     const DisplayMemory& m = app_.mem;
     if (Forms().FormOwnsWindow()) {
-        CursorPosition.Caption.clear();
+        cursorPosition_.Caption.clear();
         return;
     }
     int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow - m.FirstRow() + m.TopRow() + 2;
     n = std::min(n, m.MaxRow + 1);
-    CursorLineNumber = n + m.CurRow();
-    CursorPosition.Caption = Str(CursorLineNumber) + "," + Str(m.CurCol() + 1);
+    cursorLineNumber_ = n + m.CurRow();
+    cursorPosition_.Caption = Str(cursorLineNumber_) + "," + Str(m.CurCol() + 1);
 
-    const int v = CursorLineNumber - 1;
+    const int v = cursorLineNumber_ - 1;
     if (v > termVScroll_.Max) {
-        VScrollValue = termVScroll_.Value;
+        vScrollValue_ = termVScroll_.Value;
         termVScroll_.Max = v;
         ChangeVScrollValue(v, true, true);
         return;
@@ -689,16 +689,16 @@ void Rendering::CursorPanelAndVScroll()
     span = std::max(span, 1);
     if (v < span && termVScroll_.Max != span) {
         if (termVScroll_.Value > span) {
-            VScrollValue = span;
+            vScrollValue_ = span;
             termVScroll_.Value = span;
             termVScroll_.Max = span;
         } else {
-            VScrollValue = termVScroll_.Value;
+            vScrollValue_ = termVScroll_.Value;
             termVScroll_.Max = span;
         }
     }
     if (v > span && termVScroll_.Max != v) {
-        VScrollValue = termVScroll_.Value;
+        vScrollValue_ = termVScroll_.Value;
         termVScroll_.Max = v;
     }
 }

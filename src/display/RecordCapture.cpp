@@ -30,7 +30,7 @@ void WriteRecordLines(App& app, const std::string& text)
         std::string line = m.RecordPartialLine + m.RecordLineBuffer.substr(0, cr);
         m.RecordLineBuffer.erase(0, cr + 1);
         m.RecordPartialLine.clear();
-        if (app.settings.HostCharacterSet == "Roman8")
+        if (app.settings.HostCharacterSet() == "Roman8")
             line = Roman8ToInternal(app, line);
         app.output.WriteRecordLine(line);
     }
@@ -40,7 +40,7 @@ void WriteRecordLines(App& app, const std::string& text)
 void TakeRecordText(App& app)
 {
     DisplayMemory& m = app.mem;
-    if ((app.output.RecordDestinations & 6) == 0)
+    if ((app.output.RecordDestinations() & 6) == 0)
         return;
     const std::string text = std::move(m.RecordText);
     m.RecordText.clear();
@@ -53,29 +53,29 @@ void TakeRecordText(App& app)
 bool DisplayMemory::RecordCapture()
 {
     Output& out = app_.output;
-    const bool display = (out.RecordDestinations & 1) != 0;
-    const auto nul = TextChunk.find(ctl::NUL);
+    const bool display = (out.RecordDestinations() & 1) != 0;
+    const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {
         TakeRecordText(app_);
         if (!display) {
-            TextChunk.clear();
+            textChunk_.clear();
             return false;
         }
         return true;
     }
     if (nul == 0) {
-        TextChunk.erase(0, 1);
+        textChunk_.erase(0, 1);
         RecordText.clear();
         out.TurnOffRecordMode();
-        return !TextChunk.empty();
+        return !textChunk_.empty();
     }
     TakeRecordText(app_);
     if (!display)
-        TextChunk.erase(0, nul + 1);
+        textChunk_.erase(0, nul + 1);
     else
-        TextChunk.erase(nul, 1);
+        textChunk_.erase(nul, 1);
     out.TurnOffRecordMode();
-    return !TextChunk.empty();
+    return !textChunk_.empty();
 }
 
 } // namespace mv

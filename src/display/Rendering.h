@@ -116,51 +116,67 @@ public:
     // the cursor panel's text at load ("row, column");
     void ShowLoadCursorPosition();
     // no blink step asked for.
-    void CancelBlinkRequest() { BlinkRequest = false; }
+    void CancelBlinkRequest() { blinkRequest_ = false; }
     explicit Rendering(App& app);
     ~Rendering();
 
     // ---------------------------------------------------------------- state
     // Text area origin inside TerminalWindow (pixels).
-    int TextOriginX = 8;
-    int TextOriginY = 8;
+    int TextOriginX() const { return textOriginX_; }
+    int TextOriginY() const { return textOriginY_; }
+    // A form drawn in the terminal window moves the text's origin.
+    void SetTextOrigin(int x, int y)
+    {
+        textOriginX_ = x;
+        textOriginY_ = y;
+    }
     // Twips per screen pixel, taken once at start-up.
-    int TwipsPerPixelX = 15;
-    int TwipsPerPixelY = 15;
+    int TwipsPerPixelX() const { return twipsPerPixelX_; }
+    int TwipsPerPixelY() const { return twipsPerPixelY_; }
 
     // Fonts and cell metrics. (FontIndex, SavedFontIndex, ColorIndex, InverseVideo,
     // CursorShape, WindowMaximized, LeftPosition and TopPosition are the settings
     // variables of app.settings.)
-    std::array<std::string, 8> TermFontTable; // 0-3 text faces, 4-7 line faces, each + NUL
-    std::string TermFontName;                 // text face of the current size (+ NUL)
-    std::string LineFontName;                 // line-drawing face of the current size (+ NUL)
-    int CellHeight = 16;
-    int CellWidth = 8;
-    double FontScale = 1.0;
-    int CursorBarHeight = 2;
-    int CursorBarWidth = 8;
-    int UnderlineHeight = 1;
+    const std::array<std::string, 8>& TermFontTable() const { return termFontTable_; }  // 0-3 text faces, 4-7 line faces, each + NUL
+    const std::string& TermFontName() const { return termFontName_; }  // text face of the current size (+ NUL)
+    const std::string& LineFontName() const { return lineFontName_; }  // line-drawing face of the current size (+ NUL)
+    int CellHeight() const { return cellHeight_; }
+    int CellWidth() const { return cellWidth_; }
+    double FontScale() const { return fontScale_; }
+    int CursorBarHeight() const { return cursorBarHeight_; }
+    int CursorBarWidth() const { return cursorBarWidth_; }
+    int UnderlineHeight() const { return underlineHeight_; }
 
     // The display.
-    int ScreenWidth = 1280;   // pixels (horizontal resolution)
-    int ScreenHeight = 1024;  // pixels
-    int ColorDepth = 32;      // bits per pixel
+    int ScreenWidth() const { return screenWidth_; }  // pixels (horizontal resolution)
+    int ScreenHeight() const { return screenHeight_; }  // pixels
+    int ColorDepth() const { return colorDepth_; }  // bits per pixel
 
     // Colour schemes.
-    int TermBackColor = 0x000000;
-    int TermTextColor = 0x00C0FF;  // FFC000 as red + 256 green + 65536 blue
-    int HalfBrightColor = 0x0094CF;
-    int CurTextColor = 0x00C0FF;
+    int TermBackColor() const { return termBackColor_; }
+    int TermTextColor() const { return termTextColor_; }  // FFC000 as red + 256 green + 65536 blue
+    int HalfBrightColor() const { return halfBrightColor_; }
+    int CurTextColor() const { return curTextColor_; }
+    // A form's colour commands set the scheme's colours one by one.
+    void SetTermTextColor(int color) { termTextColor_ = color; }
+    void SetHalfBrightColor(int color) { halfBrightColor_ = color; }
+    void SetTermBackColor(int color) { termBackColor_ = color; }
+    void SetCurTextColor(int color) { curTextColor_ = color; }
 
     // Screen size and window.
-    int ScreenRows = 24;
-    int VisibleCols = 80;
+    int ScreenRows() const { return screenRows_; }
+    int VisibleCols() const { return visibleCols_; }
+    void SetScreenRows(int rows) { screenRows_ = rows; }
+    void SetVisibleCols(int cols) { visibleCols_ = cols; }
+    // The columns that fit in the terminal window right of the text's
+    // origin, at most maxCols (the display memory's width).
+    void FitVisibleColsToWindow(int maxCols);
     // The size in rows and columns as a saved configuration had it (the
     // layout is built afterwards).
     void SetScreenSize(int rows, int cols)
     {
-        ScreenRows = rows;
-        VisibleCols = cols;
+        screenRows_ = rows;
+        visibleCols_ = cols;
     }
     // The window's first shown column. Written by this class only: the
     // keyboard, editing and format-mode code move it through SetLeftCol
@@ -170,16 +186,18 @@ public:
     // The window shows col first and the horizontal bar follows (its
     // position kept at most the bar's maximum).
     void ScrollToColumn(int col);
-    bool ResizeInProgress = false;
-    int SavedScreenRows = 0;
-    int SavedVisibleCols = 0;
+    bool ResizeInProgress() const { return resizeInProgress_; }
+    int SavedScreenRows() const { return savedScreenRows_; }
+    int SavedVisibleCols() const { return savedVisibleCols_; }
     // The main window's outer geometry; set through the load steps above,
     // the view's moves (SetWindowOrigin) and the size arithmetic.
     const MainWindowGeometry& Window() const { return window_; }
 
     // Repaint cycle and blink.
-    bool BlinkRequest = false;
-    int BlinkCycle = 1;
+    // A blink step waits to be painted.
+    bool BlinkRequest() const { return blinkRequest_; }
+    // The blink cycle, 1 to 3: blinking text is hidden in cycle 1.
+    int BlinkCycle() const { return blinkCycle_; }
     // The cursor's blink phase: true = drawn.
     bool BlinkPhase() const { return blinkPhase_; }
     // The blink starts over in its drawn phase (after a key or a cursor
@@ -188,30 +206,30 @@ public:
     // The heartbeat's blink step: the phase turns, the cycle counts 1..3
     // and the next paint draws the blinking parts.
     void BlinkStep();
-    double LastPaintTime = 0;  // monotonic seconds
-    int CursorDrawnCol = 0;
-    int CursorDrawnRow = 0;
-    int CursorDrawnShape = 0;
-    int CursorLineNumber = 1;
+    // When the last paint ran (monotonic seconds).
+    double LastPaintTime() const { return lastPaintTime_; }
 
     // Off-screen surfaces (Format_RGB32, the size of TerminalWindow's inner area).
     // While no form is drawn in the window the background is one colour and
     // BackDC stays null until something needs it (EnsureBackPicture).
-    QImage SourceDC;
-    QImage BackDC;
-    int BrushColor = 0;
-    std::string TermFontFace;   // 32 characters, blank padded
-    int LineFontActive = 0;
+    const QImage& SourceDC() const { return sourceDC_; }
+    const QImage& BackDC() const { return backDC_; }
+    // The back picture a form in the terminal window draws on.
+    QImage& FormsBackPicture() { return backDC_; }
+    int BrushColor() const { return brushColor_; }
+    const std::string& TermFontFace() const { return termFontFace_; }  // 32 characters, blank padded
+    int LineFontActive() const { return lineFontActive_; }
     // The back picture's height while forms are drawn in the terminal window
     // (the next bitmap rebuild uses it) and the text rows it holds.
-    int FormBitmapHeight = 2432;
-    int BackBitmapRows = 152;  // 2432 / the default cell height
-    int MaxBitmapHeight = 2432;  // height limit of the off-screen bitmap
-    int MaxBitmapRows = 150;     // rows of text that fit in it
-    int BuildCount = 0;  // surfaces built so far (for tests of the layout)
+    int FormBitmapHeight() const { return formBitmapHeight_; }
+    int BackBitmapRows() const { return backBitmapRows_; }  // 2432 / the default cell height
+    int MaxBitmapHeight() const { return maxBitmapHeight_; }  // height limit of the off-screen bitmap
+    int MaxBitmapRows() const { return maxBitmapRows_; }  // rows of text that fit in it
+    int BuildCount() const { return buildCount_; }  // surfaces built so far
 
     // Scroll bars and their mirrors.
-    ScrollBarState TermHScroll;
+    const ScrollBarState& TermHScroll() const { return termHScroll_; }
+    void SetHScrollEnabled(bool enabled) { termHScroll_.Enabled = enabled; }
     // The vertical bar: set by the painter and the scroll handlers; others
     // use SetVScrollMax and SetVScrollEnabled.
     const ScrollBarState& TermVScroll() const { return termVScroll_; }
@@ -220,11 +238,11 @@ public:
     // Both scroll bars follow the keyboard's lock by the host.
     void SetScrollBarsEnabled(bool enabled)
     {
-        TermHScroll.Enabled = enabled;
+        termHScroll_.Enabled = enabled;
         termVScroll_.Enabled = enabled;
     }
     // The status bar's link panel.
-    void SetCommStatusCaption(const std::string& text) { CommStatusPanel.Caption = text; }
+    void SetCommStatusCaption(const std::string& text) { commStatusPanel_.Caption = text; }
     // Its text colour tells two modes: red while the communications trace
     // runs, else blue while control characters are transmitted to the host,
     // else black. Each mode's owner reports its changes here.
@@ -241,65 +259,78 @@ public:
     // The horizontal bar's position as the program last set it (the bar's
     // handlers compare the user's moves with it).
     int16_t HScrollValue() const { return hScrollValue_; }
-    int VScrollValue = 0;
+    // The vertical bar's position as the program last set it.
+    int VScrollValue() const { return vScrollValue_; }
+    void SetVScrollValue(int value) { vScrollValue_ = value; }
 
     // Layout: the main window's controls.
-    bool TwelveKeyRow = false;
-    ControlRect TermStatusPanel;
-    ControlRect TerminalWindow;
-    ControlRect TermVScrollRect;
-    ControlRect TermHScrollRect;
-    ControlRect KeyBoardPanel;
-    ControlRect KeyBoardStatus;  // geometry; shown while app.keyboard.KeyboardLocked()
-    ControlRect CursorPosition;
-    ControlRect CommStatusPanel;
-    ControlRect EmptyPanel;
-    ControlRect InsertStatus;   // geometry and caption; shown while app.keyboard.InsertMode()
-    ControlRect CornerPanel;
-    ControlRect ScreenSizeButton;
-    ControlRect FontButton;
-    ControlRect ColorButton;
-    ControlRect EchoButton;
-    ControlRect StopStartButton;
-    ControlRect TermMsgPanel;
-    std::array<ControlRect, 12> ControlButton;
-    std::array<ControlRect, 12> CntlLabel1;
-    std::array<ControlRect, 12> CntlLabel2;
-    int FuncKeyGap = 1;        // gap between keys of the row, pixels
+    bool TwelveKeyRow() const { return twelveKeyRow_; }
+    const ControlRect& TermStatusPanel() const { return termStatusPanel_; }
+    const ControlRect& TerminalWindow() const { return terminalWindow_; }
+    const ControlRect& TermVScrollRect() const { return termVScrollRect_; }
+    const ControlRect& TermHScrollRect() const { return termHScrollRect_; }
+    const ControlRect& KeyBoardPanel() const { return keyBoardPanel_; }
+    const ControlRect& KeyBoardStatus() const { return keyBoardStatus_; }  // geometry; shown while app.keyboard.KeyboardLocked()
+    const ControlRect& CursorPosition() const { return cursorPosition_; }
+    const ControlRect& CommStatusPanel() const { return commStatusPanel_; }
+    const ControlRect& EmptyPanel() const { return emptyPanel_; }
+    const ControlRect& InsertStatus() const { return insertStatus_; }  // geometry and caption; shown while app.keyboard.InsertMode()
+    const ControlRect& CornerPanel() const { return cornerPanel_; }
+    const ControlRect& ScreenSizeButton() const { return screenSizeButton_; }
+    const ControlRect& FontButton() const { return fontButton_; }
+    const ControlRect& ColorButton() const { return colorButton_; }
+    const ControlRect& EchoButton() const { return echoButton_; }
+    const ControlRect& StopStartButton() const { return stopStartButton_; }
+    const ControlRect& TermMsgPanel() const { return termMsgPanel_; }
+    const std::array<ControlRect, 12>& ControlButton() const { return controlButton_; }
+    const std::array<ControlRect, 12>& CntlLabel1() const { return cntlLabel1_; }
+    const std::array<ControlRect, 12>& CntlLabel2() const { return cntlLabel2_; }
+    int FuncKeyGap() const { return funcKeyGap_; }  // gap between keys of the row, pixels
+    // The pause button tells whether the display is held: red "resume"
+    // while it is, else "pause".
+    void ShowDisplayPaused(bool paused)
+    {
+        stopStartButton_.ForeColor = paused ? 255 : 0;
+        stopStartButton_.Caption = paused ? "resume" : "pause";
+    }
+    // The echo and font buttons lose their captions (the link's kind or
+    // an automatic connection turns them off).
+    void ClearEchoButtonCaption() { echoButton_.Caption.clear(); }
+    void ClearFontButtonCaption() { fontButton_.Caption.clear(); }
     // The key row's owner sets the colour of both caption lines of key i
     // (0 to 11) and shows or hides the row's keys (F9 to F12 only on a
     // twelve-key row).
     void SetKeyLabelColor(int i, int color)
     {
-        CntlLabel1[static_cast<std::size_t>(i)].ForeColor = color;
-        CntlLabel2[static_cast<std::size_t>(i)].ForeColor = color;
+        cntlLabel1_[static_cast<std::size_t>(i)].ForeColor = color;
+        cntlLabel2_[static_cast<std::size_t>(i)].ForeColor = color;
     }
     void ShowKeyButtons(bool shown)
     {
         for (int i = 0; i < 12; ++i)
-            ControlButton[static_cast<std::size_t>(i)].Visible = shown && (TwelveKeyRow || i < 8);
+            controlButton_[static_cast<std::size_t>(i)].Visible = shown && (twelveKeyRow_ || i < 8);
     }
 
     // Message panel.
-    std::string TermMessageText;
+    const std::string& TermMessageText() const { return termMessageText_; }
     // The host's message and the panel that shows it in place of the key row.
-    void SetTermMessage(std::string text) { TermMessageText = std::move(text); }
-    void SetTermMsgPanelVisible(bool shown) { TermMsgPanel.Visible = shown; }
-    QImage TermMsgImage;  // the panel's picture, as wide and high as TermMsgPanel
-    int TermMsgBackColor = 0x000000;  // the scheme's colours at load: TermBackColor
-    int TermMsgForeColor = 0x00C0FF;  // and TermTextColor
-    int MainBackColor = 0;    // the main window's own back colour
+    void SetTermMessage(std::string text) { termMessageText_ = std::move(text); }
+    void SetTermMsgPanelVisible(bool shown) { termMsgPanel_.Visible = shown; }
+    const QImage& TermMsgImage() const { return termMsgImage_; }  // the panel's picture, as wide and high as TermMsgPanel
+    int TermMsgBackColor() const { return termMsgBackColor_; }  // the scheme's colours at load: TermBackColor
+    int TermMsgForeColor() const { return termMsgForeColor_; }  // and TermTextColor
+    int MainBackColor() const { return mainBackColor_; }  // the main window's own back colour
 
     // ------------------------------------------------------------ the view
     // The terminal view and its window (display/ViewPort.h). The view
     // installs itself with SetView; without one the recording twin stands in.
-    RecordingTerminalView HeadlessView;
+    const RecordingTerminalView& HeadlessView() const { return headlessView_; }
     TerminalViewPort& View() { return *view_; }
     // The terminal picture takes the keyboard focus (counted in FocusRequests).
     void FocusTerminal();
-    void SetView(TerminalViewPort* view) { view_ = view ? view : &HeadlessView; }
-    int FocusRequests = 0;
-    int WindowCopies = 0;
+    void SetView(TerminalViewPort* view) { view_ = view ? view : &headlessView_; }
+    int FocusRequests() const { return focusRequests_; }
+    int WindowCopies() const { return windowCopies_; }
     // The composed picture handed to the window (counted in WindowCopies).
     void CopyPictureToWindow();
     // The part of SourceDC drawn since the window last took it (in its
@@ -425,6 +456,71 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    // The window's state (read through the accessors above).
+    int textOriginX_ = 8;
+    int textOriginY_ = 8;
+    int twipsPerPixelX_ = 15;
+    int twipsPerPixelY_ = 15;
+    std::array<std::string, 8> termFontTable_;
+    std::string termFontName_;
+    std::string lineFontName_;
+    int cellHeight_ = 16;
+    int cellWidth_ = 8;
+    double fontScale_ = 1.0;
+    int cursorBarHeight_ = 2;
+    int cursorBarWidth_ = 8;
+    int underlineHeight_ = 1;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 1024;
+    int colorDepth_ = 32;
+    int termBackColor_ = 0x000000;
+    int termTextColor_ = 0x00C0FF;
+    int halfBrightColor_ = 0x0094CF;
+    int curTextColor_ = 0x00C0FF;
+    int screenRows_ = 24;
+    int visibleCols_ = 80;
+    bool resizeInProgress_ = false;
+    int savedScreenRows_ = 0;
+    int savedVisibleCols_ = 0;
+    QImage sourceDC_;
+    QImage backDC_;
+    int brushColor_ = 0;
+    std::string termFontFace_;
+    int lineFontActive_ = 0;
+    int formBitmapHeight_ = 2432;
+    int backBitmapRows_ = 152;
+    int maxBitmapHeight_ = 2432;
+    int maxBitmapRows_ = 150;
+    ScrollBarState termHScroll_;
+    int vScrollValue_ = 0;
+    bool twelveKeyRow_ = false;
+    ControlRect termStatusPanel_;
+    ControlRect terminalWindow_;
+    ControlRect termVScrollRect_;
+    ControlRect termHScrollRect_;
+    ControlRect keyBoardPanel_;
+    ControlRect keyBoardStatus_;
+    ControlRect cursorPosition_;
+    ControlRect commStatusPanel_;
+    ControlRect emptyPanel_;
+    ControlRect insertStatus_;
+    ControlRect cornerPanel_;
+    ControlRect screenSizeButton_;
+    ControlRect fontButton_;
+    ControlRect colorButton_;
+    ControlRect echoButton_;
+    ControlRect stopStartButton_;
+    ControlRect termMsgPanel_;
+    std::array<ControlRect, 12> controlButton_;
+    std::array<ControlRect, 12> cntlLabel1_;
+    std::array<ControlRect, 12> cntlLabel2_;
+    int funcKeyGap_ = 1;
+    std::string termMessageText_;
+    QImage termMsgImage_;
+    int termMsgBackColor_ = 0x000000;
+    int termMsgForeColor_ = 0x00C0FF;
+    int mainBackColor_ = 0;
+
     // Colours are red + 256 green + 65536 blue.
     static constexpr int kTraceColor = 0x0000FF;             // red
     static constexpr int kControlCharactersColor = 0xFF0000; // blue
@@ -432,11 +528,15 @@ private:
     bool traceShown_ = false;
     void ApplyCommStatusColor()
     {
-        CommStatusPanel.ForeColor = traceShown_ ? kTraceColor : controlCharactersShown_ ? kControlCharactersColor : 0;
+        commStatusPanel_.ForeColor = traceShown_ ? kTraceColor : controlCharactersShown_ ? kControlCharactersColor : 0;
     }
     int terminalPointer_ = 0;
     friend struct RenderingTestAccess;
-    TerminalViewPort* view_ = &HeadlessView;
+    RecordingTerminalView headlessView_;
+    TerminalViewPort* view_ = &headlessView_;
+    int focusRequests_ = 0;
+    int windowCopies_ = 0;
+    int buildCount_ = 0;
     // The paint itself: display memory's change marks drawn into SourceDC,
     // the cursor, the selection and the bars' upkeep. The repaint requests
     // and this class's own handlers (scroll bars, colours, screen size) run it.
@@ -446,7 +546,15 @@ private:
 
     int leftCol_ = 0;
     MainWindowGeometry window_;
+    bool blinkRequest_ = false;
+    int blinkCycle_ = 1;
     bool blinkPhase_ = true;
+    double lastPaintTime_ = 0;
+    // Where the cursor was last drawn, and in what shape.
+    int cursorDrawnCol_ = 0;
+    int cursorDrawnRow_ = 0;
+    int cursorDrawnShape_ = 0;
+    int cursorLineNumber_ = 1;
     ScrollBarState termVScroll_;
     int16_t hScrollValue_ = 0;
 

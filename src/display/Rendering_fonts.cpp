@@ -19,7 +19,7 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 void Rendering::FitFontToScreen()
 {
     Settings& st = app_.settings;
-    st.SetFontIndex(std::min(st.FontIndex, FontIndexCap(ScreenWidth)));
+    st.SetFontIndex(std::min(st.FontIndex(), FontIndexCap(screenWidth_)));
     SetFontValues();
     st.KeepFontIndex();
 }
@@ -34,27 +34,27 @@ int Rendering::FontIndexCap(int screenWidth)
 
 void Rendering::SetFontValues()
 {
-    const int fi = app_.settings.FontIndex;
+    const int fi = app_.settings.FontIndex();
     if (fi >= 0 && fi <= 3) {
-        TermFontName = TermFontTable[fi];
-        LineFontName = TermFontTable[4 + fi];
-        CellHeight = kFontRows[fi].cellH;
-        CellWidth = kFontRows[fi].cellW;
-        FontScale = kFontRows[fi].scale;
+        termFontName_ = termFontTable_[fi];
+        lineFontName_ = termFontTable_[4 + fi];
+        cellHeight_ = kFontRows[fi].cellH;
+        cellWidth_ = kFontRows[fi].cellW;
+        fontScale_ = kFontRows[fi].scale;
     }
-    TerminalWindow.FontName = TermFontName;
-    TermMsgPanel.FontName = TermFontName;
-    CursorBarHeight = CellHeight <= 12 ? 1 : 2;
-    CursorBarWidth = CellWidth;
-    UnderlineHeight = 1;
-    changefont(TermFontName);
+    terminalWindow_.FontName = termFontName_;
+    termMsgPanel_.FontName = termFontName_;
+    cursorBarHeight_ = cellHeight_ <= 12 ? 1 : 2;
+    cursorBarWidth_ = cellWidth_;
+    underlineHeight_ = 1;
+    changefont(termFontName_);
 }
 
 bool Rendering::AdjustFontIndex()
 {
     Settings& st = app_.settings;
-    const int cap = FontIndexCap(ScreenWidth);
-    if (st.FontIndex <= cap) return false;
+    const int cap = FontIndexCap(screenWidth_);
+    if (st.FontIndex() <= cap) return false;
     st.LowerFontIndex(cap);
     SetFontValues();
     ChangeScreenSize(0);
@@ -64,8 +64,8 @@ bool Rendering::AdjustFontIndex()
 void Rendering::KeepWindowOnScreen()
 {
     if (window_.WindowState != 0) return;
-    const double sw = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
-    const double sh = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
+    const double sw = static_cast<double>(screenWidth_) * twipsPerPixelX_;
+    const double sh = static_cast<double>(screenHeight_) * twipsPerPixelY_;
     bool moved = false;
     if (window_.Left + window_.Width > sw) {
         window_.Left = std::max(0, RoundHalfEven(sw - window_.Width));
@@ -81,8 +81,8 @@ void Rendering::KeepWindowOnScreen()
 void Rendering::CentreWindow()
 {
     if (window_.WindowState != 0) return;
-    window_.Left = (static_cast<double>(ScreenWidth) * TwipsPerPixelX - window_.Width) / 2;
-    window_.Top = (static_cast<double>(ScreenHeight) * TwipsPerPixelY - window_.Height) / 2;
+    window_.Left = (static_cast<double>(screenWidth_) * twipsPerPixelX_ - window_.Width) / 2;
+    window_.Top = (static_cast<double>(screenHeight_) * twipsPerPixelY_ - window_.Height) / 2;
     View().ApplyWindowGeometry();
 }
 
@@ -97,11 +97,11 @@ static int NextFontIndex(int fi, int cap, int step)
 
 void Rendering::StepFontSize(int step)
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     Settings& st = app_.settings;
-    const int old = st.FontIndex;
-    st.SetFontIndex(NextFontIndex(st.FontIndex, FontIndexCap(ScreenWidth), step));
-    if (st.FontIndex != old) {
+    const int old = st.FontIndex();
+    st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(screenWidth_), step));
+    if (st.FontIndex() != old) {
         SetFontValues();
         // A form drawn in the terminal window keeps its values and is built anew.
         const bool form = inline_gates::KeepValuesForRebuild(app_);
@@ -126,7 +126,7 @@ void Rendering::DecreaseFontSize_Click()
 
 void Rendering::ScreenSizeButton_MouseUp()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ChangeFontSize_Click();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
@@ -134,7 +134,7 @@ void Rendering::ScreenSizeButton_MouseUp()
 
 void Rendering::FontButton_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
 }

@@ -10,42 +10,42 @@ namespace mv {
 
 void Rendering::InitControls()
 {
-    const int bar = TwipsPerPixelX < 15 ? 300 : 375;
-    TermStatusPanel.Height = 25;
+    const int bar = twipsPerPixelX_ < 15 ? 300 : 375;
+    termStatusPanel_.Height = 25;
     auto init = [&](ControlRect& c, int width) {
         c.Width = width;
         c.Height = bar;
         c.Top = 0;
         c.Visible = true;
     };
-    init(KeyBoardPanel, 375);
-    KeyBoardPanel.Left = 0;
-    init(CursorPosition, 1015);
-    init(CommStatusPanel, 1605);
-    init(StopStartButton, 615);
-    init(EchoButton, 615);
-    init(ColorButton, 615);
-    init(FontButton, 615);
-    init(ScreenSizeButton, 615);
-    init(CornerPanel, 255);
-    init(TermHScrollRect, 1185);
-    init(EmptyPanel, 0);
-    KeyBoardStatus.Left = 60;
-    KeyBoardStatus.Top = 45;
-    KeyBoardStatus.Height = TwipsPerPixelX < 15 ? 200 : 240;
-    KeyBoardStatus.Width = 240;
-    InsertStatus.Height = 225;
-    TermMsgPanel.Height = 40;
-    TermMsgPanel.Visible = false;
-    TermMsgPanel.FontName = "Morvex2";
-    StopStartButton.Caption = "pause";  // the display runs at start
-    EchoButton.Caption = "";
-    ColorButton.Caption = "color";
-    FontButton.Caption = "";
-    ScreenSizeButton.Caption = "Size";
-    CursorPosition.Caption = " 1, 1";
-    TermHScroll = ScrollBarState{};
-    TermHScroll.LargeChange = 15;
+    init(keyBoardPanel_, 375);
+    keyBoardPanel_.Left = 0;
+    init(cursorPosition_, 1015);
+    init(commStatusPanel_, 1605);
+    init(stopStartButton_, 615);
+    init(echoButton_, 615);
+    init(colorButton_, 615);
+    init(fontButton_, 615);
+    init(screenSizeButton_, 615);
+    init(cornerPanel_, 255);
+    init(termHScrollRect_, 1185);
+    init(emptyPanel_, 0);
+    keyBoardStatus_.Left = 60;
+    keyBoardStatus_.Top = 45;
+    keyBoardStatus_.Height = twipsPerPixelX_ < 15 ? 200 : 240;
+    keyBoardStatus_.Width = 240;
+    insertStatus_.Height = 225;
+    termMsgPanel_.Height = 40;
+    termMsgPanel_.Visible = false;
+    termMsgPanel_.FontName = "Morvex2";
+    stopStartButton_.Caption = "pause";  // the display runs at start
+    echoButton_.Caption = "";
+    colorButton_.Caption = "color";
+    fontButton_.Caption = "";
+    screenSizeButton_.Caption = "Size";
+    cursorPosition_.Caption = " 1, 1";
+    termHScroll_ = ScrollBarState{};
+    termHScroll_.LargeChange = 15;
     termVScroll_ = ScrollBarState{};
     termVScroll_.LargeChange = 10;
 }
@@ -53,69 +53,69 @@ void Rendering::InitControls()
 void Rendering::ShowLoadCursorPosition()
 {
     const DisplayMemory& m = app_.mem;
-    CursorPosition.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", " + std::to_string(m.CurCol() + 1);
+    cursorPosition_.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", " + std::to_string(m.CurCol() + 1);
 }
 
 void Rendering::BuildTermForm()
 {
-    const int tppX = TwipsPerPixelX, tppY = TwipsPerPixelY;
+    const int tppX = twipsPerPixelX_, tppY = twipsPerPixelY_;
     const int SW = std::max(0, RoundHalfEven(window_.Width / tppX) - 8);
     const int SH = std::max(0, RoundHalfEven(window_.Height / tppY) - 46);
-    TwelveKeyRow = false;
+    twelveKeyRow_ = false;
 
     // Frame (pixels).
-    TermStatusPanel.Left = 0;
-    TermStatusPanel.Top = SH - 25;
-    TermStatusPanel.Width = SW;
-    TermStatusPanel.Height = 25;
-    TerminalWindow.Left = 0;
-    TerminalWindow.Top = 0;
-    TerminalWindow.Width = std::max(0, SW - 17);
-    TerminalWindow.Height = std::max(0, SH - TermStatusPanel.Height);
-    TermVScrollRect.Left = SW - 17;
-    TermVScrollRect.Top = 0;
-    TermVScrollRect.Width = 17;
-    TermVScrollRect.Height = TerminalWindow.Height;
-    TermMsgPanel.Top = TerminalWindow.Height - TermMsgPanel.Height - 4;
+    termStatusPanel_.Left = 0;
+    termStatusPanel_.Top = SH - 25;
+    termStatusPanel_.Width = SW;
+    termStatusPanel_.Height = 25;
+    terminalWindow_.Left = 0;
+    terminalWindow_.Top = 0;
+    terminalWindow_.Width = std::max(0, SW - 17);
+    terminalWindow_.Height = std::max(0, SH - termStatusPanel_.Height);
+    termVScrollRect_.Left = SW - 17;
+    termVScrollRect_.Top = 0;
+    termVScrollRect_.Width = 17;
+    termVScrollRect_.Height = terminalWindow_.Height;
+    termMsgPanel_.Top = terminalWindow_.Height - termMsgPanel_.Height - 4;
 
     // Status bar (twips).
-    const int W = TermStatusPanel.Width * tppX;
-    CornerPanel.Left = W - CornerPanel.Width;
-    TermHScrollRect.Left = CornerPanel.Left - TermHScrollRect.Width + 15;
-    StopStartButton.Left = TermHScrollRect.Left - 615;
-    EchoButton.Left = StopStartButton.Left - 600;
-    ColorButton.Left = EchoButton.Left - 600;
-    FontButton.Left = ColorButton.Left - 600;
-    ScreenSizeButton.Left = FontButton.Left - 600;
-    CursorPosition.Left = KeyBoardPanel.Width - 15;
-    CommStatusPanel.Left = CursorPosition.Left + CursorPosition.Width - 15;
-    const int S = KeyBoardPanel.Width + CursorPosition.Width + CommStatusPanel.Width + 3075
-        + TermHScrollRect.Width + CornerPanel.Width;
+    const int W = termStatusPanel_.Width * tppX;
+    cornerPanel_.Left = W - cornerPanel_.Width;
+    termHScrollRect_.Left = cornerPanel_.Left - termHScrollRect_.Width + 15;
+    stopStartButton_.Left = termHScrollRect_.Left - 615;
+    echoButton_.Left = stopStartButton_.Left - 600;
+    colorButton_.Left = echoButton_.Left - 600;
+    fontButton_.Left = colorButton_.Left - 600;
+    screenSizeButton_.Left = fontButton_.Left - 600;
+    cursorPosition_.Left = keyBoardPanel_.Width - 15;
+    commStatusPanel_.Left = cursorPosition_.Left + cursorPosition_.Width - 15;
+    const int S = keyBoardPanel_.Width + cursorPosition_.Width + commStatusPanel_.Width + 3075
+        + termHScrollRect_.Width + cornerPanel_.Width;
     if (W - S + 150 <= 90) {
-        EmptyPanel.Visible = false;
+        emptyPanel_.Visible = false;
     } else {
-        EmptyPanel.Visible = true;
-        EmptyPanel.Width = W - S + 120;
-        EmptyPanel.Left = KeyBoardPanel.Width + CursorPosition.Width + CommStatusPanel.Width - 45;
+        emptyPanel_.Visible = true;
+        emptyPanel_.Width = W - S + 120;
+        emptyPanel_.Left = keyBoardPanel_.Width + cursorPosition_.Width + commStatusPanel_.Width - 45;
     }
 
     // Message panel.
-    TermMsgPanel.Width = TerminalWindow.Width - TextOriginX + 1;
-    TermMsgPanel.Left = TextOriginX / 2;
+    termMsgPanel_.Width = terminalWindow_.Width - textOriginX_ + 1;
+    termMsgPanel_.Left = textOriginX_ / 2;
 
     // Insert-mode indicator.
-    if (EmptyPanel.Width < 270) {
-        InsertStatus.Caption = "";
-    } else if (EmptyPanel.Width < 585) {
-        InsertStatus.Caption = "ins";
-        InsertStatus.Width = 200;
-        InsertStatus.Left = RoundHalfEven((EmptyPanel.Width - 200) / 2.0);
+    if (emptyPanel_.Width < 270) {
+        insertStatus_.Caption = "";
+    } else if (emptyPanel_.Width < 585) {
+        insertStatus_.Caption = "ins";
+        insertStatus_.Width = 200;
+        insertStatus_.Left = RoundHalfEven((emptyPanel_.Width - 200) / 2.0);
     } else {
-        InsertStatus.Caption = "insert";
-        InsertStatus.Width = 420;
-        InsertStatus.Left = EmptyPanel.Width - 420 - 90;
+        insertStatus_.Caption = "insert";
+        insertStatus_.Width = 420;
+        insertStatus_.Left = emptyPanel_.Width - 420 - 90;
     }
-    InsertStatus.Top = RoundHalfEven((EmptyPanel.Height - InsertStatus.Height) / 2.0);
+    insertStatus_.Top = RoundHalfEven((emptyPanel_.Height - insertStatus_.Height) / 2.0);
 
     // Function-key row: size class and gap.
     static const int kMinWidth[4] = {0, 55, 75, 90};
@@ -125,7 +125,7 @@ void Rendering::BuildTermForm()
     static const int kCapH[4] = {0, 12, 16, 20};
     static const int kGap[5] = {0, 1, 2, 4, 6};
     const int H = RoundHalfEven(window_.Height / tppY);
-    const int KW = TerminalWindow.Width;
+    const int KW = terminalWindow_.Width;
     int startClass, maxGap;
     if (H < 740) { startClass = 1; maxGap = 2; }
     else if (H < 1024) { startClass = 2; maxGap = 3; }
@@ -145,7 +145,7 @@ void Rendering::BuildTermForm()
         return false;
     };
     if (search(12, 17)) {
-        TwelveKeyRow = true;
+        twelveKeyRow_ = true;
         margin = static_cast<int>(std::floor((KW - 12 * w - 15 * g + 0.5) / 2.0 + 0.5));
     } else if (search(8, 11)) {
         margin = static_cast<int>(std::floor((KW - 8 * w - 9 * g + 0.5) / 2.0 + 0.5));
@@ -156,25 +156,25 @@ void Rendering::BuildTermForm()
         capClass = 1;
         margin = static_cast<int>(std::floor((KW - 8 * w - 13 + 0.5) / 2.0 + 0.5));
     }
-    FuncKeyGap = g;
-    for (auto& b : ControlButton) b.Visible = false;
+    funcKeyGap_ = g;
+    for (auto& b : controlButton_) b.Visible = false;
     const int cw = kCapW[capClass], ch = kCapH[capClass];
     const int offset = keyHeight == 50 ? 30 : 15;
     for (int i = 0; i < 12; ++i) {
-        ControlButton[i].Width = w;
-        ControlButton[i].Height = keyHeight;
-        for (ControlRect* l : {&CntlLabel1[i], &CntlLabel2[i]}) {
+        controlButton_[i].Width = w;
+        controlButton_[i].Height = keyHeight;
+        for (ControlRect* l : {&cntlLabel1_[i], &cntlLabel2_[i]}) {
             l->FontName = kCaptionFace[capClass];
             l->Width = cw * 8 * tppX;
             l->Height = ch * tppY;
             l->Left = RoundHalfEven((w * tppX - l->Width) / 2.0) - tppX;
         }
-        CntlLabel1[i].Top = RoundHalfEven(0.15 * keyHeight * tppY + offset);
-        CntlLabel2[i].Top = RoundHalfEven(0.45 * keyHeight * tppY + offset);
+        cntlLabel1_[i].Top = RoundHalfEven(0.15 * keyHeight * tppY + offset);
+        cntlLabel2_[i].Top = RoundHalfEven(0.45 * keyHeight * tppY + offset);
     }
 
     // Placement by the keyboard layout.
-    const int layout = app_.settings.FunctionKeyLayout;
+    const int layout = app_.settings.FunctionKeyLayout();
     std::vector<std::vector<int>> groups;
     if (layout == 1) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11}};
     else if (layout == 2) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9, 10, 11}};
@@ -182,32 +182,32 @@ void Rendering::BuildTermForm()
     int x = margin;
     for (size_t gi = 0; gi < groups.size(); ++gi) {
         for (int i : groups[gi]) {
-            ControlButton[i].Left = x;
-            ControlButton[i].Top = TerminalWindow.Height - keyHeight - 4;
-            CntlLabel1[i].Visible = true;
-            CntlLabel2[i].Visible = true;
+            controlButton_[i].Left = x;
+            controlButton_[i].Top = terminalWindow_.Height - keyHeight - 4;
+            cntlLabel1_[i].Visible = true;
+            cntlLabel2_[i].Visible = true;
             x += g + w;
         }
         // Natural Elite's single gap is twice as wide in a twelve-key row, so
         // that every row is 12w + 15g (or 8w + 9g) wide and the margin centres it.
-        x += (layout == 2 && TwelveKeyRow) ? 4 * g : 2 * g;
+        x += (layout == 2 && twelveKeyRow_) ? 4 * g : 2 * g;
     }
     app_.fkeys.FuncKeyVisibility();
 
-    CursorBarHeight = CellHeight <= 12 ? 1 : 2;
-    CursorBarWidth = CellWidth;
-    UnderlineHeight = 1;
+    cursorBarHeight_ = cellHeight_ <= 12 ? 1 : 2;
+    cursorBarWidth_ = cellWidth_;
+    underlineHeight_ = 1;
 
     app_.edit.ResizeTabPanel();
-    if (app_.edit.TabPanelVisible) app_.edit.DrawTabRuler();
+    if (app_.edit.TabPanelVisible()) app_.edit.DrawTabRuler();
 
     killbitmap();
-    BrushColor = TermBackColor;
-    TermFontFace = TermFontName;
-    CurTextColor = TermTextColor;
+    brushColor_ = termBackColor_;
+    termFontFace_ = termFontName_;
+    curTextColor_ = termTextColor_;
     buildbitmap();
 
-    if (TermMsgPanel.Visible) {
+    if (termMsgPanel_.Visible) {
         ClearTermMsgPanel();
         DisplayTermMsg();
     }
@@ -218,18 +218,18 @@ void Rendering::BuildTermForm()
 
 void Rendering::ClearTermMsgPanel()
 {
-    const int w = std::max(1, TermMsgPanel.Width), h = std::max(1, TermMsgPanel.Height);
-    if (TermMsgImage.width() != w || TermMsgImage.height() != h)
-        TermMsgImage = QImage(w, h, QImage::Format_RGB32);
-    TermMsgImage.fill(ToQRgb(TermMsgBackColor));
+    const int w = std::max(1, termMsgPanel_.Width), h = std::max(1, termMsgPanel_.Height);
+    if (termMsgImage_.width() != w || termMsgImage_.height() != h)
+        termMsgImage_ = QImage(w, h, QImage::Format_RGB32);
+    termMsgImage_.fill(ToQRgb(termMsgBackColor_));
 }
 
 void Rendering::DisplayTermMsg()
 {
-    TermMsgPanel.FontName = TermFontName;
-    if (TermMsgImage.isNull()) ClearTermMsgPanel();
-    const GlyphAtlas& atlas = glyphs_.Get(TermFontName);
-    std::string rest = TermMessageText;
+    termMsgPanel_.FontName = termFontName_;
+    if (termMsgImage_.isNull()) ClearTermMsgPanel();
+    const GlyphAtlas& atlas = glyphs_.Get(termFontName_);
+    std::string rest = termMessageText_;
     int n = 0, y = 0;
     while (!rest.empty()) {
         std::string line;
@@ -239,9 +239,9 @@ void Rendering::DisplayTermMsg()
         } else {
             line.swap(rest);
         }
-        DrawGlyphs(TermMsgImage, atlas, line, 4, y, ToQRgb(TermMsgForeColor) & 0x00FFFFFFu);
+        DrawGlyphs(termMsgImage_, atlas, line, 4, y, ToQRgb(termMsgForeColor_) & 0x00FFFFFFu);
         ++n;
-        y = (CellHeight - 2) * n;
+        y = (cellHeight_ - 2) * n;
     }
     if (View().IsForeground()) FocusTerminal();
     View().LayoutChanged();

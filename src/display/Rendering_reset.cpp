@@ -5,17 +5,17 @@ namespace mv {
 
 void Rendering::ResetWorkingState()
 {
-    BlinkCycle = 1;
-    FontScale = 1.0;
-    BlinkRequest = false;
+    blinkCycle_ = 1;
+    fontScale_ = 1.0;
+    blinkRequest_ = false;
 }
 
 void Rendering::SoftReset()
 {
     // The message panel goes, the scroll bars work again (the keyboard
     // lock and insert mode are the keyboard's).
-    TermMsgPanel.Visible = false;
-    TermHScroll.Enabled = true;
+    termMsgPanel_.Visible = false;
+    termHScroll_.Enabled = true;
     termVScroll_.Enabled = true;
 }
 
@@ -23,14 +23,14 @@ void Rendering::LoadDefaults(bool firstLoad)
 {
     // The window keeps its size on a hard reset, and with it its line
     // count; the first load starts from 24 lines.
-    if (firstLoad) ScreenRows = 24;
-    CellWidth = 8;
-    CellHeight = 16;
-    TermFontName = TermFontTable[1];
-    LineFontName = TermFontTable[5];
-    FontScale = 1.0;
-    TextOriginX = 8;
-    TextOriginY = 8;
+    if (firstLoad) screenRows_ = 24;
+    cellWidth_ = 8;
+    cellHeight_ = 16;
+    termFontName_ = termFontTable_[1];
+    lineFontName_ = termFontTable_[5];
+    fontScale_ = 1.0;
+    textOriginX_ = 8;
+    textOriginY_ = 8;
 }
 
 } // namespace mv

@@ -4,17 +4,18 @@
 #include "shell/App.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mv {
 
 bool Rendering::ChangeHScrollValue(int NewValue, bool SetHScrollPos, bool Override)
 {
     (void)Override;  // matters only while in-terminal forms own the window
-    if (!TermHScroll.Enabled) return false;
+    if (!termHScroll_.Enabled) return false;
     if (SetHScrollPos) hScrollValue_ = static_cast<int16_t>(NewValue);
-    const int old = TermHScroll.Value;
-    TermHScroll.Value = std::clamp(NewValue, TermHScroll.Min, std::max(TermHScroll.Min, TermHScroll.Max));
-    if (TermHScroll.Value != old) TermHScroll_Change();
+    const int old = termHScroll_.Value;
+    termHScroll_.Value = std::clamp(NewValue, termHScroll_.Min, std::max(termHScroll_.Min, termHScroll_.Max));
+    if (termHScroll_.Value != old) TermHScroll_Change();
     return true;
 }
 
@@ -22,7 +23,7 @@ bool Rendering::ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Overri
 {
     (void)Override;
     if (!termVScroll_.Enabled) return false;
-    if (SetVScrollPos) VScrollValue = NewValue;
+    if (SetVScrollPos) vScrollValue_ = NewValue;
     const int old = termVScroll_.Value;
     termVScroll_.Value = std::clamp(NewValue, termVScroll_.Min, std::max(termVScroll_.Min, termVScroll_.Max));
     if (termVScroll_.Value != old) TermVScroll_Change();
@@ -31,42 +32,50 @@ bool Rendering::ChangeVScrollValue(int NewValue, bool SetVScrollPos, bool Overri
 
 void Rendering::FitHScrollToWidth(int width)
 {
-    hScrollValue_ = static_cast<int16_t>(width - VisibleCols);
-    if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, true);
+    hScrollValue_ = static_cast<int16_t>(width - visibleCols_);
+    if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, true);
     if (hScrollValue_ < 1) hScrollValue_ = 1;
-    TermHScroll.Max = hScrollValue_;
+    termHScroll_.Max = hScrollValue_;
 }
 
 void Rendering::ScrollToColumn(int col)
 {
     leftCol_ = col;
-    hScrollValue_ = static_cast<int16_t>(std::min(leftCol_, TermHScroll.Max));
+    hScrollValue_ = static_cast<int16_t>(std::min(leftCol_, termHScroll_.Max));
     ChangeHScrollValue(hScrollValue_, true, false);
+}
+
+void Rendering::FitVisibleColsToWindow(int maxCols)
+{
+    const int cell = std::max(1, cellWidth_);
+    const int inner = static_cast<int>(std::nearbyint(static_cast<double>(terminalWindow_.Width - textOriginX_)));
+    visibleCols_ = std::max(0, inner) / cell;
+    if (visibleCols_ > maxCols) visibleCols_ = maxCols;
 }
 
 void Rendering::UpdateHScroll()
 {
     const int cur = app_.mem.CurCol();
     if (cur < leftCol_) leftCol_ = cur;
-    if (cur >= leftCol_ + VisibleCols) leftCol_ = cur - VisibleCols + 1;
+    if (cur >= leftCol_ + visibleCols_) leftCol_ = cur - visibleCols_ + 1;
     if (leftCol_ < 0) leftCol_ = 0;
     hScrollValue_ = static_cast<int16_t>(leftCol_);
-    if (hScrollValue_ > TermHScroll.Max) hScrollValue_ = static_cast<int16_t>(TermHScroll.Max);
+    if (hScrollValue_ > termHScroll_.Max) hScrollValue_ = static_cast<int16_t>(termHScroll_.Max);
     ChangeHScrollValue(hScrollValue_, true, false);
 }
 
 void Rendering::TermHScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    const int value = TermHScroll.Value;
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    const int value = termHScroll_.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
         const int d = value - hScrollValue_;
         leftCol_ += d;
         m.SetCurCol(m.CurCol() + d);
         if (m.CurCol() > m.MaxDisplayWidth - 1) m.SetCurCol(m.MaxDisplayWidth - 1);
-        if (VisibleCols + leftCol_ > m.MaxDisplayWidth) leftCol_ = TermHScroll.Max;
+        if (visibleCols_ + leftCol_ > m.MaxDisplayWidth) leftCol_ = termHScroll_.Max;
     } else {
         const int d = hScrollValue_ - value;
         leftCol_ -= d;
@@ -83,7 +92,7 @@ void Rendering::TermHScroll_Scroll()
 void Rendering::TermHScroll_Change()
 {
     TermHScroll_Scroll();
-    if (app_.edit.TabPanelVisible) {
+    if (app_.edit.TabPanelVisible()) {
         // The tab panel's Close button would take the focus; the panel is not built yet.
         FocusTerminal();
     } else {
@@ -94,7 +103,7 @@ void Rendering::TermHScroll_Change()
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     app_.edit.TabSetValues("AllValues");
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
@@ -103,12 +112,12 @@ void Rendering::TermHScroll_GotFocus()
 void Rendering::TermVScroll_Scroll()
 {
     DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
-    if (value == VScrollValue) return;
-    if (value < VScrollValue) {
-        const int d = VScrollValue - value;
+    if (value == vScrollValue_) return;
+    if (value < vScrollValue_) {
+        const int d = vScrollValue_ - value;
         if (!m.MemoryLock) {
             m.ScrollTermUp(d);
         } else {
@@ -122,7 +131,7 @@ void Rendering::TermVScroll_Scroll()
             m.SetNewCurRow();
         }
     } else {
-        const int d = value - VScrollValue;
+        const int d = value - vScrollValue_;
         if (!m.MemoryLock) {
             m.ScrollTermDown(d);
         } else {
@@ -133,7 +142,7 @@ void Rendering::TermVScroll_Scroll()
             m.SetNewCurRow();
         }
     }
-    VScrollValue = value;
+    vScrollValue_ = value;
     m.MarkScreenChanged();
     DisplayTermScreen();
     // Set after the paint: the paint may move the bar itself, and the nested
@@ -151,15 +160,15 @@ void Rendering::TermVScroll_Change()
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     FocusTerminal();
     app_.edit.ClearIgnoreNextClick();
 }
 
 void Rendering::UserSetHScroll(int value, bool dragging)
 {
-    if (!TermHScroll.Enabled) return;
-    TermHScroll.Value = std::clamp(value, TermHScroll.Min, std::max(TermHScroll.Min, TermHScroll.Max));
+    if (!termHScroll_.Enabled) return;
+    termHScroll_.Value = std::clamp(value, termHScroll_.Min, std::max(termHScroll_.Min, termHScroll_.Max));
     if (dragging) TermHScroll_Scroll(); else TermHScroll_Change();
 }
 

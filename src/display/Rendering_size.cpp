@@ -21,22 +21,22 @@ int WholeDiv(double x, int n)
 
 void Rendering::SetDisplayMetrics(int width, int height, int depth)
 {
-    ScreenWidth = width;
-    ScreenHeight = height;
-    ColorDepth = depth;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    colorDepth_ = depth;
 }
 
 void Rendering::SetBitmapLimits()
 {
     // 2432 pixels at most, less when the screen's width and depth would make
     // the bitmap larger than 128,000,000 bits per row of pixels.
-    MaxBitmapHeight = 2432;
-    MaxBitmapRows = RoundHalfEven(2432.0 / CellHeight);
-    if (ScreenWidth > 0 && ColorDepth > 0) {
-        const int limit = RoundHalfEven(128000000.0 / ScreenWidth / ColorDepth);
-        if (limit < MaxBitmapHeight) {
-            MaxBitmapHeight = limit;
-            MaxBitmapRows = RoundHalfEven(static_cast<double>(limit) / CellHeight);
+    maxBitmapHeight_ = 2432;
+    maxBitmapRows_ = RoundHalfEven(2432.0 / cellHeight_);
+    if (screenWidth_ > 0 && colorDepth_ > 0) {
+        const int limit = RoundHalfEven(128000000.0 / screenWidth_ / colorDepth_);
+        if (limit < maxBitmapHeight_) {
+            maxBitmapHeight_ = limit;
+            maxBitmapRows_ = RoundHalfEven(static_cast<double>(limit) / cellHeight_);
         }
     }
 }
@@ -58,37 +58,37 @@ bool Rendering::BackBitmapBudget(int screenWidth, int colorDepth, int& height, i
 
 void Rendering::ApplyBackBitmapBudget()
 {
-    int height = FormBitmapHeight, rows = BackBitmapRows;
-    if (!BackBitmapBudget(ScreenWidth, ColorDepth, height, rows)) return;
-    FormBitmapHeight = height;
-    BackBitmapRows = rows;
+    int height = formBitmapHeight_, rows = backBitmapRows_;
+    if (!BackBitmapBudget(screenWidth_, colorDepth_, height, rows)) return;
+    formBitmapHeight_ = height;
+    backBitmapRows_ = rows;
 }
 
 void Rendering::SetMainWindowState(int state)
 {
-    ResizeInProgress = true;
+    resizeInProgress_ = true;
     window_.WindowState = state;
     View().ApplyWindowState(state);
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
 }
 
 void Rendering::GetTermDimensions(int& rows, int& columns)
 {
-    const int heightPx = WholeDiv(window_.Height, TwipsPerPixelY);
+    const int heightPx = WholeDiv(window_.Height, twipsPerPixelY_);
     const int cls = heightPx < 740 ? 40 : (heightPx < 1024 ? 50 : 60);
-    const int available = WholeDiv(window_.Height - 690, TwipsPerPixelY) - 2 * TextOriginY - cls;
-    rows = CellHeight > 0 ? (available - TermStatusPanel.Height - 5) / CellHeight : 0;
-    columns = CellWidth > 0
-        ? (WholeDiv(window_.Width - 120, TwipsPerPixelX) - TextOriginX - 17) / CellWidth
+    const int available = WholeDiv(window_.Height - 690, twipsPerPixelY_) - 2 * textOriginY_ - cls;
+    rows = cellHeight_ > 0 ? (available - termStatusPanel_.Height - 5) / cellHeight_ : 0;
+    columns = cellWidth_ > 0
+        ? (WholeDiv(window_.Width - 120, twipsPerPixelX_) - textOriginX_ - 17) / cellWidth_
         : 0;
 }
 
 void Rendering::SetScreenDimensions(int rows, int columns)
 {
-    ResizeInProgress = true;
-    const double tppY = TwipsPerPixelY, tppX = TwipsPerPixelX;
+    resizeInProgress_ = true;
+    const double tppY = twipsPerPixelY_, tppX = twipsPerPixelX_;
     const double base = RoundHalfEven(
-        (CellHeight * rows + 2 * TextOriginY + TermStatusPanel.Height + 40 + 5) * tppY + 690);
+        (cellHeight_ * rows + 2 * textOriginY_ + termStatusPanel_.Height + 40 + 5) * tppY + 690);
     double height;
     if (base < 740 * tppY)
         height = base;
@@ -96,23 +96,23 @@ void Rendering::SetScreenDimensions(int rows, int columns)
         height = base + 10 * tppY;
     else
         height = base + 20 * tppY;
-    const double screenH = static_cast<double>(ScreenHeight) * tppY;
+    const double screenH = static_cast<double>(screenHeight_) * tppY;
     window_.Height = screenH <= height ? screenH : height;
-    const double width = (CellWidth * columns + TextOriginX + CellWidth / 2.0 + 17) * tppX + 120;
-    const double screenW = static_cast<double>(ScreenWidth) * tppX;
+    const double width = (cellWidth_ * columns + textOriginX_ + cellWidth_ / 2.0 + 17) * tppX + 120;
+    const double screenW = static_cast<double>(screenWidth_) * tppX;
     window_.Width = width > screenW ? screenW : width;
     ownChangePending_ = true;
     ownWidth_ = window_.Width;
     ownHeight_ = window_.Height;
     ownState_ = window_.WindowState;
     View().ApplyWindowGeometry();
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
 }
 
 void Rendering::SizeMemoryRepaintHints()
 {
     // One change mark per window line, however many lines the window shows.
-    app_.mem.ResizeRowChanged(ScreenRows);
+    app_.mem.ResizeRowChanged(screenRows_);
 }
 
 void Rendering::ChangeScreenSize(int Flag)
@@ -128,15 +128,15 @@ void Rendering::ChangeScreenSize(int Flag)
     }
     int rows = 0, cols = 0;
     GetTermDimensions(rows, cols);
-    const int oldRows = ScreenRows;
-    ScreenRows = std::max(rows, 1);
-    VisibleCols = std::min(cols, m.MaxDisplayWidth);
+    const int oldRows = screenRows_;
+    screenRows_ = std::max(rows, 1);
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
 
-    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - VisibleCols));
-    if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
-    TermHScroll.Max = hScrollValue_;
+    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - visibleCols_));
+    if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
+    termHScroll_.Max = hScrollValue_;
     UpdateHScroll();
 
     CopyPictureToWindow();
@@ -148,20 +148,20 @@ void Rendering::ChangeScreenSize(int Flag)
 
 void Rendering::ChangeSizeMax_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
-        if (view_ == &HeadlessView) {
+        if (view_ == &headlessView_) {
             // Headless: the window takes the state at once and reports it.
             window_.WindowState = state;
             if (maximise) {
                 window_.Left = 0;
                 window_.Top = 0;
-                window_.Width = static_cast<double>(ScreenWidth) * TwipsPerPixelX;
-                window_.Height = static_cast<double>(ScreenHeight) * TwipsPerPixelY;
+                window_.Width = static_cast<double>(screenWidth_) * twipsPerPixelX_;
+                window_.Height = static_cast<double>(screenHeight_) * twipsPerPixelY_;
             }
             Form_Resize();
         }
@@ -182,7 +182,7 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
         ownChangePending_ = false;
         return;
     }
-    if (ResizeInProgress) return;
+    if (resizeInProgress_) return;
     ownChangePending_ = false;
     Form_Resize();
 }
@@ -193,19 +193,19 @@ void Rendering::Form_Resize()
         inline_gates::KeepValuesForRebuild(app_);  // a form drawn in the window keeps its values
         return;
     }
-    if (ResizeInProgress) return;
+    if (resizeInProgress_) return;
     DisplayMemory& m = app_.mem;
     Settings& st = app_.settings;
     int rows = 0, cols = 0;
 
     if (window_.WindowState == 0) {
-        const double tpp = TwipsPerPixelX;
-        const bool narrowScreen = ScreenWidth <= 800;
+        const double tpp = twipsPerPixelX_;
+        const bool narrowScreen = screenWidth_ <= 800;
         const int innerLimit = narrowScreen ? 564 : 466;
         const int snapWidth = narrowScreen ? 593 : 495;
-        const int innerWidth = WholeDiv(window_.Width, TwipsPerPixelX) - 8;
+        const int innerWidth = WholeDiv(window_.Width, twipsPerPixelX_) - 8;
         if (innerWidth - 17 < innerLimit) {
-            ResizeInProgress = true;
+            resizeInProgress_ = true;
             window_.Width = snapWidth * tpp;
             ownChangePending_ = true;
             ownWidth_ = window_.Width;
@@ -214,12 +214,12 @@ void Rendering::Form_Resize()
             View().ApplyWindowGeometry();
         }
         GetTermDimensions(rows, cols);
-        if (SavedScreenRows != 0) {
-            if (rows != SavedScreenRows) {
-                SetScreenDimensions(SavedScreenRows, SavedVisibleCols);
-                const int margin = TwipsPerPixelX < 15 ? 25 : 20;
-                if (window_.Height > static_cast<double>(ScreenHeight - margin) * TwipsPerPixelX) {
-                    st.SetFontIndex(std::max(0, st.FontIndex - 1));
+        if (savedScreenRows_ != 0) {
+            if (rows != savedScreenRows_) {
+                SetScreenDimensions(savedScreenRows_, savedVisibleCols_);
+                const int margin = twipsPerPixelX_ < 15 ? 25 : 20;
+                if (window_.Height > static_cast<double>(screenHeight_ - margin) * twipsPerPixelX_) {
+                    st.SetFontIndex(std::max(0, st.FontIndex() - 1));
                     SetFontValues();
                     SetScreenDimensions(24, m.MaxDisplayWidth);
                 }
@@ -227,50 +227,50 @@ void Rendering::Form_Resize()
             GetTermDimensions(rows, cols);
         }
         if (rows < 24) {
-            while (st.FontIndex > 0 && rows < 24) {
-                st.SetFontIndex(st.FontIndex - 1);
+            while (st.FontIndex() > 0 && rows < 24) {
+                st.SetFontIndex(st.FontIndex() - 1);
                 st.KeepFontIndex();
                 SetFontValues();
                 GetTermDimensions(rows, cols);
             }
             SetScreenDimensions(rows <= 24 ? 24 : rows, cols);
         }
-        SavedScreenRows = 0;
-        SavedVisibleCols = 0;
-        if (st.LeftPosition != -999 && st.TopPosition != -999) {
-            window_.Left = st.LeftPosition;
-            window_.Top = st.TopPosition;
+        savedScreenRows_ = 0;
+        savedVisibleCols_ = 0;
+        if (st.LeftPosition() != -999 && st.TopPosition() != -999) {
+            window_.Left = st.LeftPosition();
+            window_.Top = st.TopPosition();
             View().ApplyWindowGeometry();
         }
     } else {
-        SavedScreenRows = ScreenRows;
-        SavedVisibleCols = VisibleCols;
+        savedScreenRows_ = screenRows_;
+        savedVisibleCols_ = visibleCols_;
     }
 
     const bool maximised = window_.WindowState == 2;
-    if (maximised != st.WindowMaximized) {
+    if (maximised != st.WindowMaximized()) {
         st.SetWindowMaximized(maximised);
         app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }
 
     GetTermDimensions(rows, cols);
-    VisibleCols = std::min(cols, m.MaxDisplayWidth);
-    if (VisibleCols == m.MaxDisplayWidth) {
-        if (TermHScroll.Value > 0) ChangeHScrollValue(0, true, false);
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
+    if (visibleCols_ == m.MaxDisplayWidth) {
+        if (termHScroll_.Value > 0) ChangeHScrollValue(0, true, false);
         leftCol_ = 0;
-        TermHScroll.Max = 0;
+        termHScroll_.Max = 0;
     } else {
-        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth - VisibleCols);
-        if (TermHScroll.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
-        TermHScroll.Max = hScrollValue_;
-        if (m.CurCol() >= leftCol_ + VisibleCols) {
-            leftCol_ = m.CurCol() - VisibleCols + 1;
+        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth - visibleCols_);
+        if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
+        termHScroll_.Max = hScrollValue_;
+        if (m.CurCol() >= leftCol_ + visibleCols_) {
+            leftCol_ = m.CurCol() - visibleCols_ + 1;
             ChangeHScrollValue(leftCol_, true, false);
         }
     }
-    const int oldRows = ScreenRows;
-    ScreenRows = std::max(rows, 1);
+    const int oldRows = screenRows_;
+    screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
     if (Forms().ModeOn()) forms::PlexaResize(app_);
@@ -278,7 +278,7 @@ void Rendering::Form_Resize()
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();
     View().BringToFront();
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
 }
 
 } // namespace mv

@@ -13,38 +13,33 @@ TerminalLayout Rendering::TakeLayout() const
     const DisplayMemory& m = app_.mem;
     TerminalLayout l;
     l.MousePointer = TerminalPointer();
-    l.ColorIndex = s.ColorIndex;
-    l.InverseVideo = s.InverseVideo;
-    l.CursorState = s.CursorShape;
-    l.FontIndex = s.FontIndex;
-    l.SavedFontIndex = s.SavedFontIndex;
+    l.ColorIndex = s.ColorIndex();
+    l.InverseVideo = s.InverseVideo();
+    l.CursorState = s.CursorShape();
+    l.FontIndex = s.FontIndex();
+    l.SavedFontIndex = s.SavedFontIndex();
     l.LeftMargin = m.LeftMargin;
     l.RightMargin = m.RightMargin;
-    l.WindowMaximized = s.WindowMaximized;
-    l.TextOriginX = TextOriginX;
-    l.TextOriginY = TextOriginY;
+    l.WindowMaximized = s.WindowMaximized();
+    l.TextOriginX = textOriginX_;
+    l.TextOriginY = textOriginY_;
     l.MaxDisplayWidth = m.MaxDisplayWidth;
-    l.ScreenRows = ScreenRows;
-    l.VisibleCols = VisibleCols;
+    l.ScreenRows = screenRows_;
+    l.VisibleCols = visibleCols_;
     return l;
 }
 
 void Rendering::RestoreLayout(const TerminalLayout& l)
 {
     // Each part is put back even when one before it failed.
-    const auto part = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    const auto part = [this](auto&& f) { app_.shell.RunStep("RestoreLayout", f); };
     Settings& s = app_.settings;
     DisplayMemory& m = app_.mem;
     part([&] {
         s.SetDrawnCursorShape(l.CursorState);
         s.RestoreColorScheme(l.ColorIndex, l.InverseVideo);
-        TextOriginX = l.TextOriginX;
-        TextOriginY = l.TextOriginY;
+        textOriginX_ = l.TextOriginX;
+        textOriginY_ = l.TextOriginY;
         SetTerminalPointer(l.MousePointer);
         m.SetDisplayWidth(l.MaxDisplayWidth);
         m.SetMargins(l.LeftMargin, l.RightMargin);
@@ -68,19 +63,19 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
     part([&] {
         int rows = 0, cols = 0;
         GetTermDimensions(rows, cols);
-        ScreenRows = rows;
-        VisibleCols = std::min(cols, m.MaxDisplayWidth);
+        screenRows_ = rows;
+        visibleCols_ = std::min(cols, m.MaxDisplayWidth);
     });
 }
 
 void Rendering::LayOutMessagePanel(int back, int fore)
 {
-    TermMsgPanel.Width = TerminalWindow.Width - TextOriginX + 1;
-    TermMsgPanel.Left = TextOriginX;
-    TermMsgBackColor = back;
-    TermMsgPanel.ForeColor = fore;
-    TermMsgForeColor = fore;
-    if (TermMsgPanel.Visible) {
+    termMsgPanel_.Width = terminalWindow_.Width - textOriginX_ + 1;
+    termMsgPanel_.Left = textOriginX_;
+    termMsgBackColor_ = back;
+    termMsgPanel_.ForeColor = fore;
+    termMsgForeColor_ = fore;
+    if (termMsgPanel_.Visible) {
         ClearTermMsgPanel();
         DisplayTermMsg();
     }

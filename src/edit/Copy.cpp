@@ -57,7 +57,7 @@ std::string Edit::SelectionText() const
     std::size_t room = 0;
     for (int k = 0, r = sr; k < n; ++k, r = m.NextRow(r)) room += m.TextBuf1()[static_cast<std::size_t>(r)].size() + 2;
     out.reserve(room);
-    if (SelectBlockMode == 0) {
+    if (selectBlockMode_ == 0) {
         int r = sr;
         {
             const std::string t = ShownRow(r);
@@ -153,9 +153,9 @@ void Edit::FormCopy()
 
 void Edit::CopySelection_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
-    PasteSelectionEnabled = true;
-    if (app_.fkeys.FormatMode) FormCopy();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    pasteSelectionEnabled_ = true;
+    if (app_.fkeys.FormatMode()) FormCopy();
     else ClipCopyTo();
     port().EditStateChanged();
 }

@@ -15,7 +15,7 @@ void Edit::RunLocal(const std::string& text)
     // Local text is interpreted exactly as host text; memory holds Latin-1,
     // so it goes in as the host's character set would send it.
     HostStream& h = app_.host;
-    h.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(text) : text);
+    h.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
     h.PollingCommBuffer();
 }
 
@@ -23,7 +23,7 @@ void Edit::PlaceCursor(int row, int col)
 {
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
-    const int rows = std::max(1, r.ScreenRows);
+    const int rows = std::max(1, r.ScreenRows());
     const int line = ((row - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
     if (line < rows) {
         m.SetCurRow(line);
@@ -46,14 +46,14 @@ void Edit::ClipCut()
     Keyboard& kb = app_.keyboard;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
-    CutInProgress = true;
+    cutInProgress_ = true;
     port().SetBusy(true);
     const int n = RowCount(sr, er);
     const int sc0 = sc < 0 ? 0 : sc;
 
     // The cursor to the start row; this window position comes back at the end.
     const int line = ((sr - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
-    if (line >= app_.render.ScreenRows) {
+    if (line >= app_.render.ScreenRows()) {
         m.SetTopRow(sr);
         m.SetCurRow(0);
     } else {
@@ -63,7 +63,7 @@ void Edit::ClipCut()
     auto at = [&](int row, int col) {
         // The delete operations may end the selection they adjust (and with
         // it the cut flag); the cut goes on under its saved ends.
-        CutInProgress = true;
+        cutInProgress_ = true;
         m.SetCurMemRow(row);
         m.SetPendingCurRow(-1, false);
         m.SetCurCol(col);
@@ -84,7 +84,7 @@ void Edit::ClipCut()
         m.ClearLine_Click();
     };
 
-    if (n >= 1 && SelectBlockMode == 0) {
+    if (n >= 1 && selectBlockMode_ == 0) {
         if (n == 1) {
             if (sc0 == 0 && ec == 1001) deleteRow(sr);
             else if (sc != 1001) {
@@ -128,7 +128,7 @@ void Edit::ClipCut()
                 app_.render.ResetBlinkPhase();
             }
         }
-    } else if (n >= 1 && SelectBlockMode == 1) {
+    } else if (n >= 1 && selectBlockMode_ == 1) {
         if (sc == -1 && ec == 1001) {
             for (int k = 0; k < n; ++k) deleteRow(sr);
         } else {
@@ -144,7 +144,7 @@ void Edit::ClipCut()
         m.SetCurCol(sc0);
     }
 
-    CutInProgress = false;
+    cutInProgress_ = false;
     m.SetTopRow(savedTop);
     m.SetCurRow(savedCurRow);
     m.SetPendingCurRow(-1, false);
@@ -156,10 +156,10 @@ void Edit::ClipCut()
 
 void Edit::CutSelection_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     ClipCopyTo();
     ClipCut();
-    PasteSelectionEnabled = true;
+    pasteSelectionEnabled_ = true;
     InitSelect();
     selectActive_ = false;
     FullRepaint();

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace mv {
 
@@ -117,29 +118,25 @@ public:
     int SelectStartCol() const { return selectStartCol_; }
     int SelectEndRow() const { return selectEndRow_; }
     int SelectEndCol() const { return selectEndCol_; }
-    int SelectDirection = 0;      // 1 end after start, -1 before, 0 no end point yet
-    int SelectBlockMode = 0;      // 1 rectangle, 0 stream
-    bool SelectHighlight = false; // a one-cell selection at the cursor is not highlighted
-    bool SelectMouseDown = false;   // the left button is down in a selection
-    bool SelectAutoScroll = false;  // the mouse was beyond the window edge during the drag
-    float SelectMouseX = 0;         // last mouse position, pixels from the text origin
-    float SelectMouseY = 0;
+    int SelectDirection() const { return selectDirection_; }    // 1 end after start, -1 before, 0 no end point yet
+    int SelectBlockMode() const { return selectBlockMode_; }    // 1 rectangle, 0 stream
+    bool SelectHighlight() const { return selectHighlight_; }   // a one-cell selection at the cursor is not highlighted
+    bool SelectMouseDown() const { return selectMouseDown_; }   // the left button is down in a selection
+    bool SelectAutoScroll() const { return selectAutoScroll_; } // the mouse was beyond the window edge during the drag
     // The next click in the terminal picture is ignored while set; the
     // handlers that hand the focus back to the picture clear it.
     bool IgnoreNextClick() const { return ignoreNextClick_; }
     void ClearIgnoreNextClick() { ignoreNextClick_ = false; }
-    bool CutInProgress = false;     // a cut is running its text through the receive poll
+    bool CutInProgress() const { return cutInProgress_; }  // a cut is running its text through the receive poll
 
-    // Mouse state of the main window.
-    int LastMouseButton = 0;  // 1 left, 2 right, 4 middle
-    int MouseDownX = 0;       // last left press, pixels from the text origin
-    int MouseDownY = 0;
-    bool DblClickHandled = false;
+    // A left double click was handled: the release that follows it leaves
+    // the selection alone.
+    bool DblClickHandled() const { return dblClickHandled_; }
 
     // Edit menu entries whose enabled state the edit operations set.
-    bool CutSelectionEnabled = false;
-    bool CopySelectionEnabled = false;
-    bool PasteSelectionEnabled = false;
+    bool CutSelectionEnabled() const { return cutSelectionEnabled_; }
+    bool CopySelectionEnabled() const { return copySelectionEnabled_; }
+    bool PasteSelectionEnabled() const { return pasteSelectionEnabled_; }
 
     // ---- Selection --------------------------------------------------------------
     void InitSelect();
@@ -177,8 +174,9 @@ public:
     void SelectAll_Click();
     void UndoCommand2_Click() {}
     // The heartbeat's 150 ms upkeep: auto-scroll and the Paste entry.
-    // Clock (seconds) for move thinning and auto-scroll; null = the platform's.
-    std::function<double()> Clock;
+    // Clock (seconds) for move thinning, auto-scroll and the paste's pacing;
+    // null = the platform's.
+    void SetClock(std::function<double()> clock) { clock_ = std::move(clock); }
     void HeartbeatUpkeep();
     // Memory order: true when ring row a lies before ring row b.
     bool RowBefore(int a, int b) const;
@@ -200,27 +198,26 @@ public:
     // Ends a waiting paste without sending the rest, insert mode as it was
     // before the paste (the window closes, the link ends, a reset).
     void PasteAbort();
-    bool PasteInProgress = false;
+    bool PasteInProgress() const { return pasteInProgress_; }
 
     // ---- Word lookup --------------------------------------------------------------
     // The address the double click opened last ("" none); the opening goes
     // through app.platform.openUrl.
-    std::string LastLookupAddress;
+    const std::string& LastLookupAddress() const { return lastLookupAddress_; }
     // The address a table target and the screen text after its key give
     // ("" when nothing may be opened).
     static std::string LookupAddress(const std::string& target, const std::string& appended);
 
     // ---- Find and replace ---------------------------------------------------------
-    std::string FindWhatText;
-    std::string ReplaceWithText;
-    int FindCompareMode = 1;        // 1 = find ignores case, 0 = case must match
-    int FindStartRow = 0;           // kept for the main window's load
-    int FindStartColumn = 1;
+    // The find dialog's last texts and compare mode.
+    const std::string& FindWhatText() const { return findWhatText_; }
+    const std::string& ReplaceWithText() const { return replaceWithText_; }
+    int FindCompareMode() const { return findCompareMode_; }  // 1 = find ignores case, 0 = case must match
     // The next search starts at the top again.
     void ResetFindStart()
     {
-        FindStartRow = 0;
-        FindStartColumn = 1;
+        findStartRow_ = 0;
+        findStartColumn_ = 1;
     }
     void DefineFind_Click();
     void FindStringMenu_Click();
@@ -230,8 +227,8 @@ public:
     // ---- Tab stops and margins ----------------------------------------------------
     // The tab stops in force, by 0-based column.
     const std::array<bool, 200>& HostTabStops() const { return hostTabStops_; }
-    int TabSetEvery = 0;                   // the set-every spacing as last applied
-    bool TabPanelVisible = false;          // the tab-stop panel is shown
+    int TabSetEvery() const { return tabSetEvery_; }           // the set-every spacing as last applied
+    bool TabPanelVisible() const { return tabPanelVisible_; }  // the tab-stop panel is shown
     // The host's tab-stop set and clear at a column (0 to 199), and its
     // clearing of them all.
     void SetHostTabStop(std::size_t col, bool on) { hostTabStops_[col] = on; }
@@ -239,26 +236,25 @@ public:
     // The key row's tab key: the panel shown, or cancelled when it was up.
     void ToggleTabPanel()
     {
-        TabPanelVisible = !TabPanelVisible;
-        if (TabPanelVisible) ShowTabPanel();
+        tabPanelVisible_ = !tabPanelVisible_;
+        if (tabPanelVisible_) ShowTabPanel();
         else TabCancel_Click();
     }
-    // The working copy (1-based columns; PanelTabStops[c - 1] for column c).
-    std::array<bool, 200> PanelTabStops{};
-    int PanelLeftMargin = 1;
-    int PanelRightMargin = 80;
-    int PanelSetEvery = 0;
-    int PanelNewSetEvery = 0;
-    std::array<std::string, 3> TabBoxText;  // the three entry boxes
+    // The working copy (1-based columns; PanelTabStops()[c - 1] for column c).
+    const std::array<bool, 200>& PanelTabStops() const { return panelTabStops_; }
+    int PanelLeftMargin() const { return panelLeftMargin_; }
+    int PanelRightMargin() const { return panelRightMargin_; }
+    int PanelSetEvery() const { return panelSetEvery_; }
+    const std::array<std::string, 3>& TabBoxText() const { return tabBoxText_; }  // the three entry boxes
     // Ruler and scroll bar.
-    float RulerColumnPitch = 6.0f;
-    int TabScrollValue = 0;
-    int TabScrollMax = 100;
-    bool TabScrollEnabled = true;
-    int TabPanelWidth = 0;        // pixels
-    int TabPanelHeight = 95;      // pixels
-    int TabRulerPanelWidth = 0;   // twips
-    int SetTabPanelLeft = 0;      // twips
+    float RulerColumnPitch() const { return rulerColumnPitch_; }
+    int TabScrollValue() const { return tabScrollValue_; }
+    int TabScrollMax() const { return tabScrollMax_; }
+    bool TabScrollEnabled() const { return tabScrollEnabled_; }
+    int TabPanelWidth() const { return tabPanelWidth_; }            // pixels
+    int TabPanelHeight() const { return tabPanelHeight_; }          // pixels
+    int TabRulerPanelWidth() const { return tabRulerPanelWidth_; }  // twips
+    int SetTabPanelLeft() const { return setTabPanelLeft_; }        // twips
     static constexpr int SetTabPanelWidth = 6960;  // twips
     static constexpr int TabRulerWidthSteps = 202; // ruler width: 202 steps of 8 pixels + 120 twips
 
@@ -275,6 +271,10 @@ public:
     void TabBox_GotFocus(int Index);
     void TabBox_LostFocus(int Index) { TabApply(Index); }
     void TabBox_Backspace(int Index);
+    // The user edited entry box Index: its text as typed (Latin-1).
+    void TabBox_Change(int Index, const std::string& Text);
+    // The user moved the ruler's scroll bar.
+    void TabScroll_Change(int Value) { tabScrollValue_ = Value; }
     void ShowPanelValues();  // the three boxes show the working copy again
     // 1-based ruler column for a ruler x (halves upwards, kept within 1..200).
     int RulerColumnAt(float X) const;
@@ -282,7 +282,10 @@ public:
     // the columns and margins that changed in the terminal since the last
     // look are copied into it (the heartbeat's upkeep runs this).
     void HostTabsChanged();
-    bool RulerAtStart = false;  // the next ruler drawing starts at column 1
+    // The next ruler drawing starts at column 1; the panel clears it once
+    // it has put the ruler there.
+    bool RulerAtStart() const { return rulerAtStart_; }
+    void ClearRulerAtStart() { rulerAtStart_ = false; }
 
 private:
     std::array<bool, 200> hostTabStops_{};
@@ -307,6 +310,52 @@ private:
     int selectEndRow_ = -2;
     int selectEndCol_ = -2;
     bool ignoreNextClick_ = false;
+    int selectDirection_ = 0;
+    int selectBlockMode_ = 0;
+    bool selectHighlight_ = false;
+    bool selectMouseDown_ = false;
+    bool selectAutoScroll_ = false;
+    float selectMouseX_ = 0;  // last mouse position, pixels from the text origin
+    float selectMouseY_ = 0;
+    bool cutInProgress_ = false;
+
+    // Mouse state of the main window.
+    int lastMouseButton_ = 0;  // 1 left, 2 right, 4 middle
+    int mouseDownX_ = 0;       // last left press, pixels from the text origin
+    int mouseDownY_ = 0;
+    bool dblClickHandled_ = false;
+
+    bool cutSelectionEnabled_ = false;
+    bool copySelectionEnabled_ = false;
+    bool pasteSelectionEnabled_ = false;
+
+    std::function<double()> clock_;
+    bool pasteInProgress_ = false;
+    std::string lastLookupAddress_;
+
+    std::string findWhatText_;
+    std::string replaceWithText_;
+    int findCompareMode_ = 1;
+    int findStartRow_ = 0;  // kept for the main window's load
+    int findStartColumn_ = 1;
+
+    int tabSetEvery_ = 0;
+    bool tabPanelVisible_ = false;
+    std::array<bool, 200> panelTabStops_{};
+    int panelLeftMargin_ = 1;
+    int panelRightMargin_ = 80;
+    int panelSetEvery_ = 0;
+    int panelNewSetEvery_ = 0;
+    std::array<std::string, 3> tabBoxText_;
+    float rulerColumnPitch_ = 6.0f;
+    int tabScrollValue_ = 0;
+    int tabScrollMax_ = 100;
+    bool tabScrollEnabled_ = true;
+    int tabPanelWidth_ = 0;
+    int tabPanelHeight_ = 95;
+    int tabRulerPanelWidth_ = 0;
+    int setTabPanelLeft_ = 0;
+    bool rulerAtStart_ = false;
 
     App& app_;
     std::unique_ptr<RecordingEditPort> recording_;

@@ -5,49 +5,49 @@ namespace mv {
 
 void Edit::ResetWorkingState()
 {
-    CutInProgress = false;
+    cutInProgress_ = false;
     selectActive_ = false;
-    SelectMouseDown = false;
-    SelectAutoScroll = false;
-    SelectBlockMode = 0;
+    selectMouseDown_ = false;
+    selectAutoScroll_ = false;
+    selectBlockMode_ = 0;
 }
 
 void Edit::LoadDefaults()
 {
     hostTabStops_.fill(false);
-    TabSetEvery = 0;
-    FindCompareMode = 1;
+    tabSetEvery_ = 0;
+    findCompareMode_ = 1;
 }
 
 void Edit::ResetSelectionAndFind()
 {
     InitSelect();
-    FindStartRow = 0;
-    FindStartColumn = 1;
+    findStartRow_ = 0;
+    findStartColumn_ = 1;
 }
 
 void Edit::HideTabPanel()
 {
-    TabPanelVisible = false;
+    tabPanelVisible_ = false;
     SetUpTabPanel();
 }
 
 void Edit::ResetFindMode()
 {
-    FindCompareMode = 1;
+    findCompareMode_ = 1;
 }
 
 Edit::TermConfig Edit::TakeTermConfig(size_t columns) const
 {
     TermConfig c;
-    c.TabSetEvery = TabSetEvery;
+    c.TabSetEvery = tabSetEvery_;
     for (size_t i = 0; i < columns && i < hostTabStops_.size(); ++i) c.HostTabStops[i] = hostTabStops_[i];
     return c;
 }
 
 void Edit::RestoreTermConfig(const TermConfig& c, size_t columns)
 {
-    TabSetEvery = c.TabSetEvery;
+    tabSetEvery_ = c.TabSetEvery;
     for (size_t i = 0; i < columns && i < hostTabStops_.size(); ++i) hostTabStops_[i] = c.HostTabStops[i];
 }
 

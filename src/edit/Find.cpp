@@ -42,7 +42,7 @@ int InStr(int start, const std::string& text, const std::string& what, bool anyC
 void Edit::DefineFind_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     app_.settings.ClearDialogCancelled();
     std::string prefill;
     if (selectActive_ && selectStartRow_ == selectEndRow_ && selectStartRow_ >= 0) {
@@ -58,17 +58,17 @@ void Edit::DefineFind_Click()
     const std::optional<FindAnswer> answer = port().ShowFindDialog(prefill);
     if (!answer) return;
     app_.settings.ClearDialogCancelled();
-    FindWhatText = answer->findText;
-    ReplaceWithText = answer->replaceText;
-    FindCompareMode = answer->compareMode;
-    SelectBlockMode = 0;
-    if (!FindWhatText.empty()) FindFirstString();
+    findWhatText_ = answer->findText;
+    replaceWithText_ = answer->replaceText;
+    findCompareMode_ = answer->compareMode;
+    selectBlockMode_ = 0;
+    if (!findWhatText_.empty()) FindFirstString();
 }
 
 void Edit::FindStringMenu_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     app_.settings.ClearDialogCancelled();
     FindFirstString();
 }
@@ -78,13 +78,13 @@ bool Edit::FindFirstString()
     DisplayMemory& m = app_.mem;
     const Rendering& rd = app_.render;
     const int ring = m.MaxRow + 1;
-    const int k = static_cast<int>(std::nearbyint(rd.ScreenRows * 0.6));
+    const int k = static_cast<int>(std::nearbyint(rd.ScreenRows() * 0.6));
     int target = m.TopRow() + k;
-    if (FindWhatText.empty()) {
+    if (findWhatText_.empty()) {
         FullRepaint();
         return false;
     }
-    const int L = static_cast<int>(FindWhatText.size());
+    const int L = static_cast<int>(findWhatText_.size());
     int start = m.TopRow() + m.CurRow();
     const int startPos = m.CurCol() + 2;
     if (m.FirstRow() <= m.LastRow() || m.TopRow() < m.FirstRow()) {
@@ -100,30 +100,30 @@ bool Edit::FindFirstString()
             if (target > m.LastRow()) target = m.LastRow();
         }
     }
-    const bool anyCase = FindCompareMode == 1;
+    const bool anyCase = findCompareMode_ == 1;
     auto textOf = [&](int r) -> const std::string& { return m.TextBuf1()[static_cast<std::size_t>(r)]; };
     int row = start;
-    int p = InStr(startPos, textOf(row), FindWhatText, anyCase);
+    int p = InStr(startPos, textOf(row), findWhatText_, anyCase);
     while (p == 0) {
         row = row == m.LastRow() ? m.FirstRow() : m.NextRow(row);
         if (row == start) {
-            p = InStr(1, textOf(row), FindWhatText, anyCase);
+            p = InStr(1, textOf(row), findWhatText_, anyCase);
             break;
         }
-        p = InStr(1, textOf(row), FindWhatText, anyCase);
+        p = InStr(1, textOf(row), findWhatText_, anyCase);
     }
     if (p == 0) {
         FullRepaint();
         app_.platform.messageBox("Find String", "String not found.");
         return true;
     }
-    SelectDirection = 1;
+    selectDirection_ = 1;
     selectStartRow_ = selectEndRow_ = row;
     selectStartCol_ = p - 1;
     selectEndCol_ = p + L - 2;
     selectActive_ = true;
     EnableSelectionItems(true);
-    CutInProgress = false;
+    cutInProgress_ = false;
 
     auto ord = [&](int r) { return ((r - m.FirstRow()) % ring + ring) % ring; };
     auto dist = [&](int a, int b) { return ((b - a) % ring + ring) % ring; };
@@ -138,7 +138,7 @@ bool Edit::FindFirstString()
     }
     m.SetNewCurRow();
     m.SetCurCol(selectStartCol_);
-    SelectHighlight = false;
+    selectHighlight_ = false;
     FullRepaint();
     return false;
 }
@@ -146,8 +146,8 @@ bool Edit::FindFirstString()
 void Edit::ReplaceString_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    if (!selectActive_ || ReplaceWithText.empty()) return;
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
+    if (!selectActive_ || replaceWithText_.empty()) return;
     const bool insertWas = app_.keyboard.InsertMode();
     ClipCut();
     app_.keyboard.SetInsertMode(true);
@@ -155,7 +155,7 @@ void Edit::ReplaceString_Click()
     selectActive_ = false;
     app_.mem.MarkAllRowsChanged();
     app_.mem.MarkScreenChanged();
-    RunLocal(ReplaceWithText);
+    RunLocal(replaceWithText_);
     app_.keyboard.SetInsertMode(insertWas);
 }
 

@@ -19,11 +19,11 @@ namespace mv {
 void Edit::PasteSelection_Click()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState > 0) kb.TurnOffExtendCharMode();
-    if (PasteInProgress) return;
-    PasteInProgress = true;
+    if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
+    if (pasteInProgress_) return;
+    pasteInProgress_ = true;
     if (!port().ClipboardHasText()) {
-        PasteInProgress = false;
+        pasteInProgress_ = false;
         return;
     }
     pasteInsertWas_ = app_.keyboard.InsertMode();
@@ -34,9 +34,9 @@ void Edit::PasteSelection_Click()
         selectActive_ = false;
     }
     std::string text = port().ClipboardText();
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
     pasteClock_ = now;
-    if (app_.comm.RemoteMode && (app_.fkeys.XmitMode & (1 | 2 | 4)) == 0) {
+    if (app_.comm.RemoteMode() && (app_.fkeys.XmitMode() & (1 | 2 | 4)) == 0) {
         pasteText_ = std::move(text);
         pasteOnline_ = true;
         port().SetPasteTimer(true);
@@ -67,7 +67,7 @@ void Edit::PasteTick(double now)
         // A link that ended while the line went out has ended the paste.
         if (!pasteOnline_) return;
         if (comm.LocalEchoRule())
-            app_.host.input.AppendLocal(app_.settings.HostCharacterSet == "Roman8" ? Latin1toRoman8(line) : line);
+            app_.host.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;
     }
     if (pasteText_.empty()) PasteFinish();
@@ -85,7 +85,7 @@ void Edit::PasteFinish()
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
     app_.keyboard.SetInsertMode(pasteInsertWas_);
-    PasteInProgress = false;
+    pasteInProgress_ = false;
     port().EditStateChanged();
 }
 

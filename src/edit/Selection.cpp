@@ -33,8 +33,8 @@ int Edit::Nearest(double v) const { return static_cast<int>(std::nearbyint(v)); 
 
 void Edit::EnableSelectionItems(bool on)
 {
-    CutSelectionEnabled = on;
-    CopySelectionEnabled = on;
+    cutSelectionEnabled_ = on;
+    copySelectionEnabled_ = on;
     port().EditStateChanged();
 }
 
@@ -45,12 +45,12 @@ void Edit::FullRepaint()
 
 void Edit::InitSelect()
 {
-    SelectDirection = 0;
+    selectDirection_ = 0;
     selectStartRow_ = -2;
     selectStartCol_ = -2;
     selectEndRow_ = -2;
     selectEndCol_ = -2;
-    CutInProgress = false;
+    cutInProgress_ = false;
     EnableSelectionItems(false);
 }
 
@@ -168,7 +168,7 @@ int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
 {
     if (r.LeftCol() <= 0) {
         if (w < low) return -1;
-        if (w >= r.VisibleCols) return 1001;
+        if (w >= r.VisibleCols()) return 1001;
         return w;
     }
     const int c = r.LeftCol() + w;
@@ -185,49 +185,49 @@ void Edit::Click(int col, int line)
     m.SetCurCol(col);
     m.SetCurRow(line);
     m.SetNewCurRow();
-    SelectBlockMode = 0;
+    selectBlockMode_ = 0;
     selectStartRow_ = selectStartCol_ = selectEndRow_ = selectEndCol_ = -2;
-    SelectDirection = 0;
+    selectDirection_ = 0;
     selectActive_ = false;
     EnableSelectionItems(false);
 }
 
 void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
 {
-    if (app_.keyboard.ExtendCharState != 0) return;
+    if (app_.keyboard.ExtendCharState() != 0) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
+    const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
     if (Button == 1) {
         if (selectActive_) {
             InitSelect();
             selectActive_ = false;
             FullRepaint();
         }
-        SelectBlockMode = 0;
-        LastMouseButton = 1;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 1;
         // A form drawn in the terminal window takes a press on one of its objects.
         if (inline_gates::MouseDown(app_, X, Y)) return;
-        MouseDownX = px;
-        MouseDownY = py;
-        SelectMouseDown = true;
-        SelectAutoScroll = false;
-        const int c = Nearest(static_cast<double>(px) / r.CellWidth - 0.6);
+        mouseDownX_ = px;
+        mouseDownY_ = py;
+        selectMouseDown_ = true;
+        selectAutoScroll_ = false;
+        const int c = Nearest(static_cast<double>(px) / r.CellWidth() - 0.6);
         selectStartCol_ = MemColumn(r, m, c, -1);
-        const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
+        const int line = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
         selectStartRow_ = m.RowOfLine(line);
         selectEndRow_ = selectEndCol_ = -2;
-        SelectDirection = 0;
+        selectDirection_ = 0;
         selectActive_ = true;
         if (PastLast(m, selectStartRow_)) {
             InitSelect();
             selectActive_ = false;
         }
-        if (Shift == 2) SelectBlockMode = 1;
-        SelectHighlight = selectActive_;
+        if (Shift == 2) selectBlockMode_ = 1;
+        selectHighlight_ = selectActive_;
     } else if (Button == 2) {
-        SelectBlockMode = 0;
-        LastMouseButton = 2;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 2;
         if (!selectActive_) {
             PasteSelection_Click();
         } else {
@@ -237,8 +237,8 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
             FullRepaint();
         }
     } else if (Button == 4) {
-        SelectBlockMode = 0;
-        LastMouseButton = 4;
+        selectBlockMode_ = 0;
+        lastMouseButton_ = 4;
         if (selectActive_) {
             InitSelect();
             selectActive_ = false;
@@ -251,13 +251,13 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 {
     (void)Button;
     (void)Shift;
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
     if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
     lastMoveTime_ = now;
     if (selectActive_) {
         const Rendering& r = app_.render;
-        SelectMouseX = static_cast<float>(Nearest(X - r.TextOriginX));
-        SelectMouseY = static_cast<float>(Nearest(Y - r.TextOriginY));
+        selectMouseX_ = static_cast<float>(Nearest(X - r.TextOriginX()));
+        selectMouseY_ = static_cast<float>(Nearest(Y - r.TextOriginY()));
         SelectMouseMove();
         FullRepaint();
     }
@@ -268,16 +268,16 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 
 void Edit::SelectMouseMove()
 {
-    if (!SelectMouseDown) return;
+    if (!selectMouseDown_) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const float cw = static_cast<float>(r.CellWidth), ch = static_cast<float>(r.CellHeight);
-    const float W = static_cast<float>(r.TerminalWindow.Width), H = static_cast<float>(r.TerminalWindow.Height);
-    const float X = SelectMouseX, Y = SelectMouseY;
+    const float cw = static_cast<float>(r.CellWidth()), ch = static_cast<float>(r.CellHeight());
+    const float W = static_cast<float>(r.TerminalWindow().Width), H = static_cast<float>(r.TerminalWindow().Height);
+    const float X = selectMouseX_, Y = selectMouseY_;
     const bool left = X < -cw / 2, right = X > W + cw / 2, above = Y < -ch / 2, below = Y > H + ch / 2;
-    if (left || right || above || below) SelectAutoScroll = true;
+    if (left || right || above || below) selectAutoScroll_ = true;
 
-    const int lastCol = std::max(0, r.VisibleCols - 1), lastLine = std::max(0, r.ScreenRows - 1);
+    const int lastCol = std::max(0, r.VisibleCols() - 1), lastLine = std::max(0, r.ScreenRows() - 1);
     m.SetCurCol(r.LeftCol() + std::clamp(Nearest(X / cw), 0, lastCol));
     m.SetCurRow(std::clamp(Nearest(Y / ch - 0.5), 0, lastLine));
 
@@ -287,9 +287,9 @@ void Edit::SelectMouseMove()
         m.SetCurCol(r.LeftCol());
         r.ChangeHScrollValue(r.LeftCol(), true, false);
         m.MarkAllRowsChanged();
-    } else if (right && r.LeftCol() < r.TermHScroll.Max) {
-        r.SetLeftCol(std::min(r.LeftCol() + 3, r.TermHScroll.Max));
-        m.SetCurCol(r.LeftCol() + r.VisibleCols - 1);
+    } else if (right && r.LeftCol() < r.TermHScroll().Max) {
+        r.SetLeftCol(std::min(r.LeftCol() + 3, r.TermHScroll().Max));
+        m.SetCurCol(r.LeftCol() + r.VisibleCols() - 1);
         r.ChangeHScrollValue(r.LeftCol(), true, false);
         m.MarkAllRowsChanged();
     }
@@ -323,7 +323,7 @@ void Edit::SelectMouseMove()
     if (dir == -1 && Ordinary(endCol)) endCol += 1;
     selectEndRow_ = endRow;
     selectEndCol_ = endCol;
-    SelectDirection = dir;
+    selectDirection_ = dir;
 }
 
 void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
@@ -333,36 +333,36 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
     Rendering& r = app_.render;
     auto finish = [&] {
         FullRepaint();
-        if (TabPanelVisible) port().Focus(1);
+        if (tabPanelVisible_) port().Focus(1);
     };
-    if (app_.keyboard.ExtendCharState != 0) return finish();
+    if (app_.keyboard.ExtendCharState() != 0) return finish();
     if (Button != 1) {
-        DblClickHandled = false;
+        dblClickHandled_ = false;
         return finish();
     }
     // A form drawn in the terminal window takes a click on one of its objects.
     if (inline_gates::MouseUp(app_, X, Y)) {
-        SelectAutoScroll = false;
-        SelectMouseDown = false;
+        selectAutoScroll_ = false;
+        selectMouseDown_ = false;
         InitSelect();  // no half-made selection stays behind
         ClearSelectActive();
         return finish();
     }
-    if (DblClickHandled) {
-        DblClickHandled = false;
+    if (dblClickHandled_) {
+        dblClickHandled_ = false;
         return finish();
     }
-    const int px = Nearest(X - r.TextOriginX), py = Nearest(Y - r.TextOriginY);
-    const int lastCol = std::max(0, r.VisibleCols - 1);
-    const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth), 0, lastCol);
-    const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight - 0.5), 0, std::max(0, r.ScreenRows - 1));
-    SelectAutoScroll = false;
-    SelectMouseDown = false;
+    const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
+    const int lastCol = std::max(0, r.VisibleCols() - 1);
+    const int clickCol = r.LeftCol() + std::clamp(Nearest(static_cast<double>(px) / r.CellWidth()), 0, lastCol);
+    const int clickLine = std::clamp(Nearest(static_cast<double>(py) / r.CellHeight() - 0.5), 0, std::max(0, r.ScreenRows() - 1));
+    selectAutoScroll_ = false;
+    selectMouseDown_ = false;
 
     if (!selectActive_ || selectStartRow_ < 0) {
         Click(clickCol, clickLine);
     } else {
-        int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth - 0.6), 0);
+        int ec = MemColumn(r, m, Nearest(static_cast<double>(px) / r.CellWidth() - 0.6), 0);
         int er = m.RowOfLine(clickLine);
         if (PastLast(m, er)) er = m.LastRow();
         int sr = selectStartRow_, sc = selectStartCol_;
@@ -390,10 +390,10 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
             Click(clickCol, clickLine);
             return finish();
         }
-        SelectDirection = 1;
+        selectDirection_ = 1;
         selectActive_ = true;
         EnableSelectionItems(true);
-        PasteSelectionEnabled = port().ClipboardHasText();
+        pasteSelectionEnabled_ = port().ClipboardHasText();
         if (Ordinary(ec)) ec -= 1;
         m.SetCurCol(clickCol);
         m.SetCurRow(clickLine);
@@ -422,13 +422,13 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         selectEndRow_ = er;
         selectEndCol_ = ec;
     }
-    SelectHighlight = selectActive_;
+    selectHighlight_ = selectActive_;
     finish();
 }
 
 void Edit::SelectAll_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     const DisplayMemory& m = app_.mem;
     if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
         InitSelect();
@@ -438,7 +438,7 @@ void Edit::SelectAll_Click()
         selectStartCol_ = -1;
         selectEndRow_ = m.LastRow();
         selectEndCol_ = 1001;
-        SelectDirection = 1;
+        selectDirection_ = 1;
         selectActive_ = true;
         EnableSelectionItems(true);
     }
@@ -449,16 +449,16 @@ void Edit::SelectAll_Click()
 
 void Edit::HeartbeatUpkeep()
 {
-    const double now = Clock ? Clock() : app_.platform.MonotonicSeconds();
-    if (SelectMouseDown && SelectAutoScroll && now - lastAutoScroll_ >= 0.01) {
+    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
+    if (selectMouseDown_ && selectAutoScroll_ && now - lastAutoScroll_ >= 0.01) {
         lastAutoScroll_ = now;
         SelectMouseMove();
         FullRepaint();
     }
     HostTabsChanged();
     const bool has = port().ClipboardHasText();
-    if (has != PasteSelectionEnabled) {
-        PasteSelectionEnabled = has;
+    if (has != pasteSelectionEnabled_) {
+        pasteSelectionEnabled_ = has;
         port().EditStateChanged();
     }
 }

@@ -35,66 +35,66 @@ int Val(const std::string& s)
 
 void Edit::SetUpTabPanel()
 {
-    TabPanelHeight = app_.render.TwipsPerPixelY < 15 ? 115 : 95;
-    TabScrollMax = 100;
-    TabScrollValue = 0;
-    TabBoxText = {"", "", ""};
+    tabPanelHeight_ = app_.render.TwipsPerPixelY() < 15 ? 115 : 95;
+    tabScrollMax_ = 100;
+    tabScrollValue_ = 0;
+    tabBoxText_ = {"", "", ""};
 }
 
 void Edit::ResizeTabPanel()
 {
     const Rendering& r = app_.render;
-    const int tpp = std::max(1, r.TwipsPerPixelX);
-    const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow.Width + 17;
+    const int tpp = std::max(1, r.TwipsPerPixelX());
+    const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow().Width + 17;
     const int vbar = 17;
-    TabPanelWidth = std::max(0, inner - vbar);
-    TabRulerPanelWidth = (TabPanelWidth - 6) * tpp;
+    tabPanelWidth_ = std::max(0, inner - vbar);
+    tabRulerPanelWidth_ = (tabPanelWidth_ - 6) * tpp;
     const int rulerWidth = 1616 * tpp + 120;
-    if (TabRulerPanelWidth <= rulerWidth) {
-        const int W = TabRulerPanelWidth;
+    if (tabRulerPanelWidth_ <= rulerWidth) {
+        const int W = tabRulerPanelWidth_;
         int max = tpp >= 15 ? 201 - (W - 120) / 8 / tpp : 200 - (W / 8 / tpp + 10);
         if (max < 0) {
-            TabScrollMax = 0;
-            TabScrollValue = 0;
-            TabScrollEnabled = false;
+            tabScrollMax_ = 0;
+            tabScrollValue_ = 0;
+            tabScrollEnabled_ = false;
         } else {
-            TabScrollMax = max;
-            TabScrollEnabled = true;
-            TabScrollValue = 0;
+            tabScrollMax_ = max;
+            tabScrollEnabled_ = true;
+            tabScrollValue_ = 0;
         }
     } else {
-        TabScrollMax = 0;
-        TabScrollValue = 0;
-        TabScrollEnabled = false;
+        tabScrollMax_ = 0;
+        tabScrollValue_ = 0;
+        tabScrollEnabled_ = false;
     }
-    SetTabPanelLeft = (TabPanelWidth * tpp - SetTabPanelWidth) / 2;
-    RulerColumnPitch = tpp < 15 ? 4.5f : 6.0f;
+    setTabPanelLeft_ = (tabPanelWidth_ * tpp - SetTabPanelWidth) / 2;
+    rulerColumnPitch_ = tpp < 15 ? 4.5f : 6.0f;
 }
 
 void Edit::DrawTabRuler()
 {
     // The ruler goes back to its left end; the scroll bar keeps its value.
-    RulerAtStart = true;
+    rulerAtStart_ = true;
     port().TabPanelChanged();
 }
 
 void Edit::ShowPanelValues()
 {
-    TabBoxText[0] = std::to_string(PanelLeftMargin);
-    TabBoxText[1] = std::to_string(PanelRightMargin);
-    TabBoxText[2] = std::to_string(PanelSetEvery);
+    tabBoxText_[0] = std::to_string(panelLeftMargin_);
+    tabBoxText_[1] = std::to_string(panelRightMargin_);
+    tabBoxText_[2] = std::to_string(panelSetEvery_);
 }
 
 void Edit::ShowTabPanel()
 {
     const DisplayMemory& m = app_.mem;
-    PanelRightMargin = m.RightMargin + 1;
-    PanelLeftMargin = m.LeftMargin + 1;
-    PanelSetEvery = PanelNewSetEvery = TabSetEvery;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) PanelTabStops[static_cast<std::size_t>(c)] = hostTabStops_[static_cast<std::size_t>(c)];
-    TabBoxText[0] = std::to_string(m.LeftMargin + 1);
-    TabBoxText[1] = std::to_string(m.RightMargin + 1);
-    TabBoxText[2] = std::to_string(TabSetEvery);
+    panelRightMargin_ = m.RightMargin + 1;
+    panelLeftMargin_ = m.LeftMargin + 1;
+    panelSetEvery_ = panelNewSetEvery_ = tabSetEvery_;
+    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) panelTabStops_[static_cast<std::size_t>(c)] = hostTabStops_[static_cast<std::size_t>(c)];
+    tabBoxText_[0] = std::to_string(m.LeftMargin + 1);
+    tabBoxText_[1] = std::to_string(m.RightMargin + 1);
+    tabBoxText_[2] = std::to_string(tabSetEvery_);
     NoteHostTabs();
     DrawTabRuler();
     port().Focus(1);
@@ -102,48 +102,48 @@ void Edit::ShowTabPanel()
 
 void Edit::BringIntoView(int col)
 {
-    const int visible = app_.render.VisibleCols;
-    const int v = TabScrollValue;
-    if (col < v) TabScrollValue = std::max(0, col - 10);
-    else if (col > v + visible) TabScrollValue = std::min(col + 10 - visible, TabScrollMax);
+    const int visible = app_.render.VisibleCols();
+    const int v = tabScrollValue_;
+    if (col < v) tabScrollValue_ = std::max(0, col - 10);
+    else if (col > v + visible) tabScrollValue_ = std::min(col + 10 - visible, tabScrollMax_);
 }
 
 void Edit::TabApply(int Index)
 {
     const int width = app_.mem.MaxDisplayWidth;
-    const std::string text = Trim(TabBoxText[static_cast<std::size_t>(Index)]);
+    const std::string text = Trim(tabBoxText_[static_cast<std::size_t>(Index)]);
     const int v = Val(text);
     if (Index == 0) {
-        if (v == PanelLeftMargin) return;
+        if (v == panelLeftMargin_) return;
         if (!text.empty()) {
             int x = std::max(v, 1);
-            if (x > PanelRightMargin - 1) x = PanelRightMargin - 1;
+            if (x > panelRightMargin_ - 1) x = panelRightMargin_ - 1;
             if (x > width - 1) x = width - 1;
-            PanelLeftMargin = x;
+            panelLeftMargin_ = x;
         }
-        TabBoxText[0] = std::to_string(PanelLeftMargin);
-        BringIntoView(PanelLeftMargin);
+        tabBoxText_[0] = std::to_string(panelLeftMargin_);
+        BringIntoView(panelLeftMargin_);
     } else if (Index == 1) {
-        if (v == PanelRightMargin) return;
+        if (v == panelRightMargin_) return;
         if (!text.empty()) {
             int x = v;
             if (x > width) x = width;
-            if (x < PanelLeftMargin + 1) x = PanelLeftMargin + 1;
+            if (x < panelLeftMargin_ + 1) x = panelLeftMargin_ + 1;
             if (x < 2) x = 2;
-            PanelRightMargin = x;
+            panelRightMargin_ = x;
         }
-        TabBoxText[1] = std::to_string(PanelRightMargin);
-        BringIntoView(PanelRightMargin);
+        tabBoxText_[1] = std::to_string(panelRightMargin_);
+        BringIntoView(panelRightMargin_);
     } else if (Index == 2) {
-        if (v == PanelSetEvery) return;
-        if (text.empty()) PanelNewSetEvery = PanelSetEvery;
-        else PanelNewSetEvery = (v < 0 || v > 100) ? 0 : v;
-        TabBoxText[2] = std::to_string(PanelNewSetEvery);
-        if (PanelSetEvery > 0)
-            for (int c = PanelSetEvery; c <= 200; c += PanelSetEvery) PanelTabStops[static_cast<std::size_t>(c - 1)] = false;
-        if (PanelNewSetEvery >= 1)
-            for (int c = PanelNewSetEvery; c <= 200; c += PanelNewSetEvery) PanelTabStops[static_cast<std::size_t>(c - 1)] = true;
-        PanelSetEvery = PanelNewSetEvery;
+        if (v == panelSetEvery_) return;
+        if (text.empty()) panelNewSetEvery_ = panelSetEvery_;
+        else panelNewSetEvery_ = (v < 0 || v > 100) ? 0 : v;
+        tabBoxText_[2] = std::to_string(panelNewSetEvery_);
+        if (panelSetEvery_ > 0)
+            for (int c = panelSetEvery_; c <= 200; c += panelSetEvery_) panelTabStops_[static_cast<std::size_t>(c - 1)] = false;
+        if (panelNewSetEvery_ >= 1)
+            for (int c = panelNewSetEvery_; c <= 200; c += panelNewSetEvery_) panelTabStops_[static_cast<std::size_t>(c - 1)] = true;
+        panelSetEvery_ = panelNewSetEvery_;
     }
     port().TabPanelChanged();
 }
@@ -174,35 +174,35 @@ void Edit::TabClose_Click()
 {
     TabSetValues("AllValues");
     DisplayMemory& m = app_.mem;
-    m.SetMargins(PanelLeftMargin - 1, PanelRightMargin - 1);
-    TabSetEvery = PanelSetEvery;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = PanelTabStops[static_cast<std::size_t>(c)];
+    m.SetMargins(panelLeftMargin_ - 1, panelRightMargin_ - 1);
+    tabSetEvery_ = panelSetEvery_;
+    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = panelTabStops_[static_cast<std::size_t>(c)];
     TabCancel_Click();
 }
 
 void Edit::TabCancel_Click()
 {
-    TabPanelVisible = false;
+    tabPanelVisible_ = false;
     port().TabPanelChanged();
     port().Focus(0);
 }
 
 void Edit::TabClearAll_Click()
 {
-    PanelTabStops.fill(false);
-    PanelLeftMargin = 1;
-    TabBoxText[0] = "1";
-    PanelRightMargin = app_.mem.MaxDisplayWidth;
-    TabBoxText[1] = std::to_string(PanelRightMargin);
-    PanelSetEvery = PanelNewSetEvery = 0;
-    TabBoxText[2] = "0";
+    panelTabStops_.fill(false);
+    panelLeftMargin_ = 1;
+    tabBoxText_[0] = "1";
+    panelRightMargin_ = app_.mem.MaxDisplayWidth;
+    tabBoxText_[1] = std::to_string(panelRightMargin_);
+    panelSetEvery_ = panelNewSetEvery_ = 0;
+    tabBoxText_[2] = "0";
     port().TabPanelChanged();
     port().Focus(1);
 }
 
 int Edit::RulerColumnAt(float X) const
 {
-    const double v = (static_cast<double>(X) - 5.0) / RulerColumnPitch;
+    const double v = (static_cast<double>(X) - 5.0) / rulerColumnPitch_;
     return std::clamp(static_cast<int>(std::floor(v + 0.5)), 1, 200);
 }
 
@@ -210,20 +210,26 @@ void Edit::TabRuler_MouseDown(float X)
 {
     TabSetValues("AllValues");
     const int c = RulerColumnAt(X);
-    PanelTabStops[static_cast<std::size_t>(c - 1)] = !PanelTabStops[static_cast<std::size_t>(c - 1)];
+    panelTabStops_[static_cast<std::size_t>(c - 1)] = !panelTabStops_[static_cast<std::size_t>(c - 1)];
     port().TabPanelChanged();
     port().Focus(2);
 }
 
 void Edit::TabBox_GotFocus(int Index)
 {
-    const std::string keep = TabBoxText[static_cast<std::size_t>(Index)];
+    const std::string keep = tabBoxText_[static_cast<std::size_t>(Index)];
     ShowPanelValues();
-    TabBoxText[static_cast<std::size_t>(Index)] = keep;
+    tabBoxText_[static_cast<std::size_t>(Index)] = keep;
     port().TabPanelChanged();
 }
 
-void Edit::TabBox_Backspace(int Index) { TabBoxText[static_cast<std::size_t>(Index)].clear(); }
+void Edit::TabBox_Backspace(int Index) { tabBoxText_[static_cast<std::size_t>(Index)].clear(); }
+
+void Edit::TabBox_Change(int Index, const std::string& Text)
+{
+    if (Index < 0 || Index > 2) return;
+    tabBoxText_[static_cast<std::size_t>(Index)] = Text;
+}
 
 void Edit::NoteHostTabs()
 {
@@ -238,21 +244,21 @@ void Edit::HostTabsChanged()
     if (seenLeftMargin_ < 0) NoteHostTabs();
     bool changed = false;
     if (m.LeftMargin != seenLeftMargin_) {
-        PanelLeftMargin = m.LeftMargin + 1;
+        panelLeftMargin_ = m.LeftMargin + 1;
         changed = true;
     }
     if (m.RightMargin != seenRightMargin_) {
-        PanelRightMargin = m.RightMargin + 1;
+        panelRightMargin_ = m.RightMargin + 1;
         changed = true;
     }
     for (std::size_t c = 0; c < hostTabStops_.size(); ++c) {
         if (hostTabStops_[c] != seenTabStops_[c]) {
-            PanelTabStops[c] = hostTabStops_[c];
+            panelTabStops_[c] = hostTabStops_[c];
             changed = true;
         }
     }
     NoteHostTabs();
-    if (changed && TabPanelVisible) {
+    if (changed && tabPanelVisible_) {
         ShowPanelValues();
         port().TabPanelChanged();
     }

@@ -68,25 +68,25 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 void Edit::TerminalWindow_DblClick()
 {
     Keyboard& kb = app_.keyboard;
-    if (kb.ExtendCharState != 0) return;
-    SelectHighlight = false;
-    if (LastMouseButton == 2) {
+    if (kb.ExtendCharState() != 0) return;
+    selectHighlight_ = false;
+    if (lastMouseButton_ == 2) {
         PasteSelection_Click();
         return;
     }
-    if (LastMouseButton != 1) return;
-    DblClickHandled = true;
+    if (lastMouseButton_ != 1) return;
+    dblClickHandled_ = true;
     // On a form's object, or left of or above the text, the double click ends here.
-    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(MouseDownX + app_.render.TextOriginX),
-                                       static_cast<float>(MouseDownY + app_.render.TextOriginY)))
+    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(mouseDownX_ + app_.render.TextOriginX()),
+                                       static_cast<float>(mouseDownY_ + app_.render.TextOriginY())))
         return;
-    LastLookupAddress.clear();
+    lastLookupAddress_.clear();
 
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
-    const int cw = std::max(1, r.CellWidth), ch = std::max(1, r.CellHeight);
-    const int c = std::clamp(MouseDownX / cw, 0, std::max(0, r.VisibleCols - 1)) + r.LeftCol();
-    const int line = std::clamp(MouseDownY / ch, 0, std::max(0, r.ScreenRows - 1));
+    const int cw = std::max(1, r.CellWidth()), ch = std::max(1, r.CellHeight());
+    const int c = std::clamp(mouseDownX_ / cw, 0, std::max(0, r.VisibleCols() - 1)) + r.LeftCol();
+    const int line = std::clamp(mouseDownY_ / ch, 0, std::max(0, r.ScreenRows() - 1));
     m.SetCurRow(line);
     m.SetNewCurRow();
     const int row = m.RowOfLine(line);
@@ -95,7 +95,7 @@ void Edit::TerminalWindow_DblClick()
     std::string text;
     auto clearSelection = [&] {
         selectStartRow_ = selectStartCol_ = selectEndRow_ = selectEndCol_ = -2;
-        SelectDirection = 0;
+        selectDirection_ = 0;
         selectActive_ = false;
     };
     if (past) {
@@ -112,7 +112,7 @@ void Edit::TerminalWindow_DblClick()
             selectEndCol_ = last;
             m.SetCurCol(first);
             selectActive_ = true;
-            SelectDirection = 1;
+            selectDirection_ = 1;
             word = text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
             FullRepaint();
         } else {
@@ -123,7 +123,7 @@ void Edit::TerminalWindow_DblClick()
     bool opened = false;
     auto open = [&](const std::string& address) {
         if (address.empty()) return;
-        LastLookupAddress = address;
+        lastLookupAddress_ = address;
         // An address with a scheme goes to the desktop as an address, a
         // plain path (a table target as it stands) as a file.
         const std::size_t colon = address.find(':');

@@ -174,7 +174,6 @@ int FormScript::InterpretScript(ScriptLines& lines)
     TextAlignment = 0;
     X1_ = Y1_ = X2_ = Y2_ = PX_ = PY_ = 0;
     if (lines.Open()) {
-        if (PollingTimer) PollingTimer(false);
         ResourceList.clear();
         ++RunsStarted;
         if (NewFormLoaded) {
@@ -235,8 +234,6 @@ int FormScript::InterpretScript(ScriptLines& lines)
     NewFormLoaded = false;
     RebuildForm = false;
     Log(DebugCategory::Routines, "exit", "InterpretScript");
-    // A window that went away is not touched again.
-    if (!Halted && PollingTimer) PollingTimer(true);
     return LastError;
 }
 

@@ -7,7 +7,7 @@
 // gives the first focus and binds the function keys.
 //
 // Headless: the window side hands in its sizes, size step and hooks (fatal
-// message, polling timer, debug sink); the tool morvex-formshot drives it
+// message, caption, debug sink); the tool morvex-formshot drives it
 // without a window.
 
 #include "forms/DrawingState.h"
@@ -118,8 +118,6 @@ public:
     // step; true when the window is gone (the run then ends at once). Empty:
     // the window counts as gone.
     std::function<bool(const std::string& title, const std::string& text)> Fatal;
-    // The window's polling timer off (false) during a run and on (true) after.
-    std::function<void(bool on)> PollingTimer;
     DebugSink Debug;
     // Shows a new window caption.
     std::function<void(const std::string& caption)> SetCaption;
@@ -265,6 +263,11 @@ private:
     // Object lines and the lines about the window, tab order, keys and
     // resources.
     void CmdObject(const std::string& word, std::string params);
+    bool BeginObject(const std::string& word, int& kind, unsigned& accepts);
+    void ReadObjectPlace(int kind, std::string& rest);
+    void ReadObjectOptions(unsigned accepts, std::string& rest);
+    int AddObject(int kind);
+    void DrawNewObject(int kind, int i);
     void CmdFunctionKey(int n, const std::string& params);
     void CmdResources(std::string params);
     void CmdResourceServer(std::string params);

@@ -135,9 +135,18 @@ int FormsInput::ShiftBits(int modifiers)
     return bits;
 }
 
-bool FormsInput::KeysMustWait() const
+bool FormsInput::Working() const
 {
     return KeyHandlerBusy || MouseDownBusy || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
+}
+
+bool FormsInput::FocusPending() const { return m_.CurFocusObj > 0 && m_.CurFocusObj != m_.OldFocusObj; }
+
+bool FormsInput::KeysMustWait() const { return Working() || FocusPending(); }
+
+void FormsInput::DrawPendingFocus()
+{
+    if (FocusPending() && !Working()) redraw_.DisplayCursor();
 }
 
 bool FormsInput::Debug(bool keyboardOnly) const

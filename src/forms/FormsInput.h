@@ -40,9 +40,17 @@ public:
     int ButtonDownIndex = 0;      // the button pressed with the mouse, 0 none
     // A key typed now would reach a control that is about to lose the
     // keyboard or the form: a key handler or a mouse release is at work,
-    // the focus is being redrawn or the form built. The window keeps such
-    // keys and hands them on in order once this is false.
+    // the focus is being redrawn or has yet to be drawn, or the form is
+    // being built. The window keeps such keys and hands them on in order
+    // once this is false.
     bool KeysMustWait() const;
+    // The focus has moved (a form just built) and its mark is not drawn
+    // yet. Drawing it gives its live box the object's value, which would
+    // wipe a key handed to the box before.
+    bool FocusPending() const;
+    // Draws such a focus now, as the window's next repaint would, unless
+    // the form is busy: the keys kept for it can then go to its box.
+    void DrawPendingFocus();
 
     // The window and its picture.
     bool Form_KeyDown(int KeyCode, int Shift);
@@ -66,6 +74,8 @@ public:
     static int ShiftBits(int modifiers);
 
 private:
+    // A handler, a redraw or the form's build is at work.
+    bool Working() const;
     bool LiveKeyDown(LiveControl box, int KeyCode, int Shift);
     void Commit(LiveControl box);
     void FocusMove(const std::string& word);

@@ -362,6 +362,8 @@ public:
     FormsDebugLog* Log() { return log_; }
 
 private:
+    void AppendObjectListText(std::vector<std::string>& out);
+    void AppendTabOrderText(std::vector<std::string>& out) const;
     bool Routines() const { return log_ && log_->DebugActive && log_->DebugRoutines; }
     void Write(const char* type, const std::string& text)
     {

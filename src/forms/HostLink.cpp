@@ -39,7 +39,7 @@ ReceiveQueue& FormsLink::Queue() { return app_.host.input.ReceiveBuffer; }
 
 void FormsLink::Trace(const char* label, const std::string& data)
 {
-    if (app_.output.TraceMode) app_.output.TraceLogLine(label, data);
+    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
 }
 
 void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
@@ -71,6 +71,7 @@ void FormsLink::PlexaPolling()
         bool& flag;
         ~Reset() { flag = false; }
     } reset{polling_};
+    const LinkReading::ReadStep step(app_.host.reading, LinkReading::Reader::Forms);
     while (Pass()) {
     }
     if (Queue().empty()) app_.host.input.ReleaseSpare();
@@ -83,20 +84,22 @@ bool FormsLink::Pass()
     FormCapture& download = app_.host.download;
     Forms& forms = app_.forms;
     ReceiveQueue& rb = Queue();
-    Transport* const link = comm.link.get();
+    Transport* const link = comm.link();
 
     // The host's error box holds the form where it is: nothing more is read
     // or carried out until the user has closed it.
     if (forms.Commands.ErrorBoxUp()) return false;
+    // Once the program's exit has begun nothing more is taken from the host.
+    if (app_.shell.Exiting()) return false;
 
     // 1. The link's input; in local mode whatever arrives is thrown away.
-    if (!comm.RemoteMode) {
+    if (!comm.RemoteMode()) {
         if (link && link->IsSerial()) link->ReadInput();
-        comm.NetInBuf.clear();
+        comm.DropNetInput();
     } else {
-        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
     }
-    input.ApplyBackPressure(link, comm.NetInBuf.size());
+    input.ApplyBackPressure(link, comm.NetInBuf().size());
 
     // 2.
     if (rb.empty()) return false;
@@ -107,7 +110,7 @@ bool FormsLink::Pass()
     // a host line that holds a second ENQ take it away unanswered, and the
     // host would wait for its ACK for good.)
     bool answered = false;
-    while (input.TakeEnq(comm.connection.RespondToEnqFlag)) {
+    while (input.TakeEnq(comm.connection().RespondToEnqFlag)) {
         xmitchar(std::string(1, ctl::ACK), false);
         answered = true;
     }
@@ -200,7 +203,7 @@ void FormsLink::ExecutePendingLine()
     }
     PendingHostLine.clear();
     if (line.empty()) return;
-    if (app_.settings.HostCharacterSet == "Roman8") line = Roman8toLatin1(line);
+    if (app_.settings.HostCharacterSet() == "Roman8") line = Roman8toLatin1(line);
     app_.forms.Commands.ExecuteHostCmd(line);
 }
 

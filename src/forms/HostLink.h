@@ -15,7 +15,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -116,7 +118,8 @@ public:
     // Fetches the form's resource files (the script's /RESOURCESERVER line).
     void DownloadResources();
     // Ends the running fetches at once (the window goes while a script
-    // waits for them): the file under way is dropped, the rest not tried.
+    // waits for them, the program ends): the file under way is dropped, the
+    // rest not tried.
     void CancelResources();
     // Makes the progress window when a desktop is up; empty (or a null
     // result): the recording twin stands in.
@@ -173,6 +176,15 @@ private:
     // The script run whose resource lines share resourceDeadline_.
     std::uint64_t resourceRun_ = 0;
     std::int64_t resourceDeadline_ = 0;
+    // A script's run waits for its files.
+    bool waiting_ = false;
+    // What could not be fetched for the form: servers that could not be
+    // reached and, by server, the files that failed.
+    struct FailedResources {
+        std::uint64_t Form = 0;  // FormCapture::FormsOpened of the form
+        std::set<std::string> Unreachable;
+        std::map<std::string, std::set<std::string>> Names;
+    } failed_;
     std::uint64_t formsStarted_ = 0;
     std::uint64_t handBackRequests_ = 0;
 };

@@ -171,27 +171,22 @@ void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
     const Routine routine(*this, "xmitchar");
     if (ReloadButtonVisible()) return;
     Comm& comm = app_.comm;
-    const int connectType = comm.connection.ConnectType;
-    const int networkType = comm.connection.NetworkType;
+    const int connectType = comm.connection().ConnectType;
+    const int networkType = comm.connection().NetworkType;
     const bool serial = connectType == 0;
     const std::size_t pieceSize = serial ? 50 : 500;
-    if (!comm.RemoteMode) return;
+    if (!comm.RemoteMode()) return;
     if (!comm.LinkOpen() && !comm.SSHSocketOpen()) return;
 
     // The Telnet echo rule, as the terminal's transmit routine keeps it.
     if (!serial && comm.TelnetLinkOpen()) {
-        if (networkType == 1 && !comm.DontEchoSent) {
-            comm.SendTelnetOption(telnetcmd::DONT, 1, "CLIENT Dont:");
-            comm.DontEchoSent = true;
-        } else if (networkType == 0 && comm.DontEchoSent) {
-            comm.SendTelnetOption(telnetcmd::DO, 1, "CLIENT   Do:");
-            comm.DontEchoSent = false;
-        }
+        if (networkType == 1 && !comm.DontEchoSent()) comm.RequestServerEcho(false);
+        else if (networkType == 0 && comm.DontEchoSent()) comm.RequestServerEcho(true);
     }
 
     auto send = [&](std::string piece) {
         if (piece.empty()) return;
-        if (comm.AutoLF && AllowAutoLF) {
+        if (comm.AutoLF() && AllowAutoLF) {
             std::string out;
             out.reserve(piece.size() + 4);
             for (char c : piece) {
@@ -201,19 +196,19 @@ void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
             piece.swap(out);
         }
         Trace("Transmitted:", piece);
-        if (comm.link) comm.link->Send(piece);
+        if (comm.link()) comm.link()->Send(piece);
     };
 
     // A serial host held back by our DC3 is released first.
     if (serial && app_.host.input.TakeXoff()) send(std::string(1, ctl::DC1));
 
     std::string out = text;
-    if (comm.ConvertOnTransmit && app_.settings.HostCharacterSet == "Roman8") out = Latin1toRoman8(out);
+    if (comm.ConvertOnTransmit() && app_.settings.HostCharacterSet() == "Roman8") out = Latin1toRoman8(out);
     std::size_t pos = 0;
     while (out.size() - pos > pieceSize) {
         send(out.substr(pos, pieceSize));
         pos += pieceSize;
-        if (serial && comm.link) comm.link->WaitOutputDrained(1000);
+        if (serial && comm.link()) comm.link()->WaitOutputDrained(1000);
     }
     send(out.substr(pos));
 }

@@ -8,14 +8,41 @@
 
 #include <QObject>
 
+#include <set>
+
 namespace mv {
 
 void FormsLink::DownloadResources()
 {
     Forms& forms = app_.forms;
     forms::FormsModel& m = forms.Model;
-    // A run asked for while one fetches (a nested script run) does nothing.
-    if (resources_ && resources_->Running()) return;
+    // A run asked for while one fetches (a nested script run) does nothing,
+    // and nothing is fetched once the program is ending.
+    if (waiting_ || (resources_ && resources_->Running()) || app_.shell.Exiting()) return;
+
+    forms::ResourceServerSettings server;
+    server.Server = m.ResourceServer;
+    server.User = m.ResourceUser;
+    server.Password = m.ResourcePassword;
+    server.Port = m.ResourcePort;
+    server.Passive = m.ResourcePassive;
+    // What failed belongs to the form it failed for: a run of another form
+    // tries everything afresh. The same form run again (a size step, a
+    // restore, a further resource line) does not wait again for a server
+    // that could not be reached, nor for the files that failed.
+    if (failed_.Form != app_.host.download.FormsOpened()) {
+        failed_ = {};
+        failed_.Form = app_.host.download.FormsOpened();
+    }
+    const std::string key = forms::ResourceDownload::ServerKey(server);
+    if (failed_.Unreachable.count(key)) {
+        forms::ApplyResourceDefaults(server);
+        m.ResourceUser = server.User;
+        m.ResourcePassword = server.Password;
+        m.ResourcePort = server.Port;
+        DebugStatus("The resource server was not reached for this form: its files are not fetched again");
+        return;
+    }
 
     std::unique_ptr<forms::ResourceLoaderPort> port;
     if (MakeLoaderWindow) port = MakeLoaderWindow();
@@ -41,14 +68,22 @@ void FormsLink::DownloadResources()
         resourceDeadline_ = (ResourceClock ? ResourceClock() : forms::SteadyMs()) + ResourceLimits.RunLimitMs;
     }
     resources_->Deadline = resourceDeadline_;
+    resources_->Skip = failed_.Names[key];
 
-    forms::ResourceServerSettings server;
-    server.Server = m.ResourceServer;
-    server.User = m.ResourceUser;
-    server.Password = m.ResourcePassword;
-    server.Port = m.ResourcePort;
-    server.Passive = m.ResourcePassive;
-    resources_->Run(server, forms.Script.ResourceList);
+    {
+        waiting_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{waiting_};
+        // The program's end (a signal, File > Exit from a box) ends the wait
+        // and the run; the shutdown ends the run itself as well.
+        resources_->Run(app_.platform, server, forms.Script.ResourceList, [this] { return app_.shell.Exiting(); });
+    }
+    if (resources_->ServerUnreachable()) failed_.Unreachable.insert(key);
+    std::set<std::string>& names = failed_.Names[key];
+    for (const forms::ResourceFetch& r : resources_->Results())
+        if (!r.Fetched && !r.OutOfTime) names.insert(r.Name);
     // The run's defaults stay with the form's settings.
     m.ResourceUser = server.User;
     m.ResourcePassword = server.Password;

@@ -70,11 +70,13 @@ bool FormScript::ColourOption(std::string& rest, Colour& out)
     return ReadColour(rest, out);
 }
 
-void FormScript::CmdObject(const std::string& word, std::string rest)
+// The kind of object a line names and the options it accepts; the options that
+// do not carry over from the previous object of the kind are cleared.
+bool FormScript::BeginObject(const std::string& word, int& kind, unsigned& accepts)
 {
     ObjectOptions& o = Options;
-    int kind = 0;
-    unsigned accepts = 0;
+    kind = 0;
+    accepts = 0;
     if (word == "/BUTTON") {
         kind = kButton;
         accepts = OAffect;
@@ -99,12 +101,17 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
         kind = kDisplayField;
         accepts = OAlign | OTextColour | OField | OMaxChars | OLinesDisplay;
     } else {
-        return;
+        return false;
     }
+    return true;
+}
+
+// The positional tokens: where the object goes, its length and its name.
+void FormScript::ReadObjectPlace(int kind, std::string& rest)
+{
+    ObjectOptions& o = Options;
     const bool hasLength = kind == kEntryBox || kind == kPickList || kind == kDisplayField;
     if (hasLength) o.MaxChars = 0;
-
-    // Positional tokens.
     NumberOption(rest, o.Xcoord1);
     NumberOption(rest, o.Ycoord1);
     if (kind == kButton || kind == kClickMap) {
@@ -118,61 +125,66 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
     // A button's action stays as it was read (a quoted one keeps its blanks).
     o.Name = kind == kButton ? NextToken(rest) : TrimBlanks(NextToken(rest));
     if (kind == kRadio) NumberOption(rest, o.Index);
+}
 
-    if (accepts != 0) {
-        do {
-            const std::string w = UpperAscii(NextToken(rest));
-            if (w == "MAXCHARS" && (accepts & OMaxChars)) {
-                NumberOption(rest, o.MaxChars);
-            } else if (w == "DISPLAYLINES" && (accepts & OLinesDisplay)) {
-                std::int32_t n = 0;
-                if (NumberOption(rest, n)) o.DisplayLines = std::max(1, n);
-            } else if (w == "DISPLAYLINES" && (accepts & OLinesHeight)) {
-                NumberOption(rest, o.Height);
-            } else if ((w == "LJ" || w == "RJ" || w == "CJ") && (accepts & OAlign)) {
-                o.textalign = w == "LJ" ? 0 : w == "RJ" ? 1 : 2;
-            } else if ((w == "LINE" || w == "EMBOSSED" || w == "RECESSED") && (accepts & OBorder)) {
-                o.Border = 1;
-                o.BorderStyle = w == "LINE" ? 0 : w == "EMBOSSED" ? 1 : 2;
-                if (o.BorderWidth == 0) o.BorderWidth = 1;
-            } else if (w == "PENWIDTH" && (accepts & OBorder)) {
-                if (NumberOption(rest, o.BorderWidth) && o.BorderWidth == 0) {
-                    o.Border = 0;
-                    o.BorderStyle = 0;
-                }
-            } else if (w == "PENCOLOR" && (accepts & OBorder)) {
-                ColourOption(rest, o.BorderColor);
-            } else if (w == "SHADOW" && (accepts & OShadow)) {
-                NumberOption(rest, o.Sxoffset);
-                NumberOption(rest, o.Syoffset);
-                ColourOption(rest, o.ShadowColor);
-                o.Shadow = kTrue;
-            } else if (w == "NOSHADOW" && (accepts & OShadow)) {
-                o.Shadow = 0;
-            } else if (w == "ENTRYCOLOR" && (accepts & OEntryColour)) {
-                ColourOption(rest, o.EntryColor);
-            } else if (w == "TEXTCOLOR" && (accepts & OTextColour)) {
-                ColourOption(rest, o.FontColor);
-            } else if (w == "FILL" && (accepts & OFill)) {
-                if (ColourOption(rest, o.FillColor)) o.Fill = 1;
-            } else if (w == "FIELDSTYLE" && (accepts & OField)) {
-                o.FieldStyle = FieldStyleOf(NextToken(rest));
-            } else if (w == "FIELDCOLOR" && (accepts & OField)) {
-                ColourOption(rest, o.FieldColor);
-            } else if (w == "FIELDPENWIDTH" && (accepts & OField)) {
-                std::int32_t n = 0;
-                if (NumberOption(rest, n)) o.FieldPenWidth = std::max(1, n);
-            } else if (w == "FOCUSAFFECT" && (accepts & OAffect)) {
-                o.FocusAffect = NextToken(rest);
-            } else if (w == "CLICKAFFECT" && (accepts & OAffect)) {
-                o.ClickAffect = NextToken(rest);
+// The keyword options that follow, those the kind accepts.
+void FormScript::ReadObjectOptions(unsigned accepts, std::string& rest)
+{
+    ObjectOptions& o = Options;
+    do {
+        const std::string w = UpperAscii(NextToken(rest));
+        if (w == "MAXCHARS" && (accepts & OMaxChars)) {
+            NumberOption(rest, o.MaxChars);
+        } else if (w == "DISPLAYLINES" && (accepts & OLinesDisplay)) {
+            std::int32_t n = 0;
+            if (NumberOption(rest, n)) o.DisplayLines = std::max(1, n);
+        } else if (w == "DISPLAYLINES" && (accepts & OLinesHeight)) {
+            NumberOption(rest, o.Height);
+        } else if ((w == "LJ" || w == "RJ" || w == "CJ") && (accepts & OAlign)) {
+            o.textalign = w == "LJ" ? 0 : w == "RJ" ? 1 : 2;
+        } else if ((w == "LINE" || w == "EMBOSSED" || w == "RECESSED") && (accepts & OBorder)) {
+            o.Border = 1;
+            o.BorderStyle = w == "LINE" ? 0 : w == "EMBOSSED" ? 1 : 2;
+            if (o.BorderWidth == 0) o.BorderWidth = 1;
+        } else if (w == "PENWIDTH" && (accepts & OBorder)) {
+            if (NumberOption(rest, o.BorderWidth) && o.BorderWidth == 0) {
+                o.Border = 0;
+                o.BorderStyle = 0;
             }
-        } while (!rest.empty());
-    }
+        } else if (w == "PENCOLOR" && (accepts & OBorder)) {
+            ColourOption(rest, o.BorderColor);
+        } else if (w == "SHADOW" && (accepts & OShadow)) {
+            NumberOption(rest, o.Sxoffset);
+            NumberOption(rest, o.Syoffset);
+            ColourOption(rest, o.ShadowColor);
+            o.Shadow = kTrue;
+        } else if (w == "NOSHADOW" && (accepts & OShadow)) {
+            o.Shadow = 0;
+        } else if (w == "ENTRYCOLOR" && (accepts & OEntryColour)) {
+            ColourOption(rest, o.EntryColor);
+        } else if (w == "TEXTCOLOR" && (accepts & OTextColour)) {
+            ColourOption(rest, o.FontColor);
+        } else if (w == "FILL" && (accepts & OFill)) {
+            if (ColourOption(rest, o.FillColor)) o.Fill = 1;
+        } else if (w == "FIELDSTYLE" && (accepts & OField)) {
+            o.FieldStyle = FieldStyleOf(NextToken(rest));
+        } else if (w == "FIELDCOLOR" && (accepts & OField)) {
+            ColourOption(rest, o.FieldColor);
+        } else if (w == "FIELDPENWIDTH" && (accepts & OField)) {
+            std::int32_t n = 0;
+            if (NumberOption(rest, n)) o.FieldPenWidth = std::max(1, n);
+        } else if (w == "FOCUSAFFECT" && (accepts & OAffect)) {
+            o.FocusAffect = NextToken(rest);
+        } else if (w == "CLICKAFFECT" && (accepts & OAffect)) {
+            o.ClickAffect = NextToken(rest);
+        }
+    } while (!rest.empty());
+}
 
-    if (!Model || !builder_) return;
-    FormsModel& m = *Model;
-    const int listedBefore = m.ObjectCount;
+// The object as the builder keeps it; its index, 0 where none was made.
+int FormScript::AddObject(int kind)
+{
+    const ObjectOptions& o = Options;
     int i = 0;
     switch (kind) {
     case kButton: {
@@ -250,10 +262,14 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
     default:
         break;
     }
-    if (i == 0) return;
-    // An object the full object list refused is kept but never drawn.
-    const bool listed = kind == kDisplayField || m.ObjectCount > listedBefore;
-    if (!listed) return;
+    return i;
+}
+
+// The field or box of an object just listed, drawn on the background.
+void FormScript::DrawNewObject(int kind, int i)
+{
+    const ObjectOptions& o = Options;
+    FormsModel& m = *Model;
     const FieldMetrics fm = FieldMetricsOf(SizeIndex);
     switch (kind) {
     case kCheck:
@@ -277,6 +293,22 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
     default:
         break;
     }
+}
+
+void FormScript::CmdObject(const std::string& word, std::string rest)
+{
+    int kind = 0;
+    unsigned accepts = 0;
+    if (!BeginObject(word, kind, accepts)) return;
+    ReadObjectPlace(kind, rest);
+    if (accepts != 0) ReadObjectOptions(accepts, rest);
+    if (!Model || !builder_) return;
+    const int listedBefore = Model->ObjectCount;
+    const int i = AddObject(kind);
+    if (i == 0) return;
+    // An object the full object list refused is kept but never drawn.
+    const bool listed = kind == kDisplayField || Model->ObjectCount > listedBefore;
+    if (listed) DrawNewObject(kind, i);
 }
 
 // ---- Caption, tab order, function keys, resources ---------------------------------

@@ -35,6 +35,146 @@ std::string ColourText(int c)
     return N(r) + ", " + N(g) + ", " + N(b) + ")";
 }
 
+// The dump's first line: the time at its left, the date at its right.
+std::string DumpDateLine(const QDateTime& now)
+{
+    const QTime t = now.time();
+    const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
+    char when[32];
+    std::snprintf(when, sizeof when, "%02d:%02d %s", hour12, t.minute(), t.hour() < 12 ? "AM" : "PM");
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const QDate d = now.date();
+    const std::string date = std::string(kMonths[(d.month() + 11) % 12]) + " " + N(d.day()) + " " +
+                             N(d.year());
+    std::string line = when;
+    if (line.size() + date.size() < 63)
+        line.append(63 - line.size() - date.size(), ' ');
+    line += date;
+    return line;
+}
+
+void ButtonLines(std::vector<std::string>& out, int i, const ButtonRecord& r)
+{
+    const std::string p = "ButtonObj(" + N(i);
+    out.push_back(p + ").Action = " + r.Action);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
+    out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
+    out.push_back(" ");
+}
+
+void CheckLines(std::vector<std::string>& out, int i, const CheckRecord& r)
+{
+    const std::string p = "Check(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Value = " + Bool(r.Value));
+    out.push_back(" ");
+}
+
+void CursorLines(std::vector<std::string>& out, int i, const CursorRecord& r)
+{
+    const std::string p = "Cursor(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Length = " + N(r.Length));
+    out.push_back(p + ").MaxChars = " + N(r.MaxChars));
+    out.push_back(p + ").Text = " + Length(r.Text));
+    out.push_back(p + ").textalign = " + Align(r.textalign));
+    out.push_back(p + ").CursorStyle = " +
+                  (r.CursorStyle == 0 ? "box" : r.CursorStyle == 1 ? "underline" : "none"));
+    out.push_back(p + ").Border = " + (r.Border == 0 ? "no" : "yes"));
+    out.push_back(p + ").BorderColor = (" + ColourText(r.BorderColor));
+    out.push_back(p + ").BorderWidth = " + N(r.BorderWidth));
+    out.push_back(p + ").BorderStyle = " +
+                  (r.BorderStyle == 0 ? "line" : r.BorderStyle == 1 ? "embossed" : "recessed"));
+    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
+    out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
+    out.push_back(p + ").Status = " + N(r.Status));
+    out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
+    out.push_back(p + ").Shadow = " + Bool(r.Shadow));
+    out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
+    out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
+    out.push_back(p + ").Syoffset = " + N(r.Syoffset));
+    out.push_back(" ");
+}
+
+void PickLines(std::vector<std::string>& out, int i, const PickRecord& r)
+{
+    const std::string p = "Pick(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Type = " + (r.Type == 0 ? "single-pick list" : "multi-pick list"));
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Length = " + N(r.Length));
+    out.push_back(p + ").MaxChars = " + N(r.MaxChars));
+    out.push_back(p + ").Height = " + N(r.Height));
+    out.push_back(p + ").Count = " + N(r.Count));
+    for (int j = 1; j <= r.Count && j < static_cast<int>(r.List.size()); ++j)
+        out.push_back("  " + p + ").List(" + N(j) + ") = " + Length(r.List[static_cast<size_t>(j)]));
+    out.push_back(p + ").SelCount = " + N(r.SelCount));
+    for (int j = 1; j <= r.SelCount && j < static_cast<int>(r.SelList.size()); ++j)
+        out.push_back("  " + p + ").SelList(" + N(j) + ") = " + Length(r.SelList[static_cast<size_t>(j)]));
+    out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
+    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
+    out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
+    out.push_back(p + ").Shadow = " + Bool(r.Shadow));
+    out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
+    out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
+    out.push_back(p + ").Syoffset = " + N(r.Syoffset));
+    out.push_back(" ");
+}
+
+void RadioLines(std::vector<std::string>& out, int i, const RadioRecord& r)
+{
+    const std::string p = "Radio(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Index = " + N(r.Index));
+    out.push_back("radio(" + N(i) + ").Value = " + Bool(r.Value));
+    out.push_back(" ");
+}
+
+void ClickMapLines(std::vector<std::string>& out, int i, const ClickMapRecord& r)
+{
+    const std::string p = "ClickMap(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
+    out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
+    out.push_back(" ");
+}
+
+void DisplayFieldLines(std::vector<std::string>& out, int i, const DisplayFieldRecord& r)
+{
+    const std::string p = "DisplayField(" + N(i);
+    out.push_back(p + ").Name = " + r.Name);
+    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
+    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
+    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
+    out.push_back(p + ").Length = " + N(r.Length));
+    out.push_back(p + ").Text = " + Length(r.Text));
+    out.push_back(p + ").textalign = " + Align(r.textalign));
+    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
+    out.push_back(" ");
+}
+
+// One array's lines under its title: its entries from 1 to count.
+template <typename Record, typename Lines>
+void AppendArray(std::vector<std::string>& out, const char* title, const std::vector<Record>& records, int count,
+                 Lines lines)
+{
+    if (count < 1) return;
+    out.push_back(title);
+    for (int i = 1; i <= count; ++i) lines(out, i, records[static_cast<size_t>(i)]);
+}
+
 } // namespace
 
 void FormsModel::ConvertToRGBColors(int color, int& red, int& green, int& blue)
@@ -109,31 +249,9 @@ void FormsModel::DebugObjectList()
     }
 }
 
-std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
+// The object list's lines in the dump: each object's kind, name and corner.
+void FormsModel::AppendObjectListText(std::vector<std::string>& out)
 {
-    std::vector<std::string> out;
-    const std::string rule(63, '=');
-    {
-        const QTime t = now.time();
-        const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
-        char when[32];
-        std::snprintf(when, sizeof when, "%02d:%02d %s", hour12, t.minute(), t.hour() < 12 ? "AM" : "PM");
-        static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-        const QDate d = now.date();
-        const std::string date = std::string(kMonths[(d.month() + 11) % 12]) + " " + N(d.day()) + " " +
-                                 N(d.year());
-        std::string line = when;
-        if (line.size() + date.size() < 63)
-            line.append(63 - line.size() - date.size(), ' ');
-        line += date;
-        out.push_back(line);
-    }
-    out.push_back(rule);
-    out.push_back(std::string(24, ' ') + "Forms Mode Arrays");
-    out.push_back(rule);
-    out.push_back(" ");
-
     out.push_back("  ObjectList:");
     const int n = std::min(ObjectCount, kMaxObjects);
     for (int i = 1; i <= n; ++i) {
@@ -159,6 +277,11 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
     }
     out.push_back(" ");
 
+}
+
+// The tab order in the dump, five entries to a line.
+void FormsModel::AppendTabOrderText(std::vector<std::string>& out) const
+{
     const int t = std::min(TabCount, kMaxObjects);
     if (t >= 1) {
         std::string line = " Tab Order | ";
@@ -172,135 +295,30 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
         out.push_back(line);
         out.push_back(" ");
     }
+}
+
+std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
+{
+    std::vector<std::string> out;
+    const std::string rule(63, '=');
+    out.push_back(DumpDateLine(now));
+    out.push_back(rule);
+    out.push_back(std::string(24, ' ') + "Forms Mode Arrays");
+    out.push_back(rule);
+    out.push_back(" ");
+    AppendObjectListText(out);
+    AppendTabOrderText(out);
 
     auto count = [this](int kind, size_t size) {
         return std::min(ObjTypeCount[static_cast<size_t>(kind)], static_cast<int>(size) - 1);
     };
-    if (const int c = count(kButton, ButtonObj.size()); c >= 1) {
-        out.push_back("  Button-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const ButtonRecord& r = ButtonObj[static_cast<size_t>(i)];
-            const std::string p = "ButtonObj(" + N(i);
-            out.push_back(p + ").Action = " + r.Action);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-            out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kCheck, Check.size()); c >= 1) {
-        out.push_back("  Check-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const CheckRecord& r = Check[static_cast<size_t>(i)];
-            const std::string p = "Check(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Value = " + Bool(r.Value));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kEntryBox, Cursor.size()); c >= 1) {
-        out.push_back("  Cursor-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const CursorRecord& r = Cursor[static_cast<size_t>(i)];
-            const std::string p = "Cursor(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Length = " + N(r.Length));
-            out.push_back(p + ").MaxChars = " + N(r.MaxChars));
-            out.push_back(p + ").Text = " + Length(r.Text));
-            out.push_back(p + ").textalign = " + Align(r.textalign));
-            out.push_back(p + ").CursorStyle = " +
-                          (r.CursorStyle == 0 ? "box" : r.CursorStyle == 1 ? "underline" : "none"));
-            out.push_back(p + ").Border = " + (r.Border == 0 ? "no" : "yes"));
-            out.push_back(p + ").BorderColor = (" + ColourText(r.BorderColor));
-            out.push_back(p + ").BorderWidth = " + N(r.BorderWidth));
-            out.push_back(p + ").BorderStyle = " +
-                          (r.BorderStyle == 0 ? "line" : r.BorderStyle == 1 ? "embossed" : "recessed"));
-            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-            out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
-            out.push_back(p + ").Status = " + N(r.Status));
-            out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
-            out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-            out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
-            out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
-            out.push_back(p + ").Syoffset = " + N(r.Syoffset));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kPickList, Pick.size()); c >= 1) {
-        out.push_back("  Pick-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const PickRecord& r = Pick[static_cast<size_t>(i)];
-            const std::string p = "Pick(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Type = " + (r.Type == 0 ? "single-pick list" : "multi-pick list"));
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Length = " + N(r.Length));
-            out.push_back(p + ").MaxChars = " + N(r.MaxChars));
-            out.push_back(p + ").Height = " + N(r.Height));
-            out.push_back(p + ").Count = " + N(r.Count));
-            for (int j = 1; j <= r.Count && j < static_cast<int>(r.List.size()); ++j)
-                out.push_back("  " + p + ").List(" + N(j) + ") = " + Length(r.List[static_cast<size_t>(j)]));
-            out.push_back(p + ").SelCount = " + N(r.SelCount));
-            for (int j = 1; j <= r.SelCount && j < static_cast<int>(r.SelList.size()); ++j)
-                out.push_back("  " + p + ").SelList(" + N(j) + ") = " + Length(r.SelList[static_cast<size_t>(j)]));
-            out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
-            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-            out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
-            out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-            out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
-            out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
-            out.push_back(p + ").Syoffset = " + N(r.Syoffset));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kRadio, Radio.size()); c >= 1) {
-        out.push_back("  Radio-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const RadioRecord& r = Radio[static_cast<size_t>(i)];
-            const std::string p = "Radio(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Index = " + N(r.Index));
-            out.push_back("radio(" + N(i) + ").Value = " + Bool(r.Value));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kClickMap, ClickMap.size()); c >= 1) {
-        out.push_back("  Map-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const ClickMapRecord& r = ClickMap[static_cast<size_t>(i)];
-            const std::string p = "ClickMap(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-            out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
-            out.push_back(" ");
-        }
-    }
-    if (const int c = count(kDisplayField, DisplayField.size()); c >= 1) {
-        out.push_back("  DisplayField-Object Array");
-        for (int i = 1; i <= c; ++i) {
-            const DisplayFieldRecord& r = DisplayField[static_cast<size_t>(i)];
-            const std::string p = "DisplayField(" + N(i);
-            out.push_back(p + ").Name = " + r.Name);
-            out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-            out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-            out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-            out.push_back(p + ").Length = " + N(r.Length));
-            out.push_back(p + ").Text = " + Length(r.Text));
-            out.push_back(p + ").textalign = " + Align(r.textalign));
-            out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-            out.push_back(" ");
-        }
-    }
+    AppendArray(out, "  Button-Object Array", ButtonObj, count(kButton, ButtonObj.size()), ButtonLines);
+    AppendArray(out, "  Check-Object Array", Check, count(kCheck, Check.size()), CheckLines);
+    AppendArray(out, "  Cursor-Object Array", Cursor, count(kEntryBox, Cursor.size()), CursorLines);
+    AppendArray(out, "  Pick-Object Array", Pick, count(kPickList, Pick.size()), PickLines);
+    AppendArray(out, "  Radio-Object Array", Radio, count(kRadio, Radio.size()), RadioLines);
+    AppendArray(out, "  Map-Object Array", ClickMap, count(kClickMap, ClickMap.size()), ClickMapLines);
+    AppendArray(out, "  DisplayField-Object Array", DisplayField, count(kDisplayField, DisplayField.size()), DisplayFieldLines);
     out.push_back(" ");
     out.push_back(rule);
     return out;

@@ -78,139 +78,179 @@ void RedrawEngine::DisplayCursor()
     if (routines) m_.Log()->WriteToDebugFile("enter", "DisplayCursor");
     Status("IgnorePaintEvent = True");
     m_.IgnorePaintEvent = true;
-    auto leave = [&] {
-        Status("IgnorePaintEvent = False");
-        m_.IgnorePaintEvent = false;
-        if (routines) m_.Log()->WriteToDebugFile("exit", "DisplayCursor");
-    };
 
-    // 3. A new picture: the whole visible area and the marks; nothing else.
     if (InitializeCursor) {
-        Status("InitializeCursor = True");
-        InitializeCursor = false;
-        CopyVisibleArea();
-        if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
-            Section(DrawMouseCursor, m_.CurMouseObj);
-            m_.OldMouseObj = m_.CurMouseObj;
-        }
-        Section(DrawFocusCursor, m_.CurFocusObj);
-        leave();
-        return;
+        DrawNewPicture();
+    } else {
+        ShowRefresh();
+        ShowPressedButton();
+        ShowDisplayFieldText(routines);
+        ShowCheckMark();
+        ShowEntryBoxText(routines);
+        ShowPickListValue(routines);
+        ShowRadioDots();
+        MoveFocusAndMouseMarks();
     }
-    // 4. Refresh.
-    if (RefreshDisplay) {
-        Status("RefreshDisplay = true");
-        RefreshDisplay = false;
-        if (MoveToNewOffSets) MoveToNewOffSets();
-        else CopyVisibleArea();
+    // 14. Exit.
+    Status("IgnorePaintEvent = False");
+    m_.IgnorePaintEvent = false;
+    if (routines) m_.Log()->WriteToDebugFile("exit", "DisplayCursor");
+}
+
+// 3. A new picture: the whole visible area and the marks; nothing else.
+void RedrawEngine::DrawNewPicture()
+{
+    Status("InitializeCursor = True");
+    InitializeCursor = false;
+    CopyVisibleArea();
+    if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
+        Section(DrawMouseCursor, m_.CurMouseObj);
+        m_.OldMouseObj = m_.CurMouseObj;
     }
-    // 5. A button pressed or released.
-    if (m_.ButtonIndex > 0) {
-        Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
-        const int b = m_.ButtonIndex;
-        m_.ButtonIndex = 0;
-        if (DrawButtonRequest) DrawButtonRequest(b);
-        else if (DrawFocusCursor) DrawFocusCursor(kButton, b);
+    Section(DrawFocusCursor, m_.CurFocusObj);
+}
+
+// 4. Refresh.
+void RedrawEngine::ShowRefresh()
+{
+    if (!RefreshDisplay) return;
+    Status("RefreshDisplay = true");
+    RefreshDisplay = false;
+    if (MoveToNewOffSets) MoveToNewOffSets();
+    else CopyVisibleArea();
+}
+
+// 5. A button pressed or released.
+void RedrawEngine::ShowPressedButton()
+{
+    if (m_.ButtonIndex <= 0) return;
+    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
+    const int b = m_.ButtonIndex;
+    m_.ButtonIndex = 0;
+    if (DrawButtonRequest) DrawButtonRequest(b);
+    else if (DrawFocusCursor) DrawFocusCursor(kButton, b);
+}
+
+// 6. A display field's text.
+void RedrawEngine::ShowDisplayFieldText(bool routines)
+{
+    if (m_.DisplayFieldIndex <= 0) return;
+    const int d = m_.DisplayFieldIndex;
+    m_.DisplayFieldIndex = 0;
+    if (routines) {
+        const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
+        m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: DisplayField = " + (r ? r->Name : std::string()));
     }
-    // 6. A display field's text.
-    if (m_.DisplayFieldIndex > 0) {
-        const int d = m_.DisplayFieldIndex;
-        m_.DisplayFieldIndex = 0;
-        if (routines) {
-            const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
-            m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: DisplayField = " + (r ? r->Name : std::string()));
-        }
-        RestoreObjectArea(kDisplayField, d);
-        if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-    }
+    RestoreObjectArea(kDisplayField, d);
+    if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+}
+
+// 7. A check box's mark (already on the cursor layer).
+void RedrawEngine::ShowCheckMark()
+{
+    if (m_.CheckIndex <= 0) return;
     const double s = picture_.ScaleFactor;
-    // 7. A check box's mark (already on the cursor layer).
-    if (m_.CheckIndex > 0) {
-        Status("CheckIndex = " + Signed(m_.CheckIndex));
-        if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
-            const std::int64_t x = RoundedPixel((r->Xcoord1 + 2.0) * s), y = RoundedPixel((r->Ycoord1 + 2.0) * s);
-            const std::int64_t w = RoundedPixel(8.0 * s);
-            CopyCursorToWindow(x - 1, y - 1, w + 2, w + 2);
-        }
-        m_.CheckIndex = 0;
+    Status("CheckIndex = " + Signed(m_.CheckIndex));
+    if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
+        const std::int64_t x = RoundedPixel((r->Xcoord1 + 2.0) * s), y = RoundedPixel((r->Ycoord1 + 2.0) * s);
+        const std::int64_t w = RoundedPixel(8.0 * s);
+        CopyCursorToWindow(x - 1, y - 1, w + 2, w + 2);
     }
-    // CheckFocusAndMouse: an object that holds or held the focus takes its
-    // value in the live control; otherwise the mouse mark may lie over it.
-    bool mouseOver = false;
-    auto checkFocusAndMouse = [&](int listIndex) {
-        mouseOver = false;
-        if (m_.CurFocusObj > 0 && listIndex == m_.CurFocusObj) listIndex = 0;
-        if (m_.OldFocusObj > 0 && listIndex == m_.OldFocusObj) listIndex = 0;
-        mouseOver = m_.CurMouseObj > 0 && m_.CurMouseObj == listIndex;
-        return listIndex;
-    };
-    // 8. An entry box's text.
-    if (m_.CursorIndex > 0) {
-        const int c = m_.CursorIndex;
-        Status("CursorIndex = " + Signed(c));
-        int listIndex = m_.GetObjectIndexByType(kEntryBox, c);
+    m_.CheckIndex = 0;
+}
+
+// CheckFocusAndMouse: an object that holds or held the focus takes its value
+// in the live control (0 comes back); otherwise the mouse mark may lie over it.
+int RedrawEngine::CheckFocusAndMouse(int listIndex, bool& mouseOver) const
+{
+    mouseOver = false;
+    if (m_.CurFocusObj > 0 && listIndex == m_.CurFocusObj) listIndex = 0;
+    if (m_.OldFocusObj > 0 && listIndex == m_.OldFocusObj) listIndex = 0;
+    mouseOver = m_.CurMouseObj > 0 && m_.CurMouseObj == listIndex;
+    return listIndex;
+}
+
+// 8. An entry box's text.
+void RedrawEngine::ShowEntryBoxText(bool routines)
+{
+    if (m_.CursorIndex <= 0) return;
+    const int c = m_.CursorIndex;
+    Status("CursorIndex = " + Signed(c));
+    int listIndex = m_.GetObjectIndexByType(kEntryBox, c);
+    if (listIndex > 0) {
+        bool mouseOver = false;
+        listIndex = CheckFocusAndMouse(listIndex, mouseOver);
         if (listIndex > 0) {
-            listIndex = checkFocusAndMouse(listIndex);
-            if (listIndex > 0) {
-                m_.CursorIndex = 0;
-                if (routines) {
-                    const CursorRecord* r = m_.CursorAt(c);
-                    m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: Cursor = " + (r ? r->Name : std::string()));
-                }
-                RestoreObjectArea(kEntryBox, c);
-                if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-                if (mouseOver && DrawMouseCursor) DrawMouseCursor(kEntryBox, c);
-            } else if (const CursorRecord* r = m_.CursorAt(c)) {
-                const std::string text = r->Text;
-                if (SetLiveEntryText) SetLiveEntryText(text);
-                m_.OldEntryText = text;
+            m_.CursorIndex = 0;
+            if (routines) {
+                const CursorRecord* r = m_.CursorAt(c);
+                m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: Cursor = " + (r ? r->Name : std::string()));
             }
+            RestoreObjectArea(kEntryBox, c);
+            if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+            if (mouseOver && DrawMouseCursor) DrawMouseCursor(kEntryBox, c);
+        } else if (const CursorRecord* r = m_.CursorAt(c)) {
+            const std::string text = r->Text;
+            if (SetLiveEntryText) SetLiveEntryText(text);
+            m_.OldEntryText = text;
         }
-        m_.CursorIndex = 0;
     }
-    // 9. A pick list's value.
-    if (m_.PickIndex > 0) {
-        const int p = m_.PickIndex;
-        int listIndex = m_.GetObjectIndexByType(kPickList, p);
+    m_.CursorIndex = 0;
+}
+
+// 9. A pick list's value.
+void RedrawEngine::ShowPickListValue(bool routines)
+{
+    if (m_.PickIndex <= 0) return;
+    const int p = m_.PickIndex;
+    int listIndex = m_.GetObjectIndexByType(kPickList, p);
+    if (listIndex > 0) {
+        bool mouseOver = false;
+        listIndex = CheckFocusAndMouse(listIndex, mouseOver);
         if (listIndex > 0) {
-            listIndex = checkFocusAndMouse(listIndex);
-            if (listIndex > 0) {
-                m_.PickIndex = 0;
-                if (routines) {
-                    const PickRecord* r = m_.PickAt(p);
-                    m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: PickList = " + (r ? r->Name : std::string()));
-                }
-                RestoreObjectArea(kPickList, p);
-                if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-                if (mouseOver && DrawMouseCursor) DrawMouseCursor(kPickList, p);
-            } else if (LoadPickBox) {
-                LoadPickBox(p);
+            m_.PickIndex = 0;
+            if (routines) {
+                const PickRecord* r = m_.PickAt(p);
+                m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: PickList = " + (r ? r->Name : std::string()));
+            }
+            RestoreObjectArea(kPickList, p);
+            if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+            if (mouseOver && DrawMouseCursor) DrawMouseCursor(kPickList, p);
+        } else if (LoadPickBox) {
+            LoadPickBox(p);
+        }
+    }
+    m_.PickIndex = 0;
+}
+
+// 10. Radio dots (already on the cursor layer), the selected one first.
+void RedrawEngine::ShowRadioDots()
+{
+    if (m_.TrueRadioIndex <= 0 && m_.FalseRadioIndex <= 0) return;
+    const double s = picture_.ScaleFactor;
+    Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex) +
+           "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex));
+    if (m_.ObjTypeCount[kRadio] > 0) {
+        for (const int k : {m_.TrueRadioIndex, m_.FalseRadioIndex}) {
+            if (k <= 0) continue;
+            if (const RadioRecord* r = m_.RadioAt(k)) {
+                const std::int64_t w = RoundedPixel(9.0 * s);
+                CopyCursorToWindow(RoundedPixel((r->Xcoord1 + 3.0) * s), RoundedPixel((r->Ycoord1 + 3.0) * s), w, w);
             }
         }
-        m_.PickIndex = 0;
     }
-    // 10. Radio dots (already on the cursor layer), the selected one first.
-    if (m_.TrueRadioIndex > 0 || m_.FalseRadioIndex > 0) {
-        Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex) +
-               "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex));
-        if (m_.ObjTypeCount[kRadio] > 0) {
-            for (const int k : {m_.TrueRadioIndex, m_.FalseRadioIndex}) {
-                if (k <= 0) continue;
-                if (const RadioRecord* r = m_.RadioAt(k)) {
-                    const std::int64_t w = RoundedPixel(9.0 * s);
-                    CopyCursorToWindow(RoundedPixel((r->Xcoord1 + 3.0) * s), RoundedPixel((r->Ycoord1 + 3.0) * s), w, w);
-                }
-            }
-        }
-        m_.TrueRadioIndex = 0;
-        m_.FalseRadioIndex = 0;
-    }
-    // 11. The state line.
+    m_.TrueRadioIndex = 0;
+    m_.FalseRadioIndex = 0;
+}
+
+// 11.-13. The state line, then the focus and the mouse marks where they moved.
+void RedrawEngine::MoveFocusAndMouseMarks()
+{
     bool mouseErased = false;
     Status("CurFocusObj = " + Signed(m_.CurFocusObj) + "; OldFocusObj = " + Signed(m_.OldFocusObj) +
            "; CurMouseObj = " + Signed(m_.CurMouseObj) + "; OldMouseObj = " + Signed(m_.OldMouseObj));
-    // 12. The focus moved: the mouse mark off the new focus, the old focus
-    // mark off, the new one on.
+    // The focus moved: the mouse mark off the new focus, the old focus mark
+    // off, the new one on.
     if (m_.CurFocusObj != m_.OldFocusObj) {
         if (m_.CurMouseObj > 0 && m_.CurMouseObj == m_.CurFocusObj) {
             const int kind = m_.EntryType(m_.CurMouseObj);
@@ -221,15 +261,13 @@ void RedrawEngine::DisplayCursor()
         Section(DrawFocusCursor, m_.CurFocusObj);
         m_.OldFocusObj = m_.CurFocusObj;
     }
-    // 13. The mouse moved.
+    // The mouse moved.
     if (m_.CurMouseObj != m_.OldMouseObj) {
         if (m_.OldMouseObj != 0 && m_.OldMouseObj != m_.CurFocusObj && !mouseErased)
             RestoreObjectArea(m_.EntryType(m_.OldMouseObj), m_.EntryIndex(m_.OldMouseObj));
         if (m_.CurMouseObj != 0 && m_.CurMouseObj != m_.CurFocusObj) Section(DrawMouseCursor, m_.CurMouseObj);
         m_.OldMouseObj = m_.CurMouseObj;
     }
-    // 14. Exit.
-    leave();
 }
 
 } // namespace mv::forms

@@ -79,6 +79,17 @@ public:
     void CopyVisibleArea();
 
 private:
+    // The steps of DisplayCursor, in its order.
+    void DrawNewPicture();
+    void ShowRefresh();
+    void ShowPressedButton();
+    void ShowDisplayFieldText(bool routines);
+    void ShowCheckMark();
+    int CheckFocusAndMouse(int listIndex, bool& mouseOver) const;
+    void ShowEntryBoxText(bool routines);
+    void ShowPickListValue(bool routines);
+    void ShowRadioDots();
+    void MoveFocusAndMouseMarks();
     void Section(const std::function<void(int, int)>& f, int listIndex);
     void Status(const std::string& text);
     bool Routines() const;

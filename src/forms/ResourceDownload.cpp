@@ -4,8 +4,6 @@
 #include "forms/CacheName.h"
 #include "forms/ScriptText.h"
 
-#include <QEventLoop>
-
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,6 +48,10 @@ void CurlGlobalInit()
 }
 
 constexpr const char* kTempPattern = "/.resource-XXXXXX";
+
+// One step of Run's wait, in seconds: the transfers turn on their own timer
+// meanwhile, and the run's end is seen within a step.
+constexpr double kWaitStep = 0.01;
 
 // A server's reply as the progress window shows it: printable characters
 // only, and not without end.
@@ -188,6 +190,14 @@ void ApplyResourceDefaults(ResourceServerSettings& s)
     }
 }
 
+std::string ResourceDownload::ServerKey(ResourceServerSettings settings)
+{
+    ApplyResourceDefaults(settings);
+    std::string server = settings.Server;
+    if (server.empty() || server.back() != '/') server += '/';
+    return server + '\n' + std::to_string(settings.Port) + '\n' + settings.User;
+}
+
 std::vector<std::string> ResourceDownload::ListNames(const std::string& resourceList)
 {
     std::vector<std::string> names;
@@ -220,6 +230,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
 {
     if (running_) return false;
     running_ = true;
+    unreachable_ = false;
     done_ = std::move(done);
     deadline_ = Deadline ? *Deadline : Now() + Limits.RunLimitMs;
     results_.clear();
@@ -238,6 +249,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     for (const std::string& name : names) {
         // Names that are no plain file of the cache folder are never fetched.
         if (!CacheNameAllowed(name)) continue;
+        if (Skip.count(name)) continue;
         if (const auto present = FindCacheFile(cacheFolder_, name)) {
             const int fd = ::open((cacheFolder_ + "/" + *present).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd >= 0) {
@@ -296,16 +308,23 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     return true;
 }
 
-void ResourceDownload::Run(ResourceServerSettings& settings, const std::string& resourceList)
+void ResourceDownload::Run(Platform& platform, ResourceServerSettings& settings, const std::string& resourceList,
+                           const std::function<bool()>& stop)
 {
-    if (running_) return;
-    QEventLoop loop;
-    bool ended = false;
-    Start(settings, resourceList, [&] {
-        ended = true;
-        loop.quit();
-    });
-    if (!ended) loop.exec();
+    if (running_ || !Start(settings, resourceList)) return;
+    while (running_) {
+        if (stop && stop()) {
+            Abort();
+            return;
+        }
+        if (platform.EventsBarred()) {
+            // A wait that cannot let events run would never see the run end.
+            Platform::ReportFault("a resource download waited where events may not run");
+            Abort();
+            return;
+        }
+        platform.WaitWithEvents(kWaitStep);
+    }
 }
 
 void ResourceDownload::Abort()
@@ -356,6 +375,7 @@ bool ResourceDownload::StartAttempt()
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytesPerSec);
     curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeSec);
     const std::int64_t left = deadline_ - Now();
+    attemptLeftMs_ = left;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left < 1 ? 1 : left > LONG_MAX ? LONG_MAX : left));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
@@ -408,6 +428,7 @@ void ResourceDownload::Step()
     while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
         if (msg->msg != CURLMSG_DONE || !transfer_ || msg->easy_handle != transfer_->easy) continue;
         const CURLcode result = msg->data.result;
+        bool unreachable = false;
         long error = 0;
         std::string description;
         long status = 0;
@@ -418,6 +439,7 @@ void ResourceDownload::Step()
         } else if (result != CURLE_OK && !transfer_->complete) {
             error = result;
             description = curl_easy_strerror(result);
+            unreachable = ServerNotReached(result);
         } else if (!ftp_ && (status < 200 || status > 299)) {
             error = status > 0 ? status : static_cast<long>(CURLE_WEIRD_SERVER_REPLY);
             description = "HTTP status " + std::to_string(status);
@@ -427,12 +449,32 @@ void ResourceDownload::Step()
             description = curl_easy_strerror(CURLE_PARTIAL_FILE);
         }
         curl_multi_remove_handle(multi, transfer_->easy);
-        FinishAttempt(error, description);
+        FinishAttempt(error, description, unreachable);
         return;
     }
 }
 
-void ResourceDownload::FinishAttempt(long error, const std::string& description)
+bool ResourceDownload::ServerNotReached(int result) const
+{
+    switch (result) {
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_LOGIN_DENIED:
+        return true;
+    case CURLE_OPERATION_TIMEDOUT: {
+        // No connection within the connect limit; a timeout that the run's
+        // own end set is no word on the server.
+        curl_off_t connected = 0;
+        curl_easy_getinfo(transfer_->easy, CURLINFO_CONNECT_TIME_T, &connected);
+        return connected == 0 && attemptLeftMs_ > Limits.ConnectTimeoutSec * 1000;
+    }
+    default:
+        return false;
+    }
+}
+
+void ResourceDownload::FinishAttempt(long error, const std::string& description, bool unreachable)
 {
     if (error == 0) {
         EndFile(true, 0, {});
@@ -440,6 +482,19 @@ void ResourceDownload::FinishAttempt(long error, const std::string& description)
         return;
     }
     transfer_.reset();
+    if (unreachable) {
+        // Every other file of the run would fail the same way: the run ends
+        // here, and says so once.
+        EndFile(false, error, description);
+        unreachable_ = true;
+        const std::size_t rest = list_.size() - next_;
+        if (Debug)
+            Debug(DebugCategory::Routines, "status",
+                  "The resource server cannot be reached (" + description + "): " + std::to_string(rest) +
+                      (rest == 1 ? " more file" : " more files") + " not tried");
+        Finish();
+        return;
+    }
     // A failed fetch is tried once more while the run has time left.
     if (attempt_ < 2 && TimeLeft() && StartAttempt()) return;
     EndFile(false, error, description);
@@ -448,7 +503,7 @@ void ResourceDownload::FinishAttempt(long error, const std::string& description)
 
 void ResourceDownload::EndFile(bool fetched, long error, std::string const& description)
 {
-    ResourceFetch r{list_[next_], fetched, error, description};
+    ResourceFetch r{list_[next_], fetched, error, description, !fetched && !TimeLeft()};
     if (fetched && transfer_) {
         ::close(transfer_->fd);
         transfer_->fd = -1;

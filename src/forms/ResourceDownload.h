@@ -6,6 +6,7 @@
 
 #include "forms/Layers.h"
 #include "forms/ResourceLoader.h"
+#include "platform/Platform.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,8 @@ struct ResourceFetch {
     bool Fetched = false;
     long Error = 0;  // libcurl's code, an HTTP status, or kOverrunError
     std::string Description;
+    // The run's time was spent when it failed: the file itself may be fine.
+    bool OutOfTime = false;
 };
 
 class ResourceDownload : public QObject {
@@ -74,22 +78,39 @@ public:
     // The forms debug log (enter and exit lines); empty: none.
     DebugSink Debug;
 
+    // Names not to fetch (they failed from this server before, for the same
+    // form): passed over like names the cache holds.
+    std::set<std::string> Skip;
+
     // Starts a run for the names of resourceList (names separated by blanks,
     // a quoted name runs to its closing quote): trims the cache, then fetches
     // every allowed name that the cache does not hold. The defaults of the
     // run are written into settings. done runs when the run has ended (at
-    // once when nothing is fetched). False, and nothing done, while a run is
-    // under way.
+    // once when nothing is fetched, and from the destructor when a run is
+    // still under way then). False, and nothing done, while a run is under
+    // way.
+    //
+    // A server that cannot be reached (refused, no such host, no connection
+    // within the connect limit, or its login refused) ends the run at the
+    // first file that finds it so: the rest of its files would fail alike.
     bool Start(ResourceServerSettings& settings, const std::string& resourceList, std::function<void()> done = {});
-    // The same, waiting with window events running until the run has ended;
-    // called during a run it does nothing.
-    void Run(ResourceServerSettings& settings, const std::string& resourceList);
+    // The same, waiting until the run has ended. The wait lets window events
+    // run through the platform, one short step at a time; the run is ended
+    // (Abort) when events may not run there or when stop says so between two
+    // steps (the program is ending). Called during a run it does nothing.
+    void Run(Platform& platform, ResourceServerSettings& settings, const std::string& resourceList,
+             const std::function<bool()>& stop = {});
     bool Running() const { return running_; }
     // Ends a run at once: the file under way is dropped, the rest not tried.
     void Abort();
 
     // The names tried by the last run, in order.
     const std::vector<ResourceFetch>& Results() const { return results_; }
+    // The last run ended because its server could not be reached.
+    bool ServerUnreachable() const { return unreachable_; }
+    // The server a run's settings name, as one text (after the defaults):
+    // runs with the same key fetch from the same place as the same user.
+    static std::string ServerKey(ResourceServerSettings settings);
     ResourceLoader& Loader() { return loader_; }
 
     // The names of a resource list, by the form script's token rule.
@@ -100,7 +121,10 @@ private:
     void StartNext();
     bool StartAttempt();
     void Step();
-    void FinishAttempt(long error, const std::string& description);
+    void FinishAttempt(long error, const std::string& description, bool unreachable = false);
+    // The transfer under way ended with libcurl's result, which says that
+    // its server cannot be reached.
+    bool ServerNotReached(int result) const;
     void EndFile(bool fetched, long error, const std::string& description);
     void Finish();
     void Log(const char* type, const char* text)
@@ -122,11 +146,13 @@ private:
     bool ftp_ = false;
     bool portGiven_ = false;
     bool logExit_ = false;
+    bool unreachable_ = false;
     std::string base_;  // URL up to the name
     ResourceServerSettings server_;
     std::vector<std::string> list_;
     std::size_t next_ = 0;
     int attempt_ = 0;
+    std::int64_t attemptLeftMs_ = 0;  // the run's time left when the attempt began
     std::vector<ResourceFetch> results_;
     std::function<void()> done_;
 };

@@ -17,9 +17,6 @@ using forms::LiveControl;
 
 namespace {
 
-constexpr int kFirstTickInterval = 1;  // ms, from the first activation to the first tick
-constexpr int kPollInterval = 25;      // ms, every later tick
-
 // The window's outer size at load: 12,390 by 10,035 twips, less 19 pixels
 // of height.
 constexpr int kLoadWidthTwips = 12390;
@@ -65,8 +62,6 @@ WindowLife::WindowLife(App& app)
       HorizontalScroll(app.forms.Marks.HorizontalScroll),
       app_(app)
 {
-    PollingTimer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&PollingTimer, &QTimer::timeout, [this] { PollingTimer_Timer(); });
     followUp_.setSingleShot(true);
     followUp_.setInterval(0);
     QObject::connect(&followUp_, &QTimer::timeout, [this] { FollowUpResize(); });
@@ -74,13 +69,6 @@ WindowLife::WindowLife(App& app)
     Forms& f = app_.forms;
     forms::FormScript& s = f.Script;
     s.SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
-    // A run stops the timer and starts it again, unless the window went. A
-    // window loaded afresh while it was up (its first tick still to come)
-    // gets its first tick from it.
-    s.PollingTimer = [this](bool on) {
-        if (!on) PollingTimer.stop();
-        else if (app_.forms.PlexaWindowActive) PollingTimer.start();
-    };
     s.Fatal = [this](const std::string& title, const std::string& text) {
         app_.platform.messageBox(title, text);
         FatalClose(kFatalBitmapsLine);
@@ -119,7 +107,7 @@ WindowLife::WindowLife(App& app)
     };
 }
 
-WindowLife::~WindowLife() { PollingTimer.stop(); }
+WindowLife::~WindowLife() = default;
 
 bool WindowLife::Routines() const
 {
@@ -132,7 +120,7 @@ void WindowLife::Log(const char* type, const std::string& text)
     if (Routines()) app_.forms.DebugLog.WriteToDebugFile(type, text);
 }
 
-int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX); }
+int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX()); }
 
 bool WindowLife::FormFileExists()
 {
@@ -258,7 +246,7 @@ void WindowLife::Form_Load()
     s.DesignWidth = 800;
     s.DesignHeight = 600;
     m.LocalFormMode = app_.host.download.LocalFormMode();
-    const int ty = std::max(1, app_.render.TwipsPerPixelY);
+    const int ty = std::max(1, app_.render.TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
     KeepOnScreen();
@@ -289,8 +277,7 @@ void WindowLife::Form_Activate()
     f.Model.IgnorePaintEvent = true;
     // The forms window takes the terminal's place.
     Shell& shell = app_.shell;
-    shell.Window().SetHeartbeat(false);
-    shell.HeartbeatEnabled = false;
+    app_.host.reading.SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
 
     if (!s.layers.CreatePXBitmaps()) {
@@ -302,8 +289,8 @@ void WindowLife::Form_Activate()
     }
     BuildLayout();
     BlankLayers();
-    PollingTimer.setInterval(kFirstTickInterval);
-    PollingTimer.start();
+    // From here on the window reads the link, its first tick at once.
+    app_.host.reading.JoinForms();
     f.PlexaWindowActive = true;
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
@@ -368,24 +355,20 @@ void WindowLife::BlankLayers()
 
 void WindowLife::PollingTimer_Timer()
 {
-    // A tick that arrives while one runs, or while the form is rebuilt
-    // (events let through by their steps), is dropped; the next one comes
-    // 25 ms later.
-    if (tickRunning_ || ResizeInProgress || app_.forms.Script.Running()) return;
-    struct Guard {
-        bool& b;
-        ~Guard() { b = false; }
-    } guard{tickRunning_};
-    tickRunning_ = true;
+    // One turn at a time: a tick that arrives while a reader works, or
+    // while the form is rebuilt (events let through by their steps), is
+    // dropped; the next one comes 25 ms later. Only while the window reads
+    // the link.
+    LinkReading& reading = app_.host.reading;
+    const LinkReading::Turn turn(reading);
+    if (!turn || !reading.FormsReads() || ResizeInProgress || app_.forms.Script.Running()) return;
     Forms& f = app_.forms;
 
     if (!PlexaInitialized) {
-        PollingTimer.stop();
         PlexaInitialized = true;
         if (FormFileExists()) Form_Resize();
         if (!f.PlexaWindowActive) return;  // the build failed and the window was released
-        PollingTimer.setInterval(kPollInterval);
-        PollingTimer.start();
+        reading.FormsBuilt();
         return;
     }
     if (f.PlexaExitRequest) {
@@ -419,10 +402,7 @@ void WindowLife::PollingTimer_Timer()
         FocusRestoreRequest = false;
     }
     ++PollCount;
-    try {
-        f.PlexaPolling();
-    } catch (...) {
-    }
+    app_.shell.RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
     app_.comm.WatchLink();
@@ -436,7 +416,6 @@ void WindowLife::Form_Unload(int& Cancel)
     if (app_.host.download.HostFormsAppActive()) {
         Cancel = -1;
         app_.shell.ShowImproperExitWarning([this] { warningConfirmedAt_ = app_.platform.MonotonicSeconds(); });
-        app_.platform.LetEventsRun();
         return;
     }
     Release();
@@ -465,22 +444,18 @@ void WindowLife::Release()
         bool& b;
         ~Guard() { b = false; }
     } guard{unloading_};
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    // A failing step is left and the release goes on.
+    Shell& shell = app_.shell;
     // A form script at work (or waiting for its files) ends first: its
     // fetches are dropped and it builds nothing into the released window.
     if (f.Script.Running()) {
-        step([&] { f.Link.CancelResources(); });
+        shell.RunStep("Form_Unload: CancelResources", [&] { f.Link.CancelResources(); });
         f.Script.Halt();
     }
     forms::FormsModel& m = f.Model;
-    step([&] { f.Script.layers.DeletePXBitmaps(); });
+    shell.RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
     BitmapWidth = BitmapHeight = 0;
-    step([&] {
+    shell.RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");
         m.IgnorePaintEvent = true;
         forms::FormsWindowPort& w = m.Window();
@@ -495,22 +470,24 @@ void WindowLife::Release()
         Log("status", "IgnorePaintEvent = False");
         m.IgnorePaintEvent = false;
     });
-    step([&] {
+    shell.RunStep("Form_Unload: InitializeObjects", [&] {
         m.InitializeObjects();
         m.DiscardPlexaState();
     });
     // The form script and the form copy are closed; the cached form stays
     // for the host's request to show it again.
-    step([&] { app_.shell.CloseFileNumber(FormCapture::FormFileNumber); });
-    step([&] {
+    shell.RunStep("Form_Unload: CloseFileNumber", [&] { shell.CloseFileNumber(FormCapture::FormFileNumber); });
+    shell.RunStep("Form_Unload: DeleteCopyFile", [&] {
         if (app_.host.download.HasCopyFile()) app_.host.download.DeleteCopyFile();
     });
     Log("exit", "Form_Unload");
-    step([&] { f.DebugLog.StopForWindowUnload(); });
+    shell.RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
+    // The terminal reads the link from here on. No events run here: the
+    // release may come inside the window's own tick (a form that cannot be
+    // served), whose turn the terminal's poll waits for.
     f.PlexaWindowActive = false;
-    PollingTimer.stop();
+    app_.host.reading.LeaveForms();
     HandBack();
-    app_.platform.LetEventsRun();
 }
 
 void WindowLife::HandBack()
@@ -519,8 +496,7 @@ void WindowLife::HandBack()
     TerminalWindowPort& t = shell.Window();
     t.SetVisible(true);
     t.SetEnabled(true);
-    t.SetHeartbeat(true);
-    shell.HeartbeatEnabled = true;
+    app_.host.reading.SetTerminalHeartbeat(true);
     // A link that closed under the form: the terminal shows its notice.
     app_.forms.HandBackLinkNotices();
 }
@@ -616,8 +592,10 @@ void WindowLife::Rebuild(bool reset)
 void WindowLife::ResizeFatal()
 {
     Log("exit", "Form_Resize with fatal resource error");
-    // The resize ends here. A window whose unload is refused stays up, and
-    // its ticks, which wait while a resize runs, poll the link again.
+    // The resize ends before the message box, which lets events run: the
+    // window's ticks, which wait while a resize runs, read meanwhile. The
+    // window then goes whatever the host application's state, and the
+    // terminal reads the link.
     ResizeInProgress = false;
     app_.forms.Model.IgnorePaintEvent = false;
     app_.platform.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
@@ -793,10 +771,7 @@ void WindowLife::InterpretFormFile()
     app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
     f.Script.CacheFolder = app_.shell.ProgramPath("cache");
     forms::FileScriptLines lines(app_.host.download.FormFilePath());
-    try {
-        f.Script.InterpretScript(lines);
-    } catch (...) {
-    }
+    app_.shell.RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
 }
 
 void WindowLife::PXcmd_MouseUp(int Index, int Shift)
@@ -805,7 +780,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
     if (f.Script.Running() || ResizeInProgress) {
         // The form is being read: the button acts once it has been (a
         // reload or a new size now would empty the objects under the run).
-        QTimer::singleShot(kPollInterval, &followUp_, [this, Index, Shift, turn = windowTurns_] {
+        QTimer::singleShot(LinkReading::TickInterval, &followUp_, [this, Index, Shift, turn = windowTurns_] {
             if (Loaded && windowTurns_ == turn) PXcmd_MouseUp(Index, Shift);
         });
         return;

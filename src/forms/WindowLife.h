@@ -1,6 +1,7 @@
 #pragma once
 // The forms window's life, headless: its load and first activation, the
-// polling timer that builds the form and then polls the host link, the
+// polling tick that builds the form and then polls the host link (the
+// link's reading ticks it from the first activation to the release), the
 // resize step with its four size steps, scrolling and repaint, and the
 // unload that hands the terminal back. The window itself is reached through
 // PlexaWindowPort (its picture, bars and size) and the object model's
@@ -87,7 +88,6 @@ public:
     void PaintWindow();
 
     // ---- State ------------------------------------------------------------
-    QTimer PollingTimer;
     bool PlexaInitialized = false;
     bool ResizeInProgress = false;
     bool MaximizedByProgram = false;
@@ -151,7 +151,6 @@ private:
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
     bool resizeMissed_ = false;
     QTimer followUp_;
-    bool tickRunning_ = false;
     bool unloading_ = false;
     // When the user last confirmed the improper-exit warning (-1: not since
     // the last offer); the hard-reset question is up.

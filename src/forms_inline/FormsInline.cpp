@@ -23,7 +23,7 @@ FormsInline::FormsInline(App& app)
       fetch_(std::make_unique<DownloaderResourceFetch>()),
       term_(MakeInlineTerminalView(app))
 {
-    script_ = std::make_unique<InlineScript>(*objects_, InTerminalFormLayout);
+    script_ = std::make_unique<InlineScript>(*objects_, inTerminalFormLayout_);
     // The end of a run draws the settled radio buttons, and after the form
     // layout every value.
     script_->DrawRadioValues = [this] {
@@ -56,7 +56,7 @@ void FormsInline::PauseButtonChanged(bool paused)
 {
     script_->PauseChanged(paused);
     if (paused) {
-        if (!InTerminalFormsMode || soundPaused_) return;
+        if (!inTerminalFormsMode_ || soundPaused_) return;
         sound_->Pause(SoundDevice::Midi);
         sound_->Pause(SoundDevice::Wave);
         soundPaused_ = true;
@@ -91,7 +91,7 @@ void FormsInline::RebuildAfterTheWait()
 {
     if (!rebuildDue_) return;
     rebuildDue_ = false;
-    if (!InTerminalFormsMode) return;
+    if (!inTerminalFormsMode_) return;
     // The size or font changed while the run waited: the form is built anew
     // for it, with the values the user gave the objects meanwhile.
     SaveObjValues();
@@ -108,7 +108,7 @@ void FormsInline::ExitPlexaMode()
 
 int FormsInline::buildbackform()
 {
-    if (!InTerminalFormsMode || building_) return 0;
+    if (!inTerminalFormsMode_ || building_) return 0;
     if (RebuildAfterWait()) return 0;  // the run's wait holds the script
     std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return 0;
@@ -117,15 +117,15 @@ int FormsInline::buildbackform()
     Rendering& r = app_.render;
     InlineCanvas c;
     r.EnsureBackPicture();
-    c.Back = &r.BackDC;
-    c.FontScale = r.FontScale;
-    c.InnerWidth = r.SourceDC.isNull() ? r.BackDC.width() : r.SourceDC.width();
-    c.CellHeight = r.CellHeight;
-    c.FormBitmapHeight = r.FormBitmapHeight;
+    c.Back = &r.FormsBackPicture();
+    c.FontScale = r.FontScale();
+    c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
+    c.CellHeight = r.CellHeight();
+    c.FormBitmapHeight = r.FormBitmapHeight();
     c.MaxRow = app_.mem.MaxRow;
     c.CacheFolder = app_.shell.ProgramPath("cache");
     c.Term = term_.get();
-    c.EntryCursorStyle = Snapshot ? Snapshot->CursorState : app_.settings.CursorShape;
+    c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : app_.settings.CursorShape();
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
     building_ = true;

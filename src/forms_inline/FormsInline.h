@@ -29,8 +29,8 @@ public:
     FormsInline(const FormsInline&) = delete;
     FormsInline& operator=(const FormsInline&) = delete;
 
-    bool InTerminalFormsMode = false;  // never switched on in the running system
-    int InTerminalFormLayout = 0;      // 0 wallpaper, 1 form layout
+    bool InTerminalFormsMode() const { return inTerminalFormsMode_; }  // never switched on in the running system
+    int InTerminalFormLayout() const { return inTerminalFormLayout_; } // 0 wallpaper, 1 form layout
 
     InlineObjects& Objects() { return *objects_; }
     const InlineObjects& Objects() const { return *objects_; }
@@ -64,8 +64,8 @@ public:
 
     // ---- Replies, focus, values and overlay keys (InlineReplies.cpp,
     // InlineFocus.cpp, InlineValues.cpp, InlineKeys.cpp) ----------------------
-    bool ButtonFocusActive = true;  // the focused button takes Enter (from the load on)
-    bool ButtonPressShown = false;  // the focused button is drawn pressed
+    bool ButtonFocusActive() const { return buttonFocusActive_; }  // the focused button takes Enter (from the load on)
+    bool ButtonPressShown() const { return buttonPressShown_; }    // the focused button is drawn pressed
     // The record of ObjectList position ObjectIndex, sent when the host is
     // ready, else appended to the forms reply waiting for its DC1. Nothing
     // while the mode is off; an empty record is not queued.
@@ -81,7 +81,10 @@ public:
     // Focus moves by direction word and the scroll that shows the focus.
     void MoveCurFocus(const std::string& word);
     void MoveDisplayForObject();
-    int KeyFocusObj = 0;  // the object last focused by a key
+    int KeyFocusObj() const { return keyFocusObj_; }  // the object last focused by a key
+    // A key moved the focus: the object that has it, if any, is the one a
+    // key focused last.
+    void NoteKeyFocus();
 
     // ---- The terminal window's keys, mouse and painter (InlinePresses.cpp) --
     // Enter typed in the terminal window: a focused check box is toggled, a
@@ -113,8 +116,8 @@ public:
     void DrawRadioValue(int Index);
     void ChangeCheckValue(int Index);
     void ChangeRadioValue(int Index);
-    InlineSavedValues Saved;
-    int SavedFocusObj = 0;
+    const InlineSavedValues& Saved() const { return saved_; }
+    int SavedFocusObj() const { return savedFocusObj_; }
 
     // The overlay controls (a recording twin until the view installs its own).
     InlineOverlay& Overlay();
@@ -129,7 +132,7 @@ public:
     void CursorPick_GotFocus();
 
     // Entry and exit: the terminal's layout kept while the mode is on.
-    std::optional<TerminalLayout> Snapshot;  // none while the mode is off
+    const std::optional<TerminalLayout>& Snapshot() const { return snapshot_; }  // none while the mode is off
     void EnterPlexaMode();
     // Builds the form from the script and shows it; takes the snapshot when
     // none exists.
@@ -138,13 +141,24 @@ public:
 
     // The log of the mode (temp/pxdebug.txt), the checker of older scripts
     // that writes into it, and the object dump (temp/pxstats.txt, pxdist1.txt).
-    InlineLog Log;
     void OpenPXLogFile();
     void ClosePXLogFile();
     void CheckPXSyntax();
     void CalPXDistances();
 
 private:
+    friend struct FormsInlineTestAccess;  // test fixtures that switch the mode on directly
+
+    bool inTerminalFormsMode_ = false;
+    int inTerminalFormLayout_ = 0;
+    bool buttonFocusActive_ = true;
+    bool buttonPressShown_ = false;
+    int keyFocusObj_ = 0;
+    InlineSavedValues saved_;
+    int savedFocusObj_ = 0;
+    std::optional<TerminalLayout> snapshot_;
+    InlineLog log_;
+
     void TakeTermSnapshot();
     void RestoreTerminalAfterForm();
     void SendOrHoldReply(const std::string& record);

@@ -5,7 +5,7 @@ namespace mv {
 
 void FormsInline::ResetForLoad()
 {
-    InTerminalFormsMode = false;
+    inTerminalFormsMode_ = false;
     InitPlexaObjects();
 }
 

@@ -15,7 +15,7 @@ bool FocusKey(App& app, const std::string& word)
 {
     FormsInline& fi = app.formsInline;
     InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode || fi.InTerminalFormLayout != 1 || o.ObjectCount <= 0) return false;
+    if (!fi.InTerminalFormsMode() || fi.InTerminalFormLayout() != 1 || o.ObjectCount <= 0) return false;
     if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
     fi.MoveCurFocus(word);
     fi.MoveDisplayForObject();
@@ -26,14 +26,14 @@ bool ArrowKey(App& app, const std::string& word)
 {
     FormsInline& fi = app.formsInline;
     InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode || o.ObjectCount <= 0) return false;
+    if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
     if (o.CurFocusObj > 0) {
         fi.SaveObject(o.CurFocusObj);
         fi.MoveCurFocus(word);
     } else if (word != "up" || !fi.RefocusKeyObject()) {
         return true;  // the key is the form's; nothing has the focus to move
     }
-    if (o.CurFocusObj > 0) fi.KeyFocusObj = o.CurFocusObj;
+    fi.NoteKeyFocus();
     fi.MoveDisplayForObject();
     app.render.RequestFullRepaint();
     return true;
@@ -43,7 +43,7 @@ bool EnterKey(App& app)
 {
     FormsInline& fi = app.formsInline;
     const InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode || o.ObjectCount <= 0) return false;
+    if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
     const int cur = o.CurFocusObj;
     if (cur < 1 || cur > o.ObjectCount || o.ObjectList[cur].ObjType != forms::kButton) return false;
     fi.PressFocusedButton();
@@ -54,7 +54,7 @@ namespace {
 
 bool Active(App& app)
 {
-    return app.formsInline.InTerminalFormsMode && app.formsInline.Objects().ObjectCount > 0;
+    return app.formsInline.InTerminalFormsMode() && app.formsInline.Objects().ObjectCount > 0;
 }
 
 InlineView ViewOf(App& app)
@@ -64,10 +64,10 @@ InlineView ViewOf(App& app)
     // Where the painter draws the form from, so that a click hits what is shown.
     v.LeftCol = r.LeftCol();
     v.TopRow = app.mem.TopRow();
-    v.CellWidth = r.CellWidth;
-    v.CellHeight = r.CellHeight;
-    v.FontScale = static_cast<float>(r.FontScale);
-    v.InTerminalFormLayout = app.formsInline.InTerminalFormLayout;
+    v.CellWidth = r.CellWidth();
+    v.CellHeight = r.CellHeight();
+    v.FontScale = static_cast<float>(r.FontScale());
+    v.InTerminalFormLayout = app.formsInline.InTerminalFormLayout();
     return v;
 }
 
@@ -116,16 +116,16 @@ bool MouseUp(App& app, float X, float Y)
 
 bool DoubleClickTaken(App& app, float X, float Y)
 {
-    if (!app.formsInline.InTerminalFormsMode) return false;
+    if (!app.formsInline.InTerminalFormsMode()) return false;
     const Rendering& r = app.render;
-    if (X < r.TextOriginX || Y < r.TextOriginY) return true;
+    if (X < r.TextOriginX() || Y < r.TextOriginY()) return true;
     return Active(app) && app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
 }
 
 bool KeepValuesForRebuild(App& app)
 {
     FormsInline& fi = app.formsInline;
-    if (!fi.InTerminalFormsMode) return false;
+    if (!fi.InTerminalFormsMode()) return false;
     if (fi.RebuildAfterWait()) return true;  // the objects stay until the wait has ended
     fi.SaveObjValues();
     fi.InitPlexaObjects();

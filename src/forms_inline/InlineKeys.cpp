@@ -117,7 +117,7 @@ void FormsInline::CursorDir_GotFocus()
 void FormsInline::CursorPick_GotFocus()
 {
     Overlay().SetKeyPreview(false);
-    KeyFocusObj = 0;
+    keyFocusObj_ = 0;
     objects_->FocusValueChanged = forms::kFalse;
 }
 

@@ -38,7 +38,7 @@ void RepaintAll(App& app)
 
 void FormsInline::TakeTermSnapshot()
 {
-    Snapshot = app_.render.TakeLayout();
+    snapshot_ = app_.render.TakeLayout();
 }
 
 void FormsInline::EnterPlexaMode()
@@ -52,7 +52,7 @@ void FormsInline::EnterPlexaMode()
     };
     step([&] {
         app_.shell.MakeProgramFolders();
-        InTerminalFormLayout = 0;
+        inTerminalFormLayout_ = 0;
         script_->FormHeight = 0;
     });
     step([&] { TakeTermSnapshot(); });
@@ -68,7 +68,7 @@ void FormsInline::EnterPlexaMode()
     step([&] { app_.render.SetColorButtonEnabled(false); });
     step([&] {
         InitPlexaObjects();
-        InTerminalFormsMode = true;
+        inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
     step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth == 200 ? 0 : 1; });
@@ -81,15 +81,15 @@ void FormsInline::EnterPlexaMode()
     });
     step([&] { OpenPXLogFile(); });
     step([&] {
-        Saved = InlineSavedValues{};
-        SavedFocusObj = 0;
+        saved_ = InlineSavedValues{};
+        savedFocusObj_ = 0;
         objects_->ListSeparator = "|";
     });
     step([&] { app_.shell.AdjustSystemMenu(2); });
     step([&] { app_.render.ChangeScreenSize(-1); });
     step([&] { app_.render.CentreWindow(); });
     step([&] {
-        if (objects_->ObjectCount >= 1 && InTerminalFormLayout == 1) MoveCurFocus("home");
+        if (objects_->ObjectCount >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
     step([&] { RepaintAll(app_); });
 }
@@ -100,18 +100,18 @@ void FormsInline::ExecPlexaForm()
     try {
         // Without an entry before it the terminal's settings are taken now, so
         // that leaving the mode has them to put back.
-        if (!Snapshot) TakeTermSnapshot();
-        InTerminalFormsMode = true;
-        Saved.ClearFlags();
+        if (!snapshot_) TakeTermSnapshot();
+        inTerminalFormsMode_ = true;
+        saved_.ClearFlags();
         stepName = "buildbackform";
         buildbackform();
         stepName = "copybacktosource";
-        app_.render.copybacktosource(app_.render.TermBackColor);
+        app_.render.copybacktosource(app_.render.TermBackColor());
         stepName = "BitBlt";
         app_.mem.MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
-        if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && InTerminalFormLayout == 1) MoveCurFocus("home");
+        if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
         RepaintAll(app_);
     } catch (...) {
         app_.shell.ReportException("ExecPlexaForm", std::current_exception(), stepName);
@@ -120,16 +120,12 @@ void FormsInline::ExecPlexaForm()
 
 void FormsInline::RestoreTerminalAfterForm()
 {
-    const auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
+    // Each step runs even when one before it failed.
+    const auto step = [this](auto&& f) { app_.shell.RunStep("RestoreTerminalAfterForm", f); };
     step([&] { ClosePXLogFile(); });
     step([&] {
-        InTerminalFormsMode = false;
-        InTerminalFormLayout = 0;
+        inTerminalFormsMode_ = false;
+        inTerminalFormLayout_ = 0;
         script_->WidthAtEntry = 0;
         rebuildDue_ = false;
         script_->CancelWait();
@@ -137,13 +133,13 @@ void FormsInline::RestoreTerminalAfterForm()
     });
     step([&] { app_.shell.AdjustSystemMenu(2); });
     step([&] {
-        if (app_.fkeys.FormatMode) app_.fkeys.SetFormatMode(false);
+        if (app_.fkeys.FormatMode()) app_.fkeys.SetFormatMode(false);
     });
     step([&] { Overlay().Reset(); });
-    if (Snapshot) {
-        const TerminalLayout snap = *Snapshot;
+    if (snapshot_) {
+        const TerminalLayout snap = *snapshot_;
         step([&] { app_.render.RestoreLayout(snap); });
-        Snapshot.reset();
+        snapshot_.reset();
     }
     step([&] {
         app_.render.SetColorButtonEnabled(true);
@@ -153,20 +149,20 @@ void FormsInline::RestoreTerminalAfterForm()
         app_.mem.ClearDisplay_Click();
         app_.render.UpdateHScroll();
     });
-    step([&] { app_.render.copybacktosource(app_.render.TermBackColor); });
-    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor, app_.render.TermTextColor); });
+    step([&] { app_.render.copybacktosource(app_.render.TermBackColor()); });
+    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor(), app_.render.TermTextColor()); });
     step([&] { RepaintAll(app_); });
 }
 
 void FormsInline::OpenPXLogFile()
 {
     app_.shell.MakeProgramFolders();
-    Log.OpenPXLogFile(app_.shell.ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
+    log_.OpenPXLogFile(app_.shell.ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
 }
 
 void FormsInline::ClosePXLogFile()
 {
-    Log.ClosePXLogFile();
+    log_.ClosePXLogFile();
 }
 
 void FormsInline::CalPXDistances()
@@ -189,15 +185,15 @@ void FormsInline::CheckPXSyntax()
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    ++Log.SyntaxCheckNumber;
-    Log.Write(" ");
-    Log.Write(inline_syntax::Heading(Log.SyntaxCheckNumber));
+    ++log_.SyntaxCheckNumber;
+    log_.Write(" ");
+    log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber));
     inline_syntax::Limits lim;
-    lim.FormMode = InTerminalFormLayout;
-    lim.CellHeight = std::max(1, app_.render.CellHeight);
-    lim.CellWidth = std::max(1, app_.render.CellWidth);
-    lim.BackBitmapRows = app_.render.BackBitmapRows;
-    for (const std::string& line : inline_syntax::Check(text.str(), lim)) Log.Write(line);
+    lim.FormMode = inTerminalFormLayout_;
+    lim.CellHeight = std::max(1, app_.render.CellHeight());
+    lim.CellWidth = std::max(1, app_.render.CellWidth());
+    lim.BackBitmapRows = app_.render.BackBitmapRows();
+    for (const std::string& line : inline_syntax::Check(text.str(), lim)) log_.Write(line);
 }
 
 } // namespace mv

@@ -14,7 +14,7 @@ using forms::ObjectListEntry;
 bool FormsInline::PressFocusedObject()
 {
     InlineObjects& o = *objects_;
-    if (!InTerminalFormsMode || o.ObjectCount <= 0) return false;
+    if (!inTerminalFormsMode_ || o.ObjectCount <= 0) return false;
     const int cur = o.CurFocusObj;
     if (cur < 1 || cur > o.ObjectCount) return false;
     const ObjectListEntry e = o.ObjectList[cur];
@@ -24,18 +24,18 @@ bool FormsInline::PressFocusedObject()
     case forms::kButton: PressFocusedButton(); break;
     default: return false;
     }
-    KeyFocusObj = cur;
+    keyFocusObj_ = cur;
     app_.render.RequestFullRepaint();
     return true;
 }
 
 void FormsInline::PressFocusedButton()
 {
-    ButtonPressShown = true;
+    buttonPressShown_ = true;
     app_.render.RequestFullRepaint();
     app_.render.CarryOutRepaint();
     ExecPXEnterKey("", 0, 0, 0, 0);
-    ButtonPressShown = false;
+    buttonPressShown_ = false;
     app_.render.RequestFullRepaint();
 }
 
@@ -45,14 +45,19 @@ void FormsInline::FocusObject(int pos)
     if (pos < 1 || pos > o.ObjectCount) return;
     o.CurFocusObj = pos;
     o.TabIndex = o.SetCurTabIndex(pos);
-    KeyFocusObj = pos;
+    keyFocusObj_ = pos;
+}
+
+void FormsInline::NoteKeyFocus()
+{
+    if (objects_->CurFocusObj > 0) keyFocusObj_ = objects_->CurFocusObj;
 }
 
 bool FormsInline::RefocusKeyObject()
 {
     InlineObjects& o = *objects_;
-    if (o.CurFocusObj > 0 || KeyFocusObj < 1 || KeyFocusObj > o.ObjectCount) return false;
-    o.CurFocusObj = KeyFocusObj;
+    if (o.CurFocusObj > 0 || keyFocusObj_ < 1 || keyFocusObj_ > o.ObjectCount) return false;
+    o.CurFocusObj = keyFocusObj_;
     o.TabIndex = o.SetCurTabIndex(o.CurFocusObj);
     return true;
 }
@@ -75,7 +80,7 @@ void FormsInline::MarksDrawn()
 
 void FormsInline::OverlayTookKeyboard()
 {
-    KeyFocusObj = 0;
+    keyFocusObj_ = 0;
     objects_->FocusValueChanged = 0;
 }
 

@@ -17,9 +17,9 @@ constexpr int kTelnetDont = 254, kTelnetEcho = 1;
 class TerminalQuietPort : public QuietSender::Port {
 public:
     explicit TerminalQuietPort(App& app) : app_(app) {}
-    bool TelnetConnected() const override { return app_.comm.TelnetConnected; }
-    bool DontEchoSent() const override { return app_.comm.DontEchoSent; }
-    bool ServerEchoes() const override { return app_.comm.ServerEchoes; }
+    bool TelnetConnected() const override { return app_.comm.TelnetConnected(); }
+    bool DontEchoSent() const override { return app_.comm.DontEchoSent(); }
+    bool ServerEchoes() const override { return app_.comm.ServerEchoes(); }
     void Transmit(const std::string& text, bool suppressLocalEcho) override
     {
         Comm& comm = app_.comm;
@@ -27,15 +27,12 @@ public:
             comm.xmitchar(text, true);
             return;
         }
-        const bool was = comm.LocalEchoSuppressed;
-        comm.LocalEchoSuppressed = true;
-        comm.xmitchar(text, true);
-        comm.LocalEchoSuppressed = was;
+        comm.XmitSuppressingLocalEcho(text, true);
     }
     void SendEchoOption(int command) override
     {
-        if (app_.comm.TelnetLinkOpen()) app_.comm.link->SendOption(command, kTelnetEcho);
-        if (app_.output.TraceMode)
+        if (app_.comm.TelnetLinkOpen()) app_.comm.link()->SendOption(command, kTelnetEcho);
+        if (app_.output.TraceMode())
             app_.output.TraceLogLine(command == kTelnetDont ? "CLIENT Dont:" : "CLIENT   Do:", "1");
     }
 
@@ -68,13 +65,13 @@ void FormsInline::SendOrHoldReply(const std::string& record)
 
 void FormsInline::XmitOneValue(int ObjectIndex)
 {
-    if (!InTerminalFormsMode) return;
+    if (!inTerminalFormsMode_) return;
     SendOrHoldReply(inline_reply::ValueRecord(*objects_, ObjectIndex));
 }
 
 void FormsInline::XmitAllValues()
 {
-    const std::string record = inline_reply::AllValuesRecord(*objects_, InTerminalFormsMode);
+    const std::string record = inline_reply::AllValuesRecord(*objects_, inTerminalFormsMode_);
     // While the block goes out at once the keyboard light is on.
     const bool now = !record.empty() && app_.host.Replies.DC1Received();
     if (now) app_.keyboard.SetKeyboardLocked(true);
@@ -84,15 +81,15 @@ void FormsInline::XmitAllValues()
 
 void FormsInline::ExecPXEnterKey(const std::string& ClickName, int x1, int y1, int x2, int y2)
 {
-    if (!InTerminalFormsMode || !app_.comm.RemoteMode) return;
+    if (!inTerminalFormsMode_ || !app_.comm.RemoteMode()) return;
     std::string text;
     if (!ClickName.empty()) {
         text = inline_reply::ClickRecord(ClickName, x1, y1, x2, y2);
-    } else if (objects_->CurFocusObj > 0 && ButtonFocusActive) {
+    } else if (objects_->CurFocusObj > 0 && buttonFocusActive_) {
         text = inline_reply::ButtonRecord(*objects_, objects_->CurFocusObj);
         if (!text.empty()) {
-            ButtonFocusActive = false;
-            ButtonPressShown = false;
+            buttonFocusActive_ = false;
+            buttonPressShown_ = false;
         }
     }
     QuietXmitChar(text);

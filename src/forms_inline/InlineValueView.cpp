@@ -57,8 +57,7 @@ void FormsInline::WriteFieldText(int row, int col, const std::string& text)
     DisplayMemory& m = app_.mem;
     m.SetCurCol(std::max(0, col));
     m.SetPendingCurRow(row, row > m.LastRow());
-    m.TextChunk = text;
-    m.UpdateTextBuf();
+    m.UpdateTextBuf(text);
 }
 
 // ---- One object's value -----------------------------------------------------
@@ -109,8 +108,8 @@ void FormsInline::SaveObject(int ObjectIndex)
 void FormsInline::SaveObjValues()
 {
     InlineObjects& o = *objects_;
-    SavedFocusObj = 0;
-    Saved.ClearFlags();
+    savedFocusObj_ = 0;
+    saved_.ClearFlags();
     const int cur = o.CurFocusObj;
     if (cur >= 1 && cur <= o.ObjectCount) {
         const ObjectListEntry& e = o.ObjectList[cur];
@@ -121,25 +120,25 @@ void FormsInline::SaveObjValues()
             if (const CursorRecord* c = At(o.Cursor, o.ObjTypeCount[kEntryBox], e.ObjIndex))
                 open = ov.EntryShown(std::clamp(c->textalign, 0, 2));
         if (open) {
-            SavedFocusObj = cur;
+            savedFocusObj_ = cur;
             SaveObject(cur);
         }
     }
-    Saved.Save(o);
+    saved_.Save(o);
 }
 
 void FormsInline::RestoreObjValues()
 {
-    Saved.Restore(*objects_);
+    saved_.Restore(*objects_);
 }
 
 void FormsInline::DisplayObjValues()
 {
     InlineObjects& o = *objects_;
-    const bool restored = Saved.Any();
+    const bool restored = saved_.Any();
     if (restored) RestoreObjValues();
     const int top = app_.mem.TopRow();
-    const int last = top + app_.render.ScreenRows - 1;
+    const int last = top + app_.render.ScreenRows() - 1;
     const auto shown = [&](int row) { return row >= top && row <= last; };
     for (int i = 1; i <= o.ObjTypeCount[kEntryBox] && i < static_cast<int>(o.Cursor.size()); ++i) {
         const CursorRecord& c = o.Cursor[i];
@@ -165,12 +164,12 @@ void FormsInline::DisplayObjValues()
     for (int i = 1; i <= o.ObjTypeCount[kCheck]; ++i) DrawCheckValue(i);
     for (int i = 1; i <= o.ObjTypeCount[kRadio]; ++i) DrawRadioValue(i);
     // The entry box or pick list whose overlay was open keeps the focus.
-    if (restored && SavedFocusObj >= 1 && SavedFocusObj <= o.ObjectCount) {
-        o.CurFocusObj = SavedFocusObj;
+    if (restored && savedFocusObj_ >= 1 && savedFocusObj_ <= o.ObjectCount) {
+        o.CurFocusObj = savedFocusObj_;
         o.OldFocusObj = 0;
         o.OldMouseObj = 0;
     }
-    SavedFocusObj = 0;
+    savedFocusObj_ = 0;
 }
 
 // ---- Marks of check boxes and radio buttons ---------------------------------
@@ -179,12 +178,12 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
 {
     Rendering& r = app_.render;
     r.EnsureBackPicture();
-    if (r.BackDC.isNull()) return;
-    const double s = r.FontScale;
+    if (r.BackDC().isNull()) return;
+    const double s = r.FontScale();
     const auto sc = [s](int v) { return s == 1.0 ? v : Rendering::RoundHalfEven(v * s); };
     const auto box = [&](int a, int b) { return QRect(QPoint(sc(x + a), sc(y + a)), QPoint(sc(x + b) - 1, sc(y + b) - 1)); };
     {
-        QPainter p(&r.BackDC);
+        QPainter p(&r.FormsBackPicture());
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         const QColor white(255, 255, 255), black(0, 0, 0);
@@ -202,13 +201,13 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
     }
     // The mark's square shows where the window shows that part of the picture.
     const int bx = sc(x + 2), by = sc(y + 2);
-    const int formTop = (InTerminalFormsMode && InTerminalFormLayout != 0) ? app_.mem.TopRow() * r.CellHeight : 0;
-    if (by < formTop || by + 8 > formTop + r.CellHeight * r.ScreenRows || bx < 0 ||
-        bx + 8 > r.CellWidth * r.VisibleCols)
+    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? app_.mem.TopRow() * r.CellHeight() : 0;
+    if (by < formTop || by + 8 > formTop + r.CellHeight() * r.ScreenRows() || bx < 0 ||
+        bx + 8 > r.CellWidth() * r.VisibleCols())
         return;
     // The lines under the square are painted again from the picture.
-    const int col = bx / std::max(1, r.CellWidth) + r.LeftCol();
-    for (int line = (by - formTop) / std::max(1, r.CellHeight); line <= (by + 7 - formTop) / std::max(1, r.CellHeight); ++line)
+    const int col = bx / std::max(1, r.CellWidth()) + r.LeftCol();
+    for (int line = (by - formTop) / std::max(1, r.CellHeight()); line <= (by + 7 - formTop) / std::max(1, r.CellHeight()); ++line)
         app_.mem.LowerRowChanged(line, std::max(0, col));
     r.RequestRepaint();
 }
@@ -264,8 +263,8 @@ void FormsInline::MoveDisplayForObject()
     InlineObjects& o = *objects_;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int ch = std::max(1, r.CellHeight);
-    const int rows = r.ScreenRows;
+    const int ch = std::max(1, r.CellHeight());
+    const int rows = r.ScreenRows();
     const auto lastTop = [&] { return std::max(0, m.LastRow() - rows + 1); };
     const auto cursorToTop = [&] {
         m.SetCurRow(0);
@@ -289,8 +288,8 @@ void FormsInline::MoveDisplayForObject()
             if (const auto* c = At(o.Radio, n, e.ObjIndex)) y1 = c->Ycoord1, y2 = c->Ycoord1 + 12, placed = true;
         }
         if (placed) {
-            const int top = Rendering::RoundHalfEven(y1 * r.FontScale);
-            const int bottom = Rendering::RoundHalfEven(y2 * r.FontScale);
+            const int top = Rendering::RoundHalfEven(y1 * r.FontScale());
+            const int bottom = Rendering::RoundHalfEven(y2 * r.FontScale());
             if (top < m.TopRow() * ch) {
                 const int t = Rendering::RoundHalfEven(static_cast<double>(top) / ch) - (top % ch != 0 ? 1 : 0);
                 m.SetTopRow(std::max(0, t));
@@ -325,8 +324,8 @@ void FormsInline::MoveDisplayForObject()
                 cursorToTop();
             } else if (last + below > m.TopRow() + rows - 1) {
                 int t = std::max(0, last + below - rows + 1);
-                const ControlRect& key0 = r.ControlButton[0];
-                if (e.ObjType == kPickList && app_.fkeys.FuncKeysVisible && key0.Top < rows * ch) {
+                const ControlRect& key0 = r.ControlButton()[0];
+                if (e.ObjType == kPickList && app_.fkeys.FuncKeysVisible() && key0.Top < rows * ch) {
                     const int visible = Rendering::RoundHalfEven(static_cast<double>(key0.Top) / ch) -
                                         (key0.Top % ch != 0 ? 1 : 0);
                     if (last - t + 1 > visible) t += (last - t + 1) - visible;
@@ -338,7 +337,7 @@ void FormsInline::MoveDisplayForObject()
     }
 repaint:
     // The bar follows the view as far as its range goes; its mirror keeps its value.
-    if (!r.ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) r.VScrollValue = m.TopRow();
+    if (!r.ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) r.SetVScrollValue(m.TopRow());
     r.RequestFullRepaint();
     r.CarryOutRepaint();
 }

@@ -38,20 +38,9 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             if (n == 0 || n == 1)
                 host().BellEnabled = n == 1;
             return true;
-        case 'I': {
-            ConnectionSettings& cs = comm.connection;
-            if (n == 0) {
-                cs.DataBits = "7";
-                if (cs.Parity == "None")
-                    cs.Parity = "Even";
-            } else {
-                cs.DataBits = "8";
-                cs.Parity = "None";
-            }
-            if (cs.ConnectType == 0)
-                comm.Connect_Click();
+        case 'I':
+            comm.SetHostDataBits(n != 0);
             return true;
-        }
         case 'L':
             comm.SetEchoMode(n != 0);
             return true;
@@ -88,11 +77,20 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
     ForEachParameter(seq, [&](char c, long long n) {
         bool* strap = nullptr;
         switch (Upper(c)) {
-        case 'A': strap = &app_.keyboard.StrapA; break;
+        case 'A':
+            if (n == 0 || n == 1)
+                app_.keyboard.SetStrapA(n == 1);
+            return true;
         case 'B': strap = &host().StrapB; break;
         case 'C': strap = &host().StrapC; break;
-        case 'G': strap = &fk.StrapG; break;
-        case 'H': strap = &fk.StrapH; break;
+        case 'G':
+            if (n == 0 || n == 1)
+                fk.SetStrapG(n == 1);
+            return true;
+        case 'H':
+            if (n == 0 || n == 1)
+                fk.SetStrapH(n == 1);
+            return true;
         case 'N': strap = &host().EscLogStrap; break;
         case 'D':
             if (n == 0 || n == 1)

@@ -18,7 +18,7 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
     FunctionKeys& fk = app_.fkeys;
-    const int ScreenRows = app_.render.ScreenRows;
+    const int ScreenRows = app_.render.ScreenRows();
 
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
@@ -42,7 +42,7 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
         case 'r': case 'R':
         case 'y': case 'Y': {
             const bool isRow = ch == 'r' || ch == 'R';
-            if (fk.UserKeysMenu) {
+            if (fk.UserKeysMenu()) {
                 const int row = fk.UserKeysMenuRow();
                 fk.MoveUserKeysMenuRow(sign < 0 ? row - n : sign > 0 ? row + n : n);
                 targetCol = targetRow = targetLine = -1;
@@ -111,8 +111,8 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 EscResult HostStream::EscRingAddress(const EscSequence& seq)
 {
     DisplayMemory& m = app_.mem;
-    const int ScreenRows = app_.render.ScreenRows;
-    const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows);
+    const int ScreenRows = app_.render.ScreenRows();
+    const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows());
     int targetCol = -1, targetRow = -1;
 
     for (const EscParameter& p : seq.params) {

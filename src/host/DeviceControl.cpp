@@ -18,15 +18,15 @@ namespace {
 // Lowers the font one step when above the smallest, applying it.
 void LowerFont(App& app)
 {
-    if (app.settings.FontIndex > 0) {
-        app.settings.SetFontIndex(app.settings.FontIndex - 1);
+    if (app.settings.FontIndex() > 0) {
+        app.settings.SetFontIndex(app.settings.FontIndex() - 1);
         app.render.SetFontValues();
     }
 }
 
 void RestoreUserFont(App& app)
 {
-    if (app.settings.FontIndex != app.settings.SavedFontIndex) {
+    if (app.settings.FontIndex() != app.settings.SavedFontIndex()) {
         app.settings.RestoreFontIndex();
         app.render.SetFontValues();
     }
@@ -39,21 +39,21 @@ void SetLineWidth(App& app, long long n)
     m.SetDisplayWidth(n == 80 ? 80 : n == 132 ? 132 : 200);
     m.ClearMargins();
     m.ResetBufferWidths();
-    if (app.formsInline.InTerminalFormsMode)
+    if (app.formsInline.InTerminalFormsMode())
         return;
     const int width = m.MaxDisplayWidth;
     int rows = 0;
     int cols = 0;
     if (r.Window().WindowState == 0) {
         RestoreUserFont(app);
-        r.SetScreenDimensions(r.ScreenRows, width);
+        r.SetScreenDimensions(r.ScreenRows(), width);
         r.GetTermDimensions(rows, cols);
         if (rows < 24)
             LowerFont(app);
         else if (cols < (width == 80 ? 75 : 120))
             LowerFont(app);
         r.ChangeScreenSize(0);
-        const double screenTwips = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
+        const double screenTwips = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
         if (r.Window().Left + r.Window().Width > screenTwips) {
             const double left = std::nearbyint(screenTwips - r.Window().Width);  // halves to even
             r.SetWindowOrigin(left < 0 ? 0 : left, r.Window().Top);
@@ -62,7 +62,7 @@ void SetLineWidth(App& app, long long n)
     } else if (r.Window().WindowState == 2) {
         RestoreUserFont(app);
         r.GetTermDimensions(rows, cols);
-        while (app.settings.FontIndex > 0 && rows < 24) {
+        while (app.settings.FontIndex() > 0 && rows < 24) {
             LowerFont(app);
             r.GetTermDimensions(rows, cols);
         }
@@ -142,31 +142,31 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
     }
     switch (function) {
     case 11:
-        if (out.RecordDestinations > 0) {
-            if (out.LogState == 0)
+        if (out.RecordDestinations() > 0) {
+            if (out.LogState() == 0)
                 out.TurnOnLogging(1);
-            else if (out.LogState == 2)
+            else if (out.LogState() == 2)
                 out.SwitchLogType(1);
         }
         break;
     case 12:
-        if (out.RecordDestinations > 0) {
-            if (out.LogState == 0)
+        if (out.RecordDestinations() > 0) {
+            if (out.LogState() == 0)
                 out.TurnOnLogging(2);
-            else if (out.LogState == 1)
+            else if (out.LogState() == 1)
                 out.SwitchLogType(2);
         }
         break;
     case 13:
-        if (out.LogState == 2)
+        if (out.LogState() == 2)
             out.TurnOffLogging(2);
-        else if (out.LogState == 1)
+        else if (out.LogState() == 1)
             out.TurnOffLogging(1);
         break;
     case 20:
         if (pValue >= 1 && pValue <= 127) {
             out.SetRecordTerminator(static_cast<int>(pValue));
-            if (out.RecordDestinations > 0 && out.RecordModeState == 0) {
+            if (out.RecordDestinations() > 0 && out.RecordModeState() == 0) {
                 out.TurnOnRecordMode();
                 app_.keyboard.SetKeyboardLocked(true);
                 out.LockRecordMode();

@@ -20,7 +20,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             char code = ch;
             if (variant) {
                 if (ch == '@') code = 'S';
-                else if (!app_.fkeys.FormatMode) code = static_cast<char>(std::tolower(ch));
+                else if (!app_.fkeys.FormatMode()) code = static_cast<char>(std::tolower(ch));
             }
             m.ResolvePendingCurRow();
             m.MarkEnhancementAtCursor();
@@ -38,7 +38,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             return EscResult::Done;
         }
         if (ch == 'S') {
-            if (app_.fkeys.FormatMode && BellEnabled) {
+            if (app_.fkeys.FormatMode() && BellEnabled) {
                 MVBell();
                 return EscResult::Done;
             }

@@ -34,7 +34,7 @@ void HostStream::SendCursorSense(int ReplyCode)
         Replies.SetReply(std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(m.CurRow()) +
                          "Y");
     }
-    Replies.AppendReply(std::string(1, ((fk.XmitMode & 4) && !fk.StrapD) ? ctl::RS : ctl::CR));
+    Replies.AppendReply(std::string(1, ((fk.XmitMode() & 4) && !fk.StrapD()) ? ctl::RS : ctl::CR));
     Replies.SendNow(true);
 }
 
@@ -44,7 +44,7 @@ void HostStream::SendBlockRead()
     int code = 3;
     if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
     fk.ExecEscd();  // builds the read into the waiting reply
-    Replies.SendNow(!(fk.XmitMode != 0 && !fk.StrapD));
+    Replies.SendNow(!(fk.XmitMode() != 0 && !fk.StrapD()));
     app_.keyboard.SetKeyboardLocked(false);
 }
 
@@ -56,7 +56,7 @@ void HostStream::ExecEscChar(unsigned char c)
     FunctionKeys& fk = app_.fkeys;
     Keyboard& kb = app_.keyboard;
     Edit& ed = app_.edit;
-    const bool menu = fk.UserKeysMenu;
+    const bool menu = fk.UserKeysMenu();
 
     switch (c) {
     case 'A':

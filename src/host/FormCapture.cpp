@@ -49,6 +49,11 @@ void FormCapture::DeleteCopyFile()
 void FormCapture::Open()
 {
     Shell& shell = app_.shell;
+    // No form is written once the program's exit has begun.
+    if (shell.Exiting()) {
+        Stop();
+        return;
+    }
     const std::string path = FormFilePath();
     if (shell.FileOpenError(path) != 0)
         shell.MakeProgramFolders();  // the cache folder, when it is missing
@@ -83,6 +88,7 @@ void FormCapture::Open()
             PXCopyStartSize_ = size;
     }
     FormFileDownload = true;
+    ++formsOpened_;
     FormDownloadStart = app_.platform.MonotonicSeconds();
 }
 

@@ -57,6 +57,9 @@ public:
     static constexpr std::uint64_t MaxFormDownloadBytes = 16u * 1024u * 1024u;
 
     bool Active() const { return FormFileDownload; }
+    // The downloads begun so far: what the cached form is (a form shown
+    // again is the same form until the next download begins).
+    std::uint64_t FormsOpened() const { return formsOpened_; }
     std::string FormFilePath() const;
     // Opens the form file for a download (ESC %kF); starts the capture on
     // success. The copy file is opened for appending when it exists.
@@ -133,6 +136,7 @@ private:
     std::size_t FormHeldBack_ = 0;    // bytes of a partial end marker held back at the last pass
     std::uint64_t FormDownloadBytes_ = 0;  // written to the form file by this download
     std::uint64_t PXCopyStartSize_ = 0;    // the copy file's size when this download began
+    std::uint64_t formsOpened_ = 0;
 };
 
 } // namespace mv

@@ -69,6 +69,8 @@ public:
     // The link is paused and the waiting amount has fallen far enough for
     // it to read again.
     bool BackPressureMayResume() const { return linkPaused_ && ReceiveBuffer.size() < Cap / 2; }
+    // The last back-pressure call paused the link's reading.
+    bool LinkPaused() const { return linkPaused_; }
 
     // ---- Flow control --------------------------------------------------------
     // enabled: the link's flow control applies (a serial link with the

@@ -5,10 +5,9 @@
 #include "host/FormCapture.h"
 #include "host/HostDialogue.h"
 #include "host/HostInput.h"
+#include "host/LinkReading.h"
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
-
-#include <QTimer>
 
 #include <string>
 #include <string_view>
@@ -59,6 +58,9 @@ public:
     // The form download and the forms link (FormCapture.h). A forms window
     // it asks for is shown when the poll has returned.
     FormCapture download;
+    // Who reads the link, the terminal or the forms window, and the one
+    // timer that ticks them (LinkReading.h).
+    LinkReading reading;
     bool ExitPoll = false;        // per call: the forms window is to be shown, end the poll
     bool PollRunning = false;     // a poll is running (the single-entry guard)
 
@@ -118,7 +120,9 @@ public:
     bool DisplayFunctionsEnd = false;
 
     // ---- Heartbeat --------------------------------------------------------
-    // One 25 ms tick of the main loop (the window's timer only calls this).
+    // One 25 ms tick of the terminal, as the link's reading ticks it: the
+    // window's upkeep, the receive poll while the terminal reads the link,
+    // the blink clock and the paint. Inside a reader's turn it does nothing.
     void CurBlinkTimer_Timer();
     // The link has delivered data (a network link's delivery, a serial
     // port's input). After a quiet spell the receive poll runs as soon as the
@@ -130,7 +134,7 @@ public:
     void LinkDataArrived();
     // Local text waits to be shown: one receive poll runs once the event loop
     // is free again (as after a delivery), never inside the caller's step.
-    void PollSoon();
+    void PollSoon() { reading.ReadSoon(); }
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
     int BlinkTickCount = 0;        // ticks since the last blink step
     int TickCount = 0;             // ticks run so far (for the window and tests)
@@ -172,9 +176,7 @@ private:
     std::string escSeqBuffer_;
     int escBytesPending_ = 0;
     bool inEscSequence_ = false;
-    QTimer arrivalPoll_;           // the poll asked for by a delivery (0 ms, single shot)
     double lastDelivery_ = -1e9;   // monotonic seconds of the link's last delivery
-    void PollOnArrival();
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.

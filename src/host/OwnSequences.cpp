@@ -72,7 +72,7 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
             host().ExitPoll = true;
             break;
         case 'R':
-            if (app_.formsInline.InTerminalFormsMode)
+            if (app_.formsInline.InTerminalFormsMode())
                 app_.formsInline.ExitPlexaMode();
             break;
         default:

@@ -55,6 +55,7 @@ void HostStream::PollingCommBuffer()
             bool& flag;
             ~Reset() { flag = false; }
         } reset{PollRunning};
+        const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
         while (PollPass()) {
         }
         // The burst is over: the queue gives back what it grew.
@@ -73,14 +74,10 @@ void HostStream::ShowFormsWindow()
         return;
     }
     shell.Window().SetEnabled(false);
-    shell.Window().SetHeartbeat(false);
-    shell.HeartbeatEnabled = false;
+    reading.SetTerminalHeartbeat(false);
     app_.forms.PlexaShow();
     // A window that did not come up has handed the terminal back already.
-    if (app_.forms.PlexaWindowActive) {
-        shell.Window().SetHeartbeat(true);
-        shell.HeartbeatEnabled = true;
-    }
+    if (app_.forms.PlexaWindowActive) reading.SetTerminalHeartbeat(true);
 }
 
 inline bool HostStream::FlowControlEnabled() const
@@ -88,7 +85,7 @@ inline bool HostStream::FlowControlEnabled() const
     // A serial link uses the poll's own Xon/Xoff, a network link the
     // remote flow control.
     const Comm& comm = app_.comm;
-    return comm.connection.ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl;
+    return comm.connection().ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl();
 }
 
 void HostStream::SendFlowControl()
@@ -118,17 +115,20 @@ bool HostStream::PollPass()
 
 bool HostStream::PollPassSteps()
 {
+    // Once the program's exit has begun nothing more is taken from the host:
+    // what waits (a form download behind a box the exit closed) stays unread.
+    if (app_.shell.Exiting()) return false;
     Comm& comm = app_.comm;
-    Transport* const link = comm.link.get();
+    Transport* const link = comm.link();
     const bool serialLink = link && link->IsSerial();
 
     // 1. Input.
-    if (!comm.RemoteMode) {
-        if (serialLink) comm.link->ReadInput();
-        comm.NetInBuf.clear();
+    if (!comm.RemoteMode()) {
+        if (serialLink) comm.link()->ReadInput();
+        comm.DropNetInput();
         ApplyBackPressure();
     } else {
-        input.Pull(link, comm.NetInBuf, app_.output.TraceMode ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
         ApplyBackPressure();
         // 2. Script turn.
         RunScriptTurn();
@@ -139,10 +139,10 @@ bool HostStream::PollPassSteps()
     // empties the queue without passing the lower mark item by item: a host
     // stopped by our DC3 is released here, or it would wait for good.
     if (input.ReceiveBuffer.empty()) {
-        if (input.XoffSent() && app_.keyboard.DisplayRunning) SendFlowControl();
+        if (input.XoffSent() && app_.keyboard.DisplayRunning()) SendFlowControl();
         return false;
     }
-    if (!app_.keyboard.DisplayRunning) return false;
+    if (!app_.keyboard.DisplayRunning()) return false;
 
     // 4. Flow control.
     SendFlowControl();
@@ -182,7 +182,7 @@ bool HostStream::PollPassSteps()
 
 items:
     // 7. Escape hand-off.
-    const bool displayFunctions = app_.fkeys.DisplayFunctions;
+    const bool displayFunctions = app_.fkeys.DisplayFunctions();
     bool escIsText = false;
     if (displayFunctions) {
         DropSequence();
@@ -191,7 +191,7 @@ items:
         if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return false;
         goto endOfPass;
-    } else if (app_.output.RecordModeState != 0) {
+    } else if (app_.output.RecordModeState() != 0) {
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (input.ReceiveBuffer.size() == 1) {
@@ -238,7 +238,7 @@ items:
             unsigned char codes = 0;  // every byte of the piece or'ed together
             while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
             if (p > 0 && (p == size || base[p] == ctl::ESC) &&
-                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet)) &&
+                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet())) &&
                 app_.mem.OverwriteText(std::string_view(base, p))) {
                 ConsumeFront(p);
                 ChunkEndedInEsc = false;
@@ -259,21 +259,17 @@ items:
         if (lineEnd) {
             // A line's end asks for a repaint (at most every 80 ms), not
             // during a cut, not while a large backlog waits.
-            if (!app_.edit.CutInProgress && comm.NetInBuf.size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
+            if (!app_.edit.CutInProgress() && comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
         }
 
         // 9. Filter, convert, insert.
         if (!piece.empty()) {
             FilterTextChunk(piece);
-            if (!piece.empty()) {
-                if (IsRoman8(app_.settings.HostCharacterSet)) piece = Roman8toLatin1(piece);
-                std::string& chunk = app_.mem.TextChunk;
-                if (chunk.empty()) chunk.swap(piece);  // both keep their storage for the next pass
-                else chunk += piece;
-            }
+            if (!piece.empty() && IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
         }
-        if (!app_.mem.TextChunk.empty()) {
-            app_.mem.UpdateTextBuf();
+        if (!piece.empty() || app_.mem.TextWaiting()) {
+            app_.mem.UpdateTextBuf(piece);
+            piece.clear();  // keeps its storage for the next pass
             app_.fkeys.HostAnswered();
         }
         if (DisplayFunctionsEnd) {
@@ -287,23 +283,23 @@ quietItemDone:
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
     if (quiet && !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
-        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection.RespondToEnqFlag))
+        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection().RespondToEnqFlag))
         goto items;
 
 endOfPass:
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
-        if (!app_.edit.CutInProgress) app_.render.RequestRepaint();
+        if (!app_.edit.CutInProgress()) app_.render.RequestRepaint();
         return true;
     }
     // More text waits. When the next pass would find no new input, no script
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
-    if (!ExitPoll && comm.link.get() == link && !serialLink && comm.NetInBuf.empty() &&
-        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning && !(HoldUntil > 0) && !download.Active()) {
+    if (!ExitPoll && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
+        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning() && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
-        if (comm.RemoteMode && input.BackPressureMayResume()) ApplyBackPressure();
+        if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();
         SendFlowControl();
         AnswerEnq();
         quiet = true;
@@ -315,12 +311,12 @@ endOfPass:
 void HostStream::ApplyBackPressure()
 {
     Comm& comm = app_.comm;
-    input.ApplyBackPressure(comm.link.get(), comm.NetInBuf.size());
+    input.ApplyBackPressure(comm.link(), comm.NetInBuf().size());
 }
 
 void HostStream::AnswerEnq()
 {
-    if (input.TakeEnq(app_.comm.connection.RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
+    if (input.TakeEnq(app_.comm.connection().RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
 }
 
 } // namespace mv

@@ -23,9 +23,9 @@ void DrainReceive(App& app, bool skipHolds)
             }
         }
         host.PollingCommBuffer();
-        const std::size_t waiting = host.input.size() + app.comm.NetInBuf.size();
+        const std::size_t waiting = host.input.size() + app.comm.NetInBuf().size();
         if (waiting == 0) break;
-        if (!app.keyboard.DisplayRunning) break;
+        if (!app.keyboard.DisplayRunning()) break;
         if (waiting >= lastWaiting && !host.Holding()) break;  // no progress possible
         lastWaiting = waiting;
     }
@@ -60,16 +60,17 @@ private:
 ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool skipHolds, ReplayStart start)
 {
     auto record = std::make_shared<std::string>();
-    app.comm.openLink = [record]() -> std::unique_ptr<Transport> {
+    const auto open = [record]() -> std::unique_ptr<Transport> {
         return std::make_unique<ReplyRecordTransport>(record);
     };
+    app.comm.SetLinkOpener(open);
     if (start == ReplayStart::ProgramStartUp) {
         app.shell.MakeProgramFolders();
         app.shell.Form_Load();
     }
     // The load opens the link itself unless its settings name none.
-    if (start == ReplayStart::AsIs || !app.comm.link || !app.comm.link->IsOpen())
-        app.comm.link = app.comm.openLink();
+    if (start == ReplayStart::AsIs || !app.comm.link() || !app.comm.link()->IsOpen())
+        app.comm.AttachLink(open());
     FeedHostBytes(app, bytes, chunk, skipHolds);
     ReplayOutput out;
     out.dump = WindowDump(app);
@@ -81,7 +82,7 @@ std::string WindowDump(App& app)
 {
     const DisplayMemory& m = app.mem;
     std::string out;
-    for (int line = 0; line < app.render.ScreenRows; ++line) {
+    for (int line = 0; line < app.render.ScreenRows(); ++line) {
         const int row = m.RowOfLine(line);
         if (line > 0) out += "\r\n";
         out += m.DumpTextBuffers(row, row);

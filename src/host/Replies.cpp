@@ -18,7 +18,7 @@ HostStream& HostDialogue::host() { return app_.host; }
 std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 {
     const FunctionKeys& fk = app_.fkeys;
-    const bool block = (fk.XmitMode & 4) != 0;
+    const bool block = (fk.XmitMode() & 4) != 0;
     std::string reply;
     switch (StatusID) {
     case -1:
@@ -29,14 +29,14 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     case 0:
         reply = std::string(1, ctl::ESC) + "\\?";
-        reply += Digit(48 + (fk.StrapD ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA ? 1 : 0));
-        reply += Digit(48 + (fk.StrapH ? 8 : 0) + (fk.StrapG ? 4 : 0));
-        reply += Digit(56 + (app_.comm.AutoLF ? 4 : 0) + (block ? 2 : 0) + (app_.settings.CapsLockMode ? 1 : 0));
+        reply += Digit(48 + (fk.StrapD() ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA() ? 1 : 0));
+        reply += Digit(48 + (fk.StrapH() ? 8 : 0) + (fk.StrapG() ? 4 : 0));
+        reply += Digit(56 + (app_.comm.AutoLF() ? 4 : 0) + (block ? 2 : 0) + (app_.settings.CapsLockMode() ? 1 : 0));
         reply += "000";
         break;
     case 1: {
         const DisplayMemory& m = app_.mem;
-        const std::string& parity = app_.comm.connection.Parity;
+        const std::string& parity = app_.comm.connection().Parity;
         reply = std::string(1, ctl::ESC) + "|050";
         reply += host().EscLogStrap ? '1' : '0';
         reply += '0';
@@ -56,7 +56,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     }
     case 6: {
-        const std::string& status = app_.output.PrinterStatus;
+        const std::string& status = app_.output.PrinterStatus();
         reply = std::string(1, ctl::ESC) + "\\p" + (StatusIDdevice == 4 ? "4" : "6");
         reply += status == "F" ? '1' : '0';
         reply += (status == "S" || status == "F") ? '8' : '0';
@@ -76,7 +76,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
     default:
         break;
     }
-    reply += (block && !fk.StrapD) ? ctl::RS : ctl::CR;
+    reply += (block && !fk.StrapD()) ? ctl::RS : ctl::CR;
     return reply;
 }
 

@@ -19,14 +19,11 @@ std::string ThreeDigits(int n)
 }
 } // namespace
 
-HostStream::HostStream(App& app) : HostDialogue(app), download(app), replyPort_(app)
+HostStream::HostStream(App& app) : HostDialogue(app), download(app), reading(app), replyPort_(app)
 {
     Replies.Attach(replyPort_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     app.mem.SetHostDC1Handler([this] { return Replies.OnDC1(); });
-    arrivalPoll_.setSingleShot(true);
-    arrivalPoll_.setInterval(0);
-    QObject::connect(&arrivalPoll_, &QTimer::timeout, [this] { PollOnArrival(); });
 }
 
 void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)
@@ -42,22 +39,23 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
     const DisplayMemory& m = app_.mem;
 
     ReplyGate::Built built;
-    const bool block = (fk.XmitMode & 4) != 0;
-    const char terminator = (block && !fk.StrapD) ? ctl::RS : ctl::CR;
+    const bool block = (fk.XmitMode() & 4) != 0;
+    const char terminator = (block && !fk.StrapD()) ? ctl::RS : ctl::CR;
     switch (kind) {
-    case 1:
-        if (!fk.PendingEchoText.empty() && comm.LocalEchoRule())
-            host.input.AppendLocal(fk.PendingEchoText + ctl::DC1);
-        fk.PendingEchoText.clear();
+    case 1: {
+        const std::string echo = fk.TakePendingEchoText();
+        if (!echo.empty() && comm.LocalEchoRule())
+            host.input.AppendLocal(echo + ctl::DC1);
         built.runHeldKey = false;
         break;
+    }
     case 2:
         if (comm.LocalEchoRule())
             host.input.AppendLocal(gate.BlockBuffer());
         break;
     case 3:
         fk.ExecEscd();
-        built.autoLF = !(fk.XmitMode != 0 && !fk.StrapD);
+        built.autoLF = !(fk.XmitMode() != 0 && !fk.StrapD());
         break;
     case 4:
         gate.SetReply(fk.BuildAbsAddr() + terminator);
@@ -91,7 +89,7 @@ void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
 {
     FunctionKeys& fk = app_.fkeys;
     // The keyboard unlocks, except in record mode.
-    if (app_.output.RecordModeState == 0)
+    if (app_.output.RecordModeState() == 0)
         app_.keyboard.SetKeyboardLocked(false);
     // A function key that waited for the host runs now.
     if (runHeldKey) {

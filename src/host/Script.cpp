@@ -185,7 +185,7 @@ bool HostDialogue::ExecScriptCommand()
     const std::string& argument = shell.ScriptArgument;
     const double now = app_.platform.MonotonicSeconds();
     auto trace = [&](const std::string& label, const std::string& data) {
-        if (out.TraceMode)
+        if (out.TraceMode())
             out.TraceLogLine(label, data);
     };
     // Starts a wait of the given length; true once it is over.

@@ -30,12 +30,12 @@ void HostStream::HostReadyStep()
 
 void HostStream::FilterTextChunk(std::string& chunk)
 {
-    const int recordState = app_.output.RecordModeState;
+    const int recordState = app_.output.RecordModeState();
 
     if (recordState != 0) {
         std::string& record = app_.mem.RecordText;
         record.clear();
-        const int terminator = app_.output.RecordTerminator;
+        const int terminator = app_.output.RecordTerminator();
         std::string shown;
         shown.reserve(chunk.size());
         for (std::size_t k = 0; k < chunk.size(); ++k) {
@@ -73,7 +73,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
         return;
     }
 
-    if (app_.fkeys.DisplayFunctions) {
+    if (app_.fkeys.DisplayFunctions()) {
         LastWasLF = false;
         // An ESC whose printable characters run to the end of the last
         // chunk is still open: the same bytes end the mode however the

@@ -143,7 +143,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         host().AwaitEscBytes(needed - have);
         return EscResult::Incomplete;
     }
-    const bool roman8 = app_.settings.HostCharacterSet == "Roman8";
+    const bool roman8 = app_.settings.HostCharacterSet() == "Roman8";
     auto fromHost = [&](std::string text) { return roman8 ? Roman8ToInternal(app_, text) : text; };
     // The payload is copied before anything runs that could reach the collector.
     const std::string captionText(sequence.payload.substr(0, static_cast<size_t>(captionLength)));

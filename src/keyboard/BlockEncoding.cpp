@@ -20,7 +20,7 @@ const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf()
 // Line separator of a page: CR NUL LF on a network link, else CR LF.
 const char* LineSeparator(const App& app, std::size_t& len)
 {
-    if (app.comm.connection.ConnectType == 1) {
+    if (app.comm.connection().ConnectType == 1) {
         len = 3;
         return "\r\0\n";
     }
@@ -39,7 +39,7 @@ void MarkWholeWindow(DisplayMemory& m)
 std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 {
     const DisplayMemory& m = app_.mem;
-    const std::string rscr = BlockTerminator + ctl::CR;
+    const std::string rscr = blockTerminator_ + ctl::CR;
     if (m.CursorPastEnd()) return rscr;
     const int row = CursorRingRow(m);
     if (!m.ValidRow(row)) return rscr;
@@ -58,7 +58,7 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
 {
     DisplayMemory& m = app_.mem;
     EndCol = TerminatorCol = TerminatorRow = -1;
-    const std::string notFound = BlockTerminator + ctl::CR;
+    const std::string notFound = blockTerminator_ + ctl::CR;
     if (!m.ValidRow(Index)) return notFound;
 
     int width = 0;
@@ -88,7 +88,7 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
                                             EndCol, TerminatorCol);
     block::RemoveShifts(text);
     TerminatorRow = row;
-    if (TerminatorCol >= 0) text += BlockTerminator;
+    if (TerminatorCol >= 0) text += blockTerminator_;
     text += ctl::CR;
     return text;
 }
@@ -98,7 +98,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     DisplayMemory& m = app_.mem;
     std::size_t sepLen = 0;
     const char* sep = LineSeparator(app_, sepLen);
-    const int lastLine = std::max(1, app_.render.ScreenRows) - 1;
+    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
 
     int row, line, top, col;
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
@@ -112,7 +112,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
                 m.SetCurMemRow(m.FirstRow());
                 m.SetCurRow(0);
                 m.SetPendingCurRow(-1, false);
-                return std::string(sep, sepLen) + BlockTerminator;
+                return std::string(sep, sepLen) + blockTerminator_;
             }
             row = m.RowAfter(m.FirstRow(), m.LockedRowMax + 1);
             line = m.LockedRowMax + 1;
@@ -125,7 +125,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     } else {
         if (m.CursorPastEnd()) {
             std::string out(sep, sepLen);
-            return out + BlockTerminator;
+            return out + blockTerminator_;
         }
         if (m.AbsCurRow() >= 0) m.SetCurMemRow(m.AbsCurRow());
         savedRow = row = m.CurMemRow();
@@ -145,13 +145,13 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
             block::AppendConvertedRow(out, text, RowCntl(m, row), RowForm(m, row), RowShift(m, row), col,
                                       static_cast<int>(text.size()) - 1, terminatorCol);
         if (terminatorCol >= 0) {
-            out += BlockTerminator;
+            out += blockTerminator_;
             break;
         }
         col = 0;
         if (row == m.LastRow()) {
             out.append(sep, sepLen);
-            out += BlockTerminator;
+            out += blockTerminator_;
             break;
         }
         row = m.NextRow(row);
@@ -182,7 +182,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
 {
     DisplayMemory& m = app_.mem;
-    const int lastLine = std::max(1, app_.render.ScreenRows) - 1;
+    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
     bool firstSeen;
     if (StartLocFlag != 0) {
         m.SetCurCol(0);
@@ -195,7 +195,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
         if (m.CursorPastEnd()) {
             // No row at the cursor yet: no field from there on.
             MarkWholeWindow(m);
-            return BlockTerminator;
+            return blockTerminator_;
         }
         if (m.AbsCurRow() >= 0) m.SetCurMemRow(m.AbsCurRow());
         firstSeen = true;
@@ -257,7 +257,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
     }
 
     if (!out.empty() && out.back() == ctl::US) out.pop_back();
-    out += BlockTerminator;
+    out += blockTerminator_;
     block::RemoveShifts(out);
     m.SetCurMemRow(finalRow);
     m.SetTopRow(finalTop);

@@ -13,27 +13,26 @@ namespace {
 
 int CursorRingRow(const DisplayMemory& m) { return m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow(); }
 
-// The one-shot line-modify bit ends with its caption.
-void EndLineModify(FunctionKeys& fk)
-{
-    if (!(fk.XmitMode & 1)) return;
-    fk.XmitMode = std::max(0, fk.XmitMode - 1);
-    fk.SetCaption(2, 3, 0, " Modify");
-}
-
 } // namespace
+
+void FunctionKeys::EndLineModify()
+{
+    if (!(xmitMode_ & 1)) return;
+    xmitMode_ = std::max(0, xmitMode_ - 1);
+    SetCaption(2, 3, 0, " Modify");
+}
 
 void FunctionKeys::BuildBlockEnter1()
 {
     ReplyGate& gate = app_.host.Replies;
-    if (LineTransferMode) {
+    if (strapD_) {
         BuildBlockEnter2();
         return;
     }
     gate.SetReply(BuildBlockPageField(-1));
     int home = 1;
     app_.keyboard.ExecHomeKey(home);
-    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
+    if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter2()
@@ -43,13 +42,13 @@ void FunctionKeys::BuildBlockEnter2()
     int terminatorCol = -1, terminatorRow = -1, endCol = -1;
     gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
     if (terminatorCol >= 0) {
-        gate.AppendReply(BlockTerminator);
+        gate.AppendReply(blockTerminator_);
         gate.AppendReply(std::string(1, ctl::CR));
         m.SetCurCol(terminatorCol);
     } else if (endCol >= 0) {
         m.SetCurCol(endCol);
     }
-    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
+    if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter3()
@@ -57,8 +56,8 @@ void FunctionKeys::BuildBlockEnter3()
     ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
     int terminatorCol = -1;
-    if (LineTransferMode) {
-        if (StrapH) {
+    if (strapD_) {
+        if (strapH_) {
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             int home = 1;
             app_.keyboard.ExecHomeKey(home);
@@ -68,14 +67,14 @@ void FunctionKeys::BuildBlockEnter3()
     } else {
         gate.SetReply(BuildBlockPage(-1));
     }
-    if (XmitCursorAddress) gate.PrependReply(BuildAbsAddr());
+    if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter4()
 {
     ReplyGate& gate = app_.host.Replies;
     DisplayMemory& m = app_.mem;
-    EndLineModify(*this);
+    EndLineModify();
     const int row = CursorRingRow(m);
     const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = -1;
@@ -96,10 +95,10 @@ void FunctionKeys::ExecEnterKey()
     DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
     app_.keyboard.SetKeyboardLocked(true);
-    const bool block = (XmitMode & 4) != 0;
+    const bool block = (xmitMode_ & 4) != 0;
 
     // DC2 (with CR for line transfers); the request waits for the DC1.
-    auto sendDC2 = [&] { gate.SendDC2(LineTransferMode); };
+    auto sendDC2 = [&] { gate.SendDC2(strapD_); };
     // Outside the format-and-block case the DC2 goes only while the host is
     // known to be ready; else the DC1 step pays it later.
     auto owedDC2 = [&] {
@@ -118,8 +117,8 @@ void FunctionKeys::ExecEnterKey()
         gate.SendNow(allowAutoLF);
     };
 
-    if (FormatMode) {
-        if (!comm.RemoteMode) return;
+    if (formatMode_) {
+        if (!comm.RemoteMode()) return;
         if (block) {
             const int r = request(20, 5);
             if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter1, false);
@@ -132,13 +131,13 @@ void FunctionKeys::ExecEnterKey()
         return;
     }
     if (block) {
-        if (!comm.RemoteMode) return;
+        if (!comm.RemoteMode()) return;
         const int r = request(18, 5);
         if (r == 0) sendNow(&FunctionKeys::BuildBlockEnter3, true);
         else if (r < 0) owedDC2();
         return;
     }
-    if (comm.RemoteMode) {
+    if (comm.RemoteMode()) {
         const int r = request(19, 5);
         if (r == 0) {
             BuildBlockEnter4();  // sends the line itself
@@ -147,7 +146,7 @@ void FunctionKeys::ExecEnterKey()
         }
         return;
     }
-    EndLineModify(*this);
+    EndLineModify();
     m.SetCurCol(0);
 }
 
@@ -158,38 +157,38 @@ void FunctionKeys::ExecEscd()
     Rendering& r = app_.render;
     app_.keyboard.SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
-    bool prefix = XmitCursorAddress;
-    const bool block = (XmitMode & 4) != 0;
+    bool prefix = xmitCursorAddress_;
+    const bool block = (xmitMode_ & 4) != 0;
 
-    if (UserKeysMenu) {
-        gate.SetReply((block && !LineTransferMode) ? BuildUserKeyPage() : BuildUserKeyLine());
+    if (userKeysMenu_) {
+        gate.SetReply((block && !strapD_) ? BuildUserKeyPage() : BuildUserKeyLine());
     } else {
-        if (FormatMode) {
-            if (block && !LineTransferMode) {
-                gate.SetReply(BuildBlockPageField(StrapH ? 1 : 0));
+        if (formatMode_) {
+            if (block && !strapD_) {
+                gate.SetReply(BuildBlockPageField(strapH_ ? 1 : 0));
             } else {
                 int terminatorCol = -1, terminatorRow = -1, endCol = -1;
                 gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
                 if (terminatorCol >= 0) {
-                    gate.AppendReply(BlockTerminator);
+                    gate.AppendReply(blockTerminator_);
                     gate.AppendReply(std::string(1, ctl::CR));
                     m.SetCurCol(terminatorCol);
                 } else if (endCol >= 0) {
                     m.SetCurCol(endCol + 1);
                 }
             }
-        } else if (block && LineTransferMode) {
+        } else if (block && strapD_) {
             int terminatorCol = 0;
-            gate.SetReply(BuildBlockLine(StrapH ? 0 : m.CurCol(), terminatorCol));
+            gate.SetReply(BuildBlockLine(strapH_ ? 0 : m.CurCol(), terminatorCol));
             if (terminatorCol >= 0) m.SetCurCol(terminatorCol);
         } else if (block) {
             gate.SetReply(BuildBlockPage(0));
         } else {
-            if (XmitMode & 1) {
-                EndLineModify(*this);
+            if (xmitMode_ & 1) {
+                EndLineModify();
                 prefix = false;
             }
-            if (XmitMode & 2) prefix = false;
+            if (xmitMode_ & 2) prefix = false;
             int terminatorCol = 0;
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             if (terminatorCol == -1) {
@@ -203,12 +202,12 @@ void FunctionKeys::ExecEscd()
         if (m.CurCol() < r.LeftCol()) {
             r.SetLeftCol(m.CurCol());
             r.ChangeHScrollValue(m.CurCol(), true, false);
-        } else if (m.CurCol() > r.LeftCol() + r.VisibleCols) {
-            r.ScrollToColumn(m.CurCol() - r.VisibleCols);
+        } else if (m.CurCol() > r.LeftCol() + r.VisibleCols()) {
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols());
         }
     }
     if (prefix) gate.PrependReply(address);
-    UserKeysMenu = false;
+    userKeysMenu_ = false;
 }
 
 } // namespace mv

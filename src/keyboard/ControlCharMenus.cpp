@@ -8,36 +8,36 @@ namespace mv {
 
 void Keyboard::ProcessCntlChar_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
     app_.settings.SetControlCodesTransmitted(false);
-    ProcessCntlCharChecked = true;
+    processCntlCharChecked_ = true;
     app_.render.ShowControlCharactersTransmitted(false);
     app_.settings.UpdateNewSetting("", 29);
-    XmitCntlCharChecked = false;
+    xmitCntlCharChecked_ = false;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
 }
 
 void Keyboard::XmitCntlChar_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
     app_.settings.SetControlCodesTransmitted(true);
-    ProcessCntlCharChecked = false;
+    processCntlCharChecked_ = false;
     app_.render.ShowControlCharactersTransmitted(true);
     app_.settings.UpdateNewSetting("", 29);
-    XmitCntlCharChecked = true;
+    xmitCntlCharChecked_ = true;
     if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
 }
 
 void Keyboard::LineDrawingOn_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
     int ch = 14;  // SO
     TerminalWindow_KeyPress(ch);
 }
 
 void Keyboard::LineDrawingOff_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
     int ch = 15;  // SI
     TerminalWindow_KeyPress(ch);
 }

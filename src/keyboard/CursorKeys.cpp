@@ -55,7 +55,7 @@ void Keyboard::DownScroll(int amount, bool byHost)
 void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = app_.mem;
-    const int last = app_.render.ScreenRows - 1;
+    const int last = app_.render.ScreenRows() - 1;
     int amount;
     if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
         m.SetCurRow(m.CurRow() + 1);
@@ -70,7 +70,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(last);
-        amount = Shift == 3 ? 3 : (ArrowKeyRepeat ? 3 : 1);
+        amount = Shift == 3 ? 3 : (arrowKeyRepeat_ ? 3 : 1);
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -99,7 +99,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int last = r.ScreenRows - 1;
+    const int last = r.ScreenRows() - 1;
 
     if (m.MemoryLock) {
         int amount;
@@ -133,7 +133,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         return;
     }
 
-    if (!CalledByComp && !app_.fkeys.FormatMode && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
+    if (!CalledByComp && !app_.fkeys.FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
         if (r.TermVScroll().Value != r.TermVScroll().Min) r.ChangeVScrollValue(r.TermVScroll().Min, true, false);
         return;
     }
@@ -151,7 +151,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurRow(0);
-        amount = ArrowKeyRepeat ? 3 : 1;
+        amount = arrowKeyRepeat_ ? 3 : 1;
     } else if (Shift == 1 || Shift == 3) {
         amount = 10;
     } else if (Shift == 2) {
@@ -183,10 +183,10 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
     auto wrap = [&]() {
         m.SetCurCol(width - 1);
         m.SetCurRow(m.CurRow() - 1);
-        if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows - 1);
+        if (m.CurRow() < 0) m.SetCurRow(r.ScreenRows() - 1);
         CursorRowRule();
-        if (r.LeftCol() < width - r.VisibleCols) {
-            r.ScrollToColumn(width - r.VisibleCols);
+        if (r.LeftCol() < width - r.VisibleCols()) {
+            r.ScrollToColumn(width - r.VisibleCols());
             FullRepaintMark();
         }
     };
@@ -224,7 +224,7 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
     auto wrap = [&]() {
         m.SetCurCol(0);
         m.SetCurRow(m.CurRow() + 1);
-        if (m.CurRow() > r.ScreenRows - 1) m.SetCurRow(0);
+        if (m.CurRow() > r.ScreenRows() - 1) m.SetCurRow(0);
         CursorRowRule();
         if (r.LeftCol() > 0) {
             r.SetLeftCol(0);
@@ -238,21 +238,21 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
             return;
         }
         m.SetCurCol(m.CurCol() + amount);
-        r.ScrollToColumn(std::max(0, std::min(r.LeftCol() + amount, width - r.VisibleCols)));
+        r.ScrollToColumn(std::max(0, std::min(r.LeftCol() + amount, width - r.VisibleCols())));
         FullRepaintMark();
     };
 
     if (Shift == 0) {
         if (m.CurCol() >= width - 1) { wrap(); return; }
-        if (m.CurCol() < r.LeftCol() + r.VisibleCols - 1) { m.SetCurCol(m.CurCol() + 1); return; }
+        if (m.CurCol() < r.LeftCol() + r.VisibleCols() - 1) { m.SetCurCol(m.CurCol() + 1); return; }
         edgeScroll(CalledByComp ? 1 : 3);
     } else if (Shift == 1 || Shift == 2 || Shift == 3) {
         const int amount = Shift == 2 ? 3 : 10;
         if (m.CurCol() + amount > width - 1) wrap();
-        else if (m.CurCol() + amount > r.LeftCol() + r.VisibleCols - 1) edgeScroll(amount);
+        else if (m.CurCol() + amount > r.LeftCol() + r.VisibleCols() - 1) edgeScroll(amount);
         else m.SetCurCol(m.CurCol() + amount);
     } else if (Shift == 4) {
-        if (m.CurCol() < width - 1 && r.LeftCol() < width - r.VisibleCols) edgeScroll(1);
+        if (m.CurCol() < width - 1 && r.LeftCol() < width - r.VisibleCols()) edgeScroll(1);
     }
 }
 
@@ -262,7 +262,7 @@ void Keyboard::ExecPageUp(int Shift)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock && !format)
         return;
@@ -275,7 +275,7 @@ void Keyboard::ExecPageUp(int Shift)
         KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermUp(24);
-        r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows - m.CurRow()), true, false);
+        r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows() - m.CurRow()), true, false);
         m.SetCurRow(0);
         m.SetPendingCurRow(m.TopRow(), false);
         m.SetCurCol(m.LeftMargin);
@@ -288,7 +288,7 @@ void Keyboard::ExecPageDown(int Shift)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode;
+    const bool format = app_.fkeys.FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock && !format)
         return;
@@ -319,7 +319,7 @@ void Keyboard::ExecHomeKey(int Shift)
     Rendering& r = app_.render;
     FunctionKeys& fk = app_.fkeys;
     const double now = app_.platform.MonotonicSeconds();
-    const bool quickSecond = std::fabs(now - LastHomeKeyTime) <= 0.25;
+    const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
 
     auto finalView = [&]() {
         if (r.LeftCol() > m.CurCol()) {
@@ -343,7 +343,7 @@ void Keyboard::ExecHomeKey(int Shift)
             ScrollLockedRows(-1, m.RowsInUse());
             return true;
         }
-        if (fk.FormatMode) {
+        if (fk.FormatMode()) {
             int row = m.FirstRow();
             for (int guard = m.MaxRow + 1; guard > 0; --guard) {
                 int col = 0;
@@ -351,7 +351,7 @@ void Keyboard::ExecHomeKey(int Shift)
                     if (run.code == '[') {
                         m.SetCurCol(col);
                         const int line = (row - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-                        if (line < r.ScreenRows) {
+                        if (line < r.ScreenRows()) {
                             m.SetCurRow(line);
                         } else {
                             m.SetTopRow(row);
@@ -389,7 +389,7 @@ void Keyboard::ExecHomeKey(int Shift)
         }
         // A second Ctrl+Home within a quarter second clears.
         if (!homeAction()) break;
-        if (m.MemoryLock && fk.FormatMode) {
+        if (m.MemoryLock && fk.FormatMode()) {
             fk.FormClearDisplay();
         } else if (m.MemoryLock) {
             int row = m.RowAfter(m.TopRow(), m.LockedRowMax + 1);
@@ -400,7 +400,7 @@ void Keyboard::ExecHomeKey(int Shift)
             }
             FullRepaintMark();
             r.SetVScrollMax(m.CurRow());
-        } else if (fk.FormatMode) {
+        } else if (fk.FormatMode()) {
             fk.FormClearDisplay();
         } else {
             r.SetVScrollMax(1);
@@ -413,15 +413,15 @@ void Keyboard::ExecHomeKey(int Shift)
     default:
         break;
     }
-    LastHomeKeyTime = app_.platform.MonotonicSeconds();
+    lastHomeKeyTime_ = app_.platform.MonotonicSeconds();
 }
 
 void Keyboard::HomeCursor_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
-    CursorKeyBusy = true;
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
+    cursorKeyBusy_ = true;
     ExecHomeKey(0);
-    CursorKeyBusy = false;
+    cursorKeyBusy_ = false;
     app_.mem.MarkScreenChanged();
     app_.render.ResetBlinkPhase();
     app_.render.RequestRepaint();
@@ -432,13 +432,13 @@ void Keyboard::ExecEndKey(int Shift)
     if (inline_gates::FocusKey(app_, "end")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
-    const int rows = r.ScreenRows;
+    const int rows = r.ScreenRows();
 
     if (Shift == 1) {
         const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth - 1));
-        if (m.CurCol() > r.VisibleCols - 1) {
-            r.ScrollToColumn(m.CurCol() - r.VisibleCols + 1);
+        if (m.CurCol() > r.VisibleCols() - 1) {
+            r.ScrollToColumn(m.CurCol() - r.VisibleCols() + 1);
             FullRepaintMark();
         }
         return;
@@ -523,7 +523,7 @@ void Keyboard::ExecTabKey(int Shift)
 
     if (Shift != 0 && Shift != 1) return;
 
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         int start = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         if (Shift == 0 && m.CursorPastEnd()) start = m.LastRow();
         int foundRow = -1, foundCol = -1, width = 0;
@@ -583,8 +583,8 @@ void Keyboard::ExecTabKey(int Shift)
         }
         m.SetCurCol(m.LeftMargin);
         m.SetCurRow(m.CurRow() + 1);
-        if (m.CurRow() > r.ScreenRows - 1) {
-            m.SetCurRow(r.ScreenRows - 1);
+        if (m.CurRow() > r.ScreenRows() - 1) {
+            m.SetCurRow(r.ScreenRows() - 1);
             if (m.TopRow() != m.LastRow()) m.SetTopRow(m.NextRow(m.TopRow()));
             FullRepaintMark();
         }

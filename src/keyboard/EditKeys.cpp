@@ -36,7 +36,7 @@ void Keyboard::ExecDeleteKey(int Shift)
     Rendering& r = app_.render;
     if (m.CursorPastEnd()) return;
 
-    if (app_.fkeys.FormatMode) {
+    if (app_.fkeys.FormatMode()) {
         // Delete within the unprotected field: the rest of the field moves left.
         m.ResolveExistingCurRow();
         const int row = m.CurMemRow();
@@ -87,7 +87,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         m.DelEnhCharInRow(row);
 
         // Selection upkeep on the row of the deletion.
-        ed.CharDeleted(row, c, r.VisibleCols);
+        ed.CharDeleted(row, c, r.VisibleCols());
         return;
     }
 

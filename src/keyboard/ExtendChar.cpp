@@ -181,20 +181,20 @@ std::array<int, 257> BuildExtendCharTable(const std::string& language, const std
 
 void Keyboard::InitExtendChar()
 {
-    ExtendCharTable = BuildExtendCharTable(app_.settings.Language, app_.settings.HostCharacterSet);
+    extendCharTable_ = BuildExtendCharTable(app_.settings.Language(), app_.settings.HostCharacterSet());
 }
 
 void Keyboard::EndExtendEntry()
 {
-    ExtendCharState = 0;
-    ExtendCharCode = -1;
-    app_.render.SetKeyLabelColor(8, ExtendKeyLabelColor);
+    extendCharState_ = 0;
+    extendCharCode_ = -1;
+    app_.render.SetKeyLabelColor(8, extendKeyLabelColor_);
 }
 
 void Keyboard::TurnOffExtendCharMode()
 {
-    if (ExtendCharCode < 0) return;
-    int variant = ExtendCharCode;
+    if (extendCharCode_ < 0) return;
+    int variant = extendCharCode_;
     EndExtendEntry();
     DisplayInputChar(variant);
 }
@@ -202,16 +202,16 @@ void Keyboard::TurnOffExtendCharMode()
 void Keyboard::ExtendCharKey()
 {
     Rendering& rd = app_.render;
-    if (ExtendCharState == 0) {
-        ExtendKeyLabelColor = rd.CntlLabel1[8].ForeColor;
+    if (extendCharState_ == 0) {
+        extendKeyLabelColor_ = rd.CntlLabel1()[8].ForeColor;
         rd.SetKeyLabelColor(8, 0xFF0000);
-        ExtendCharState = 1;
-        ExtendCharCode = -1;
-    } else if (ExtendCharCode < 0) {
+        extendCharState_ = 1;
+        extendCharCode_ = -1;
+    } else if (extendCharCode_ < 0) {
         EndExtendEntry();
     } else {
-        ExtendCharState = 2;
-        int variant = ExtendCharCode;
+        extendCharState_ = 2;
+        int variant = extendCharCode_;
         DisplayInputChar(variant);
     }
     rd.RequestRepaint();
@@ -221,43 +221,43 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
 {
     Comm& comm = app_.comm;
     HostStream& h = app_.host;
-    const int mode = app_.fkeys.XmitMode;
+    const int mode = app_.fkeys.XmitMode();
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {
-        if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
+        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             return Latin1ToRoman8Table[static_cast<std::size_t>(code)];
         return code;
     };
     auto chr = [](int code) { return std::string(1, static_cast<char>(code)); };
-    const std::string lineEnd = comm.AutoLF ? "\r\n" : "\r";
+    const std::string lineEnd = comm.AutoLF() ? "\r\n" : "\r";
     auto show = [&](const std::string& s) {
         h.input.AppendLocal(s);
         h.PollingCommBuffer();
     };
 
-    if (ExtendCharState == 2 || ExtendCharState == 3) {
+    if (extendCharState_ == 2 || extendCharState_ == 3) {
         const int k = KeyAscii;
-        if (!comm.RemoteMode || (mode & 7)) {
+        if (!comm.RemoteMode() || (mode & 7)) {
             show(chr(conv(k)));
         } else if (echo) {
             h.input.AppendLocal(chr(conv(k)));
-            if (ExtendCharState == 3) h.PollingCommBuffer();
+            if (extendCharState_ == 3) h.PollingCommBuffer();
         }
         return k;
     }
-    if (ExtendCharState != 1) return 0;
+    if (extendCharState_ != 1) return 0;
 
-    const bool ruleM = !comm.RemoteMode || (mode & 7) || echo;
-    const int V = ExtendCharCode;
+    const bool ruleM = !comm.RemoteMode() || (mode & 7) || echo;
+    const int V = extendCharCode_;
     const int K = KeyAscii;
     if (K == 13) {
         EndExtendEntry();
         if (V < 0) {
-            if (!comm.RemoteMode || (!(mode & 3) && ((mode & 4) || echo))) show(lineEnd);
+            if (!comm.RemoteMode() || (!(mode & 3) && ((mode & 4) || echo))) show(lineEnd);
             return -1;
         }
-        if (comm.RemoteMode && (mode & 3)) show(chr(conv(V)));
-        else if (!comm.RemoteMode || (mode & 4) || echo) show(chr(conv(V)) + lineEnd);
+        if (comm.RemoteMode() && (mode & 3)) show(chr(conv(V)));
+        else if (!comm.RemoteMode() || (mode & 4) || echo) show(chr(conv(V)) + lineEnd);
         return V;
     }
     if (K == 27) {
@@ -276,7 +276,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
         return -1;
     }
     if (V >= 0) {
-        if (K != LastKeyAscii) {
+        if (K != lastKeyAscii_) {
             if (ruleM) {
                 h.input.AppendLocal(chr(conv(V)) + chr(conv(K)));
                 EndExtendEntry();
@@ -286,13 +286,13 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
             }
             return V;
         }
-        ExtendCharCode = ExtendCharTable[static_cast<std::size_t>(std::clamp(V, 0, 256))];
-        show(chr(conv(ExtendCharCode)));
-        return ExtendCharCode;
+        extendCharCode_ = extendCharTable_[static_cast<std::size_t>(std::clamp(V, 0, 256))];
+        show(chr(conv(extendCharCode_)));
+        return extendCharCode_;
     }
-    const int next = ExtendCharTable[static_cast<std::size_t>(std::clamp(K, 0, 256))];
+    const int next = extendCharTable_[static_cast<std::size_t>(std::clamp(K, 0, 256))];
     if (next != 0) {
-        ExtendCharCode = next;
+        extendCharCode_ = next;
         show(chr(conv(next)));
         return 0;
     }

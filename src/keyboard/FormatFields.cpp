@@ -135,7 +135,7 @@ void FunctionKeys::FormClearDisplay()
         m.SetPendingCurRow(-1, m.CursorPastEnd());
     }
     if (!m.ValidRow(m.CurMemRow())) return;
-    const int lines = std::max(1, app_.render.ScreenRows);
+    const int lines = std::max(1, app_.render.ScreenRows());
     int row = m.CurMemRow();
     int line = m.CurRow();
     int from = RowForm(m, row).empty() ? 0 : m.CurCol();
@@ -156,7 +156,7 @@ void FunctionKeys::FormCursorFirstField()
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     int row = m.TopRow();
-    for (int line = 0; line < r.ScreenRows && m.ValidRow(row); ++line) {
+    for (int line = 0; line < r.ScreenRows() && m.ValidRow(row); ++line) {
         const int c = fields::FirstUnprotected(RowForm(m, row));
         if (c >= 0) {
             m.SetCurCol(c);
@@ -179,7 +179,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     if (!m.ValidRow(Row)) return false;
-    const int rows = std::max(1, r.ScreenRows);
+    const int rows = std::max(1, r.ScreenRows());
     const int pos = RingPos(m, Row);
     if (!m.RingWrapped() && m.LastRow() - m.FirstRow() + 1 < rows - 1) {
         if (m.TopRow() == m.FirstRow()) {
@@ -212,8 +212,8 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
     if (StartCol < r.LeftCol()) {
         r.SetLeftCol(StartCol);
         r.ChangeHScrollValue(StartCol, true, false);
-    } else if (EndCol > r.LeftCol() + r.VisibleCols) {
-        r.ScrollToColumn(EndCol - r.VisibleCols);
+    } else if (EndCol > r.LeftCol() + r.VisibleCols()) {
+        r.ScrollToColumn(EndCol - r.VisibleCols());
     }
     return true;
 }
@@ -221,7 +221,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 void FunctionKeys::FormUpdateStatus()
 {
     DisplayMemory& m = app_.mem;
-    if (!FormatMode) return;
+    if (!formatMode_) return;
     m.SetCurMemRow(m.FirstRow());
     m.SetTopRow(m.FirstRow());
     m.SetCurCol(0);

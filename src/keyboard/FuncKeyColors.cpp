@@ -14,17 +14,17 @@ namespace mv {
 void FunctionKeys::SetFuncKeyColor()
 {
     App& a = app_;
-    const int layout = a.settings.FunctionKeyLayout;
+    const int layout = a.settings.FunctionKeyLayout();
     // Which keys take the light colour on a true-colour screen.
     auto light = [layout](int i) {
         if (layout == 1) return i <= 4 || i >= 10;
         if (layout == 2) return i <= 4;
         return i <= 3 || i >= 8;
     };
-    const bool basic = a.render.ColorDepth <= 8;
+    const bool basic = a.render.ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
-        ButtonBackColor[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
+        buttonBackColor_[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
         a.render.SetKeyLabelColor(i, a.shell.MenuTextColor);
     }
 }
@@ -33,7 +33,7 @@ bool FunctionKeys::CheckSystemColors()
 {
     if (!app_.shell.ReadSystemColors()) return false;
     SetFuncKeyColor();
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.render.SetKeyLabelColor(8, 0xFF0000);
     return true;
 }
@@ -45,9 +45,9 @@ QImage DrawFunctionKey(App& app, int i, int w, int h)
     const auto k = static_cast<size_t>(i);
     Rendering& rd = app.render;
     const FunctionKeys& fk = app.fkeys;
-    const QColor back = QColor::fromRgb(Rendering::ToQRgb(fk.ButtonBackColor[k]));
+    const QColor back = QColor::fromRgb(Rendering::ToQRgb(fk.ButtonBackColor()[k]));
     img.fill(back);
-    const bool pressed = fk.ButtonBevel[k] == 1;
+    const bool pressed = fk.ButtonBevel()[k] == 1;
     {
         QPainter p(&img);
         const QRect r = img.rect();
@@ -59,9 +59,9 @@ QImage DrawFunctionKey(App& app, int i, int w, int h)
         p.drawLine(r.bottomLeft(), r.bottomRight());
         p.drawLine(r.topRight(), r.bottomRight());
     }
-    const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
-    const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
-    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    const int tppX = std::max(1, rd.TwipsPerPixelX()), tppY = std::max(1, rd.TwipsPerPixelY());
+    const std::string* lines[2] = {&fk.CntlLabel1()[k], &fk.CntlLabel2()[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1()[k], &rd.CntlLabel2()[k]};
     const int shift = pressed ? 1 : 0;
     for (int n = 0; n < 2; ++n) {
         const ControlRect& l = *labels[n];
@@ -86,12 +86,12 @@ std::string FunctionKeyLook(App& app, int i, int w, int h)
     const Rendering& rd = app.render;
     const FunctionKeys& fk = app.fkeys;
     auto add = [&look](long long v) { look += ','; look += std::to_string(v); };
-    add(fk.ButtonBackColor[k]);
-    add(fk.ButtonBevel[k]);
-    add(rd.TwipsPerPixelX);
-    add(rd.TwipsPerPixelY);
-    const std::string* lines[2] = {&fk.CntlLabel1[k], &fk.CntlLabel2[k]};
-    const ControlRect* labels[2] = {&rd.CntlLabel1[k], &rd.CntlLabel2[k]};
+    add(fk.ButtonBackColor()[k]);
+    add(fk.ButtonBevel()[k]);
+    add(rd.TwipsPerPixelX());
+    add(rd.TwipsPerPixelY());
+    const std::string* lines[2] = {&fk.CntlLabel1()[k], &fk.CntlLabel2()[k]};
+    const ControlRect* labels[2] = {&rd.CntlLabel1()[k], &rd.CntlLabel2()[k]};
     for (int n = 0; n < 2; ++n) {
         const ControlRect& l = *labels[n];
         add(l.Visible);

@@ -25,16 +25,16 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     // Alt+F4 closes the program from any key set; if the close is refused the
     // key goes on as f4.
     if (Shift == 4 && Index == 3) a.shell.ExitTerminal_Click();
-    const bool record = a.output.RecordModeState != 0;
+    const bool record = a.output.RecordModeState() != 0;
 
     auto showSet = [this](int n) {
-        CurFuncPath = n;
-        SetFunctionKeys(CurFuncPath);
+        curFuncPath_ = n;
+        SetFunctionKeys(curFuncPath_);
     };
     auto showRow = [this](int n) {
-        CurFuncPath = n;
-        SetFunctionKeys(CurFuncPath);
-        FuncKeysVisible = true;
+        curFuncPath_ = n;
+        SetFunctionKeys(curFuncPath_);
+        funcKeysVisible_ = true;
         FuncKeyVisibility();
     };
 
@@ -46,7 +46,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             return;
         case 9:
         case 10:
-            if (!FuncKeyEnabled[0][static_cast<size_t>(Index)]) return;
+            if (!funcKeyEnabled_[0][static_cast<size_t>(Index)]) return;
             if (record) Bell(a);
             else showRow(Index == 9 ? UserKeySet : 0);
             return;
@@ -77,23 +77,23 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (FuncPath == UserKeySet && Index < 8) {
         const size_t k = static_cast<size_t>(Index);
         const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
-        if (UserKeyDepth >= MaxUserKeyDepth) {
+        if (userKeyDepth_ >= MaxUserKeyDepth) {
             Bell(a);
             return;
         }
-        const bool outerRunning = UserKeyRunning;
-        ++UserKeyDepth;
-        FuncKeyXmit(text, UserKeyAttr[k]);
-        --UserKeyDepth;
-        if (UserKeyDepth > 0) UserKeyRunning = outerRunning;
+        const bool outerRunning = userKeyRunning_;
+        ++userKeyDepth_;
+        FuncKeyXmit(text, userKeyAttr_[k]);
+        --userKeyDepth_;
+        if (userKeyDepth_ > 0) userKeyRunning_ = outerRunning;
         return;
     }
 
     auto toggleDest = [&](int bit) { a.output.ToggleRecordDestination(bit); };
     auto log = [&](int type) {
         Output& o = a.output;
-        if (o.LogState == 0) o.TurnOnLogging(type);
-        else if (o.LogState == type) o.TurnOffLogging(type);
+        if (o.LogState() == 0) o.TurnOnLogging(type);
+        else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
     };
 
@@ -106,7 +106,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 3: showSet(3); break;
         case 4:
-            FuncKeysVisible = false;
+            funcKeysVisible_ = false;
             FuncKeyVisibility();
             break;
         default: break;
@@ -133,16 +133,16 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     case 3:
         switch (Index) {
         case 0:
-            XmitMode ^= 1;
-            SetCaption(2, 3, 0, (XmitMode & 1) ? " Modify*" : " Modify");
+            xmitMode_ ^= 1;
+            SetCaption(2, 3, 0, (xmitMode_ & 1) ? " Modify*" : " Modify");
             break;
-        case 1: XmitMode ^= 2; UpdateModifyAllKey(); break;
-        case 2: XmitMode ^= 4; UpdateBlockModeKey(); break;
-        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode); UpdateRemoteModeKey(); break;
+        case 1: xmitMode_ ^= 2; UpdateModifyAllKey(); break;
+        case 2: xmitMode_ ^= 4; UpdateBlockModeKey(); break;
+        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
             m.SetMemoryLock(!m.MemoryLock);
-            if (a.keyboard.StrapA) {
+            if (a.keyboard.StrapA()) {
                 a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock ? "on" : "off");
@@ -151,11 +151,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         }
         case 6:
-            DisplayFunctions = !DisplayFunctions;
-            if (a.keyboard.StrapA && DisplayFunctions) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
+            displayFunctions_ = !displayFunctions_;
+            if (a.keyboard.StrapA() && displayFunctions_) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: a.comm.SetAutoLF(!a.comm.AutoLF); UpdateAutoLFKey(); break;
+        case 7: a.comm.SetAutoLF(!a.comm.AutoLF()); UpdateAutoLFKey(); break;
         default: break;
         }
         break;
@@ -170,9 +170,9 @@ bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
     if (i < 0 || i > 11) return false;
     const Rendering& r = app_.render;
     // The area is the standard key's, stretched with the key as drawn.
-    const ControlRect& b = r.ControlButton[static_cast<size_t>(i)];
-    const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX : KeyHitWidth;
-    const long long h = b.Height > 0 ? static_cast<long long>(b.Height) * r.TwipsPerPixelY : KeyHitHeight;
+    const ControlRect& b = r.ControlButton()[static_cast<size_t>(i)];
+    const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX() : KeyHitWidth;
+    const long long h = b.Height > 0 ? static_cast<long long>(b.Height) * r.TwipsPerPixelY() : KeyHitHeight;
     const int ymax = (i == 1 || i == 8 || i == 10) ? KeyHitHeightShort : KeyHitHeight;
     // X / w <= 900 / 900 and Y / h <= ymax / 500, in whole numbers.
     return X >= 0 && Y >= 0 && static_cast<long long>(X) * KeyHitWidth <= KeyHitWidth * w
@@ -183,9 +183,9 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
-    if (a.edit.TabPanelVisible && i != 1) return;
-    if (InKeyHitArea(i, X, Y)) ButtonBevel[static_cast<size_t>(i)] = 1;
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
+    if (a.edit.TabPanelVisible() && i != 1) return;
+    if (InKeyHitArea(i, X, Y)) buttonBevel_[static_cast<size_t>(i)] = 1;
     else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
 }
 
@@ -193,14 +193,14 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (!(a.edit.TabPanelVisible && i != 1)) {
-        ButtonBevel[static_cast<size_t>(i)] = 2;
+    if (!(a.edit.TabPanelVisible() && i != 1)) {
+        buttonBevel_[static_cast<size_t>(i)] = 2;
         if (InKeyHitArea(i, X, Y)) {
-            if (i < 8 && CurFuncPath == UserKeySet && UserKeyWaiting) {
-                if (PendingFuncKey == -1) PendingFuncKey = i;
+            if (i < 8 && curFuncPath_ == UserKeySet && userKeyWaiting_) {
+                if (pendingFuncKey_ == -1) pendingFuncKey_ = i;
                 else Bell(a);
             } else {
-                ExecFuncKey(CurFuncPath, i, Shift);
+                ExecFuncKey(curFuncPath_, i, Shift);
             }
         } else if (i != 1 && a.keyboard.KeyboardLocked()) {
             Bell(a);
@@ -208,22 +208,22 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
     }
     // The tab panel's close button has no control of its own here: the
     // terminal picture keeps the focus.
-    if (!a.edit.TabPanelVisible) a.render.FocusTerminal();
+    if (!a.edit.TabPanelVisible()) a.render.FocusTerminal();
 }
 
 void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
-    if (!a.edit.TabPanelVisible || i == 1) ControlButton_MouseDown(i, X, Y);
+    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
+    if (!a.edit.TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
 void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
     App& a = app_;
-    if (!a.edit.TabPanelVisible || i == 1) {
+    if (!a.edit.TabPanelVisible() || i == 1) {
         ControlButton_MouseUp(i, Shift, X, Y);
         return;
     }
@@ -235,7 +235,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
 {
     if (Index < 8 || Index > 11) return;
     App& a = app_;
-    if (Index != 8 && a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+    if (Index != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     if (a.keyboard.KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }

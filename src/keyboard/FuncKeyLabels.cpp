@@ -26,9 +26,9 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
     BytesPending = 0;
     const std::string_view Payload = seq.payload;
     auto showSet = [this](int set) {
-        CurFuncPath = set;
-        SetFunctionKeys(CurFuncPath);
-        FuncKeysVisible = true;
+        curFuncPath_ = set;
+        SetFunctionKeys(curFuncPath_);
+        funcKeysVisible_ = true;
         FuncKeyVisibility();
     };
     for (const EscParameter& param : seq.params) {
@@ -36,10 +36,10 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
         const long long n = param.fits() ? param.value() : -1;
         switch (param.letter) {
         case '@':
-            FuncKeysVisible = false;
+            funcKeysVisible_ = false;
             FuncKeyVisibility();
-            CurFuncPath = UserKeySet;
-            SetFunctionKeys(CurFuncPath);
+            curFuncPath_ = UserKeySet;
+            SetFunctionKeys(curFuncPath_);
             break;
         case 'A':
         case 'a': showSet(3); break;
@@ -47,16 +47,16 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
         case 'b': showSet(UserKeySet); break;
         case 'C':
         case 'c':
-            if (!FuncKeysVisible && (FuncKeyLabelState == 0 || FuncKeyLabelState == 1)) {
-                FuncKeysVisible = true;
+            if (!funcKeysVisible_ && (funcKeyLabelState_ == 0 || funcKeyLabelState_ == 1)) {
+                funcKeysVisible_ = true;
                 FuncKeyVisibility();
-            } else if (r.TermMsgPanel.Visible) {
+            } else if (r.TermMsgPanel().Visible) {
                 r.SetTermMsgPanelVisible(false);
                 r.TerminalWindow_Paint();
             }
             break;
         case 'D':
-        case 'd': FuncKeyLabelState = (n >= 0 && n <= 3) ? static_cast<int>(n) : 0; break;
+        case 'd': funcKeyLabelState_ = (n >= 0 && n <= 3) ? static_cast<int>(n) : 0; break;
         case 'S':
         case 's': SetDefnFuncKeysEnabled(false); break;
         case 'R':
@@ -70,12 +70,12 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
                 return -1;
             }
             r.SetTermMessage(Trimmed(std::string(Payload)));
-            FuncKeysVisible = false;
+            funcKeysVisible_ = false;
             FuncKeyVisibility();
             r.SetTermMsgPanelVisible(true);
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
-            if (FuncKeyLabelState == 1 || FuncKeyLabelState == 3) {
+            if (funcKeyLabelState_ == 1 || funcKeyLabelState_ == 3) {
                 if (a.host.BellEnabled) a.host.MVBell();
             }
             return 0;

@@ -11,22 +11,22 @@ namespace mv {
 
 void FunctionKeys::InitFunctionKeys()
 {
-    for (auto& set : FuncKeyEnabled) set.fill(false);
-    FuncKeyEnabled[0][9] = true;
-    FuncKeyEnabled[0][10] = true;
+    for (auto& set : funcKeyEnabled_) set.fill(false);
+    funcKeyEnabled_[0][9] = true;
+    funcKeyEnabled_[0][10] = true;
     SetFuncKeyColor();
 
     for (int s = 0; s <= 4; ++s) {
         for (int k = 0; k < 8; ++k) {
-            FuncKeyLabel1[static_cast<size_t>(s)][static_cast<size_t>(k)].clear();
-            FuncKeyLabel2[static_cast<size_t>(s)][static_cast<size_t>(k)].clear();
+            funcKeyLabel1_[static_cast<size_t>(s)][static_cast<size_t>(k)].clear();
+            funcKeyLabel2_[static_cast<size_t>(s)][static_cast<size_t>(k)].clear();
         }
     }
     auto set = [this](int path, int key, const char* top, const char* bottom) {
-        FuncKeyLabel1[static_cast<size_t>(path)][static_cast<size_t>(key)] = top;
-        FuncKeyLabel2[static_cast<size_t>(path)][static_cast<size_t>(key)] = bottom;
+        funcKeyLabel1_[static_cast<size_t>(path)][static_cast<size_t>(key)] = top;
+        funcKeyLabel2_[static_cast<size_t>(path)][static_cast<size_t>(key)] = bottom;
     };
-    const int dest = app_.output.RecordDestinations;
+    const int dest = app_.output.RecordDestinations();
     set(0, 0, "Device", "Control");
     set(0, 1, "Margins/", "Tabs/Col");
     set(0, 3, " Modes", "");
@@ -42,10 +42,10 @@ void FunctionKeys::InitFunctionKeys()
     set(3, 0, "  Line", " Modify");
     set(3, 1, " Modify", "  All");
     set(3, 2, " Block", " Mode");
-    set(3, 3, " Remote", app_.comm.RemoteMode ? "  Mode *" : "  Mode");
+    set(3, 3, " Remote", app_.comm.RemoteMode() ? "  Mode *" : "  Mode");
     set(3, 5, " Memory", "  Lock");
-    set(3, 6, "Display", DisplayFunctions ? "Functns*" : "Functns");
-    set(3, 7, "  Auto", app_.comm.AutoLF ? "   LF *" : "   LF");
+    set(3, 6, "Display", displayFunctions_ ? "Functns*" : "Functns");
+    set(3, 7, "  Auto", app_.comm.AutoLF() ? "   LF *" : "   LF");
     set(4, 0, " Global", " Config");
     set(4, 2, "DataComm", "Config");
     set(4, 3, " Ext Dev", " Config");
@@ -53,7 +53,7 @@ void FunctionKeys::InitFunctionKeys()
     for (int k = 0; k < 8; ++k) {
         set(UserKeySet, k, ("   f" + std::to_string(k + 1)).c_str(), "");
         userKeyString_[static_cast<size_t>(k)] = std::string(1, ctl::ESC) + static_cast<char>('p' + k);
-        UserKeyAttr[static_cast<size_t>(k)] = 2;
+        userKeyAttr_[static_cast<size_t>(k)] = 2;
     }
 }
 
@@ -63,13 +63,13 @@ void FunctionKeys::SetFunctionKeys(int Path)
     static const char* const top[] = {"Extended", "  User", " System", " Enter"};
     static const char* const bottom[] = {"  Char", "", "", ""};
     for (int k = 8; k < 12; ++k) {
-        FuncKeyLabel1[0][static_cast<size_t>(k)] = top[k - 8];
-        FuncKeyLabel2[0][static_cast<size_t>(k)] = bottom[k - 8];
+        funcKeyLabel1_[0][static_cast<size_t>(k)] = top[k - 8];
+        funcKeyLabel2_[0][static_cast<size_t>(k)] = bottom[k - 8];
     }
 
     // The first letter of f1's top caption and the character after it set the
     // case of the system keys' captions: two capitals upper, two small lower.
-    const std::string& first = FuncKeyLabel1[static_cast<size_t>(Path)][0];
+    const std::string& first = funcKeyLabel1_[static_cast<size_t>(Path)][0];
     auto at = [&](size_t p) { return p < first.size() ? static_cast<unsigned char>(first[p]) : ' '; };
     auto isUpper = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
     auto isLower = [](unsigned char c) { return c >= 'a' && c <= 'z'; };
@@ -82,7 +82,7 @@ void FunctionKeys::SetFunctionKeys(int Path)
         else if (isLower(c) && isLower(next)) conv = 2;
         if (conv != 0) {
             for (int k = 8; k < 12; ++k) {
-                for (std::string* s : {&FuncKeyLabel1[0][static_cast<size_t>(k)], &FuncKeyLabel2[0][static_cast<size_t>(k)]})
+                for (std::string* s : {&funcKeyLabel1_[0][static_cast<size_t>(k)], &funcKeyLabel2_[0][static_cast<size_t>(k)]})
                     for (char& ch : *s)
                         ch = static_cast<char>(conv == 1 ? std::toupper(static_cast<unsigned char>(ch))
                                                          : std::tolower(static_cast<unsigned char>(ch)));
@@ -93,36 +93,36 @@ void FunctionKeys::SetFunctionKeys(int Path)
 
     for (int k = 0; k < 12; ++k) {
         const int src = k < 8 ? Path : 0;
-        CntlLabel1[static_cast<size_t>(k)] = FuncKeyLabel1[static_cast<size_t>(src)][static_cast<size_t>(k)];
-        CntlLabel2[static_cast<size_t>(k)] = FuncKeyLabel2[static_cast<size_t>(src)][static_cast<size_t>(k)];
+        cntlLabel1_[static_cast<size_t>(k)] = funcKeyLabel1_[static_cast<size_t>(src)][static_cast<size_t>(k)];
+        cntlLabel2_[static_cast<size_t>(k)] = funcKeyLabel2_[static_cast<size_t>(src)][static_cast<size_t>(k)];
     }
 }
 
 void FunctionKeys::TakeKeySetCaptions()
 {
-    const auto path = static_cast<size_t>(std::clamp(CurFuncPath, 0, KeySets - 1));
+    const auto path = static_cast<size_t>(std::clamp(curFuncPath_, 0, KeySets - 1));
     for (size_t i = 0; i < 8; ++i) {
-        CntlLabel1[i] = FuncKeyLabel1[path][i];
-        CntlLabel2[i] = FuncKeyLabel2[path][i];
+        cntlLabel1_[i] = funcKeyLabel1_[path][i];
+        cntlLabel2_[i] = funcKeyLabel2_[path][i];
     }
 }
 
 void FunctionKeys::RunPendingFuncKey()
 {
-    if (PendingFuncKey == -1) return;
-    const int key = PendingFuncKey;
-    PendingFuncKey = -1;
-    ExecFuncKey(CurFuncPath, key, 0);
+    if (pendingFuncKey_ == -1) return;
+    const int key = pendingFuncKey_;
+    pendingFuncKey_ = -1;
+    ExecFuncKey(curFuncPath_, key, 0);
 }
 
 void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
 {
     if (FuncPath < 0 || FuncPath >= KeySets || Index < 0 || Index >= KeysPerSet) return;
-    bool& enabled = FuncKeyEnabled[static_cast<size_t>(FuncPath)][static_cast<size_t>(Index)];
+    bool& enabled = funcKeyEnabled_[static_cast<size_t>(FuncPath)][static_cast<size_t>(Index)];
     if (EnableFlag == 0) EnableFlag = enabled ? 1 : 2;
     if (EnableFlag != 1 && EnableFlag != 2) return;
     enabled = EnableFlag == 1;
-    const bool shown = Index >= 8 ? Index < 12 : FuncPath == CurFuncPath;
+    const bool shown = Index >= 8 ? Index < 12 : FuncPath == curFuncPath_;
     if (!shown) return;
     const bool inner = Index >= 4 && Index <= 7;
     int color;
@@ -134,12 +134,12 @@ void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
 void FunctionKeys::FuncKeyVisibility()
 {
     Rendering& r = app_.render;
-    if (r.ControlButton[0].Visible != FuncKeysVisible)
-        r.ShowKeyButtons(FuncKeysVisible);
-    if (FuncKeysVisible && r.TermMsgPanel.Visible) {
+    if (r.ControlButton()[0].Visible != funcKeysVisible_)
+        r.ShowKeyButtons(funcKeysVisible_);
+    if (funcKeysVisible_ && r.TermMsgPanel().Visible) {
         r.SetTermMsgPanelVisible(false);
         r.TerminalWindow_Paint();
-    } else if (!FuncKeysVisible) {
+    } else if (!funcKeysVisible_) {
         r.TerminalWindow_Paint();
     }
     if (r.View().IsForeground()) r.FocusTerminal();

@@ -10,24 +10,24 @@
 namespace mv {
 
 FunctionKeys::FunctionKeys(App& app)
-    : UserKeyString(app.settings.UserKeyString),
-      UserKeyAttr(app.settings.UserKeyAttr),
-      FuncKeyLabel1(app.settings.FuncKeyLabel1),
-      FuncKeyLabel2(app.settings.FuncKeyLabel2),
+    : UserKeyString(app.settings.userKeyString_),
+      userKeyAttr_(app.settings.userKeyAttr_),
+      funcKeyLabel1_(app.settings.funcKeyLabel1_),
+      funcKeyLabel2_(app.settings.funcKeyLabel2_),
       app_(app),
-      userKeyString_(app.settings.UserKeyString)
+      userKeyString_(app.settings.userKeyString_)
 {
-    FuncKeyEnabled[0][9] = true;
-    FuncKeyEnabled[0][10] = true;
+    funcKeyEnabled_[0][9] = true;
+    funcKeyEnabled_[0][10] = true;
 }
 
 int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
 {
     ReplyGate::Straps straps;
-    straps.G = StrapG;
-    straps.H = StrapH;
-    straps.block = (XmitMode & 4) != 0;
-    straps.lineTransfer = LineTransferMode;
+    straps.G = strapG_;
+    straps.H = strapH_;
+    straps.block = (xmitMode_ & 4) != 0;
+    straps.lineTransfer = strapD_;
     const int result = ReplyGate::RequestKind(RequestType, datatype, straps);
     RequestType = result;
     return result;
@@ -60,10 +60,10 @@ std::string FunctionKeys::UserKeyReport(int k) const
     };
     const std::string& text = UserKeyString[static_cast<size_t>(k)];
     return std::string(1, ctl::ESC) + "&f" + std::to_string(k + 1) + "k"
-        + std::to_string(UserKeyAttr[static_cast<size_t>(k)]) + "a16d"
+        + std::to_string(userKeyAttr_[static_cast<size_t>(k)]) + "a16d"
         + ThreeDigits(static_cast<int>(text.size())) + "L"
-        + fit8(FuncKeyLabel1[UserKeySet][static_cast<size_t>(k)])
-        + fit8(FuncKeyLabel2[UserKeySet][static_cast<size_t>(k)]) + text;
+        + fit8(funcKeyLabel1_[UserKeySet][static_cast<size_t>(k)])
+        + fit8(funcKeyLabel2_[UserKeySet][static_cast<size_t>(k)]) + text;
 }
 
 std::string FunctionKeys::BuildUserKeyLine()
@@ -73,27 +73,27 @@ std::string FunctionKeys::BuildUserKeyLine()
         userKeysMenuRow_ = (k + 1) * 2;
         return UserKeyReport(k) + ctl::CR;
     }
-    return BlockTerminator + ctl::CR;
+    return blockTerminator_ + ctl::CR;
 }
 
 std::string FunctionKeys::BuildUserKeyPage()
 {
-    const bool pageBlock = (XmitMode & 4) && !LineTransferMode;
+    const bool pageBlock = (xmitMode_ & 4) && !strapD_;
     std::string out;
     for (int k = 0; k < 8; ++k) {
         out += UserKeyReport(k);
         out += pageBlock ? std::string("\r\n") : std::string("\r");
     }
-    return out + BlockTerminator;
+    return out + blockTerminator_;
 }
 
 void FunctionKeys::SetCaption(int line, int path, int key, const std::string& text)
 {
     if (path < 0 || path >= KeySets || key < 0 || key >= KeysPerSet)
         return;
-    (line == 1 ? FuncKeyLabel1 : FuncKeyLabel2)[static_cast<size_t>(path)][static_cast<size_t>(key)] = text;
-    if (path == CurFuncPath || (key >= 8 && path == 0))
-        (line == 1 ? CntlLabel1 : CntlLabel2)[static_cast<size_t>(key)] = text;
+    (line == 1 ? funcKeyLabel1_ : funcKeyLabel2_)[static_cast<size_t>(path)][static_cast<size_t>(key)] = text;
+    if (path == curFuncPath_ || (key >= 8 && path == 0))
+        (line == 1 ? cntlLabel1_ : cntlLabel2_)[static_cast<size_t>(key)] = text;
 }
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
@@ -108,50 +108,50 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
     Comm& comm = app_.comm;
     HostStream& host = app_.host;
     if (FuncKeyAttribute == 0) {
-        UserKeyRunning = true;
+        userKeyRunning_ = true;
         for (char c : FuncKeyCmd) {
             std::string one(1, c);
-            if (comm.RemoteMode) {
+            if (comm.RemoteMode()) {
                 {
                     const Comm::Unconverted raw(comm);
                     comm.xmitchar(one, true);
                 }
                 if (comm.LocalEchoRule()) {
                     host.input.AppendLocal(one);
-                    if (c == ctl::CR && comm.AutoLF)
+                    if (c == ctl::CR && comm.AutoLF())
                         host.input.AppendLocal(ctl::LF);
                 }
             } else {
                 host.input.AppendLocal(one);
-                if (c == ctl::CR && comm.AutoLF)
+                if (c == ctl::CR && comm.AutoLF())
                     host.input.AppendLocal(ctl::LF);
             }
             host.PollingCommBuffer();
         }
     } else if (FuncKeyAttribute == 1) {
-        UserKeyRunning = true;
+        userKeyRunning_ = true;
         std::string text;
         for (char c : FuncKeyCmd) {
             text += c;
-            if (c == ctl::CR && comm.AutoLF)
+            if (c == ctl::CR && comm.AutoLF())
                 text += ctl::LF;
         }
         host.input.AppendLocal(text);
         host.PollingCommBuffer();
-    } else if (FuncKeyAttribute == 2 && comm.RemoteMode) {
-        UserKeyRunning = true;
-        const bool block = (XmitMode & 4) != 0;
-        UserKeyWaiting = true;
-        if (block && StrapH && !StrapG && !LineTransferMode)
-            UserKeyWaiting = false;
-        if (StrapG && StrapH)
-            UserKeyWaiting = false;
+    } else if (FuncKeyAttribute == 2 && comm.RemoteMode()) {
+        userKeyRunning_ = true;
+        const bool block = (xmitMode_ & 4) != 0;
+        userKeyWaiting_ = true;
+        if (block && strapH_ && !strapG_ && !strapD_)
+            userKeyWaiting_ = false;
+        if (strapG_ && strapH_)
+            userKeyWaiting_ = false;
         ReplyGate& gate = host.Replies;
-        gate.SetReply(FuncKeyCmd + ((block && !LineTransferMode) ? ctl::RS : ctl::CR));
+        gate.SetReply(FuncKeyCmd + ((block && !strapD_) ? ctl::RS : ctl::CR));
         int kind = 1;
         gate.Hold(GetDataRequestType(kind, 3));
         if (gate.BlockDataType() == 0) {
-            if (XmitCursorAddress)
+            if (xmitCursorAddress_)
                 gate.PrependReply(BuildAbsAddr());
             {
                 const Comm::Unconverted raw(comm);
@@ -162,8 +162,8 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
                 host.PollingCommBuffer();
             }
         } else if (gate.BlockDataType() < 0) {
-            UserKeyEchoText = FuncKeyCmd;
-            if (XmitCursorAddress)
+            userKeyEchoText_ = FuncKeyCmd;
+            if (xmitCursorAddress_)
                 gate.PrependReply(BuildAbsAddr());
             if (gate.DC1Received()) {
                 const Comm::Unconverted raw(comm);
@@ -173,30 +173,30 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
     } else {
         return;
     }
-    UserKeyRunning = false;
+    userKeyRunning_ = false;
 }
 
 // ---- Captions of the mode and device keys ---------------------------------
 
 void FunctionKeys::UpdateAutoLFKey()
 {
-    SetCaption(2, 3, 7, app_.comm.AutoLF ? "   LF *" : "   LF");
+    SetCaption(2, 3, 7, app_.comm.AutoLF() ? "   LF *" : "   LF");
 }
 
 void FunctionKeys::UpdateBlockModeKey()
 {
-    SetCaption(2, 3, 2, (XmitMode & 4) ? " Mode  *" : " Mode");
+    SetCaption(2, 3, 2, (xmitMode_ & 4) ? " Mode  *" : " Mode");
 }
 
 void FunctionKeys::UpdateModifyAllKey()
 {
-    SetCaption(2, 3, 1, (XmitMode & 2) ? "  All  *" : "  All");
+    SetCaption(2, 3, 1, (xmitMode_ & 2) ? "  All  *" : "  All");
 }
 
 void FunctionKeys::UpdateRemoteModeKey()
 {
-    SetCaption(2, 3, 3, app_.comm.RemoteMode ? "  Mode *" : "  Mode");
-    if (app_.comm.RemoteMode && !app_.host.Replies.DC1Received()) {
+    SetCaption(2, 3, 3, app_.comm.RemoteMode() ? "  Mode *" : "  Mode");
+    if (app_.comm.RemoteMode() && !app_.host.Replies.DC1Received()) {
         app_.host.Replies.MarkHostReady();
         app_.keyboard.SetKeyboardLocked(false);
     }
@@ -204,17 +204,17 @@ void FunctionKeys::UpdateRemoteModeKey()
 
 void FunctionKeys::UpdateToDisplayKey()
 {
-    SetCaption(2, 1, 2, (app_.output.RecordDestinations & 1) ? "Display*" : "Display");
+    SetCaption(2, 1, 2, (app_.output.RecordDestinations() & 1) ? "Display*" : "Display");
 }
 
 void FunctionKeys::UpdateToPrinterKey()
 {
-    SetCaption(2, 1, 1, (app_.output.RecordDestinations & 2) ? "Printer*" : "Printer");
+    SetCaption(2, 1, 1, (app_.output.RecordDestinations() & 2) ? "Printer*" : "Printer");
 }
 
 void FunctionKeys::UpdateToFileKey()
 {
-    SetCaption(2, 1, 3, (app_.output.RecordDestinations & 4) ? "  File *" : "  File");
+    SetCaption(2, 1, 3, (app_.output.RecordDestinations() & 4) ? "  File *" : "  File");
 }
 
 } // namespace mv

@@ -33,7 +33,7 @@ public:
     struct TermConfig {
         bool StrapH = false, StrapG = false, XmitCursorAddress = false;
     };
-    TermConfig TakeTermConfig() const { return {StrapH, StrapG, XmitCursorAddress}; }
+    TermConfig TakeTermConfig() const { return {strapH_, strapG_, xmitCursorAddress_}; }
     void RestoreTermConfig(const TermConfig& c);
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
@@ -47,21 +47,24 @@ public:
     static constexpr int UserKeySet = 5;
 
     // ---- Handshake straps and transfer modes ------------------------------
-    bool StrapG = false;   // DC1/DC2 handshake strap G
-    bool StrapH = false;   // DC1/DC2 handshake strap H
+    bool StrapG() const { return strapG_; }  // DC1/DC2 handshake strap G
+    bool StrapH() const { return strapH_; }  // DC1/DC2 handshake strap H
     // Strap D: True = block transfers by line, False = by page. It holds the
     // inverse of the value the host sends (ESC &s 0D sets it True).
-    bool StrapD = true;
-    bool& LineTransferMode = StrapD;  // the same strap under its block-transfer name
-    int XmitMode = 0;                 // bits: 1 line modify (one-shot), 2 modify all, 4 block mode
-    bool XmitCursorAddress = false;   // block transfers start with the absolute cursor address
+    bool StrapD() const { return strapD_; }
+    bool LineTransferMode() const { return strapD_; }  // the same strap under its block-transfer name
+    int XmitMode() const { return xmitMode_; }  // bits: 1 line modify (one-shot), 2 modify all, 4 block mode
+    // Block transfers start with the absolute cursor address.
+    bool XmitCursorAddress() const { return xmitCursorAddress_; }
     // The host's strap and configuration sequences set these.
-    void SetLineTransferMode(bool byLine) { StrapD = byLine; }
-    void SetXmitCursorAddress(bool on) { XmitCursorAddress = on; }
-    bool FormatMode = false;          // text goes only into unprotected fields
-    bool DisplayFunctions = false;    // display-functions mode
-    std::string BlockTerminator = std::string(1, '\x1e');  // RS
-    std::string FieldSeparator = std::string(1, '\x1e');   // RS
+    void SetStrapG(bool on) { strapG_ = on; }
+    void SetStrapH(bool on) { strapH_ = on; }
+    void SetLineTransferMode(bool byLine) { strapD_ = byLine; }
+    void SetXmitCursorAddress(bool on) { xmitCursorAddress_ = on; }
+    bool FormatMode() const { return formatMode_; }  // text goes only into unprotected fields
+    bool DisplayFunctions() const { return displayFunctions_; }  // display-functions mode
+    const std::string& BlockTerminator() const { return blockTerminator_; }  // RS
+    const std::string& FieldSeparator() const { return fieldSeparator_; }    // RS
     // The host's mode sequences switch the modes through these (each shows
     // the change on its mode key or the status line).
     void SetBlockMode(bool on);
@@ -74,38 +77,58 @@ public:
     // ones the settings file stores (app.settings), reached here by name.
     using CaptionTable = std::array<std::array<std::string, KeysPerSet>, KeySets>;
     const std::array<std::string, 8>& UserKeyString;  // f1..f8 of the user key set (set below)
-    std::array<int, 8>& UserKeyAttr;            // 0 Normal, 1 Local, 2 Transmit
-    CaptionTable& FuncKeyLabel1;                // top caption lines, key set 0..8 by key 0..12
-    CaptionTable& FuncKeyLabel2;                // bottom caption lines
-    std::array<std::array<bool, KeysPerSet>, KeySets> FuncKeyEnabled{};
+    const std::array<int, 8>& UserKeyAttr() const { return userKeyAttr_; }  // 0 Normal, 1 Local, 2 Transmit
+    // Top caption lines, key set 0..8 by key 0..12.
+    const CaptionTable& FuncKeyLabel1() const { return funcKeyLabel1_; }
+    const CaptionTable& FuncKeyLabel2() const { return funcKeyLabel2_; }  // bottom caption lines
+    const std::array<std::array<bool, KeysPerSet>, KeySets>& FuncKeyEnabled() const { return funcKeyEnabled_; }
     // The caption labels of the key row (what the shown key set displays).
-    std::array<std::string, KeysPerSet> CntlLabel1;
-    std::array<std::string, KeysPerSet> CntlLabel2;
-    int CurFuncPath = 0;         // key set shown: 0 system, 1 device control, 2 device modes, 3 modes, 4 configuration, 5 user keys
-    bool FuncKeysVisible = true;
-    int PendingFuncKey = -1;     // a function key waiting for the host's DC1/DC2, -1 none
+    const std::array<std::string, KeysPerSet>& CntlLabel1() const { return cntlLabel1_; }
+    const std::array<std::string, KeysPerSet>& CntlLabel2() const { return cntlLabel2_; }
+    // Key set shown: 0 system, 1 device control, 2 device modes, 3 modes,
+    // 4 configuration, 5 user keys.
+    int CurFuncPath() const { return curFuncPath_; }
+    bool FuncKeysVisible() const { return funcKeysVisible_; }
+    // A function key waiting for the host's DC1/DC2, -1 none.
+    int PendingFuncKey() const { return pendingFuncKey_; }
+    // Function key n waits for the host's DC1/DC2 (the keyboard is locked meanwhile).
+    void HoldFuncKeyForHost(int n) { pendingFuncKey_ = n; }
     // The host is ready: the function key that waited for it runs now.
     void RunPendingFuncKey();
     // The host's user-key definition: key k's (0 to 7) attribute and string.
-    void SetUserKeyAttr(int k, int attribute) { UserKeyAttr[static_cast<std::size_t>(k)] = attribute; }
+    void SetUserKeyAttr(int k, int attribute) { userKeyAttr_[static_cast<std::size_t>(k)] = attribute; }
     void SetUserKeyString(int k, std::string text) { userKeyString_[static_cast<std::size_t>(k)] = std::move(text); }
+    // The definition dialog's result for key k: its captions (stored, shown
+    // when the key set is shown next), attribute and string.
+    void StoreUserKey(int k, std::string label1, std::string label2, int attribute, std::string text)
+    {
+        const auto i = static_cast<std::size_t>(k);
+        funcKeyLabel1_[UserKeySet][i] = std::move(label1);
+        funcKeyLabel2_[UserKeySet][i] = std::move(label2);
+        userKeyAttr_[i] = attribute;
+        userKeyString_[i] = std::move(text);
+    }
     // The host's definition with the string cleared: key k sends nothing.
     void ClearUserKeyString(int k) { userKeyString_[static_cast<std::size_t>(k)].clear(); }
-    bool UserKeyWaiting = false; // a Transmit user key waits for the host
-    bool& UserKeyAwaitingHost = UserKeyWaiting;
+    bool UserKeyWaiting() const { return userKeyWaiting_; }  // a Transmit user key waits for the host
+    bool UserKeyAwaitingHost() const { return userKeyWaiting_; }
     // The host answered (its DC1 or text arrived): a Transmit user key waits no more.
-    void HostAnswered() { UserKeyWaiting = false; }
+    void HostAnswered() { userKeyWaiting_ = false; }
     // The host's user-keys menu shown or taken away.
-    void SetUserKeysMenu(bool shown) { UserKeysMenu = shown; }
-    std::string UserKeyEchoText; // a Transmit key's text whose local echo waits for the DC1
-    std::string& PendingEchoText = UserKeyEchoText;
-    bool UserKeyRunning = false; // a Normal or Local user key is being executed
-    bool& UserKeyXmitActive = UserKeyRunning;  // the keyboard's name for it
+    void SetUserKeysMenu(bool shown) { userKeysMenu_ = shown; }
+    // A Transmit key's text whose local echo waits for the DC1.
+    const std::string& UserKeyEchoText() const { return userKeyEchoText_; }
+    const std::string& PendingEchoText() const { return userKeyEchoText_; }
+    // The DC1 came: the waiting echo text is handed over and forgotten.
+    std::string TakePendingEchoText() { return std::exchange(userKeyEchoText_, std::string()); }
+    bool UserKeyRunning() const { return userKeyRunning_; }  // a Normal or Local user key is being executed
+    bool UserKeyXmitActive() const { return userKeyRunning_; }  // the keyboard's name for it
     // User keys running inside user keys (a key whose text makes the host
     // interpreter run a user key); refused with the bell past MaxUserKeyDepth.
     static constexpr int MaxUserKeyDepth = 8;
-    int UserKeyDepth = 0;
-    int FuncKeyLabelState = 0;   // key-label display state, 0 at every main-window load
+    int UserKeyDepth() const { return userKeyDepth_; }
+    // Key-label display state, 0 at every main-window load.
+    int FuncKeyLabelState() const { return funcKeyLabelState_; }
     // The key row takes the colours of the chosen keyboard layout
     // (FunctionKeyLayout) from the desktop's button face, 3-D light and text
     // colours (app.shell); the label texts all take the text colour.
@@ -114,9 +137,9 @@ public:
     // the row; true when it did.
     bool CheckSystemColors();
     // The background colour of each on-screen key (colour value, red low).
-    std::array<int, 12> ButtonBackColor{};
+    const std::array<int, 12>& ButtonBackColor() const { return buttonBackColor_; }
     // Each key's bevel: 2 at rest (raised), 1 while pressed.
-    std::array<int, 12> ButtonBevel{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    const std::array<int, 12>& ButtonBevel() const { return buttonBevel_; }
     // EnableFlag 1 enables, 2 disables, 0 re-applies the key's state (and is
     // replaced by the action taken); the labels of a shown key are greyed.
     void EnableFuncKey(int FuncPath, int Index, int& EnableFlag);
@@ -137,7 +160,7 @@ public:
     void ExecFuncKeyMenu(int Index);
     // The user-key definition command (ESC &j S/R disable and enable it).
     void SetDefnFuncKeysEnabled(bool enabled);
-    bool UserKeysMenu = false;   // the host's user-keys menu is shown
+    bool UserKeysMenu() const { return userKeysMenu_; }  // the host's user-keys menu is shown
     // The menu's selected row, 0..23: the host's cursor moves it, the user
     // key reports step it on.
     int UserKeysMenuRow() const { return userKeysMenuRow_; }
@@ -169,6 +192,8 @@ public:
     // separated by US, then RS.
     std::string BuildBlockPageField(int StartLocFlag);
     void ExecEscd();                 // the block read's report into BlockBuffer
+    // The one-shot line-modify bit ends with its caption.
+    void EndLineModify();
     void BuildBlockEnter1();         // format and block mode
     void BuildBlockEnter2();         // format mode
     void BuildBlockEnter3();         // block mode
@@ -199,17 +224,17 @@ public:
     // Makes key set Path the current one and shows it.
     void ShowKeySet(int Path)
     {
-        CurFuncPath = Path;
-        SetFunctionKeys(CurFuncPath);
+        curFuncPath_ = Path;
+        SetFunctionKeys(curFuncPath_);
     }
     // The saved configuration's key set put back as the current one; its
     // captions of f1-f8 are taken into the key row with TakeKeySetCaptions.
-    void SetKeyPath(int Path) { CurFuncPath = Path; }
+    void SetKeyPath(int Path) { curFuncPath_ = Path; }
     void TakeKeySetCaptions();
     // The key row hidden (the terminal window shows a form in its place).
     void HideKeyRow()
     {
-        FuncKeysVisible = false;
+        funcKeysVisible_ = false;
         FuncKeyVisibility();
     }
 
@@ -260,9 +285,37 @@ public:
 
     // Calls of key procedures whose full form comes with the function-key
     // subsystem, as "Name(args)", in order (what tests and tools can inspect).
-    std::vector<std::string> PendingCalls;
+    const std::vector<std::string>& PendingCalls() const { return pendingCalls_; }
 
 private:
+    friend struct FunctionKeysTestAccess;
+    bool strapG_ = false;
+    bool strapH_ = false;
+    bool strapD_ = true;
+    int xmitMode_ = 0;
+    bool xmitCursorAddress_ = false;
+    bool formatMode_ = false;
+    bool displayFunctions_ = false;
+    std::string blockTerminator_ = std::string(1, '\x1e');
+    std::string fieldSeparator_ = std::string(1, '\x1e');
+    std::array<int, 8>& userKeyAttr_;
+    CaptionTable& funcKeyLabel1_;
+    CaptionTable& funcKeyLabel2_;
+    std::array<std::array<bool, KeysPerSet>, KeySets> funcKeyEnabled_{};
+    std::array<std::string, KeysPerSet> cntlLabel1_;
+    std::array<std::string, KeysPerSet> cntlLabel2_;
+    int curFuncPath_ = 0;
+    bool funcKeysVisible_ = true;
+    int pendingFuncKey_ = -1;
+    bool userKeyWaiting_ = false;
+    std::string userKeyEchoText_;
+    bool userKeyRunning_ = false;
+    int userKeyDepth_ = 0;
+    int funcKeyLabelState_ = 0;
+    std::array<int, 12> buttonBackColor_{};
+    std::array<int, 12> buttonBevel_{2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
+    bool userKeysMenu_ = false;
+    std::vector<std::string> pendingCalls_;
     int userKeysMenuRow_ = 0;
     App& app_;
     std::array<std::string, 8>& userKeyString_;

@@ -7,59 +7,58 @@ namespace mv {
 
 void FunctionKeys::ResetWorkingState()
 {
-    UserKeyRunning = false;
-    UserKeyXmitActive = false;
-    UserKeyEchoText.clear();
-    UserKeyAwaitingHost = false;
-    DisplayFunctions = false;
-    FormatMode = false;
-    XmitMode = 0;
-    XmitCursorAddress = false;
-    StrapD = true;
-    StrapG = false;
-    StrapH = false;
-    UserKeysMenu = false;
+    userKeyRunning_ = false;
+    userKeyEchoText_.clear();
+    userKeyWaiting_ = false;
+    displayFunctions_ = false;
+    formatMode_ = false;
+    xmitMode_ = 0;
+    xmitCursorAddress_ = false;
+    strapD_ = true;
+    strapG_ = false;
+    strapH_ = false;
+    userKeysMenu_ = false;
     userKeysMenuRow_ = 0;
-    PendingFuncKey = -1;
-    CurFuncPath = 0;
-    FuncKeysVisible = true;
-    FuncKeyLabelState = 0;
+    pendingFuncKey_ = -1;
+    curFuncPath_ = 0;
+    funcKeysVisible_ = true;
+    funcKeyLabelState_ = 0;
 }
 
 void FunctionKeys::SoftReset()
 {
-    PendingFuncKey = -1;
-    UserKeyAwaitingHost = false;
-    UserKeyXmitActive = false;
-    UserKeysMenu = false;
-    if (DisplayFunctions) {
-        DisplayFunctions = false;
+    pendingFuncKey_ = -1;
+    userKeyWaiting_ = false;
+    userKeyRunning_ = false;
+    userKeysMenu_ = false;
+    if (displayFunctions_) {
+        displayFunctions_ = false;
         UpdateDisplayFuncKey();
     }
 }
 
 void FunctionKeys::LoadDefaults()
 {
-    FieldSeparator = std::string(1, ctl::RS);
+    fieldSeparator_ = std::string(1, ctl::RS);
 }
 
 void FunctionKeys::ResetKeyPath()
 {
-    PendingFuncKey = -1;
-    CurFuncPath = 0;
+    pendingFuncKey_ = -1;
+    curFuncPath_ = 0;
 }
 
 void FunctionKeys::ShowKeyRow()
 {
-    FuncKeysVisible = true;
+    funcKeysVisible_ = true;
     FuncKeyVisibility();
 }
 
 void FunctionKeys::RestoreTermConfig(const TermConfig& c)
 {
-    StrapH = c.StrapH;
-    StrapG = c.StrapG;
-    XmitCursorAddress = c.XmitCursorAddress;
+    strapH_ = c.StrapH;
+    strapG_ = c.StrapG;
+    xmitCursorAddress_ = c.XmitCursorAddress;
 }
 
 } // namespace mv

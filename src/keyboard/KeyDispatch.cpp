@@ -23,7 +23,7 @@ bool RemappableKey(int k) { return (k >= vk::PageUp && k <= vk::Down) || k == vk
 bool Keyboard::KeyPressed(const KeyInput& key)
 {
     int code = key.vk;
-    EnterFromKeypad = key.vk == vk::Enter && key.keypad;
+    enterFromKeypad_ = key.vk == vk::Enter && key.keypad;
     Form_KeyDown(code, key.shift);
     const bool consumed = code == 0;
     if (!consumed) TerminalWindow_KeyDown(code, key.shift);
@@ -65,11 +65,11 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     FunctionKeys& fk = app_.fkeys;
 
     // A key the host remapped sends its string before anything else.
-    if (RemappableKey(KeyCode) && !KeyRemap[static_cast<std::size_t>(KeyCode)].empty()) {
-        const std::string s = KeyRemap[static_cast<std::size_t>(KeyCode)];
+    if (RemappableKey(KeyCode) && !keyRemap_[static_cast<std::size_t>(KeyCode)].empty()) {
+        const std::string s = keyRemap_[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
-        if (comm.AutoLF && s.back() == ctl::CR) shown += ctl::LF;
-        if (comm.RemoteMode) {
+        if (comm.AutoLF() && s.back() == ctl::CR) shown += ctl::LF;
+        if (comm.RemoteMode()) {
             comm.xmitchar(s, true);
             if (comm.LocalEchoRule()) h.input.AppendLocal(shown);
         } else {
@@ -79,7 +79,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         return;
     }
-    KeyShiftState = Shift;
+    keyShiftState_ = Shift;
     // A form drawn in the terminal window moves its focus with the arrows.
     {
         const char* word = KeyCode == vk::Up      ? "up"
@@ -105,13 +105,13 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         return true;
     };
-    auto X = [&] { return ExtendCharState > 0; };
+    auto X = [&] { return extendCharState_ > 0; };
     auto X0 = [&] {
-        if (ExtendCharState > 0) TurnOffExtendCharMode();
+        if (extendCharState_ > 0) TurnOffExtendCharMode();
         return false;
     };
     auto P = [&] {
-        if (!ed.TabPanelVisible) return false;
+        if (!ed.TabPanelVisible()) return false;
         KeyCode = 0;
         return true;
     };
@@ -119,14 +119,14 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         KeyCode = 0;
         return false;
     };
-    auto U = [&] { return fk.UserKeysMenu; };
+    auto U = [&] { return fk.UserKeysMenu(); };
     auto R = [&] {
-        if (app_.output.RecordModeState == 0) return false;
+        if (app_.output.RecordModeState() == 0) return false;
         bell();
         KeyCode = 0;
         return true;
     };
-    auto B = [&] { return CursorKeyBusy; };
+    auto B = [&] { return cursorKeyBusy_; };
     auto clearSelection = [&] {
         if (!ed.SelectActive()) return;
         ed.EndSelection();
@@ -138,17 +138,17 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         rd.RequestRepaint();
     };
     auto local = [&](const std::function<void()>& exec, bool selectionStep) {
-        CursorKeyBusy = true;
+        cursorKeyBusy_ = true;
         if (selectionStep) clearSelection();
         exec();
-        CursorKeyBusy = false;
+        cursorKeyBusy_ = false;
         repaint();
     };
     auto runFunctionKey = [&](int path, int index) {
-        if (FuncKeyDepth >= 1) return;
-        ++FuncKeyDepth;
+        if (funcKeyDepth_ >= 1) return;
+        ++funcKeyDepth_;
         fk.ExecFuncKey(path, index, Shift);
-        if (FuncKeyDepth >= 1) --FuncKeyDepth;
+        if (funcKeyDepth_ >= 1) --funcKeyDepth_;
     };
 
     struct CursorKey {
@@ -173,10 +173,10 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (L()) return;
         if (c.key == vk::Right) {
             // Right accepts a pending national variant (or ends an armed entry).
-            if (ExtendCharState > 0) {
-                if (ExtendCharCode >= 0) {
-                    ExtendCharState = 3;
-                    int v = ExtendCharCode;
+            if (extendCharState_ > 0) {
+                if (extendCharCode_ >= 0) {
+                    extendCharState_ = 3;
+                    int v = extendCharCode_;
                     DisplayInputChar(v);
                 }
                 EndExtendEntry();
@@ -189,7 +189,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         C();
         if (U() || R() || B()) return;
         KeyLogLine(c.logLetter);
-        if (StrapA) {
+        if (strapA_) {
             XmitFunction(Esc(c.seqLetter));
             return;
         }
@@ -197,7 +197,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
             if (c.arrow) (this->*c.arrow)(Shift, false);
             else (this->*c.exec)(Shift);
         }, true);
-        if (c.key == vk::Up || c.key == vk::Down) ArrowKeyRepeat = true;
+        if (c.key == vk::Up || c.key == vk::Down) arrowKeyRepeat_ = true;
         return;
     }
 
@@ -219,7 +219,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         return;
     case vk::Esc:
         if (L()) return;
-        if (ed.TabPanelVisible) ed.TabCancel_Click();
+        if (ed.TabPanelVisible()) ed.TabCancel_Click();
         clearSelection();
         return;
     case vk::Tab:
@@ -227,16 +227,16 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         C();
         if (U() || R() || B()) return;
         KeyLogLine('I');
-        if (StrapA) {
+        if (strapA_) {
             XmitFunction(Shift == 0 ? std::string(1, ctl::TAB) : Esc('i'));
             return;
         }
         if (Shift == 1) {
-            CursorKeyBusy = true;
+            cursorKeyBusy_ = true;
             ExecTabKey(Shift);
-            CursorKeyBusy = false;
+            cursorKeyBusy_ = false;
             repaint();
-            SwallowNextKeyPress = true;
+            swallowNextKeyPress_ = true;
         }
         return;
     case vk::Backspace:
@@ -251,25 +251,25 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (L() || X() || P()) return;
         C();
         if (U() || R() || B()) return;
-        CursorKeyBusy = true;
+        cursorKeyBusy_ = true;
         ExecInsertKey(Shift);
-        CursorKeyBusy = false;
+        cursorKeyBusy_ = false;
         if (Shift == 0) return;
-        if (StrapA) XmitFunction(Esc('L'));
+        if (strapA_) XmitFunction(Esc('L'));
         else repaint();
         return;
     case vk::Delete:
         if (L() || X() || P()) return;
         C();
         if (U() || R() || B()) return;
-        if (StrapA) {
+        if (strapA_) {
             XmitFunction(Esc(Shift != 0 ? 'M' : 'P'));
         } else if (ed.SelectActive()) {
-            CursorKeyBusy = true;
+            cursorKeyBusy_ = true;
             ed.ClipCut();
             ed.EndSelection();
             repaint();
-            CursorKeyBusy = false;
+            cursorKeyBusy_ = false;
         } else {
             local([&] { ExecDeleteKey(Shift); }, false);
         }
@@ -278,11 +278,11 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (L() || X() || P()) return;
         C();
         if (U() || R() || B()) return;
-        CursorKeyBusy = true;
+        cursorKeyBusy_ = true;
         clearSelection();
         m.SetMemoryLock(!m.MemoryLock);
         m.MemLock(m.MemoryLock ? "on" : "off");
-        CursorKeyBusy = false;
+        cursorKeyBusy_ = false;
         return;
     case vk::F9:
         if (L() || P() || R()) return;
@@ -293,7 +293,7 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
     case vk::F11: {
         const int n = KeyCode - vk::F1;
         if (L() || X() || P()) return;
-        if (!fk.FuncKeyEnabled[0][static_cast<std::size_t>(n)]) return;
+        if (!fk.FuncKeyEnabled()[0][static_cast<std::size_t>(n)]) return;
         if (R()) return;
         C();
         runFunctionKey(0, n);
@@ -319,19 +319,19 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (n != 1 && P()) return;
         C();
         if (n == 7 && R()) return;
-        if (fk.UserKeyXmitActive) return;
-        if (fk.CurFuncPath == FunctionKeys::UserKeySet && fk.UserKeyWaiting) {
-            if (fk.PendingFuncKey == -1) {
+        if (fk.UserKeyXmitActive()) return;
+        if (fk.CurFuncPath() == FunctionKeys::UserKeySet && fk.UserKeyWaiting()) {
+            if (fk.PendingFuncKey() == -1) {
                 SetKeyboardLocked(true);
-                fk.PendingFuncKey = n;
+                fk.HoldFuncKeyForHost(n);
             } else {
                 bell();
             }
         }
-        if (fk.UserKeyWaiting || FuncKeyDepth >= 1) return;
-        ++FuncKeyDepth;
-        fk.ExecFuncKey(fk.CurFuncPath, n, Shift);
-        if (FuncKeyDepth >= 1) --FuncKeyDepth;
+        if (fk.UserKeyWaiting() || funcKeyDepth_ >= 1) return;
+        ++funcKeyDepth_;
+        fk.ExecFuncKey(fk.CurFuncPath(), n, Shift);
+        if (funcKeyDepth_ >= 1) --funcKeyDepth_;
         return;
     }
 
@@ -361,8 +361,8 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         KeyAscii = 0;
         return;
     }
-    if (SwallowNextKeyPress) {
-        SwallowNextKeyPress = false;
+    if (swallowNextKeyPress_) {
+        swallowNextKeyPress_ = false;
         KeyAscii = 0;
     }
     if (KeyAscii == 8 && ed.SelectActive()) {
@@ -370,58 +370,58 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         ed.ClearSelectActive();
     }
     if (KeyAscii == 13) {
-        if (EnterKeyBusy) {
+        if (enterKeyBusy_) {
             KeyAscii = 0;
             return;
         }
-        EnterKeyBusy = true;
+        enterKeyBusy_ = true;
         // The keypad Enter is told by the key event itself.
-        const bool keypad = (st.NumpadEnterKey == 1 || st.NumpadEnterKey == 2) && EnterFromKeypad;
+        const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && enterFromKeypad_;
         KeyAscii = 0;
         auto blockEnter = [&] {
-            if (app_.output.RecordModeState != 0) bell();
-            else fk.ExecFuncKey(0, 11, KeyShiftState);
+            if (app_.output.RecordModeState() != 0) bell();
+            else fk.ExecFuncKey(0, 11, keyShiftState_);
         };
-        if (keypad && st.NumpadEnterKey == 1) {
+        if (keypad && st.NumpadEnterKey() == 1) {
             blockEnter();
         } else if (keypad) {
-            if (fk.UserKeysMenu) {
-            } else if (app_.output.RecordModeState != 0) {
+            if (fk.UserKeysMenu()) {
+            } else if (app_.output.RecordModeState() != 0) {
                 bell();
-            } else if (!CursorKeyBusy) {
+            } else if (!cursorKeyBusy_) {
                 KeyLogLine('I');
-                if (StrapA) {
-                    XmitFunction(KeyShiftState == 0 ? std::string(1, ctl::TAB) : Esc('i'));
+                if (strapA_) {
+                    XmitFunction(keyShiftState_ == 0 ? std::string(1, ctl::TAB) : Esc('i'));
                 } else {
                     int tab = 9;
                     TerminalWindow_KeyPress(tab);
                 }
             }
-        } else if (st.KeyboardEnterKey == 0) {
-            if (st.SmartReturnMode && (fk.XmitMode & 4) && !app_.comm.AutoLF)
-                fk.ExecFuncKey(0, 11, KeyShiftState);
+        } else if (st.KeyboardEnterKey() == 0) {
+            if (st.SmartReturnMode() && (fk.XmitMode() & 4) && !app_.comm.AutoLF())
+                fk.ExecFuncKey(0, 11, keyShiftState_);
             else
                 KeyAscii = 13;
-        } else if (st.KeyboardEnterKey == 1) {
+        } else if (st.KeyboardEnterKey() == 1) {
             blockEnter();
         }
     }
-    EnterKeyBusy = false;
+    enterKeyBusy_ = false;
 }
 
 void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 {
-    if (app_.edit.TabPanelVisible || KeyboardLocked()) return;
+    if (app_.edit.TabPanelVisible() || KeyboardLocked()) return;
     switch (KeyCode) {
     case vk::Up:
-    case vk::Down: ArrowKeyRepeat = false; break;
+    case vk::Down: arrowKeyRepeat_ = false; break;
     case vk::Insert:
-        if (!KeyRemap[vk::Insert].empty()) {
+        if (!keyRemap_[vk::Insert].empty()) {
             KeyCode = 0;
             break;
         }
         if (Shift != 0) break;
-        if (StrapA) XmitFunction(Esc(InsertMode() ? 'R' : 'Q'));
+        if (strapA_) XmitFunction(Esc(InsertMode() ? 'R' : 'Q'));
         else SetInsertStatus();
         break;
     default: break;
@@ -430,10 +430,10 @@ void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 
 void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
-    if (KeyDownBusy) return;
-    KeyDownBusy = true;
+    if (keyDownBusy_) return;
+    keyDownBusy_ = true;
     if (KeyboardLocked() && app_.host.BellEnabled) app_.host.MVBell();
-    KeyDownBusy = false;
+    keyDownBusy_ = false;
 }
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
@@ -455,7 +455,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     app_.comm.ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();
-        LastKeyAscii = KeyAscii;
+        lastKeyAscii_ = KeyAscii;
         KeyAscii = 0;
     };
     if (KeyboardLocked()) {
@@ -464,17 +464,17 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         return;
     }
     // At most six nested presses of one character are processed.
-    if (KeyPressBusy && KeyAscii == RepeatKeyAscii) {
-        if (RepeatKeyCount > 5) {
+    if (keyPressBusy_ && KeyAscii == repeatKeyAscii_) {
+        if (repeatKeyCount_ > 5) {
             finish();
             return;
         }
-        ++RepeatKeyCount;
+        ++repeatKeyCount_;
     } else {
-        RepeatKeyAscii = KeyAscii;
-        RepeatKeyCount = 1;
+        repeatKeyAscii_ = KeyAscii;
+        repeatKeyCount_ = 1;
     }
-    KeyPressBusy = true;
+    keyPressBusy_ = true;
     rd.ResetBlinkPhase();
 
     auto body = [&] {
@@ -486,35 +486,32 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             ed.EndSelection();
             app_.mem.MarkAllRowsChanged();
         }
-        if (out.RecordModeState == 1 && KeyAscii == 13) {
+        if (out.RecordModeState() == 1 && KeyAscii == 13) {
             out.LockRecordMode();
             app_.comm.xmitchar(std::string(1, ctl::CR), true);
             SetKeyboardLocked(true);
             return;
         }
-        if (out.RecordModeState == 2) {
+        if (out.RecordModeState() == 2) {
             bell();
             return;
         }
-        if (KeyAscii == 9 && StrapA) return;
-        if (app_.settings.CapsLockMode && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
-        if (rd.TermMsgPanel.Visible) {
-            const bool labelsBack = fk.FuncKeyLabelState == 0 || fk.FuncKeyLabelState == 1;
+        if (KeyAscii == 9 && strapA_) return;
+        if (app_.settings.CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+        if (rd.TermMsgPanel().Visible) {
+            const bool labelsBack = fk.FuncKeyLabelState() == 0 || fk.FuncKeyLabelState() == 1;
             if (KeyAscii == 13) {
                 rd.SetTermMsgPanelVisible(false);
                 rd.ClearTermMsgPanel();
                 FocusTerminalWindow();
-                if (labelsBack) {
-                    fk.FuncKeysVisible = true;
-                    fk.FuncKeyVisibility();
-                }
+                if (labelsBack) fk.ShowKeyRow();
             }
             if (labelsBack) return;
         }
         DisplayInputChar(KeyAscii);
     };
     body();
-    KeyPressBusy = false;
+    keyPressBusy_ = false;
     finish();
 }
 

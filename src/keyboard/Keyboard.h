@@ -26,34 +26,39 @@ public:
     struct TermConfig {
         bool StrapA = false;
     };
-    TermConfig TakeTermConfig() const { return {StrapA}; }
-    void RestoreTermConfig(const TermConfig& c) { StrapA = c.StrapA; }
+    TermConfig TakeTermConfig() const { return {strapA_}; }
+    void RestoreTermConfig(const TermConfig& c) { strapA_ = c.StrapA; }
     explicit Keyboard(App& app) : app_(app) {}
 
     // ---- Fields shared with the receive path ----------------------------------
     // Extended-character entry: 0 none, 1 armed, above 0 active; the pending character (-1 none).
-    int ExtendCharState = 0;
-    int ExtendCharCode = -1;
+    int ExtendCharState() const { return extendCharState_; }
+    int ExtendCharCode() const { return extendCharCode_; }
     // Ends a pending extended-character entry.
     void TurnOffExtendCharMode();
     // The text insertion placed an accepted extended character: an entry
     // that goes on (state 2) is armed again, one that ends (state 3) is off.
     void ExtendCharPlaced()
     {
-        if (ExtendCharState != 2 && ExtendCharState != 3) return;
-        ExtendCharState = ExtendCharState == 2 ? 1 : 0;
-        ExtendCharCode = -1;
+        if (extendCharState_ != 2 && extendCharState_ != 3) return;
+        extendCharState_ = extendCharState_ == 2 ? 1 : 0;
+        extendCharCode_ = -1;
     }
-    bool DisplayRunning = true;   // False while the user has paused the display
+    bool DisplayRunning() const { return displayRunning_; }  // false while the user has paused the display
     // The pause button holds the display (and the sound of a form drawn in
     // the terminal window).
-    bool PauseActive() const { return !DisplayRunning; }
-    bool StrapA = false;          // editing and cursor keys send their codes to the host
-    bool ArrowKeyRepeat = false;  // an Up or Down arrow key is being held
-    bool CursorKeyBusy = false;   // a cursor-key action of the key handler is running
-    double LastHomeKeyTime = -1e9;  // monotonic time of the end of the last ExecHomeKey
-    bool KeyPressBusy = false;    // the character-key handler is processing a key (its repeat guard)
-    std::array<std::string, 257> KeyRemap;  // the host's key remapping (ESC %f), emptied at every main-window load
+    bool PauseActive() const { return !displayRunning_; }
+    // Strap A: editing and cursor keys send their codes to the host (the
+    // host's strap sequence sets it).
+    bool StrapA() const { return strapA_; }
+    void SetStrapA(bool on) { strapA_ = on; }
+    // The host's key remapping (ESC %f), by key code.
+    const std::array<std::string, 257>& KeyRemap() const { return keyRemap_; }
+    // Every main-window load forgets the host's remapping.
+    void ClearKeyRemap()
+    {
+        for (std::string& k : keyRemap_) k.clear();
+    }
     // Builds the extended-character cycles for Language and HostCharacterSet.
     void InitExtendChar();
 
@@ -61,7 +66,7 @@ public:
     // Insert-character mode and the keyboard lock. Only these operations
     // change them (text insertion, the edit commands and the host's sequences
     // switch insert mode off and back through SetInsertMode); the status bar's
-    // panels (app.render.InsertStatus, app.render.KeyBoardStatus) only show
+    // panels (app.render.InsertStatus(), app.render.KeyBoardStatus()) only show
     // them when the window is painted.
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool on) { insertMode_ = on; }
@@ -107,15 +112,9 @@ public:
     void Form_KeyUp(int& KeyCode, int Shift);
     void TerminalWindow_KeyDown(int& KeyCode, int Shift);
     void TerminalWindow_KeyPress(int& KeyAscii);
-    int KeyShiftState = 0;        // modifier state of the last key-down
-    bool EnterFromKeypad = false; // the Return/Enter being handled came from the numeric keypad
-    int RepeatKeyAscii = 0;       // character counted by the nested-press limit
-    int RepeatKeyCount = 0;
-    int LastKeyAscii = 0;         // character left by the last character step
-    bool SwallowNextKeyPress = false;
-    bool EnterKeyBusy = false;
-    int FuncKeyDepth = 0;         // function-key actions started by the key-down and not finished
-    bool KeyDownBusy = false;
+    int LastKeyAscii() const { return lastKeyAscii_; }  // character left by the last character step
+    // The key-down consumed a key whose character step is to be skipped.
+    bool SwallowNextKeyPress() const { return swallowNextKeyPress_; }
 
     // ---- Editing-key transmission and host remapping (XmitFunction.cpp) ---------
     // Sends an editing key's sequence, or runs it through the local
@@ -127,8 +126,8 @@ public:
     void DisplayInputChar(int& KeyAscii);
 
     // ---- Extended national characters (ExtendChar.cpp) ------------------------
-    std::array<int, 257> ExtendCharTable{};  // next variant by code, 0 = none
-    int ExtendKeyLabelColor = 0;
+    const std::array<int, 257>& ExtendCharTable() const { return extendCharTable_; }  // next variant by code, 0 = none
+    int ExtendKeyLabelColor() const { return extendKeyLabelColor_; }  // the F9 captions' colour outside an entry
     // The F9 key: arms, accepts (state 2) or ends the entry.
     void ExtendCharKey();
     // The step run for a typed character while the entry is on: returns the
@@ -145,12 +144,35 @@ public:
     void XmitCntlChar_Click();
     void LineDrawingOn_Click();
     void LineDrawingOff_Click();
-    bool ProcessCntlCharChecked = true;   // check mark of "Process Control Characters Locally"
-    bool XmitCntlCharChecked = false;     // check mark of the transmit item (shown without its shortcut)
+    bool ProcessCntlCharChecked() const { return processCntlCharChecked_; }  // check mark of "Process Control Characters Locally"
+    bool XmitCntlCharChecked() const { return xmitCntlCharChecked_; }  // check mark of the transmit item (shown without its shortcut)
 
 private:
+    friend struct KeyboardTestAccess;
     bool insertMode_ = false;
     bool keyboardLocked_ = false;
+    int extendCharState_ = 0;
+    int extendCharCode_ = -1;
+    bool displayRunning_ = true;
+    bool strapA_ = false;
+    bool arrowKeyRepeat_ = false;  // an Up or Down arrow key is being held
+    bool cursorKeyBusy_ = false;   // a cursor-key action of the key handler is running
+    double lastHomeKeyTime_ = -1e9;  // monotonic time of the end of the last ExecHomeKey
+    bool keyPressBusy_ = false;    // the character-key handler is processing a key (its repeat guard)
+    std::array<std::string, 257> keyRemap_;
+    int keyShiftState_ = 0;        // modifier state of the last key-down
+    bool enterFromKeypad_ = false; // the Return/Enter being handled came from the numeric keypad
+    int repeatKeyAscii_ = 0;       // character counted by the nested-press limit
+    int repeatKeyCount_ = 0;
+    int lastKeyAscii_ = 0;
+    bool swallowNextKeyPress_ = false;
+    bool enterKeyBusy_ = false;
+    int funcKeyDepth_ = 0;         // function-key actions started by the key-down and not finished
+    bool keyDownBusy_ = false;
+    std::array<int, 257> extendCharTable_{};
+    int extendKeyLabelColor_ = 0;
+    bool processCntlCharChecked_ = true;
+    bool xmitCntlCharChecked_ = false;
     App& app_;
     void ModifyLineXmit();            // the modify-mode line at a typed CR
     void KeyLogLine(char letter);     // one escape-log line for an editing key

@@ -5,22 +5,22 @@ namespace mv {
 
 void Keyboard::ResetWorkingState()
 {
-    KeyPressBusy = false;
-    SwallowNextKeyPress = false;
-    EnterKeyBusy = false;
-    FuncKeyDepth = 0;
-    ArrowKeyRepeat = false;
-    CursorKeyBusy = false;
-    ExtendCharState = 0;
-    ExtendCharCode = -1;
-    DisplayRunning = true;
-    StrapA = false;
+    keyPressBusy_ = false;
+    swallowNextKeyPress_ = false;
+    enterKeyBusy_ = false;
+    funcKeyDepth_ = 0;
+    arrowKeyRepeat_ = false;
+    cursorKeyBusy_ = false;
+    extendCharState_ = 0;
+    extendCharCode_ = -1;
+    displayRunning_ = true;
+    strapA_ = false;
     keyboardLocked_ = false;
 }
 
 void Keyboard::SoftReset()
 {
-    KeyPressBusy = false;
+    keyPressBusy_ = false;
     // The indicators go with the modes they show.
     keyboardLocked_ = false;
     insertMode_ = false;

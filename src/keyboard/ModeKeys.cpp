@@ -8,7 +8,7 @@ namespace mv {
 
 void FunctionKeys::UpdateDisplayFuncKey()
 {
-    SetCaption(2, 3, 6, DisplayFunctions ? "Functns*" : "Functns");
+    SetCaption(2, 3, 6, displayFunctions_ ? "Functns*" : "Functns");
     // A sequence half collected when the mode changed is abandoned.
     app_.host.AbandonEscSequence();
 }
@@ -19,27 +19,27 @@ namespace mv {
 
 void FunctionKeys::SetBlockMode(bool on)
 {
-    if (!on && (XmitMode & 4)) XmitMode = std::max(XmitMode - 4, 0);
-    else if (on && !(XmitMode & 4)) XmitMode += 4;
+    if (!on && (xmitMode_ & 4)) xmitMode_ = std::max(xmitMode_ - 4, 0);
+    else if (on && !(xmitMode_ & 4)) xmitMode_ += 4;
     UpdateBlockModeKey();
 }
 
 void FunctionKeys::SetModifyAll(bool on)
 {
-    if (!on && (XmitMode & 2)) XmitMode = std::max(XmitMode - 2, 0);
-    else if (on && !(XmitMode & 2)) XmitMode += 2;
+    if (!on && (xmitMode_ & 2)) xmitMode_ = std::max(xmitMode_ - 2, 0);
+    else if (on && !(xmitMode_ & 2)) xmitMode_ += 2;
     UpdateModifyAllKey();
 }
 
 void FunctionKeys::SetFormatMode(bool on)
 {
-    FormatMode = on;
+    formatMode_ = on;
     FormUpdateStatus();
 }
 
 void FunctionKeys::SetDisplayFunctions(bool on)
 {
-    DisplayFunctions = on;
+    displayFunctions_ = on;
     UpdateDisplayFuncKey();
 }
 

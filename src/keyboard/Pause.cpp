@@ -8,18 +8,15 @@ namespace mv {
 
 void Keyboard::StopStartButton_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
-    ControlRect& button = app_.render.StopStartButton;
-    if (DisplayRunning) {
-        button.ForeColor = 255;
-        button.Caption = "resume";
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
+    if (displayRunning_) {
+        app_.render.ShowDisplayPaused(true);
         app_.comm.xmitchar(std::string(1, ctl::DC3), false);
-        DisplayRunning = false;
+        displayRunning_ = false;
     } else {
-        button.ForeColor = 0;
-        button.Caption = "pause";
+        app_.render.ShowDisplayPaused(false);
         app_.comm.xmitchar(std::string(1, ctl::DC1), false);
-        DisplayRunning = true;
+        displayRunning_ = true;
     }
     app_.formsInline.PauseButtonChanged(PauseActive());
     FocusTerminalWindow();
@@ -28,7 +25,7 @@ void Keyboard::StopStartButton_Click()
 
 void Keyboard::SubsysBreak_Click()
 {
-    if (ExtendCharState > 0) TurnOffExtendCharMode();
+    if (extendCharState_ > 0) TurnOffExtendCharMode();
     int ch = 25;
     TerminalWindow_KeyPress(ch);
 }

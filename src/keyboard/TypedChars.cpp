@@ -21,21 +21,21 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     Comm& comm = app_.comm;
     HostStream& h = app_.host;
     FunctionKeys& fk = app_.fkeys;
-    const int mode = fk.XmitMode;
+    const int mode = fk.XmitMode();
     auto echoConvert = [this](int& code) {
-        if (app_.settings.HostCharacterSet == "Roman8" && code > 127 && code <= 256)
+        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
     };
     // Shown locally: the character, or the line end for CR under auto line feed.
     auto showTyped = [&]() {
         echoConvert(KeyAscii);
-        if (KeyAscii == 13 && comm.AutoLF) h.input.AppendLocal("\r\n");
+        if (KeyAscii == 13 && comm.AutoLF()) h.input.AppendLocal("\r\n");
         else h.input.AppendLocal(Chr(KeyAscii));
         h.PollingCommBuffer();
     };
 
-    if (comm.RemoteMode && mode == 0) {
-        if (ExtendCharState == 0) {
+    if (comm.RemoteMode() && mode == 0) {
+        if (extendCharState_ == 0) {
             comm.xmitchar(Chr(KeyAscii), true);
             if (comm.LocalEchoRule()) showTyped();
             return;
@@ -43,12 +43,12 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         const int typed = KeyAscii;
         int P = 0;
         if (comm.LinkOpen()) P = ExtendCharStep(KeyAscii);
-        if (ExtendCharState == 0) {
+        if (extendCharState_ == 0) {
             std::string out;
             if (P > 0) out += Chr(P);
             if (KeyAscii != 0) out += Chr(typed);
             if (!out.empty()) comm.xmitchar(out, true);
-        } else if (ExtendCharState >= 2) {
+        } else if (extendCharState_ >= 2) {
             if (P >= 0) {
                 comm.xmitchar(Chr(P), true);
                 h.PollingCommBuffer();
@@ -56,13 +56,13 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         }
         return;
     }
-    if (comm.RemoteMode && (mode & 4)) {
-        if (ExtendCharState == 0) showTyped();
+    if (comm.RemoteMode() && (mode & 4)) {
+        if (extendCharState_ == 0) showTyped();
         else ExtendCharStep(KeyAscii);
         return;
     }
-    if (comm.RemoteMode) {
-        if (ExtendCharState == 0) {
+    if (comm.RemoteMode()) {
+        if (extendCharState_ == 0) {
             echoConvert(KeyAscii);
             h.input.AppendLocal(Chr(KeyAscii));
             h.PollingCommBuffer();
@@ -72,7 +72,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
         if (KeyAscii == 13) ModifyLineXmit();
         return;
     }
-    if (ExtendCharState == 0) showTyped();
+    if (extendCharState_ == 0) showTyped();
     else ExtendCharStep(KeyAscii);
 }
 
@@ -81,10 +81,7 @@ void Keyboard::ModifyLineXmit()
     FunctionKeys& fk = app_.fkeys;
     DisplayMemory& m = app_.mem;
     Comm& comm = app_.comm;
-    if (fk.XmitMode & 1) {
-        fk.XmitMode = std::max(0, fk.XmitMode - 1);
-        fk.SetCaption(2, 3, 0, " Modify");
-    }
+    fk.EndLineModify();
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;

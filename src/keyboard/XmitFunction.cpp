@@ -69,7 +69,7 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
     const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
-    const int r = ApplyKeyRemap(KeyRemap, p, payload, &missing);
+    const int r = ApplyKeyRemap(keyRemap_, p, payload, &missing);
     if (r == -1) {
         h.AwaitEscBytes(static_cast<int>(missing));
         return -1;
@@ -87,9 +87,9 @@ void Keyboard::XmitFunction(const std::string& OrigBuffer)
     }
     if (OrigBuffer.empty()) return;
     Comm& comm = app_.comm;
-    const int mode = app_.fkeys.XmitMode;
+    const int mode = app_.fkeys.XmitMode();
     bool appended = false;
-    if (comm.RemoteMode) {
+    if (comm.RemoteMode()) {
         if (mode & (4 | 1 | 2)) {
             app_.host.input.AppendLocal(OrigBuffer);
             appended = true;

@@ -42,17 +42,17 @@ void Output::TurnOnLogging(int LogType)
         return;  // logging stays as it was
     }
     if (LogType == 1) {
-        LogState = 1;
+        logState_ = 1;
         app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
     } else {
-        LogState = 2;
+        logState_ = 2;
         app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top *");
     }
 }
 
 void Output::TurnOffLogging(int LogType)
 {
-    LogState = 0;
+    logState_ = 0;
     if (LogType != 1) {
         app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
@@ -66,11 +66,11 @@ void Output::TurnOffLogging(int LogType)
 void Output::SwitchLogType(int LogType)
 {
     if (LogType == 1) {
-        LogState = 1;
+        logState_ = 1;
         app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
         app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
-        LogState = 2;
+        logState_ = 2;
         WriteLogLine(CursorLineText(app_));
         app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom");
         app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top*");

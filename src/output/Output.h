@@ -15,6 +15,7 @@
 namespace mv {
 
 class App;
+struct OutputTestAccess;
 
 class Output {
 public:
@@ -31,8 +32,8 @@ public:
     void SoftReset();
 
     // ---- Communications trace (temp/mvdebug.txt, file 3; TraceLog.cpp) -------
-    bool TraceMode = false;         // the trace is on; writers test it before TraceLogLine
-    double TraceStartTime = 0;      // app.platform.MonotonicSeconds() when the trace was switched on
+    bool TraceMode() const { return traceMode_; }             // the trace is on; writers test it before TraceLogLine
+    double TraceStartTime() const { return traceStartTime_; }  // app.platform.MonotonicSeconds() when the trace was switched on
     static constexpr int TraceFileNumber = 3;
     // Writes one entry (elapsed seconds, label, data with non-printable bytes
     // as an apostrophe and their code); nothing when label or data is empty.
@@ -43,13 +44,13 @@ public:
     // or ended by DebugLogMode.
     void StartTrace(double startTime)
     {
-        TraceStartTime = startTime;
-        TraceMode = true;
+        traceStartTime_ = startTime;
+        traceMode_ = true;
         DebugLogMode();
     }
     void StopTrace()
     {
-        TraceMode = false;
+        traceMode_ = false;
         DebugLogMode();
     }
     // The "&Debug Trace" menu command: starts the trace (TraceStartTime taken
@@ -64,7 +65,7 @@ public:
     static std::string TraceElapsedText(double Elapsed);
 
     // ---- Log to file (spool file temp/mvlog.txt) -----------------------------
-    int LogState = 0;                  // 0 off, 1 log bottom, 2 log top
+    int LogState() const { return logState_; }  // 0 off, 1 log bottom, 2 log top
     void TurnOnLogging(int LogType);   // 1 bottom, other top
     void TurnOffLogging(int LogType);  // writes the cursor line for bottom, closes, prints
     void SwitchLogType(int LogType);
@@ -72,16 +73,16 @@ public:
     void WriteLogLine(const std::string& text);
 
     // ---- Record mode (captures temp/mvprnt.txt and temp/mvrec.txt) -----------
-    int RecordModeState = 0;     // 0 off, 1 on (waiting for the operator's CR), 2 on, keyboard locked
-    int RecordDestinations = 2;  // bits: 1 display, 2 printer capture, 4 disk capture
-    int RecordTerminator = 0;    // character code 1..127 that ends a host record, 0 none
+    int RecordModeState() const { return recordModeState_; }        // 0 off, 1 on (waiting for the operator's CR), 2 on, keyboard locked
+    int RecordDestinations() const { return recordDestinations_; }  // bits: 1 display, 2 printer capture, 4 disk capture
+    int RecordTerminator() const { return recordTerminator_; }      // character code 1..127 that ends a host record, 0 none
     // The record destinations as the host or the device keys set them (a
     // bit switched by its key), the host's record terminator, and the state
     // in which the keyboard is locked until the record ends.
-    void SetRecordDestinations(int bits) { RecordDestinations = std::max(0, bits); }
-    void ToggleRecordDestination(int bit) { SetRecordDestinations(RecordDestinations ^ bit); }
-    void SetRecordTerminator(int code) { RecordTerminator = code; }
-    void LockRecordMode() { RecordModeState = 2; }
+    void SetRecordDestinations(int bits) { recordDestinations_ = std::max(0, bits); }
+    void ToggleRecordDestination(int bit) { SetRecordDestinations(recordDestinations_ ^ bit); }
+    void SetRecordTerminator(int code) { recordTerminator_ = code; }
+    void LockRecordMode() { recordModeState_ = 2; }
     void TurnOnRecordMode();
     void TurnOffRecordMode();
     void SaveRecordFile();
@@ -90,16 +91,17 @@ public:
     void WriteRecordLine(const std::string& line);
 
     // ---- Printing (Printing.cpp, PrintSurface.h) ------------------------------
-    std::string PrinterStatus = "S";  // last print: "S" printed or cancelled, "U" printer failed, "F" file failed
-    std::string PrintFileName;        // file the Print command prints, "" none
-    bool PrintMemoryFlag = true;      // the Print command prints display memory
+    // The last print: "S" printed or cancelled, "U" printer failed, "F" file failed.
+    const std::string& PrinterStatus() const { return printerStatus_; }
+    const std::string& PrintFileName() const { return printFileName_; }  // file the Print command prints, "" none
+    bool PrintMemoryFlag() const { return printMemoryFlag_; }            // the Print command prints display memory
     // (PrintFontHeight, the printer font size, is held by app.settings, and
     // the shared cancel flag DialogCancelled() too.)
-    bool PrintHeaderFlag = false;
-    int PrintCopies = 0;              // 0 until the print dialog's OK or the host sets it
-    void SetPrintHeader(bool on) { PrintHeaderFlag = on; }
-    void SetPrintCopies(int copies) { PrintCopies = copies; }
-    int PrintRange = 1;               // 1 all of display memory, 2 the window's rows, 3 the selection
+    bool PrintHeaderFlag() const { return printHeaderFlag_; }
+    int PrintCopies() const { return printCopies_; }  // 0 until the print dialog's OK or the host sets it
+    void SetPrintHeader(bool on) { printHeaderFlag_ = on; }
+    void SetPrintCopies(int copies) { printCopies_ = copies; }
+    int PrintRange() const { return printRange_; }  // 1 all of display memory, 2 the window's rows, 3 the selection
     // Prints display memory: from the print dialog with its settings, else
     // (the host's request) all of it, one copy, no header.
     void PrintTerminalMemory(bool FromDialog);
@@ -111,13 +113,13 @@ public:
     void PrintRecordModeFile(const std::string& FileName, int FileNumber);
     // How the last job ended (PrinterStatus says it to the host).
     enum class PrintOutcome { Printed, Cancelled, PrinterFailed, FileFailed };
-    PrintOutcome LastPrintOutcome = PrintOutcome::Printed;
+    PrintOutcome LastPrintOutcome() const { return lastPrintOutcome_; }
     // What was asked of the printer, in order ("memory dialog|all", "file <path>", "record <path>").
-    std::vector<std::string> PrintRequests;
+    const std::vector<std::string>& PrintRequests() const { return printRequests_; }
 
     // Jobs run one at a time: a job asked for while another prints (a job
     // lets window events run) waits and runs when the running one ends.
-    bool PrintJobRunning = false;
+    bool PrintJobRunning() const { return printJobRunning_; }
     void RunPrintJob(std::function<void()> job);
     size_t PrintJobsWaiting() const { return printQueue_.size(); }
 
@@ -140,16 +142,18 @@ public:
                                     int startCol, int endCol);
 
     // ---- The program's own file dialog (FileList.cpp) -------------------------
-    FileList fileList;
+    // The dialog's model, which the dialog's window and tests work on.
+    FileList& fileList() { return fileList_; }
+    const FileList& fileList() const { return fileList_; }
     // Shows the dialog; true when closed with OK (FileListPath chosen).
     bool ShowFileList();
 
     // ---- The windows (the print dialog, the file dialog, the printer) ---------
-    // Without windows the recording twin stands in.
-    RecordingOutputWindows HeadlessWindows;
+    // Without windows the recording twin stands in; tests script it.
+    RecordingOutputWindows& HeadlessWindows() { return headlessWindows_; }
     OutputPort& Windows() { return *windows_; }
     // nullptr goes back to the twin.
-    void SetWindows(OutputPort* port) { windows_ = port ? port : &HeadlessWindows; }
+    void SetWindows(OutputPort* port) { windows_ = port ? port : &headlessWindows_; }
     // Takes the windows over for the rest of the program's life.
     void SetWindows(std::unique_ptr<OutputPort> port)
     {
@@ -174,9 +178,29 @@ private:
     bool BetweenPages();
     void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
     std::string HoldForQueue(const std::string& path, bool move);
+    friend struct OutputTestAccess;
+
+    bool traceMode_ = false;
+    double traceStartTime_ = 0;
+    int logState_ = 0;
+    int recordModeState_ = 0;
+    int recordDestinations_ = 2;
+    int recordTerminator_ = 0;
+    std::string printerStatus_ = "S";
+    std::string printFileName_;
+    bool printMemoryFlag_ = true;
+    bool printHeaderFlag_ = false;
+    int printCopies_ = 0;
+    int printRange_ = 1;
+    PrintOutcome lastPrintOutcome_ = PrintOutcome::Printed;
+    std::vector<std::string> printRequests_;
+    bool printJobRunning_ = false;
+    FileList fileList_;
+    RecordingOutputWindows headlessWindows_;
+
     std::deque<std::function<void()>> printQueue_;
     std::unique_ptr<OutputPort> ownedWindows_;
-    OutputPort* windows_ = &HeadlessWindows;
+    OutputPort* windows_ = &headlessWindows_;
     App& app_;
 };
 

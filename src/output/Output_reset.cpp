@@ -10,41 +10,41 @@ namespace mv {
 
 void Output::ResetWorkingState()
 {
-    RecordModeState = 0;
-    RecordTerminator = 0;
+    recordModeState_ = 0;
+    recordTerminator_ = 0;
     // One character, not a literal copied in: GCC 12's overlap check gives a
     // false warning on the inlined copy here.
-    PrinterStatus.assign(1, 'S');
+    printerStatus_.assign(1, 'S');
 }
 
 void Output::LoadRecordDefaults()
 {
-    RecordDestinations = 2;
-    LogState = 0;
-    PrintFileName.clear();
-    PrintMemoryFlag = true;
+    recordDestinations_ = 2;
+    logState_ = 0;
+    printFileName_.clear();
+    printMemoryFlag_ = true;
 }
 
 void Output::LoadDefaults()
 {
-    PrintHeaderFlag = true;
+    printHeaderFlag_ = true;
 }
 
 void Output::SoftReset()
 {
-    if (RecordModeState == 0) return;
-    RecordModeState = 0;
+    if (recordModeState_ == 0) return;
+    recordModeState_ = 0;
     // The recorded text is discarded: nothing printed or saved.
-    if (RecordDestinations & 2) {
+    if (recordDestinations_ & 2) {
         app_.shell.CloseFileNumber(PrinterCaptureNumber);
         ::unlink(PrinterCapturePath().c_str());
     }
-    if (RecordDestinations & 4) {
+    if (recordDestinations_ & 4) {
         app_.shell.CloseFileNumber(DiskCaptureNumber);
         ::unlink(DiskCapturePath().c_str());
     }
     app_.fkeys.SetCaption(2, 2, 1, "  Mode");
-    RecordTerminator = 0;
+    recordTerminator_ = 0;
 }
 
 } // namespace mv

@@ -23,7 +23,7 @@ constexpr int kPrinterError = 482;
 // and a settings file that holds less would leave no line pitch.
 int JobFontHeight(const App& app)
 {
-    return std::max(4, app.settings.PrintFontHeight);
+    return std::max(4, app.settings.PrintFontHeight());
 }
 
 std::string TrimRight(std::string s)
@@ -244,18 +244,18 @@ std::string Output::CutSelection(const std::string& text, bool block, bool first
 
 void Output::RunPrintJob(std::function<void()> job)
 {
-    if (PrintJobRunning) {
+    if (printJobRunning_) {
         printQueue_.push_back(std::move(job));
         return;
     }
-    PrintJobRunning = true;
+    printJobRunning_ = true;
     job();
     while (!printQueue_.empty()) {
         auto next = std::move(printQueue_.front());
         printQueue_.pop_front();
         next();
     }
-    PrintJobRunning = false;
+    printJobRunning_ = false;
 }
 
 
@@ -270,8 +270,8 @@ bool Output::BetweenPages()
 
 void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* printer)
 {
-    PrinterStatus = "U";
-    LastPrintOutcome = PrintOutcome::PrinterFailed;
+    printerStatus_ = "U";
+    lastPrintOutcome_ = PrintOutcome::PrinterFailed;
     app_.shell.ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
 }
 
@@ -293,7 +293,7 @@ std::string Output::HoldForQueue(const std::string& path, bool move)
 
 void Output::PrintTerminalMemory(bool FromDialog)
 {
-    PrintRequests.push_back(std::string("memory ") + (FromDialog ? "dialog" : "all"));
+    printRequests_.push_back(std::string("memory ") + (FromDialog ? "dialog" : "all"));
     RunPrintJob([this, FromDialog] { PrintTerminalMemoryNow(FromDialog); });
 }
 
@@ -301,22 +301,22 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
 {
     Settings& st = app_.settings;
     DisplayMemory& m = app_.mem;
-    bool header = PrintHeaderFlag;
-    int copies = PrintCopies;
+    bool header = printHeaderFlag_;
+    int copies = printCopies_;
     if (!FromDialog) {
         header = false;
         copies = 1;
-        PrintRange = 1;
+        printRange_ = 1;
         st.ClearDialogCancelled();
     }
     const Stamp stamp = Now();
 
     int first = 0, last = -1;
-    switch (PrintRange) {
+    switch (printRange_) {
     case 1: first = m.FirstRow(); last = m.LastRow(); break;
     case 2:
         first = m.TopRow();
-        last = m.TopRow() + app_.render.ScreenRows - 1;
+        last = m.TopRow() + app_.render.ScreenRows() - 1;
         if (last > m.MaxRow) last -= m.MaxRow + 1;
         break;
     case 3: first = app_.edit.SelectStartRow(); last = app_.edit.SelectEndRow(); break;
@@ -333,9 +333,9 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         std::string text = TrimRight(m.TextBuf1()[static_cast<size_t>(row)]);
         if (row < static_cast<int>(m.CntlBuf().size()))
             text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
-        if (PrintRange == 3) {
+        if (printRange_ == 3) {
             const Edit& e = app_.edit;
-            text = CutSelection(text, e.SelectBlockMode == 1, row == first, row == last, e.SelectStartCol(),
+            text = CutSelection(text, e.SelectBlockMode() == 1, row == first, row == last, e.SelectStartCol(),
                                 e.SelectEndCol());
         }
         return text;
@@ -376,14 +376,14 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         PrinterFailed("PrintTerminalMemory", printer.get());
         return;
     }
-    PrinterStatus = "S";
-    LastPrintOutcome = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
+    printerStatus_ = "S";
+    lastPrintOutcome_ = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
 }
 
 void Output::PrintTermFile(const std::string& FileName, int FileNumber)
 {
-    PrintRequests.push_back("file " + FileName);
-    const std::string path = PrintJobRunning ? HoldForQueue(FileName, false) : FileName;
+    printRequests_.push_back("file " + FileName);
+    const std::string path = printJobRunning_ ? HoldForQueue(FileName, false) : FileName;
     RunPrintJob([this, path] {
         app_.settings.ClearDialogCancelled();
         PrintFileNow(path);
@@ -393,7 +393,7 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
 
 void Output::PrintFile(const std::string& FileName, int FileNumber)
 {
-    PrintRequests.push_back("file " + FileName);
+    printRequests_.push_back("file " + FileName);
     RunPrintJob([this, FileName] { PrintFileNow(FileName); });
 }
 
@@ -403,8 +403,8 @@ void Output::PrintFileNow(const std::string& FileName)
     LineReader file;
     auto fileFailed = [&](int err) {
         app_.shell.ReportError("PrintFile", err, FileName);
-        PrinterStatus = "F";
-        LastPrintOutcome = PrintOutcome::FileFailed;
+        printerStatus_ = "F";
+        lastPrintOutcome_ = PrintOutcome::FileFailed;
     };
     if (int err = file.Open(FileName); err != 0) {
         fileFailed(err);
@@ -415,7 +415,7 @@ void Output::PrintFileNow(const std::string& FileName)
         PrinterFailed("PrintFile", printer.get());
         return;
     }
-    int copies = PrintCopies;
+    int copies = printCopies_;
     const Stamp stamp = Now();
     enum { Done, Cancelled, Failed, ReadFailed } result = Done;
     int readError = 0;
@@ -425,7 +425,7 @@ void Output::PrintFileNow(const std::string& FileName)
         int page = 0;
         const int fh = JobFontHeight(app_);
         printer->SetFont(kBodyFace, fh, false);
-        const bool header = PrintHeaderFlag;
+        const bool header = printHeaderFlag_;
         const Layout lay = PageLayout(*printer, fh, header);
         bool atEnd = false;
         while (!atEnd && result == Done) {
@@ -453,14 +453,14 @@ void Output::PrintFileNow(const std::string& FileName)
     } else if (result == Failed || !ended) {
         PrinterFailed("PrintFile", printer.get());
     } else {
-        PrinterStatus = "S";
-        LastPrintOutcome = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
+        printerStatus_ = "S";
+        lastPrintOutcome_ = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
     }
 }
 
 void Output::PrintRecordModeFile(const std::string& FileName, int FileNumber)
 {
-    PrintRequests.push_back("record " + FileName);
+    printRequests_.push_back("record " + FileName);
     RunPrintJob([this, FileName] { PrintRecordModeFileNow(FileName); });
 }
 
@@ -468,7 +468,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
 {
     Settings& st = app_.settings;
     st.ClearDialogCancelled();
-    int copies = PrintCopies <= 0 ? 1 : PrintCopies;
+    int copies = printCopies_ <= 0 ? 1 : printCopies_;
     std::unique_ptr<PrintSurface> printer;
     LineReader file;
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
@@ -524,8 +524,8 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     const bool ended = printer ? printer->End() : false;
     switch (result) {
     case OpenFailed:
-        PrinterStatus = "F";
-        LastPrintOutcome = PrintOutcome::FileFailed;
+        printerStatus_ = "F";
+        lastPrintOutcome_ = PrintOutcome::FileFailed;
         break;
     case Failed:
         PrinterFailed("PrintRecordModeFile", printer.get());
@@ -535,10 +535,10 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
             PrinterFailed("PrintRecordModeFile", printer.get());
             break;
         }
-        PrinterStatus = "S";
-        LastPrintOutcome = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
+        printerStatus_ = "S";
+        lastPrintOutcome_ = result == Cancelled ? PrintOutcome::Cancelled : PrintOutcome::Printed;
     }
-    return LastPrintOutcome;
+    return lastPrintOutcome_;
 }
 
 // ---- The print dialog's commands ------------------------------------------------
@@ -565,11 +565,11 @@ std::string Output::LimitBoxText(const std::string& text, int lo, int hi)
 void Output::PrintOK_Click(const std::string& copiesText, const std::string& fontText, int range, bool header)
 {
     const double copies = std::atof(copiesText.c_str());
-    PrintCopies = static_cast<int>(std::nearbyint(copies));
+    printCopies_ = static_cast<int>(std::nearbyint(copies));
     int font = std::atoi(fontText.c_str());
     app_.settings.SetPrintFontHeight(std::max(4, font));
-    PrintRange = range;
-    PrintHeaderFlag = header;
+    printRange_ = range;
+    printHeaderFlag_ = header;
     app_.settings.ClearDialogCancelled();
     PrintTerminalMemory(true);
 }
@@ -578,7 +578,7 @@ namespace {
 // Ends an extended-character entry and repaints the whole terminal picture.
 void FullRepaint(App& app)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     app.mem.MarkScreenChanged();
     app.mem.MarkAllRowsChanged();
     app.render.ResetBlinkPhase();

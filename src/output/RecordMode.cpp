@@ -32,42 +32,42 @@ void OpenCapture(App& app, int number, const std::string& path)
 
 void Output::TurnOnRecordMode()
 {
-    RecordModeState = 1;
+    recordModeState_ = 1;
     app_.shell.MakeProgramFolders();
     app_.mem.RecordLineBuffer.clear();
     app_.mem.RecordPartialLine.clear();
     app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
-    if (RecordDestinations & 2)
+    if (recordDestinations_ & 2)
         OpenCapture(app_, PrinterCaptureNumber, PrinterCapturePath());
-    if (RecordDestinations & 4)
+    if (recordDestinations_ & 4)
         OpenCapture(app_, DiskCaptureNumber, DiskCapturePath());
 }
 
 void Output::WriteRecordLine(const std::string& line)
 {
     Shell& shell = app_.shell;
-    if ((RecordDestinations & 4) && shell.FileNumberOpen(DiskCaptureNumber))
+    if ((recordDestinations_ & 4) && shell.FileNumberOpen(DiskCaptureNumber))
         shell.WriteFileText(DiskCaptureNumber, line + "\r\n");
-    if ((RecordDestinations & 2) && shell.FileNumberOpen(PrinterCaptureNumber))
+    if ((recordDestinations_ & 2) && shell.FileNumberOpen(PrinterCaptureNumber))
         shell.WriteFileText(PrinterCaptureNumber, line + "\r\n");
 }
 
 void Output::TurnOffRecordMode()
 {
-    if (RecordDestinations & 2) {
+    if (recordDestinations_ & 2) {
         app_.shell.CloseFileNumber(PrinterCaptureNumber);
         // The capture is deleted only once it has printed: a printer that
         // fails (or a cancel) leaves it in the temp folder. While another job
         // prints, the capture waits under a name of its own, so that a new
         // record cannot overwrite it.
-        const std::string capture = PrintJobRunning ? HoldForQueue(PrinterCapturePath(), true) : PrinterCapturePath();
-        PrintRequests.push_back("record " + capture);
+        const std::string capture = printJobRunning_ ? HoldForQueue(PrinterCapturePath(), true) : PrinterCapturePath();
+        printRequests_.push_back("record " + capture);
         RunPrintJob([this, capture] {
             if (PrintRecordModeFileNow(capture) == PrintOutcome::Printed)
                 std::remove(capture.c_str());
         });
     }
-    if (RecordDestinations & 4) {
+    if (recordDestinations_ & 4) {
         app_.shell.CloseFileNumber(DiskCaptureNumber);
         SaveRecordFile();
         std::remove(DiskCapturePath().c_str());
@@ -83,13 +83,13 @@ void Output::TurnOffRecordMode()
     if (app_.comm.LocalEchoRule())
         app_.host.input.AppendLocal(reply);
     app_.comm.xmitchar(reply, false);
-    RecordTerminator = 0;
-    RecordModeState = 0;
+    recordTerminator_ = 0;
+    recordModeState_ = 0;
 }
 
 bool Output::ShowFileList()
 {
-    const bool chosen = Windows().ShowFileList(fileList);
+    const bool chosen = Windows().ShowFileList(fileList_);
     if (chosen) app_.settings.ClearDialogCancelled();
     else app_.settings.MarkDialogCancelled();
     return chosen;
@@ -102,9 +102,9 @@ void Output::SaveRecordFile()
     for (;;) {
         std::string target;
         if (!Windows().ChooseRecordFile(target)) {
-            fileList.InitFileList(fileList.CurrentFolder(), 1, "Save Record File As");
+            fileList_.InitFileList(fileList_.CurrentFolder(), 1, "Save Record File As");
             if (ShowFileList())
-                target = fileList.FileListPath;
+                target = fileList_.FileListPath;
         }
         if (target.empty())
             return;  // cancelled: the recording is discarded by the caller

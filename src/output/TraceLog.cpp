@@ -85,7 +85,7 @@ std::vector<std::string> Output::TraceEntryLines(double Elapsed, const std::stri
 
 void Output::TraceLogLine(const std::string& Label, const std::string& Data)
 {
-    const double elapsed = app_.platform.MonotonicSeconds() - TraceStartTime;
+    const double elapsed = app_.platform.MonotonicSeconds() - traceStartTime_;
     for (const std::string& line : TraceEntryLines(elapsed, Label, Data))
         if (app_.shell.MVFileWrite(line, TraceFileNumber) != 0)
             return;
@@ -95,7 +95,7 @@ void Output::DebugLogMode()
 {
     Shell& shell = app_.shell;
     const std::string path = TraceFilePath();
-    if (TraceMode) {
+    if (traceMode_) {
         shell.CloseFileNumber(TraceFileNumber);
         ::unlink(path.c_str());
         shell.MakeProgramFolders();

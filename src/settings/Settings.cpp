@@ -163,36 +163,36 @@ using namespace settingsfile;
 
 Settings::Settings(App& app) : app_(app)
 {
-    for (int i = 0; i <= SettingsKeyCount; ++i) SettingsKeys[size_t(i)] = kKeyTexts[i];
-    SettingsFileName = DefaultSettingsFilePath();
+    for (int i = 0; i <= SettingsKeyCount; ++i) settingsKeys_[size_t(i)] = kKeyTexts[i];
+    settingsFileName_ = DefaultSettingsFilePath();
 }
 
 void Settings::SetDefaults()
 {
-    app_.comm.connection.SetDefaults();
+    app_.comm.SetConnectionDefaults();
     app_.mem.SetDisplayWidth(80);
     app_.mem.ClearMargins();
-    KeyboardEnterKey = 0;
-    NumpadEnterKey = 0;
-    SmartReturnMode = true;
-    CapsLockMode = false;
-    CursorStyle = 1;
-    CursorShape = 1;
-    SavedCursorShape = 1;
-    FunctionKeyLayout = 0;
-    Language = "English";
-    HostCharacterSet = "Roman8";
+    keyboardEnterKey_ = 0;
+    numpadEnterKey_ = 0;
+    smartReturnMode_ = true;
+    capsLockMode_ = false;
+    cursorStyle_ = 1;
+    cursorShape_ = 1;
+    savedCursorShape_ = 1;
+    functionKeyLayout_ = 0;
+    language_ = "English";
+    hostCharacterSet_ = "Roman8";
     dialogCancelled_ = false;
-    FontIndex = 1;
-    ColorIndex = 9;
-    InverseVideo = 0;
-    PrintFontHeight = 10;
-    LeftPosition = -999;
-    TopPosition = -999;
-    WindowMaximized = false;
-    ControlCodeFlag = false;
-    TermConfigSaved = false;
-    SettingsFileName = DefaultSettingsFilePath();
+    fontIndex_ = 1;
+    colorIndex_ = 9;
+    inverseVideo_ = 0;
+    printFontHeight_ = 10;
+    leftPosition_ = -999;
+    topPosition_ = -999;
+    windowMaximized_ = false;
+    controlCodeFlag_ = false;
+    termConfigSaved_ = false;
+    settingsFileName_ = DefaultSettingsFilePath();
 }
 
 // ---------------------------------------------------------------------------
@@ -207,7 +207,7 @@ void Settings::MakeProgramFolders() const { app_.shell.MakeProgramFolders(); }
 
 void Settings::ReportError(const std::string& procedure, int number, const std::string& detail)
 {
-    reportedErrors.push_back({procedure, number, detail});
+    reportedErrors_.push_back({procedure, number, detail});
     app_.shell.ReportError(procedure, number, detail);
 }
 
@@ -272,9 +272,9 @@ std::string Settings::FormatSingle(double value)
 std::string Settings::UserKeySetting(int k) const
 {
     std::string v;
-    const int attr = UserKeyAttr[size_t(k)];
+    const int attr = userKeyAttr_[size_t(k)];
     v += attr == 1 ? 'L' : attr == 2 ? 'T' : 'N';
-    for (const std::string* label : {&FuncKeyLabel1[5][size_t(k)], &FuncKeyLabel2[5][size_t(k)]}) {
+    for (const std::string* label : {&funcKeyLabel1_[5][size_t(k)], &funcKeyLabel2_[5][size_t(k)]}) {
         std::string cap = (*label + "        ").substr(0, 8);
         // Captions come from the host: a control character must not add or
         // cut lines of the file.
@@ -282,7 +282,7 @@ std::string Settings::UserKeySetting(int k) const
             if (static_cast<unsigned char>(c) < 32) c = ' ';
         v += cap;
     }
-    for (char c : UserKeyString[size_t(k)]) {
+    for (char c : userKeyString_[size_t(k)]) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u < 32 || c == '\\') {
             char buf[8];
@@ -297,7 +297,7 @@ std::string Settings::UserKeySetting(int k) const
 
 std::optional<std::string> Settings::KeyValueText(int index) const
 {
-    const ConnectionSettings& c = app_.comm.connection;
+    const ConnectionSettings& c = app_.comm.connection();
     switch (index) {
     case 1: return c.BaudRate;
     case 2: return c.CommPort;
@@ -307,29 +307,29 @@ std::optional<std::string> Settings::KeyValueText(int index) const
     case 6: return c.DataBits;
     case 7: return c.StopBits;
     case 8: return Word(c.EchoMode, "On", "Off");
-    case 9: return std::to_string(FontIndex);
-    case 11: return std::to_string(ColorIndex);
-    case 13: return std::to_string(PrintFontHeight);
-    case 14: return std::to_string(InverseVideo);
+    case 9: return std::to_string(fontIndex_);
+    case 11: return std::to_string(colorIndex_);
+    case 13: return std::to_string(printFontHeight_);
+    case 14: return std::to_string(inverseVideo_);
     case 15: return std::to_string(c.ConnectType);
     case 16: return std::to_string(c.TelnetPort);
     case 17: return c.TelnetTerminalType;
     case 23: return std::to_string(c.NSVTPort);
     case 24: return std::to_string(c.NetworkType);
-    case 25: return FormatSingle(LeftPosition);
-    case 26: return FormatSingle(TopPosition);
-    case 27: return KeyboardEnterKey == 0 ? "Return" : "Enter";
-    case 28: return NumpadEnterKey == 1 ? "Enter" : NumpadEnterKey == 2 ? "Tab" : "Return";
-    case 29: return Word(ControlCodeFlag, "True", "False");
-    case 31: return Word(WindowMaximized, "Yes", "No");
-    case 32: return Word(CapsLockMode, "True", "False");
-    case 33: return CursorStyle == 1 ? "Underline" : "Block";
-    case 34: return FunctionKeyLayout == 1 ? "Natural" : FunctionKeyLayout == 2 ? "Natural Elite" : "Standard";
+    case 25: return FormatSingle(leftPosition_);
+    case 26: return FormatSingle(topPosition_);
+    case 27: return keyboardEnterKey_ == 0 ? "Return" : "Enter";
+    case 28: return numpadEnterKey_ == 1 ? "Enter" : numpadEnterKey_ == 2 ? "Tab" : "Return";
+    case 29: return Word(controlCodeFlag_, "True", "False");
+    case 31: return Word(windowMaximized_, "Yes", "No");
+    case 32: return Word(capsLockMode_, "True", "False");
+    case 33: return cursorStyle_ == 1 ? "Underline" : "Block";
+    case 34: return functionKeyLayout_ == 1 ? "Natural" : functionKeyLayout_ == 2 ? "Natural Elite" : "Standard";
     case 70: return Trim(c.DialPrefix);
-    case 71: return Language;
-    case 72: return HostCharacterSet == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
+    case 71: return language_;
+    case 72: return hostCharacterSet_ == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
     case 81: return std::to_string(app_.mem.MaxDisplayWidth);
-    case 82: return Word(SmartReturnMode, "True", "False");
+    case 82: return Word(smartReturnMode_, "True", "False");
     case 83: return Trim(c.SSHUser);
     case 84: return std::string();  // the password is never written
     default: break;
@@ -578,13 +578,13 @@ int Settings::CreateSettingsFile(const std::string& FileName)
 {
     MakeProgramFolders();
     std::string bytes = BuildHeader(FileName);
-    const ConnectionSettings& c = app_.comm.connection;
+    const ConnectionSettings& c = app_.comm.connection();
     for (int k : WriteOrder()) {
         // Host and phone lines are left out when their entry is empty.
         if (k >= 18 && k <= 22 && c.TelnetAddr[size_t(k - 18)].empty()) continue;
         if (k >= 35 && k <= 59 && c.TelnetAddr[size_t(k - 30)].empty()) continue;
         if (k >= 60 && k <= 69 && c.PhoneNumbers[size_t(k - 60)].empty()) continue;
-        bytes += KeyLine(SettingsKeys[size_t(k)], KeyValueText(k).value_or(std::string()));
+        bytes += KeyLine(settingsKeys_[size_t(k)], KeyValueText(k).value_or(std::string()));
     }
     bytes += BuildClosing();
     // Only a settings file is replaced: a pointer to some other file leaves

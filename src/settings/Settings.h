@@ -33,36 +33,49 @@ public:
     void SoftResetCursorShape(bool insertModeOn);
     // The load's steps on the settings it does not read from the file: the
     // settings file's name, and the main window's place (twips) and state.
-    void SetSettingsFileName(std::string name) { SettingsFileName = std::move(name); }
+    void SetSettingsFileName(std::string name) { settingsFileName_ = std::move(name); }
     void SetWindowPlace(double left, double top)
     {
-        LeftPosition = left;
-        TopPosition = top;
+        leftPosition_ = left;
+        topPosition_ = top;
     }
-    void SetWindowMaximized(bool maximized) { WindowMaximized = maximized; }
+    void SetWindowMaximized(bool maximized) { windowMaximized_ = maximized; }
     explicit Settings(App& app);
 
     // ---- Key table -------------------------------------------------------
     static constexpr int SettingsKeyCount = 84;
     // Key texts at 1 to 84 ("Baud Rate = " ...); 0 and 85 to 100 stay empty.
-    std::array<std::string, 101> SettingsKeys;
+    const std::array<std::string, 101>& SettingsKeys() const { return settingsKeys_; }
 
     // ---- Terminal preferences ---------------------------------------------
     // (MaxDisplayWidth and the margins live in display memory, app.mem.)
-    int KeyboardEnterKey = 0;      // 0 Return, 1 Enter
-    int NumpadEnterKey = 0;        // 0 Return, 1 Enter, 2 Tab
-    bool SmartReturnMode = true;
-    bool CapsLockMode = false;
-    int CursorStyle = 1;           // 1 underline, 2 block
-    int FunctionKeyLayout = 0;     // 0 Standard, 1 Natural, 2 Natural Elite
-    std::string Language = "English";
-    std::string HostCharacterSet = "Roman8";  // exactly "Roman8" converts
+    int KeyboardEnterKey() const { return keyboardEnterKey_; }    // 0 Return, 1 Enter
+    int NumpadEnterKey() const { return numpadEnterKey_; }        // 0 Return, 1 Enter, 2 Tab
+    bool SmartReturnMode() const { return smartReturnMode_; }
+    bool CapsLockMode() const { return capsLockMode_; }
+    int CursorStyle() const { return cursorStyle_; }              // 1 underline, 2 block
+    int FunctionKeyLayout() const { return functionKeyLayout_; }  // 0 Standard, 1 Natural, 2 Natural Elite
+    const std::string& Language() const { return language_; }
+    const std::string& HostCharacterSet() const { return hostCharacterSet_; }  // exactly "Roman8" converts
     // The host's configuration and Enter-key sequences change these: the
     // caps-lock mode, what each Enter key sends and the smart Return mode.
-    void SetCapsLockMode(bool on) { CapsLockMode = on; }
-    void SetKeyboardEnterKey(int meaning) { KeyboardEnterKey = meaning; }
-    void SetNumpadEnterKey(int meaning) { NumpadEnterKey = meaning; }
-    void SetSmartReturnMode(bool on) { SmartReturnMode = on; }
+    // The terminal preferences dialog stores them too.
+    void SetCapsLockMode(bool on) { capsLockMode_ = on; }
+    void SetKeyboardEnterKey(int meaning) { keyboardEnterKey_ = meaning; }
+    void SetNumpadEnterKey(int meaning) { numpadEnterKey_ = meaning; }
+    void SetSmartReturnMode(bool on) { smartReturnMode_ = on; }
+    // An Enter-key meaning the dialog cannot show becomes Return.
+    void RepairEnterKeys()
+    {
+        if (keyboardEnterKey_ != 0 && keyboardEnterKey_ != 1) keyboardEnterKey_ = 0;
+        if (numpadEnterKey_ < 0 || numpadEnterKey_ > 2) numpadEnterKey_ = 0;
+    }
+    // The preferences dialog's other choices. The cursor style is the shape
+    // a confirmed dialog then sets (SetCursorShape).
+    void SetCursorStyle(int style) { cursorStyle_ = style; }
+    void SetFunctionKeyLayout(int layout) { functionKeyLayout_ = layout; }
+    void SetLanguage(std::string language) { language_ = std::move(language); }
+    void SetHostCharacterSet(std::string set) { hostCharacterSet_ = std::move(set); }
 
     // The shared cancel flag of the modal dialogs. Each dialog returns its
     // result to its opener; the flag stays because a running print job polls
@@ -73,84 +86,97 @@ public:
     void MarkDialogCancelled() { dialogCancelled_ = true; }
 
     // ---- Settings held here until their owning subsystem keeps them -------
-    int FontIndex = 1;             // terminal font size 0 to 3 (rendering)
-    int SavedFontIndex = 1;        // font size before a narrow screen lowered it (rendering)
+    int FontIndex() const { return fontIndex_; }            // terminal font size 0 to 3 (rendering)
+    int SavedFontIndex() const { return savedFontIndex_; }  // font size before a narrow screen lowered it (rendering)
     // Written here (defaults, the file, the configuration snapshot); the
     // renderer and the host's font commands change them through these:
-    void SetFontIndex(int fi) { FontIndex = fi; }        // the size in use
-    void KeepFontIndex() { SavedFontIndex = FontIndex; } // the size in use is the one to keep
-    void LowerFontIndex(int fi)                          // a narrow screen lowers it, the old one kept
+    void SetFontIndex(int fi) { fontIndex_ = fi; }          // the size in use
+    void KeepFontIndex() { savedFontIndex_ = fontIndex_; }  // the size in use is the one to keep
+    void LowerFontIndex(int fi)                             // a narrow screen lowers it, the old one kept
     {
-        SavedFontIndex = FontIndex;
-        FontIndex = fi;
+        savedFontIndex_ = fontIndex_;
+        fontIndex_ = fi;
     }
-    void RestoreFontIndex() { FontIndex = SavedFontIndex; }
+    void RestoreFontIndex() { fontIndex_ = savedFontIndex_; }
     void SetFontIndices(int inUse, int kept)  // a saved layout's sizes put back
     {
-        FontIndex = inUse;
-        SavedFontIndex = kept;
+        fontIndex_ = inUse;
+        savedFontIndex_ = kept;
     }
-    int ColorIndex = 9;            // colour scheme 0 to 12 (rendering)
-    int InverseVideo = 0;          // -1 whole-screen inverse video, 0 normal (rendering)
+    int ColorIndex() const { return colorIndex_; }      // colour scheme 0 to 12 (rendering)
+    int InverseVideo() const { return inverseVideo_; }  // -1 whole-screen inverse video, 0 normal (rendering)
     // The host's colour sequences choose a scheme (normal or inverse) or
     // switch inverse video alone.
     void SetColorScheme(int index, bool inverse)
     {
-        ColorIndex = index;
+        colorIndex_ = index;
         SetInverseVideo(inverse);
     }
-    void SetInverseVideo(bool on) { InverseVideo = on ? -1 : 0; }
+    void SetInverseVideo(bool on) { inverseVideo_ = on ? -1 : 0; }
     // The "&Invert Color" command: inverse video on when it is off, else off.
-    void ToggleInverseVideo() { SetInverseVideo(InverseVideo == 0); }
+    void ToggleInverseVideo() { SetInverseVideo(inverseVideo_ == 0); }
     // A saved layout's scheme and inverse-video value put back as kept.
     void RestoreColorScheme(int index, int inverseVideo)
     {
-        ColorIndex = index;
-        InverseVideo = inverseVideo;
+        colorIndex_ = index;
+        inverseVideo_ = inverseVideo;
     }
-    int CursorShape = 1;           // drawn shape: 0 none, 1 underline, 2 block (rendering)
-    int SavedCursorShape = 1;      // shape when shown again (rendering)
+    // The colour button: the next scheme, or the one before, round from 12
+    // to 0 and back.
+    void NextColorScheme()
+    {
+        if (++colorIndex_ > 12) colorIndex_ = 0;
+    }
+    void PreviousColorScheme()
+    {
+        if (--colorIndex_ < 0) colorIndex_ = 12;
+    }
+    int CursorShape() const { return cursorShape_; }            // drawn shape: 0 none, 1 underline, 2 block (rendering)
+    int SavedCursorShape() const { return savedCursorShape_; }  // shape when shown again (rendering)
     // The host's cursor commands and insert mode change the shapes through
     // these: the kept shape shown again; a shape set and kept; the cursor
     // hidden (its shape kept); underline and block swapped as insert mode
     // switches.
-    void ShowCursorShape() { CursorShape = SavedCursorShape; }
-    void SetCursorShape(int shape) { CursorShape = SavedCursorShape = shape; }
+    void ShowCursorShape() { cursorShape_ = savedCursorShape_; }
+    void SetCursorShape(int shape) { cursorShape_ = savedCursorShape_ = shape; }
     void HideCursorShape()
     {
-        if (CursorShape != 0) SavedCursorShape = CursorShape;
-        CursorShape = 0;
+        if (cursorShape_ != 0) savedCursorShape_ = cursorShape_;
+        cursorShape_ = 0;
     }
     void SwapCursorShape()
     {
-        if (CursorShape == 1) CursorShape = SavedCursorShape = 2;
-        else if (CursorShape == 2) CursorShape = SavedCursorShape = 1;
-        else if (CursorShape == 0) SavedCursorShape = SavedCursorShape == 1 ? 2 : 1;
+        if (cursorShape_ == 1) cursorShape_ = savedCursorShape_ = 2;
+        else if (cursorShape_ == 2) cursorShape_ = savedCursorShape_ = 1;
+        else if (cursorShape_ == 0) savedCursorShape_ = savedCursorShape_ == 1 ? 2 : 1;
     }
     // The shape drawn for now, the kept one left alone (a form drawn in the
     // terminal window sets its own).
-    void SetDrawnCursorShape(int shape) { CursorShape = shape; }
-    int PrintFontHeight = 10;      // printer font size in points (printing)
-    void SetPrintFontHeight(int points) { PrintFontHeight = points; }
-    double LeftPosition = -999;    // window position in twips, -999 = none stored (main window)
-    double TopPosition = -999;
-    bool WindowMaximized = false;  // (main window)
-    bool ControlCodeFlag = false;  // control keys transmitted (True) or processed locally (keyboard)
-    void SetControlCodesTransmitted(bool on) { ControlCodeFlag = on; }
+    void SetDrawnCursorShape(int shape) { cursorShape_ = shape; }
+    int PrintFontHeight() const { return printFontHeight_; }  // printer font size in points (printing)
+    void SetPrintFontHeight(int points) { printFontHeight_ = points; }
+    double LeftPosition() const { return leftPosition_; }  // window position in twips, -999 = none stored (main window)
+    double TopPosition() const { return topPosition_; }
+    bool WindowMaximized() const { return windowMaximized_; }  // (main window)
+    // Control keys transmitted (True) or processed locally (keyboard).
+    bool ControlCodeFlag() const { return controlCodeFlag_; }
+    void SetControlCodesTransmitted(bool on) { controlCodeFlag_ = on; }
 
     // User-key tables (function keys): captions of 9 key sets of 13 keys,
     // and the strings and attributes of the user keys f1 to f8 (key set 5).
+    // The function keys work on these tables in place (see the friend below).
     static constexpr int kKeySets = 9;
     static constexpr int kKeysPerSet = 13;
     static constexpr int kUserKeys = 8;
-    std::array<std::array<std::string, kKeysPerSet>, kKeySets> FuncKeyLabel1;
-    std::array<std::array<std::string, kKeysPerSet>, kKeySets> FuncKeyLabel2;
-    std::array<std::string, kUserKeys> UserKeyString;
-    std::array<int, kUserKeys> UserKeyAttr{};  // 0 Normal, 1 Local, 2 Transmit
+    using CaptionTable = std::array<std::array<std::string, kKeysPerSet>, kKeySets>;
+    const CaptionTable& FuncKeyLabel1() const { return funcKeyLabel1_; }
+    const CaptionTable& FuncKeyLabel2() const { return funcKeyLabel2_; }
+    const std::array<std::string, kUserKeys>& UserKeyString() const { return userKeyString_; }
+    const std::array<int, kUserKeys>& UserKeyAttr() const { return userKeyAttr_; }  // 0 Normal, 1 Local, 2 Transmit
 
     // ---- Files ------------------------------------------------------------
     // Full path of the current settings file.
-    std::string SettingsFileName;
+    const std::string& SettingsFileName() const { return settingsFileName_; }
 
     // The defaults that start-up gives every setting before the file is read
     // (the connection settings, the terminal preferences and the settings
@@ -190,7 +216,8 @@ public:
 
     // Configuration snapshot (SaveFlag not 0) and restore (SaveFlag 0).
     void SaveTermConfig(int SaveFlag);
-    bool TermConfigSaved = false;
+    // A snapshot waits to be restored.
+    bool TermConfigSaved() const { return termConfigSaved_; }
 
     // ---- Paths --------------------------------------------------------------
     std::string ProgramFolder() const;
@@ -227,11 +254,49 @@ public:
         int number;
         std::string detail;
     };
-    std::vector<ReportedError> reportedErrors;
+    const std::vector<ReportedError>& ReportedErrors() const { return reportedErrors_; }
 
 private:
+    friend struct SettingsTestAccess;  // test fixtures that arrange a state directly
+    // The function keys are handed the user-key tables when they are made
+    // and keep them up to date in place: the host's definitions, the
+    // definition dialog and the key sets' captions.
+    friend class FunctionKeys;
+
     App& app_;
     bool dialogCancelled_ = false;
+
+    std::array<std::string, 101> settingsKeys_;
+
+    int keyboardEnterKey_ = 0;
+    int numpadEnterKey_ = 0;
+    bool smartReturnMode_ = true;
+    bool capsLockMode_ = false;
+    int cursorStyle_ = 1;
+    int functionKeyLayout_ = 0;
+    std::string language_ = "English";
+    std::string hostCharacterSet_ = "Roman8";
+
+    int fontIndex_ = 1;
+    int savedFontIndex_ = 1;
+    int colorIndex_ = 9;
+    int inverseVideo_ = 0;
+    int cursorShape_ = 1;
+    int savedCursorShape_ = 1;
+    int printFontHeight_ = 10;
+    double leftPosition_ = -999;
+    double topPosition_ = -999;
+    bool windowMaximized_ = false;
+    bool controlCodeFlag_ = false;
+
+    CaptionTable funcKeyLabel1_;
+    CaptionTable funcKeyLabel2_;
+    std::array<std::string, kUserKeys> userKeyString_;
+    std::array<int, kUserKeys> userKeyAttr_{};
+
+    std::string settingsFileName_;
+    bool termConfigSaved_ = false;
+    std::vector<ReportedError> reportedErrors_;
 
     struct TermConfigSnapshot {
         int CurFuncPath = 0;

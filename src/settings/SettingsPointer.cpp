@@ -178,7 +178,7 @@ int Settings::MakeDefaultFile()
     b += StarLine() + StarLine();
     b += "\r\n\r\n";
     b += std::string(12, ' ') + "Default File Name = ";
-    b += PointerName(ProgramFolder(), SettingsFileName) + "\r\n";
+    b += PointerName(ProgramFolder(), settingsFileName_) + "\r\n";
     return WriteFileReplacing(PointerFilePath(), b);
 }
 
@@ -236,7 +236,7 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
 
 void Settings::EndExtendedCharacterEntry()
 {
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
 }
 
 void Settings::FocusTerminalWindow()
@@ -247,12 +247,12 @@ void Settings::FocusTerminalWindow()
 void Settings::SaveFile_Click()
 {
     EndExtendedCharacterEntry();
-    int r = CreateSettingsFile(SettingsFileName);
+    int r = CreateSettingsFile(settingsFileName_);
     if (r != 0) {
-        ReportError("CreateSettingsFile", r, SettingsFileName);
+        ReportError("CreateSettingsFile", r, settingsFileName_);
     } else {
-        r = UpdateDefaultFile(SettingsFileName);
-        if (r != 0) ReportError("UpdateDefaultFile", r, SettingsFileName);
+        r = UpdateDefaultFile(settingsFileName_);
+        if (r != 0) ReportError("UpdateDefaultFile", r, settingsFileName_);
     }
     FocusTerminalWindow();
 }
@@ -260,42 +260,42 @@ void Settings::SaveFile_Click()
 void Settings::OpenFile_Click(const std::optional<std::string>& chosenPath)
 {
     EndExtendedCharacterEntry();
-    if (!app_.formsInline.InTerminalFormsMode && chosenPath) OpenChosenFile(*chosenPath);
+    if (!app_.formsInline.InTerminalFormsMode() && chosenPath) OpenChosenFile(*chosenPath);
     FocusTerminalWindow();
 }
 
 void Settings::OpenChosenFile(const std::string& chosenPath)
 {
-    const std::string remembered = SettingsFileName;
-    SettingsFileName = chosenPath;
+    const std::string remembered = settingsFileName_;
+    settingsFileName_ = chosenPath;
 
-    const size_t slash = SettingsFileName.rfind('/');
-    const std::string last = slash == std::string::npos ? SettingsFileName : SettingsFileName.substr(slash + 1);
+    const size_t slash = settingsFileName_.rfind('/');
+    const std::string last = slash == std::string::npos ? settingsFileName_ : settingsFileName_.substr(slash + 1);
     if (last.empty()) {
-        SettingsFileName = remembered;
+        settingsFileName_ = remembered;
         return;
     }
-    if (PointerName(ProgramFolder(), SettingsFileName).size() > kNameFieldLength) {
+    if (PointerName(ProgramFolder(), settingsFileName_).size() > kNameFieldLength) {
         ReportError("OpenFile", kNameTooLong, "");
-        SettingsFileName = remembered;
+        settingsFileName_ = remembered;
         return;
     }
-    if (FileOpenError(SettingsFileName) != 0) {
-        ReportError("OpenFile", 53, SettingsFileName);
-        SettingsFileName = remembered;
+    if (FileOpenError(settingsFileName_) != 0) {
+        ReportError("OpenFile", 53, settingsFileName_);
+        settingsFileName_ = remembered;
         return;
     }
-    int r = UpdateDefaultFile(SettingsFileName);
+    int r = UpdateDefaultFile(settingsFileName_);
     if (r > 0) {
         ReportError("OpenFile", r, PointerFilePath());
-        SettingsFileName = remembered;
+        settingsFileName_ = remembered;
         return;
     }
-    r = ReadSettingsFile(SettingsFileName);
+    r = ReadSettingsFile(settingsFileName_);
     if (r > 0) {
         // The pointer file names the new file from here on.
-        ReportError("ReadSettingsFile", r, SettingsFileName);
-        SettingsFileName = remembered;
+        ReportError("ReadSettingsFile", r, settingsFileName_);
+        settingsFileName_ = remembered;
         return;
     }
     // The hard reset runs start-up again: defaults, the file the pointer now
@@ -327,13 +327,13 @@ void Settings::SaveAsChosenFile(const std::string& chosenPath)
         ReportError("SaveFileAs", kNameTooLong, "");
         return;
     }
-    SettingsFileName = path;
-    int r = CreateSettingsFile(SettingsFileName);
+    settingsFileName_ = path;
+    int r = CreateSettingsFile(settingsFileName_);
     if (r != 0) {
-        ReportError("CreateSettingsFile", r, SettingsFileName);
+        ReportError("CreateSettingsFile", r, settingsFileName_);
         return;
     }
-    r = UpdateDefaultFile(SettingsFileName);
+    r = UpdateDefaultFile(settingsFileName_);
     if (r != 0) ReportError("UpdateDefaultFile", r, PointerFilePath());
 }
 

@@ -20,6 +20,43 @@ using namespace settingsfile;
 namespace {
 constexpr size_t kKeyTextStart = 500;  // byte 501, 0-based
 constexpr size_t kStep = 100;
+
+// A connection key's value goes into c; false for the other keys.
+bool AssignConnectionValue(ConnectionSettings& c, int index, const std::string& value)
+{
+    // A number, or nothing when it does not fit a 32-bit integer.
+    auto number = [&]() { return Settings::RoundToLong(Settings::ReadNumber(value)); };
+    auto inRange = [&](int lo, int hi) -> std::optional<int> {
+        auto n = number();
+        if (n && *n >= lo && *n <= hi) return n;
+        return std::nullopt;  // out of range: the setting keeps its value
+    };
+    switch (index) {
+    case 1: c.BaudRate = value; return true;
+    case 2: c.CommPort = value; return true;
+    case 3: c.HandShakeProtocol = value; return true;
+    case 4: c.RespondToEnqFlag = value == "Yes"; return true;
+    case 5: c.Parity = value; return true;
+    case 6: c.DataBits = value; return true;
+    case 7: c.StopBits = value; return true;
+    case 8: c.EchoMode = value == "On"; return true;
+    case 15: if (auto n = inRange(0, 1)) c.ConnectType = *n; return true;
+    case 16: if (auto n = inRange(1, 65535)) c.TelnetPort = *n; return true;
+    case 17: c.TelnetTerminalType = value; return true;
+    case 23: if (auto n = number()) c.NSVTPort = *n; return true;
+    case 24: if (auto n = inRange(0, 3)) c.NetworkType = *n; return true;
+    case 70: c.DialPrefix = value; return true;
+    case 83: c.SSHUser = value; return true;
+    default: break;
+    }
+    if (index >= 18 && index <= 22) { c.TelnetAddr[size_t(index - 18)] = value; return true; }
+    if (index >= 35 && index <= 59) { c.TelnetAddr[size_t(index - 30)] = value; return true; }
+    if (index >= 60 && index <= 69) {
+        c.PhoneNumbers[size_t(index - 60)] = value == "[direct connect]" ? std::string(kDirectConnectEntry) : value;
+        return true;
+    }
+    return false;
+}
 } // namespace
 
 int Settings::ReadKeyText(const std::string& path, std::string& text)
@@ -94,9 +131,9 @@ void Settings::DecodeUserKey(int k, const std::string& value)
 {
     const size_t i = size_t(k);
     const char attr = value.empty() ? '\0' : value[0];
-    UserKeyAttr[i] = attr == 'L' ? 1 : attr == 'T' ? 2 : 0;
-    FuncKeyLabel1[5][i] = TrimRight(value.size() > 1 ? std::string_view(value).substr(1, 8) : "");
-    FuncKeyLabel2[5][i] = TrimRight(value.size() > 9 ? std::string_view(value).substr(9, 8) : "");
+    userKeyAttr_[i] = attr == 'L' ? 1 : attr == 'T' ? 2 : 0;
+    funcKeyLabel1_[5][i] = TrimRight(value.size() > 1 ? std::string_view(value).substr(1, 8) : "");
+    funcKeyLabel2_[5][i] = TrimRight(value.size() > 9 ? std::string_view(value).substr(9, 8) : "");
     std::string out;
     const std::string enc = value.size() > 17 ? value.substr(17) : std::string();
     for (size_t p = 0; p < enc.size();) {
@@ -109,12 +146,17 @@ void Settings::DecodeUserKey(int k, const std::string& value)
             out.push_back(enc[p++]);
         }
     }
-    UserKeyString[i] = out;
+    userKeyString_[i] = out;
 }
 
 void Settings::AssignReadValue(int index, const std::string& value)
 {
-    ConnectionSettings& c = app_.comm.connection;
+    // The connection's keys change a copy of its settings, which it then takes.
+    ConnectionSettings c = app_.comm.connection();
+    if (AssignConnectionValue(c, index, value)) {
+        app_.comm.SetConnection(c);
+        return;
+    }
     // A number, or nothing when it does not fit a 32-bit integer.
     auto number = [&]() { return RoundToLong(ReadNumber(value)); };
     auto inRange = [&](int lo, int hi) -> std::optional<int> {
@@ -128,42 +170,29 @@ void Settings::AssignReadValue(int index, const std::string& value)
     };
 
     switch (index) {
-    case 1: c.BaudRate = value; return;
-    case 2: c.CommPort = value; return;
-    case 3: c.HandShakeProtocol = value; return;
-    case 4: c.RespondToEnqFlag = value == "Yes"; return;
-    case 5: c.Parity = value; return;
-    case 6: c.DataBits = value; return;
-    case 7: c.StopBits = value; return;
-    case 8: c.EchoMode = value == "On"; return;
-    case 9: if (auto n = inRange(0, 3)) FontIndex = *n; return;
+    case 9: if (auto n = inRange(0, 3)) fontIndex_ = *n; return;
     case 10: case 12: return;
-    case 11: if (auto n = inRange(0, 12)) ColorIndex = *n; return;
+    case 11: if (auto n = inRange(0, 12)) colorIndex_ = *n; return;
     case 13:
-        if (auto n = number()) PrintFontHeight = (*n < 0 || *n > 25) ? 9 : *n;
+        if (auto n = number()) printFontHeight_ = (*n < 0 || *n > 25) ? 9 : *n;
         return;
     // Any value but 0 is inverse video, kept as -1.
     case 14: if (auto n = number()) SetInverseVideo(*n != 0); return;
-    case 15: if (auto n = inRange(0, 1)) c.ConnectType = *n; return;
-    case 16: if (auto n = inRange(1, 65535)) c.TelnetPort = *n; return;
-    case 17: c.TelnetTerminalType = value; return;
-    case 23: if (auto n = number()) c.NSVTPort = *n; return;
-    case 24: if (auto n = inRange(0, 3)) c.NetworkType = *n; return;
     case 25: case 26: {
         // Window positions in twips; a value no screen can have keeps the
         // stored default.
         const double v = double(float(ReadNumber(value)));
         if (!std::isfinite(v) || v < -491520.0 || v > 491520.0) return;
-        (index == 25 ? LeftPosition : TopPosition) = v;
+        (index == 25 ? leftPosition_ : topPosition_) = v;
         return;
     }
-    case 27: KeyboardEnterKey = value == "Enter" ? 1 : 0; return;
-    case 28: NumpadEnterKey = value == "Enter" ? 1 : value == "Tab" ? 2 : 0; return;
+    case 27: keyboardEnterKey_ = value == "Enter" ? 1 : 0; return;
+    case 28: numpadEnterKey_ = value == "Enter" ? 1 : value == "Tab" ? 2 : 0; return;
     case 29:
-        ControlCodeFlag = value == "True";
+        controlCodeFlag_ = value == "True";
         // Put the control-character handling into effect and save key 29
         // through the menu command of the stored mode.
-        if (ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
+        if (controlCodeFlag_) app_.keyboard.XmitCntlChar_Click();
         else app_.keyboard.ProcessCntlChar_Click();
         return;
     case 30: {
@@ -171,32 +200,24 @@ void Settings::AssignReadValue(int index, const std::string& value)
         setWidth(v == 599 ? 200 : v == 899 ? 132 : 80);
         return;
     }
-    case 31: WindowMaximized = value == "Yes"; return;
-    case 32: CapsLockMode = value == "True"; return;
+    case 31: windowMaximized_ = value == "Yes"; return;
+    case 32: capsLockMode_ = value == "True"; return;
     case 33:
-        CursorStyle = value == "Underline" ? 1 : 2;
-        CursorShape = CursorStyle;
-        SavedCursorShape = CursorStyle;
+        cursorStyle_ = value == "Underline" ? 1 : 2;
+        cursorShape_ = cursorStyle_;
+        savedCursorShape_ = cursorStyle_;
         return;
-    case 34: FunctionKeyLayout = value == "Natural" ? 1 : value == "Natural Elite" ? 2 : 0; return;
-    case 70: c.DialPrefix = value; return;
-    case 71: Language = value; return;
-    case 72: HostCharacterSet = Upper(value) == "ROMAN 8/9" ? "Roman8" : "Latin1"; return;
+    case 34: functionKeyLayout_ = value == "Natural" ? 1 : value == "Natural Elite" ? 2 : 0; return;
+    case 71: language_ = value; return;
+    case 72: hostCharacterSet_ = Upper(value) == "ROMAN 8/9" ? "Roman8" : "Latin1"; return;
     case 81: {
         const auto n = number();
         if (n) setWidth(*n == 200 || *n == 132 ? *n : 80);
         return;
     }
-    case 82: SmartReturnMode = value == "True"; return;
-    case 83: c.SSHUser = value; return;
+    case 82: smartReturnMode_ = value == "True"; return;
     case 84: return;  // a stored password is ignored: it is asked for when connecting
     default: break;
-    }
-    if (index >= 18 && index <= 22) { c.TelnetAddr[size_t(index - 18)] = value; return; }
-    if (index >= 35 && index <= 59) { c.TelnetAddr[size_t(index - 30)] = value; return; }
-    if (index >= 60 && index <= 69) {
-        c.PhoneNumbers[size_t(index - 60)] = value == "[direct connect]" ? std::string(kDirectConnectEntry) : value;
-        return;
     }
     if (index >= 73 && index <= 80) DecodeUserKey(index - 73, value);
 }
@@ -209,7 +230,7 @@ int Settings::ReadSettingsFile(const std::string& FileName)
     std::string text;
     if (int r = ReadKeyText(FileName, text); r != 0) return r;
 
-    KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
+    KeyNameMatcher keys(settingsKeys_.data(), SettingsKeyCount);
     ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
         // A value longer than any setting needs is cut: a window title, a
         // host name or a key string of megabytes serves nobody.

@@ -41,14 +41,14 @@ bool ReplacesAlone(int k)
 
 void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
 {
-    if (FileOpenError(SettingsFileName) != 0) return;
+    if (FileOpenError(settingsFileName_) != 0) return;
     if (UpdateSet.empty() && UpdateIndex < 1) return;
 
     std::string text;
-    if (ReadKeyText(SettingsFileName, text) != 0) return;
+    if (ReadKeyText(settingsFileName_, text) != 0) return;
 
     std::array<std::string, SettingsKeyCount + 1> value;
-    KeyNameMatcher keys(SettingsKeys.data(), SettingsKeyCount);
+    KeyNameMatcher keys(settingsKeys_.data(), SettingsKeyCount);
     ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
         // Trailing blanks stay: a user key's blank-padded captions come through.
         if (int k = keys.Take(name); k != 0) value[size_t(k)] = TrimLeft(rawValue).substr(0, MaxValueLength);
@@ -57,20 +57,20 @@ void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
     for (int k : GroupKeys(Upper(UpdateSet)))
         value[size_t(k)] = KeyValueText(k).value_or(std::string());
 
-    if (ReplacesAlone(UpdateIndex) && !(UpdateIndex == 28 && (NumpadEnterKey < 0 || NumpadEnterKey > 2)))
+    if (ReplacesAlone(UpdateIndex) && !(UpdateIndex == 28 && (numpadEnterKey_ < 0 || numpadEnterKey_ > 2)))
         value[size_t(UpdateIndex)] = KeyValueText(UpdateIndex).value_or(std::string());
 
     // The password is never stored, whatever the file held.
     value[84].clear();
 
-    std::string bytes = BuildHeader(SettingsFileName);
+    std::string bytes = BuildHeader(settingsFileName_);
     for (int k : WriteOrder()) {
         if (IsOptionalKey(k) && value[size_t(k)].empty()) continue;
-        bytes += KeyLine(SettingsKeys[size_t(k)], value[size_t(k)]);
+        bytes += KeyLine(settingsKeys_[size_t(k)], value[size_t(k)]);
     }
     bytes += BuildClosing();
-    if (SettingsTargetError(SettingsFileName) != 0) return;
-    WriteFileReplacing(SettingsFileName, bytes);
+    if (SettingsTargetError(settingsFileName_) != 0) return;
+    WriteFileReplacing(settingsFileName_, bytes);
 }
 
 } // namespace mv

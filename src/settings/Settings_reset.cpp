@@ -6,21 +6,21 @@ namespace mv {
 void Settings::ResetWorkingState()
 {
     dialogCancelled_ = false;
-    CapsLockMode = false;
-    ControlCodeFlag = false;
-    TermConfigSaved = false;
+    capsLockMode_ = false;
+    controlCodeFlag_ = false;
+    termConfigSaved_ = false;
     // Not stored: a window without a kept place is centred by the load.
-    LeftPosition = -999;
-    TopPosition = -999;
+    leftPosition_ = -999;
+    topPosition_ = -999;
 }
 
 void Settings::SoftResetCursorShape(bool insertModeOn)
 {
     if (insertModeOn) {
-        SavedCursorShape = SavedCursorShape == 1 ? 2 : 1;
-        if (CursorShape != 0) CursorShape = CursorShape == 1 ? 2 : 1;
+        savedCursorShape_ = savedCursorShape_ == 1 ? 2 : 1;
+        if (cursorShape_ != 0) cursorShape_ = cursorShape_ == 1 ? 2 : 1;
     }
-    if (CursorShape == 0) CursorShape = SavedCursorShape;
+    if (cursorShape_ == 0) cursorShape_ = savedCursorShape_;
 }
 
 } // namespace mv

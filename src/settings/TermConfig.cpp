@@ -29,93 +29,93 @@ void Settings::SaveTermConfig(int SaveFlag)
     const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth, 0, 200)); };
 
     if (SaveFlag != 0) {
-        TermConfigSaved = true;
-        s.CurFuncPath = fkeys.CurFuncPath;
-        s.WindowMaximized = WindowMaximized;
+        termConfigSaved_ = true;
+        s.CurFuncPath = fkeys.CurFuncPath();
+        s.WindowMaximized = windowMaximized_;
         s.MaxDisplayWidth = mem.MaxDisplayWidth;
-        s.VisibleCols = render.VisibleCols;
-        s.ScreenRows = render.ScreenRows;
-        s.TopPosition = TopPosition;
-        s.LeftPosition = LeftPosition;
-        s.FontIndex = FontIndex;
-        s.SavedFontIndex = SavedFontIndex;
-        s.ColorIndex = ColorIndex;
-        s.InverseVideo = InverseVideo;
-        s.CursorShape = CursorShape;
+        s.VisibleCols = render.VisibleCols();
+        s.ScreenRows = render.ScreenRows();
+        s.TopPosition = topPosition_;
+        s.LeftPosition = leftPosition_;
+        s.FontIndex = fontIndex_;
+        s.SavedFontIndex = savedFontIndex_;
+        s.ColorIndex = colorIndex_;
+        s.InverseVideo = inverseVideo_;
+        s.CursorShape = cursorShape_;
         s.InsertStatusVisible = app_.keyboard.InsertMode();
-        s.EchoMode = app_.comm.connection.EchoMode;
-        s.CapsLockMode = CapsLockMode;
+        s.EchoMode = app_.comm.connection().EchoMode;
+        s.CapsLockMode = capsLockMode_;
         s.LeftMargin = mem.LeftMargin;
         s.RightMargin = mem.RightMargin;
         // Only the tab columns of the width in force are kept.
         s.edit = app_.edit.TakeTermConfig(tabColumns());
         for (size_t i = 0; i < size_t(kUserKeys); ++i) {
-            s.Label1[i] = FuncKeyLabel1[5][i];
-            s.Label2[i] = FuncKeyLabel2[5][i];
-            s.String[i] = UserKeyString[i];
-            s.Attr[i] = UserKeyAttr[i];
+            s.Label1[i] = funcKeyLabel1_[5][i];
+            s.Label2[i] = funcKeyLabel2_[5][i];
+            s.String[i] = userKeyString_[i];
+            s.Attr[i] = userKeyAttr_[i];
         }
-        s.KeyboardEnterKey = KeyboardEnterKey;
-        s.NumpadEnterKey = NumpadEnterKey;
+        s.KeyboardEnterKey = keyboardEnterKey_;
+        s.NumpadEnterKey = numpadEnterKey_;
         s.host = app_.host.TakeTermConfig();
         s.keyboard = app_.keyboard.TakeTermConfig();
         s.fkeys = fkeys.TakeTermConfig();
         return;
     }
 
-    if (!TermConfigSaved) return;
-    TermConfigSaved = false;
+    if (!termConfigSaved_) return;
+    termConfigSaved_ = false;
 
     fkeys.SetKeyPath(s.CurFuncPath);
     render.SetScreenSize(s.ScreenRows, s.VisibleCols);
     mem.SetDisplayWidth(s.MaxDisplayWidth);
-    LeftPosition = s.LeftPosition;
-    TopPosition = s.TopPosition;
-    FontIndex = s.FontIndex;
-    SavedFontIndex = s.SavedFontIndex;
+    leftPosition_ = s.LeftPosition;
+    topPosition_ = s.TopPosition;
+    fontIndex_ = s.FontIndex;
+    savedFontIndex_ = s.SavedFontIndex;
 
     // AdjustFontIndex applies a font it lowers itself.
     step([&] { if (!render.AdjustFontIndex()) render.SetFontValues(); });
 
-    ColorIndex = s.ColorIndex;
-    InverseVideo = s.InverseVideo;
-    WindowMaximized = s.WindowMaximized;
+    colorIndex_ = s.ColorIndex;
+    inverseVideo_ = s.InverseVideo;
+    windowMaximized_ = s.WindowMaximized;
 
     step([&] { mem.InitDisplayBuf(); });
     step([&] { render.ChangeColorButton(0); });
     step([&] {
-        if (WindowMaximized) {
+        if (windowMaximized_) {
             render.SetWindowState(2);
             render.View().ApplyWindowState(2);
             render.ChangeScreenSize(0);
         } else {
             render.SetWindowState(0);
             render.View().ApplyWindowState(0);
-            render.SetWindowOrigin(LeftPosition, TopPosition);
+            render.SetWindowOrigin(leftPosition_, topPosition_);
             render.View().ApplyWindowGeometry();
-            render.SetScreenDimensions(render.ScreenRows, render.VisibleCols);
+            render.SetScreenDimensions(render.ScreenRows(), render.VisibleCols());
             render.BuildTermForm();
         }
     });
-    step([&] { app_.shell.Window().SetMenuCheck("ChangeSizeMax", WindowMaximized); });
+    step([&] { app_.shell.Window().SetMenuCheck("ChangeSizeMax", windowMaximized_); });
     step([&] { render.UpdateHScroll(); });
 
-    CursorShape = s.CursorShape;
+    cursorShape_ = s.CursorShape;
     app_.keyboard.SetInsertMode(s.InsertStatusVisible);
     app_.comm.SetEchoMode(s.EchoMode);
-    CapsLockMode = s.CapsLockMode;
+    capsLockMode_ = s.CapsLockMode;
     mem.SetMargins(s.LeftMargin, s.RightMargin);
     // The tab columns of the restored width.
     app_.edit.RestoreTermConfig(s.edit, tabColumns());
 
     for (size_t i = 0; i < size_t(kUserKeys); ++i) {
-        FuncKeyLabel1[5][i] = s.Label1[i];
-        FuncKeyLabel2[5][i] = s.Label2[i];
-        UserKeyString[i] = s.String[i];
-        UserKeyAttr[i] = s.Attr[i];
+        funcKeyLabel1_[5][i] = s.Label1[i];
+        funcKeyLabel2_[5][i] = s.Label2[i];
+        userKeyString_[i] = s.String[i];
+        userKeyAttr_[i] = s.Attr[i];
     }
-    KeyboardEnterKey = s.KeyboardEnterKey;
-    NumpadEnterKey = s.NumpadEnterKey;
+    keyboardEnterKey_ = s.KeyboardEnterKey;
+    numpadEnterKey_ = s.NumpadEnterKey;
 
     fkeys.TakeKeySetCaptions();
 

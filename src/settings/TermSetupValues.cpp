@@ -31,21 +31,20 @@ TermSetupChoices LoadTermSetup(App& app)
 {
     Settings& s = app.settings;
     TermSetupChoices c;
-    if (s.KeyboardEnterKey != 0 && s.KeyboardEnterKey != 1) s.KeyboardEnterKey = 0;
-    c.KeyboardEnter = s.KeyboardEnterKey;
-    if (s.NumpadEnterKey < 0 || s.NumpadEnterKey > 2) s.NumpadEnterKey = 0;
-    c.NumpadEnter = s.NumpadEnterKey;
+    s.RepairEnterKeys();
+    c.KeyboardEnter = s.KeyboardEnterKey();
+    c.NumpadEnter = s.NumpadEnterKey();
     const int width = app.mem.MaxDisplayWidth;
     c.Width = (width == 80 || width == 132 || width == 200) ? width : 0;
-    c.WidthEnabled = !app.formsInline.InTerminalFormsMode;
-    c.BlockCursor = s.CursorStyle != 1;
-    c.CapsOnly = s.CapsLockMode;
-    c.SmartReturn = s.SmartReturnMode;
-    c.KeyboardLayoutIndex =
-        (s.FunctionKeyLayout >= 0 && s.FunctionKeyLayout < int(KeyboardLayoutNames().size())) ? s.FunctionKeyLayout : -1;
-    c.HostCodeIndex = s.HostCharacterSet == "Roman8" ? 0 : 1;
+    c.WidthEnabled = !app.formsInline.InTerminalFormsMode();
+    c.BlockCursor = s.CursorStyle() != 1;
+    c.CapsOnly = s.CapsLockMode();
+    c.SmartReturn = s.SmartReturnMode();
+    const int layout = s.FunctionKeyLayout();
+    c.KeyboardLayoutIndex = (layout >= 0 && layout < int(KeyboardLayoutNames().size())) ? layout : -1;
+    c.HostCodeIndex = s.HostCharacterSet() == "Roman8" ? 0 : 1;
     c.LanguageIndex = -1;
-    const std::string upper = settingsfile::Upper(s.Language);
+    const std::string upper = settingsfile::Upper(s.Language());
     for (std::size_t i = 0; i < LanguageNames().size(); ++i)
         if (settingsfile::Upper(settingsfile::Trim(LanguageNames()[i])) == upper) c.LanguageIndex = int(i);
     return c;
@@ -55,19 +54,19 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
 {
     Settings& s = app.settings;
     TermSetupResult r;
-    s.CapsLockMode = c.CapsOnly;
-    s.SmartReturnMode = c.SmartReturn;
-    s.CursorStyle = c.BlockCursor ? 2 : 1;
+    s.SetCapsLockMode(c.CapsOnly);
+    s.SetSmartReturnMode(c.SmartReturn);
+    s.SetCursorStyle(c.BlockCursor ? 2 : 1);
     // A layout or language the lists cannot show stays as it is.
-    r.KeyboardLayoutChoice = c.KeyboardLayoutIndex >= 0 ? c.KeyboardLayoutIndex : s.FunctionKeyLayout;
-    s.KeyboardEnterKey = c.KeyboardEnter == 0 ? 0 : 1;
+    r.KeyboardLayoutChoice = c.KeyboardLayoutIndex >= 0 ? c.KeyboardLayoutIndex : s.FunctionKeyLayout();
+    s.SetKeyboardEnterKey(c.KeyboardEnter == 0 ? 0 : 1);
     r.LanguageChoice = (c.LanguageIndex >= 0 && c.LanguageIndex < int(LanguageNames().size()))
                            ? settingsfile::Trim(LanguageNames()[std::size_t(c.LanguageIndex)])
-                           : s.Language;
+                           : s.Language();
     const std::string hostSet = c.HostCodeIndex == 0 ? "Roman8" : "Latin1";
-    r.HostCharacterSetChanged = hostSet != s.HostCharacterSet;
-    s.HostCharacterSet = hostSet;
-    s.NumpadEnterKey = (c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0;
+    r.HostCharacterSetChanged = hostSet != s.HostCharacterSet();
+    s.SetHostCharacterSet(hostSet);
+    s.SetNumpadEnterKey((c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0);
     r.DisplayWidthChanged = false;
     if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != app.mem.MaxDisplayWidth) {
         app.mem.SetDisplayWidth(c.Width);
@@ -82,8 +81,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
 {
     if (r.DialogCancelled) return;
     Settings& s = app.settings;
-    s.CursorShape = s.CursorStyle;
-    s.SavedCursorShape = s.CursorStyle;
+    s.SetCursorShape(s.CursorStyle());
 
     if (r.DisplayWidthChanged) {
         DisplayMemory& m = app.mem;
@@ -92,18 +90,18 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
         app.render.ChangeScreenSize(0);
     }
 
-    if (r.KeyboardLayoutChoice != s.FunctionKeyLayout) {
-        s.FunctionKeyLayout = r.KeyboardLayoutChoice;
+    if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
+        s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
         app.fkeys.SetFuncKeyColor();
-        if (app.formsInline.InTerminalFormsMode) forms::PlexaResize(app);
+        if (app.formsInline.InTerminalFormsMode()) forms::PlexaResize(app);
         app.render.BuildTermForm();
     }
 
     // The extended-character table follows both the language and the host's
     // character set.
     bool rebuildExtendChar = r.HostCharacterSetChanged;
-    if (s.Language != r.LanguageChoice) {
-        s.Language = r.LanguageChoice;
+    if (s.Language() != r.LanguageChoice) {
+        s.SetLanguage(r.LanguageChoice);
         rebuildExtendChar = true;
     }
     if (rebuildExtendChar) app.keyboard.InitExtendChar();

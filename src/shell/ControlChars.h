@@ -1,8 +1,9 @@
 #pragma once
 // The control characters that the host protocol, the transmissions and the
-// stored texts share. Plain values for code that only needs one byte; the
-// one-character strings are members of Shell
-// (app.shell.ChrCR, app.shell.EditKeyCursorUp, ...).
+// stored texts share, and the editing keys' sequences. Defined here once; a
+// one-character string is std::string(1, ctl::CR).
+
+#include <string_view>
 
 namespace mv::ctl {
 
@@ -30,5 +31,25 @@ constexpr char TelnetSB = static_cast<char>(250);
 constexpr char TelnetSE = static_cast<char>(240);
 constexpr char TelnetTTYPE = '\x18';
 constexpr char TelnetIS = '\x00';
+
+// The editing keys' sequences: ESC and a letter; EditKeyTab is HT alone.
+constexpr std::string_view EditKeyBackTab = "\x1bi";
+constexpr std::string_view EditKeyDeleteChar = "\x1bP";
+constexpr std::string_view EditKeyDeleteLine = "\x1bM";
+constexpr std::string_view EditKeyDisplayFunctionsOn = "\x1bY";
+constexpr std::string_view EditKeyCursorDown = "\x1b" "B";
+constexpr std::string_view EditKeyHomeDown = "\x1b" "F";
+constexpr std::string_view EditKeyHomeUp = "\x1bH";
+constexpr std::string_view EditKeyInsertCharOff = "\x1bR";
+constexpr std::string_view EditKeyInsertCharOn = "\x1bQ";
+constexpr std::string_view EditKeyInsertLine = "\x1bL";
+constexpr std::string_view EditKeyCursorLeft = "\x1b" "D";
+constexpr std::string_view EditKeyMemoryLockOff = "\x1bm";
+constexpr std::string_view EditKeyMemoryLockOn = "\x1bl";
+constexpr std::string_view EditKeyCursorRight = "\x1b" "C";
+constexpr std::string_view EditKeyPrevPage = "\x1bV";
+constexpr std::string_view EditKeyNextPage = "\x1bU";
+constexpr std::string_view EditKeyTab = "\t";
+constexpr std::string_view EditKeyCursorUp = "\x1b" "A";
 
 } // namespace mv::ctl

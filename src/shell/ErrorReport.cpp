@@ -132,7 +132,9 @@ std::string Shell::ErrorReportLine(int ErrNumber, const std::string& ProcName,
 
 void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail)
 {
-    try {
+    // A failure while filling or showing the window is written to the trace
+    // (reporting it would report an error of the report).
+    RunStep("ReportError", [&] {
         std::string message;
         if (ErrorMessage(ErrNumber, message)) {
             if (ErrorClearsLine(ErrNumber)) {
@@ -180,9 +182,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
             }
         }
         waitingErrors_.push_back(form);
-    } catch (...) {
-        // A failure while filling or showing the window is passed over.
-    }
+    }, StepFailure::TraceOnly);
 }
 
 void Shell::ShowErrorWindow(const ErrorFormState& form)
@@ -289,6 +289,36 @@ void Shell::RunReportedStep(const std::string& ProcName, const std::function<voi
     } catch (...) {
         ReportException(ProcName, std::current_exception());
     }
+}
+
+bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFailure failure)
+{
+    try {
+        step();
+    } catch (...) {
+        // The step is left where it failed and the work goes on without it.
+        if (!failingSteps_.emplace(name).second) return false;
+        const std::exception_ptr error = std::current_exception();
+        std::string description;
+        ExceptionErrorNumber(error, description);
+        if (app_.output.TraceMode) app_.output.TraceLogLine("Error:", std::string(name) + ": " + description);
+        if (failure == StepFailure::Reported) ReportException(name, error);
+        return false;
+    }
+    if (!failingSteps_.empty()) {
+        const auto it = failingSteps_.find(std::string_view(name));
+        if (it != failingSteps_.end()) failingSteps_.erase(it);
+    }
+    return true;
+}
+
+void Shell::ReportProgramFault(const std::string& what)
+{
+    if (app_.output.TraceMode) app_.output.TraceLogLine("Fault:", what);
+    forms::FormsDebugLog& log = app_.forms.DebugLog;
+    if (log.DebugActive) log.WriteToDebugFile("error", "Program fault: " + what);
+    std::fprintf(stderr, "morvex: program fault: %s\n", what.c_str());
+    std::fflush(stderr);
 }
 
 int Shell::ErrorNumberFromErrno(int err, const std::string& path)

@@ -44,7 +44,7 @@ void Shell::HeartbeatSystemColors()
 void Shell::HeartbeatScreenMetrics()
 {
     Rendering& r = app_.render;
-    int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+    int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
     Window().MeasureDisplay(width, height, depth);
     r.SetDisplayMetrics(width, height, depth);
     if (width == LastScreenWidthPixels && depth == LastColorDepth) return;

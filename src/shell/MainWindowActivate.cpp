@@ -75,33 +75,30 @@ void Shell::Form_Activate()
 {
     ++ActivationCount;
     App& a = app_;
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    // Each step runs even when one before it failed. Activations come
+    // often: each step is reported once while it keeps failing.
+    const auto step = [this](const char* name, auto&& action) { RunStep(name, action); };
     // Step 1: the file type, once the event loop turns (see RegisterFileType).
-    step([&] {
+    step("Form_Activate: file type", [&] {
         if (FileAssociationEnabled && !ProgramExecutable.empty()) FileTypeTimer.start();
     });
-    step([&] {
+    step("Form_Activate: splash", [&] {
         if (SplashVisible) ShowSplash(false);
     });
-    step([&] {
+    step("Form_Activate: repaint", [&] {
         a.render.RequestFullRepaint();
     });
-    step([&] {
+    step("Form_Activate: script keys", [&] {
         if (!ScriptAutoConnect) return;
         FontButtonEnabled = false;
-        a.render.FontButton.Caption.clear();
+        a.render.ClearFontButtonCaption();
         Window().MenusChanged();
         int disable = 2;
         a.fkeys.EnableFuncKey(0, 8, disable);
-        if (a.fkeys.FuncKeysVisible && a.fkeys.CurFuncPath != 5)
+        if (a.fkeys.FuncKeysVisible() && a.fkeys.CurFuncPath() != 5)
             a.fkeys.ShowKeySet(5);
     });
-    step([&] {
+    step("Form_Activate: to the front", [&] {
         a.render.View().BringToFront();
     });
     a.edit.ClearIgnoreNextClick();
@@ -109,12 +106,11 @@ void Shell::Form_Activate()
 
 void Shell::RegisterFileType()
 {
-    // Nothing is reported when the files cannot be written.
-    try {
+    // Files that cannot be written are noted in the trace only.
+    RunStep("RegisterFileType", [this] {
         if (FileAssociationEnabled && !ProgramExecutable.empty())
             RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
-    } catch (...) {
-    }
+    }, StepFailure::TraceOnly);
 }
 
 std::string Shell::XdgDataHome()

@@ -19,7 +19,7 @@ void Shell::ExitTerminal_Click()
     }
     ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
     ::unlink(ProgramPath("temp/response.txt").c_str());
-    if (app_.keyboard.ExtendCharState > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     // The start-up window's unload is the program's shutdown; it unloads the
     // main window, whose unload step ends the process.
     StartUpWindow().UnloadStartUpWindow();
@@ -60,17 +60,12 @@ void Shell::Form_Unload(int& Cancel)
     // Menu commands still waiting for work to return are not carried out.
     Commands.Clear();
     // Each step may fail without stopping the exit.
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    const auto step = [this](auto&& action) { RunStep("Form_Unload", action); };
     step([&] {
-        if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+        if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     });
     step([&] {
-        if (app_.settings.TermConfigSaved) app_.settings.SaveTermConfig(0);
+        if (app_.settings.TermConfigSaved()) app_.settings.SaveTermConfig(0);
     });
     step([&] { app_.settings.SaveFile_Click(); });
     step([&] {
@@ -93,7 +88,7 @@ void Shell::ResetHard_Click()
     app_.edit.PasteAbort();
     app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
-    if (app_.formsInline.InTerminalFormsMode) app_.formsInline.ExitPlexaMode();
+    if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     HardResetInProgress = true;
     Form_Load();
 }
@@ -104,15 +99,11 @@ void Shell::ResetSoft_Click()
     Rendering& r = a.render;
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-        }
-    };
+    // Each step runs even when one before it failed.
+    const auto step = [this](auto&& action) { RunStep("ResetSoft_Click", action); };
     step([&] { a.host.MVBell(); });
     step([&] {
-        if (a.keyboard.ExtendCharState > 0) a.keyboard.TurnOffExtendCharMode();
+        if (a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
     });
     step([&] { a.host.Replies.SoftReset(); });
     // A paste under way is text waiting to be sent: it is dropped, insert

@@ -93,8 +93,8 @@ void Shell::Form_Load()
         int keptLeft = 0, keptTop = 0;
         if (reset)
             step([&] {
-                keptLeft = Rendering::RoundHalfEven(st.LeftPosition);
-                keptTop = Rendering::RoundHalfEven(st.TopPosition);
+                keptLeft = Rendering::RoundHalfEven(st.LeftPosition());
+                keptTop = Rendering::RoundHalfEven(st.TopPosition());
             });
 
         // Step 3: working state. Each subsystem puts its own fields to their
@@ -114,10 +114,7 @@ void Shell::Form_Load()
 
         // Step 4: the heartbeat runs from here on (its ticks wait for display
         // memory on the first load, see HeartbeatTick).
-        step([&] {
-            HeartbeatEnabled = true;
-            Window().SetHeartbeat(true);
-        });
+        step([&] { a.host.reading.Start(); });
 
         // Step 5: the window enabled, the debug item (the printer's status
         // was reset with the working state).
@@ -154,7 +151,7 @@ void Shell::Form_Load()
                 Window().ClearPicture();
             });
             // Step 12: the font table is the one the painter was built with
-            // (app.render.TermFontTable); step 13: the control layout.
+            // (app.render.TermFontTable()); step 13: the control layout.
             step([&] {
                 r.InitControls();
                 // The panels the layout starts hidden show modes that start off.
@@ -197,7 +194,7 @@ void Shell::Form_Load()
         // Step 20: display measurements and the off-screen bitmap's limit.
         if (buildTables)
             step([&] {
-                int width = r.ScreenWidth, height = r.ScreenHeight, depth = r.ColorDepth;
+                int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
                 Window().MeasureDisplay(width, height, depth);
                 r.SetDisplayMetrics(width, height, depth);
                 LastScreenWidthPixels = width;
@@ -211,17 +208,17 @@ void Shell::Form_Load()
         // Step 22: the settings file read and written back.
         step([&] {
             st.SetSettingsFileName(st.GetDefaultFile());
-            const int read = st.ReadSettingsFile(st.SettingsFileName);
+            const int read = st.ReadSettingsFile(st.SettingsFileName());
             // A file that exists but could not be read is not overwritten
             // with the defaults: the user's settings would be lost.
             if (read > 0) return;
-            const int r2 = st.CreateSettingsFile(st.SettingsFileName);
-            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName);
+            const int r2 = st.CreateSettingsFile(st.SettingsFileName());
+            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName());
         });
 
         // Step 23.
         step([&] {
-            if (st.FunctionKeyLayout != 0) fk.SetFuncKeyColor();
+            if (st.FunctionKeyLayout() != 0) fk.SetFuncKeyColor();
         });
 
         // Steps 24 and 25: display memory created empty, cursor home.
@@ -239,7 +236,7 @@ void Shell::Form_Load()
 
         // Step 26.
         step([&] {
-            for (std::string& k : a.keyboard.KeyRemap) k.clear();
+            a.keyboard.ClearKeyRemap();
         });
 
         // Steps 27 and 28: the font size suits the screen width.
@@ -253,7 +250,7 @@ void Shell::Form_Load()
                 st.SetWindowMaximized(w.WindowState == 2);
                 return;
             }
-            if (st.WindowMaximized) {
+            if (st.WindowMaximized()) {
                 r.SetScreenDimensions(24, m.MaxDisplayWidth);
                 r.SetMainWindowState(2);
                 r.Form_Resize();
@@ -262,15 +259,15 @@ void Shell::Form_Load()
             if (w.WindowState == 2) r.SetMainWindowState(0);
             r.ChangeScreenSize(0);
             if (w.WindowState != 0) return;
-            if (st.LeftPosition == -999 && st.TopPosition == -999) {
-                const double screenW = static_cast<double>(r.ScreenWidth) * r.TwipsPerPixelX;
-                const double screenH = static_cast<double>(r.ScreenHeight) * r.TwipsPerPixelY;
+            if (st.LeftPosition() == -999 && st.TopPosition() == -999) {
+                const double screenW = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
+                const double screenH = static_cast<double>(r.ScreenHeight()) * r.TwipsPerPixelY();
                 st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
                 const std::string name = st.DefaultSettingsFilePath();
                 const int e = st.UpdateDefaultFile(name);
                 if (e != 0) ReportError("UpdateDefaultFile", e, name);
             }
-            r.SetWindowOrigin(st.LeftPosition, st.TopPosition);
+            r.SetWindowOrigin(st.LeftPosition(), st.TopPosition());
             Window().MoveWindow(w.Left, w.Top);
         });
 
@@ -284,7 +281,7 @@ void Shell::Form_Load()
             fk.ResetKeyPath();
             DefnFuncKeysEnabled = true;
             Window().MenusChanged();
-            fk.SetFunctionKeys(fk.CurFuncPath);
+            fk.SetFunctionKeys(fk.CurFuncPath());
         });
         step([&] {
             fk.ShowKeyRow();
@@ -301,15 +298,14 @@ void Shell::Form_Load()
 
         // Step 32: the connection, unless it is the script's, still open.
         step([&] {
-            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost) a.comm.Connect_Click();
+            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
         });
 
         // Step 33.
         step([&] {
             a.edit.ResetFindMode();
             r.CancelBlinkRequest();
-            HeartbeatEnabled = true;
-            Window().SetHeartbeat(true);
+            a.host.reading.Start();
         });
 
         // Step 34: the in-window forms' sound devices do not exist here.

@@ -16,7 +16,6 @@ Shell::Shell(App& app)
                                                         : app.options.programFolder;
     while (programFolder_.size() > 1 && programFolder_.back() == '/')
         programFolder_.pop_back();
-    SetControlConstants();
     DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
@@ -28,6 +27,10 @@ Shell::Shell(App& app)
 Shell::~Shell()
 {
     CloseAllFiles();
+    // What was made after the shutdown (by whatever ran on before the
+    // program ended) goes as well.
+    if (ShutDownDone)
+        DeleteTempFiles();
 }
 
 bool Shell::WorkUnderWay() const
@@ -67,56 +70,9 @@ void Shell::MakeProgramFolders()
         ::mkdir(ProgramPath(sub).c_str(), 0700);
 }
 
-void Shell::SetControlConstants()
-{
-    auto one = [](char c) { return std::string(1, c); };
-    ChrNUL = one(ctl::NUL);
-    ChrACK = one(ctl::ACK);
-    ChrBS = one(ctl::BS);
-    ChrCR = one(ctl::CR);
-    ChrDC1 = one(ctl::DC1);
-    ChrDC2 = one(ctl::DC2);
-    ChrDC3 = one(ctl::DC3);
-    ChrENQ = one(ctl::ENQ);
-    ChrESC = one(ctl::ESC);
-    ChrFF = one(ctl::FF);
-    ChrLF = one(ctl::LF);
-    ChrQuote = one(ctl::Quote);
-    ChrRS = one(ctl::RS);
-    ChrSI = one(ctl::SI);
-    ChrSO = one(ctl::SO);
-    ChrTAB = one(ctl::TAB);
-    ChrUS = one(ctl::US);
-    TelnetIAC = one(ctl::TelnetIAC);
-    TelnetSB = one(ctl::TelnetSB);
-    TelnetSE = one(ctl::TelnetSE);
-    TelnetTTYPE = one(ctl::TelnetTTYPE);
-    TelnetIS = one(ctl::TelnetIS);
-
-    auto esc = [](char c) { return std::string{ctl::ESC, c}; };
-    EditKeyBackTab = esc('i');
-    EditKeyDeleteChar = esc('P');
-    EditKeyDeleteLine = esc('M');
-    EditKeyDisplayFunctionsOn = esc('Y');
-    EditKeyCursorDown = esc('B');
-    EditKeyHomeDown = esc('F');
-    EditKeyHomeUp = esc('H');
-    EditKeyInsertCharOff = esc('R');
-    EditKeyInsertCharOn = esc('Q');
-    EditKeyInsertLine = esc('L');
-    EditKeyCursorLeft = esc('D');
-    EditKeyMemoryLockOff = esc('m');
-    EditKeyMemoryLockOn = esc('l');
-    EditKeyCursorRight = esc('C');
-    EditKeyPrevPage = esc('V');
-    EditKeyNextPage = esc('U');
-    EditKeyTab = one(ctl::TAB);
-    EditKeyCursorUp = esc('A');
-}
-
 void Shell::AboutMorvex_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.keyboard.TurnOffExtendCharMode();
     Window().ShowAbout();
     app_.edit.ClearIgnoreNextClick();
@@ -155,7 +111,7 @@ std::string Shell::FindDocumentation(const std::vector<std::string>& candidates)
 
 void Shell::OnLineManual_Click()
 {
-    if (app_.keyboard.ExtendCharState > 0)
+    if (app_.keyboard.ExtendCharState() > 0)
         app_.keyboard.TurnOffExtendCharMode();
     // Opened by the desktop's viewer, never through a shell; the result is
     // not looked at and nothing is reported.

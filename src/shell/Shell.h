@@ -57,20 +57,6 @@ public:
     // Makes fonts, temp, config and cache under the program folder; failures are ignored.
     void MakeProgramFolders();
 
-    // ---- Control-character constants and key sequences ------------------
-    // One-character strings (NUL is a real byte). Set in the constructor and
-    // again by start-up; only read afterwards.
-    std::string ChrNUL, ChrACK, ChrBS, ChrCR, ChrDC1, ChrDC2, ChrDC3, ChrENQ, ChrESC, ChrFF,
-        ChrLF, ChrQuote, ChrRS, ChrSI, ChrSO, ChrTAB, ChrUS;
-    std::string TelnetIAC, TelnetSB, TelnetSE, TelnetTTYPE, TelnetIS;
-    // The editing keys' sequences (ESC and a letter; EditKeyTab is HT alone).
-    std::string EditKeyBackTab, EditKeyDeleteChar, EditKeyDeleteLine, EditKeyDisplayFunctionsOn,
-        EditKeyCursorDown, EditKeyHomeDown, EditKeyHomeUp, EditKeyInsertCharOff,
-        EditKeyInsertCharOn, EditKeyInsertLine, EditKeyCursorLeft, EditKeyMemoryLockOff,
-        EditKeyMemoryLockOn, EditKeyCursorRight, EditKeyPrevPage, EditKeyNextPage, EditKeyTab,
-        EditKeyCursorUp;
-    void SetControlConstants();
-
     // ---- Start-up state ---------------------------------------------------
     bool WindowsNT5 = true;       // always a current system here
     int TwipsPerPixelX = 15;      // 1440 / logical dots per inch, rounded
@@ -152,6 +138,10 @@ public:
     // the windows do the rest.
     void ShutDown();
     bool ShutDownDone = false;
+    // The program's exit has begun (the settings are being saved, or the
+    // shutdown has run): nothing more is taken from the host, and no form
+    // fetches its files.
+    bool Exiting() const { return MainUnloadStarted || ShutDownDone; }
 
     // ---- The main window, as far as the shell shows it ---------------------
     // Shows the main window through the start-up window; a failure is reported.
@@ -174,6 +164,19 @@ public:
     // and reports its number under ProcName.
     void ReportException(const std::string& ProcName, std::exception_ptr error,
                          const std::string& Detail = {});
+    // Runs one step of the program's own work (a tick's poll, a step of a
+    // window's release, of the exit): an exception it throws ends that step
+    // only. Its failure is written to the trace and, unless TraceOnly, reported
+    // as errors are, once while it lasts: a step that fails again on every
+    // tick is reported the first time, and again once it has run through and
+    // then failed anew. True when the step ran through.
+    enum class StepFailure { Reported, TraceOnly };
+    bool RunStep(const char* name, const std::function<void()>& step,
+                 StepFailure failure = StepFailure::Reported);
+    // A state the program must never reach (Platform::ReportFault): written
+    // to the trace and to the forms debug log while they are on, and to
+    // standard error. The program's start points the fault sink here.
+    void ReportProgramFault(const std::string& what);
     // The font file that could not be registered at start-up (error 5998).
     std::string MissingFontFile;
     // The error window's state while it is shown; it is unloaded when closed.
@@ -217,9 +220,10 @@ public:
     int LoadCount = 0;                // loads completed
     // Display memory exists: the heartbeat's tick runs only from then on.
     bool DisplayMemoryReady = false;
-    // One heartbeat tick, as the window's 25 ms timer delivers it.
+    // One heartbeat tick, as the link's reading delivers it every 25 ms.
     void HeartbeatTick();
-    bool HeartbeatEnabled = false;    // CurBlinkTimer is running
+    // The terminal's heartbeat runs (set by the link's reading, host/LinkReading.h).
+    bool HeartbeatEnabled = false;
     static constexpr int HeartbeatInterval = 25;  // ms
     // Activation: file type registered, splash hidden, screen repainted, the
     // key row adapted to a script's own connection, window to the front.
@@ -404,6 +408,8 @@ private:
     };
     std::map<int, OpenFile> files_;
     std::set<int> badNumberReported_;
+    // RunStep's steps whose last run failed.
+    std::set<std::string, std::less<>> failingSteps_;
 
     // The error window: the one up, and the other errors waiting for it.
     void ShowErrorWindow(const ErrorFormState& form);

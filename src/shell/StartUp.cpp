@@ -156,7 +156,7 @@ void Shell::PictureInterval_Timer()
     }
     SetScriptLabel("Unable to make connection");
     app_.platform.beep();
-    if (app_.output.TraceMode)
+    if (app_.output.TraceMode())
         app_.output.StopTrace();
 }
 
@@ -228,7 +228,6 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         TwipsPerPixelX = dpiX > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiX)) : 15;
         TwipsPerPixelY = dpiY > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiY)) : 15;
     });
-    step([&] { SetControlConstants(); });
     step([&] { RegMVFontsStep(); });
     // Step 13 (centring the splash window) is the window's.
     step([&] { app_.host.download.MakeCopyFile(); });
@@ -300,6 +299,11 @@ void Shell::ShutDown()
     ShutDownDone = true;
     EnablePictureInterval(false);
     StartUpWindow().StopHeartbeat();
+    // A form script waiting for its files (the shutdown may run inside that
+    // wait) ends: the fetch is dropped, its partial file deleted, and the
+    // script builds nothing more.
+    app_.forms.Link.CancelResources();
+    app_.forms.Script.Halt();
     ReleaseFontsStep();
     // A form download still running at the end is incomplete: it does not
     // stay in the cache as the form to show.

@@ -13,7 +13,7 @@ int RecordingStartUpWindow::ShowTerminal()
 void RecordingStartUpWindow::StopHeartbeat()
 {
     ++heartbeatStops;
-    app_.shell.HeartbeatEnabled = false;
+    app_.host.reading.Stop();
 }
 
 void RecordingStartUpWindow::UnloadStartUpWindow()

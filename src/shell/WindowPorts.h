@@ -20,7 +20,8 @@ public:
     // Shows the main window: 0, or an error number (its description in
     // Shell::LastErrorDescription).
     virtual int ShowTerminal() = 0;
-    // Stops the main window's heartbeat timer.
+    // Stops the main window's heartbeat: the link is read no more
+    // (LinkReading::Stop).
     virtual void StopHeartbeat() = 0;
     // Unloads the start-up window: the program's shutdown.
     virtual void UnloadStartUpWindow() = 0;
@@ -34,7 +35,6 @@ class TerminalWindowPort {
 public:
     virtual ~TerminalWindowPort() = default;
     // ---- the window's life (shell) ----
-    virtual void SetHeartbeat(bool on) = 0;               // start (25 ms) or stop CurBlinkTimer
     virtual void MoveWindow(double left, double top) = 0;  // twips
     // Screen width and height in pixels and bits per pixel; a window that
     // cannot tell leaves the values as they are.
@@ -76,7 +76,6 @@ private:
 class RecordingTerminalWindow : public TerminalWindowPort {
 public:
     explicit RecordingTerminalWindow(App& app) : app_(app) {}
-    void SetHeartbeat(bool on) override { heartbeat.push_back(on); }
     void MoveWindow(double left, double top) override { moves.push_back({left, top}); }
     void MeasureDisplay(int& width, int& height, int& depth) override;
     int SystemColor(int index) override;
@@ -95,7 +94,6 @@ public:
     // The system colours reported (index 7, 15, 20, 22).
     int menuText = 0x000000, buttonFace = 0xF0F0F0, buttonHighlight = 0xFFFFFF, light3d = 0xE3E3E3;
 
-    std::vector<bool> heartbeat;
     struct Move { double left, top; };
     std::vector<Move> moves;
     struct MenuCheck { std::string key; bool checked; };

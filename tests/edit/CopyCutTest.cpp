@@ -4,6 +4,7 @@
 #include "display/DisplayMemoryTestAccess.h"
 
 #include "display/DisplayMemoryRuns.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(Copy, Slices)
         t.ed().CopySelection_Click();
         EXPECT_EQ(t.port().clipboard, c.text);
         EXPECT_TRUE(t.ed().SelectActive());  // the selection stays
-        EXPECT_TRUE(t.ed().PasteSelectionEnabled);
+        EXPECT_TRUE(t.ed().PasteSelectionEnabled());
     }
 }
 
@@ -111,7 +112,7 @@ TEST(Copy, FormatModeTakesTheFieldsInside)
     std::string runs;
     ASSERT_TRUE(mv::runs::Encode({{']', 7}, {'[', 3}, {']', 8}, {'[', 4}, {']', 0}}, runs));
     mv::RawMemory(t.mem()).FormBuf[0] = runs;
-    t.app().fkeys.FormatMode = true;
+    mv::RawFunctionKeys(t.app().fkeys).FormatMode = true;
     t.select(0, 8, 0, 19);
     t.ed().CopySelection_Click();
     EXPECT_EQ(t.port().clipboard, "bc12");
@@ -154,7 +155,7 @@ TEST(Cut, RemovesTheSelection)
         EXPECT_EQ(t.mem().CurMemRow(), c.cursorRow);
         EXPECT_EQ(t.mem().CurCol(), c.cursorCol);
         EXPECT_FALSE(t.ed().SelectActive());
-        EXPECT_FALSE(t.ed().CutInProgress);
+        EXPECT_FALSE(t.ed().CutInProgress());
     }
 }
 

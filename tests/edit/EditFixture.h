@@ -6,6 +6,7 @@
 #include "host/stream/HostTestSupport.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <string>
 #include <vector>
@@ -16,18 +17,18 @@ struct EditTerm : hosttest::Term {
     explicit EditTerm(int ringRows = 200) : Term(ringRows)
     {
         mv::Rendering& r = app().render;
-        r.CellWidth = 8;
-        r.CellHeight = 16;
-        r.TextOriginX = 8;
-        r.TextOriginY = 8;
-        r.ScreenRows = 24;
-        r.VisibleCols = 80;
+        RawRendering(r).CellWidth = 8;
+        RawRendering(r).CellHeight = 16;
+        RawRendering(r).TextOriginX = 8;
+        RawRendering(r).TextOriginY = 8;
+        r.SetScreenRows(24);
+        r.SetVisibleCols(80);
         r.SetLeftCol(0);
-        r.TerminalWindow.Width = 80 * 8 + 16;
-        r.TerminalWindow.Height = 24 * 16 + 16;
+        RawRendering(r).TerminalWindow.Width = 80 * 8 + 16;
+        RawRendering(r).TerminalWindow.Height = 24 * 16 + 16;
         app().mem.ResizeRowChanged(24);
-        app().comm.RemoteMode = false;
-        ed().Clock = [this] { return now; };
+        app().comm.SetRemoteMode(false);
+        ed().SetClock([this] { return now; });
     }
     mv::Edit& ed() { return app().edit; }
     mv::RecordingEditPort& port() { return *ed().recording(); }
@@ -72,8 +73,8 @@ struct EditTerm : hosttest::Term {
         mv::RawEdit(e).SelectStartCol = sc;
         mv::RawEdit(e).SelectEndRow = er;
         mv::RawEdit(e).SelectEndCol = ec;
-        e.SelectDirection = 1;
-        e.SelectBlockMode = block;
+        mv::RawEdit(e).SelectDirection = 1;
+        mv::RawEdit(e).SelectBlockMode = block;
         mv::RawEdit(e).SelectActive = true;
     }
     std::string ends()

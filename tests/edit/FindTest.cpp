@@ -41,7 +41,7 @@ TEST(Find, WalkWrapsAndHonoursTheCaseMode)
             EXPECT_EQ(at, c.hits[k]) << "search " << k;
             EXPECT_EQ(t.ed().SelectEndCol() - t.ed().SelectStartCol() + 1, static_cast<int>(std::string(c.what).size()));
             EXPECT_EQ(t.mem().CurCol(), t.ed().SelectStartCol());
-            EXPECT_FALSE(t.ed().SelectHighlight);
+            EXPECT_FALSE(t.ed().SelectHighlight());
         }
         EXPECT_TRUE(t.app().platform.messages.empty());
     }
@@ -51,7 +51,7 @@ TEST(Find, AMatchSplitOverRowsOrAbsentIsNotFound)
 {
     EditTerm t;
     t.rows({"abc", "def"});
-    t.ed().FindWhatText = "cd";
+    mv::RawEdit(t.ed()).FindWhatText = "cd";
     mv::RawMemory(t.mem()).CurCol = 1;
     EXPECT_TRUE(t.ed().FindFirstString());
     EXPECT_FALSE(t.ed().SelectActive());
@@ -59,7 +59,7 @@ TEST(Find, AMatchSplitOverRowsOrAbsentIsNotFound)
     ASSERT_EQ(t.app().platform.messages.size(), 1u);
     EXPECT_NE(t.app().platform.messages[0].find("String not found."), std::string::npos);
     // An empty text searches nothing and says nothing.
-    t.ed().FindWhatText.clear();
+    mv::RawEdit(t.ed()).FindWhatText.clear();
     EXPECT_FALSE(t.ed().FindFirstString());
     EXPECT_EQ(t.app().platform.messages.size(), 1u);
 }
@@ -78,12 +78,12 @@ TEST(Find, PrefillTakesAOneRowSelection)
     for (const auto& c : cases) {
         EditTerm t;
         t.rows({"abcdefghij", "second"});
-        t.ed().FindWhatText = "old";
+        mv::RawEdit(t.ed()).FindWhatText = "old";
         t.select(c.sr, c.sc, c.er, c.ec);
         t.ed().DefineFind_Click();  // cancelled by the recording dialog
         EXPECT_EQ(t.port().lastFindPrefill, c.prefill);
         EXPECT_TRUE(t.app().settings.DialogCancelled());
-        EXPECT_EQ(t.ed().FindWhatText, "old");
+        EXPECT_EQ(t.ed().FindWhatText(), "old");
     }
 }
 
@@ -105,7 +105,7 @@ TEST(Find, WindowPlacement)
         if (c.matchRow < 5) {
             mv::RawMemory(t.mem()).TopRow = 5;
         }
-        t.ed().FindWhatText = "needle";
+        mv::RawEdit(t.ed()).FindWhatText = "needle";
         t.ed().FindFirstString();
         EXPECT_EQ(t.mem().TopRow(), c.top) << c.matchRow;
         EXPECT_EQ(t.mem().CurRow(), c.curRow) << c.matchRow;
@@ -119,7 +119,7 @@ TEST(Find, AboveTheWindowInAWrappedRing)
     texts[3] = "needle";  // memory index 3 = ring row 33
     t.rows(texts, 30);
     mv::RawMemory(t.mem()).TopRow = 5;  // memory index 15
-    t.ed().FindWhatText = "needle";
+    mv::RawEdit(t.ed()).FindWhatText = "needle";
     t.ed().FindFirstString();
     EXPECT_EQ(t.ed().SelectStartRow(), 33);
     EXPECT_EQ(t.mem().TopRow(), 33);
@@ -144,7 +144,7 @@ TEST(Replace, InsertsTheTextWhereTheSelectionWas)
     t.ed().ReplaceString_Click();
     EXPECT_EQ(t.row(0), "say bye there");
     t.select(0, 0, 0, 2);
-    t.ed().ReplaceWithText.clear();
+    mv::RawEdit(t.ed()).ReplaceWithText.clear();
     t.ed().ReplaceString_Click();
     EXPECT_EQ(t.row(0), "say bye there");
 }
@@ -154,7 +154,7 @@ TEST(Replace, EscapeSequencesAreInterpreted)
     EditTerm t;
     t.rows({"abc"});
     t.select(0, 1, 0, 1);
-    t.ed().ReplaceWithText = "X\x1b&dBY";
+    mv::RawEdit(t.ed()).ReplaceWithText = "X\x1b&dBY";
     t.ed().ReplaceString_Click();
     EXPECT_EQ(t.row(0), "aXYc");
 }

@@ -2,7 +2,9 @@
 // link; offline, into display memory at the cursor.
 
 #include "EditFixture.h"
+#include "comm/CommTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -41,9 +43,9 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
         SCOPED_TRACE(c.name);
         EditTerm t;
         t.rows({"screen"});
-        t.app().comm.RemoteMode = true;
-        t.app().comm.AutoLF = c.autoLF;
-        t.app().comm.connection.ConnectType = 2;
+        t.app().comm.SetRemoteMode(true);
+        t.app().comm.SetAutoLF(c.autoLF);
+        mv::RawComm(t.app().comm).connection.ConnectType = 2;
         t.port().SetClipboardText(c.clip);
         t.app().host.Replies.MarkHostBusy();
         t.now = 0;
@@ -59,7 +61,7 @@ TEST(PasteOnline, LinesArePacedByDC1OrASecond)
             }
             EXPECT_EQ(t.sent(), s.sentSoFar) << "at " << s.at;
         }
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.port().pasteTimer);
         EXPECT_EQ(t.app().host.Replies.DC1Received(), c.dc1After);
         EXPECT_FALSE(t.app().keyboard.InsertMode());  // insert mode as it was
@@ -70,12 +72,12 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
 {
     EditTerm t;
     t.rows({"screen"});
-    t.app().comm.RemoteMode = true;
+    t.app().comm.SetRemoteMode(true);
     t.port().SetClipboardText("a\r\nb\r\n");
     t.app().host.Replies.MarkHostBusy();
     t.now = 0;
     t.ed().PasteSelection_Click();
-    EXPECT_TRUE(t.ed().PasteInProgress);
+    EXPECT_TRUE(t.ed().PasteInProgress());
     EXPECT_TRUE(t.port().pasteTimer);
     EXPECT_TRUE(t.app().keyboard.InsertMode());
     t.ed().PasteSelection_Click();
@@ -85,7 +87,7 @@ TEST(PasteOnline, ASecondPasteWhileWaitingDoesNothingAndClosingEndsTheWait)
     t.ed().PasteTick(1.1);
     EXPECT_EQ(t.sent(), "a\r");
     t.ed().PasteAbort();
-    EXPECT_FALSE(t.ed().PasteInProgress);
+    EXPECT_FALSE(t.ed().PasteInProgress());
     EXPECT_FALSE(t.port().pasteTimer);
     t.ed().PasteTick(5);
     EXPECT_EQ(t.sent(), "a\r");
@@ -118,32 +120,32 @@ TEST(PasteOnline, TheLinksEndOrAResetEndsThePasteAndDropsItsRest)
         EditTerm t;
         // A connection (the hard reset's too) opens a recording link. The
         // main window has loaded once, as in the program.
-        t.app().comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+        t.app().comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
         t.app().shell.Form_Load();
         t.link = new mv::RecordingTransport();
-        t.app().comm.link.reset(t.link);
-        t.app().settings.HostCharacterSet = "Latin1";
+        t.app().comm.AttachLink(std::unique_ptr<mv::Transport>(t.link));
+        t.app().settings.SetHostCharacterSet("Latin1");
         t.rows({"screen"});
-        t.app().comm.RemoteMode = true;
+        t.app().comm.SetRemoteMode(true);
         t.app().keyboard.SetInsertMode(c.insertBefore);
         t.port().SetClipboardText("one\r\ntwo\r\nthree\r\n");
         t.app().host.Replies.MarkHostReady();
         t.now = 0;
         t.ed().PasteSelection_Click();
         ASSERT_EQ(t.sent(), "one\r");
-        ASSERT_TRUE(t.ed().PasteInProgress);
+        ASSERT_TRUE(t.ed().PasteInProgress());
         ASSERT_TRUE(t.app().keyboard.InsertMode());
 
         c.end(t);
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.port().pasteTimer);
         EXPECT_EQ(t.app().keyboard.InsertMode(), c.insertAfter);
 
         // Whatever link there is now gets nothing of the rest.
         auto* next = new mv::RecordingTransport();
-        t.app().comm.link.reset(next);
+        t.app().comm.AttachLink(std::unique_ptr<mv::Transport>(next));
         t.link = next;
-        t.app().comm.RemoteMode = true;
+        t.app().comm.SetRemoteMode(true);
         t.app().host.Replies.MarkHostReady();
         for (double at : {1.5, 3.0, 4.5}) t.ed().PasteTick(at);
         EXPECT_EQ(next->sent, "");
@@ -154,7 +156,7 @@ TEST(PasteOnline, ASelectionIsCutFirst)
 {
     EditTerm t;
     t.rows({"hello world"});
-    t.app().comm.RemoteMode = true;
+    t.app().comm.SetRemoteMode(true);
     t.port().SetClipboardText("z");
     t.app().host.Replies.MarkHostReady();
     t.select(0, 5, 0, 1001);
@@ -184,7 +186,7 @@ TEST(PasteOffline, IntoTheMiddleOfARow)
         std::vector<std::string> now;
         for (int r = 0; r <= t.mem().LastRow(); ++r) now.push_back(t.row(r));
         EXPECT_EQ(now, c.after);
-        EXPECT_FALSE(t.ed().PasteInProgress);
+        EXPECT_FALSE(t.ed().PasteInProgress());
         EXPECT_FALSE(t.app().keyboard.InsertMode());
         EXPECT_EQ(t.sent(), "");
     }
@@ -194,12 +196,12 @@ TEST(PasteOffline, BlockModeWritesLocallyAndEmptyClipboardDoesNothing)
 {
     EditTerm t;
     t.rows({"abc"});
-    t.app().comm.RemoteMode = true;
-    t.app().fkeys.XmitMode = 4;
+    t.app().comm.SetRemoteMode(true);
+    mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4;
     mv::RawMemory(t.mem()).CurCol = 3;
     t.ed().PasteSelection_Click();  // nothing on the clipboard
     EXPECT_EQ(t.row(0), "abc");
-    EXPECT_FALSE(t.ed().PasteInProgress);
+    EXPECT_FALSE(t.ed().PasteInProgress());
     t.port().SetClipboardText("def");
     t.ed().PasteSelection_Click();
     EXPECT_EQ(t.row(0), "abcdef");

@@ -3,6 +3,7 @@
 
 #include "EditFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -44,13 +45,13 @@ TEST(MouseSelection, ReleaseOutcomes)
         }
         EXPECT_EQ(t.ends(), c.ends);
         EXPECT_EQ(t.mem().CurCol(), c.cursorCol);
-        EXPECT_FALSE(t.ed().SelectMouseDown);
+        EXPECT_FALSE(t.ed().SelectMouseDown());
         if (t.ed().SelectActive()) {
-            EXPECT_EQ(t.ed().SelectDirection, 1);
-            EXPECT_TRUE(t.ed().CutSelectionEnabled);
-            EXPECT_TRUE(t.ed().CopySelectionEnabled);
+            EXPECT_EQ(t.ed().SelectDirection(), 1);
+            EXPECT_TRUE(t.ed().CutSelectionEnabled());
+            EXPECT_TRUE(t.ed().CopySelectionEnabled());
         } else {
-            EXPECT_FALSE(t.ed().CopySelectionEnabled);
+            EXPECT_FALSE(t.ed().CopySelectionEnabled());
         }
     }
 }
@@ -74,7 +75,7 @@ TEST(MouseSelection, CtrlGivesARectangleAndCtrlShiftAStream)
         EditTerm t;
         t.rows({"abcdefgh", "abcdefgh"});
         t.press(1, 0, shift);
-        EXPECT_EQ(t.ed().SelectBlockMode, block) << "shift " << shift;
+        EXPECT_EQ(t.ed().SelectBlockMode(), block) << "shift " << shift;
     }
 }
 
@@ -84,10 +85,10 @@ TEST(MouseSelection, DragFollowsTheMouseBothWays)
     t.rows({std::string(40, 'x'), std::string(40, 'y')});
     t.press(10, 0);
     t.moveTo(EditTerm::X(4, 0.75), EditTerm::Y(0));
-    EXPECT_EQ(t.ed().SelectDirection, -1);
+    EXPECT_EQ(t.ed().SelectDirection(), -1);
     EXPECT_EQ(t.ed().SelectEndCol(), 5);  // from the first cell whose middle lies right of the mouse
     t.moveTo(EditTerm::X(20, 0.75), EditTerm::Y(1));
-    EXPECT_EQ(t.ed().SelectDirection, 1);
+    EXPECT_EQ(t.ed().SelectDirection(), 1);
     EXPECT_EQ(t.ed().SelectEndRow(), 1);
     EXPECT_EQ(t.ed().SelectEndCol(), 20);
     EXPECT_EQ(t.mem().CurRow(), 1);
@@ -107,8 +108,8 @@ TEST(MouseSelection, MovesCloserThanAHundredthOfASecondAreThinned)
 TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping)
 {
     EditTerm t(20);
-    t.app().render.ScreenRows = 5;
-    t.app().render.TerminalWindow.Height = 5 * 16 + 16;
+    t.app().render.SetScreenRows(5);
+    RawRendering(t.app().render).TerminalWindow.Height = 5 * 16 + 16;
     // Rows 15..19 then 0..9 in memory order.
     std::vector<std::string> texts;
     for (int k = 0; k < 15; ++k) texts.push_back("row " + std::to_string(k));
@@ -117,7 +118,7 @@ TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping
     t.press(3, 2);
     ASSERT_TRUE(t.ed().SelectActive());
     t.moveTo(EditTerm::X(3), -40);  // above the window
-    EXPECT_TRUE(t.ed().SelectAutoScroll);
+    EXPECT_TRUE(t.ed().SelectAutoScroll());
     std::vector<int> tops{t.mem().TopRow()};
     for (int k = 0; k < 4; ++k) {
         t.now += 0.15;
@@ -126,9 +127,9 @@ TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping
     }
     EXPECT_EQ(tops, (std::vector<int>{19, 16, 15, 15, 15}));
     EXPECT_EQ(t.ed().SelectEndRow(), 15);
-    EXPECT_EQ(t.ed().SelectDirection, -1);
+    EXPECT_EQ(t.ed().SelectDirection(), -1);
     t.ed().TerminalWindow_MouseUp(1, 0, EditTerm::X(0, 0.0), EditTerm::Y(0));
-    EXPECT_FALSE(t.ed().SelectAutoScroll);
+    EXPECT_FALSE(t.ed().SelectAutoScroll());
     EXPECT_EQ(t.ends(), "15:-1-4:3");
 }
 
@@ -137,16 +138,16 @@ TEST(MouseSelection, HorizontalAutoScrollStaysWithinTheBarsRange)
     EditTerm t;
     t.mem().MaxDisplayWidth = 132;
     mv::Rendering& r = t.app().render;
-    r.TermHScroll.Min = 0;
-    r.TermHScroll.Max = 52;
-    r.TermHScroll.Enabled = true;
+    RawRendering(r).TermHScroll.Min = 0;
+    RawRendering(r).TermHScroll.Max = 52;
+    RawRendering(r).TermHScroll.Enabled = true;
     r.SetLeftCol(50);
-    r.TermHScroll.Value = 50;
+    RawRendering(r).TermHScroll.Value = 50;
     t.rows({std::string(132, 'x')});
     t.press(10, 0);
     t.moveTo(EditTerm::X(85), EditTerm::Y(0));
     EXPECT_EQ(r.LeftCol(), 52);
-    EXPECT_EQ(r.TermHScroll.Value, 52);
+    EXPECT_EQ(r.TermHScroll().Value, 52);
 }
 
 TEST(MouseButtons, RightCopiesOrPastesAndMiddleClears)
@@ -194,7 +195,7 @@ TEST(DoubleClick, SelectsTheWordAndTheReleaseAfterItChangesNothing)
     t.release(6, 0, 0.5);
     EXPECT_EQ(t.ends(), "0:4-0:11");
     EXPECT_EQ(t.mem().CurCol(), 4);
-    EXPECT_FALSE(t.ed().DblClickHandled);
+    EXPECT_FALSE(t.ed().DblClickHandled());
 
     t.press(1, 1);
     t.release(1, 1, 0.5);

@@ -15,7 +15,7 @@ std::vector<int> PanelStops(const mv::Edit& e)
 {
     std::vector<int> v;
     for (int c = 1; c <= 200; ++c)
-        if (e.PanelTabStops[static_cast<std::size_t>(c - 1)]) v.push_back(c);
+        if (e.PanelTabStops()[static_cast<std::size_t>(c - 1)]) v.push_back(c);
     return v;
 }
 
@@ -36,7 +36,7 @@ struct Opened : EditTerm {
     }
     void enter(int box, const std::string& text)
     {
-        ed().TabBoxText[static_cast<std::size_t>(box)] = text;
+        ed().TabBox_Change(box, text);
         ed().TabApply_Click(box);
     }
 };
@@ -44,13 +44,13 @@ struct Opened : EditTerm {
 TEST(TabPanel, FunctionKeyOpensAndClosesIt)
 {
     Opened t;
-    EXPECT_TRUE(t.ed().TabPanelVisible);
-    EXPECT_EQ(t.ed().TabBoxText[0], "1");
-    EXPECT_EQ(t.ed().TabBoxText[1], "80");
-    EXPECT_EQ(t.ed().TabBoxText[2], "0");
+    EXPECT_TRUE(t.ed().TabPanelVisible());
+    EXPECT_EQ(t.ed().TabBoxText()[0], "1");
+    EXPECT_EQ(t.ed().TabBoxText()[1], "80");
+    EXPECT_EQ(t.ed().TabBoxText()[2], "0");
     EXPECT_EQ(t.port().lastFocus, 1);
     t.app().fkeys.ExecFuncKey(0, 1, 0);
-    EXPECT_FALSE(t.ed().TabPanelVisible);
+    EXPECT_FALSE(t.ed().TabPanelVisible());
     EXPECT_EQ(t.port().lastFocus, 0);
 }
 
@@ -76,10 +76,10 @@ TEST(TabPanel, BoxesToValues)
         SCOPED_TRACE(c.name);
         Opened t;
         for (const auto& [box, text] : c.entries) t.enter(box, text);
-        EXPECT_EQ(t.ed().PanelLeftMargin, c.left);
-        EXPECT_EQ(t.ed().PanelRightMargin, c.right);
-        EXPECT_EQ(t.ed().PanelSetEvery, c.every);
-        EXPECT_EQ(t.ed().TabBoxText[0] + "|" + t.ed().TabBoxText[1] + "|" + t.ed().TabBoxText[2], c.boxes);
+        EXPECT_EQ(t.ed().PanelLeftMargin(), c.left);
+        EXPECT_EQ(t.ed().PanelRightMargin(), c.right);
+        EXPECT_EQ(t.ed().PanelSetEvery(), c.every);
+        EXPECT_EQ(t.ed().TabBoxText()[0] + "|" + t.ed().TabBoxText()[1] + "|" + t.ed().TabBoxText()[2], c.boxes);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(TabPanel, SetEveryPlacesAndReplacesStops)
     // The spacing already applied does nothing, even after a stop was removed.
     t.ed().TabRuler_MouseDown(5 + 6 * 20);
     t.enter(2, "10");
-    EXPECT_FALSE(t.ed().PanelTabStops[19]);
+    EXPECT_FALSE(t.ed().PanelTabStops()[19]);
 }
 
 TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
@@ -110,13 +110,13 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     t.enter(0, "5");
     t.ed().TabRuler_MouseDown(5 + 6 * 100);  // beyond the line width
     t.ed().TabClose_Click();
-    EXPECT_FALSE(t.ed().TabPanelVisible);
+    EXPECT_FALSE(t.ed().TabPanelVisible());
     EXPECT_EQ(t.mem().LeftMargin, 4);
     EXPECT_EQ(t.mem().RightMargin, 79);
-    EXPECT_EQ(t.ed().TabSetEvery, 8);
+    EXPECT_EQ(t.ed().TabSetEvery(), 8);
     for (int c = 0; c < 80; ++c) EXPECT_EQ(t.ed().HostTabStops()[static_cast<std::size_t>(c)], (c + 1) % 8 == 0) << c;
     EXPECT_FALSE(t.ed().HostTabStops()[99]);
-    EXPECT_TRUE(t.ed().PanelTabStops[99]);  // kept in the working copy
+    EXPECT_TRUE(t.ed().PanelTabStops()[99]);  // kept in the working copy
 
     t.app().fkeys.ExecFuncKey(0, 1, 0);
     t.enter(0, "30");
@@ -125,13 +125,13 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     EXPECT_EQ(t.mem().LeftMargin, 4);
     EXPECT_TRUE(t.ed().HostTabStops()[7]);
     t.app().fkeys.ExecFuncKey(0, 1, 0);
-    EXPECT_EQ(t.ed().PanelLeftMargin, 5);
+    EXPECT_EQ(t.ed().PanelLeftMargin(), 5);
 
     t.ed().TabClearAll_Click();
     t.ed().TabClose_Click();
     EXPECT_EQ(t.mem().LeftMargin, 0);
     EXPECT_EQ(t.mem().RightMargin, 79);
-    EXPECT_EQ(t.ed().TabSetEvery, 0);
+    EXPECT_EQ(t.ed().TabSetEvery(), 0);
     for (int c = 0; c < 80; ++c) EXPECT_FALSE(t.ed().HostTabStops()[static_cast<std::size_t>(c)]) << c;
 }
 
@@ -153,7 +153,7 @@ TEST(TabPanel, TabAndTextFollowTheAppliedValues)
 TEST(TabRuler, ClickToColumn)
 {
     EditTerm t;
-    t.ed().RulerColumnPitch = 6.0f;
+    mv::RawEdit(t.ed()).RulerColumnPitch = 6.0f;
     const struct {
         float x;
         int col;
@@ -165,19 +165,19 @@ TEST(TabRuler, LayoutFollowsTheWindowWidth)
 {
     EditTerm t;
     mv::Rendering& r = t.app().render;
-    r.TwipsPerPixelX = 15;
+    RawRendering(r).TwipsPerPixelX = 15;
     mv::RawRendering(r).Window.Width = (800 + 8) * 15;  // inner width 800
     t.ed().ResizeTabPanel();
-    EXPECT_EQ(t.ed().TabPanelWidth, 783);
-    EXPECT_EQ(t.ed().TabRulerPanelWidth, 777 * 15);
-    EXPECT_EQ(t.ed().TabScrollMax, 201 - (777 * 15 - 120) / 8 / 15);
-    EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch, 6.0f);
-    r.TwipsPerPixelX = 12;
-    r.TwipsPerPixelY = 12;
+    EXPECT_EQ(t.ed().TabPanelWidth(), 783);
+    EXPECT_EQ(t.ed().TabRulerPanelWidth(), 777 * 15);
+    EXPECT_EQ(t.ed().TabScrollMax(), 201 - (777 * 15 - 120) / 8 / 15);
+    EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch(), 6.0f);
+    RawRendering(r).TwipsPerPixelX = 12;
+    RawRendering(r).TwipsPerPixelY = 12;
     t.ed().ResizeTabPanel();
     t.ed().SetUpTabPanel();
-    EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch, 4.5f);
-    EXPECT_EQ(t.ed().TabPanelHeight, 115);
+    EXPECT_FLOAT_EQ(t.ed().RulerColumnPitch(), 4.5f);
+    EXPECT_EQ(t.ed().TabPanelHeight(), 115);
 }
 
 } // namespace
@@ -192,10 +192,10 @@ TEST(TabPanel, AnOpenPanelFollowsTheHostsChanges)
     t.ed().SetHostTabStop(11, true);
     t.mem().LeftMargin = 4;
     t.ed().HeartbeatUpkeep();
-    EXPECT_TRUE(t.ed().PanelTabStops[11]);
-    EXPECT_TRUE(t.ed().PanelTabStops[29]);  // kept
-    EXPECT_EQ(t.ed().PanelLeftMargin, 5);
-    EXPECT_EQ(t.ed().TabBoxText[0], "5");
+    EXPECT_TRUE(t.ed().PanelTabStops()[11]);
+    EXPECT_TRUE(t.ed().PanelTabStops()[29]);  // kept
+    EXPECT_EQ(t.ed().PanelLeftMargin(), 5);
+    EXPECT_EQ(t.ed().TabBoxText()[0], "5");
 }
 
 } // namespace

@@ -30,8 +30,8 @@ TEST(XvfbClipboardChild, Window)
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->settings.HostCharacterSet = "Latin1";
-    app->comm.RemoteMode = false;
+    app->settings.SetHostCharacterSet("Latin1");
+    app->comm.SetRemoteMode(false);
     app->host.input.AppendLocal("copy this text\r\nsecond line");
     app->host.PollingCommBuffer();
     t->activateWindow();
@@ -41,7 +41,7 @@ TEST(XvfbClipboardChild, Window)
     const QPoint at = picture->mapTo(t, QPoint(0, 0));
     const mv::Rendering& r = app->render;
     std::printf("READY %llu %d %d %d %d %d %d\n", static_cast<unsigned long long>(t->winId()), at.x(), at.y(),
-                r.TextOriginX, r.TextOriginY, r.CellWidth, r.CellHeight);
+                r.TextOriginX(), r.TextOriginY(), r.CellWidth(), r.CellHeight());
     std::fflush(stdout);
 
     mvtest::WaitForMarkInMemory(app->mem, '#', 40000);

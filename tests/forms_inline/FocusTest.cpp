@@ -4,8 +4,10 @@
 #include "OverlayFixture.h"
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineFocus.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -111,15 +113,14 @@ struct ScrollTerm {
     {
         DisplayMemory& m = app->mem;
         for (int i = 0; i < 40; ++i) {
-            m.TextChunk = "line\r\n";
-            m.UpdateTextBuf();
+            m.UpdateTextBuf("line\r\n");
         }
-        app->render.CellHeight = 16;
-        app->render.FontScale = 1.0;
-        app->render.ScreenRows = 24;
+        RawRendering(app->render).CellHeight = 16;
+        RawRendering(app->render).FontScale = 1.0;
+        app->render.SetScreenRows(24);
         app->render.SetVScrollEnabled(true);
         app->render.SetVScrollMax(40 - 24 - 1);
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     }
     void Focus(int pos, int topRow)
     {
@@ -139,17 +140,17 @@ TEST(InlineFocus, DisplayFollowsTheFocus)
         EXPECT_EQ(t.app->mem.TopRow(), 7);  // 500 / 16 = 31.25 -> 31, minus 24
         EXPECT_EQ(t.app->mem.CurRow(), 0);
         EXPECT_EQ(t.app->mem.AbsCurRow(), 7);
-        EXPECT_EQ(t.app->render.VScrollValue, 7);
+        EXPECT_EQ(t.app->render.VScrollValue(), 7);
         EXPECT_EQ(t.app->render.TermVScroll().Value, 7) << "the bar shows where the view is";
         // In form layout the painter leaves the bar alone: beyond the bar's
         // range it stops at its end, its mirror with it.
-        t.app->formsInline.InTerminalFormLayout = 1;
+        mv::RawFormsInline(t.app->formsInline).InTerminalFormLayout = 1;
         t.app->render.SetVScrollMax(15);
         const int low = t.f.Button("LOW", 10, 620, 60, 640);
         t.Focus(t.f.Pos(kButton, low), 7);
         EXPECT_EQ(t.app->mem.TopRow(), 16);
         EXPECT_EQ(t.app->render.TermVScroll().Value, 15);
-        EXPECT_EQ(t.app->render.VScrollValue, 15);
+        EXPECT_EQ(t.app->render.VScrollValue(), 15);
         EXPECT_EQ(t.app->mem.TopRow(), 16) << "setting the bar scrolled nothing";
     }
     {

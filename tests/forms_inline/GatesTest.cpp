@@ -5,9 +5,11 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineOverlay.h"
 #include "keyboard/KeyInput.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +30,7 @@ struct GateTerm {
         wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 10; ++i) {
-            app->mem.TextChunk = "text\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("text\r\n");
         }
         f.Check("A", 10, 10);
         f.Check("B", 10, 30);
@@ -37,8 +38,8 @@ struct GateTerm {
     }
     void On()
     {
-        fi.InTerminalFormsMode = true;
-        fi.InTerminalFormLayout = 1;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormLayout = 1;
     }
 };
 
@@ -65,7 +66,7 @@ TEST(InlineGates, HomeEndTabMoveTheFocusOnlyInTheMode)
     EXPECT_EQ(t.app->mem.CurRow(), row);
 
     // Wallpaper layout leaves the keys to the terminal.
-    t.fi.InTerminalFormLayout = 0;
+    mv::RawFormsInline(t.fi).InTerminalFormLayout = 0;
     t.app->keyboard.ExecEndKey(0);
     EXPECT_EQ(t.o.CurFocusObj, 1);
 }
@@ -86,7 +87,7 @@ TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
     }
     GateTerm t;
     t.On();
-    t.fi.InTerminalFormLayout = 0;  // the arrows are the form's in either layout
+    mv::RawFormsInline(t.fi).InTerminalFormLayout = 0;  // the arrows are the form's in either layout
     const int row = t.app->mem.CurRow(), col = t.app->mem.CurCol();
     // Nothing in focus and none focused by a key yet: taken, nothing moves.
     EXPECT_EQ(press(t, vk::Up), 0);
@@ -94,7 +95,7 @@ TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
     t.o.CurFocusObj = 1;
     EXPECT_EQ(press(t, vk::Down), 0);
     EXPECT_EQ(t.o.CurFocusObj, 2);
-    EXPECT_EQ(t.fi.KeyFocusObj, 2);
+    EXPECT_EQ(t.fi.KeyFocusObj(), 2);
     EXPECT_EQ(press(t, vk::Up), 0);
     EXPECT_EQ(t.o.CurFocusObj, 1);
     // With the focus gone, Up gives it back to the object a key focused last.
@@ -115,7 +116,7 @@ TEST(InlineGates, F12SendsTheFocusedButtonsAction)
     // With a check box in focus F12 is the terminal's own Enter again.
     t.wire->sent.clear();
     t.o.CurFocusObj = 1;
-    t.fi.ButtonFocusActive = true;
+    mv::RawFormsInline(t.fi).ButtonFocusActive = true;
     t.app->fkeys.ExecFuncKey(0, 11, 0);
     EXPECT_EQ(t.wire->sent.find("GO"), std::string::npos);
 }
@@ -156,9 +157,9 @@ TEST(InlineGates, EnterPressesTheFocusedObject)
         EXPECT_EQ(t.o.Check[1].Value, c.checkA);
         EXPECT_EQ(t.o.Radio[2].Value, c.radio2);
         EXPECT_EQ(t.o.Radio[1].Value, c.radio2 == kTrue ? kFalse : kTrue) << "one member of the group";
-        EXPECT_FALSE(t.fi.ButtonPressShown);
+        EXPECT_FALSE(t.fi.ButtonPressShown());
         if (c.modeOn && c.focus > 0) {
-            EXPECT_EQ(t.fi.KeyFocusObj, c.focus);
+            EXPECT_EQ(t.fi.KeyFocusObj(), c.focus);
         }
     }
 }
@@ -169,12 +170,12 @@ TEST(InlineGates, FontSizeChangeKeepsTheValues)
     t.On();
     t.o.Check[1].Value = kTrue;
     t.app->render.ChangeFontSize_Click();
-    EXPECT_TRUE(t.fi.Saved.Flags[kCheck]) << "kept for the rebuild";
-    EXPECT_EQ(t.fi.Saved.CheckValues[1], kTrue);
+    EXPECT_TRUE(t.fi.Saved().Flags[kCheck]) << "kept for the rebuild";
+    EXPECT_EQ(t.fi.Saved().CheckValues[1], kTrue);
 
     GateTerm off;
     off.app->render.ChangeFontSize_Click();
-    EXPECT_FALSE(off.fi.Saved.Any());
+    EXPECT_FALSE(off.fi.Saved().Any());
     EXPECT_EQ(off.o.ObjectCount, 3) << "mode off: the objects are left alone";
 }
 
@@ -186,7 +187,7 @@ TEST(InlineGates, ClicksOnObjects)
 {
     GateTerm t;
     t.On();
-    t.app->render.FontScale = 1.0;
+    RawRendering(t.app->render).FontScale = 1.0;
     t.o.CellMode = 1;
     // Over the first check box (10,10)-(22,22): tracked, then clicked.
     t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);

@@ -4,10 +4,12 @@
 #include "OverlayFixture.h"
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
 #include "host/Replay.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +39,7 @@ TEST(InlineModeOff, FormsCaptureReplaysAsBefore)
         SCOPED_TRACE(c.chunk);
         mvtest::TestApp app;
         const ReplayOutput out = ReplayHostBytes(*app, bytes, c.chunk, false, ReplayStart::ProgramStartUp);
-        EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+        EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
         EXPECT_EQ(out.replies, mvtest::ReadFileBytes(dir + c.replies));
         EXPECT_EQ(out.dump, dump);
     }
@@ -48,20 +50,20 @@ TEST(InlineModeOff, HostFormSequencesChangeNothing)
     mvtest::TestApp app(300);
     mvtest::OnlineRecordingLink(*app);
     app->host.Replies.MarkHostReady();
-    app->render.BackDC = QImage(64, 64, QImage::Format_RGB32);
-    app->render.BackDC.fill(0xFF000000u);
-    const QImage before = app->render.BackDC.copy();
-    const int textColor = app->render.TermTextColor;
+    RawRendering(app->render).BackDC = QImage(64, 64, QImage::Format_RGB32);
+    RawRendering(app->render).BackDC.fill(0xFF000000u);
+    const QImage before = app->render.BackDC().copy();
+    const int textColor = app->render.TermTextColor();
     for (const std::string seq : {"%k0F", "%k1F"}) {
         app->comm.ReceiveFromLink(ESC + seq + "/BOX (0 0 10 10 FILL 255)\r\n/TERM (FULLBRIGHT 255)\r\n" + ESC + "%kC");
         app->host.PollingCommBuffer();
         app->comm.ReceiveFromLink(ESC + "%kR");
         app->host.PollingCommBuffer();
     }
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
     EXPECT_EQ(app->formsInline.buildbackform(), 0);
-    EXPECT_EQ(app->render.BackDC, before);
-    EXPECT_EQ(app->render.TermTextColor, textColor);
+    EXPECT_EQ(app->render.BackDC(), before);
+    EXPECT_EQ(app->render.TermTextColor(), textColor);
     EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
     EXPECT_FALSE(app->formsInline.Script().Finished) << "no script ran";
 }
@@ -71,16 +73,16 @@ TEST(InlineModeOff, SwitchedOnByATestOnly)
     mvtest::TestApp app;
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/BACKGROUND (FILL 255)\r\n/CHECK (10 10 OK)\r\n");
-    app->render.BackDC = QImage(100, 700, QImage::Format_RGB32);
-    app->render.BackDC.fill(0xFF000000u);
+    RawRendering(app->render).BackDC = QImage(100, 700, QImage::Format_RGB32);
+    RawRendering(app->render).BackDC.fill(0xFF000000u);
     EXPECT_EQ(app->formsInline.buildbackform(), 0);
-    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0u);
-    app->formsInline.InTerminalFormsMode = true;
+    EXPECT_EQ(app->render.BackDC().pixel(50, 50) & 0xFFFFFFu, 0u);
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     app->formsInline.buildbackform();
-    EXPECT_EQ(app->render.BackDC.pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(app->render.BackDC().pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
     EXPECT_EQ(app->formsInline.Objects().ObjectCount, 1);
     app->formsInline.ExitPlexaMode();
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
     app->formsInline.InitPlexaObjects();
     EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
 }

@@ -5,8 +5,10 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineOverlay.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +32,10 @@ struct KeyTerm {
         wire = mvtest::OnlineRecordingLink(*app);
         app->host.Replies.MarkHostReady();
         for (int i = 0; i < 30; ++i) {
-            app->mem.TextChunk = "\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
-        fi.InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
     }
     void Type(const std::string& text, int align = 0)
     {
@@ -119,43 +120,41 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
 {
     mvtest::TestApp app{300};
     FormsInline& fi = app->formsInline;
-    app->settings.ColorIndex = 3;
-    app->settings.InverseVideo = false;
-    app->settings.CursorShape = 2;
+    app->settings.SetColorScheme(3, false);
+    app->settings.SetDrawnCursorShape(2);
     app->mem.LeftMargin = 2;
     app->mem.RightMargin = 70;
-    app->render.TextOriginX = 8;
-    app->render.TextOriginY = 8;
+    RawRendering(app->render).TextOriginX = 8;
+    RawRendering(app->render).TextOriginY = 8;
 
     fi.EnterPlexaMode();
-    EXPECT_TRUE(fi.InTerminalFormsMode);
+    EXPECT_TRUE(fi.InTerminalFormsMode());
     EXPECT_EQ(fi.Objects().ObjectCount, 0);
-    EXPECT_FALSE(app->render.ColorButton.Enabled) << "the colour button is off while the form is up";
-    EXPECT_EQ(app->render.ColorButton.Caption, "");
+    EXPECT_FALSE(app->render.ColorButton().Enabled) << "the colour button is off while the form is up";
+    EXPECT_EQ(app->render.ColorButton().Caption, "");
     EXPECT_EQ(app->render.TerminalPointer(), 1) << "an arrow over the form";
     app->render.ColorButton_MouseUp(1, 0);
-    EXPECT_EQ(app->settings.ColorIndex, 3) << "a click on the disabled button does nothing";
+    EXPECT_EQ(app->settings.ColorIndex(), 3) << "a click on the disabled button does nothing";
     // The form's look.
-    app->settings.ColorIndex = 7;
-    app->settings.InverseVideo = true;
-    app->settings.CursorShape = 0;
+    app->settings.SetColorScheme(7, true);
+    app->settings.SetDrawnCursorShape(0);
     app->mem.LeftMargin = 0;
     app->mem.RightMargin = 199;
-    app->render.TextOriginX = 0;
-    app->render.TextOriginY = 0;
+    RawRendering(app->render).TextOriginX = 0;
+    RawRendering(app->render).TextOriginY = 0;
 
     fi.ApplCmd_Click(1);
-    EXPECT_TRUE(fi.InTerminalFormsMode);
+    EXPECT_TRUE(fi.InTerminalFormsMode());
     fi.ApplCmd_Click(0);
-    EXPECT_FALSE(fi.InTerminalFormsMode);
-    EXPECT_EQ(app->settings.ColorIndex, 3);
-    EXPECT_FALSE(app->settings.InverseVideo);
-    EXPECT_EQ(app->settings.CursorShape, 2);
+    EXPECT_FALSE(fi.InTerminalFormsMode());
+    EXPECT_EQ(app->settings.ColorIndex(), 3);
+    EXPECT_FALSE(app->settings.InverseVideo());
+    EXPECT_EQ(app->settings.CursorShape(), 2);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
-    EXPECT_EQ(app->render.TextOriginX, 8);
-    EXPECT_EQ(app->render.ColorButton.Caption, "color");
-    EXPECT_TRUE(app->render.ColorButton.Enabled);
+    EXPECT_EQ(app->render.TextOriginX(), 8);
+    EXPECT_EQ(app->render.ColorButton().Caption, "color");
+    EXPECT_TRUE(app->render.ColorButton().Enabled);
     EXPECT_EQ(app->render.TerminalPointer(), 0) << "the pointer from before the entry";
 }
 
@@ -182,8 +181,8 @@ TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldTh
         app->shell.HeadlessWindow.menuChecks.clear();
         fi.ExitPlexaMode();
 
-        EXPECT_EQ(st.InverseVideo, -1);
-        EXPECT_EQ(st.WindowMaximized, maximised);
+        EXPECT_EQ(st.InverseVideo(), -1);
+        EXPECT_EQ(st.WindowMaximized(), maximised);
         EXPECT_EQ(r.Window().WindowState, maximised ? 2 : 0);
         const auto& checks = app->shell.HeadlessWindow.menuChecks;
         ASSERT_FALSE(checks.empty());
@@ -201,10 +200,10 @@ TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldTh
         };
         EXPECT_EQ(stored(), "-1");
         r.InvertColor_Click();
-        EXPECT_EQ(st.InverseVideo, 0);
+        EXPECT_EQ(st.InverseVideo(), 0);
         EXPECT_EQ(stored(), "0");
         r.InvertColor_Click();
-        EXPECT_EQ(st.InverseVideo, -1);
+        EXPECT_EQ(st.InverseVideo(), -1);
         EXPECT_EQ(stored(), "-1");
     }
 }
@@ -217,14 +216,14 @@ TEST(InlineMode, WallpaperPutsBackTheCursorStyleOfTheEntry)
             mvtest::TestApp app{300};
             FormsInline& fi = app->formsInline;
             app->shell.MakeProgramFolders();
-            app->settings.CursorShape = shape;
+            app->settings.SetDrawnCursorShape(shape);
             fi.EnterPlexaMode();
             mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n");
             fi.ExecPlexaForm();
-            EXPECT_EQ(app->settings.CursorShape, 0) << "a form hides the cursor";
+            EXPECT_EQ(app->settings.CursorShape(), 0) << "a form hides the cursor";
             mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n/MODE (WALLPAPER " + word + ")\r\n");
             fi.ExecPlexaForm();
-            EXPECT_EQ(app->settings.CursorShape, shape);
+            EXPECT_EQ(app->settings.CursorShape(), shape);
         }
     }
 }
@@ -239,8 +238,8 @@ TEST(InlineMode, EntryCentresTheWindowInTheNormalState)
         app->formsInline.EnterPlexaMode();
         const MainWindowGeometry& w = r.Window();
         if (state == 0) {
-            EXPECT_DOUBLE_EQ(w.Left, (r.ScreenWidth * r.TwipsPerPixelX - w.Width) / 2);
-            EXPECT_DOUBLE_EQ(w.Top, (r.ScreenHeight * r.TwipsPerPixelY - w.Height) / 2);
+            EXPECT_DOUBLE_EQ(w.Left, (r.ScreenWidth() * r.TwipsPerPixelX() - w.Width) / 2);
+            EXPECT_DOUBLE_EQ(w.Top, (r.ScreenHeight() * r.TwipsPerPixelY() - w.Height) / 2);
             EXPECT_GT(w.Left, 0);
         } else {
             EXPECT_EQ(w.Left, 0) << "a maximised window stays where it is";
@@ -255,17 +254,17 @@ TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
     FormsInline& fi = app->formsInline;
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/TERM (FULLBRIGHT 255)\r\n/CHECK (10 10 OK)\r\n");
-    app->settings.CursorShape = 2;
-    app->render.TextOriginX = 8;
+    app->settings.SetDrawnCursorShape(2);
+    RawRendering(app->render).TextOriginX = 8;
     fi.ExecPlexaForm();
-    EXPECT_TRUE(fi.InTerminalFormsMode);
-    ASSERT_TRUE(fi.Snapshot.has_value());
-    app->settings.CursorShape = 0;
-    app->render.TextOriginX = 0;
+    EXPECT_TRUE(fi.InTerminalFormsMode());
+    ASSERT_TRUE(fi.Snapshot().has_value());
+    app->settings.SetDrawnCursorShape(0);
+    RawRendering(app->render).TextOriginX = 0;
     fi.ExitPlexaMode();
-    EXPECT_EQ(app->settings.CursorShape, 2);
-    EXPECT_EQ(app->render.TextOriginX, 8);
-    EXPECT_FALSE(fi.Snapshot.has_value());
+    EXPECT_EQ(app->settings.CursorShape(), 2);
+    EXPECT_EQ(app->render.TextOriginX(), 8);
+    EXPECT_FALSE(fi.Snapshot().has_value());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "display/gui/TerminalView.h"
 #include "display/render/RenderFixture.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/OverlayFixture.h"
 #include "keyboard/KeyInput.h"
@@ -36,8 +37,8 @@ protected:
         view->activateWindow();
         QApplication::processEvents();
         FormsInline& fi = app->formsInline;
-        fi.InTerminalFormsMode = true;
-        fi.InTerminalFormLayout = 1;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormLayout = 1;
         app->render.buildbitmap();
         form = std::make_unique<mvtest::InlineForm>(fi.Objects());
         overlay = dynamic_cast<TerminalOverlay*>(&fi.Overlay());
@@ -70,7 +71,7 @@ TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->parentWidget(), view->TerminalWindow());
-    EXPECT_EQ(box->geometry(), QRect(CellX(5), 3 * r.CellHeight + r.TextOriginY, 10 * r.CellWidth, r.CellHeight));
+    EXPECT_EQ(box->geometry(), QRect(CellX(5), 3 * r.CellHeight() + r.TextOriginY(), 10 * r.CellWidth(), r.CellHeight()));
     EXPECT_EQ(box->text(), "Smith");
     EXPECT_EQ(box->maxLength(), 10);
     EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
@@ -90,8 +91,8 @@ TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
     auto* combo = qobject_cast<QComboBox*>(overlay->Control(InlineOverlay::kPickControl));
     ASSERT_NE(combo, nullptr);
     EXPECT_TRUE(combo->isVisible());
-    EXPECT_EQ(combo->geometry().topLeft(), QPoint(CellX(20) - 4, 6 * r.CellHeight + r.TextOriginY - 4));
-    EXPECT_EQ(combo->width(), 8 * r.CellWidth);
+    EXPECT_EQ(combo->geometry().topLeft(), QPoint(CellX(20) - 4, 6 * r.CellHeight() + r.TextOriginY() - 4));
+    EXPECT_EQ(combo->width(), 8 * r.CellWidth());
     EXPECT_EQ(combo->count(), 3);
     EXPECT_EQ(overlay->PickText(), "Green");
     EXPECT_TRUE(combo->hasFocus());
@@ -176,7 +177,7 @@ TEST_F(OverlayControls, MultiPickListSelectsTheStoredItems)
     auto* list = qobject_cast<QListWidget*>(overlay->Control(InlineOverlay::kListControl));
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->height(), app->render.CellHeight * 3 + 2);
+    EXPECT_EQ(list->height(), app->render.CellHeight() * 3 + 2);
     EXPECT_EQ(overlay->ListSelection(), (std::vector<std::string>{"Red", "Blue"}));
 }
 

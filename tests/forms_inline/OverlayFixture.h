@@ -2,6 +2,7 @@
 // A small in-terminal form built object by object, each entered into the
 // object list at its key position (as the script's object lines do).
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms_inline/InlineObjects.h"
 #include "shell/App.h"
@@ -19,9 +20,9 @@ Link* OnlineRecordingLink(mv::App& app)
 {
     auto link = std::make_unique<Link>();
     Link* raw = link.get();
-    app.comm.link = std::move(link);
-    app.comm.RemoteMode = true;
-    app.comm.connection.ConnectType = 1;
+    app.comm.AttachLink(std::move(link));
+    app.comm.SetRemoteMode(true);
+    mv::RawComm(app.comm).connection.ConnectType = 1;
     return raw;
 }
 

@@ -2,9 +2,11 @@
 // the marks of its check box and radio buttons, compared with a golden PNG.
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "support/Golden.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -24,10 +26,10 @@ TEST(InlineOverlayPicture, FixtureFormWithItsValues)
                            "/RADIO (20 70 SIZE 1)\r\n"
                            "/RADIO (50 70 SIZE 2)\r\n"
                            "/RADIO (80 70 SIZE 3)\r\n");
-    app->render.BackDC = QImage(200, 100, QImage::Format_RGB32);
-    app->render.BackDC.fill(0xFF000000u);
+    RawRendering(app->render).BackDC = QImage(200, 100, QImage::Format_RGB32);
+    RawRendering(app->render).BackDC.fill(0xFF000000u);
     FormsInline& fi = app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.buildbackform();
     InlineObjects& o = fi.Objects();
     ASSERT_EQ(o.ObjTypeCount[forms::kCheck], 2);
@@ -35,7 +37,7 @@ TEST(InlineOverlayPicture, FixtureFormWithItsValues)
     o.Check[1].Value = forms::kTrue;
     fi.ChangeRadioValue(2);
     fi.DisplayObjValues();
-    EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.BackDC, std::string(MORVEX_TEST_DATA) + "/forms_inline/overlay_values.png",
+    EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.BackDC(), std::string(MORVEX_TEST_DATA) + "/forms_inline/overlay_values.png",
                                           "overlay_values"));
 }
 

@@ -4,8 +4,11 @@
 // next paint. With the mode off the painter does none of it.
 
 #include "display/InlineTerminalView.h"
+#include "display/RenderingTestAccess.h"
 #include "display/render/RenderFixture.h"
+#include "edit/EditTestAccess.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineOverlay.h"
@@ -40,10 +43,10 @@ protected:
     mvtest::InlineForm& FormOn(int layout)
     {
         FormsInline& fi = app->formsInline;
-        fi.InTerminalFormsMode = true;
-        fi.InTerminalFormLayout = layout;
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
+        mv::RawFormsInline(fi).InTerminalFormLayout = layout;
         app->render.buildbitmap();
-        app->render.BackDC.fill(0xFFFFFFFFu);
+        RawRendering(app->render).BackDC.fill(0xFFFFFFFFu);
         form = std::make_unique<mvtest::InlineForm>(fi.Objects());
         return *form;
     }
@@ -64,9 +67,9 @@ protected:
     Box EntryField(int row, int col, int len)
     {
         const Rendering& r = app->render;
-        const int cx = CellX(col), cy = row * r.CellHeight + r.TextOriginY;
-        return {Rendering::RoundHalfEven(cx - r.CellWidth / 2.0), Rendering::RoundHalfEven(cy - r.CellHeight / 3.0),
-                (len + 1) * r.CellWidth, Rendering::RoundHalfEven(r.CellHeight + 2.0 * r.CellHeight / 3.0)};
+        const int cx = CellX(col), cy = row * r.CellHeight() + r.TextOriginY();
+        return {Rendering::RoundHalfEven(cx - r.CellWidth() / 2.0), Rendering::RoundHalfEven(cy - r.CellHeight() / 3.0),
+                (len + 1) * r.CellWidth(), Rendering::RoundHalfEven(r.CellHeight() + 2.0 * r.CellHeight() / 3.0)};
     }
 
     RecordingOverlay* ov = nullptr;
@@ -114,11 +117,11 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", mvtest::ReadFileBytes(dir + "terminal_form.txt"));
     FormsInline& fi = app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.InitPlexaObjects();
     app->render.buildbitmap();
     ASSERT_TRUE(fi.Script().Finished);
-    ASSERT_EQ(fi.InTerminalFormLayout, 1);
+    ASSERT_EQ(fi.InTerminalFormLayout(), 1);
     InlineObjects& o = fi.Objects();
     const int name = o.FindListIndexbyName("NAME");
     ASSERT_GT(name, 0);
@@ -134,10 +137,10 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     EXPECT_EQ(o.OldFocusObj, name);
     EXPECT_EQ(o.OldMouseObj, area);
     const ClickMapRecord& m = o.ClickMap[o.ObjectList[area].ObjIndex];
-    const int top = app->mem.TopRow() * app->render.CellHeight;
+    const int top = app->mem.TopRow() * app->render.CellHeight();
     EXPECT_EQ(Pixel(m.Xcoord1 - 1, m.Ycoord1 - 1 - top), kGrey) << "the ring around the map";
     EXPECT_EQ(Pixel(m.Xcoord1 + 40, m.Ycoord1 - 1 - top), kGrey);
-    EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.SourceDC, dir + "overlay_marks.png", "overlay_marks"));
+    EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.SourceDC(), dir + "overlay_marks.png", "overlay_marks"));
 }
 
 TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
@@ -148,7 +151,7 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
     O().Cursor[i].EntryColor = 0xFF0000;
     O().Cursor[i].textalign = 1;
     Focus(f.Pos(kEntryBox, i));
-    app->formsInline.KeyFocusObj = 7;
+    mv::RawFormsInline(app->formsInline).KeyFocusObj = 7;
     Paint();
     const Rendering& r = app->render;
     const Box b = EntryField(3, 5, 10);
@@ -162,16 +165,16 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
     EXPECT_EQ(ov->EntryText(1), "Smith");
     const OverlayPlace& t = ov->placed[1];
     EXPECT_EQ(t.x, CellX(5));
-    EXPECT_EQ(t.y, 3 * r.CellHeight + r.TextOriginY);
-    EXPECT_EQ(t.w, 10 * r.CellWidth);
-    EXPECT_EQ(t.h, r.CellHeight);
-    EXPECT_EQ(t.fontSize, r.CellHeight);
+    EXPECT_EQ(t.y, 3 * r.CellHeight() + r.TextOriginY());
+    EXPECT_EQ(t.w, 10 * r.CellWidth());
+    EXPECT_EQ(t.h, r.CellHeight());
+    EXPECT_EQ(t.fontSize, r.CellHeight());
     EXPECT_EQ(t.back, 0x00FFFF);
     EXPECT_EQ(t.fore, 0xFF0000);
     // It took the keyboard from the terminal window.
     EXPECT_FALSE(ov->keyPreview);
     EXPECT_FALSE(ov->terminalTabStop);
-    EXPECT_EQ(app->formsInline.KeyFocusObj, 0);
+    EXPECT_EQ(app->formsInline.KeyFocusObj(), 0);
     EXPECT_EQ(O().OldFocusObj, f.Pos(kEntryBox, i));
 }
 
@@ -191,7 +194,7 @@ TEST_F(InlinePainter, EntryBoxBorders)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& f = FormOn(1);
-        app->render.FontScale = c.fontScale;
+        RawRendering(app->render).FontScale = c.fontScale;
         const int i = f.Entry("E", 4, 10, 6);
         CursorRecord& e = O().Cursor[i];
         e.FillColor = 0x00FF00;
@@ -231,7 +234,7 @@ TEST_F(InlinePainter, EntryBoxBorders)
 TEST_F(InlinePainter, EntryShadowIsScaledAndTheSizeOfTheOuterRectangle)
 {
     auto& f = FormOn(1);
-    app->render.FontScale = 2.0;
+    RawRendering(app->render).FontScale = 2.0;
     const int i = f.Entry("E", 4, 10, 6);
     CursorRecord& e = O().Cursor[i];
     e.FillColor = 0x00FF00;
@@ -252,11 +255,11 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         SCOPED_TRACE(pressed ? "pressed" : "raised");
         auto& f = FormOn(1);
         const int i = f.Button("SEND", 100, 60, 160, 90);
-        app->formsInline.ButtonPressShown = pressed;
+        mv::RawFormsInline(app->formsInline).ButtonPressShown = pressed;
         O().OldFocusObj = 0;
         Focus(f.Pos(kButton, i));
         ov->terminalHasFocus = false;
-        const int focusBefore = app->render.FocusRequests;
+        const int focusBefore = app->render.FocusRequests();
         Paint();
         const int x = 100, y = 60, w = 60, h = 30;
         EXPECT_EQ(Pixel(x - 1, y - 1), kGrey) << "outer ring";
@@ -266,7 +269,7 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         EXPECT_EQ(Pixel(x + w - 1, y), kWhite) << "top-right corner";
         EXPECT_EQ(Pixel(x, y + h - 1), kWhite) << "bottom-left corner";
         EXPECT_EQ(Pixel(x + 5, y + 5), kWhite) << "inside untouched";
-        EXPECT_GT(app->render.FocusRequests, focusBefore) << "the keyboard back to the terminal window";
+        EXPECT_GT(app->render.FocusRequests(), focusBefore) << "the keyboard back to the terminal window";
     }
 }
 
@@ -278,14 +281,14 @@ TEST_F(InlinePainter, ButtonAfterTransmissionGetsNoFrame)
     Focus(f.Pos(kEntryBox, e));
     Paint();
     ASSERT_TRUE(ov->EntryShown(0));
-    app->formsInline.ButtonFocusActive = false;
+    mv::RawFormsInline(app->formsInline).ButtonFocusActive = false;
     Focus(f.Pos(kButton, b));
-    const int copies = app->render.WindowCopies, focus = app->render.FocusRequests;
+    const int copies = app->render.WindowCopies(), focus = app->render.FocusRequests();
     Paint();
     EXPECT_FALSE(ov->EntryShown(0)) << "the overlays hidden";
     EXPECT_EQ(Pixel(99, 59), kWhite) << "no frame";
-    EXPECT_EQ(app->render.WindowCopies, copies + 1) << "only the paint's own copy";
-    EXPECT_EQ(app->render.FocusRequests, focus);
+    EXPECT_EQ(app->render.WindowCopies(), copies + 1) << "only the paint's own copy";
+    EXPECT_EQ(app->render.FocusRequests(), focus);
 }
 
 TEST_F(InlinePainter, MouseMarksByKind)
@@ -311,12 +314,12 @@ TEST_F(InlinePainter, MouseMarksByKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pos);
-        const int copies = app->render.WindowCopies;
+        const int copies = app->render.WindowCopies();
         Mouse(c.pos);
         Paint();
         EXPECT_EQ(Pixel(c.x, c.y), kGrey);
         EXPECT_EQ(Pixel(c.insideX, c.insideY), kWhite);
-        EXPECT_EQ(app->render.WindowCopies, copies + 2) << "the paint's copy and the mark's";
+        EXPECT_EQ(app->render.WindowCopies(), copies + 2) << "the paint's copy and the mark's";
         EXPECT_EQ(O().OldMouseObj, c.pos);
     }
     Mouse(check);
@@ -364,7 +367,7 @@ TEST_F(InlinePainter, PickLists)
     O().Pick[2].Shadow = kTrue;
     O().Pick[2].ShadowColor = 0x0000FF;
     O().Pick[2].Sxoffset = 3, O().Pick[2].Syoffset = 3;
-    app->render.FontScale = 2.0;
+    RawRendering(app->render).FontScale = 2.0;
     const Rendering& r = app->render;
 
     Focus(single);
@@ -374,8 +377,8 @@ TEST_F(InlinePainter, PickLists)
     EXPECT_EQ(ov->items[0], (std::vector<std::string>{"Red", "Green", "Blue"}));
     EXPECT_EQ(ov->PickText(), "Blue") << "only the first selection, matched regardless of case";
     EXPECT_EQ(ov->placed[InlineOverlay::kPickControl].x, CellX(4) - 4);
-    EXPECT_EQ(ov->placed[InlineOverlay::kPickControl].y, 5 * r.CellHeight + r.TextOriginY - 4);
-    EXPECT_EQ(ov->placed[InlineOverlay::kPickControl].w, 8 * r.CellWidth);
+    EXPECT_EQ(ov->placed[InlineOverlay::kPickControl].y, 5 * r.CellHeight() + r.TextOriginY() - 4);
+    EXPECT_EQ(ov->placed[InlineOverlay::kPickControl].w, 8 * r.CellWidth());
 
     Focus(multi);
     Paint();
@@ -383,7 +386,7 @@ TEST_F(InlinePainter, PickLists)
     EXPECT_TRUE(ov->ListShown());
     EXPECT_EQ(ov->ListSelection(), (std::vector<std::string>{"Green", "Blue"})) << "the missing item skipped";
     const OverlayPlace& c = ov->placed[InlineOverlay::kListControl];
-    EXPECT_EQ(c.h, r.CellHeight * 3 + 2);
+    EXPECT_EQ(c.h, r.CellHeight() * 3 + 2);
     // The list's shadow offsets are not scaled.
     EXPECT_EQ(Pixel(c.x + c.w + 2, c.y + c.h + 2), 0x0000FF);
     EXPECT_EQ(Pixel(c.x + c.w + 3, c.y + c.h + 2), kWhite);
@@ -412,7 +415,7 @@ TEST_F(InlinePainter, ScrolledFormShiftsScriptObjects)
     mv::RawMemory(app->mem).TopRow = 2;
     Mouse(button);
     Paint();
-    EXPECT_EQ(Pixel(100, 200 - 2 * app->render.CellHeight), kGrey);
+    EXPECT_EQ(Pixel(100, 200 - 2 * app->render.CellHeight()), kGrey);
 }
 
 TEST_F(InlinePainter, FocusLeavingAllObjectsHidesTheOverlaysAndReturnsTheKeyboard)
@@ -423,20 +426,20 @@ TEST_F(InlinePainter, FocusLeavingAllObjectsHidesTheOverlaysAndReturnsTheKeyboar
     Paint();
     ASSERT_TRUE(ov->EntryShown(0));
     ASSERT_FALSE(ov->TerminalHasFocus());
-    const int focus = app->render.FocusRequests;
+    const int focus = app->render.FocusRequests();
     Focus(0);
     Paint();
     EXPECT_FALSE(ov->EntryShown(0));
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
     EXPECT_EQ(O().OldFocusObj, 0);
 
     // Not the foreground window: the short form leaves the focus alone.
     Focus(e);
     Paint();
-    app->render.HeadlessView.foreground = false;
+    mv::RawRendering(app->render).HeadlessView.foreground = false;
     Focus(0);
     Paint();
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
 }
 
 TEST_F(InlinePainter, NoObjectsNoMarksButThePaintedFocusFollows)
@@ -444,9 +447,9 @@ TEST_F(InlinePainter, NoObjectsNoMarksButThePaintedFocusFollows)
     FormOn(1);
     O().CurFocusObj = 3;  // stale fields without objects
     O().CurMouseObj = 4;
-    const int copies = app->render.WindowCopies;
+    const int copies = app->render.WindowCopies();
     Paint();
-    EXPECT_EQ(app->render.WindowCopies, copies + 1);
+    EXPECT_EQ(app->render.WindowCopies(), copies + 1);
     EXPECT_EQ(O().OldFocusObj, 3);
     EXPECT_EQ(O().OldMouseObj, 4);
     EXPECT_EQ(ov->hides.size(), 0u);
@@ -456,20 +459,20 @@ TEST_F(InlinePainter, ModeOffLeavesEverythingAsItWas)
 {
     auto& f = FormOn(1);
     const int e = f.Pos(kEntryBox, f.Entry("E", 3, 5, 10));
-    app->formsInline.InTerminalFormsMode = false;
-    app->formsInline.InTerminalFormLayout = 0;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormLayout = 0;
     Focus(e);
     Mouse(e);
     SetRow(0, "hello");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     PaintAll();
     EXPECT_EQ(O().OldFocusObj, 0) << "the painted focus is not touched";
     EXPECT_EQ(O().OldMouseObj, 0);
     EXPECT_FALSE(ov->EntryShown(0));
     EXPECT_EQ(ov->hides.size(), 0u);
-    EXPECT_FALSE(app->render.CursorPosition.Caption.empty()) << "the cursor position shown";
+    EXPECT_FALSE(app->render.CursorPosition().Caption.empty()) << "the cursor position shown";
     const Box b = EntryField(3, 5, 10);
-    EXPECT_EQ(Pixel(b.x, b.y), app->render.TermBackColor) << "the background filled with the scheme's colour";
+    EXPECT_EQ(Pixel(b.x, b.y), app->render.TermBackColor()) << "the background filled with the scheme's colour";
 }
 
 // A press on an object is the form's: no selection starts.
@@ -479,13 +482,13 @@ TEST_F(InlinePainter, PressOnAnObjectStartsNoSelection)
     f.Button("B", 100, 60, 160, 90);
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
     EXPECT_FALSE(app->edit.SelectActive());
-    EXPECT_FALSE(app->edit.SelectMouseDown);
+    EXPECT_FALSE(app->edit.SelectMouseDown());
     app->edit.TerminalWindow_MouseDown(1, 0, 300, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "off the objects the press selects as usual";
-    app->edit.SelectMouseDown = false;
-    app->formsInline.InTerminalFormsMode = false;
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "off the objects the press selects as usual";
+    mv::RawEdit(app->edit).SelectMouseDown = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     app->edit.TerminalWindow_MouseDown(1, 0, 120, 70);
-    EXPECT_TRUE(app->edit.SelectMouseDown) << "mode off: as usual";
+    EXPECT_TRUE(app->edit.SelectMouseDown()) << "mode off: as usual";
 }
 
 } // namespace

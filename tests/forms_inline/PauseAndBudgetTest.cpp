@@ -3,9 +3,11 @@
 // the heartbeat keeps while such a form has a layout of its own.
 
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/SoundPort.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -65,26 +67,26 @@ struct BudgetApp {
 TEST(BackBitmapBudget, TheHeartbeatSetsItForAFormWithALayoutOfItsOwn)
 {
     BudgetApp b;
-    EXPECT_EQ(b.app->render.FormBitmapHeight, 2432);
-    EXPECT_EQ(b.app->render.BackBitmapRows, 152) << "the load's value for the default cell height";
+    EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432);
+    EXPECT_EQ(b.app->render.BackBitmapRows(), 152) << "the load's value for the default cell height";
     FormsInline& fi = b.app->formsInline;
-    fi.InTerminalFormsMode = true;
-    fi.InTerminalFormLayout = 1;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormLayout = 1;
     fi.Script().FormHeight = 600;
     b.Tick();
-    EXPECT_EQ(b.app->render.FormBitmapHeight, 1562);
-    EXPECT_EQ(b.app->render.BackBitmapRows, 96);
+    EXPECT_EQ(b.app->render.FormBitmapHeight(), 1562);
+    EXPECT_EQ(b.app->render.BackBitmapRows(), 96);
     // The next rebuild of the bitmaps makes the back picture that high.
-    b.app->render.TerminalWindow.Width = 300;
-    b.app->render.TerminalWindow.Height = 200;
+    RawRendering(b.app->render).TerminalWindow.Width = 300;
+    RawRendering(b.app->render).TerminalWindow.Height = 200;
     b.app->render.buildbitmap();
-    EXPECT_EQ(b.app->render.BackDC.height(), 1562);
+    EXPECT_EQ(b.app->render.BackDC().height(), 1562);
     // The screen changes: the next tick follows it.
     b.app->render.SetDisplayMetrics(1280, 1024, 32);
     b.app->shell.LastScreenWidthPixels = 1280;
     b.Tick();
-    EXPECT_EQ(b.app->render.FormBitmapHeight, 2432);
-    EXPECT_EQ(b.app->render.BackBitmapRows, 150);
+    EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432);
+    EXPECT_EQ(b.app->render.BackBitmapRows(), 150);
 }
 
 TEST(BackBitmapBudget, NothingChangesWithoutTheModeALayoutOrAForm)
@@ -94,12 +96,12 @@ TEST(BackBitmapBudget, NothingChangesWithoutTheModeALayoutOrAForm)
                           Case{"no background yet", true, 1, 0}}) {
         BudgetApp b;
         FormsInline& fi = b.app->formsInline;
-        fi.InTerminalFormsMode = c.mode;
-        fi.InTerminalFormLayout = c.layout;
+        mv::RawFormsInline(fi).InTerminalFormsMode = c.mode;
+        mv::RawFormsInline(fi).InTerminalFormLayout = c.layout;
         fi.Script().FormHeight = c.formHeight;
         b.Tick();
-        EXPECT_EQ(b.app->render.FormBitmapHeight, 2432) << c.what;
-        EXPECT_EQ(b.app->render.BackBitmapRows, 152) << c.what;
+        EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432) << c.what;
+        EXPECT_EQ(b.app->render.BackBitmapRows(), 152) << c.what;
     }
 }
 
@@ -120,7 +122,7 @@ struct PauseApp {
 TEST(InlinePause, TheButtonPausesAndResumesTheSoundWhileTheModeIsOn)
 {
     PauseApp p;
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     EXPECT_FALSE(p.app->keyboard.PauseActive());
     p.Click();
     EXPECT_TRUE(p.app->keyboard.PauseActive());
@@ -130,7 +132,7 @@ TEST(InlinePause, TheButtonPausesAndResumesTheSoundWhileTheModeIsOn)
     EXPECT_EQ(p.sound->Calls, (Calls{"Pause MID", "Pause WAV", "Resume MID", "Resume WAV"}));
     // Paused with the mode on, resumed after it was left: what was paused plays on.
     p.Click();
-    p.app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = false;
     p.Click();
     EXPECT_EQ(p.sound->Calls.size(), 8u);
     EXPECT_EQ(p.sound->Calls.back(), "Resume WAV");
@@ -141,19 +143,19 @@ TEST(InlinePause, ModeOffTheButtonLeavesTheSoundAlone)
     PauseApp p;
     p.Click();
     EXPECT_TRUE(p.app->keyboard.PauseActive());
-    EXPECT_EQ(p.app->render.StopStartButton.Caption, "resume");
+    EXPECT_EQ(p.app->render.StopStartButton().Caption, "resume");
     // Switched on while paused: nothing was paused, so nothing resumes.
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     p.Click();
     EXPECT_FALSE(p.app->keyboard.PauseActive());
-    EXPECT_EQ(p.app->render.StopStartButton.Caption, "pause");
+    EXPECT_EQ(p.app->render.StopStartButton().Caption, "pause");
     EXPECT_TRUE(p.sound->Calls.empty());
 }
 
 TEST(InlinePause, TheMarkKeepsItsDistanceFromTheClock)
 {
     PauseApp p;
-    p.app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     InlineScript& s = p.app->formsInline.Script();
     s.MarkTick = 1000;
     QElapsedTimer clock;
@@ -174,11 +176,11 @@ TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
 {
     PauseApp p;
     FormsInline& fi = p.app->formsInline;
-    fi.InTerminalFormsMode = true;
+    mv::RawFormsInline(fi).InTerminalFormsMode = true;
     p.app->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(p.app.home() + "/cache/chime.wav", "x");
     mvtest::WriteFileBytes(p.app.home() + "/cache/form.txt", "/PLAY (CHIME.WAV)\r\n/WAITUNTIL (WAVEDONE)\r\n");
-    p.app->render.BackDC = QImage(100, 700, QImage::Format_RGB32);
+    RawRendering(p.app->render).BackDC = QImage(100, 700, QImage::Format_RGB32);
     // The sound has played to its end: the wait would end at the first poll.
     p.sound->Length[0] = 300;
     p.sound->Position[0] = 300;

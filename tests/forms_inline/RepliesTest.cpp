@@ -4,9 +4,12 @@
 // server's echo.
 
 #include "OverlayFixture.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineReplies.h"
 #include "output/Output.h"
 #include "support/TestApp.h"
@@ -89,7 +92,7 @@ struct ReplyHost {
     ReplyHost() : o(app->formsInline.Objects()), form(o)
     {
         link = mvtest::OnlineRecordingLink(*app);
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     }
 };
 
@@ -149,7 +152,7 @@ TEST(InlineReplySend, AllValuesGoOutWithTheKeyboardLightOn)
     mvtest::TestApp app;
     LightWatch* link = mvtest::OnlineRecordingLink<LightWatch>(*app);
     link->kb = &app->keyboard;
-    app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     mvtest::InlineForm form(app->formsInline.Objects());
     form.Entry("B", 5, 10, 10, "xy");
     app->host.Replies.MarkHostReady();
@@ -166,7 +169,7 @@ TEST(InlineReplySend, NothingWhileTheModeIsOff)
     h.app->host.Replies.MarkHostReady();
     const int a = h.form.Check("A", 10, 10, true);
     h.form.Button("GO", 10, 500, 60, 520);
-    h.app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(h.app->formsInline).InTerminalFormsMode = false;
     h.app->formsInline.XmitOneValue(h.form.Pos(kCheck, a));
     h.o.CurFocusObj = 2;
     h.app->formsInline.ExecPXEnterKey("", 0, 0, 0, 0);
@@ -183,26 +186,26 @@ TEST(InlineReplySend, EnterSendsTheFocusedButtonOnceAndClicks)
     FormsInline& fi = h.app->formsInline;
 
     // Local mode: nothing.
-    h.app->comm.RemoteMode = false;
+    h.app->comm.SetRemoteMode(false);
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     fi.ExecPXEnterKey("Map", 1, 2, 3, 4);
     EXPECT_EQ(h.link->sent, "");
-    h.app->comm.RemoteMode = true;
+    h.app->comm.SetRemoteMode(true);
 
     // The focus on an entry box whose index is also a button's: not a button,
     // nothing goes out and the button focus stays.
     h.o.CurFocusObj = h.form.Pos(kEntryBox, entry);
-    fi.ButtonPressShown = true;
+    mv::RawFormsInline(fi).ButtonPressShown = true;
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "");
-    EXPECT_TRUE(fi.ButtonFocusActive);
+    EXPECT_TRUE(fi.ButtonFocusActive());
 
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "GO\r");
-    EXPECT_FALSE(fi.ButtonFocusActive);
-    EXPECT_FALSE(fi.ButtonPressShown);
+    EXPECT_FALSE(fi.ButtonFocusActive());
+    EXPECT_FALSE(fi.ButtonPressShown());
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "GO\r") << "the button focus is spent";
 
@@ -214,10 +217,10 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 {
     ReplyHost h;
     h.link->telnet = true;
-    h.app->comm.connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
-    h.app->comm.TelnetConnected = true;
-    h.app->comm.ServerEchoes = true;
-    h.app->output.TraceMode = false;
+    RawComm(h.app->comm).connection.NetworkType = 0;  // standard mode: the transmit routine leaves the echo alone
+    RawComm(h.app->comm).TelnetConnected = true;
+    RawComm(h.app->comm).ServerEchoes = true;
+    RawOutput(h.app->output).TraceMode = false;
     const int btn = h.form.Button("GO", 10, 500, 60, 520);
     h.o.CurFocusObj = h.form.Pos(kButton, btn);
 
@@ -244,11 +247,11 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
 
     // Echoing locally (DONT ECHO sent): the record alone, not echoed here.
     h.link->sent.clear();
-    h.app->comm.connection.NetworkType = 1;
-    h.app->comm.DontEchoSent = true;
+    RawComm(h.app->comm).connection.NetworkType = 1;
+    RawComm(h.app->comm).DontEchoSent = true;
     h.app->formsInline.QuietXmitChar("X\r");
     EXPECT_EQ(h.link->sent, "X\r");
-    EXPECT_FALSE(h.app->comm.LocalEchoSuppressed);
+    EXPECT_FALSE(h.app->comm.LocalEchoSuppressed());
 }
 
 } // namespace

@@ -8,11 +8,14 @@
 #include "forms/ResourceDownload.h"
 #include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "support/Golden.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,11 +62,11 @@ protected:
     // The mode switched on as a test may, and the terminal's bitmaps built again.
     void Rebuild()
     {
-        app->formsInline.InTerminalFormsMode = true;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
         app->formsInline.InitPlexaObjects();
         app->render.buildbitmap();
     }
-    std::uint32_t Back(int x, int y) const { return app.app->render.BackDC.pixel(x, y) & 0xFFFFFFu; }
+    std::uint32_t Back(int x, int y) const { return app.app->render.BackDC().pixel(x, y) & 0xFFFFFFu; }
 };
 
 TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
@@ -82,21 +85,21 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     const InlineScript& s = app->formsInline.Script();
     ASSERT_TRUE(s.Finished);
     EXPECT_EQ(s.FormRows, 75);
-    EXPECT_EQ(r.ScreenRows, Rendering::RoundHalfEven(r.TerminalWindow.Height / 16.0));
-    EXPECT_EQ(r.TextOriginX, 0);
-    EXPECT_EQ(r.TextOriginY, 0);
-    EXPECT_FALSE(r.TermHScroll.Enabled);
+    EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven(r.TerminalWindow().Height / 16.0));
+    EXPECT_EQ(r.TextOriginX(), 0);
+    EXPECT_EQ(r.TextOriginY(), 0);
+    EXPECT_FALSE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
-    EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows - 1);
-    EXPECT_EQ(r.VScrollValue, 75 - r.ScreenRows - 1);
-    EXPECT_FALSE(app->fkeys.FuncKeysVisible);
+    EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows() - 1);
+    EXPECT_EQ(r.VScrollValue(), 75 - r.ScreenRows() - 1);
+    EXPECT_FALSE(app->fkeys.FuncKeysVisible());
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     // The display is widened to 200 columns once.
     EXPECT_EQ(s.WidthAtEntry, 2);
     EXPECT_EQ(app->mem.MaxDisplayWidth, 200);
     EXPECT_EQ(app->mem.LeftMargin, 0);
     EXPECT_EQ(app->mem.RightMargin, 199);
-    EXPECT_EQ(r.VisibleCols, 200);
+    EXPECT_EQ(r.VisibleCols(), 200);
     // Memory holds the form's rows, empty.
     EXPECT_EQ(app->mem.FirstRow(), 0);
     EXPECT_EQ(app->mem.LastRow(), 75);
@@ -107,14 +110,14 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(Back(30, 30), 0x00FF00u);
     EXPECT_EQ(Back(400, 1100), 0xFF0000u);
     EXPECT_EQ(Back(400, 1300), 0xFFFFFFu) << "below the form the new picture is white";
-    EXPECT_EQ(r.SourceDC.pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
+    EXPECT_EQ(r.SourceDC().pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);
 
     // A form no taller than the window: no vertical bar; memory shrinks to it.
-    app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     app->render.WindowResized(r.Window().Width, r.Window().Height + 400 * 15, 0);
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
-    ASSERT_GE(r.ScreenRows, 38);
+    ASSERT_GE(r.ScreenRows(), 38);
     EXPECT_EQ(s.FormRows, 38);
     EXPECT_FALSE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 0);
@@ -149,45 +152,45 @@ TEST_F(InlineTerminalForm, FitsMemoryRowsToTheForm)
 
 TEST_F(InlineTerminalForm, WallpaperLayoutRows)
 {
-    app->fkeys.FuncKeysVisible = true;
+    mv::RawFunctionKeys(app->fkeys).FuncKeysVisible = true;
     app->render.SetScrollBarsEnabled(false);
     WriteScript("/TERM (NOCOLOR 0 FULLBRIGHT 16777215 ROWS 20)\n/BACKGROUND (FILL 255)\n");
     Rebuild();
     const Rendering& r = app->render;
-    EXPECT_EQ(r.ScreenRows, 20);
-    EXPECT_TRUE(r.TermHScroll.Enabled);
+    EXPECT_EQ(r.ScreenRows(), 20);
+    EXPECT_TRUE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
     EXPECT_TRUE(app->shell.SystemMenuReduced);
-    EXPECT_TRUE(app->fkeys.FuncKeysVisible) << "wallpaper keeps the key row";
-    EXPECT_EQ(r.TermBackColor, 0);
-    EXPECT_EQ(r.TermTextColor, 16777215);
+    EXPECT_TRUE(app->fkeys.FuncKeysVisible()) << "wallpaper keeps the key row";
+    EXPECT_EQ(r.TermBackColor(), 0);
+    EXPECT_EQ(r.TermTextColor(), 16777215);
     // Without ROWS: as many rows as fit below the text's top offset.
     WriteScript("/TERM (YOFFSET 40)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, Rendering::RoundHalfEven((r.TerminalWindow.Height - 40 - 0.8 * 16) / 16));
+    EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven((r.TerminalWindow().Height - 40 - 0.8 * 16) / 16));
     // Rows beyond display memory are not taken.
     WriteScript("/TERM (ROWS 99999999)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, app->mem.MaxRow + 1);
+    EXPECT_EQ(r.ScreenRows(), app->mem.MaxRow + 1);
     WriteScript("/TERM (ROWS -5)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows, 1);
+    EXPECT_EQ(r.ScreenRows(), 1);
 }
 
 TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
 {
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 1200)\n/WAITUNTIL (30)\n");
-    const int rows = app->render.ScreenRows;
-    const int originX = app->render.TextOriginX;
+    const int rows = app->render.ScreenRows();
+    const int originX = app->render.TextOriginX();
     Rebuild();
     EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
     EXPECT_FALSE(app->formsInline.Script().Finished);
     app->formsInline.ExitPlexaMode();
     EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive);
     EXPECT_TRUE(app->formsInline.Script().Finished);
-    EXPECT_EQ(app->render.ScreenRows, rows);
-    EXPECT_EQ(app->render.TextOriginX, originX);
-    EXPECT_TRUE(app->fkeys.FuncKeysVisible);
+    EXPECT_EQ(app->render.ScreenRows(), rows);
+    EXPECT_EQ(app->render.TextOriginX(), originX);
+    EXPECT_TRUE(app->fkeys.FuncKeysVisible());
 }
 
 TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
@@ -199,7 +202,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     ASSERT_TRUE(app->formsInline.Script().Finished);
     ASSERT_EQ(o.ObjectCount, 2);
     ASSERT_TRUE(r.TermVScroll().Enabled);
-    ASSERT_LT(r.ScreenRows, 70);
+    ASSERT_LT(r.ScreenRows(), 70);
     ASSERT_EQ(app->mem.TopRow(), 0);
 
     // Tab twice: to the lower box, which scrolls the form.
@@ -207,13 +210,13 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
     ASSERT_EQ(o.CurFocusObj, 2);
     const int top = app->mem.TopRow();
-    EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows);
+    EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows());
     EXPECT_EQ(r.TermVScroll().Value, std::min(top, r.TermVScroll().Max)) << "the bar follows the view";
-    EXPECT_EQ(r.VScrollValue, r.TermVScroll().Value) << "the bar's mirror holds its value";
+    EXPECT_EQ(r.VScrollValue(), r.TermVScroll().Value) << "the bar's mirror holds its value";
 
     // A click where the lower box is drawn ticks it; one on empty form where
     // the upper box would be unscrolled ticks nothing.
-    const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight) + static_cast<float>(r.TextOriginY);
+    const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight()) + static_cast<float>(r.TextOriginY());
     ASSERT_GT(lowerY, 0.0f);
     EXPECT_TRUE(inline_gates::MouseUp(*app, 16, lowerY));
     EXPECT_EQ(o.Check[2].Value, kTrue);
@@ -232,14 +235,14 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     ASSERT_TRUE(s.ScriptWaitActive);
     ASSERT_EQ(o.ObjectCount, 2);
     o.Check[2].Value = kTrue;  // ticked while the run waits
-    const int font = app->settings.FontIndex;
+    const int font = app->settings.FontIndex();
     app->render.DecreaseFontSize_Click();
-    ASSERT_NE(app->settings.FontIndex, font);
+    ASSERT_NE(app->settings.FontIndex(), font);
     QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
     EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
     EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
     EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
-    EXPECT_EQ(app->render.SourceDC.pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
+    EXPECT_EQ(app->render.SourceDC().pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
 }
 
 TEST_F(InlineTerminalForm, WaitUntilEndsWithinSixSecondsWithoutAnAudioDevice)
@@ -265,14 +268,14 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
     ASSERT_FALSE(script.empty());
     for (const auto& [fontIndex, name] : {std::tuple{1, "terminal_form_100.png"}, std::tuple{2, "terminal_form_125.png"}}) {
         SCOPED_TRACE(name);
-        app->formsInline.InTerminalFormsMode = false;
+        mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
         Configure(fontIndex, 0, false);
         WriteScript(script);
         Rebuild();
         const Rendering& r = app->render;
         ASSERT_TRUE(app->formsInline.Script().Finished);
-        const int height = Rendering::RoundHalfEven(r.FontScale * 820);
-        EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC.copy(0, 0, r.BackDC.width(), height), dir + name, name));
+        const int height = Rendering::RoundHalfEven(r.FontScale() * 820);
+        EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC().copy(0, 0, r.BackDC().width(), height), dir + name, name));
 
         const InlineObjects& o = app->formsInline.Objects();
         std::vector<std::string> listed;
@@ -322,11 +325,10 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
                                        "/MODE (FORM)\n/BACKGROUND (FILL 255 HEIGHT 1200)\n/TERM (ROWS 5 FULLBRIGHT 255)\n"
                                        "/CHECK (10 10 OK)\n");
             Rendering& r = app->render;
-            r.ScreenWidth = 1600;
-            r.ScreenHeight = 1200;
-            app->settings.FontIndex = 1;
-            app->settings.LeftPosition = -999;
-            app->settings.TopPosition = -999;
+            RawRendering(r).ScreenWidth = 1600;
+            RawRendering(r).ScreenHeight = 1200;
+            app->settings.SetFontIndex(1);
+            app->settings.SetWindowPlace(-999, -999);
             r.SetFontValues();
             r.SetScreenDimensions(24, 80);
             r.ChangeScreenSize(0);
@@ -342,17 +344,17 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
         auto Values()
         {
             const Rendering& r = app->render;
-            return std::tuple{r.ScreenRows, r.VisibleCols, r.TextOriginX, r.TextOriginY, r.TermTextColor,
-                              r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll.Enabled,
-                              app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible,
-                              app->shell.SystemMenuReduced, app->settings.CursorShape, r.BuildCount};
+            return std::tuple{r.ScreenRows(), r.VisibleCols(), r.TextOriginX(), r.TextOriginY(), r.TermTextColor(),
+                              r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll().Enabled,
+                              app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible(),
+                              app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount()};
         }
     };
     Terminal plain(false), withForm(true);
-    EXPECT_GT(withForm.app->render.BuildCount, 1);
+    EXPECT_GT(withForm.app->render.BuildCount(), 1);
     EXPECT_EQ(withForm.Values(), plain.Values());
-    EXPECT_EQ(withForm.app->render.BackDC, plain.app->render.BackDC);
-    EXPECT_EQ(withForm.app->render.SourceDC, plain.app->render.SourceDC);
+    EXPECT_EQ(withForm.app->render.BackDC(), plain.app->render.BackDC());
+    EXPECT_EQ(withForm.app->render.SourceDC(), plain.app->render.SourceDC());
     EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount, 0);
     EXPECT_FALSE(withForm.app->formsInline.Script().Finished) << "no script ran";
 }

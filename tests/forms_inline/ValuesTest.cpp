@@ -6,9 +6,11 @@
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineValues.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -102,12 +104,11 @@ struct ValueTerm {
         ov = overlay.get();
         fi.SetOverlay(std::move(overlay));
         for (int i = 0; i < 30; ++i) {
-            app->mem.TextChunk = "\r\n";
-            app->mem.UpdateTextBuf();
+            app->mem.UpdateTextBuf("\r\n");
         }
         app->mem.SetTopRow(0);
-        app->render.ScreenRows = 24;
-        fi.InTerminalFormsMode = true;
+        app->render.SetScreenRows(24);
+        mv::RawFormsInline(fi).InTerminalFormsMode = true;
     }
     std::string Row(int row, int col, int n)
     {
@@ -163,7 +164,7 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
     t.ov->entryShown[0] = true;
     t.ov->entry[0] = "being typed";
     t.fi.SaveObjValues();
-    EXPECT_EQ(t.fi.SavedFocusObj, t.o.CurFocusObj);
+    EXPECT_EQ(t.fi.SavedFocusObj(), t.o.CurFocusObj);
 
     // The rebuild: objects emptied and made again by the script.
     t.fi.InitPlexaObjects();
@@ -177,7 +178,7 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
     EXPECT_EQ(t.Row(3, 5, 12), "being typed ");
     EXPECT_EQ(t.Row(4, 5, 6), "host  ");
     EXPECT_EQ(t.o.CurFocusObj, 1) << "the focus returns to the box being edited";
-    EXPECT_EQ(t.fi.SavedFocusObj, 0);
+    EXPECT_EQ(t.fi.SavedFocusObj(), 0);
 }
 
 TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)
@@ -185,15 +186,15 @@ TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)
     ValueTerm t;
     RecordingTransport* wire = mvtest::OnlineRecordingLink(*t.app);
     t.app->host.Replies.MarkHostReady();
-    t.app->render.BackDC = QImage(400, 400, QImage::Format_RGB32);
-    t.app->render.BackDC.fill(0xFF808080u);
-    t.app->render.FontScale = 1.0;
+    RawRendering(t.app->render).BackDC = QImage(400, 400, QImage::Format_RGB32);
+    RawRendering(t.app->render).BackDC.fill(0xFF808080u);
+    RawRendering(t.app->render).FontScale = 1.0;
 
     const int c = t.f.Check("OK", 20, 30, false);
     const int r1 = t.f.Radio("Size", 1, 100, 30, true);
     const int r2 = t.f.Radio("SIZE", 2, 140, 30, false);
     const int r3 = t.f.Radio("Other", 1, 180, 30, true);
-    const QImage& pic = t.app->render.BackDC;
+    const QImage& pic = t.app->render.BackDC();
 
     t.o.CurFocusObj = t.f.Pos(kCheck, c);
     t.fi.ChangeCheckValue(c);

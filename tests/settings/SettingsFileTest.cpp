@@ -77,9 +77,9 @@ TEST_F(SettingsWriter, HeaderStays490BytesForEveryNameLength)
     const std::string bytes = ReadFileBytes(longName);
     EXPECT_EQ(mv::Settings::BuildHeader(longName).size(), 490u);
     EXPECT_EQ(bytes.substr(490, 44), std::string(21, ' ') + "Window Maximized = No\r\n");
-    s.WindowMaximized = true;
+    s.SetWindowMaximized(true);
     EXPECT_EQ(s.ReadSettingsFile(longName), 0);
-    EXPECT_FALSE(s.WindowMaximized);
+    EXPECT_FALSE(s.WindowMaximized());
 }
 
 TEST_F(SettingsWriter, EncodesValuesAsTheKeyTableSays)
@@ -95,20 +95,19 @@ TEST_F(SettingsWriter, EncodesValuesAsTheKeyTableSays)
     c.SSHPassword = "secret";
     c.RespondToEnqFlag = false;
     c.EchoMode = true;
-    s.FunctionKeyLayout = 0;
-    s.HostCharacterSet = "Latin1";
-    s.NumpadEnterKey = 2;
-    s.KeyboardEnterKey = 7;
-    s.CursorStyle = 2;
-    s.InverseVideo = -1;
-    s.LeftPosition = 0.5;
-    s.TopPosition = 1234.5;
-    s.UserKeyAttr[2] = 2;
-    s.FuncKeyLabel1[5][2] = "   f3";
-    s.FuncKeyLabel2[5][2] = "0123456789";  // cut to 8
-    s.UserKeyString[2] = std::string("\x1bp\r\\x", 5);
-    s.UserKeyAttr[3] = 9;                   // any other value is Normal
-    s.FuncKeyLabel1[5][3] = "a\rb\nc";      // host text: control characters become blanks
+    s.SetFunctionKeyLayout(0);
+    s.SetHostCharacterSet("Latin1");
+    s.SetNumpadEnterKey(2);
+    s.SetKeyboardEnterKey(7);
+    s.SetCursorStyle(2);
+    s.SetInverseVideo(true);
+    s.SetWindowPlace(0.5, 1234.5);
+    mv::RawSettings(s).UserKeyAttr[2] = 2;
+    mv::RawSettings(s).FuncKeyLabel1[5][2] = "   f3";
+    mv::RawSettings(s).FuncKeyLabel2[5][2] = "0123456789";  // cut to 8
+    mv::RawSettings(s).UserKeyString[2] = std::string("\x1bp\r\\x", 5);
+    mv::RawSettings(s).UserKeyAttr[3] = 9;                   // any other value is Normal
+    mv::RawSettings(s).FuncKeyLabel1[5][3] = "a\rb\nc";      // host text: control characters become blanks
 
     const auto v = KeyValues(Write());
     EXPECT_EQ(v.at("TelnetAddr1 = "), "alpha");
@@ -137,7 +136,7 @@ TEST_F(SettingsWriter, EncodesValuesAsTheKeyTableSays)
 
     struct Layout { int code; const char* word; };
     for (Layout l : {Layout{1, "Natural"}, Layout{2, "Natural Elite"}, Layout{3, "Standard"}}) {
-        s.FunctionKeyLayout = l.code;
+        s.SetFunctionKeyLayout(l.code);
         EXPECT_EQ(KeyValues(Write()).at("Function Key Layout = "), l.word);
     }
 }
@@ -168,14 +167,14 @@ TEST_F(SettingsReader, WrittenFileReadsBackToTheSameSettings)
     c.NSVTPort = 1571; c.DialPrefix = "9,"; c.CommPort = "Com 3"; c.BaudRate = "9600"; c.Parity = "Even";
     c.DataBits = "7"; c.StopBits = "2"; c.HandShakeProtocol = "RTS/CTS"; c.EchoMode = true;
     c.RespondToEnqFlag = false; c.SSHUser = "op";
-    s.FontIndex = 3; s.ColorIndex = 12; s.InverseVideo = -1; s.PrintFontHeight = 25;
-    s.LeftPosition = 1500.25; s.TopPosition = -120; s.WindowMaximized = true;
-    s.KeyboardEnterKey = 1; s.NumpadEnterKey = 1; s.SmartReturnMode = false; s.CapsLockMode = true;
-    s.CursorStyle = 2; s.FunctionKeyLayout = 2; s.Language = "Danish"; s.HostCharacterSet = "Latin1";
+    s.SetFontIndex(3); s.SetColorScheme(12, true); s.SetPrintFontHeight(25);
+    s.SetWindowPlace(1500.25, -120); s.SetWindowMaximized(true);
+    s.SetKeyboardEnterKey(1); s.SetNumpadEnterKey(1); s.SetSmartReturnMode(false); s.SetCapsLockMode(true);
+    s.SetCursorStyle(2); s.SetFunctionKeyLayout(2); s.SetLanguage("Danish"); s.SetHostCharacterSet("Latin1");
     app->mem.MaxDisplayWidth = 132;
-    s.UserKeyAttr[0] = 1; s.FuncKeyLabel1[5][0] = "  top"; s.FuncKeyLabel2[5][0] = "bottom";
-    s.UserKeyString[0] = std::string("\x1b&dB\\ \x7f\xe9\0z", 10);
-    s.UserKeyAttr[7] = 2; s.UserKeyString[7] = "LOGON  ";  // trailing blanks are lost
+    mv::RawSettings(s).UserKeyAttr[0] = 1; mv::RawSettings(s).FuncKeyLabel1[5][0] = "  top"; mv::RawSettings(s).FuncKeyLabel2[5][0] = "bottom";
+    mv::RawSettings(s).UserKeyString[0] = std::string("\x1b&dB\\ \x7f\xe9\0z", 10);
+    mv::RawSettings(s).UserKeyAttr[7] = 2; mv::RawSettings(s).UserKeyString[7] = "LOGON  ";  // trailing blanks are lost
     ASSERT_EQ(s.CreateSettingsFile(path), 0);
     const mv::ConnectionSettings written = c;
 
@@ -189,18 +188,18 @@ TEST_F(SettingsReader, WrittenFileReadsBackToTheSameSettings)
     EXPECT_EQ(c.CommPort, "Com 3"); EXPECT_EQ(c.BaudRate, "9600"); EXPECT_EQ(c.Parity, "Even");
     EXPECT_EQ(c.DataBits, "7"); EXPECT_EQ(c.StopBits, "2"); EXPECT_EQ(c.HandShakeProtocol, "RTS/CTS");
     EXPECT_TRUE(c.EchoMode); EXPECT_FALSE(c.RespondToEnqFlag); EXPECT_EQ(c.SSHUser, "op");
-    EXPECT_EQ(s.FontIndex, 3); EXPECT_EQ(s.ColorIndex, 12); EXPECT_EQ(s.InverseVideo, -1);
-    EXPECT_EQ(s.PrintFontHeight, 25); EXPECT_FLOAT_EQ(float(s.LeftPosition), 1500.25f);
-    EXPECT_EQ(s.TopPosition, -120); EXPECT_TRUE(s.WindowMaximized);
-    EXPECT_EQ(s.KeyboardEnterKey, 1); EXPECT_EQ(s.NumpadEnterKey, 1); EXPECT_FALSE(s.SmartReturnMode);
-    EXPECT_TRUE(s.CapsLockMode); EXPECT_EQ(s.CursorStyle, 2); EXPECT_EQ(s.CursorShape, 2);
-    EXPECT_EQ(s.SavedCursorShape, 2); EXPECT_EQ(s.FunctionKeyLayout, 2); EXPECT_EQ(s.Language, "Danish");
-    EXPECT_EQ(s.HostCharacterSet, "Latin1");
+    EXPECT_EQ(s.FontIndex(), 3); EXPECT_EQ(s.ColorIndex(), 12); EXPECT_EQ(s.InverseVideo(), -1);
+    EXPECT_EQ(s.PrintFontHeight(), 25); EXPECT_FLOAT_EQ(float(s.LeftPosition()), 1500.25f);
+    EXPECT_EQ(s.TopPosition(), -120); EXPECT_TRUE(s.WindowMaximized());
+    EXPECT_EQ(s.KeyboardEnterKey(), 1); EXPECT_EQ(s.NumpadEnterKey(), 1); EXPECT_FALSE(s.SmartReturnMode());
+    EXPECT_TRUE(s.CapsLockMode()); EXPECT_EQ(s.CursorStyle(), 2); EXPECT_EQ(s.CursorShape(), 2);
+    EXPECT_EQ(s.SavedCursorShape(), 2); EXPECT_EQ(s.FunctionKeyLayout(), 2); EXPECT_EQ(s.Language(), "Danish");
+    EXPECT_EQ(s.HostCharacterSet(), "Latin1");
     EXPECT_EQ(app->mem.MaxDisplayWidth, 132); EXPECT_EQ(app->mem.RightMargin, 131);
-    EXPECT_EQ(s.UserKeyAttr[0], 1); EXPECT_EQ(s.FuncKeyLabel1[5][0], "  top");
-    EXPECT_EQ(s.FuncKeyLabel2[5][0], "bottom");
-    EXPECT_EQ(s.UserKeyString[0], std::string("\x1b&dB\\ \x7f\xe9\0z", 10));
-    EXPECT_EQ(s.UserKeyAttr[7], 2); EXPECT_EQ(s.UserKeyString[7], "LOGON");
+    EXPECT_EQ(s.UserKeyAttr()[0], 1); EXPECT_EQ(s.FuncKeyLabel1()[5][0], "  top");
+    EXPECT_EQ(s.FuncKeyLabel2()[5][0], "bottom");
+    EXPECT_EQ(s.UserKeyString()[0], std::string("\x1b&dB\\ \x7f\xe9\0z", 10));
+    EXPECT_EQ(s.UserKeyAttr()[7], 2); EXPECT_EQ(s.UserKeyString()[7], "LOGON");
 }
 
 // A file the program wrote, saved again by an editor with Unix line ends,
@@ -213,8 +212,8 @@ TEST_F(SettingsReader, LineEndsAndAByteOrderMarkAsEditorsWriteThemReadAsTheWritt
     c.PhoneNumbers[4] = "555-0123";
     c.TelnetPort = 2323; c.ConnectType = 0; c.NetworkType = 0; c.BaudRate = "9600"; c.Parity = "Even";
     c.SSHUser = "op"; c.DialPrefix = "9,";
-    s.FontIndex = 3; s.ColorIndex = 12; s.WindowMaximized = true; s.Language = "Danish";
-    s.UserKeyAttr[0] = 1; s.FuncKeyLabel1[5][0] = "  top"; s.UserKeyString[0] = "\x1b&dB";
+    s.SetFontIndex(3); mv::RawSettings(s).ColorIndex = 12; s.SetWindowMaximized(true); s.SetLanguage("Danish");
+    mv::RawSettings(s).UserKeyAttr[0] = 1; mv::RawSettings(s).FuncKeyLabel1[5][0] = "  top"; mv::RawSettings(s).UserKeyString[0] = "\x1b&dB";
     const std::string written = Write();
     const auto writtenValues = KeyValues(written);
     ASSERT_EQ(writtenValues.at("Telnet Port = "), "2323");
@@ -270,7 +269,7 @@ TEST_F(SettingsReader, LineEndsAndAByteOrderMarkAsEditorsWriteThemReadAsTheWritt
         EXPECT_EQ(s.CreateSettingsFile(path), 0);
         EXPECT_EQ(ReadFileBytes(path), written);
         WriteFileBytes(path, k.bytes);
-        s.SettingsFileName = path;
+        s.SetSettingsFileName(path);
         s.UpdateNewSetting("", 16);
         EXPECT_EQ(ReadFileBytes(path), written);
     }
@@ -304,30 +303,30 @@ TEST_F(SettingsReader, HandEditedFileFollowsTheReadingRules)
     EXPECT_EQ(c.BaudRate, "9600");
     EXPECT_FALSE(c.RespondToEnqFlag);
     EXPECT_TRUE(c.EchoMode);
-    EXPECT_EQ(s.HostCharacterSet, "Roman8");
-    EXPECT_EQ(s.FontIndex, 2);
-    EXPECT_EQ(s.ColorIndex, 4);
-    EXPECT_EQ(s.PrintFontHeight, 9);
+    EXPECT_EQ(s.HostCharacterSet(), "Roman8");
+    EXPECT_EQ(s.FontIndex(), 2);
+    EXPECT_EQ(s.ColorIndex(), 4);
+    EXPECT_EQ(s.PrintFontHeight(), 9);
     EXPECT_EQ(c.TelnetPort, 4000);
     EXPECT_EQ(c.TelnetTerminalType, "hp = 700");
     EXPECT_EQ(c.PhoneNumbers[2], "no modem/direct connect to host");
-    EXPECT_EQ(s.UserKeyAttr[0], 2);
-    EXPECT_EQ(s.FuncKeyLabel1[5][0], "");
-    EXPECT_EQ(s.UserKeyString[0], "");
-    EXPECT_EQ(s.UserKeyAttr[1], 0);
-    EXPECT_EQ(s.FuncKeyLabel1[5][1], "abc");
-    EXPECT_EQ(s.FuncKeyLabel2[5][1], "de");
-    EXPECT_EQ(s.UserKeyString[1], std::string("A\0", 2));  // "\" alone reads as code 0
+    EXPECT_EQ(s.UserKeyAttr()[0], 2);
+    EXPECT_EQ(s.FuncKeyLabel1()[5][0], "");
+    EXPECT_EQ(s.UserKeyString()[0], "");
+    EXPECT_EQ(s.UserKeyAttr()[1], 0);
+    EXPECT_EQ(s.FuncKeyLabel1()[5][1], "abc");
+    EXPECT_EQ(s.FuncKeyLabel2()[5][1], "de");
+    EXPECT_EQ(s.UserKeyString()[1], std::string("A\0", 2));  // "\" alone reads as code 0
     EXPECT_EQ(c.DataBits, "8");
     EXPECT_EQ(c.SSHPassword, "");
-    EXPECT_EQ(s.KeyboardEnterKey, 1);
-    EXPECT_EQ(s.NumpadEnterKey, 2);
-    EXPECT_EQ(s.CursorStyle, 2);
+    EXPECT_EQ(s.KeyboardEnterKey(), 1);
+    EXPECT_EQ(s.NumpadEnterKey(), 2);
+    EXPECT_EQ(s.CursorStyle(), 2);
 }
 
 TEST_F(SettingsReader, NumericKeysTable)
 {
-    struct Case { const char* line; int mv::Settings::*field; int expected; };
+    struct Case { const char* line; int (mv::Settings::*field)() const; int expected; };
     // Out-of-range values keep the default; the print height falls back to 9.
     const Case cases[] = {
         {"PrintFontHeight = -1", &mv::Settings::PrintFontHeight, 9},
@@ -349,7 +348,7 @@ TEST_F(SettingsReader, NumericKeysTable)
     for (const Case& k : cases) {
         s.SetDefaults();
         ASSERT_EQ(Read({k.line}), 0);
-        EXPECT_EQ(s.*(k.field), k.expected) << k.line;
+        EXPECT_EQ((s.*(k.field))(), k.expected) << k.line;
     }
 
     struct ConnCase { const char* line; int mv::ConnectionSettings::*field; int expected; };
@@ -387,8 +386,8 @@ TEST_F(SettingsReader, NumericKeysTable)
 
     s.SetDefaults();
     ASSERT_EQ(Read({"Left Position = 1e30", "Top Position = 250.5"}), 0);
-    EXPECT_EQ(s.LeftPosition, -999);
-    EXPECT_EQ(s.TopPosition, 250.5);
+    EXPECT_EQ(s.LeftPosition(), -999);
+    EXPECT_EQ(s.TopPosition(), 250.5);
 }
 
 TEST_F(SettingsReader, StopsAtTheFirstEmptyLineAndReadsFromByte501)
@@ -398,7 +397,7 @@ TEST_F(SettingsReader, StopsAtTheFirstEmptyLineAndReadsFromByte501)
                         "Echo = On\r\n\r\nParity = Odd\r\n";
     WriteFileBytes(path, bytes);
     ASSERT_EQ(s.ReadSettingsFile(path), 0);
-    EXPECT_TRUE(s.WindowMaximized);
+    EXPECT_TRUE(s.WindowMaximized());
     EXPECT_TRUE(c.EchoMode);
     EXPECT_EQ(c.Parity, "None");
 
@@ -427,7 +426,7 @@ TEST_F(SettingsReader, ResultsForMissingShortAndEmptyFiles)
     // and the rewrite leaves it alone.
     if (std::filesystem::exists("/dev/zero")) {
         EXPECT_EQ(s.ReadSettingsFile("/dev/zero"), 0);
-        s.SettingsFileName = "/dev/zero";
+        s.SetSettingsFileName("/dev/zero");
         s.UpdateNewSetting("NewCommConfig", 0);
     }
     EXPECT_EQ(c.BaudRate, "300");
@@ -476,7 +475,7 @@ TEST_F(SettingsWriter, AFileItsOwnerMadeReadOnlyIsNotOverwrittenEvenByTheSuperus
     ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
     c.BaudRate = "110";
     EXPECT_EQ(s.CreateSettingsFile(path), 70);
-    s.SettingsFileName = path;
+    s.SetSettingsFileName(path);
     s.UpdateNewSetting("NewCommConfig", 0);
     EXPECT_EQ(ReadFileBytes(path), old);
     struct stat st {};
@@ -505,11 +504,11 @@ TEST_F(SettingsReader, ValuesAreCutToTheLongestASettingTakes)
                     "F1 = T" + std::string(3000, 'k')}),
               0);
     EXPECT_EQ(c.TelnetAddr[0], std::string(1024, 'h'));
-    EXPECT_EQ(s.Language, std::string(1024, 'L'));
-    EXPECT_EQ(s.UserKeyString[0].size(), 1024u - 17u);
+    EXPECT_EQ(s.Language(), std::string(1024, 'L'));
+    EXPECT_EQ(s.UserKeyString()[0].size(), 1024u - 17u);
 
     // The rewrite carries a long value over cut the same way.
-    s.SettingsFileName = path;
+    s.SetSettingsFileName(path);
     WriteFileBytes(path, KeyFile({"TelnetAddr1 = " + huge, "Echo = On"}));
     s.UpdateNewSetting("NewTerminalPref", 0);
     EXPECT_LT(ReadFileBytes(path).size(), 20000u);

@@ -1,6 +1,7 @@
 // The default-file pointer and the File menu's commands.
 
 #include "SettingsTestUtil.h"
+#include "comm/CommTestAccess.h"
 
 #include "shell/App.h"
 
@@ -52,7 +53,7 @@ TEST_F(SettingsPointer, NamesReadBackExactly)
     for (size_t length : {40u, 58u, 59u, 60u}) {
         const std::string name = "/srv/" + std::string(length - 9, 'a') + ".mvd";
         ASSERT_EQ(name.size(), length);
-        s.SettingsFileName = name;
+        s.SetSettingsFileName(name);
         std::filesystem::remove(pointer);
         ASSERT_EQ(s.MakeDefaultFile(), 0);
         EXPECT_EQ(s.GetDefaultFile(), name) << length;
@@ -89,7 +90,7 @@ TEST_F(SettingsPointer, LineEndsAndAByteOrderMarkKeepTheName)
              return unixEnds(b.substr(0, name)) + b.substr(name);
          }},
     };
-    s.SettingsFileName = app.home() + "/config/work.mvd";
+    s.SetSettingsFileName(app.home() + "/config/work.mvd");
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         std::filesystem::remove(pointer);
@@ -97,10 +98,10 @@ TEST_F(SettingsPointer, LineEndsAndAByteOrderMarkKeepTheName)
         const std::string edited = k.edit(ReadFileBytes(pointer));
         WriteFileBytes(pointer, edited);
         EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/work.mvd");
-        s.reportedErrors.clear();
+        mv::RawSettings(s).reportedErrors.clear();
         ASSERT_EQ(s.UpdateDefaultFile("/srv/other.mvd"), 0);
         EXPECT_EQ(s.GetDefaultFile(), "/srv/other.mvd");
-        EXPECT_TRUE(s.reportedErrors.empty());
+        EXPECT_TRUE(s.ReportedErrors().empty());
         const size_t header = edited.rfind("= ") + 2;
         EXPECT_EQ(ReadFileBytes(pointer).substr(0, header), edited.substr(0, header));
         // Read back as the file is now (not made anew).
@@ -164,12 +165,12 @@ TEST_F(SettingsPointer, APointerFileThatCannotBeWrittenIsReported)
         SCOPED_TRACE(k.what);
         std::filesystem::create_directories(app.home() + "/config");
         k.make();
-        s.reportedErrors.clear();
+        mv::RawSettings(s).reportedErrors.clear();
         EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/default.mvd");
-        ASSERT_EQ(s.reportedErrors.size(), 1u);
-        EXPECT_EQ(s.reportedErrors[0].procedure, "MakeDefaultFile");
-        EXPECT_EQ(s.reportedErrors[0].number, k.error);
-        EXPECT_EQ(s.reportedErrors[0].detail, pointer);
+        ASSERT_EQ(s.ReportedErrors().size(), 1u);
+        EXPECT_EQ(s.ReportedErrors()[0].procedure, "MakeDefaultFile");
+        EXPECT_EQ(s.ReportedErrors()[0].number, k.error);
+        EXPECT_EQ(s.ReportedErrors()[0].detail, pointer);
         if (std::filesystem::is_regular_file(pointer)) {
             EXPECT_EQ(ReadFileBytes(pointer), "short");
         }
@@ -177,28 +178,28 @@ TEST_F(SettingsPointer, APointerFileThatCannotBeWrittenIsReported)
         std::filesystem::remove_all(pointer);
     }
     // Made: nothing to report.
-    s.reportedErrors.clear();
+    mv::RawSettings(s).reportedErrors.clear();
     EXPECT_EQ(s.GetDefaultFile(), app.home() + "/config/default.mvd");
-    EXPECT_TRUE(s.reportedErrors.empty());
+    EXPECT_TRUE(s.ReportedErrors().empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(pointer));
 }
 
 TEST_F(SettingsPointer, SaveWritesTheSettingsAndThePointer)
 {
-    s.SettingsFileName = app.home() + "/config/work.mvd";
+    s.SetSettingsFileName(app.home() + "/config/work.mvd");
     ASSERT_EQ(s.MakeDefaultFile(), 0);
-    app->comm.connection.BaudRate = "1200";
+    mv::RawComm(app->comm).connection.BaudRate = "1200";
     s.SaveFile_Click();
-    EXPECT_TRUE(s.reportedErrors.empty());
-    EXPECT_EQ(KeyValues(ReadFileBytes(s.SettingsFileName)).at("Baud Rate = "), "1200");
-    EXPECT_EQ(s.GetDefaultFile(), s.SettingsFileName);
+    EXPECT_TRUE(s.ReportedErrors().empty());
+    EXPECT_EQ(KeyValues(ReadFileBytes(s.SettingsFileName())).at("Baud Rate = "), "1200");
+    EXPECT_EQ(s.GetDefaultFile(), s.SettingsFileName());
 
-    s.SettingsFileName = app.home() + "/no/such/folder/x.mvd";
+    s.SetSettingsFileName(app.home() + "/no/such/folder/x.mvd");
     s.SaveFile_Click();
-    ASSERT_EQ(s.reportedErrors.size(), 1u);
-    EXPECT_EQ(s.reportedErrors[0].procedure, "CreateSettingsFile");
-    EXPECT_EQ(s.reportedErrors[0].number, 76);
-    EXPECT_EQ(s.reportedErrors[0].detail, s.SettingsFileName);
+    ASSERT_EQ(s.ReportedErrors().size(), 1u);
+    EXPECT_EQ(s.ReportedErrors()[0].procedure, "CreateSettingsFile");
+    EXPECT_EQ(s.ReportedErrors()[0].number, 76);
+    EXPECT_EQ(s.ReportedErrors()[0].detail, s.SettingsFileName());
 }
 
 TEST_F(SettingsPointer, SaveAsForcesTheExtensionAndRefusesLongNames)
@@ -215,59 +216,59 @@ TEST_F(SettingsPointer, SaveAsForcesTheExtensionAndRefusesLongNames)
     std::filesystem::create_directories(app.home() + "/dot.dir");
     for (const Case& k : cases) {
         s.SaveFileAs_Click(k.chosen);
-        EXPECT_EQ(s.SettingsFileName, k.result);
+        EXPECT_EQ(s.SettingsFileName(), k.result);
         EXPECT_TRUE(std::filesystem::exists(k.result)) << k.result;
         EXPECT_EQ(s.GetDefaultFile(), k.result);
     }
-    EXPECT_TRUE(s.reportedErrors.empty());
+    EXPECT_TRUE(s.ReportedErrors().empty());
 
     // 61 characters as stored are refused and nothing is written.
-    const std::string before = s.SettingsFileName;
+    const std::string before = s.SettingsFileName();
     const std::string tooLong = dir + std::string(61 - 7 - 4, 'z');  // "config/" + name + ".mvd"
     s.SaveFileAs_Click(tooLong);
-    ASSERT_EQ(s.reportedErrors.size(), 1u);
-    EXPECT_EQ(s.reportedErrors[0].number, 5995);
-    EXPECT_EQ(s.SettingsFileName, before);
+    ASSERT_EQ(s.ReportedErrors().size(), 1u);
+    EXPECT_EQ(s.ReportedErrors()[0].number, 5995);
+    EXPECT_EQ(s.SettingsFileName(), before);
     EXPECT_FALSE(std::filesystem::exists(tooLong + ".mvd"));
 
     s.SaveFileAs_Click(std::nullopt);
     EXPECT_TRUE(s.DialogCancelled());
-    EXPECT_EQ(s.SettingsFileName, before);
+    EXPECT_EQ(s.SettingsFileName(), before);
 }
 
 TEST_F(SettingsPointer, OpenTakesAFileAndRunsTheHardReset)
 {
     ASSERT_EQ(s.MakeDefaultFile(), 0);
-    const std::string original = s.SettingsFileName;
+    const std::string original = s.SettingsFileName();
     const std::string chosen = app.home() + "/config/host2.mvd";
-    app->comm.connection.BaudRate = "4800";
+    mv::RawComm(app->comm).connection.BaudRate = "4800";
     ASSERT_EQ(s.CreateSettingsFile(chosen), 0);
-    app->comm.connection.BaudRate = "19200";
+    mv::RawComm(app->comm).connection.BaudRate = "19200";
 
     s.OpenFile_Click(chosen);
-    EXPECT_TRUE(s.reportedErrors.empty());
-    EXPECT_EQ(s.SettingsFileName, chosen);
+    EXPECT_TRUE(s.ReportedErrors().empty());
+    EXPECT_EQ(s.SettingsFileName(), chosen);
     EXPECT_EQ(s.GetDefaultFile(), chosen);
-    EXPECT_EQ(app->comm.connection.BaudRate, "4800");
+    EXPECT_EQ(app->comm.connection().BaudRate, "4800");
 
     // A missing file is refused and the previous name comes back.
     s.OpenFile_Click(app.home() + "/config/none.mvd");
-    ASSERT_EQ(s.reportedErrors.size(), 1u);
-    EXPECT_EQ(s.reportedErrors[0].procedure, "OpenFile");
-    EXPECT_EQ(s.reportedErrors[0].number, 53);
-    EXPECT_EQ(s.SettingsFileName, chosen);
+    ASSERT_EQ(s.ReportedErrors().size(), 1u);
+    EXPECT_EQ(s.ReportedErrors()[0].procedure, "OpenFile");
+    EXPECT_EQ(s.ReportedErrors()[0].number, 53);
+    EXPECT_EQ(s.SettingsFileName(), chosen);
 
     // A file too short to hold settings counts as read: start-up writes it anew.
     const std::string empty = app.home() + "/config/empty.mvd";
     WriteFileBytes(empty, "Baud Rate = 9600\r\n");
     s.OpenFile_Click(empty);
-    EXPECT_EQ(s.reportedErrors.size(), 1u);
-    EXPECT_EQ(s.SettingsFileName, empty);
+    EXPECT_EQ(s.ReportedErrors().size(), 1u);
+    EXPECT_EQ(s.SettingsFileName(), empty);
     EXPECT_EQ(KeyValues(ReadFileBytes(empty)).at("Baud Rate = "), "19200");
 
     s.OpenFile_Click(std::nullopt);  // cancelled
     s.OpenFile_Click(app.home() + "/config/");  // no file name
-    EXPECT_EQ(s.SettingsFileName, empty);
-    EXPECT_EQ(s.reportedErrors.size(), 1u);
+    EXPECT_EQ(s.SettingsFileName(), empty);
+    EXPECT_EQ(s.ReportedErrors().size(), 1u);
     (void)original;
 }

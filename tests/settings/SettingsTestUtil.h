@@ -1,6 +1,8 @@
 #pragma once
 // Helpers of the settings file tests.
 
+#include "comm/CommTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
 
@@ -73,10 +75,11 @@ inline std::string Line(const std::string& key, const std::string& value)
 // Every user key's labels, string and attribute emptied.
 inline void ClearUserKeys(mv::Settings& s)
 {
-    for (auto& set : s.FuncKeyLabel1) set.fill("");
-    for (auto& set : s.FuncKeyLabel2) set.fill("");
-    s.UserKeyString.fill("");
-    s.UserKeyAttr.fill(0);
+    mv::SettingsTestAccess raw = mv::RawSettings(s);
+    for (auto& set : raw.FuncKeyLabel1) set.fill("");
+    for (auto& set : raw.FuncKeyLabel2) set.fill("");
+    raw.UserKeyString.fill("");
+    raw.UserKeyAttr.fill(0);
 }
 
 // The default settings without user keys, and a settings file path in the
@@ -84,7 +87,7 @@ inline void ClearUserKeys(mv::Settings& s)
 struct SettingsFileFixture : ::testing::Test {
     mvtest::TestApp app{100};
     mv::Settings& s = app->settings;
-    mv::ConnectionSettings& c = app->comm.connection;
+    mv::ConnectionSettings& c = mv::RawComm(app->comm).connection;
     std::string path = app.home() + "/config/default.mvd";
 
     void SetUp() override

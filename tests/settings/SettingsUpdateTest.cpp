@@ -23,7 +23,7 @@ struct SettingsUpdate : SettingsFileFixture {
     void SetUp() override
     {
         SettingsFileFixture::SetUp();
-        s.SettingsFileName = path;
+        s.SetSettingsFileName(path);
     }
 
     // A second set of values for every stored setting.
@@ -35,15 +35,15 @@ struct SettingsUpdate : SettingsFileFixture {
         c.TelnetAddr[0] = "changed"; c.TelnetAddr[2] = "third"; c.TelnetAddr[10] = "eleventh";
         c.PhoneNumbers[0] = "555"; c.PhoneNumbers[4] = "556"; c.DialPrefix = " 8 "; c.SSHUser = "me";
         c.SSHPassword = "hunter2";
-        s.FontIndex = 0; s.ColorIndex = 3; s.PrintFontHeight = 12; s.InverseVideo = -1;
-        s.LeftPosition = 10; s.TopPosition = 20; s.KeyboardEnterKey = 1; s.NumpadEnterKey = 2;
-        s.ControlCodeFlag = true; s.WindowMaximized = true; s.CapsLockMode = true; s.CursorStyle = 2;
-        s.FunctionKeyLayout = 1; s.Language = "German"; s.HostCharacterSet = "Latin1";
-        app->mem.MaxDisplayWidth = 200; s.SmartReturnMode = false;
+        s.SetFontIndex(0); s.SetColorScheme(3, true); s.SetPrintFontHeight(12);
+        s.SetWindowPlace(10, 20); s.SetKeyboardEnterKey(1); s.SetNumpadEnterKey(2);
+        s.SetControlCodesTransmitted(true); s.SetWindowMaximized(true); s.SetCapsLockMode(true); s.SetCursorStyle(2);
+        s.SetFunctionKeyLayout(1); s.SetLanguage("German"); s.SetHostCharacterSet("Latin1");
+        app->mem.MaxDisplayWidth = 200; s.SetSmartReturnMode(false);
         for (int i = 0; i < 8; ++i) {
-            s.UserKeyAttr[size_t(i)] = 1;
-            s.FuncKeyLabel1[5][size_t(i)] = "k" + std::to_string(i);
-            s.UserKeyString[size_t(i)] = "x\r";
+            mv::RawSettings(s).UserKeyAttr[size_t(i)] = 1;
+            mv::RawSettings(s).FuncKeyLabel1[5][size_t(i)] = "k" + std::to_string(i);
+            mv::RawSettings(s).UserKeyString[size_t(i)] = "x\r";
         }
     }
 
@@ -98,7 +98,7 @@ TEST_F(SettingsUpdate, EachGroupReplacesItsKeysAndKeepsEveryOtherLine)
         // Expected: each key from the new values when in the group, else the old.
         std::map<std::string, std::string> expected;
         for (int k = 1; k <= 84; ++k) {
-            const std::string& key = s.SettingsKeys[size_t(k)];
+            const std::string& key = s.SettingsKeys()[size_t(k)];
             const auto& from = g.keys.count(k) ? newValues : oldValues;
             if (auto it = from.find(key); it != from.end()) expected[key] = it->second;
         }
@@ -122,19 +122,19 @@ TEST_F(SettingsUpdate, SingleKeysReplaceOnlyTheirLine)
 {
     struct Single { int key; const char* keyText; std::function<void()> change; const char* value; };
     const Single cases[] = {
-        {9, "Font Index = ", [&] { s.FontIndex = 2; }, "2"},
-        {11, "Color Index = ", [&] { s.ColorIndex = 0; }, "0"},
-        {14, "InverseVideo = ", [&] { s.InverseVideo = -1; }, "-1"},
-        {25, "Left Position = ", [&] { s.LeftPosition = 0.75; }, ".75"},
-        {29, "Control Code Flag = ", [&] { s.ControlCodeFlag = true; }, "True"},
-        {31, "Window Maximized = ", [&] { s.WindowMaximized = true; }, "Yes"},
-        {82, "Smart Return Mode = ", [&] { s.SmartReturnMode = false; }, "False"},
+        {9, "Font Index = ", [&] { s.SetFontIndex(2); }, "2"},
+        {11, "Color Index = ", [&] { mv::RawSettings(s).ColorIndex = 0; }, "0"},
+        {14, "InverseVideo = ", [&] { s.SetInverseVideo(true); }, "-1"},
+        {25, "Left Position = ", [&] { s.SetWindowPlace(0.75, s.TopPosition()); }, ".75"},
+        {29, "Control Code Flag = ", [&] { s.SetControlCodesTransmitted(true); }, "True"},
+        {31, "Window Maximized = ", [&] { s.SetWindowMaximized(true); }, "Yes"},
+        {82, "Smart Return Mode = ", [&] { s.SetSmartReturnMode(false); }, "False"},
         {75, "F3 = ", [&] {
-             s.UserKeyAttr[2] = 1; s.FuncKeyLabel1[5][2] = "abc"; s.FuncKeyLabel2[5][2] = "de";
-             s.UserKeyString[2] = "\x1bxy\\z";
+             mv::RawSettings(s).UserKeyAttr[2] = 1; mv::RawSettings(s).FuncKeyLabel1[5][2] = "abc"; mv::RawSettings(s).FuncKeyLabel2[5][2] = "de";
+             mv::RawSettings(s).UserKeyString[2] = "\x1bxy\\z";
          }, "Labc     de      \\027xy\\092z"},
-        {28, "Numpad Enter Key = ", [&] { s.NumpadEnterKey = 1; }, "Enter"},
-        {28, "Numpad Enter Key = ", [&] { s.NumpadEnterKey = 5; }, "Return"},  // not replaced alone
+        {28, "Numpad Enter Key = ", [&] { s.SetNumpadEnterKey(1); }, "Enter"},
+        {28, "Numpad Enter Key = ", [&] { s.SetNumpadEnterKey(5); }, "Return"},  // not replaced alone
     };
     for (const Single& k : cases) {
         SetUp();
@@ -241,7 +241,7 @@ TEST_F(SettingsUpdate, NoRoomHalfWayLeavesTheOldFileAndNoTemporaryFile)
     small.rlim_cur = 1000;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     s.SetDefaults();
-    s.SettingsFileName = path;
+    s.SetSettingsFileName(path);
     const int r = s.CreateSettingsFile(path);
     s.UpdateNewSetting("NewCommConfig", 0);
     ::setrlimit(RLIMIT_FSIZE, &saved);

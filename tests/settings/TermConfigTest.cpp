@@ -1,5 +1,8 @@
 // The configuration snapshot and its restore.
 
+#include "comm/CommTestAccess.h"
+#include "display/RenderingTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
 
@@ -20,92 +23,91 @@ struct TermConfig : ::testing::Test {
 
 TEST_F(TermConfig, RestoreWithoutSnapshotChangesNothing)
 {
-    s.ColorIndex = 4;
+    mv::RawSettings(s).ColorIndex = 4;
     app->mem.MaxDisplayWidth = 132;
     s.SaveTermConfig(0);
-    EXPECT_EQ(s.ColorIndex, 4);
+    EXPECT_EQ(s.ColorIndex(), 4);
     EXPECT_EQ(app->mem.MaxDisplayWidth, 132);
-    EXPECT_TRUE(s.reportedErrors.empty());
+    EXPECT_TRUE(s.ReportedErrors().empty());
 }
 
 TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
 {
-    app->fkeys.CurFuncPath = 5;
-    s.FuncKeyLabel1[5][1] = "  save";
-    s.UserKeyString[1] = "KEEP";
-    s.UserKeyAttr[1] = 2;
-    s.KeyboardEnterKey = 1;
-    s.CapsLockMode = true;
-    app->comm.connection.EchoMode = true;
+    app->fkeys.SetKeyPath(5);
+    mv::RawSettings(s).FuncKeyLabel1[5][1] = "  save";
+    mv::RawSettings(s).UserKeyString[1] = "KEEP";
+    mv::RawSettings(s).UserKeyAttr[1] = 2;
+    s.SetKeyboardEnterKey(1);
+    s.SetCapsLockMode(true);
+    mv::RawComm(app->comm).connection.EchoMode = true;
     app->host.StrapC = true;
-    app->fkeys.StrapG = true;
+    app->fkeys.SetStrapG(true);
     app->edit.SetHostTabStop(10, true);
     app->edit.SetHostTabStop(100, true);  // beyond the width of 80: not kept
     app->mem.LeftMargin = 2;
     app->mem.RightMargin = 70;
     s.SaveTermConfig(1);
-    EXPECT_TRUE(s.TermConfigSaved);
+    EXPECT_TRUE(s.TermConfigSaved());
 
     // The host changes things, and takes a second snapshot after some of them.
-    s.ColorIndex = 2;
+    mv::RawSettings(s).ColorIndex = 2;
     s.SaveTermConfig(-1);
     app->mem.MaxDisplayWidth = 132;
-    s.FontIndex = 3;
-    s.ColorIndex = 7;
-    s.FuncKeyLabel1[5][1] = "changed";
-    s.UserKeyString[1] = "NEW";
-    s.UserKeyAttr[1] = 0;
-    s.KeyboardEnterKey = 0;
-    s.CapsLockMode = false;
-    app->comm.connection.EchoMode = false;
+    s.SetFontIndex(3);
+    mv::RawSettings(s).ColorIndex = 7;
+    mv::RawSettings(s).FuncKeyLabel1[5][1] = "changed";
+    mv::RawSettings(s).UserKeyString[1] = "NEW";
+    mv::RawSettings(s).UserKeyAttr[1] = 0;
+    s.SetKeyboardEnterKey(0);
+    s.SetCapsLockMode(false);
+    mv::RawComm(app->comm).connection.EchoMode = false;
     app->host.StrapC = false;
-    app->fkeys.StrapG = false;
+    app->fkeys.SetStrapG(false);
     app->edit.SetHostTabStop(10, false);
     app->edit.SetHostTabStop(100, false);
-    app->fkeys.CurFuncPath = 0;
-    app->mem.TextChunk = "host text";
-    app->mem.UpdateTextBuf();
+    app->fkeys.SetKeyPath(0);
+    app->mem.UpdateTextBuf("host text");
 
     s.SaveTermConfig(0);
-    EXPECT_FALSE(s.TermConfigSaved);
+    EXPECT_FALSE(s.TermConfigSaved());
     EXPECT_EQ(app->mem.MaxDisplayWidth, 80);
-    EXPECT_EQ(s.ColorIndex, 2);  // the second snapshot's
-    EXPECT_EQ(s.FontIndex, 1);
+    EXPECT_EQ(s.ColorIndex(), 2);  // the second snapshot's
+    EXPECT_EQ(s.FontIndex(), 1);
     // Display memory is emptied and the cursor is home.
     EXPECT_EQ(app->mem.TextBuf1()[size_t(app->mem.LastRow())], "");
     EXPECT_EQ(app->mem.CurCol(), 0);
-    EXPECT_EQ(s.FuncKeyLabel1[5][1], "  save");
-    EXPECT_EQ(s.UserKeyString[1], "KEEP");
-    EXPECT_EQ(s.UserKeyAttr[1], 2);
-    EXPECT_EQ(s.KeyboardEnterKey, 1);
-    EXPECT_TRUE(s.CapsLockMode);
-    EXPECT_TRUE(app->comm.connection.EchoMode);
+    EXPECT_EQ(s.FuncKeyLabel1()[5][1], "  save");
+    EXPECT_EQ(s.UserKeyString()[1], "KEEP");
+    EXPECT_EQ(s.UserKeyAttr()[1], 2);
+    EXPECT_EQ(s.KeyboardEnterKey(), 1);
+    EXPECT_TRUE(s.CapsLockMode());
+    EXPECT_TRUE(app->comm.connection().EchoMode);
     EXPECT_TRUE(app->host.StrapC);
-    EXPECT_TRUE(app->fkeys.StrapG);
+    EXPECT_TRUE(app->fkeys.StrapG());
     EXPECT_TRUE(app->edit.HostTabStops()[10]);
     EXPECT_FALSE(app->edit.HostTabStops()[100]);
     EXPECT_EQ(app->mem.LeftMargin, 2);
     EXPECT_EQ(app->mem.RightMargin, 70);
     // The key row shows the captions of the key set shown at the snapshot.
-    EXPECT_EQ(app->fkeys.CurFuncPath, 5);
-    EXPECT_EQ(app->fkeys.CntlLabel1[1], "  save");
+    EXPECT_EQ(app->fkeys.CurFuncPath(), 5);
+    EXPECT_EQ(app->fkeys.CntlLabel1()[1], "  save");
 
     // A second restore does nothing.
-    s.ColorIndex = 11;
+    mv::RawSettings(s).ColorIndex = 11;
     s.SaveTermConfig(0);
-    EXPECT_EQ(s.ColorIndex, 11);
+    EXPECT_EQ(s.ColorIndex(), 11);
 }
 
 TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
 {
-    std::vector<int>& states = app->render.HeadlessView.states;
+    std::vector<int>& states = mv::RawRendering(app->render).HeadlessView.states;
     states.clear();
-    s.WindowMaximized = true;
+    s.SetWindowMaximized(true);
     s.SaveTermConfig(1);
-    s.WindowMaximized = false;
-    s.LeftPosition = 300;
+    s.SetWindowMaximized(false);
+    s.SetWindowPlace(300, s.TopPosition());
     s.SaveTermConfig(0);
-    EXPECT_TRUE(s.WindowMaximized);
+    EXPECT_TRUE(s.WindowMaximized());
     EXPECT_EQ(app->render.Window().WindowState, 2);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), 2);
@@ -114,12 +116,12 @@ TEST_F(TermConfig, ASnapshotTakenMaximisedRestoresMaximised)
 TEST_F(TermConfig, ClosingWithASnapshotSavesTheSnapshotsUserKeys)
 {
     const std::string path = app.home() + "/config/default.mvd";
-    s.SettingsFileName = path;
-    s.UserKeyString[1] = "ORIGINAL";
+    s.SetSettingsFileName(path);
+    mv::RawSettings(s).UserKeyString[1] = "ORIGINAL";
     s.SaveTermConfig(1);
-    s.UserKeyString[1] = "HOSTS";
+    mv::RawSettings(s).UserKeyString[1] = "HOSTS";
     // What closing the main window does: restore, then save.
-    if (s.TermConfigSaved) s.SaveTermConfig(0);
+    if (s.TermConfigSaved()) s.SaveTermConfig(0);
     s.SaveFile_Click();
     const std::string bytes = mvtest::ReadFileBytes(path);
     EXPECT_NE(bytes.find("ORIGINAL"), std::string::npos);

@@ -22,8 +22,8 @@ struct ShownTerminal {
         t = splash.terminal();
         if (!load || !t) return;
         link = new mv::RecordingTransport();
-        app->comm.link.reset(link);
-        app->comm.AutoLF = false;
+        app->comm.AttachLink(std::unique_ptr<mv::Transport>(link));
+        app->comm.SetAutoLF(false);
         app->shell.PictureInterval.stop();
         app->shell.PictureInterval_Timer();
         t->activateWindow();

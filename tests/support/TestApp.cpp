@@ -1,9 +1,11 @@
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
@@ -21,7 +23,7 @@ TestApp::TestApp(int memoryRows)
     app = std::make_unique<mv::App>(options);
     // Loading the main window connects: unless a test asks for a real link,
     // connecting opens nothing, so no test reaches a service of the machine.
-    app->comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+    app->comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
 }
 
 std::string ReadFileBytes(const std::string& path)
@@ -40,7 +42,7 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 
 void ConnectTelnetLoopback(mv::App& app, int port, int networkType)
 {
-    mv::ConnectionSettings& cs = app.comm.connection;
+    mv::ConnectionSettings& cs = mv::RawComm(app.comm).connection;
     cs.ConnectType = 1;
     cs.NetworkType = networkType;
     cs.TelnetAddr[0] = "127.0.0.1";
@@ -59,15 +61,27 @@ QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms)
     return peer.nextPendingConnection();
 }
 
+void FailOnProgramFaults()
+{
+    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+}
+
+ProgramFaults::ProgramFaults()
+{
+    mv::Platform::SetFaultSink([this](const std::string& what) { reported.push_back(what); });
+}
+
+ProgramFaults::~ProgramFaults() { FailOnProgramFaults(); }
+
 mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
 {
     auto wire = std::make_unique<mv::RecordingTransport>();
     mv::RecordingTransport* link = wire.get();
-    app.comm.link = std::move(wire);
-    app.comm.RemoteMode = true;
-    app.comm.connection.ConnectType = 1;
-    app.comm.connection.NetworkType = 2;  // no Telnet option traffic
-    app.settings.HostCharacterSet = "Latin1";
+    app.comm.AttachLink(std::move(wire));
+    app.comm.SetRemoteMode(true);
+    mv::RawComm(app.comm).connection.ConnectType = 1;
+    mv::RawComm(app.comm).connection.NetworkType = 2;  // no Telnet option traffic
+    app.settings.SetHostCharacterSet("Latin1");
     app.shell.MakeProgramFolders();
     return link;
 }

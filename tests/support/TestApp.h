@@ -1,6 +1,6 @@
 #pragma once
 // A fresh application object over a fresh program folder, for one test case.
-// Its connection opens nothing (comm.openLink) unless the test clears that.
+// Its connection opens nothing (comm.SetLinkOpener) unless the test clears that.
 
 #include "shell/App.h"
 
@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mvtest {
 
@@ -43,6 +44,20 @@ void ConnectTelnetLoopback(mv::App& app, int port, int networkType);
 // The program's connection as the peer listening on it takes it, once the
 // event loop has made it (null after ms without one).
 QTcpSocket* AcceptLoopbackPeer(QTcpServer& peer, int ms);
+
+// A state the program must never reach (Platform::ReportFault) fails the
+// test that reached it; the tests' main points the fault sink here.
+void FailOnProgramFaults();
+// While one lives, the faults reported are kept in it (for a test that
+// brings one about on purpose); afterwards they fail the test again.
+class ProgramFaults {
+public:
+    ProgramFaults();
+    ~ProgramFaults();
+    ProgramFaults(const ProgramFaults&) = delete;
+    ProgramFaults& operator=(const ProgramFaults&) = delete;
+    std::vector<std::string> reported;
+};
 
 // The program online over a recording link, a network link with no Telnet
 // option traffic, the host's bytes in Latin-1 and the program folders made.

@@ -3,8 +3,8 @@
 // bus, the accessibility bridge finds it absent at once (the test children
 // on a private X server would otherwise have the D-Bus library try to start
 // a bus).
-#include "platform/Platform.h"
 #include "platform/gui/SessionBus.h"
+#include "support/TestApp.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -20,6 +20,6 @@ int main(int argc, char** argv)
     mv::SettleSessionBus(noSessionBus);
     ::testing::InitGoogleTest(&argc, argv);
     // A state the program must never reach fails the test that reached it.
-    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+    mvtest::FailOnProgramFaults();
     return RUN_ALL_TESTS();
 }

@@ -206,7 +206,7 @@ void SetTerminal::BuildControls()
 
 void SetTerminal::Form_Load()
 {
-    const ConnectionSettings& s = app_.comm.connection;
+    const ConnectionSettings& s = app_.comm.connection();
     Shell& shell = app_.shell;
     shell.EnsureSerialPortList();
     cancelled_ = false;
@@ -308,7 +308,7 @@ void SetTerminal::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (activated_) return;
     activated_ = true;
-    const ConnectionSettings& s = app_.comm.connection;
+    const ConnectionSettings& s = app_.comm.connection();
     SavedConnectType = s.ConnectType;
     SavedNetworkType = s.NetworkType;
     SavedTelnetPort = s.TelnetPort;
@@ -325,7 +325,7 @@ void SetTerminal::SerialButton_Click()
     for (QWidget* w : {ParityFrame, DataBitsFrame, StopBitsFrame, EchoFrame}) w->setVisible(!PhoneBookView);
     NetworkFrame->hide();
     HostFrame->hide();
-    PhoneList->setEditText(Text(app_.comm.connection.PhoneNumbers[0]));
+    PhoneList->setEditText(Text(app_.comm.connection().PhoneNumbers[0]));
 }
 
 void SetTerminal::NetworkButton_Click()
@@ -339,17 +339,17 @@ void SetTerminal::NetworkButton_Click()
         w->hide();
     grid_->removeWidget(ConnectionFrame);
     grid_->addWidget(ConnectionFrame, 0, 0, 2, 1);
-    HostList->setEditText(Text(app_.comm.connection.TelnetAddr[0]));
+    HostList->setEditText(Text(app_.comm.connection().TelnetAddr[0]));
 }
 
 void SetTerminal::NetworkList_Click(int index)
 {
     if (index < 0) return;
-    int& type = app_.comm.connection.NetworkType;
+    const int type = app_.comm.connection().NetworkType;
     const bool wasSsh = type == 2 || type == 3;
     if (wasSsh && index < 2) NetPortList->setText("23");
     else if (!wasSsh && index >= 2) NetPortList->setText("22");
-    type = index;
+    app_.comm.SetNetworkType(index);
 }
 
 int SetTerminal::SelectedEntry(const QComboBox* list)
@@ -408,7 +408,8 @@ void SetTerminal::DropPhoneButton_Click()
 
 void SetTerminal::SettingsOK_Click()
 {
-    ConnectionSettings& s = app_.comm.connection;
+    Comm& comm = app_.comm;
+    const ConnectionSettings& s = comm.connection();
     // A port the network page cannot use is refused before anything changes.
     if (NetworkButton->isChecked() && !TelnetPortFromText(Bytes(NetPortList->text()))) {
         NetPortList->setText(QString::number(s.TelnetPort));
@@ -419,11 +420,11 @@ void SetTerminal::SettingsOK_Click()
     }
     app_.comm.Disconnect_Click();
     app_.shell.ScriptConnectAddr.clear();
-    if (SerialButton->isChecked()) s.ConnectType = 0;
+    if (SerialButton->isChecked()) comm.SetConnectType(0);
     if (NetworkButton->isChecked()) {
-        s.ConnectType = 1;
-        if (NetworkList->currentIndex() >= 0) s.NetworkType = NetworkList->currentIndex();
-        s.TelnetPort = *TelnetPortFromText(Bytes(NetPortList->text()));
+        comm.SetConnectType(1);
+        if (NetworkList->currentIndex() >= 0) comm.SetNetworkType(NetworkList->currentIndex());
+        comm.SetTelnetPort(*TelnetPortFromText(Bytes(NetPortList->text())));
     }
     hide();
     setResult(QDialog::Accepted);
@@ -435,10 +436,9 @@ void SetTerminal::CancelSettings_Click()
 {
     cancelled_ = true;
     app_.settings.MarkDialogCancelled();
-    ConnectionSettings& s = app_.comm.connection;
-    s.ConnectType = SavedConnectType;
-    s.NetworkType = SavedNetworkType;
-    s.TelnetPort = SavedTelnetPort;
+    app_.comm.SetConnectType(SavedConnectType);
+    app_.comm.SetNetworkType(SavedNetworkType);
+    app_.comm.SetTelnetPort(SavedTelnetPort);
     QDialog::reject();
 }
 
@@ -500,7 +500,7 @@ SetTerminalControls SetTerminal::Controls() const
 
 void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(SetTerminal&)>& configure)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     // The connection code notes the port in force here (PrevCommPort) once
     // it empties the serial buffers on a change of port.
     app.settings.ClearDialogCancelled();

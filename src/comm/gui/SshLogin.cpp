@@ -106,6 +106,6 @@ SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
 std::string SSHLogin::User() const { return SSHUserLogin->text().toStdString(); }
 std::string SSHLogin::Password() const { return SSHPasswordLogin->text().toStdString(); }
 
-void InstallSshWindows(App& app) { app.comm.sshUi = std::make_shared<QtSshUi>(app); }
+void InstallSshWindows(App& app) { app.comm.SetSshUi(std::make_shared<QtSshUi>(app)); }
 
 } // namespace mv

@@ -23,7 +23,7 @@ public:
     std::string Password() const;
 };
 
-// Installs the real windows as app.comm.sshUi.
+// Installs the real windows as the SSH link's (app.comm.SetSshUi).
 void InstallSshWindows(App& app);
 
 } // namespace mv

@@ -48,10 +48,10 @@ protected:
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const Rendering& r = app_.render;
         const QRect asked = e->rect();
-        const QRect picture = r.SourceDC.isNull() ? QRect() : r.SourceDC.rect().intersected(asked);
-        const QColor back = QColor::fromRgb(Rendering::ToQRgb(r.TermBackColor));
+        const QRect picture = r.SourceDC().isNull() ? QRect() : r.SourceDC().rect().intersected(asked);
+        const QColor back = QColor::fromRgb(Rendering::ToQRgb(r.TermBackColor()));
         for (const QRect& around : QRegion(asked).subtracted(QRegion(picture))) p.fillRect(around, back);
-        if (!picture.isEmpty()) p.drawImage(picture.topLeft(), r.SourceDC, picture);
+        if (!picture.isEmpty()) p.drawImage(picture.topLeft(), r.SourceDC(), picture);
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -107,12 +107,12 @@ protected:
         if (e->button() != Qt::LeftButton) return;
         Rendering& rd = app_.render;
         FunctionKeys& fk = app_.fkeys;
-        const int tppX = std::max(1, rd.TwipsPerPixelX), tppY = std::max(1, rd.TwipsPerPixelY);
+        const int tppX = std::max(1, rd.TwipsPerPixelX()), tppY = std::max(1, rd.TwipsPerPixelY());
         const QPoint pt = e->position().toPoint();
         const Qt::KeyboardModifiers m = e->modifiers();
         const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
         const ControlRect* onLabel = nullptr;
-        for (const ControlRect* l : {&rd.CntlLabel1[index_], &rd.CntlLabel2[index_]}) {
+        for (const ControlRect* l : {&rd.CntlLabel1()[index_], &rd.CntlLabel2()[index_]}) {
             const QRect lr(l->Left / tppX, l->Top / tppY, l->Width / tppX, l->Height / tppY);
             if (l->Visible && lr.contains(pt)) onLabel = l;
         }
@@ -152,7 +152,7 @@ public:
     void Refresh()
     {
         const Rendering& r = app_.render;
-        const std::pair<qint64, int> look{r.TermMsgImage.cacheKey(), r.TermMsgBackColor};
+        const std::pair<qint64, int> look{r.TermMsgImage().cacheKey(), r.TermMsgBackColor()};
         if (look == look_) return;
         look_ = look;
         update();
@@ -163,8 +163,8 @@ protected:
     {
         QPainter p(this);
         const Rendering& r = app_.render;
-        p.fillRect(rect(), QColor::fromRgb(Rendering::ToQRgb(r.TermMsgBackColor)));
-        if (!r.TermMsgImage.isNull()) p.drawImage(0, 0, r.TermMsgImage);
+        p.fillRect(rect(), QColor::fromRgb(Rendering::ToQRgb(r.TermMsgBackColor())));
+        if (!r.TermMsgImage().isNull()) p.drawImage(0, 0, r.TermMsgImage());
     }
     void focusInEvent(QFocusEvent*) override { app_.render.TermMsgPanel_GotFocus(); }
 
@@ -302,8 +302,8 @@ void TerminalView::WindowUpdated()
     // the whole picture if anything was drawn on it since (its key changed),
     // else nothing: the call then only brings the controls up to date.
     const QRect changed = app_.render.TakeChangedPicture();
-    const qint64 key = app_.render.SourceDC.cacheKey();
-    if (changed == app_.render.SourceDC.rect() || (changed.isEmpty() && key != shownPicture_))
+    const qint64 key = app_.render.SourceDC().cacheKey();
+    if (changed == app_.render.SourceDC().rect() || (changed.isEmpty() && key != shownPicture_))
         picture_->update();
     else if (!changed.isEmpty())
         picture_->update(changed);
@@ -343,20 +343,20 @@ bool TerminalView::event(QEvent* event)
 void TerminalView::SyncFromModel()
 {
     const Rendering& r = app_.render;
-    const int tpp = std::max(1, r.TwipsPerPixelX);
+    const int tpp = std::max(1, r.TwipsPerPixelX());
     auto px = [&](const ControlRect& c) { return QRect(c.Left, c.Top, c.Width, c.Height); };
     auto tw = [&](const ControlRect& c) {
         return QRect(c.Left / tpp, c.Top / tpp, c.Width / tpp, c.Height / tpp);
     };
-    picture_->setGeometry(px(r.TerminalWindow));
-    vbar_->setGeometry(px(r.TermVScrollRect));
-    statusBar_->setGeometry(px(r.TermStatusPanel));
-    keyboardPanel_->setGeometry(tw(r.KeyBoardPanel));
-    keyboardLight_->setGeometry(tw(r.KeyBoardStatus));
+    picture_->setGeometry(px(r.TerminalWindow()));
+    vbar_->setGeometry(px(r.TermVScrollRect()));
+    statusBar_->setGeometry(px(r.TermStatusPanel()));
+    keyboardPanel_->setGeometry(tw(r.KeyBoardPanel()));
+    keyboardLight_->setGeometry(tw(r.KeyBoardStatus()));
     keyboardLight_->setVisible(app_.keyboard.KeyboardLocked());
-    cursorPosition_->setGeometry(tw(r.CursorPosition));
-    cursorPosition_->setText(QString::fromLatin1(r.CursorPosition.Caption.c_str()));
-    commStatus_->setText(QString::fromLatin1(r.CommStatusPanel.Caption.c_str()));
+    cursorPosition_->setGeometry(tw(r.CursorPosition()));
+    cursorPosition_->setText(QString::fromLatin1(r.CursorPosition().Caption.c_str()));
+    commStatus_->setText(QString::fromLatin1(r.CommStatusPanel().Caption.c_str()));
     // The link panel grows to the room its caption needs in the font here
     // ("com 1 at 19200 baud"), into the empty panel after it and never past
     // the buttons; the empty panel keeps its right edge.
@@ -364,17 +364,17 @@ void TerminalView::SyncFromModel()
         commMeasured_ = {commStatus_->text(), commStatus_->font()};
         commRoom_ = commStatus_->text().isEmpty() ? 0 : TextFitWidth(commStatus_);
     }
-    QRect comm = tw(r.CommStatusPanel);
-    QRect empty = tw(r.EmptyPanel);
+    QRect comm = tw(r.CommStatusPanel());
+    QRect empty = tw(r.EmptyPanel());
     const int commEnd = comm.left() + comm.width();
-    const int room = std::max(comm.width(), tw(r.ScreenSizeButton).left() - comm.left());
+    const int room = std::max(comm.width(), tw(r.ScreenSizeButton()).left() - comm.left());
     comm.setWidth(std::min(std::max(comm.width(), commRoom_), room));
     const int grown = comm.left() + comm.width() - commEnd;
     empty.setLeft(std::min(empty.left() + grown, empty.right()));
     commStatus_->setGeometry(comm);
     emptyPanel_->setGeometry(empty);
-    emptyPanel_->setVisible(r.EmptyPanel.Visible && empty.width() > 2);
-    insertStatus_->setText(QString::fromLatin1(r.InsertStatus.Caption.c_str()));
+    emptyPanel_->setVisible(r.EmptyPanel().Visible && empty.width() > 2);
+    insertStatus_->setText(QString::fromLatin1(r.InsertStatus().Caption.c_str()));
     // The caption's room in the font here, measured when either changes.
     if (insertStatus_->text() != insertMeasured_.first || insertStatus_->font() != insertMeasured_.second) {
         insertMeasured_ = {insertStatus_->text(), insertStatus_->font()};
@@ -383,14 +383,14 @@ void TerminalView::SyncFromModel()
         insertRoom_ = QSize(empty ? 0 : fm.horizontalAdvance(insertStatus_->text()) + 2, empty ? 0 : fm.height());
     }
     // The indicator keeps its place from the empty panel's right edge.
-    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus).translated(-grown, 0), insertRoom_.width(),
+    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus()).translated(-grown, 0), insertRoom_.width(),
                                           insertRoom_.height(), *emptyPanel_));
     insertStatus_->setVisible(app_.keyboard.InsertMode());
-    cornerPanel_->setGeometry(tw(r.CornerPanel));
+    cornerPanel_->setGeometry(tw(r.CornerPanel()));
     const std::pair<QPushButton*, const ControlRect*> buttons[] = {
-        {screenSizeButton_, &r.ScreenSizeButton}, {fontButton_, &r.FontButton},
-        {colorButton_, &r.ColorButton}, {echoButton_, &r.EchoButton},
-        {stopStartButton_, &r.StopStartButton}};
+        {screenSizeButton_, &r.ScreenSizeButton()}, {fontButton_, &r.FontButton()},
+        {colorButton_, &r.ColorButton()}, {echoButton_, &r.EchoButton()},
+        {stopStartButton_, &r.StopStartButton()}};
     for (const auto& [b, c] : buttons) {
         b->setGeometry(tw(*c));
         b->setText(QString::fromLatin1(c->Caption.c_str()));
@@ -402,8 +402,8 @@ void TerminalView::SyncFromModel()
         if (pointer == 1) picture_->setCursor(Qt::ArrowCursor);
         else picture_->unsetCursor();
     }
-    echoButton_->setEnabled(app_.comm.EchoButtonEnabled);
-    hbar_->setGeometry(tw(r.TermHScrollRect));
+    echoButton_->setEnabled(app_.comm.EchoButtonEnabled());
+    hbar_->setGeometry(tw(r.TermHScrollRect()));
     // Text colours: the control-character mode on the status panel, pause on the button.
     auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {
         const QColor c = QColor::fromRgb(Rendering::ToQRgb(color));
@@ -412,8 +412,8 @@ void TerminalView::SyncFromModel()
         p.setColor(role, c);
         w->setPalette(p);
     };
-    textColor(commStatus_, QPalette::WindowText, r.CommStatusPanel.ForeColor);
-    textColor(stopStartButton_, QPalette::ButtonText, r.StopStartButton.ForeColor);
+    textColor(commStatus_, QPalette::WindowText, r.CommStatusPanel().ForeColor);
+    textColor(stopStartButton_, QPalette::ButtonText, r.StopStartButton().ForeColor);
 
     syncing_ = true;
     vbar_->setRange(r.TermVScroll().Min, r.TermVScroll().Max);
@@ -421,28 +421,28 @@ void TerminalView::SyncFromModel()
     vbar_->setSingleStep(r.TermVScroll().SmallChange);
     vbar_->setPageStep(r.TermVScroll().LargeChange);
     vbar_->setEnabled(r.TermVScroll().Enabled);
-    hbar_->setRange(r.TermHScroll.Min, r.TermHScroll.Max);
-    hbar_->setValue(r.TermHScroll.Value);
-    hbar_->setSingleStep(r.TermHScroll.SmallChange);
-    hbar_->setPageStep(r.TermHScroll.LargeChange);
-    hbar_->setEnabled(r.TermHScroll.Enabled);
+    hbar_->setRange(r.TermHScroll().Min, r.TermHScroll().Max);
+    hbar_->setValue(r.TermHScroll().Value);
+    hbar_->setSingleStep(r.TermHScroll().SmallChange);
+    hbar_->setPageStep(r.TermHScroll().LargeChange);
+    hbar_->setEnabled(r.TermHScroll().Enabled);
     syncing_ = false;
 
     // Only what changed is drawn again: a typed character's echo repaints
     // its cells, not the keys over the picture or the picture as a whole.
     for (int i = 0; i < 12; ++i) {
-        keys_[i]->setGeometry(px(r.ControlButton[i]));
-        keys_[i]->setVisible(r.ControlButton[i].Visible);
+        keys_[i]->setGeometry(px(r.ControlButton()[i]));
+        keys_[i]->setVisible(r.ControlButton()[i].Visible);
         keys_[i]->Refresh();
     }
-    QRect msg = px(r.TermMsgPanel);
+    QRect msg = px(r.TermMsgPanel());
     msgPanel_->setGeometry(msg);
-    msgPanel_->setVisible(r.TermMsgPanel.Visible);
+    msgPanel_->setVisible(r.TermMsgPanel().Visible);
     msgPanel_->Refresh();
     // Drawing on the picture changes its key; a change WindowUpdated did not
     // pass on shows whole.
-    if (r.SourceDC.cacheKey() != shownPicture_) {
-        shownPicture_ = r.SourceDC.cacheKey();
+    if (r.SourceDC().cacheKey() != shownPicture_) {
+        shownPicture_ = r.SourceDC().cacheKey();
         picture_->update();
     }
 }
@@ -461,9 +461,9 @@ void TerminalView::resizeEvent(QResizeEvent* event)
     // The window lays the view out from its own size: the two agree now.
     if (window() != this) frameRoom_ = window()->size() - size();
     Rendering& r = app_.render;
-    if (r.BuildCount == 0) return;  // the window is not laid out yet: its load sizes it
-    const double w = (width() + 8.0) * r.TwipsPerPixelX;
-    const double h = (height() + 46.0) * r.TwipsPerPixelY;
+    if (r.BuildCount() == 0) return;  // the window is not laid out yet: its load sizes it
+    const double w = (width() + 8.0) * r.TwipsPerPixelX();
+    const double h = (height() + 46.0) * r.TwipsPerPixelY();
     if (w == r.Window().Width && h == r.Window().Height && WindowStateNow() == r.Window().WindowState) {
         SyncFromModel();
         return;
@@ -476,8 +476,8 @@ void TerminalView::resizeEvent(QResizeEvent* event)
 void TerminalView::ApplyWindowGeometry()
 {
     const Rendering& r = app_.render;
-    const int wantW = static_cast<int>(r.Window().Width / std::max(1, r.TwipsPerPixelX)) - 8;
-    const int wantH = static_cast<int>(r.Window().Height / std::max(1, r.TwipsPerPixelY)) - 46;
+    const int wantW = static_cast<int>(r.Window().Width / std::max(1, r.TwipsPerPixelX())) - 8;
+    const int wantH = static_cast<int>(r.Window().Height / std::max(1, r.TwipsPerPixelY())) - 46;
     QWidget* top = window();
     if (top == this) {
         resize(wantW, wantH);
@@ -500,8 +500,8 @@ void TerminalView::ApplyWindowGeometry()
         top->resize(QSize(wantW, wantH) + room);
     }
     if (WindowStateNow() == 0 && r.Window().Left >= 0 && r.Window().Top >= 0) {
-        const QPoint pos(static_cast<int>(r.Window().Left / std::max(1, r.TwipsPerPixelX)),
-                         static_cast<int>(r.Window().Top / std::max(1, r.TwipsPerPixelY)));
+        const QPoint pos(static_cast<int>(r.Window().Left / std::max(1, r.TwipsPerPixelX())),
+                         static_cast<int>(r.Window().Top / std::max(1, r.TwipsPerPixelY())));
         if (top->pos() != pos && (r.Window().Left != 0 || r.Window().Top != 0)) top->move(pos);
     }
 }

@@ -111,7 +111,7 @@ public:
         }
         FindText->setEditText(QString::fromLatin1(prefill.c_str()));
         ReplaceText->setEditText(QString());
-        compare_ = app_.edit.FindCompareMode;
+        compare_ = app_.edit.FindCompareMode();
         CaseMatch->setChecked(compare_ == 0);
         FindText->setFocus();
         answer_.reset();
@@ -203,7 +203,7 @@ protected:
         const Edit& ed = app_.edit;
         QPainter p(this);
         p.fillRect(rect(), Qt::white);
-        const double pitch = ed.RulerColumnPitch;
+        const double pitch = ed.RulerColumnPitch();
         p.setPen(Qt::black);
         p.drawLine(QPointF(5, 16), QPointF(200 * pitch + 5, 16));
         for (int i = 0; i <= 200; ++i) {
@@ -211,7 +211,7 @@ protected:
             const double top = i % 10 == 0 ? 0 : i % 5 == 0 ? 8 : 12;
             p.drawLine(QPointF(x, top), QPointF(x, 16));
         }
-        std::string face = app_.render.TermFontTable[1];
+        std::string face = app_.render.TermFontTable()[1];
         if (const auto z = face.find('\0'); z != std::string::npos) face.resize(z);
         QFont f(QString::fromLatin1(face.c_str()));
         f.setPixelSize(9);
@@ -226,12 +226,12 @@ protected:
         }
         p.setPen(Qt::NoPen);
         for (int c = 1; c <= 200; ++c) {
-            if (!ed.PanelTabStops[static_cast<std::size_t>(c - 1)]) continue;
+            if (!ed.PanelTabStops()[static_cast<std::size_t>(c - 1)]) continue;
             p.setBrush(QColor(128, 128, 128));
             p.drawEllipse(QPointF(pitch * c + 5, 19.5), 1.5, 1.5);
         }
         p.setBrush(QColor(255, 0, 0));
-        for (int c : {ed.PanelLeftMargin, ed.PanelRightMargin}) p.drawRect(QRectF(pitch * c + 5 - 1.5, 18, 3, 3));
+        for (int c : {ed.PanelLeftMargin(), ed.PanelRightMargin()}) p.drawRect(QRectF(pitch * c + 5 - 1.5, 18, 3, 3));
     }
     void mousePressEvent(QMouseEvent* e) override
     {
@@ -264,7 +264,7 @@ public:
         scroll_->setPageStep(10);
         QObject::connect(scroll_, &QScrollBar::valueChanged, this, [this](int v) {
             if (syncing_) return;
-            app_.edit.TabScrollValue = v;
+            app_.edit.TabScroll_Change(v);
             ruler_->move(-8 * v, 0);
         });
         inner_ = new QFrame(this);
@@ -289,7 +289,7 @@ public:
             box_[i]->setMaxLength(i == 2 ? 3 : 4);
             box_[i]->installEventFilter(this);
             QObject::connect(box_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
-                app_.edit.TabBoxText[static_cast<std::size_t>(i)] = t.toLatin1().toStdString();
+                app_.edit.TabBox_Change(i, t.toLatin1().toStdString());
             });
             apply_[i] = new QPushButton(inner_);
             apply_[i]->setGeometry(tw(ax[i], 90, 225, 315));
@@ -320,31 +320,31 @@ public:
     {
         Edit& ed = app_.edit;
         syncing_ = true;
-        const int w = ed.TabPanelWidth;
-        setGeometry(0, 0, w, ed.TabPanelHeight);
+        const int w = ed.TabPanelWidth();
+        setGeometry(0, 0, w, ed.TabPanelHeight());
         const int rw = std::max(0, w - 6);
         frame_->setGeometry(3, 3, rw, 30);
         ruler_->resize(1616 + 8, 30);
         scroll_->setGeometry(3, 33, rw, 21);
         const int before = scroll_->value();
-        scroll_->setRange(0, ed.TabScrollMax);
-        scroll_->setValue(ed.TabScrollValue);
-        if (ed.RulerAtStart) {
-            ed.RulerAtStart = false;
+        scroll_->setRange(0, ed.TabScrollMax());
+        scroll_->setValue(ed.TabScrollValue());
+        if (ed.RulerAtStart()) {
+            ed.ClearRulerAtStart();
             ruler_->move(0, 0);
         } else if (before != scroll_->value()) {
             ruler_->move(-8 * scroll_->value(), 0);
         }
-        scroll_->setEnabled(ed.TabScrollEnabled);
-        inner_->setGeometry(ed.SetTabPanelLeft / 15, 56, 464, 33);
+        scroll_->setEnabled(ed.TabScrollEnabled());
+        inner_->setGeometry(ed.SetTabPanelLeft() / 15, 56, 464, 33);
         for (int i = 0; i < 3; ++i) {
-            const QString t = QString::fromLatin1(ed.TabBoxText[static_cast<std::size_t>(i)].c_str());
+            const QString t = QString::fromLatin1(ed.TabBoxText()[static_cast<std::size_t>(i)].c_str());
             if (box_[i]->text() != t) box_[i]->setText(t);
         }
         syncing_ = false;
-        if (isVisible() != ed.TabPanelVisible) {
-            setVisible(ed.TabPanelVisible);
-            if (ed.TabPanelVisible) raise();
+        if (isVisible() != ed.TabPanelVisible()) {
+            setVisible(ed.TabPanelVisible());
+            if (ed.TabPanelVisible()) raise();
         }
         ruler_->update();
     }
@@ -475,7 +475,7 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
 
     upkeep_.setInterval(150);
     connect(&upkeep_, &QTimer::timeout, this, [this] {
-        const bool autoScroll = app_.edit.SelectMouseDown && app_.edit.SelectAutoScroll;
+        const bool autoScroll = app_.edit.SelectMouseDown() && app_.edit.SelectAutoScroll();
         app_.edit.HeartbeatUpkeep();
         SyncMenus();
         if (autoScroll) Refresh();
@@ -522,7 +522,7 @@ void EditWindow::Refresh()
 void EditWindow::SyncMenus()
 {
     const Edit& ed = app_.edit;
-    const bool local = !app_.settings.ControlCodeFlag;
+    const bool local = !app_.settings.ControlCodeFlag();
     const std::pair<QAction*, QKeySequence> items[] = {
         {CutSelection, QKeySequence(Qt::CTRL | Qt::Key_X)},  {CopySelection, QKeySequence(Qt::CTRL | Qt::Key_C)},
         {PasteSelection, QKeySequence(Qt::CTRL | Qt::Key_V)}, {SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
@@ -534,9 +534,9 @@ void EditWindow::SyncMenus()
     // The entries without shortcuts are always enabled; the selection logic
     // enables and disables only Cut and Copy with their shortcuts, and the
     // clipboard's content Paste.
-    CutSelection->setEnabled(!local || ed.CutSelectionEnabled);
-    CopySelection->setEnabled(!local || ed.CopySelectionEnabled);
-    PasteSelection->setEnabled(!local || ed.PasteSelectionEnabled);
+    CutSelection->setEnabled(!local || ed.CutSelectionEnabled());
+    CopySelection->setEnabled(!local || ed.CopySelectionEnabled());
+    PasteSelection->setEnabled(!local || ed.PasteSelectionEnabled());
 }
 
 bool EditWindow::ClipboardHasText()
@@ -600,7 +600,7 @@ void EditWindow::SetPasteTimer(bool running)
 // The tab-stop panel is built when first shown; until then there is nothing to sync.
 void EditWindow::SyncTabPanel()
 {
-    if (!panel_ && !app_.edit.TabPanelVisible) return;
+    if (!panel_ && !app_.edit.TabPanelVisible()) return;
     if (!panel_) {
         if (!view_) return;
         panel_ = new TabPanelWidget(app_, view_);

@@ -192,7 +192,11 @@ void WaitingKeys::HandOn()
     // A try from an event loop inside a key being handed on: that one goes on.
     if (handing_) return;
     handing_ = true;
-    while (!keys_.empty() && !(input && input->KeysMustWait())) {
+    while (!keys_.empty()) {
+        // A new form's focus is drawn first: its box then holds the
+        // object's value, and the keys go on from there.
+        if (input) input->DrawPendingFocus();
+        if (input && input->KeysMustWait()) break;
         QWidget* to = holder ? holder() : nullptr;
         if (!to) {
             keys_.clear();

@@ -192,7 +192,7 @@ Plexa::~Plexa()
 
 void Plexa::ApplyLayout(const FormsLayout& l)
 {
-    const int T = std::max(1, app_.render.TwipsPerPixelX);
+    const int T = std::max(1, app_.render.TwipsPerPixelX());
     auto px = [T](int twips) { return static_cast<int>(std::lround(double(twips) / T)); };
     PlexaWindow->setGeometry(l.PlexaLeft, l.PlexaTop, std::max(0, l.PlexaWidth), std::max(0, l.PlexaHeight));
     VerticalScroll->setGeometry(l.VScrollLeft, l.VScrollTop, l.VScrollWidth, std::max(0, l.VScrollHeight));

@@ -47,7 +47,10 @@ protected:
 ResourceLoaderWindow::ResourceLoaderWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle("Resource Loader");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // The window only shows progress: the keyboard stays with the forms
+    // window, whose keys typed meanwhile wait for the form.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(px(kLoaderWidthTwips), px(kLoaderHeightTwips));
     const QFont font = LoaderFont();
     text_ = new QLabel(this);
@@ -86,6 +89,13 @@ void ResourceLoaderWindow::Update(const ResourceLoaderView& view)
 
 void ResourceLoaderWindow::Warn(const std::string& title, const std::string& text)
 {
+    // One warning at a time: a close asked for again while it is up brings
+    // it to the front.
+    if (warning_ && warning_->isVisible()) {
+        warning_->raise();
+        warning_->activateWindow();
+        return;
+    }
     std::string lines = text;
     for (char& c : lines)
         if (c == '\r') c = '\n';
@@ -94,8 +104,10 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
                                 QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    warning_ = box;
     // Read, the warning leaves this window in front with its progress.
     QObject::connect(box, &QDialog::finished, this, [this] {
+        warning_ = nullptr;
         if (isVisible()) raise();
     });
     box->open();

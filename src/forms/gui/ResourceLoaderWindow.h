@@ -42,6 +42,8 @@ private:
     ResourceLoaderView view_;
     bool unloading_ = false;
     std::function<bool()> closeRequested_;
+    // The warning up now: a further one is not shown beside it.
+    QPointer<QWidget> warning_;
 };
 
 } // namespace mv::forms

@@ -182,9 +182,9 @@ void FuncKeyDefn::Form_Load()
     const FunctionKeys& fk = app_.fkeys;
     for (int k = 0; k < 8; ++k) {
         const auto i = static_cast<size_t>(k);
-        KeyLine1[k]->setText(QString::fromLatin1(fk.FuncKeyLabel1[FunctionKeys::UserKeySet][i].c_str()));
-        KeyLine2[k]->setText(QString::fromLatin1(fk.FuncKeyLabel2[FunctionKeys::UserKeySet][i].c_str()));
-        const int attr = fk.UserKeyAttr[i];
+        KeyLine1[k]->setText(QString::fromLatin1(fk.FuncKeyLabel1()[FunctionKeys::UserKeySet][i].c_str()));
+        KeyLine2[k]->setText(QString::fromLatin1(fk.FuncKeyLabel2()[FunctionKeys::UserKeySet][i].c_str()));
+        const int attr = fk.UserKeyAttr()[i];
         KeyAttr[k]->setCurrentIndex(attr >= 0 && attr <= 2 ? attr : -1);
         attrTypedOver_[i] = false;
         KeyValue[k]->setText(DisplayForm(fk.UserKeyString[i]));
@@ -227,10 +227,9 @@ void FuncKeyDefn::WriteBack()
     FunctionKeys& fk = app_.fkeys;
     for (int k = 0; k < 8; ++k) {
         const auto i = static_cast<size_t>(k);
-        fk.FuncKeyLabel1[FunctionKeys::UserKeySet][i] = KeyLine1[k]->text().left(8).toLatin1().toStdString();
-        fk.FuncKeyLabel2[FunctionKeys::UserKeySet][i] = KeyLine2[k]->text().left(8).toLatin1().toStdString();
-        fk.UserKeyAttr[i] = attrTypedOver_[i] ? -1 : KeyAttr[k]->currentIndex();
-        fk.SetUserKeyString(k, StoredForm(KeyValue[k]->text()));
+        fk.StoreUserKey(k, KeyLine1[k]->text().left(8).toLatin1().toStdString(),
+                        KeyLine2[k]->text().left(8).toLatin1().toStdString(),
+                        attrTypedOver_[i] ? -1 : KeyAttr[k]->currentIndex(), StoredForm(KeyValue[k]->text()));
     }
 }
 
@@ -351,7 +350,7 @@ bool FuncKeyDefn::eventFilter(QObject* watched, QEvent* event)
 
 void DefnFuncKeys_Click(App& app, QWidget* parent)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     app.settings.ClearDialogCancelled();
     bool cancelled = false;
     {
@@ -362,8 +361,8 @@ void DefnFuncKeys_Click(App& app, QWidget* parent)
     FunctionKeys& fk = app.fkeys;
     if (!cancelled) {
         app.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
-        fk.CurFuncPath = FunctionKeys::UserKeySet;
-        if (fk.FuncKeysVisible) fk.SetFunctionKeys(fk.CurFuncPath);
+        fk.SetKeyPath(FunctionKeys::UserKeySet);
+        if (fk.FuncKeysVisible()) fk.SetFunctionKeys(fk.CurFuncPath());
     }
     app.render.FocusTerminal();
 }

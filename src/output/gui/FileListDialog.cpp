@@ -27,10 +27,10 @@ QStringList Filters(const std::string& pattern)
 }
 } // namespace
 
-FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app_(app), model_(app.output.fileList)
+FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app_(app), model_(app.output.fileList())
 {
-    const int tx = std::max(1, app.render.TwipsPerPixelX);
-    const int ty = std::max(1, app.render.TwipsPerPixelY);
+    const int tx = std::max(1, app.render.TwipsPerPixelX());
+    const int ty = std::max(1, app.render.TwipsPerPixelY());
     auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
 
     setWindowTitle(Q(model_.Caption));

@@ -1,5 +1,5 @@
 #pragma once
-// The program's own file dialog over app.output.fileList: name box, file
+// The program's own file dialog over app.output's fileList: name box, file
 // list with its type filter, folder list and drive list, OK and Cancel.
 // Closing sets the shared cancel flag; OK leaves the chosen path in
 // fileList.FileListPath.

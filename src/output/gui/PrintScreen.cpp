@@ -34,8 +34,8 @@ void LimitBox(QComboBox* box, int lo, int hi)
 
 PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
 {
-    const int tx = std::max(1, app.render.TwipsPerPixelX);
-    const int ty = std::max(1, app.render.TwipsPerPixelY);
+    const int tx = std::max(1, app.render.TwipsPerPixelX());
+    const int ty = std::max(1, app.render.TwipsPerPixelY());
     auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
 
     setWindowTitle(QStringLiteral("Print"));
@@ -110,17 +110,17 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
         NumberOfCopies->addItem(QString::number(i));
     LimitBox(NumberOfCopies, 1, 99);
     NumberOfCopies->setEditText(QStringLiteral("1"));
-    NumberOfCopies->setEditText(QString::number(out.PrintCopies));
+    NumberOfCopies->setEditText(QString::number(out.PrintCopies()));
     for (int i = 7; i <= 12; ++i)
         PFontSize->addItem(QString::number(i));
     LimitBox(PFontSize, 1, 24);
-    PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight));
+    PFontSize->setEditText(QString::number(app_.settings.PrintFontHeight()));
 
     PrintAll->setChecked(true);
     PrintSelection->setEnabled(app_.edit.SelectActive());
     if (app_.edit.SelectActive())
         PrintSelection->setChecked(true);
-    PrintHeader->setChecked(out.PrintHeaderFlag);
+    PrintHeader->setChecked(out.PrintHeaderFlag());
     PrintOK->setDefault(true);
 
     connect(PrintOK, &QPushButton::clicked, this, [this] { PrintOK_Click(); });

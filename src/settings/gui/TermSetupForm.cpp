@@ -157,7 +157,7 @@ void TermSetupForm::Form_Load()
 
     // The designed size (4745 by 6450 twips), larger only when the font needs it.
     const Rendering& r = app_.render;
-    const QSize designed(4745 / std::max(1, r.TwipsPerPixelX), 6450 / std::max(1, r.TwipsPerPixelY));
+    const QSize designed(4745 / std::max(1, r.TwipsPerPixelX()), 6450 / std::max(1, r.TwipsPerPixelY()));
     setFixedSize(designed.expandedTo(sizeHint()));
     setWindowTitle("Terminal Preferences");
 
@@ -174,7 +174,7 @@ void TermSetupForm::Form_Load()
     HostCodeSet->setCurrentIndex(c.HostCodeIndex);
     LanguageBox->setCurrentIndex(c.LanguageIndex);
     // A stored language that is none of the list's shows as it is stored.
-    LanguageBox->setPlaceholderText(" " + Text(app_.settings.Language));
+    LanguageBox->setPlaceholderText(" " + Text(app_.settings.Language()));
     SetWidthEnabled(c.WidthEnabled);
     OK->setFocus();
 }
@@ -250,11 +250,11 @@ bool TermSetupForm::eventFilter(QObject* watched, QEvent* event)
 
 void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSetupForm&)>& configure)
 {
-    if (app.keyboard.ExtendCharState > 0) app.keyboard.TurnOffExtendCharMode();
+    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
     TermSetupResult result;
     {
         TermSetupForm form(app, parent);
-        form.SetWidthEnabled(!app.formsInline.InTerminalFormsMode);
+        form.SetWidthEnabled(!app.formsInline.InTerminalFormsMode());
         if (configure) configure(form);
         form.exec();
         result = form.Result();

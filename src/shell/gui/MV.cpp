@@ -144,12 +144,7 @@ int MV::ShowTerminal()
     return 0;
 }
 
-void MV::StopHeartbeat()
-{
-    app_.shell.HeartbeatEnabled = false;
-    if (terminal_)
-        terminal_->CurBlinkTimer.stop();
-}
+void MV::StopHeartbeat() { app_.host.reading.Stop(); }
 
 void MV::UnloadStartUpWindow() { Form_Unload(); }
 

@@ -49,8 +49,8 @@ public:
 Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
 {
     setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
-    CurBlinkTimer.setInterval(Shell::HeartbeatInterval);
-    connect(&CurBlinkTimer, &QTimer::timeout, this, [this] { app_.shell.HeartbeatTick(); });
+    // The link's reading ticks this window's heartbeat.
+    app_.host.reading.TickTerminal(true);
 
     view_ = new TerminalView(app_, this);
     setCentralWidget(view_);
@@ -119,7 +119,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     OnCommand(LineDrawingOff, [this] { app_.keyboard.LineDrawingOff_Click(); });
     OnCommand(XmitCntlChar, [this] {
         // While control characters are transmitted the item only shows the mode.
-        if (!app_.settings.ControlCodeFlag) app_.keyboard.XmitCntlChar_Click();
+        if (!app_.settings.ControlCodeFlag()) app_.keyboard.XmitCntlChar_Click();
         SyncMenus();
     });
     OnCommand(ProcessCntlChar, [this] {
@@ -172,7 +172,7 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ChangeSizeMax->setCheckable(true);
     OnCommand(ChangeSizeMax, [this] {
         app_.render.ChangeSizeMax_Click();
-        ChangeSizeMax->setChecked(app_.settings.WindowMaximized || app_.render.Window().WindowState == 2);
+        ChangeSizeMax->setChecked(app_.settings.WindowMaximized() || app_.render.Window().WindowState == 2);
     });
     OnCommand(ChangeFontSize, [this] { app_.render.ChangeFontSize_Click(); });
     OnCommand(DecreaseFontSize, [this] { app_.render.DecreaseFontSize_Click(); });
@@ -236,17 +236,11 @@ void Terminal::OnCommand(QAction* item, std::function<void()> command)
     });
 }
 
-void Terminal::SetHeartbeat(bool on)
-{
-    if (on) CurBlinkTimer.start(Shell::HeartbeatInterval);
-    else CurBlinkTimer.stop();
-}
-
 void Terminal::MoveWindow(double left, double top)
 {
     const Rendering& r = app_.render;
-    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX)),
-         static_cast<int>(top / std::max(1, r.TwipsPerPixelY)));
+    move(static_cast<int>(left / std::max(1, r.TwipsPerPixelX())),
+         static_cast<int>(top / std::max(1, r.TwipsPerPixelY())));
 }
 
 void Terminal::MeasureDisplay(int& width, int& height, int& depth)
@@ -304,7 +298,7 @@ void Terminal::SetMenuCheck(const std::string& key, bool checked)
 
 Terminal::~Terminal()
 {
-    CurBlinkTimer.stop();
+    app_.host.reading.TickTerminal(false);
     if (&app_.shell.Window() == this) app_.shell.SetWindow(nullptr);
 }
 
@@ -320,10 +314,10 @@ void Terminal::SyncMenus()
     UndoCommand->setEnabled(shell.UndoCommandEnabled);
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
-    ChangeSizeMax->setChecked(app_.settings.WindowMaximized);
-    Connect->setEnabled(app_.comm.ConnectEnabled);
-    Disconnect->setEnabled(app_.comm.DisconnectEnabled);
-    const bool local = !app_.settings.ControlCodeFlag;
+    ChangeSizeMax->setChecked(app_.settings.WindowMaximized());
+    Connect->setEnabled(app_.comm.ConnectEnabled());
+    Disconnect->setEnabled(app_.comm.DisconnectEnabled());
+    const bool local = !app_.settings.ControlCodeFlag();
     for (auto [item, twin] : {std::pair{Print1, Print2}, std::pair{HomeCursor, HomeCursor2},
                               std::pair{ClearDisplay, ClearDisplay2}, std::pair{ClearLine, ClearLine2}}) {
         item->setVisible(local);
@@ -336,7 +330,7 @@ void Terminal::SyncMenus()
 
 void Terminal::ApplyControlCharShortcuts()
 {
-    const bool local = !app_.settings.ControlCodeFlag;
+    const bool local = !app_.settings.ControlCodeFlag();
     const std::pair<QAction*, QKeySequence> pairs[] = {
         {UndoCommand, QKeySequence(Qt::CTRL | Qt::Key_Z)},
         {SubsysBreak, QKeySequence(Qt::CTRL | Qt::Key_Y)},
@@ -346,8 +340,8 @@ void Terminal::ApplyControlCharShortcuts()
     };
     for (const auto& [action, keys] : pairs)
         if (action) action->setShortcut(local ? keys : QKeySequence());
-    XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked);
-    ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked);
+    XmitCntlChar->setChecked(app_.keyboard.XmitCntlCharChecked());
+    ProcessCntlChar->setChecked(app_.keyboard.ProcessCntlCharChecked());
     // The Edit menu's Ctrl+letter keys (Ctrl+D, Ctrl+A, ...) change with
     // these at once: the key typed right after the switch must already find
     // the shortcuts of the new mode, not wait for the edit upkeep's tick.
@@ -462,8 +456,8 @@ void Terminal::moveEvent(QMoveEvent* event)
     // The window model follows the window; the settings' position follows
     // it in the normal state (outside a load, which places the window itself).
     Rendering& r = app_.render;
-    const double left = static_cast<double>(x()) * r.TwipsPerPixelX;
-    const double top = static_cast<double>(y()) * r.TwipsPerPixelY;
+    const double left = static_cast<double>(x()) * r.TwipsPerPixelX();
+    const double top = static_cast<double>(y()) * r.TwipsPerPixelY();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     r.SetWindowOrigin(left, top);
     if (!app_.shell.LoadRunning && isVisible()) {

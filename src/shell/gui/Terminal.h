@@ -29,9 +29,6 @@ public:
     // The main window's load step (window built, not shown): app.shell.Form_Load.
     void Form_Load();
 
-    // The 25 ms heartbeat; its ticks run app.shell.HeartbeatTick.
-    QTimer CurBlinkTimer;
-
     TerminalView* view() const { return view_; }
 
     // File menu.
@@ -94,7 +91,6 @@ public:
     void OnlineFAQ_Click();
 
     // The main window as the shell sees it (shell/WindowPorts.h).
-    void SetHeartbeat(bool on) override;
     void MoveWindow(double left, double top) override;
     void MeasureDisplay(int& width, int& height, int& depth) override;
     int SystemColor(int index) override;

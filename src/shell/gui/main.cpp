@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <memory>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -30,6 +31,13 @@ int main(int argc, char** argv)
         commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
 
     mv::App app;
+    // A state the program must never reach is written to the trace, the
+    // forms debug log and standard error, and the program goes on. The sink
+    // is taken back before the application object goes.
+    mv::Platform::SetFaultSink([&app](const std::string& what) { app.shell.ReportProgramFault(what); });
+    struct FaultSinkReset {
+        ~FaultSinkReset() { mv::Platform::SetFaultSink({}); }
+    } faultSinkReset;
     mv::InstallDesktopPlatform(app);
     mv::InstallSshWindows(app);
     mv::InstallOutputWindows(app);

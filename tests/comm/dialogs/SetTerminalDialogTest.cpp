@@ -1,5 +1,6 @@
 // The connection dialog driven as a person would: keys and clicks on its
 // controls, OK and Cancel, and the menu command that applies it.
+#include "comm/CommTestAccess.h"
 #include "comm/gui/SetTerminal.h"
 #include "settings/SettingsTestUtil.h"
 #include "support/TestApp.h"
@@ -48,7 +49,7 @@ struct LoggingLink : mv::RecordingTransport {
 
 struct SetTerminalFixture : ::testing::Test {
     mvtest::TestApp app{60};
-    mv::ConnectionSettings& c = app->comm.connection;
+    mv::ConnectionSettings& c = mv::RawComm(app->comm).connection;
 
     void SetUp() override
     {
@@ -345,7 +346,7 @@ TEST_F(SetTerminalFixture, OkClosesTheLinkThenStoresKindTypeAndPortThenAsksForTh
     auto link = std::make_unique<LoggingLink>();
     link->log = &log;
     link->state = [&] { return "script=" + app->shell.ScriptConnectAddr + " type=" + std::to_string(c.ConnectType); };
-    app->comm.link = std::move(link);
+    app->comm.AttachLink(std::move(link));
 
     mv::SetTerminal d(*app);
     d.show();
@@ -361,7 +362,7 @@ TEST_F(SetTerminalFixture, OkClosesTheLinkThenStoresKindTypeAndPortThenAsksForTh
     QTest::mouseClick(d.SettingsOK, Qt::LeftButton);
     EXPECT_EQ(log, (Strings{"close script=script.host type=0", "login hidden=yes type=1/2 port=2022"}));
     EXPECT_EQ(app->shell.ScriptConnectAddr, "");
-    EXPECT_EQ(app->comm.link, nullptr);
+    EXPECT_EQ(app->comm.link(), nullptr);
     EXPECT_TRUE(d.Cancelled());
 
     // A Telnet type asks for no login.
@@ -440,7 +441,7 @@ struct ConnectSettingsCommand : SetTerminalFixture {
         mv::Settings& s = app->settings;
         std::filesystem::create_directories(app.home() + "/config");
         path = app.home() + "/config/default.mvd";
-        s.SettingsFileName = path;
+        s.SetSettingsFileName(path);
         c.TelnetAddr[0] = "first.host";
         c.TelnetAddr[1] = "second.host";
         c.TelnetAddr[2] = "third.host";
@@ -448,13 +449,13 @@ struct ConnectSettingsCommand : SetTerminalFixture {
         before = mvtest::ReadFileBytes(path);
         // Values changed since the file was written: a group rewrite keeps
         // what the file holds for them.
-        s.FontIndex = 3;
+        s.SetFontIndex(3);
         app->mem.MaxDisplayWidth = 132;
-        app->comm.openLink = [this]() -> std::unique_ptr<mv::Transport> {
+        app->comm.SetLinkOpener([this]() -> std::unique_ptr<mv::Transport> {
             opened.push_back(c.TelnetAddr[0] + " " + std::to_string(c.ConnectType) + " file=" +
                              (mvtest::ReadFileBytes(path) == before ? "old" : "new"));
             return std::make_unique<mv::RecordingTransport>();
-        };
+        });
     }
 
     // Runs the command; act drives the shown dialog.
@@ -500,7 +501,7 @@ TEST_F(ConnectSettingsCommand, OkAppliesReconnectsAndRewritesOnlyTheConnectionLi
 
 TEST_F(ConnectSettingsCommand, CancelLeavesSettingsConnectionAndFileUntouched)
 {
-    app->comm.link = std::make_unique<mv::RecordingTransport>();
+    app->comm.AttachLink(std::make_unique<mv::RecordingTransport>());
     Run([&](mv::SetTerminal& d) {
         d.HostList->setCurrentIndex(2);
         QTest::mouseClick(d.DropAddressButton, Qt::LeftButton);
@@ -508,8 +509,8 @@ TEST_F(ConnectSettingsCommand, CancelLeavesSettingsConnectionAndFileUntouched)
     });
     EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_TRUE(opened.empty());
-    ASSERT_NE(app->comm.link, nullptr);
-    EXPECT_TRUE(app->comm.link->IsOpen());
+    ASSERT_NE(app->comm.link(), nullptr);
+    EXPECT_TRUE(app->comm.link()->IsOpen());
     EXPECT_EQ(mvtest::ReadFileBytes(path), before);
     EXPECT_EQ(c.TelnetAddr[2], "third.host");
 

@@ -1,5 +1,6 @@
 // The connection dialog's values without its window: list lookups, the
 // host list and phone book edits, and the copy into the connection settings.
+#include "comm/CommTestAccess.h"
 #include "comm/SetTerminalValues.h"
 #include "support/TestApp.h"
 
@@ -162,7 +163,7 @@ TEST(SetTerminalStore, HostListOrderTrimAndDuplicates)
 TEST(GetSetTermValues, WritesOnlyTheGroupOfTheChosenPage)
 {
     mvtest::TestApp app(50);
-    mv::ConnectionSettings& s = app->comm.connection;
+    mv::ConnectionSettings& s = mv::RawComm(app->comm).connection;
     s.TelnetAddr[0] = "keep.host";
     s.TelnetPort = 2000;
     s.NetworkType = 0;
@@ -212,11 +213,11 @@ TEST(GetSetTermValues, WritesOnlyTheGroupOfTheChosenPage)
     net.NetTermType = " hp ";
     net.HostEntries = {"a", "b"};
     net.HostText = " b";
-    app->comm.DontEchoSent = true;
+    mv::RawComm(app->comm).DontEchoSent = true;
     mv::GetSetTermValues(*app, net);
     EXPECT_EQ(s.ConnectType, 1);
     EXPECT_FALSE(s.EchoMode);
-    EXPECT_FALSE(app->comm.DontEchoSent);
+    EXPECT_FALSE(app->comm.DontEchoSent());
     EXPECT_EQ(s.NetworkType, 3);
     EXPECT_EQ(s.TelnetPort, 2222);
     EXPECT_EQ(s.TelnetTerminalType, " hp ") << "the terminal type is kept as typed";

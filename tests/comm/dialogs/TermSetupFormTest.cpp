@@ -2,6 +2,8 @@
 // command that applies it to the running terminal and the settings file.
 #include "settings/SettingsTestUtil.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "forms_inline/FormsInlineTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 #include "settings/gui/TermSetupForm.h"
 #include "support/TestApp.h"
 
@@ -42,7 +44,7 @@ struct TermSetupFixture : ::testing::Test {
     {
         std::filesystem::create_directories(app.home() + "/config");
         path = app.home() + "/config/default.mvd";
-        s.SettingsFileName = path;
+        s.SetSettingsFileName(path);
         m.InitDisplayBuf();
         ASSERT_EQ(s.CreateSettingsFile(path), 0);
         before = mvtest::ReadFileBytes(path);
@@ -80,12 +82,12 @@ TEST_F(TermSetupFixture, LoadShowsTheCurrentSettings)
     };
     for (const Case& c : cases) {
         m.MaxDisplayWidth = c.width;
-        s.KeyboardEnterKey = c.kbEnter;
-        s.NumpadEnterKey = c.numEnter;
-        s.CursorStyle = c.cursor;
-        s.FunctionKeyLayout = c.layout;
-        s.Language = c.language;
-        s.HostCharacterSet = c.hostSet;
+        s.SetKeyboardEnterKey(c.kbEnter);
+        s.SetNumpadEnterKey(c.numEnter);
+        s.SetCursorStyle(c.cursor);
+        s.SetFunctionKeyLayout(c.layout);
+        s.SetLanguage(c.language);
+        s.SetHostCharacterSet(c.hostSet);
         mv::TermSetupForm f(*app);
         EXPECT_EQ(f.windowTitle(), "Terminal Preferences");
         for (int i : {5, 6, 7}) EXPECT_EQ(f.KeyDefnOption[std::size_t(i)]->isChecked(), i == c.widthOption) << c.width;
@@ -96,20 +98,20 @@ TEST_F(TermSetupFixture, LoadShowsTheCurrentSettings)
         EXPECT_EQ(f.LanguageBox->currentIndex(), c.languageIndex) << c.language;
         EXPECT_EQ(f.HostCodeSet->currentIndex(), c.hostIndex) << c.hostSet;
     }
-    EXPECT_EQ(s.KeyboardEnterKey, 0) << "an Enter-key code out of range is repaired at load";
-    EXPECT_EQ(s.NumpadEnterKey, 1);
+    EXPECT_EQ(s.KeyboardEnterKey(), 0) << "an Enter-key code out of range is repaired at load";
+    EXPECT_EQ(s.NumpadEnterKey(), 1);
 }
 
 TEST_F(TermSetupFixture, OkWithNoChangeRewritesTheGroupAndResetsTheCursor)
 {
-    s.CursorShape = 0;  // hidden by the host
-    s.SavedCursorShape = 2;
-    s.FontIndex = 3;    // changed since the file was written
+    s.SetDrawnCursorShape(0);  // hidden by the host
+    mv::RawSettings(s).SavedCursorShape = 2;
+    s.SetFontIndex(3);    // changed since the file was written
     Mark();
     Run([](mv::TermSetupForm& f) { QTest::mouseClick(f.OK, Qt::LeftButton); });
     EXPECT_FALSE(s.DialogCancelled());
-    EXPECT_EQ(s.CursorShape, 1);
-    EXPECT_EQ(s.SavedCursorShape, 1);
+    EXPECT_EQ(s.CursorShape(), 1);
+    EXPECT_EQ(s.SavedCursorShape(), 1);
     EXPECT_TRUE(Marked()) << "display memory untouched";
     EXPECT_EQ(m.MaxDisplayWidth, 80);
     const std::string after = mvtest::ReadFileBytes(path);
@@ -134,10 +136,10 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
     EXPECT_EQ(m.LeftMargin, 0);
     EXPECT_EQ(m.RightMargin, 131);
     EXPECT_GT(int(app->render.Window().Width), windowWidthBefore) << "the window is laid out for 132 columns";
-    EXPECT_EQ(s.CursorStyle, 2);
-    EXPECT_EQ(s.CursorShape, 2);
-    EXPECT_EQ(s.KeyboardEnterKey, 1);
-    EXPECT_EQ(s.NumpadEnterKey, 2);
+    EXPECT_EQ(s.CursorStyle(), 2);
+    EXPECT_EQ(s.CursorShape(), 2);
+    EXPECT_EQ(s.KeyboardEnterKey(), 1);
+    EXPECT_EQ(s.NumpadEnterKey(), 2);
     const auto values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
     EXPECT_EQ(values.at("Max Display Width = "), "132");
     EXPECT_EQ(values.at("Cursor Style = "), "Block");
@@ -152,14 +154,14 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
 
 TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 {
-    app->formsInline.InTerminalFormsMode = true;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     Mark();
     Run([](mv::TermSetupForm& f) {
         EXPECT_FALSE(f.KeyDefnOption[5]->isEnabled());
         f.KeyDefnOption[5]->setChecked(true);
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    app->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
     EXPECT_EQ(m.MaxDisplayWidth, 80);
     EXPECT_TRUE(Marked());
 }
@@ -167,23 +169,23 @@ TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
 TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
 {
     // A marker in the extended-character table shows whether it was rebuilt.
-    auto& table = app->keyboard.ExtendCharTable;
+    auto& table = mv::RawKeyboard(app->keyboard).ExtendCharTable;
     auto markTable = [&] { table.fill(7777); };
     auto rebuilt = [&] { return table[0] != 7777; };
     markTable();
     Run([](mv::TermSetupForm& f) { QTest::mouseClick(f.OK, Qt::LeftButton); });
     EXPECT_FALSE(rebuilt()) << "nothing changed";
 
-    s.Language = "DANISH";
-    s.HostCharacterSet = "roman8";  // not exactly Roman8: shown as ISO Latin-1
+    s.SetLanguage("DANISH");
+    s.SetHostCharacterSet("roman8");  // not exactly Roman8: shown as ISO Latin-1
     markTable();
     Run([](mv::TermSetupForm& f) {
         EXPECT_EQ(f.LanguageBox->currentText(), " Danish");
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    EXPECT_EQ(s.Language, "Danish") << "a change of letter case only counts as a change";
+    EXPECT_EQ(s.Language(), "Danish") << "a change of letter case only counts as a change";
     EXPECT_TRUE(rebuilt());
-    EXPECT_EQ(s.HostCharacterSet, "Latin1");
+    EXPECT_EQ(s.HostCharacterSet(), "Latin1");
     auto values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
     EXPECT_EQ(values.at("Language = "), "Danish");
     EXPECT_EQ(values.at("Host Character Set = "), "ISO Latin-1");
@@ -194,7 +196,7 @@ TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
         f.HostCodeSet->setCurrentIndex(0);
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    EXPECT_EQ(s.HostCharacterSet, "Roman8");
+    EXPECT_EQ(s.HostCharacterSet(), "Roman8");
     EXPECT_TRUE(rebuilt());
 
     Run([](mv::TermSetupForm& f) {
@@ -202,24 +204,24 @@ TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
         f.KeybrdStyleBox->setCurrentIndex(2);
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    EXPECT_EQ(s.Language, "Swedish");
-    EXPECT_EQ(s.HostCharacterSet, "Roman8");
-    EXPECT_EQ(s.FunctionKeyLayout, 2);
+    EXPECT_EQ(s.Language(), "Swedish");
+    EXPECT_EQ(s.HostCharacterSet(), "Roman8");
+    EXPECT_EQ(s.FunctionKeyLayout(), 2);
     values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
     EXPECT_EQ(values.at("Host Character Set = "), "Roman 8/9");
     EXPECT_EQ(values.at("Function Key Layout = "), "Natural Elite");
 
     // A stored language the list does not hold is kept.
-    s.Language = "Klingon";
+    s.SetLanguage("Klingon");
     Run([](mv::TermSetupForm& f) { QTest::mouseClick(f.OK, Qt::LeftButton); });
-    EXPECT_EQ(s.Language, "Klingon");
+    EXPECT_EQ(s.Language(), "Klingon");
 }
 
 TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
 {
     enum How { Button, EscInList, CloseBox };
     for (How how : {Button, EscInList, CloseBox}) {
-        s.KeyboardEnterKey = 7;
+        s.SetKeyboardEnterKey(7);
         Mark();
         Run([how](mv::TermSetupForm& f) {
             Tick(f.KeyDefnOption[6]);
@@ -235,10 +237,10 @@ TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
         EXPECT_TRUE(s.DialogCancelled()) << how;
         EXPECT_EQ(m.MaxDisplayWidth, 80) << how;
         EXPECT_TRUE(Marked()) << how;
-        EXPECT_FALSE(s.CapsLockMode) << how;
-        EXPECT_TRUE(s.SmartReturnMode) << how;
-        EXPECT_EQ(s.HostCharacterSet, "Roman8") << how;
-        EXPECT_EQ(s.KeyboardEnterKey, 0) << how << ": the load's repair stays";
+        EXPECT_FALSE(s.CapsLockMode()) << how;
+        EXPECT_TRUE(s.SmartReturnMode()) << how;
+        EXPECT_EQ(s.HostCharacterSet(), "Roman8") << how;
+        EXPECT_EQ(s.KeyboardEnterKey(), 0) << how << ": the load's repair stays";
         EXPECT_EQ(mvtest::ReadFileBytes(path), before) << how;
     }
 }
@@ -246,8 +248,8 @@ TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
 TEST_F(TermSetupFixture, EscOnAnOpenListClosesOnlyTheList)
 {
     for (int which = 0; which < 3; ++which) {
-        s.HostCharacterSet = "Roman8";
-        s.SmartReturnMode = true;
+        s.SetHostCharacterSet("Roman8");
+        s.SetSmartReturnMode(true);
         bool listClosed = false, dialogStayed = false;
         Run([&, which](mv::TermSetupForm& f) {
             Tick(f.SmartReturnBox);
@@ -268,8 +270,8 @@ TEST_F(TermSetupFixture, EscOnAnOpenListClosesOnlyTheList)
         EXPECT_TRUE(listClosed) << which;
         EXPECT_TRUE(dialogStayed) << which;
         EXPECT_FALSE(s.DialogCancelled()) << which;
-        EXPECT_FALSE(s.SmartReturnMode) << which << ": the changes made before stay";
-        EXPECT_EQ(s.HostCharacterSet, "Latin1") << which;
+        EXPECT_FALSE(s.SmartReturnMode()) << which << ": the changes made before stay";
+        EXPECT_EQ(s.HostCharacterSet(), "Latin1") << which;
     }
 }
 
@@ -337,12 +339,12 @@ TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
     } sets[] = {{"Roman8", 0, false, "Roman8"}, {"Roman8", 1, true, "Latin1"}, {"Latin1", 1, false, "Latin1"},
                 {"roman8", 1, true, "Latin1"}};
     for (const auto& c : sets) {
-        s.HostCharacterSet = c.stored;
+        s.SetHostCharacterSet(c.stored);
         mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
         choices.HostCodeIndex = c.index;
         const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
         EXPECT_EQ(r.HostCharacterSetChanged, c.changed) << c.stored << " " << c.index;
-        EXPECT_EQ(s.HostCharacterSet, c.after);
+        EXPECT_EQ(s.HostCharacterSet(), c.after);
     }
 
     // The Block Cursor box and the numeric-pad options.
@@ -350,8 +352,8 @@ TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
     choices.BlockCursor = false;
     choices.NumpadEnter = -1;
     mv::TermSetupOK(*app, choices);
-    EXPECT_EQ(s.CursorStyle, 1);
-    EXPECT_EQ(s.NumpadEnterKey, 0);
+    EXPECT_EQ(s.CursorStyle(), 1);
+    EXPECT_EQ(s.NumpadEnterKey(), 0);
 }
 
 TEST(TermSetupValues, TabOrderStartsAtOk)

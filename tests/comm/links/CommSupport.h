@@ -3,6 +3,7 @@
 // a scripted Telnet server, and peers run by socat on loopback and on
 // pseudo-terminals.
 
+#include "comm/CommTestAccess.h"
 #include "comm/SerialPort.h"
 #include "support/TestApp.h"
 
@@ -263,7 +264,7 @@ inline void UseSerialDevice(mv::App& app, const std::string& device)
     app.shell.SerialPortNames = {"COM 1"};
     app.shell.SerialPortDevices = {device};
     app.shell.SerialPortCount = 1;
-    mv::ConnectionSettings& cs = app.comm.connection;
+    mv::ConnectionSettings& cs = mv::RawComm(app.comm).connection;
     cs.ConnectType = 0;
     cs.PhoneNumbers[0] = mv::kDirectConnectEntry;
 }
@@ -297,17 +298,17 @@ inline std::string ConnectToDaemon(mvtest::TestApp& app, Peer& daemon)
 {
     const int port = StartTelnetDaemon(daemon);
     if (port == 0) return "socat did not start on a loopback port";
-    mv::ConnectionSettings& cs = app->comm.connection;
+    mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
     cs.ConnectType = 1;
     cs.NetworkType = 1;
     cs.TelnetAddr[0] = "127.0.0.1:" + std::to_string(port);
     // socat needs a moment before it listens.
-    for (int attempt = 0; attempt < 20 && !app->comm.TelnetConnected; ++attempt) {
+    for (int attempt = 0; attempt < 20 && !app->comm.TelnetConnected(); ++attempt) {
         app->comm.Connect_Click();
-        RunUntil([&] { return app->comm.TelnetConnected || app->comm.ConnectEnabled; }, 2000);
-        if (!app->comm.TelnetConnected) QTest::qWait(100);
+        RunUntil([&] { return app->comm.TelnetConnected() || app->comm.ConnectEnabled(); }, 2000);
+        if (!app->comm.TelnetConnected()) QTest::qWait(100);
     }
-    return app->comm.TelnetConnected ? "" : "the terminal did not connect to telnetd";
+    return app->comm.TelnetConnected() ? "" : "the terminal did not connect to telnetd";
 }
 
 } // namespace commtest

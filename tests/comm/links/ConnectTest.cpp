@@ -3,6 +3,8 @@
 
 #include "CommSupport.h"
 #include "comm/Comm.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace commtest {
 namespace {
@@ -10,13 +12,13 @@ namespace {
 struct Connect : ::testing::Test {
     Connect()
     {
-        app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.BuildSerialPortList(std::vector<std::string>{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2"});
-        app->comm.makeSerialPort = [this] { return std::make_unique<FakeSerialPort>(port); };
+        app->comm.SetSerialPortMaker([this] { return std::make_unique<FakeSerialPort>(port); });
     }
     mv::Comm& comm() { return app->comm; }
-    mv::ConnectionSettings& cs() { return app->comm.connection; }
+    mv::ConnectionSettings& cs() { return mv::RawComm(app->comm).connection; }
     void UseSerial(const std::string& phone = mv::kDirectConnectEntry)
     {
         cs().ConnectType = 0;
@@ -26,7 +28,7 @@ struct Connect : ::testing::Test {
     void ConnectSerial()
     {
         comm().Connect_Click();
-        RunUntil([&] { return comm().SerialPortOpen || !comm().DisconnectEnabled; }, 3000);
+        RunUntil([&] { return comm().SerialPortOpen() || !comm().DisconnectEnabled(); }, 3000);
     }
 
     mvtest::TestApp app{100};
@@ -50,14 +52,14 @@ TEST_F(Connect, NetworkAddressFromTheHostList)
     };
     for (const Case& k : cases) {
         cs().TelnetAddr[0] = k.entry;
-        comm().NetInBuf = "old";
-        comm().DontEchoSent = true;
+        mv::RawComm(comm()).NetInBuf = "old";
+        mv::RawComm(comm()).DontEchoSent = true;
         comm().ConnectTelnet();
-        EXPECT_EQ(comm().RemoteHostAddr, k.host) << k.entry;
-        EXPECT_EQ(comm().RemotePortNo, k.port) << k.entry;
-        EXPECT_EQ(comm().NetInBuf, "");
-        EXPECT_FALSE(comm().DontEchoSent);
-        EXPECT_EQ(comm().ConnectedTermType, "hp");
+        EXPECT_EQ(comm().RemoteHostAddr(), k.host) << k.entry;
+        EXPECT_EQ(comm().RemotePortNo(), k.port) << k.entry;
+        EXPECT_EQ(comm().NetInBuf(), "");
+        EXPECT_FALSE(comm().DontEchoSent());
+        EXPECT_EQ(comm().ConnectedTermType(), "hp");
     }
 }
 
@@ -68,18 +70,18 @@ TEST_F(Connect, ScriptAddressReplacesTheHostOnlyWhileTheListHasOne)
     app->shell.ScriptConnectPort = "2424";
     cs().TelnetAddr[0] = "listhost";
     comm().ConnectTelnet();
-    EXPECT_EQ(comm().RemoteHostAddr, "scripthost");
-    EXPECT_EQ(comm().RemotePortNo, 2424);
+    EXPECT_EQ(comm().RemoteHostAddr(), "scripthost");
+    EXPECT_EQ(comm().RemotePortNo(), 2424);
 
     app->shell.ScriptConnectPort = "x";
     comm().ConnectTelnet();
-    EXPECT_EQ(comm().RemotePortNo, 23);
+    EXPECT_EQ(comm().RemotePortNo(), 23);
 
     // An empty entry 0: nothing is worked out, the last address stays.
     cs().TelnetAddr[0].clear();
     app->shell.ScriptConnectAddr = "other";
     comm().ConnectTelnet();
-    EXPECT_EQ(comm().RemoteHostAddr, "scripthost");
+    EXPECT_EQ(comm().RemoteHostAddr(), "scripthost");
 }
 
 TEST_F(Connect, PortNumbersHandshakesAndStatusTexts)
@@ -129,11 +131,11 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
     cs().DataBits = "7";
     cs().StopBits = "2";
     cs().HandShakeProtocol = "Xon/Xoff";
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     const int menuChanges = app->shell.HeadlessWindow.menuChanges;
     ConnectSerial();
-    EXPECT_TRUE(comm().RemoteMode);
-    EXPECT_TRUE(comm().SerialPortOpen);
+    EXPECT_TRUE(comm().RemoteMode());
+    EXPECT_TRUE(comm().SerialPortOpen());
     EXPECT_GT(app->shell.HeadlessWindow.menuChanges, menuChanges) << "the window shows the link's menu entries";
     EXPECT_EQ(port->config.device, "/dev/ttyS1");
     EXPECT_EQ(port->config.parity, 'E');
@@ -141,11 +143,11 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
     EXPECT_EQ(port->config.stopBits, 2);
     EXPECT_EQ(port->config.handshaking, 0);  // Xon/Xoff is the poll's own
     EXPECT_EQ(app->host.HandShakeMode, 1);
-    EXPECT_EQ(comm().CommSettings, "9600,E,7,2");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 2 at 9600 baud");
+    EXPECT_EQ(comm().CommSettings(), "9600,E,7,2");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 2 at 9600 baud");
     EXPECT_EQ(port->written, "atv1q0\r");  // a direct line is not dialled
-    EXPECT_TRUE(comm().DisconnectEnabled);
-    EXPECT_FALSE(comm().ConnectEnabled);
+    EXPECT_TRUE(comm().DisconnectEnabled());
+    EXPECT_FALSE(comm().ConnectEnabled());
     EXPECT_EQ(port->clears, 1);  // the port changed
 
     // Handshakes that reach the port.
@@ -181,16 +183,16 @@ TEST_F(Connect, SerialOpenErrors)
         port->openError = k.err;
         comm().Connect_Click();
         EXPECT_NE(Shown(*app).find(k.notice), std::string::npos) << k.err;
-        EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
-        EXPECT_TRUE(comm().ConnectEnabled);
-        EXPECT_FALSE(comm().DisconnectEnabled);
-        EXPECT_FALSE(comm().SerialPortOpen);
+        EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1");
+        EXPECT_TRUE(comm().ConnectEnabled());
+        EXPECT_FALSE(comm().DisconnectEnabled());
+        EXPECT_FALSE(comm().SerialPortOpen());
         EXPECT_FALSE(comm().LinkOpen());
     }
     // A port the table does not know does not exist.
     port->openError = 0;
     cs().CommPort = "Com 9";
-    app->comm.makeSerialPort = [] { return mv::MakeSystemSerialPort(); };
+    app->comm.SetSerialPortMaker([] { return mv::MakeSystemSerialPort(); });
     comm().Connect_Click();
     EXPECT_NE(Shown(*app).find("<error: com 9 does not exist>"), std::string::npos);
 }
@@ -199,22 +201,22 @@ TEST_F(Connect, DisconnectNoticesAndMenus)
 {
     // Nothing open: only the menus and the focus.
     const std::string before = Screen(*app);
-    const int focus = app->render.FocusRequests;
+    const int focus = app->render.FocusRequests();
     comm().Disconnect_Click();
     EXPECT_EQ(Screen(*app), before);
-    EXPECT_TRUE(comm().ConnectEnabled);
-    EXPECT_FALSE(comm().DisconnectEnabled);
-    EXPECT_EQ(app->render.FocusRequests, focus + 1);
+    EXPECT_TRUE(comm().ConnectEnabled());
+    EXPECT_FALSE(comm().DisconnectEnabled());
+    EXPECT_EQ(app->render.FocusRequests(), focus + 1);
 
     UseSerial();
     ConnectSerial();
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     comm().Disconnect_Click();
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1");
     EXPECT_FALSE(port->open);
-    EXPECT_FALSE(comm().SerialPortOpen);
-    EXPECT_TRUE(comm().RemoteMode);
+    EXPECT_FALSE(comm().SerialPortOpen());
+    EXPECT_TRUE(comm().RemoteMode());
 }
 
 TEST_F(Connect, DisconnectDuringTheModemWaitDialsNothing)
@@ -224,7 +226,7 @@ TEST_F(Connect, DisconnectDuringTheModemWaitDialsNothing)
     comm().Disconnect_Click();
     QTest::qWait(1300);
     EXPECT_EQ(port->written, "atv1q0\r");
-    EXPECT_FALSE(comm().SerialPortOpen);
+    EXPECT_FALSE(comm().SerialPortOpen());
 }
 
 TEST_F(Connect, CarrierOverrunAndAVanishedPort)
@@ -237,7 +239,7 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
     port->line.overruns = 3;
     comm().CheckSerialLine();  // the first look only takes the state
     EXPECT_TRUE(app->platform.messages.empty());
-    EXPECT_TRUE(comm().DisconnectEnabled);
+    EXPECT_TRUE(comm().DisconnectEnabled());
 
     // The heartbeat looks at the line.
     port->line.overruns = 4;
@@ -250,19 +252,19 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
     port->line.carrier = false;
     comm().CheckSerialLine();
     EXPECT_NE(Shown(*app).find("<Com 1 has lost the carrier>"), std::string::npos);
-    EXPECT_TRUE(comm().ConnectEnabled);
-    EXPECT_FALSE(comm().DisconnectEnabled);
+    EXPECT_TRUE(comm().ConnectEnabled());
+    EXPECT_FALSE(comm().DisconnectEnabled());
 
     // The carrier coming back swaps the entries.
     port->line.carrier = true;
     comm().CheckSerialLine();
-    EXPECT_TRUE(comm().DisconnectEnabled);
+    EXPECT_TRUE(comm().DisconnectEnabled());
 
     port->line.failed = true;
     comm().CheckSerialLine();
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
-    EXPECT_TRUE(comm().ConnectEnabled);
+    EXPECT_TRUE(comm().ConnectEnabled());
 }
 
 // A look at the line that fails is written to the trace and reported, once
@@ -270,11 +272,11 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
 TEST_F(Connect, AFailingLookAtTheLineIsTracedAndReportedOnce)
 {
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     UseSerial();
     ConnectSerial();
-    ASSERT_TRUE(comm().SerialPortOpen);
+    ASSERT_TRUE(comm().SerialPortOpen());
 
     port->lineStateThrows = "the counters are gone";
     for (int tick = 0; tick < 3; ++tick) app->host.CurBlinkTimer_Timer();
@@ -311,8 +313,8 @@ TEST_F(Connect, HostDataBitsSequenceReopensTheSerialLineFromInsideThePoll)
     EXPECT_EQ(port->written, "atv1q0\r");
     EXPECT_NE(Screen(*app).find("after"), std::string::npos);
     // The modem's second runs on the event loop; the poll goes on meanwhile.
-    EXPECT_TRUE(PollUntil(*app, [&] { return comm().SerialPortOpen; }, 3000));
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
+    EXPECT_TRUE(PollUntil(*app, [&] { return comm().SerialPortOpen(); }, 3000));
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 19200 baud");
 }
 
 TEST_F(Connect, SerialBreakHoldsTheLineForAFewTenths)
@@ -340,8 +342,8 @@ TEST_F(Connect, EmptyHostListEntryOpensNothing)
     cs().NetworkType = 1;
     cs().TelnetAddr[0].clear();
     comm().Connect_Click();
-    EXPECT_FALSE(comm().link);
-    EXPECT_TRUE(comm().ConnectEnabled);
+    EXPECT_FALSE(comm().link());
+    EXPECT_TRUE(comm().ConnectEnabled());
     EXPECT_EQ(app->shell.TerminalCaption, "Morvex");
 }
 

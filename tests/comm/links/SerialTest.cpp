@@ -1,9 +1,11 @@
 // The serial link on a real port: a pseudo-terminal pair made by socat, with
 // the test at the other end or a fake modem script answering there.
 
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "CommSupport.h"
 #include "comm/Comm.h"
+#include "output/OutputTestAccess.h"
 
 #include <QFile>
 
@@ -48,8 +50,8 @@ struct SerialLine : ::testing::Test {
     void SetUp() override
     {
         if (!HaveProgram("socat")) GTEST_SKIP() << "socat is not installed";
-        app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
+        app->settings.SetHostCharacterSet("Latin1");
         pty = std::make_unique<PtyPair>(app.home());
         // "COM 1" names the terminal's end of the pair.
         UseSerialDevice(*app, pty->port);
@@ -58,8 +60,8 @@ struct SerialLine : ::testing::Test {
     void ConnectAndWait()
     {
         app->comm.Connect_Click();
-        ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
-        ASSERT_TRUE(app->comm.SerialPortOpen) << Screen(*app);
+        ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen() || app->comm.ConnectEnabled(); }, 3000));
+        ASSERT_TRUE(app->comm.SerialPortOpen()) << Screen(*app);
     }
 
     mvtest::TestApp app{200};
@@ -70,12 +72,12 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
 {
     ASSERT_TRUE(StartPair());
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectAndWait();
     EXPECT_EQ(pty->ReadUntil("\r"), "atv1q0\r");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 19200 baud");
-    EXPECT_TRUE(app->comm.DisconnectEnabled);
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 19200 baud");
+    EXPECT_TRUE(app->comm.DisconnectEnabled());
 
     // 120 characters leave in chunks of 50, 50 and 20, all of them in order.
     std::string text;
@@ -90,7 +92,7 @@ TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
 
     // DC1 first after our DC3; auto line feed after CR.
     mv::RawInput(app->host.input).SetXoffSent(true);
-    app->comm.AutoLF = true;
+    app->comm.SetAutoLF(true);
     app->comm.xmitchar("A\rB", true);
     EXPECT_EQ(pty->ReadUntil("B"), std::string("\x11" "A\r\0\nB", 6));
     EXPECT_FALSE(app->host.input.XoffSent());
@@ -127,10 +129,10 @@ TEST_F(SerialLine, SentBytesLeaveBeforeTheEventLoopRunsAgain)
 // DC1, and the connection stays. A device that goes away still ends it.
 void HoldTheLineReleaseItAndTakeTheDeviceAway(mvtest::TestApp& app, PtyPair& pty)
 {
-    app->comm.connection.HandShakeProtocol = "Xon/RTS";
+    mv::RawComm(app->comm).connection.HandShakeProtocol = "Xon/RTS";
     app->comm.Connect_Click();
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
-    ASSERT_TRUE(app->comm.SerialPortOpen) << Screen(*app);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.SerialPortOpen() || app->comm.ConnectEnabled(); }, 3000));
+    ASSERT_TRUE(app->comm.SerialPortOpen()) << Screen(*app);
     EXPECT_EQ(pty.ReadUntil("\r"), "atv1q0\r");
 
     // DC3 stops the port's output; the text after it shows it has been read.
@@ -138,19 +140,19 @@ void HoldTheLineReleaseItAndTakeTheDeviceAway(mvtest::TestApp& app, PtyPair& pty
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("held") != std::string::npos; }));
     app->comm.xmitchar("h", false);
     // The heartbeat looks at the line meanwhile; the key stays in the port.
-    EXPECT_FALSE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 1500)) << Shown(*app);
+    EXPECT_FALSE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen(); }, 1500)) << Shown(*app);
     EXPECT_EQ(pty.ReadFor(100), "");
 
     pty.Write("\x11");
     EXPECT_EQ(pty.ReadUntil("h"), "h");
-    EXPECT_TRUE(app->comm.SerialPortOpen);
+    EXPECT_TRUE(app->comm.SerialPortOpen());
     EXPECT_TRUE(app->comm.LinkOpen());
     EXPECT_EQ(Shown(*app).find("has been disconnected"), std::string::npos) << Screen(*app);
     app->comm.xmitchar("after", false);
     EXPECT_EQ(pty.ReadUntil("after"), "after");
 
     pty.peer.proc.kill();
-    EXPECT_TRUE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen; }, 5000));
+    EXPECT_TRUE(PollUntil(*app, [&] { return !app->comm.SerialPortOpen(); }, 5000));
     EXPECT_NE(Shown(*app).find("<Com 1 has been disconnected>"), std::string::npos) << Screen(*app);
 }
 
@@ -175,19 +177,19 @@ TEST_F(SerialLine, AHeldLineIsToldByTheDeviceNotByTheErrorsWordingOrErrno)
 TEST_F(SerialLine, RatesAndAMissingDevice)
 {
     ASSERT_TRUE(StartPair());
-    mv::ConnectionSettings& cs = app->comm.connection;
+    mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
     // A rate the system names, one it does not (the custom-rate call), and
     // one that is no rate at all.
     cs.BaudRate = "57600";
     ConnectAndWait();
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 58k baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 58k baud");
     cs.BaudRate = "56000";
     ConnectAndWait();
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "com 1 at 56000 baud");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 1 at 56000 baud");
     cs.BaudRate = "fast";
     app->comm.Connect_Click();
     EXPECT_NE(Shown(*app).find("<error: com 1 does not support fast baud>"), std::string::npos);
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 
     // Both handshakes together, set on the port's handle.
     cs.BaudRate = "19200";
@@ -205,7 +207,7 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
         ASSERT_EQ(holder->Open(config), 0);
         app->comm.Connect_Click();
         EXPECT_NE(Shown(*app).find("<error: com 1 is locked by another device>"), std::string::npos) << Screen(*app);
-        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_TRUE(app->comm.ConnectEnabled());
     }
 
     app->shell.SerialPortDevices = {app.home() + "/no-such-tty"};
@@ -240,7 +242,7 @@ TEST_F(SerialLine, ModemDialStrings)
                                           QString::fromStdString("EXEC:python3 " + modem + " " + log)}));
         ASSERT_TRUE(RunUntil([&] { return access(port.c_str(), F_OK) == 0; }, 10000));
         app->shell.SerialPortDevices = {port};
-        mv::ConnectionSettings& cs = app->comm.connection;
+        mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
         cs.PhoneNumbers[0] = k.phone;
         cs.DialPrefix = k.prefix;
         app->shell.ScriptConnectCmd = k.scriptAddr.empty() ? "" : "DIAL";

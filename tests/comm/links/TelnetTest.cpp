@@ -3,6 +3,8 @@
 
 #include "CommSupport.h"
 #include "comm/Comm.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -29,8 +31,8 @@ const int WILL = 251, WONT = 252, DO = 253, DONT = 254;
 struct Telnet : ::testing::Test {
     Telnet()
     {
-        app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
+        app->settings.SetHostCharacterSet("Latin1");
     }
 
     // Connects to the scripted server and waits for the session.
@@ -38,7 +40,7 @@ struct Telnet : ::testing::Test {
     {
         ASSERT_TRUE(server.server.isListening()) << "no loopback";
         mvtest::ConnectTelnetLoopback(*app, server.port(), networkType);
-        ASSERT_TRUE(RunUntil([&] { return server.peer && comm().TelnetConnected; }));
+        ASSERT_TRUE(RunUntil([&] { return server.peer && comm().TelnetConnected(); }));
         // Once connected the terminal asks for binary transmission both ways.
         const std::string opening = Neg(WILL, 0) + Neg(DO, 0);
         ASSERT_EQ(server.WaitFor(opening), opening);
@@ -54,7 +56,7 @@ struct Telnet : ::testing::Test {
         return p == std::string::npos ? "(no marker) " + got : got.substr(0, p);
     }
     mv::Comm& comm() { return app->comm; }
-    mv::ConnectionSettings& cs() { return app->comm.connection; }
+    mv::ConnectionSettings& cs() { return mv::RawComm(app->comm).connection; }
     std::size_t Count(const std::string& text)
     {
         const std::string s = Shown(*app);
@@ -75,14 +77,14 @@ TEST_F(Telnet, ConnectsWithNoticesCaptionAndMenus)
     EXPECT_NE(screen.find("<using: "), std::string::npos);
     EXPECT_NE(screen.find("<127.0.0.1 contacted>"), std::string::npos);
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
-    EXPECT_TRUE(comm().EchoButtonEnabled);
-    EXPECT_TRUE(comm().DisconnectEnabled);
-    EXPECT_FALSE(comm().ConnectEnabled);
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
+    EXPECT_TRUE(comm().EchoButtonEnabled());
+    EXPECT_TRUE(comm().DisconnectEnabled());
+    EXPECT_FALSE(comm().ConnectEnabled());
 
     // The same plain address again: a new connection without the notice.
     comm().Connect_Click();
-    ASSERT_TRUE(RunUntil([&] { return comm().TelnetConnected; }));
+    ASSERT_TRUE(RunUntil([&] { return comm().TelnetConnected(); }));
     EXPECT_EQ(Count("<attempting connection to"), 1u);
     EXPECT_EQ(Count("contacted>"), 2u);
 }
@@ -90,19 +92,19 @@ TEST_F(Telnet, ConnectsWithNoticesCaptionAndMenus)
 TEST_F(Telnet, OptionPolicyAnswersByteForByte)
 {
     ConnectToServer();
-    comm().TelnetFreshConnect = false;
+    mv::RawComm(comm()).TelnetFreshConnect = false;
     struct Case {
         std::string request, reply;
         std::function<bool()> effect;
     } cases[] = {
         {Neg(DO, 24), Neg(WILL, 24), nullptr},
-        {Neg(DO, 33), Neg(WILL, 33), [&] { return comm().RemoteFlowControl; }},
-        {Neg(DONT, 33), Neg(WONT, 33), [&] { return comm().RemoteFlowControl; }},
-        {Neg(WONT, 33), "", [&] { return !comm().RemoteFlowControl; }},
-        {Neg(DO, 42), Neg(WILL, 42), [&] { return comm().LocalEchoSuppressed; }},
-        {Neg(DONT, 42), Neg(WONT, 42), [&] { return !comm().LocalEchoSuppressed; }},
-        {Neg(DO, 45), Neg(WILL, 45), [&] { return comm().LocalEchoSuppressed; }},
-        {Neg(DONT, 45), Neg(WONT, 45), [&] { return !comm().LocalEchoSuppressed; }},
+        {Neg(DO, 33), Neg(WILL, 33), [&] { return comm().RemoteFlowControl(); }},
+        {Neg(DONT, 33), Neg(WONT, 33), [&] { return comm().RemoteFlowControl(); }},
+        {Neg(WONT, 33), "", [&] { return !comm().RemoteFlowControl(); }},
+        {Neg(DO, 42), Neg(WILL, 42), [&] { return comm().LocalEchoSuppressed(); }},
+        {Neg(DONT, 42), Neg(WONT, 42), [&] { return !comm().LocalEchoSuppressed(); }},
+        {Neg(DO, 45), Neg(WILL, 45), [&] { return comm().LocalEchoSuppressed(); }},
+        {Neg(DONT, 45), Neg(WONT, 45), [&] { return !comm().LocalEchoSuppressed(); }},
         {Neg(DO, 3), Neg(WONT, 3), nullptr},
         {Neg(DO, 1), Neg(WONT, 1), nullptr},
         {Neg(DONT, 1), Neg(WONT, 1), nullptr},
@@ -111,10 +113,10 @@ TEST_F(Telnet, OptionPolicyAnswersByteForByte)
         {Neg(WILL, 38), Neg(DONT, 38), nullptr},
         {Neg(WONT, 3), "", nullptr},
         {Neg(WONT, 45), "",
-         [&] { return cs().NetworkType == 0 && app->render.CommStatusPanel.Caption == "Telnet (standard)"; }},
+         [&] { return cs().NetworkType == 0 && app->render.CommStatusPanel().Caption == "Telnet (standard)"; }},
         {Neg(WILL, 45), "",
-         [&] { return cs().NetworkType == 1 && app->render.CommStatusPanel.Caption == "Telnet (advanced)"; }},
-        {Neg(WONT, 1), "", [&] { return !comm().ServerEchoes; }},
+         [&] { return cs().NetworkType == 1 && app->render.CommStatusPanel().Caption == "Telnet (advanced)"; }},
+        {Neg(WONT, 1), "", [&] { return !comm().ServerEchoes(); }},
         {IAC + "\xf3", "", nullptr},  // a command is only traced
     };
     for (const Case& k : cases) {
@@ -136,8 +138,8 @@ TEST_F(Telnet, BinaryTransmissionIsAgreedBothWays)
     for (int networkType : {1, 0}) {
         SCOPED_TRACE(networkType);
         ConnectToServer(networkType);
-        EXPECT_EQ(comm().BinaryToHost, B::Asked);
-        EXPECT_EQ(comm().BinaryFromHost, B::Asked);
+        EXPECT_EQ(comm().BinaryToHost(), B::Asked);
+        EXPECT_EQ(comm().BinaryFromHost(), B::Asked);
         struct Case {
             std::string request, reply;
             B toHost, fromHost;
@@ -156,16 +158,16 @@ TEST_F(Telnet, BinaryTransmissionIsAgreedBothWays)
         for (const Case& k : cases) {
             const std::string what = std::to_string(static_cast<unsigned char>(k.request[1]));
             EXPECT_EQ(Answer(k.request), k.reply) << what;
-            EXPECT_EQ(comm().BinaryToHost, k.toHost) << what;
-            EXPECT_EQ(comm().BinaryFromHost, k.fromHost) << what;
+            EXPECT_EQ(comm().BinaryToHost(), k.toHost) << what;
+            EXPECT_EQ(comm().BinaryFromHost(), k.fromHost) << what;
         }
 
         // A new connection asks again; this server refuses both.
         comm().Disconnect_Click();
         ConnectToServer(networkType);
         EXPECT_EQ(Answer(Neg(DONT, 0) + Neg(WONT, 0)), "");
-        EXPECT_EQ(comm().BinaryToHost, B::Off);
-        EXPECT_EQ(comm().BinaryFromHost, B::Off);
+        EXPECT_EQ(comm().BinaryToHost(), B::Off);
+        EXPECT_EQ(comm().BinaryFromHost(), B::Off);
         comm().xmitchar("text", false);
         const std::string sent = server.WaitFor("text");
         EXPECT_NE(sent.find("text"), std::string::npos);
@@ -178,42 +180,42 @@ TEST_F(Telnet, BinaryTransmissionIsAgreedBothWays)
 TEST_F(Telnet, EchoIsNegotiatedAnewOnEachConnection)
 {
     ConnectToServer(1);
-    EXPECT_TRUE(comm().TelnetFreshConnect);
+    EXPECT_TRUE(comm().TelnetFreshConnect());
     // The first WILL ECHO: DO ECHO, standard mode, DO 45.
     EXPECT_EQ(Answer(Neg(WILL, 1)), Neg(DO, 1) + Neg(DO, 45));
     EXPECT_EQ(cs().NetworkType, 0);
-    EXPECT_TRUE(comm().ServerEchoes);
-    EXPECT_FALSE(comm().TelnetFreshConnect);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");  // only the 45 answer changes it
+    EXPECT_TRUE(comm().ServerEchoes());
+    EXPECT_FALSE(comm().TelnetFreshConnect());
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");  // only the 45 answer changes it
 
     // The server knows 45: advanced, and the first text asks it not to echo.
     EXPECT_EQ(Answer(Neg(WILL, 45)), "");
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     comm().xmitchar("x", true);
     comm().xmitchar("y", true);
     EXPECT_EQ(server.WaitFor("y"), Neg(DONT, 1) + "xy");
     EXPECT_TRUE(comm().LocalEchoRule());
 
     // Another WILL ECHO in advanced mode: DONT ECHO some 50 ms later.
-    comm().DontEchoSent = false;
+    mv::RawComm(comm()).DontEchoSent = false;
     QElapsedTimer clock;
     clock.start();
     server.Send(Neg(WILL, 1));
     EXPECT_EQ(server.WaitFor(Neg(DONT, 1)), Neg(DONT, 1));
     EXPECT_GE(clock.elapsed(), 45);
-    EXPECT_TRUE(comm().DontEchoSent);
+    EXPECT_TRUE(comm().DontEchoSent());
 
     // Standard mode takes the DONT ECHO back before the next text.
     EXPECT_EQ(Answer(Neg(WONT, 45)), "");
     comm().xmitchar("z", true);
     EXPECT_EQ(server.WaitFor("z"), Neg(DO, 1) + "z");
-    EXPECT_FALSE(comm().DontEchoSent);
+    EXPECT_FALSE(comm().DontEchoSent());
 }
 
 TEST_F(Telnet, TerminalTypeDataBreakAndTrace)
 {
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectToServer();
 
@@ -225,12 +227,12 @@ TEST_F(Telnet, TerminalTypeDataBreakAndTrace)
     EXPECT_EQ(Answer(IAC + "\xfa\x1f\x01" + IAC + "\xf0"), "");
 
     // Byte 255 goes as IAC IAC, both ways.
-    comm().DontEchoSent = true;
+    mv::RawComm(comm()).DontEchoSent = true;
     comm().xmitchar("a\xff" "b", false);
     EXPECT_EQ(server.WaitFor("b"), "a\xff\xff" "b");
     server.Send("c\xff\xff" "d");
-    ASSERT_TRUE(RunUntil([&] { return comm().NetInBuf.find('d') != std::string::npos; }));
-    EXPECT_EQ(comm().NetInBuf, "c\xff" "d");
+    ASSERT_TRUE(RunUntil([&] { return comm().NetInBuf().find('d') != std::string::npos; }));
+    EXPECT_EQ(comm().NetInBuf(), "c\xff" "d");
 
     // Break is IAC BRK on a Telnet link.
     comm().SendBreak_Click();
@@ -253,16 +255,16 @@ TEST_F(Telnet, RefusedAndDroppedConnectionsAreReported)
 {
     ConnectToServer();
     server.Send("last words\r\n");
-    ASSERT_TRUE(RunUntil([&] { return !comm().NetInBuf.empty(); }));
+    ASSERT_TRUE(RunUntil([&] { return !comm().NetInBuf().empty(); }));
     server.Drop();
-    ASSERT_TRUE(RunUntil([&] { return !comm().TelnetConnected; }));
+    ASSERT_TRUE(RunUntil([&] { return !comm().TelnetConnected(); }));
     const std::string screen = Shown(*app);
     const std::size_t words = screen.find("last words"), notice = screen.find("<TELNET has been disconnected>");
     ASSERT_NE(words, std::string::npos);
     ASSERT_NE(notice, std::string::npos);
     EXPECT_LT(words, notice);
-    EXPECT_TRUE(comm().ConnectEnabled);
-    EXPECT_FALSE(comm().DisconnectEnabled);
+    EXPECT_TRUE(comm().ConnectEnabled());
+    EXPECT_FALSE(comm().DisconnectEnabled());
     comm().xmitchar("lost", false);  // nothing to send it on
 
     // A port nobody listens on.
@@ -272,8 +274,8 @@ TEST_F(Telnet, RefusedAndDroppedConnectionsAreReported)
     probe.close();
     cs().TelnetAddr[0] = "127.0.0.1 " + std::to_string(freePort);
     comm().Connect_Click();
-    EXPECT_TRUE(comm().DisconnectEnabled);
-    ASSERT_TRUE(RunUntil([&] { return comm().ConnectEnabled; }));
+    EXPECT_TRUE(comm().DisconnectEnabled());
+    ASSERT_TRUE(RunUntil([&] { return comm().ConnectEnabled(); }));
     EXPECT_NE(Shown(*app).find("<TELNET Connect Error: Connection refused>"), std::string::npos);
     EXPECT_FALSE(comm().LinkOpen());
 }
@@ -300,27 +302,27 @@ TEST_F(Telnet, AnAttemptThatHangsGivesUp)
     cs().ConnectType = 1;
     cs().TelnetAddr[0] = "127.0.0.1";
     cs().TelnetPort = ntohs(addr.sin_port);
-    comm().ConnectTimeoutMs = 400;
+    mv::RawComm(comm()).ConnectTimeoutMs = 400;
     comm().Connect_Click();
-    const bool gaveUp = RunUntil([&] { return comm().ConnectEnabled || comm().TelnetConnected; }, 15000);
+    const bool gaveUp = RunUntil([&] { return comm().ConnectEnabled() || comm().TelnetConnected(); }, 15000);
     const std::string screen = Shown(*app);
     for (int fd : fillers) ::close(fd);
     ::close(listener);
     ASSERT_TRUE(gaveUp);
-    if (comm().TelnetConnected) GTEST_SKIP() << "the system accepted a connection past a full queue";
+    if (comm().TelnetConnected()) GTEST_SKIP() << "the system accepted a connection past a full queue";
     EXPECT_NE(screen.find("<TELNET Connect Error: Connection timed out>"), std::string::npos) << screen;
-    EXPECT_FALSE(comm().DisconnectEnabled);
+    EXPECT_FALSE(comm().DisconnectEnabled());
 }
 
 TEST_F(Telnet, UserDisconnectWritesItsNotice)
 {
     ConnectToServer();
-    comm().LocalEchoSuppressed = true;
+    mv::RawComm(comm()).LocalEchoSuppressed = true;
     comm().Disconnect_Click();
     EXPECT_NE(Shown(*app).find("<TELNET has been disconnected>"), std::string::npos);
-    EXPECT_FALSE(comm().LocalEchoSuppressed);
+    EXPECT_FALSE(comm().LocalEchoSuppressed());
     EXPECT_FALSE(comm().LinkOpen());
-    EXPECT_TRUE(comm().ConnectEnabled);
+    EXPECT_TRUE(comm().ConnectEnabled());
     ASSERT_TRUE(RunUntil([&] { return server.peer->state() != QAbstractSocket::ConnectedState; }));
 }
 
@@ -329,7 +331,7 @@ TEST_F(Telnet, UserDisconnectWritesItsNotice)
 // protocol layer whole and nothing of it is shown.
 TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
 {
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->shell.MakeProgramFolders();
     app->output.DebugLogMode();
     ConnectToServer(1);
@@ -349,7 +351,7 @@ TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
 TEST_F(Telnet, SentBytesLeaveBeforeTheEventLoopRunsAgain)
 {
     ConnectToServer(1);
-    ASSERT_TRUE(comm().RemoteMode);
+    ASSERT_TRUE(comm().RemoteMode());
     comm().xmitchar("typed", false);
     const int fd = static_cast<int>(server.peer->socketDescriptor());
     std::string got;
@@ -375,8 +377,8 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
     const std::string script = app.home() + "/session.mvt";
     mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(server.port()) + "\r\nHEAD My host\r\nEXIT\r\n");
     ASSERT_EQ(app->shell.StartUp(script), mv::StartUpResult::Continue);
-    app->comm.openLink = nullptr;
-    mv::ConnectionSettings& cs = app->comm.connection;
+    app->comm.SetLinkOpener(nullptr);
+    mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
     cs.ConnectType = 1;
     cs.NetworkType = 1;
     cs.TelnetAddr[0] = "127.0.0.1";
@@ -384,7 +386,7 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
     app->comm.Connect_Click();
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
     EXPECT_TRUE(app->shell.ScriptActive) << "no script command runs inside the connection step";
-    ASSERT_TRUE(PollUntil(*app, [&] { return !app->shell.ScriptActive && app->comm.TelnetConnected; }, 10000))
+    ASSERT_TRUE(PollUntil(*app, [&] { return !app->shell.ScriptActive && app->comm.TelnetConnected(); }, 10000))
         << Screen(*app);
     EXPECT_EQ(app->shell.TerminalCaption, "My host  | Morvex");
     EXPECT_NE(Screen(*app).find("<attempting connection to 127.0.0.1>"), std::string::npos) << Screen(*app);
@@ -401,10 +403,10 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     app->shell.Form_Load();
     ASSERT_TRUE(app->shell.HeartbeatEnabled);
     ScriptedServer server;
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.SetLinkOpener(nullptr);
+    app->settings.SetHostCharacterSet("Latin1");
     mvtest::ConnectTelnetLoopback(*app, server.port(), 1);
-    ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected; }));
+    ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected(); }));
     const int ticks = app->host.TickCount;
 
     const std::string shown = "\x1b&a3r0Cechoed at once";
@@ -412,16 +414,16 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     EXPECT_TRUE(RunUntil([&] {
         return Screen(*app).find("echoed at once") != std::string::npos && !app->mem.ScreenChanged();
     }, 3000)) << Screen(*app);
-    EXPECT_TRUE(app->comm.NetInBuf.empty());
+    EXPECT_TRUE(app->comm.NetInBuf().empty());
     EXPECT_TRUE(app->host.input.empty());
 
-    app->forms.PlexaWindowActive = true;
+    // The forms window's poll takes it.
+    app->forms.PlexaShow();
     server.Send("for the forms window");
-    RunUntil([&] { return app->comm.NetInBuf.find("forms window") != std::string::npos; }, 3000);
-    RunUntil([] { return false; }, 100);
-    EXPECT_EQ(app->comm.NetInBuf, "for the forms window");
+    EXPECT_TRUE(RunUntil([&] { return app->forms.Link.PendingHostLine == "for the forms window"; }, 3000))
+        << app->comm.NetInBuf();
     EXPECT_EQ(Screen(*app).find("for the forms"), std::string::npos);
-    app->forms.PlexaWindowActive = false;
+    EXPECT_TRUE(app->forms.Life.Close());
     EXPECT_EQ(app->host.TickCount, ticks);
 }
 
@@ -429,10 +431,10 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
 // 8-bit bytes as they are) and the trace and debug log on.
 void TraceTheSession(mvtest::TestApp& app)
 {
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.SetLinkOpener(nullptr);
+    app->settings.SetHostCharacterSet("Latin1");
     app->shell.MakeProgramFolders();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
 }
 
@@ -446,22 +448,22 @@ TEST(TelnetDaemon, ShellOutputArrivesAndTypedTextReachesIt)
     Peer daemon;
     const std::string why = ConnectToDaemon(app, daemon);
     ASSERT_EQ(why, "");
-    mv::ConnectionSettings& cs = app->comm.connection;
+    mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
 
     // The daemon asks to echo: the terminal goes to standard mode.
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app) << trace();
-    PollUntil(*app, [&] { return app->render.CommStatusPanel.Caption == "Telnet (standard)"; }, 3000);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen(*app) << trace();
+    PollUntil(*app, [&] { return app->render.CommStatusPanel().Caption == "Telnet (standard)"; }, 3000);
     EXPECT_EQ(cs.NetworkType, 0);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (standard)");
 
     app->comm.xmitchar("echo mv$((6*7))\r", true);
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("mv42") != std::string::npos; }, 8000))
         << Screen(*app) << trace();
 
     app->comm.xmitchar("exit\r", true);
-    ASSERT_TRUE(PollUntil(*app, [&] { return !app->comm.TelnetConnected; }, 8000));
+    ASSERT_TRUE(PollUntil(*app, [&] { return !app->comm.TelnetConnected(); }, 8000));
     EXPECT_NE(Shown(*app).find("<TELNET has been disconnected>"), std::string::npos);
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 }
 
 // National characters keep their eighth bit both ways: e grave typed with
@@ -476,15 +478,15 @@ TEST(TelnetDaemon, NationalCharactersKeepTheirEighthBitBothWays)
     auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
     Peer daemon;
     ASSERT_EQ(ConnectToDaemon(app, daemon), "");
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app) << trace();
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen(*app) << trace();
     // The daemon takes binary input; its own output it sends as it likes
     // (it ends binary output while its pseudo-terminal post-processes it).
-    EXPECT_EQ(app->comm.BinaryToHost, mv::Comm::BinaryOption::On) << trace();
+    EXPECT_EQ(app->comm.BinaryToHost(), mv::Comm::BinaryOption::On) << trace();
 
     app->comm.xmitchar("head -c 2 | od -An -tx1\r", true);
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     app->comm.xmitchar("\xe8", false);
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->comm.xmitchar("\xe8\r", false);
     ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find(" c9 e8\n") != std::string::npos; }, 8000))
         << Screen(*app) << trace();
@@ -502,11 +504,11 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
 {
     if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     mvtest::TestApp app{200};
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.SetLinkOpener(nullptr);
+    app->settings.SetHostCharacterSet("Latin1");
     Peer first;
     ASSERT_EQ(ConnectToDaemon(app, first), "");
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen(*app);
     const std::string file = app.home() + "/pasted.txt";
     app->comm.xmitchar("cat > " + file + "\r", true);
     ASSERT_TRUE(PollUntil(*app, [&] { return access(file.c_str(), F_OK) == 0; }, 8000)) << Screen(*app);
@@ -520,7 +522,7 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
         if (window.pasteTimer) app->edit.PasteTick(app->platform.MonotonicSeconds());
     };
     app->edit.PasteSelection_Click();
-    ASSERT_TRUE(app->edit.PasteInProgress);
+    ASSERT_TRUE(app->edit.PasteInProgress());
     // The shell sends no DC1: a line a second.
     ASSERT_TRUE(PollUntil(*app, [&] {
         pace();
@@ -528,7 +530,7 @@ TEST(TelnetDaemon, APasteEndsWithItsLinkAndNothingOfItReachesTheNextSession)
     }, 10000)) << mvtest::ReadFileBytes(file);
 
     app->comm.Disconnect_Click();
-    EXPECT_FALSE(app->edit.PasteInProgress);
+    EXPECT_FALSE(app->edit.PasteInProgress());
     EXPECT_FALSE(window.pasteTimer);
     EXPECT_FALSE(app->keyboard.InsertMode()) << "insert mode as it was before the paste";
 
@@ -559,13 +561,13 @@ TEST(TelnetDaemon, TwentyMegabytesOfOutputArriveWholeAndTheSessionStaysUsable)
 {
     if (!HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     mvtest::TestApp app{200};
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.SetLinkOpener(nullptr);
+    app->settings.SetHostCharacterSet("Latin1");
     Peer daemon;
     const std::string why = ConnectToDaemon(app, daemon);
     ASSERT_EQ(why, "");
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.RemoteFlowControl; }, 5000))
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen(*app);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.RemoteFlowControl(); }, 5000))
         << "the daemon did not ask for remote flow control";
 
     // 280,000 lines of 72 bytes: 20 MB.
@@ -619,7 +621,7 @@ TEST(TelnetDaemon, InterruptLeavesNoStrayCharacter)
     auto trace = [&] { return mvtest::ReadFileBytes(app->output.TraceFilePath()); };
     Peer daemon;
     ASSERT_EQ(ConnectToDaemon(app, daemon), "");
-    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen(*app);
+    ASSERT_TRUE(PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen(*app);
 
     // A sleep this test alone runs, found among the system's processes.
     const std::string length = "30." + std::to_string(::getpid());
@@ -762,11 +764,11 @@ private:
 // A terminal connected over Telnet to the flooding peer.
 void ConnectToFloodPeer(mvtest::TestApp& app, FloodPeer& host)
 {
-    app->comm.openLink = nullptr;
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.SetLinkOpener(nullptr);
+    app->settings.SetHostCharacterSet("Latin1");
     ASSERT_TRUE(host.server.isListening()) << "no loopback";
     mvtest::ConnectTelnetLoopback(*app, host.port(), 1);
-    ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+    ASSERT_TRUE(RunUntil([&] { return host.peer && app->comm.TelnetConnected(); }));
 }
 
 TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
@@ -777,7 +779,7 @@ TEST(TelnetFlood, RemoteFlowControlSendsOneDc3PerStopAndOneDc1PerResume)
     ConnectToFloodPeer(app, host);
     if (HasFatalFailure()) return;
     host.SendNow(IAC + static_cast<char>(DO) + '\x21');  // remote flow control
-    ASSERT_TRUE(RunUntil([&] { return app->comm.RemoteFlowControl; }));
+    ASSERT_TRUE(RunUntil([&] { return app->comm.RemoteFlowControl(); }));
 
     host.Flood(20u << 20);
     bool finished = false;
@@ -820,7 +822,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
     const std::size_t kPhaseLimit = 64u << 20;  // what an unbounded terminal would take in
     const long kGrowthLimitKb = 48 * 1024;
     const std::size_t kHeld = mv::HostStream::ReceiveBufferCap + (256u << 10);
-    auto held = [&] { return app->host.input.Waiting().size() + app->comm.NetInBuf.size(); };
+    auto held = [&] { return app->host.input.Waiting().size() + app->comm.NetInBuf().size(); };
     const long baseKb = ResidentKb();
     long peakKb = baseKb;
     std::size_t peakHeld = 0;
@@ -831,7 +833,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
 
     // 1. The display is paused; the heartbeat goes on.
     app->keyboard.StopStartButton_Click();
-    ASSERT_FALSE(app->keyboard.DisplayRunning);
+    ASSERT_FALSE(app->keyboard.DisplayRunning());
     host.Flood(kPhaseLimit);
     int ticks = 0;
     QTimer probe;  // other events still run
@@ -847,7 +849,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
     // 2. Running again but behind a modal window that keeps the poll from
     // running: the link stops reading all the same.
     app->keyboard.StopStartButton_Click();
-    ASSERT_TRUE(app->keyboard.DisplayRunning);
+    ASSERT_TRUE(app->keyboard.DisplayRunning());
     host.Flood(kPhaseLimit);
     bool modalRan = false;
     QTimer::singleShot(0, [&] {
@@ -890,7 +892,7 @@ TEST(TelnetFlood, AHostThatIgnoresFlowControlIsHeldBackWhilePausedAndBehindAModa
     const std::size_t lastAt = screen.rfind(last, end);
     ASSERT_NE(lastAt, std::string::npos) << host.lastLine;
     EXPECT_EQ(screen.find('\n', lastAt + 1), end);  // the last line came last, whole
-    EXPECT_TRUE(app->comm.TelnetConnected);
+    EXPECT_TRUE(app->comm.TelnetConnected());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The transmit routine over a recording link: what goes out, in which
 // chunks, and which flags it changes.
 
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "CommSupport.h"
 #include "comm/Transport.h"
 #include "host/Roman8.h"
+#include "output/OutputTestAccess.h"
 
 namespace commtest {
 namespace {
@@ -16,24 +18,24 @@ struct Xmit : ::testing::Test {
     {
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
-        app->comm.link = std::move(t);
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.AttachLink(std::move(t));
+        app->settings.SetHostCharacterSet("Latin1");
     }
     void Network(int networkType, bool telnet = true)
     {
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = networkType;
+        mv::RawComm(app->comm).connection.ConnectType = 1;
+        mv::RawComm(app->comm).connection.NetworkType = networkType;
         link->telnet = telnet;
     }
     void Serial()
     {
-        app->comm.connection.ConnectType = 0;
+        mv::RawComm(app->comm).connection.ConnectType = 0;
         link->serial = true;
     }
     void StartTrace()
     {
         app->shell.MakeProgramFolders();
-        app->output.TraceMode = true;
+        mv::RawOutput(app->output).TraceMode = true;
         app->output.DebugLogMode();
     }
     std::string Trace() { return ReadFileBytes(app->output.TraceFilePath()); }
@@ -47,14 +49,14 @@ TEST_F(Xmit, LocalModeOrNoLinkSendsNothingAndChangesNothing)
     Serial();
     StartTrace();
     mv::Comm& c = app->comm;
-    c.RemoteMode = false;
+    c.SetRemoteMode(false);
     mv::RawInput(app->host.input).SetXoffSent(true);
     c.xmitchar("abc", true);
     EXPECT_EQ(link->sent, "");
     EXPECT_TRUE(app->host.input.XoffSent());
     EXPECT_EQ(Trace().find("Transmitted:"), std::string::npos);
 
-    c.RemoteMode = true;
+    c.SetRemoteMode(true);
     link->open = false;
     c.xmitchar("abc", true);
     EXPECT_EQ(link->sent, "");
@@ -69,7 +71,7 @@ TEST_F(Xmit, EchoRuleByNetworkType)
     c.xmitchar("a", false);
     c.xmitchar("b", false);
     EXPECT_EQ(link->sent, std::string("\xff\xfe\x01", 3) + "ab");
-    EXPECT_TRUE(c.DontEchoSent);
+    EXPECT_TRUE(c.DontEchoSent());
 
     // Standard after a DONT ECHO: DO ECHO takes it back, once.
     link->sent.clear();
@@ -77,22 +79,22 @@ TEST_F(Xmit, EchoRuleByNetworkType)
     c.xmitchar("c", false);
     c.xmitchar("d", false);
     EXPECT_EQ(link->sent, std::string("\xff\xfd\x01", 3) + "cd");
-    EXPECT_FALSE(c.DontEchoSent);
+    EXPECT_FALSE(c.DontEchoSent());
 
     // SSH: the flag is always cleared, nothing else goes out.
     link->sent.clear();
-    c.DontEchoSent = true;
+    mv::RawComm(c).DontEchoSent = true;
     Network(3, false);
     c.xmitchar("e", false);
     EXPECT_EQ(link->sent, "e");
-    EXPECT_FALSE(c.DontEchoSent);
+    EXPECT_FALSE(c.DontEchoSent());
 
     // A link that is not Telnet gets no option, and the flag stays.
     link->sent.clear();
     Network(1, false);
     c.xmitchar("f", false);
     EXPECT_EQ(link->sent, "f");
-    EXPECT_FALSE(c.DontEchoSent);
+    EXPECT_FALSE(c.DontEchoSent());
 }
 
 TEST_F(Xmit, SerialRestartAfterOurDc3)
@@ -136,7 +138,7 @@ TEST_F(Xmit, AutoLineFeed)
     };
     for (const Case& k : cases) {
         link->sent.clear();
-        app->comm.AutoLF = k.autoLF;
+        app->comm.SetAutoLF(k.autoLF);
         app->comm.xmitchar(k.in, k.allow);
         EXPECT_EQ(link->sent, k.out) << k.autoLF << k.allow;
     }
@@ -155,16 +157,16 @@ TEST_F(Xmit, Roman8OnlyForARoman8HostWithConversionAllowed)
     } cases[] = {{"Roman8", true, roman}, {"Latin1", true, latin}, {"Roman8", false, latin}, {"roman8", true, latin}};
     for (const Case& k : cases) {
         link->sent.clear();
-        app->settings.HostCharacterSet = k.charset;
-        app->comm.ConvertOnTransmit = k.convert;
+        app->settings.SetHostCharacterSet(k.charset);
+        mv::RawComm(app->comm).ConvertOnTransmit = k.convert;
         app->comm.xmitchar(latin, false);
         EXPECT_EQ(link->sent, k.out) << k.charset << k.convert;
     }
     // The inserted NUL LF of auto line feed is never converted.
     link->sent.clear();
-    app->settings.HostCharacterSet = "Roman8";
-    app->comm.ConvertOnTransmit = true;
-    app->comm.AutoLF = true;
+    app->settings.SetHostCharacterSet("Roman8");
+    mv::RawComm(app->comm).ConvertOnTransmit = true;
+    app->comm.SetAutoLF(true);
     app->comm.xmitchar(latin + "\r", true);
     EXPECT_EQ(link->sent, roman + std::string("\r\0\n", 3));
 }
@@ -201,7 +203,7 @@ TEST_F(Xmit, ChunksAndDrainWaits)
         EXPECT_EQ(sizes, k.chunks) << k.serial << " " << k.length;
         EXPECT_EQ(joined, text);
         EXPECT_EQ(link->drainWaits, k.waits) << k.serial << " " << k.length;
-        EXPECT_EQ(app->comm.XmitString, "");
+        EXPECT_EQ(app->comm.XmitString(), "");
     }
 }
 

@@ -1,6 +1,8 @@
 // The SSH link against a real OpenSSH server on loopback.
 
 #include "Sshd.h"
+#include "comm/CommTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Ssh.h"
 #include "comm/SshUi.h"
@@ -26,12 +28,12 @@ protected:
     void SetUp() override
     {
         mv::Comm& comm = app->comm;
-        comm.openLink = nullptr;  // the real SSH branch
-        comm.sshUi = ui;
-        comm.connection.ConnectType = 1;
-        comm.connection.NetworkType = 3;
-        comm.RemoteMode = true;
-        app->settings.HostCharacterSet = "Latin1";
+        comm.SetLinkOpener(nullptr);  // the real SSH branch
+        comm.SetSshUi(ui);
+        mv::RawComm(comm).connection.ConnectType = 1;
+        mv::RawComm(comm).connection.NetworkType = 3;
+        comm.SetRemoteMode(true);
+        app->settings.SetHostCharacterSet("Latin1");
     }
 
     // Starts the server (password login or keyboard-interactive only) and
@@ -41,12 +43,12 @@ protected:
         std::string why = sshd.Prepare(passwordLogin);
         if (why.empty()) why = sshd.Start();
         if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
-        app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(sshd.port) + " [test server]";
+        mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(sshd.port) + " [test server]";
     }
 
     void Login(const std::string& password) { ui->logins.push_back({true, sshd.user, password}); }
 
-    mv::SshLink* Link() { return dynamic_cast<mv::SshLink*>(app->comm.link.get()); }
+    mv::SshLink* Link() { return dynamic_cast<mv::SshLink*>(app->comm.link()); }
     bool ChannelOpen() { return Link() && Link()->ChannelOpen(); }
     bool Ended() { return !Link(); }
     std::string Notices() { return std::string(app->host.input.Waiting().view()); }
@@ -66,8 +68,8 @@ protected:
         std::string got;
         RunUntil(
             [&] {
-                got += app->comm.NetInBuf;
-                app->comm.NetInBuf.clear();
+                got += app->comm.NetInBuf();
+                app->comm.DropNetInput();
                 app->host.ApplyBackPressure();  // taken, as the poll would
                 return got.find(marker) != std::string::npos;
             },
@@ -97,8 +99,8 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     EXPECT_NE(n.find("Connection started\r\nServer: OpenSSH"), std::string::npos) << n;
     EXPECT_NE(n.find("\r\nVersion: SSH2\r\n"), std::string::npos) << n;
     EXPECT_NE(n.find("\r\nAuthentication succeeded.\r\n"), std::string::npos) << n;
-    EXPECT_FALSE(app->comm.ConnectEnabled);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "SSH 2");
+    EXPECT_FALSE(app->comm.ConnectEnabled());
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "SSH 2");
     EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
 
     // Connect again while the link runs: nothing changes.
@@ -108,7 +110,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
 
     app->comm.Disconnect_Click();
     EXPECT_TRUE(Ended());
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
     app->host.PollingCommBuffer();  // the notice is shown by the poll's next pass
     EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
 
@@ -126,7 +128,7 @@ TEST_F(SshLinkTest, AHostNameIsLookedUpAndItsKeyRecordedUnderTheName)
 {
     StartServer();
     if (IsSkipped()) return;
-    app->comm.connection.TelnetAddr[0] = "localhost " + std::to_string(sshd.port);
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "localhost " + std::to_string(sshd.port);
     ui->acceptHostKey = true;
     Login(sshd.password);
     ConnectToShell();
@@ -148,7 +150,7 @@ TEST_F(SshLinkTest, HostKeyRefusedByTheUserIsNotRecorded)
     EXPECT_EQ(KnownHosts().find("127.0.0.1"), std::string::npos);
     EXPECT_NE(Notices().find("was not accepted>"), std::string::npos) << Notices();
     EXPECT_EQ(Notices().find("Authentication"), std::string::npos);
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 }
 
 TEST_F(SshLinkTest, ChangedHostKeyIsRefusedAndNeverRecorded)
@@ -175,7 +177,7 @@ TEST_F(SshLinkTest, ChangedHostKeyIsRefusedAndNeverRecorded)
     EXPECT_NE(n.find("has changed"), std::string::npos) << n;
     EXPECT_NE(n.find(sshd.Fingerprint()), std::string::npos) << n;
     EXPECT_EQ(n.find("Authentication succeeded."), std::string::npos) << n;
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 }
 
 TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfEverything)
@@ -185,7 +187,7 @@ TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfE
     ui->acceptHostKey = true;
     const std::string wrong = "Wrong-" + sshd.password;
     Login(wrong);
-    app->output.TraceMode = true;  // libssh's protocol log shows as SSHDebug lines
+    mv::RawOutput(app->output).TraceMode = true;  // libssh's protocol log shows as SSHDebug lines
     app->comm.Connect_Click();
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, 30000)) << Notices();
 
@@ -201,14 +203,14 @@ TEST_F(SshLinkTest, WrongPasswordGivesTheRefusalNoticesAndKeepsThePasswordOutOfE
     EXPECT_LT(failed, n.find("<The secure shell tunnel has been disconnected>"));
     mv::DrainReceive(*app, true);
     EXPECT_NE(mv::WindowDump(*app).find("<The secure shell tunnel has been disconnected>"), std::string::npos);
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
     // The refused password is forgotten: the next Connect asks again.
-    EXPECT_EQ(app->comm.connection.SSHPassword, "");
+    EXPECT_EQ(app->comm.connection().SSHPassword, "");
     app->comm.Connect_Click();
     EXPECT_EQ(ui->loginCount, 2);
     EXPECT_TRUE(Ended());  // the script has no second answer: cancelled
     EXPECT_TRUE(app->settings.DialogCancelled());
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 
     // Nothing of the password reached the display or the trace.
     mv::DrainReceive(*app, true);
@@ -230,7 +232,7 @@ TEST_F(SshLinkTest, KeyboardInteractiveLoginWhenPasswordsAreNotOffered)
     EXPECT_EQ(Notices().find("AuthType"), std::string::npos) << Notices();
 
     // Another kind of link closes the SSH link without a notice.
-    app->comm.connection.NetworkType = 1;
+    mv::RawComm(app->comm).connection.NetworkType = 1;
     app->comm.Connect_Click();
     EXPECT_TRUE(Ended());
     EXPECT_FALSE(mv::SSHSocketOpen(*app));
@@ -258,11 +260,11 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     if (IsSkipped()) return;
     ui->acceptHostKey = true;
     Login(sshd.password);
-    app->comm.connection.NetworkType = 2;  // SSH1 asked: SSH2 is used, with one notice
+    mv::RawComm(app->comm).connection.NetworkType = 2;  // SSH1 asked: SSH2 is used, with one notice
     // The host is told the line width, not the columns the window shows.
     app->mem.SetDisplayWidth(132);
-    app->render.VisibleCols = 59;
-    app->render.ScreenRows = 30;
+    app->render.SetVisibleCols(59);
+    app->render.SetScreenRows(30);
     ConnectToShell();
     EXPECT_NE(Notices().find("SSH1 is obsolete"), std::string::npos);
     EXPECT_NE(Notices().find("Version: SSH2"), std::string::npos);
@@ -273,10 +275,10 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
 
     app->comm.xmitchar("exit\r", true);
     ASSERT_TRUE(RunUntil([&] { return Link() && Link()->SSHTunnelClosed; }, 10000));
-    EXPECT_FALSE(app->comm.ConnectEnabled);
+    EXPECT_FALSE(app->comm.ConnectEnabled());
     app->host.CurBlinkTimer_Timer();  // one heartbeat
     EXPECT_TRUE(Ended());
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
     // The notice follows the shell's last output.
     mv::DrainReceive(*app, true);
     const std::string dump = mv::WindowDump(*app);
@@ -297,7 +299,7 @@ TEST_F(SshLinkTest, SizeChangesReachTheHostAtTheNextHeartbeat)
         int rows, width;
     } changes[] = {{40, 80}, {40, 132}, {24, 132}, {24, 80}};
     for (const Change& c : changes) {
-        app->render.ScreenRows = c.rows;  // a resized or maximised window
+        app->render.SetScreenRows(c.rows);  // a resized or maximised window
         app->mem.SetDisplayWidth(c.width);  // 80 or 132 columns
         mv::SshHeartbeat(*app);
         const std::string want = "size " + std::to_string(c.rows) + " " + std::to_string(c.width);
@@ -357,11 +359,11 @@ TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComes
         std::string why = server.Prepare(!keyboard);
         if (why.empty()) why = server.Start();
         if (!why.empty()) GTEST_SKIP() << "no test sshd: " << why;
-        app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(server.port);
-        app->comm.connection.SSHPassword.clear();
+        mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(server.port);
+        mv::RawComm(app->comm).connection.SSHPassword.clear();
         app->host.input.Discard();
         auto dying = std::make_shared<QuestionDuringWhichTheServerDies>();
-        app->comm.sshUi = dying;
+        app->comm.SetSshUi(dying);
         dying->keyboard = keyboard;
         dying->acceptHostKey = true;
         dying->logins.push_back({true, server.user, server.password});
@@ -371,14 +373,14 @@ TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComes
             dying->asked = true;
             server.KillWithSessions();
             // The question is modal: events run while the user has not answered.
-            reportedWhileOpen = RunUntil([&] { return app->comm.ConnectEnabled; }, 5000);
+            reportedWhileOpen = RunUntil([&] { return app->comm.ConnectEnabled(); }, 5000);
         };
         app->comm.Connect_Click();
         ASSERT_TRUE(RunUntil([&] { return dying->asked; }, 20000)) << Notices();
         EXPECT_TRUE(reportedWhileOpen);
         EXPECT_TRUE(RunUntil([&] { return Ended(); }, 5000));
-        EXPECT_TRUE(app->comm.ConnectEnabled);
-        EXPECT_FALSE(app->comm.DisconnectEnabled);
+        EXPECT_TRUE(app->comm.ConnectEnabled());
+        EXPECT_FALSE(app->comm.DisconnectEnabled());
         EXPECT_FALSE(mv::SSHSocketOpen(*app));
 
         // The notices show in the order they were made.
@@ -425,7 +427,7 @@ TEST_F(SshLinkTest, AFloodThatNobodyReadsIsHeldBackByTheLink)
     RunUntil(
         [&] {
             peakKb = std::max(peakKb, residentKb());
-            peakHeld = std::max(peakHeld, app->host.input.Waiting().size() + app->comm.NetInBuf.size());
+            peakHeld = std::max(peakHeld, app->host.input.Waiting().size() + app->comm.NetInBuf().size());
             return clock.elapsed() > 3000;
         },
         5000);
@@ -472,8 +474,8 @@ TEST_F(SshLinkTest, LargeOutputArrivesWholeAndInOrderAcrossAPause)
     bool paused = false;
     RunUntil(
         [&] {
-            got += app->comm.NetInBuf;
-            app->comm.NetInBuf.clear();
+            got += app->comm.NetInBuf();
+            app->comm.DropNetInput();
             app->host.ApplyBackPressure();
             if (!paused && got.size() > 300000) {
                 paused = true;
@@ -503,14 +505,14 @@ TEST_F(SshLinkTest, UnreachableHostGivesAConnectionErrorAndGivesConnectBack)
     for (const std::string& entry : {"127.0.0.1 " + std::to_string(port), "localhost:" + std::to_string(port)}) {
         SCOPED_TRACE(entry);
         app->host.input.Discard();
-        app->comm.connection.SSHPassword.clear();
-        app->comm.connection.TelnetAddr[0] = entry;
+        mv::RawComm(app->comm).connection.SSHPassword.clear();
+        mv::RawComm(app->comm).connection.TelnetAddr[0] = entry;
         ui->logins.push_back({true, "nobody", "secret-pass"});
         app->comm.Connect_Click();
         ASSERT_TRUE(RunUntil([&] { return Ended(); }, 20000));
         EXPECT_NE(Notices().find("<connection error: "), std::string::npos) << Notices();
         EXPECT_EQ(Notices().find("secret-pass"), std::string::npos);
-        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_TRUE(app->comm.ConnectEnabled());
         EXPECT_FALSE(mv::SSHSocketOpen(*app));
     }
 }
@@ -520,7 +522,7 @@ TEST_F(SshLinkTest, SilentPeerTimesOut)
     // Accepts the connection and never says a word.
     QTcpServer silent;
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(silent.serverPort());
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(silent.serverPort());
     ui->logins.push_back({true, "nobody", "pw"});
     // Measured from the attempt's own start: it gives up no sooner than its
     // time (the timer may fire up to 5% early), and a busy machine may make
@@ -531,22 +533,22 @@ TEST_F(SshLinkTest, SilentPeerTimesOut)
     ASSERT_TRUE(RunUntil([&] { return Ended(); }, (mv::kSshConnectTimeoutSeconds + 30) * 1000)) << Notices();
     EXPECT_GE(attempt.elapsed(), mv::kSshConnectTimeoutSeconds * 950) << Notices();
     EXPECT_NE(Notices().find("<connection error: timed out>"), std::string::npos) << Notices();
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 }
 
 TEST_F(SshLinkTest, CancelledLoginConnectsNothing)
 {
-    app->comm.connection.TelnetAddr[0] = "127.0.0.1:1";
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:1";
     ui->logins.push_back({false, "", ""});
-    app->comm.connection.SSHUser = "kept";
+    mv::RawComm(app->comm).connection.SSHUser = "kept";
     app->comm.Connect_Click();
     EXPECT_TRUE(Ended());
     EXPECT_TRUE(app->settings.DialogCancelled());
-    EXPECT_EQ(app->comm.connection.SSHUser, "kept");
-    EXPECT_TRUE(app->comm.ConnectEnabled);
+    EXPECT_EQ(app->comm.connection().SSHUser, "kept");
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 
     // An empty host entry connects nothing and asks nothing.
-    app->comm.connection.TelnetAddr[0] = "";
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "";
     app->comm.Connect_Click();
     EXPECT_TRUE(Ended());
     EXPECT_EQ(ui->loginCount, 1);
@@ -554,15 +556,15 @@ TEST_F(SshLinkTest, CancelledLoginConnectsNothing)
 
 TEST_F(SshLinkTest, AtStartUpTheLoginWaitsForTheEventLoop)
 {
-    app->comm.connection.TelnetAddr[0] = "127.0.0.1:1";
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:1";
     ui->logins.push_back({false, "", ""});
     app->shell.LoadRunning = true;  // the main window's load step connects
     app->comm.Connect_Click();
     app->shell.LoadRunning = false;
     EXPECT_EQ(ui->loginCount, 0);
-    EXPECT_FALSE(app->comm.ConnectEnabled);
+    EXPECT_FALSE(app->comm.ConnectEnabled());
     ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 10000));
-    EXPECT_TRUE(app->comm.ConnectEnabled);  // cancelled
+    EXPECT_TRUE(app->comm.ConnectEnabled());  // cancelled
     EXPECT_TRUE(Ended());
 }
 

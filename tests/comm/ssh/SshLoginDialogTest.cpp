@@ -1,5 +1,6 @@
 // The SSH login dialog and the scripted windows behind ShowSSHLogin.
 
+#include "comm/CommTestAccess.h"
 #include "comm/Ssh.h"
 #include "comm/SshUi.h"
 #include "comm/gui/SshLogin.h"
@@ -66,8 +67,8 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
 {
     TestApp app;
     mv::InstallSshWindows(*app);
-    app->comm.connection.SSHUser = "old";
-    app->comm.connection.SSHPassword = "oldpw";
+    mv::RawComm(app->comm).connection.SSHUser = "old";
+    mv::RawComm(app->comm).connection.SSHPassword = "oldpw";
 
     // Cancel: the dialog is answered from the event loop while it is modal.
     QTimer::singleShot(0, [] {
@@ -79,8 +80,8 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
     });
     EXPECT_FALSE(mv::ShowSSHLogin(*app));
     EXPECT_TRUE(app->settings.DialogCancelled());
-    EXPECT_EQ(app->comm.connection.SSHUser, "old");
-    EXPECT_EQ(app->comm.connection.SSHPassword, "oldpw");
+    EXPECT_EQ(app->comm.connection().SSHUser, "old");
+    EXPECT_EQ(app->comm.connection().SSHPassword, "oldpw");
 
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -93,8 +94,8 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
     });
     EXPECT_TRUE(mv::ShowSSHLogin(*app));
     EXPECT_FALSE(app->settings.DialogCancelled());
-    EXPECT_EQ(app->comm.connection.SSHUser, "hpuser");
-    EXPECT_EQ(app->comm.connection.SSHPassword, "");  // empty texts are taken as they are
+    EXPECT_EQ(app->comm.connection().SSHUser, "hpuser");
+    EXPECT_EQ(app->comm.connection().SSHPassword, "");  // empty texts are taken as they are
 }
 
 // Runs f on the first top-level window of type T once the modal loop is up.
@@ -114,7 +115,7 @@ TEST(SshWindows, KeyboardPromptBoxHidesWhatIsTypedOnlyWhenTheServerAsks)
 {
     TestApp app;
     mv::InstallSshWindows(*app);
-    mv::SshUi& ui = *app->comm.sshUi;
+    mv::SshUi& ui = *app->comm.sshUi();
 
     struct Case {
         bool echo;
@@ -159,14 +160,14 @@ TEST(SshWindows, HostKeyQuestionShowsTheFingerprintAndDefaultsToNo)
         defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
         box->defaultButton()->click();
     });
-    EXPECT_FALSE(app->comm.sshUi->AskUnknownHostKey("hp3000", 2222, "ssh-ed25519", "SHA256:abc+/def"));
+    EXPECT_FALSE(app->comm.sshUi()->AskUnknownHostKey("hp3000", 2222, "ssh-ed25519", "SHA256:abc+/def"));
     EXPECT_TRUE(text.contains("hp3000"));
     EXPECT_TRUE(text.contains("2222"));
     EXPECT_TRUE(text.contains("SHA256:abc+/def"));
     EXPECT_TRUE(defaultIsNo);
 
     WhenShown<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
-    EXPECT_TRUE(app->comm.sshUi->AskUnknownHostKey("hp3000", 22, "ssh-rsa", "SHA256:x"));
+    EXPECT_TRUE(app->comm.sshUi()->AskUnknownHostKey("hp3000", 22, "ssh-rsa", "SHA256:x"));
 }
 
 } // namespace

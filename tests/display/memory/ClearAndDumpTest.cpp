@@ -2,6 +2,7 @@
 #include "MemoryFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ TEST(Clearing, ClearLine)
 TEST(Clearing, FormatModeClearsOnlyFields)
 {
     Mem x;
-    x.a().fkeys.FormatMode = true;
+    mv::RawFunctionKeys(x.a().fkeys).FormatMode = true;
     x.setRow(0, "LABEL:abcdef  MORE");
     mv::RawMemory(x.m()).FormBuf[0] = Bytes({12, ' ', 6, '[', 6, ']', 0});
     mv::RawMemory(x.m()).CurCol = 8;

@@ -2,6 +2,8 @@
 // strap C clear and set, the control characters and format-mode fields.
 #include "MemoryFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -56,18 +58,18 @@ TEST(Insertion, CasesTable)
         {"BS in local mode", [](Mem&) {}, "A\bB", {"B"}, 0, 1},
         {"BS in local mode stops at column 0", [](Mem&) {}, "\b\bA", {"A"}, 0, 1},
         {"BS in remote mode stops at the start-of-input column",
-         [](Mem& x) { x.a().comm.RemoteMode = true; x.setRow(0, "Prompt>   "); mv::RawMemory(x.m()).TextBufLen[0] = 10; mv::RawMemory(x.m()).CurCol = 10; },
+         [](Mem& x) { x.a().comm.SetRemoteMode(true); x.setRow(0, "Prompt>   "); mv::RawMemory(x.m()).TextBufLen[0] = 10; mv::RawMemory(x.m()).CurCol = 10; },
          "\b", {"Prompt>   "}, 0, 10},
-        {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.RemoteMode = true; }, "\bA", {"A"}, 0, 1},
+        {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.SetRemoteMode(true); }, "\bA", {"A"}, 0, 1},
         {"CR LF", [](Mem&) {}, "AB\r\nC", {"AB", "C"}, 1, 1},
         {"CR returns to the left margin", [](Mem& x) { x.m().LeftMargin = 3; }, "AB\rC", {"AB C"}, 0, 4},
-        {"display functions show CR but never LF", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "AB\r\nC",
+        {"display functions show CR but never LF", [](Mem& x) { mv::RawFunctionKeys(x.a().fkeys).DisplayFunctions = true; }, "AB\r\nC",
          {"AB\r", "C"}, 1, 1},
-        {"display functions show BS without moving back", [](Mem& x) { x.a().fkeys.DisplayFunctions = true; }, "A\bB",
+        {"display functions show BS without moving back", [](Mem& x) { mv::RawFunctionKeys(x.a().fkeys).DisplayFunctions = true; }, "A\bB",
          {"A\bB"}, 0, 3},
         {"TAB to the next tab stop", [](Mem& x) { x.a().edit.SetHostTabStop(8, true); }, "A\tB", {Pad(8, "B").replace(0, 1, "A")}, 0, 9},
         {"TAB with no stop before the margin goes to the next row", [](Mem&) {}, "A\tB", {"A", "B"}, 1, 1},
-        {"LF in the user-keys menu only moves the menu row", [](Mem& x) { x.a().fkeys.UserKeysMenu = true; }, "A\nB",
+        {"LF in the user-keys menu only moves the menu row", [](Mem& x) { x.a().fkeys.SetUserKeysMenu(true); }, "A\nB",
          {"AB"}, 0, 2},
     };
     for (const Case& c : cases) {
@@ -78,7 +80,7 @@ TEST(Insertion, CasesTable)
         EXPECT_EQ(x.m().CurMemRow(), c.curMemRow) << c.name;
         EXPECT_EQ(x.m().CurCol(), c.curCol) << c.name;
         EXPECT_EQ(x.m().LastRow(), c.rows.size() - 1) << c.name;
-        EXPECT_TRUE(x.m().TextChunk.empty()) << c.name;
+        EXPECT_TRUE(!x.m().TextWaiting()) << c.name;
     }
 }
 
@@ -86,12 +88,12 @@ TEST(Insertion, EndStepsAndInsertModeRestore)
 {
     Mem x;
     x.a().keyboard.SetInsertMode(true);
-    x.a().keyboard.ExtendCharState = 2;
-    x.a().keyboard.ExtendCharCode = 65;
+    mv::RawKeyboard(x.a().keyboard).ExtendCharState = 2;
+    mv::RawKeyboard(x.a().keyboard).ExtendCharCode = 65;
     x.put("A");
     EXPECT_TRUE(x.a().keyboard.InsertMode());
-    EXPECT_EQ(x.a().keyboard.ExtendCharState, 1);
-    EXPECT_EQ(x.a().keyboard.ExtendCharCode, -1);
+    EXPECT_EQ(x.a().keyboard.ExtendCharState(), 1);
+    EXPECT_EQ(x.a().keyboard.ExtendCharCode(), -1);
     EXPECT_EQ(x.row(0), "A");
     EXPECT_EQ(x.m().CurCol(), 1);
     EXPECT_TRUE(x.m().ScreenChanged());
@@ -151,7 +153,7 @@ TEST(Insertion, FormatModeFields)
     const std::string fields = Bytes({25, ' ', 5, '[', 3, ']', 12, '[', 5, ']', 0});
     {
         Mem x;
-        x.a().fkeys.FormatMode = true;
+        mv::RawFunctionKeys(x.a().fkeys).FormatMode = true;
         mv::RawMemory(x.m()).FormBuf[0] = fields;
         x.put("ABCDEF");
         EXPECT_EQ(x.row(0), Pad(5, "ABC") + Pad(12, "DEF"));
@@ -160,7 +162,7 @@ TEST(Insertion, FormatModeFields)
     {
         // Insert inside a field pushes only the field's characters.
         Mem x;
-        x.a().fkeys.FormatMode = true;
+        mv::RawFunctionKeys(x.a().fkeys).FormatMode = true;
         x.a().keyboard.SetInsertMode(true);
         mv::RawMemory(x.m()).FormBuf[0] = fields;
         x.setRow(0, Pad(5, "abc") + "PROTECTED!!!" + "vwxyz");
@@ -172,19 +174,19 @@ TEST(Insertion, FormatModeFields)
     {
         // No unprotected field anywhere: the text is dropped, the cursor stays.
         Mem x;
-        x.a().fkeys.FormatMode = true;
+        mv::RawFunctionKeys(x.a().fkeys).FormatMode = true;
         mv::RawMemory(x.m()).CurCol = 7;
         x.put("ABC");
         EXPECT_EQ(x.row(0), "");
         EXPECT_EQ(x.m().CurCol(), 7);
-        EXPECT_TRUE(x.m().TextChunk.empty());
+        EXPECT_TRUE(!x.m().TextWaiting());
     }
 }
 
 TEST(Insertion, DC1RecordsTheStartOfInputColumn)
 {
     Mem x;
-    x.a().comm.RemoteMode = true;
+    x.a().comm.SetRemoteMode(true);
     x.put("Login:" + std::string(1, '\x11'));
     EXPECT_EQ(x.m().TextBufLen()[0], 6);
     EXPECT_TRUE(x.a().host.Replies.DC1Received());
@@ -226,7 +228,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
             switch (pick(0, 9)) {
             case 0: x.a().keyboard.SetInsertMode(!x.a().keyboard.InsertMode()); break;
             case 1: x.a().host.StrapC = !x.a().host.StrapC; break;
-            case 2: x.a().fkeys.FormatMode = pick(0, 3) == 0; break;
+            case 2: mv::RawFunctionKeys(x.a().fkeys).FormatMode = pick(0, 3) == 0; break;
             case 3: m.LeftMargin = pick(0, 20); m.RightMargin = pick(m.LeftMargin, 79); break;
             case 4: {
                 m.ResolvePendingCurRow();

@@ -12,16 +12,15 @@ namespace dmtest {
 struct Mem {
     explicit Mem(int rows = 200, int screenRows = 24) : t(rows)
     {
-        t->render.ScreenRows = screenRows;
-        t->comm.RemoteMode = false;
+        t->render.SetScreenRows(screenRows);
+        t->comm.SetRemoteMode(false);
     }
     mv::DisplayMemory& m() { return t->mem; }
     mv::App& a() { return *t; }
     // Text through the insertion routine, as the receive poll hands it over.
     void put(const std::string& text)
     {
-        t->mem.TextChunk += text;
-        t->mem.UpdateTextBuf();
+        t->mem.UpdateTextBuf(text);
     }
     const std::string& row(int r) { return t->mem.TextBuf1()[static_cast<size_t>(r)]; }
     // Sets a row's text directly.

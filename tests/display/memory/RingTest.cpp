@@ -2,6 +2,7 @@
 #include "MemoryFixture.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -114,15 +115,15 @@ TEST(Ring, ResetBufferWidthsClampsTheRightMarginAndEmptiesMemory)
         x.put("text\r\nmore");
         m.MaxDisplayWidth = c.width;
         m.RightMargin = c.margin;
-        x.a().render.TerminalWindow.Width = 8 + 8 * c.width;
+        RawRendering(x.a().render).TerminalWindow.Width = 8 + 8 * c.width;
         m.ResetBufferWidths();
         EXPECT_EQ(m.RightMargin, c.expect);
         EXPECT_EQ(m.LastRow(), 0);
         EXPECT_EQ(m.CurCol(), 0);
         EXPECT_EQ(x.row(0), "");
         EXPECT_EQ(x.row(1), "");
-        EXPECT_EQ(x.a().render.VisibleCols, c.width);
-        EXPECT_EQ(x.a().render.TermHScroll.Max, 1) << "the bar's range is at least 1";
+        EXPECT_EQ(x.a().render.VisibleCols(), c.width);
+        EXPECT_EQ(x.a().render.TermHScroll().Max, 1) << "the bar's range is at least 1";
     }
 }
 
@@ -178,10 +179,10 @@ TEST(MemoryLock, TurningOnAndOff)
     EXPECT_TRUE(m.MemoryLock);
     EXPECT_EQ(m.CurRow(), 23);
     EXPECT_EQ(m.LockedRowMax, 22);
-    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2[3][5], "  Lock *");
+    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock *");
     m.MemLock("OFF");
     EXPECT_FALSE(m.MemoryLock);
-    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2[3][5], "  Lock");
+    EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock");
 
     // The cursor below the end of memory: the missing rows are appended.
     Mem y(40, 24);

@@ -1,6 +1,7 @@
 // Whole screens compared pixel for pixel with pictures kept in
 // tests/data/render. MORVEX_UPDATE_GOLDEN=1 rewrites them; a mismatch writes
 // the picture and a difference image next to the test's working folder.
+#include "display/RenderingTestAccess.h"
 #include "support/Golden.h"
 #include "RenderFixture.h"
 #include "edit/EditTestAccess.h"
@@ -46,9 +47,9 @@ protected:
         SetRow(22, "$ ");
         mv::RawMemory(app->mem).CurRow = 22;
         mv::RawMemory(app->mem).CurCol = 2;
-        app->settings.CursorShape = 2;
+        app->settings.SetDrawnCursorShape(2);
         app->render.ResetBlinkPhase();
-        app->render.BlinkCycle = 2;
+        mv::RawRendering(app->render).BlinkCycle = 2;
     }
 };
 
@@ -56,23 +57,23 @@ TEST_F(GoldenTest, MixedScreenAmberSize1)
 {
     FillMixedScreen();
     PaintAll();
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_aok_size1"));
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "mixed_aok_size1"));
 }
 
 TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
 {
     Configure(0, 9, true);
     FillMixedScreen();
-    app->render.BlinkCycle = 1;  // blinking text hidden
+    mv::RawRendering(app->render).BlinkCycle = 1;  // blinking text hidden
     mv::Edit& e = app->edit;
     mv::RawEdit(e).SelectActive = true;
     mv::RawEdit(e).SelectStartRow = 3;
     mv::RawEdit(e).SelectStartCol = 5;
     mv::RawEdit(e).SelectEndRow = 6;
     mv::RawEdit(e).SelectEndCol = 12;
-    e.SelectDirection = 1;
+    mv::RawEdit(e).SelectDirection = 1;
     PaintAll();
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "mixed_kow_inverse_size0_selection"));
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "mixed_kow_inverse_size0_selection"));
 }
 
 TEST_F(GoldenTest, WideScreenSize2)
@@ -85,6 +86,6 @@ TEST_F(GoldenTest, WideScreenSize2)
         SetRow(row, text, row % 3 == 0 ? Runs(132, {{'@', 20}, {'J', 30}, {'D', 0}}) : "");
     }
     PaintAll();
-    EXPECT_EQ(app->render.VisibleCols, 132);
-    EXPECT_TRUE(MatchesGolden(app->render.SourceDC, "wide132_bob_size2"));
+    EXPECT_EQ(app->render.VisibleCols(), 132);
+    EXPECT_TRUE(MatchesGolden(app->render.SourceDC(), "wide132_bob_size2"));
 }

@@ -25,7 +25,7 @@ CodeLook LookOf(char code)
 TEST_F(RenderTest, EveryEnhancementCodeInBothBlinkPhases)
 {
     mv::Rendering& r = app->render;
-    const int T = r.TermTextColor, B = r.TermBackColor, H = r.HalfBrightColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor(), H = r.HalfBrightColor();
     ASSERT_NE(T, H);
     // Row L holds "X" and a blank under one code, lower case (masked, so "*")
     // on odd codes' second row to cover the masked forms too.
@@ -34,7 +34,7 @@ TEST_F(RenderTest, EveryEnhancementCodeInBothBlinkPhases)
         SetRow(k, "X ", Runs(2, {{code, 2}}));
     }
     for (int cycle : {1, 2, 3}) {
-        r.BlinkCycle = cycle;
+        mv::RawRendering(r).BlinkCycle = cycle;
         PaintAll();
         for (int k = 0; k < 16; ++k) {
             const char code = static_cast<char>('@' + k);
@@ -61,9 +61,9 @@ TEST_F(RenderTest, LowerCaseCodesMaskTheirTextAndLookLikeTheUpperCase)
     SetRow(0, "ab cd   xy", Runs(8, {{'b', 8}, {'@', 0}}));
     SetRow(1, "    ", Runs(4, {{'a', 4}}));            // only blanks stay blank
     SetRow(2, "pq", Runs(2, {{'S', 2}}));              // S masks, drawn plain
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     PaintAll();
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     for (int c = 0; c < 5; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), '*', T, B))) << c;
     for (int c = 5; c < 8; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), ' ', T, B))) << c;
     EXPECT_TRUE(SameImage(Cell(8, 0), Expected(TextFace(), 'x', B, T)));
@@ -79,8 +79,8 @@ TEST_F(RenderTest, ThreeCharacterRunStringCoversTheWholeText)
     PaintAll();
     const mv::Rendering& r = app->render;
     for (int c : {0, 9, 10, 19})
-        EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), 'M', r.TermTextColor, r.TermBackColor))) << c;
-    EXPECT_TRUE(SameImage(Cell(20, 0), Expected(TextFace(), ' ', r.TermBackColor, r.TermTextColor)));
+        EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), 'M', r.TermTextColor(), r.TermBackColor()))) << c;
+    EXPECT_TRUE(SameImage(Cell(20, 0), Expected(TextFace(), ' ', r.TermBackColor(), r.TermTextColor())));
 }
 
 TEST_F(RenderTest, CombinedRunsCutPiecesWhereEitherRunEnds)
@@ -90,7 +90,7 @@ TEST_F(RenderTest, CombinedRunsCutPiecesWhereEitherRunEnds)
     SetRow(0, text, Runs(15, {{'B', 5}, {'@', 10}}), Runs(15, {{'O', 8}, {'I', 7}}));
     PaintAll();
     const mv::Rendering& r = app->render;
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     for (int c = 0; c < 5; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(LineFace(), 'q', T, B))) << c;
     for (int c = 5; c < 8; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(LineFace(), 'q', B, T))) << c;
     for (int c = 8; c < 15; ++c) EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), 'q', B, T))) << c;
@@ -99,7 +99,7 @@ TEST_F(RenderTest, CombinedRunsCutPiecesWhereEitherRunEnds)
 TEST_F(RenderTest, LineDrawingSetAndControlCodeGlyphs)
 {
     const mv::Rendering& r = app->render;
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     // Line-drawing set: printable characters from the line face as they are,
     // control characters as 224-255.
     SetRow(0, std::string("r,t\x1b", 4), "", Runs(4, {{'O', 0}}));
@@ -136,7 +136,7 @@ TEST_F(RenderTest, RowWithoutTextShowsOnlyBackground)
     PaintAll();
     const mv::Rendering& r = app->render;
     for (int c = 0; c < 10; ++c)
-        EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), ' ', r.TermBackColor, r.TermTextColor)));
+        EXPECT_TRUE(SameImage(Cell(c, 0), Expected(TextFace(), ' ', r.TermBackColor(), r.TermTextColor())));
 }
 
 TEST_F(RenderTest, RunsEndingBeforeTheTextLeaveTheRestInTheLastColour)
@@ -146,9 +146,9 @@ TEST_F(RenderTest, RunsEndingBeforeTheTextLeaveTheRestInTheLastColour)
     SetRow(0, "abcdef", Runs(3, {{'@', 1}, {'H', 2}}));
     PaintAll();
     const mv::Rendering& r = app->render;
-    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor, r.TermTextColor)));
-    EXPECT_TRUE(SameImage(Cell(2, 0), Expected(TextFace(), 'c', r.TermBackColor, r.HalfBrightColor)));
-    EXPECT_TRUE(SameImage(Cell(5, 0), Expected(TextFace(), 'f', r.TermBackColor, r.HalfBrightColor)));
+    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor(), r.TermTextColor())));
+    EXPECT_TRUE(SameImage(Cell(2, 0), Expected(TextFace(), 'c', r.TermBackColor(), r.HalfBrightColor())));
+    EXPECT_TRUE(SameImage(Cell(5, 0), Expected(TextFace(), 'f', r.TermBackColor(), r.HalfBrightColor())));
 }
 
 // ------------------------------------------------------------------ cursor
@@ -157,10 +157,10 @@ TEST_F(RenderTest, BlockAndBarCursors)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    const int T = r.TermTextColor, B = r.TermBackColor, H = r.HalfBrightColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor(), H = r.HalfBrightColor();
     SetRow(0, "aJdE", Runs(4, {{'@', 1}, {'J', 1}, {'D', 1}, {'E', 1}}));
     SetRow(1, "z");
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     struct Case { int shape, col; int back, ink, ul; unsigned char ch; };
     const int bar = -2;  // marker: a bar of CursorBarHeight rows in the ink colour
     const Case cases[] = {
@@ -172,35 +172,35 @@ TEST_F(RenderTest, BlockAndBarCursors)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("shape " + std::to_string(c.shape) + " col " + std::to_string(c.col));
-        app->settings.CursorShape = c.shape;
+        app->settings.SetDrawnCursorShape(c.shape);
         mv::RawMemory(m).CurRow = 0;
         mv::RawMemory(m).CurCol = c.col;
         r.ResetBlinkPhase();
         PaintAll();
         QImage want = Expected(TextFace(), c.ch, c.back, c.ink, c.ul == bar ? -1 : c.ul);
         if (c.ul == bar)
-            for (int y = r.CellHeight - 2; y < r.CellHeight - 2 + r.CursorBarHeight; ++y)
-                for (int x = 0; x < r.CellWidth; ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(c.ink));
+            for (int y = r.CellHeight() - 2; y < r.CellHeight() - 2 + r.CursorBarHeight(); ++y)
+                for (int x = 0; x < r.CellWidth(); ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(c.ink));
         EXPECT_TRUE(SameImage(Cell(c.col, 0), want));
         // The off phase restores the cell.
         mv::RawRendering(r).BlinkPhase = false;
-        r.BlinkRequest = true;
+        mv::RawRendering(r).BlinkRequest = true;
         r.RequestRepaint();
         r.CarryOutRepaint();
         EXPECT_FALSE(SameImage(Cell(c.col, 0), want));
     }
     // A blinking underlined cell in its hidden phase under the bar: the bar, no character.
-    app->settings.CursorShape = 1;
+    app->settings.SetDrawnCursorShape(1);
     mv::RawMemory(m).CurCol = 3;
-    r.BlinkCycle = 1;
+    mv::RawRendering(r).BlinkCycle = 1;
     r.ResetBlinkPhase();
     PaintAll();
     QImage want = Expected(TextFace(), ' ', B, T);
-    for (int y = r.CellHeight - 2; y < r.CellHeight; ++y)
-        for (int x = 0; x < r.CellWidth; ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(T));
+    for (int y = r.CellHeight() - 2; y < r.CellHeight(); ++y)
+        for (int x = 0; x < r.CellWidth(); ++x) want.setPixel(x, y, mv::Rendering::ToQRgb(T));
     EXPECT_TRUE(SameImage(Cell(3, 0), want));
     // On a window line below the used rows: the shape on plain background, no character.
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(m).CurRow = 5;
     mv::RawMemory(m).CurCol = 0;
     PaintAll();
@@ -211,10 +211,10 @@ TEST_F(RenderTest, CursorBeyondTheTextTakesTheCodeOfTheRuns)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     SetRow(0, "ab", Runs(10, {{'@', 2}, {'B', 8}}));  // runs cover 10 columns
     SetRow(1, "ab", Runs(80, {{'B', 0}}));            // a single run covers only the text
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     r.ResetBlinkPhase();
     mv::RawMemory(m).CurCol = 5;
     mv::RawMemory(m).CurRow = 0;
@@ -229,14 +229,14 @@ TEST_F(RenderTest, HiddenCursorLeavesNoTraceAtTheNextOnPhase)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(app->mem).CurCol = 1;
     r.ResetBlinkPhase();
     PaintAll();
-    const QImage plain = Expected(TextFace(), 'b', r.TermBackColor, r.TermTextColor);
+    const QImage plain = Expected(TextFace(), 'b', r.TermBackColor(), r.TermTextColor());
     EXPECT_FALSE(SameImage(Cell(1, 0), plain));
-    app->settings.CursorShape = 0;  // the host's cursor off
-    r.BlinkRequest = true;
+    app->settings.SetDrawnCursorShape(0);  // the host's cursor off
+    mv::RawRendering(r).BlinkRequest = true;
     r.RequestRepaint();
     r.CarryOutRepaint();
     EXPECT_TRUE(SameImage(Cell(1, 0), plain));
@@ -246,12 +246,12 @@ TEST_F(RenderTest, CursorWaitsWhileReceivedTextIsPending)
 {
     mv::Rendering& r = app->render;
     SetRow(0, "abc");
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     mv::RawMemory(app->mem).CurCol = 0;
     app->host.input.AppendLocal("more");
     r.ResetBlinkPhase();
     PaintAll();
-    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor, r.TermTextColor)));
+    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', r.TermBackColor(), r.TermTextColor())));
 }
 
 // ----------------------------------------------------------------- selection
@@ -276,11 +276,11 @@ TEST_F(SelectionTest, StreamSelectionAcrossTheRingWrap)
     mv::RawEdit(e).SelectStartCol = 3;
     mv::RawEdit(e).SelectEndRow = 1;
     mv::RawEdit(e).SelectEndCol = 4;
-    e.SelectDirection = 1;
-    r.BlinkRequest = true;  // a selection makes every paint a full repaint
+    mv::RawEdit(e).SelectDirection = 1;
+    mv::RawRendering(r).BlinkRequest = true;  // a selection makes every paint a full repaint
     r.RequestRepaint();
     r.CarryOutRepaint();
-    const int B = r.TermBackColor;
+    const int B = r.TermBackColor();
     const int inv = (~B) & 0xFFFFFF;
     auto selected = [&](int col, int line) { return Pixel(CellX(col), CellY(line)) == inv; };
     // Window line L shows ring row 16 + L (wrapping after 19).
@@ -316,15 +316,15 @@ TEST_F(SelectionTest, SelectionsThatHighlightNothing)
         mv::RawEdit(e).SelectStartCol = c.sc;
         mv::RawEdit(e).SelectEndRow = c.er;
         mv::RawEdit(e).SelectEndCol = c.ec;
-        e.SelectDirection = c.dir;
-        const int copies = r.WindowCopies;
-        r.BlinkRequest = true;
+        mv::RawEdit(e).SelectDirection = c.dir;
+        const int copies = r.WindowCopies();
+        mv::RawRendering(r).BlinkRequest = true;
         r.RequestRepaint();
         r.CarryOutRepaint();
-        EXPECT_GT(r.WindowCopies, copies) << "the picture still reaches the window";
+        EXPECT_GT(r.WindowCopies(), copies) << "the picture still reaches the window";
         for (int line = 0; line < 6; ++line)
             for (int col : {0, 4, 79})
-                EXPECT_NE(Pixel(CellX(col), CellY(line)), (~r.TermBackColor) & 0xFFFFFF) << line << "," << col;
+                EXPECT_NE(Pixel(CellX(col), CellY(line)), (~r.TermBackColor()) & 0xFFFFFF) << line << "," << col;
     }
 }
 
@@ -337,12 +337,12 @@ TEST_F(RenderTest, CallWithoutRequestsOnlyStoresThePaintTime)
     PaintAll();
     mv::RawMemory(app->mem).TextBuf1[0] = "xyz";
     mv::RawMemory(app->mem).RowChanged[0] = 0;
-    const QImage before = r.SourceDC.copy();
-    r.LastPaintTime = -1;
+    const QImage before = r.SourceDC().copy();
+    mv::RawRendering(r).LastPaintTime = -1;
     r.RequestRepaint();
     r.CarryOutRepaint();
-    EXPECT_EQ(r.SourceDC, before);
-    EXPECT_GE(r.LastPaintTime, 0);
+    EXPECT_EQ(r.SourceDC(), before);
+    EXPECT_GE(r.LastPaintTime(), 0);
     EXPECT_EQ(app->mem.RowChanged()[0], 0) << "the hints stay for the next paint";
 }
 
@@ -352,17 +352,17 @@ TEST_F(RenderTest, ChangedLinesPassRedrawsMarkedAndBlinkingLinesOnly)
     SetRow(0, "aaa");
     SetRow(1, "bbb", Runs(3, {{'A', 3}}));  // blinking
     SetRow(2, "ccc");
-    r.BlinkCycle = 2;
+    mv::RawRendering(r).BlinkCycle = 2;
     PaintAll();
     mv::DisplayMemory& m = app->mem;
     mv::RawMemory(m).TextBuf1[0] = "AAA";
     mv::RawMemory(m).TextBuf1[2] = "CCC";
     mv::RawMemory(m).RowChanged[2] = 40;  // marked at column 40: still redrawn from column 0
-    r.BlinkCycle = 1;
-    r.BlinkRequest = true;
+    mv::RawRendering(r).BlinkCycle = 1;
+    mv::RawRendering(r).BlinkRequest = true;
     r.RequestRepaint();
     r.CarryOutRepaint();
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'a', B, T))) << "unmarked line keeps its picture";
     EXPECT_TRUE(SameImage(Cell(0, 1), Expected(TextFace(), ' ', B, T))) << "blinking line redrawn";
     EXPECT_TRUE(SameImage(Cell(0, 2), Expected(TextFace(), 'C', B, T)));
@@ -381,7 +381,7 @@ TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
     m.MarkScreenChanged();
     r.RequestRepaint();
     r.CarryOutRepaint();
-    const int T = r.TermTextColor, B = r.TermBackColor;
+    const int T = r.TermTextColor(), B = r.TermBackColor();
     EXPECT_TRUE(SameImage(Cell(0, 8), Expected(TextFace(), 'l', B, T))) << "kept without the request";
     mv::RawMemory(m).RowChanged[-2] = -1;
     mv::RawMemory(m).RowChanged[0] = 0;
@@ -403,9 +403,9 @@ TEST_F(RenderTest, WindowStartingNearTheRingEndWraps)
     mv::RawMemory(m).TopRow = m.MaxRow - 1;
     PaintAll();
     const mv::Rendering& r = app->render;
-    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'p', r.TermBackColor, r.TermTextColor)));
-    EXPECT_TRUE(SameImage(Cell(0, 1), Expected(TextFace(), 'q', r.TermBackColor, r.TermTextColor)));
-    EXPECT_TRUE(SameImage(Cell(0, 2), Expected(TextFace(), 'r', r.TermBackColor, r.TermTextColor)));
+    EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'p', r.TermBackColor(), r.TermTextColor())));
+    EXPECT_TRUE(SameImage(Cell(0, 1), Expected(TextFace(), 'q', r.TermBackColor(), r.TermTextColor())));
+    EXPECT_TRUE(SameImage(Cell(0, 2), Expected(TextFace(), 'r', r.TermBackColor(), r.TermTextColor())));
 }
 
 TEST_F(RenderTest, ScrolledRightRowsStillStartAtColumnZero)
@@ -414,7 +414,7 @@ TEST_F(RenderTest, ScrolledRightRowsStillStartAtColumnZero)
     SetRow(0, "0123456789ABCDEF");
     r.SetLeftCol(10);
     PaintAll();
-    EXPECT_TRUE(SameImage(Cell(10, 0), Expected(TextFace(), 'A', r.TermBackColor, r.TermTextColor)));
+    EXPECT_TRUE(SameImage(Cell(10, 0), Expected(TextFace(), 'A', r.TermBackColor(), r.TermTextColor())));
     EXPECT_EQ(CellX(10), 8);
 }
 
@@ -423,18 +423,18 @@ TEST_F(RenderTest, CursorPanelAndVerticalBarFollowTheCursor)
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
     PaintAll();
-    EXPECT_EQ(r.CursorPosition.Caption, " 1, 1");
+    EXPECT_EQ(r.CursorPosition().Caption, " 1, 1");
     EXPECT_EQ(r.TermVScroll().Value, 0);
     for (int row = 0; row < 60; ++row) SetRow(row, "x");
     mv::RawMemory(m).TopRow = 40;
     mv::RawMemory(m).CurRow = 3;
     mv::RawMemory(m).CurCol = 9;
     PaintAll();
-    EXPECT_EQ(r.CursorPosition.Caption, " 44, 10");
+    EXPECT_EQ(r.CursorPosition().Caption, " 44, 10");
     EXPECT_EQ(r.TermVScroll().Value, 43);
     EXPECT_EQ(r.TermVScroll().Max, 43) << "the maximum first grows to the cursor's line";
     PaintAll();
     EXPECT_EQ(r.TermVScroll().Max, 59) << "then it becomes the used span";
     EXPECT_EQ(r.TermVScroll().Value, 43);
-    EXPECT_EQ(r.VScrollValue, 43);
+    EXPECT_EQ(r.VScrollValue(), 43);
 }

@@ -5,7 +5,9 @@
 #include "support/TestApp.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/GlyphAtlas.h"
+#include "settings/SettingsTestAccess.h"
 #include "shell/Fonts.h"
+#include "display/RenderingTestAccess.h"
 
 #include <gtest/gtest.h>
 #include <QImage>
@@ -33,15 +35,14 @@ protected:
     void Configure(int fontIndex, int colorIndex, bool inverse)
     {
         mv::Rendering& r = app->render;
-        r.ScreenWidth = 1600;
-        r.ScreenHeight = 1200;
-        r.ColorDepth = 32;
-        app->settings.FontIndex = fontIndex;
-        app->settings.ColorIndex = colorIndex;
-        app->settings.InverseVideo = inverse ? -1 : 0;
-        app->settings.CursorShape = 0;
-        app->settings.LeftPosition = -999;
-        app->settings.TopPosition = -999;
+        RawRendering(r).ScreenWidth = 1600;
+        RawRendering(r).ScreenHeight = 1200;
+        RawRendering(r).ColorDepth = 32;
+        app->settings.SetFontIndex(fontIndex);
+        mv::RawSettings(app->settings).ColorIndex = colorIndex;
+        app->settings.SetInverseVideo(inverse);
+        app->settings.SetDrawnCursorShape(0);
+        app->settings.SetWindowPlace(-999, -999);
         r.SetFontValues();
         r.SetScreenDimensions(24, app->mem.MaxDisplayWidth);
         r.ChangeScreenSize(0);
@@ -70,36 +71,36 @@ protected:
     // The picture's pixel (RGB int as the terminal stores colours).
     int Pixel(int x, int y)
     {
-        const QRgb p = app->render.SourceDC.pixel(x, y);
+        const QRgb p = app->render.SourceDC().pixel(x, y);
         return qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16);
     }
-    int CellX(int col) { return (col - app->render.LeftCol()) * app->render.CellWidth + app->render.TextOriginX; }
-    int CellY(int line) { return line * app->render.CellHeight + app->render.TextOriginY; }
+    int CellX(int col) { return (col - app->render.LeftCol()) * app->render.CellWidth() + app->render.TextOriginX(); }
+    int CellY(int line) { return line * app->render.CellHeight() + app->render.TextOriginY(); }
 
     // The picture of one cell.
     QImage Cell(int col, int line)
     {
         const mv::Rendering& r = app->render;
-        return r.SourceDC.copy(CellX(col), CellY(line), r.CellWidth, r.CellHeight);
+        return r.SourceDC().copy(CellX(col), CellY(line), r.CellWidth(), r.CellHeight());
     }
 
     // What a cell must look like: background, an optional underline, the glyph.
     QImage Expected(const std::string& face, unsigned char code, int back, int ink, int underline = -1)
     {
         const mv::Rendering& r = app->render;
-        QImage img(r.CellWidth, r.CellHeight, QImage::Format_RGB32);
+        QImage img(r.CellWidth(), r.CellHeight(), QImage::Format_RGB32);
         img.fill(mv::Rendering::ToQRgb(back));
         if (underline >= 0)
-            for (int x = 0; x < r.CellWidth; ++x)
-                img.setPixel(x, r.CellHeight - 2, mv::Rendering::ToQRgb(underline));
+            for (int x = 0; x < r.CellWidth(); ++x)
+                img.setPixel(x, r.CellHeight() - 2, mv::Rendering::ToQRgb(underline));
         const mv::GlyphAtlas& a = app->render.Glyphs().Get(face);
         mv::DrawGlyphs(img, a, std::string(1, static_cast<char>(code)), 0, 0,
                        mv::Rendering::ToQRgb(ink) & 0x00FFFFFFu);
         return img;
     }
 
-    std::string TextFace() { return app->render.TermFontName; }
-    std::string LineFace() { return app->render.LineFontName; }
+    std::string TextFace() { return app->render.TermFontName(); }
+    std::string LineFace() { return app->render.LineFontName(); }
 
     mvtest::TestApp app;
 };

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "comm/Transport.h"
 #include "display/gui/TerminalView.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -21,7 +22,7 @@ protected:
         RenderTest::SetUp();
         SetRow(0, "first row");
         PaintAll();
-        copies = app->render.WindowCopies;
+        copies = app->render.WindowCopies();
     }
     // Row 0 gets new text, marked as the program marks it; no paint yet.
     void ChangeRowZero(const std::string& text)
@@ -32,8 +33,8 @@ protected:
     }
     // The glyph of row 0's first cell as the paint would draw it.
     bool ShowsFirstCellOf(char c) { return SameImage(Cell(0, 0), Expected(TextFace(), c, Background(), Ink())); }
-    int Background() { return app->render.TermBackColor; }
-    int Ink() { return app->render.TermTextColor; }
+    int Background() { return app->render.TermBackColor(); }
+    int Ink() { return app->render.TermTextColor(); }
 
     int copies = 0;
 };
@@ -45,15 +46,15 @@ TEST_F(RepaintRequestTest, RequestsWaitAndAreCarriedOutOnceTogether)
     r.RequestRepaint();
     r.RequestRepaint();
     EXPECT_TRUE(r.RepaintPending());
-    EXPECT_EQ(r.WindowCopies, copies) << "asking paints nothing";
+    EXPECT_EQ(r.WindowCopies(), copies) << "asking paints nothing";
     EXPECT_TRUE(ShowsFirstCellOf('f'));
 
     EXPECT_TRUE(r.CarryOutRepaint());
-    EXPECT_EQ(r.WindowCopies, copies + 1) << "two requests, one paint";
+    EXPECT_EQ(r.WindowCopies(), copies + 1) << "two requests, one paint";
     EXPECT_TRUE(ShowsFirstCellOf('x'));
     EXPECT_FALSE(r.RepaintPending());
     EXPECT_FALSE(r.CarryOutRepaint()) << "nothing asked for since";
-    EXPECT_EQ(r.WindowCopies, copies + 1);
+    EXPECT_EQ(r.WindowCopies(), copies + 1);
 }
 
 // A view that asks for and carries out a repaint while the paint copies the
@@ -113,8 +114,8 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
 {
     // Whatever ends the pass (nothing waiting, the display paused, the text
     // used up), a repaint asked for before it or during it has been made.
-    app->comm.link.reset(new mv::RecordingTransport());
-    app->settings.HostCharacterSet = "Latin1";
+    app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
+    app->settings.SetHostCharacterSet("Latin1");
     struct Row { const char* what; std::string text; bool displayRunning; };
     const Row rows[] = {
         {"nothing waiting", "", true},
@@ -122,7 +123,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
         {"text used up", "\rqrs", true},
     };
     for (const Row& row : rows) {
-        app->keyboard.DisplayRunning = row.displayRunning;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = row.displayRunning;
         ChangeRowZero("xyz");
         app->render.RequestRepaint();  // as a key handler does before it runs the poll
         if (!row.text.empty()) app->comm.ReceiveFromLink(row.text);
@@ -132,7 +133,7 @@ TEST_F(RepaintRequestTest, EveryPollPassEndsWithThePendingRepaint)
         EXPECT_EQ(first, row.displayRunning && !row.text.empty() ? 'q' : 'x') << row.what;
         EXPECT_TRUE(ShowsFirstCellOf(first)) << row.what;
         app->host.input.Discard();
-        app->comm.NetInBuf.clear();
+        app->comm.DropNetInput();
     }
 }
 
@@ -144,7 +145,7 @@ TEST_F(RepaintRequestTest, TheHeartbeatTickEndsWithItsBlinkPaint)
     app->host.CurBlinkTimer_Timer();
     EXPECT_NE(r.BlinkPhase(), phase);
     EXPECT_FALSE(r.RepaintPending());
-    EXPECT_FALSE(r.BlinkRequest) << "the blink step was painted within the tick";
+    EXPECT_FALSE(r.BlinkRequest()) << "the blink step was painted within the tick";
 
     // A request from anywhere else is made by the next tick too.
     ChangeRowZero("tick");
@@ -194,7 +195,7 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    app->settings.CursorShape = 2;
+    app->settings.SetDrawnCursorShape(2);
     PaintAll();
     struct Row {
         const char* what;
@@ -215,20 +216,20 @@ TEST_F(RepaintRequestTest, ThePaintReportsThePartOfThePictureItDrew)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         (void)r.TakeChangedPicture();
-        const QImage before = r.SourceDC.copy();
+        const QImage before = r.SourceDC().copy();
         row.change();
         r.RequestRepaint();
         r.CarryOutRepaint();
         const QRect changed = r.TakeChangedPicture();
-        const QRect differs = Differences(before, r.SourceDC);
+        const QRect differs = Differences(before, r.SourceDC());
         EXPECT_TRUE(changed.contains(differs) || differs.isEmpty())
             << "drawn " << changed.x() << "," << changed.y() << " " << changed.width() << "x" << changed.height();
         if (row.wholeWindow)
-            EXPECT_EQ(changed, r.SourceDC.rect());
+            EXPECT_EQ(changed, r.SourceDC().rect());
         else
-            EXPECT_LE(changed.height(), 2 * r.CellHeight) << "more than the line was handed over";
+            EXPECT_LE(changed.height(), 2 * r.CellHeight()) << "more than the line was handed over";
         if (row.mostCells > 0) {
-            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth) << "more than the changed cells";
+            EXPECT_LE(changed.width(), row.mostCells * r.CellWidth()) << "more than the changed cells";
         }
         EXPECT_TRUE(r.TakeChangedPicture().isEmpty()) << "taking it empties it";
     }

@@ -3,6 +3,7 @@
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/gui/TerminalView.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,9 +35,9 @@ protected:
         mv::RawMemory(app->mem).TopRow = 36;
         mv::RawMemory(app->mem).CurRow = 23;
         mv::RawMemory(app->mem).CurCol = 5;
-        app->settings.CursorShape = 2;
-        app->fkeys.CntlLabel1[0] = "  Line";
-        app->fkeys.CntlLabel2[0] = " Modify";
+        app->settings.SetDrawnCursorShape(2);
+        mv::RawFunctionKeys(app->fkeys).CntlLabel1[0] = "  Line";
+        mv::RawFunctionKeys(app->fkeys).CntlLabel2[0] = " Modify";
         view = std::make_unique<mv::TerminalView>(*app);
         app->render.SetScreenDimensions(24, 80);
         app->render.BuildTermForm();
@@ -59,16 +60,16 @@ TEST_F(ViewTest, ShowsThePictureAndTheControls)
     shot.save(dir + "/morvex_view.png");
     // The picture is shown as composed (left of the vertical bar, above the
     // function keys).
-    const QImage pic = r.SourceDC;
+    const QImage pic = r.SourceDC();
     for (QPoint p : {QPoint(10, 10), QPoint(100, 8 + 16 + 3), QPoint(300, 200)})
         EXPECT_EQ(shot.pixel(p) & 0xFFFFFF, pic.pixel(p) & 0xFFFFFF) << p.x() << "," << p.y();
-    EXPECT_EQ(view->TermVScroll()->geometry(), QRect(r.TermVScrollRect.Left, 0, 17, r.TerminalWindow.Height));
+    EXPECT_EQ(view->TermVScroll()->geometry(), QRect(r.TermVScrollRect().Left, 0, 17, r.TerminalWindow().Height));
     EXPECT_EQ(view->TermVScroll()->maximum(), r.TermVScroll().Max);
     EXPECT_EQ(view->TermVScroll()->value(), 59);
     int keys = 0;
     for (QObject* o : view->TerminalWindow()->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton[0].Height) ++keys;
-    EXPECT_EQ(keys, r.TwelveKeyRow ? 12 : 8);
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton()[0].Height) ++keys;
+    EXPECT_EQ(keys, r.TwelveKeyRow() ? 12 : 8);
 }
 
 TEST_F(ViewTest, BarAndButtonsReachTheHandlers)
@@ -77,17 +78,17 @@ TEST_F(ViewTest, BarAndButtonsReachTheHandlers)
     view->TermVScroll()->setValue(40);  // the user moves the bar 19 rows up
     QApplication::processEvents();
     EXPECT_EQ(app->mem.TopRow(), 17);  // the cursor keeps its window line: row 17 + 23 = 40
-    EXPECT_EQ(r.VScrollValue, 40);
+    EXPECT_EQ(r.VScrollValue(), 40);
     EXPECT_EQ(view->TermVScroll()->value(), 40);
-    const int scheme = app->settings.ColorIndex;
+    const int scheme = app->settings.ColorIndex();
     QPushButton* color = nullptr;
     for (QPushButton* b : view->findChildren<QPushButton*>())
         if (b->text() == "color") color = b;
     ASSERT_NE(color, nullptr);
     QTest::mouseClick(color, Qt::LeftButton);
-    EXPECT_EQ(app->settings.ColorIndex, (scheme + 1) % 13);
+    EXPECT_EQ(app->settings.ColorIndex(), (scheme + 1) % 13);
     QTest::mouseClick(color, Qt::LeftButton, Qt::ShiftModifier);
-    EXPECT_EQ(app->settings.ColorIndex, scheme);
+    EXPECT_EQ(app->settings.ColorIndex(), scheme);
 }
 
 TEST_F(ViewTest, FollowsFontSizeChanges)
@@ -95,11 +96,11 @@ TEST_F(ViewTest, FollowsFontSizeChanges)
     mv::Rendering& r = app->render;
     r.ChangeFontSize_Click();
     QApplication::processEvents();
-    EXPECT_EQ(app->settings.FontIndex, 2);
-    EXPECT_EQ(view->TerminalWindow()->width(), r.TerminalWindow.Width);
-    EXPECT_EQ(r.SourceDC.width(), r.TerminalWindow.Width);
-    EXPECT_EQ(r.ScreenRows, 24);
-    EXPECT_EQ(r.VisibleCols, 80);
+    EXPECT_EQ(app->settings.FontIndex(), 2);
+    EXPECT_EQ(view->TerminalWindow()->width(), r.TerminalWindow().Width);
+    EXPECT_EQ(r.SourceDC().width(), r.TerminalWindow().Width);
+    EXPECT_EQ(r.ScreenRows(), 24);
+    EXPECT_EQ(r.VisibleCols(), 80);
 }
 
 namespace {
@@ -134,7 +135,7 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
     QWidget* picture = view->TerminalWindow();
     std::vector<QWidget*> keys;
     for (QObject* o : picture->children())
-        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton[0].Height)
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton()[0].Height)
             keys.push_back(w);
     ASSERT_FALSE(keys.empty());
     PaintLog log;
@@ -156,12 +157,12 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
     Settle();
     ASSERT_TRUE(log.painted.count(picture));
     const QRect asked = log.painted[picture].boundingRect();
-    EXPECT_LE(asked.height(), 2 * r.CellHeight) << "one line, not the picture";
+    EXPECT_LE(asked.height(), 2 * r.CellHeight()) << "one line, not the picture";
     EXPECT_EQ(keysPainted(), 0) << "no key changed";
 
     // A caption changes: that key alone.
     log.painted.clear();
-    app->fkeys.CntlLabel1[1] = "  Other";
+    mv::RawFunctionKeys(app->fkeys).CntlLabel1[1] = "  Other";
     view->SyncFromModel();
     Settle();
     EXPECT_EQ(keysPainted(), 1);
@@ -175,7 +176,7 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
 
     // A drawing on the picture that no paint reported shows whole.
     {
-        QPainter p(&r.SourceDC);
+        QPainter p(&RawRendering(r).SourceDC);
         p.fillRect(QRect(0, 0, 4, 4), Qt::red);
     }
     view->SyncFromModel();
@@ -205,6 +206,6 @@ TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
     r.ChangeFontSize_Click();
     QApplication::processEvents();
     EXPECT_EQ(view->width(), static_cast<int>(r.Window().Width / 15) - 8);
-    EXPECT_EQ(r.ScreenRows, 24);
-    EXPECT_EQ(r.SourceDC.size(), QSize(view->width() - 17, view->height() - 25));
+    EXPECT_EQ(r.ScreenRows(), 24);
+    EXPECT_EQ(r.SourceDC().size(), QSize(view->width() - 17, view->height() - 25));
 }

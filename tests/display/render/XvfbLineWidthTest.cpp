@@ -42,8 +42,8 @@ TEST(XvfbLineWidthChild, Window)
     // output goes on: the request arrives there.
     t->hide();
     QCoreApplication::processEvents();
-    app->comm.link.reset(new mv::RecordingTransport());
-    app->comm.RemoteMode = true;
+    app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
+    app->comm.SetRemoteMode(true);
     app->comm.ReceiveFromLink(std::string("\x1b&w") + (std::string(number) == "-" ? "" : number) + "X");
     app->host.PollingCommBuffer();
     t->show();

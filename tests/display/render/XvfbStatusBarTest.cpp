@@ -39,7 +39,7 @@ TEST(XvfbStatusBarChild, Window)
     mvtest::RunEventsUntil([&] { return t->width() == 700; }, 10000);
     mvtest::RunEventsUntil([] { return false; }, 1500);
     const mv::TerminalView* view = t->view();
-    const mv::ControlRect& bar = app->render.TermStatusPanel;
+    const mv::ControlRect& bar = app->render.TermStatusPanel();
     std::printf("BAR %d %d %d %d %d\n", t->width(), bar.Top + bar.Height, view->height(),
                 view->mapTo(t, QPoint(0, view->height())).y(), t->height());
     std::printf("END\n");

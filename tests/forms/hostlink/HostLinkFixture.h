@@ -3,6 +3,7 @@
 // (a network link unless the test says otherwise), a clock the test steps,
 // and the form picture sized as the window would size it.
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormScript.h"
 #include "forms/Forms.h"
@@ -78,7 +79,7 @@ protected:
     // The host sends bytes; one forms poll runs.
     void Receive(const std::string& bytes)
     {
-        app->comm.NetInBuf += bytes;
+        mv::RawComm(app->comm).NetInBuf += bytes;
         forms().PlexaPolling();
     }
     // What the terminal sent since the last call.

@@ -3,6 +3,7 @@
 // mode, the host's error box and the one-poll-at-a-time rule.
 
 #include "HostLinkFixture.h"
+#include "comm/CommTestAccess.h"
 
 #include "platform/Platform.h"
 
@@ -107,7 +108,7 @@ TEST_F(PollTest, ANewWindowReadsItsFirstLineWhole)
 
 TEST_F(PollTest, Roman8HostLinesAreConverted)
 {
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     Receive("name:\xc5\r");  // Roman-8 e acute
     EXPECT_EQ(NameText(), "\xe9");
 }
@@ -195,20 +196,20 @@ TEST_F(PollTest, AnEndlessLineIsCapped)
 
 TEST_F(PollTest, LocalModeDiscardsWhatArrives)
 {
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     Receive("name:x\r");
     EXPECT_EQ(NameText(), "");
-    EXPECT_TRUE(app->comm.NetInBuf.empty());
+    EXPECT_TRUE(app->comm.NetInBuf().empty());
     EXPECT_EQ(Waiting(), "");
 }
 
 TEST_F(PollTest, EnqIsAnsweredOncePerEnq)
 {
-    app->comm.connection.RespondToEnqFlag = true;
+    mv::RawComm(app->comm).connection.RespondToEnqFlag = true;
     Receive("\x05name:a\x05\r");
     EXPECT_EQ(Sent(), "\x06\x06");
     EXPECT_EQ(NameText(), "a");
-    app->comm.connection.RespondToEnqFlag = false;
+    mv::RawComm(app->comm).connection.RespondToEnqFlag = false;
     Receive("\x05");
     EXPECT_EQ(Sent(), "");
 }
@@ -317,7 +318,7 @@ TEST_F(PollTest, DownloadCaptureCases)
 
 TEST_F(PollTest, EnqInADownloadIsAnsweredNotWritten)
 {
-    app->comm.connection.RespondToEnqFlag = true;
+    mv::RawComm(app->comm).connection.RespondToEnqFlag = true;
     Receive(ESC + "%kF/A\x05/B");
     EXPECT_EQ(Sent(), "\x06");
     EXPECT_EQ(FormFile(), "/A/B");

@@ -5,6 +5,7 @@
 // the form: the form says what happened, and the terminal comes back.
 
 #include "HostLinkFixture.h"
+#include "comm/CommTestAccess.h"
 #include "comm/links/CommSupport.h"
 #include "comm/ssh/Sshd.h"
 
@@ -26,8 +27,8 @@ class RealHost : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
         app->forms.Script.CacheFolder = app->shell.ProgramPath("cache");
         // The test user of the SSH server writes the records here too.
@@ -90,20 +91,20 @@ protected:
         EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find(words) != std::string::npos; }))
             << Screen();
         EXPECT_EQ(Count(Screen(), words), 1u) << Screen();
-        EXPECT_TRUE(app->comm.ConnectEnabled);
+        EXPECT_TRUE(app->comm.ConnectEnabled());
     }
 
     // Connects to the test's SSH server and waits for the shell.
     void ConnectSsh(const std::shared_ptr<mv::ScriptedSshUi>& ui)
     {
-        app->comm.sshUi = ui;
-        mv::ConnectionSettings& cs = app->comm.connection;
+        app->comm.SetSshUi(ui);
+        mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
         cs.ConnectType = 1;
         cs.NetworkType = 3;
         cs.TelnetAddr[0] = "127.0.0.1:" + std::to_string(sshd.port);
         app->comm.Connect_Click();
         auto open = [&] {
-            auto* ssh = dynamic_cast<mv::SshLink*>(app->comm.link.get());
+            auto* ssh = dynamic_cast<mv::SshLink*>(app->comm.link());
             return ssh && ssh->ChannelOpen();
         };
         ASSERT_TRUE(commtest::RunUntil(open, 20000)) << app->host.input.Waiting().str();
@@ -119,7 +120,7 @@ TEST_F(RealHost, TelnetDaemonGoesWhileTheFormIsUp)
     if (!commtest::HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     commtest::Peer daemon;
     ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen();
     RunFormApp("stay " + RecordsFile());
     TypeName("Ann");
 
@@ -154,10 +155,10 @@ TEST_F(RealHost, SerialLineGoesWhileTheFormIsUp)
     auto pty = std::make_unique<commtest::PtyPair>(app.home());
     ASSERT_TRUE(pty->Start());
     commtest::UseSerialDevice(*app, pty->port);
-    const mv::ConnectionSettings& cs = app->comm.connection;
+    const mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
     auto connect = [&] {
         app->comm.Connect_Click();
-        return commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen; }, 3000);
+        return commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen(); }, 3000);
     };
     ASSERT_TRUE(connect());
     pty->ReadUntil("\r");  // the line's opening command
@@ -177,11 +178,11 @@ TEST_F(RealHost, SerialLineGoesWhileTheFormIsUp)
 TEST_F(RealHost, ModemCarrierGoesWhileTheFormIsUp)
 {
     auto port = std::make_shared<commtest::FakePortState>();
-    app->comm.makeSerialPort = [port] { return std::make_unique<commtest::FakeSerialPort>(port); };
+    app->comm.SetSerialPortMaker([port] { return std::make_unique<commtest::FakeSerialPort>(port); });
     commtest::UseSerialDevice(*app, "/dev/ttyS0");  // the fake port stands in for it
-    const mv::ConnectionSettings& cs = app->comm.connection;
+    const mv::ConnectionSettings& cs = mv::RawComm(app->comm).connection;
     app->comm.Connect_Click();
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen; }, 3000));
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen(); }, 3000));
     port->line.carrierKnown = true;
     port->line.carrier = true;
     app->comm.CheckSerialLine();
@@ -202,7 +203,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     if (!commtest::HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
     commtest::Peer daemon;
     ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes; }, 5000)) << Screen();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen();
     RunFormApp("leave");
     // The shell's prompt reaches the form (the program's DC1 before it is
     // no text).
@@ -212,13 +213,13 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     };
     ASSERT_TRUE(commtest::RunUntil(prompted, 5000)) << Screen();
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
-    ASSERT_TRUE(app->comm.TelnetConnected);
+    ASSERT_TRUE(app->comm.TelnetConnected());
 
     // The settings name a second daemon, which the hard reset connects to.
     commtest::Peer next;
     const int nextPort = commtest::StartTelnetDaemon(next, true);
     ASSERT_NE(nextPort, 0);
-    app->comm.connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(nextPort);
+    mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:" + std::to_string(nextPort);
     ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.DefaultSettingsFilePath()), 0);
 
     std::vector<std::string>& said = desktop().plainMessages;
@@ -241,7 +242,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
     EXPECT_TRUE(app->shell.HeartbeatEnabled);
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.TelnetConnected; }, 10000)) << Screen();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.TelnetConnected(); }, 10000)) << Screen();
     EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find("contacted>") != std::string::npos; }))
         << Screen();
 }

@@ -3,6 +3,7 @@
 // serial restart, Roman-8, automatic line feed).
 
 #include "HostLinkFixture.h"
+#include "comm/CommTestAccess.h"
 
 #include "host/HostInputTestAccess.h"
 #include "host/Roman8.h"
@@ -131,7 +132,7 @@ TEST_F(RepliesTest, NothingGoesOutWhileTheReloadButtonShows)
     ASSERT_TRUE(forms().ReloadButtonVisible());
     ASSERT_TRUE(forms().Model.Layout.ReloadVisible);
     forms().XmitFunctionKey("Help");
-    app->comm.connection.RespondToEnqFlag = true;
+    mv::RawComm(app->comm).connection.RespondToEnqFlag = true;
     Receive("\x05");
     EXPECT_EQ(Sent(), "");
     // A finished download is no cached form.
@@ -154,7 +155,7 @@ TEST_F(RepliesTest, TransmitRules)
 
     // The serial line: pieces of 50, a wait for the output after each but
     // the last, and a DC1 first when our DC3 holds the host.
-    comm.connection.ConnectType = 0;
+    mv::RawComm(comm).connection.ConnectType = 0;
     link->serial = true;
     mv::RawInput(app->host.input).SetXoffSent(true);
     forms().xmitchar(long_record, true);
@@ -165,22 +166,22 @@ TEST_F(RepliesTest, TransmitRules)
     Sent();
 
     // The automatic line feed is LF after every CR of a record (not of ACK).
-    comm.AutoLF = true;
+    comm.SetAutoLF(true);
     forms().xmitchar("A\rB\r", true);
     forms().xmitchar("\r", false);
     EXPECT_EQ(Sent(), "A\r\nB\r\n\r");
-    comm.AutoLF = false;
+    comm.SetAutoLF(false);
 
     // Roman-8 hosts get Roman-8.
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     forms().xmitchar("\xe9", true);
     EXPECT_EQ(Sent(), mv::Latin1toRoman8("\xe9"));
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
 
     // No link, or local mode: nothing.
-    comm.RemoteMode = false;
+    comm.SetRemoteMode(false);
     forms().xmitchar("x", true);
-    comm.RemoteMode = true;
+    comm.SetRemoteMode(true);
     link->open = false;
     forms().xmitchar("x", true);
     EXPECT_EQ(Sent(), "");
@@ -191,19 +192,19 @@ TEST_F(RepliesTest, TelnetEchoOption)
 {
     mv::Comm& comm = app->comm;
     link->telnet = true;
-    comm.connection.NetworkType = 1;  // advanced: DONT ECHO once
-    comm.DontEchoSent = false;
+    mv::RawComm(comm).connection.NetworkType = 1;  // advanced: DONT ECHO once
+    mv::RawComm(comm).DontEchoSent = false;
     forms().xmitchar("a", true);
     forms().xmitchar("b", true);
     EXPECT_EQ(Sent(), "\xff\xfe\x01" "ab");
-    EXPECT_TRUE(comm.DontEchoSent);
-    comm.connection.NetworkType = 0;  // standard: DO ECHO takes it back
+    EXPECT_TRUE(comm.DontEchoSent());
+    mv::RawComm(comm).connection.NetworkType = 0;  // standard: DO ECHO takes it back
     forms().xmitchar("c", true);
     EXPECT_EQ(Sent(), "\xff\xfd\x01" "c");
-    EXPECT_FALSE(comm.DontEchoSent);
+    EXPECT_FALSE(comm.DontEchoSent());
     // SSH links carry records too.
     link->telnet = false;
-    comm.connection.NetworkType = 3;
+    mv::RawComm(comm).connection.NetworkType = 3;
     forms().xmitchar("d", true);
     EXPECT_EQ(Sent(), "d");
 }

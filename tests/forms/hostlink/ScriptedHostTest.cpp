@@ -7,6 +7,7 @@
 #include "HostLinkFixture.h"
 #include "comm/links/CommSupport.h"
 #include "forms/resources/ResourceFixture.h"
+#include "output/OutputTestAccess.h"
 
 #include "comm/Comm.h"
 #include "forms/FormScript.h"
@@ -27,8 +28,8 @@ protected:
     void SetUp() override
     {
         ResourceTest::SetUp();
-        app->comm.openLink = nullptr;  // the links the settings name
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.SetLinkOpener(nullptr);  // the links the settings name
+        app->settings.SetHostCharacterSet("Latin1");
         app->shell.MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
@@ -39,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(host.server.isListening()) << "no loopback";
         mvtest::ConnectTelnetLoopback(*app, host.port(), 0);
-        ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected; }));
+        ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected(); }));
     }
     std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
 
@@ -189,7 +190,7 @@ TEST_F(ScriptedHost, TelnetRecordsGoInOnePiece)
 {
     commtest::ScriptedServer host;
     ConnectTelnet(host);
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     host.Take();
     const std::string record = std::string(119, 'r') + "\r";
@@ -205,11 +206,11 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
     commtest::PtyPair pty(app.home());
     ASSERT_TRUE(pty.Start());
     commtest::UseSerialDevice(*app, pty.port);
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     app->comm.Connect_Click();
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen || app->comm.ConnectEnabled; }, 3000));
-    ASSERT_TRUE(app->comm.SerialPortOpen);
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.SerialPortOpen() || app->comm.ConnectEnabled(); }, 3000));
+    ASSERT_TRUE(app->comm.SerialPortOpen());
     pty.ReadUntil("\r");  // the line's opening command
 
     const std::string before = mvtest::ReadFileBytes(app->output.TraceFilePath());

@@ -134,8 +134,6 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
     script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
         log.push_back(type + " " + text);
     };
-    int pollingOn = 0;
-    script.PollingTimer = [&](bool on) { pollingOn += on ? 1 : 0; };
     struct Slow : TextScriptLines {
         using TextScriptLines::TextScriptLines;
         double* clock = nullptr;
@@ -156,7 +154,7 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
     for (const Case& c : {Case{10.0, {"A", "B", "C"}, true}, Case{17.0, {"A", "B", "C", "D"}, false}}) {
         SCOPED_TRACE(c.limit);
         script.RunTimeLimit = c.limit;
-        beeps = pollingOn = 0;
+        beeps = 0;
         log.clear();
         model.InitializeObjects();
         MakeLayers(320, 240);
@@ -166,10 +164,9 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
         script.InterpretScript(lines);
 
         // The end of the run built the tab order of what was made and gave
-        // the first focus; the polling timer is back on.
+        // the first focus.
         EXPECT_EQ(TabNames(), c.tabs);
         EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("A"));
-        EXPECT_EQ(pollingOn, 1);
         EXPECT_FALSE(script.NewFormLoaded);
         EXPECT_EQ(script.CutShort, c.cut);
         EXPECT_EQ(beeps, c.cut ? 1 : 0);

@@ -325,20 +325,12 @@ TEST_F(DrawCommandsTest, LayersThatCannotBeMadeAtTheStartAreFatal)
         shown.push_back(title + "|" + text);
         return true;
     };
-    bool timerOn = true;
-    int timerCalls = 0;
-    script.PollingTimer = [&](bool on) {
-        timerOn = on;
-        ++timerCalls;
-    };
     Fresh("/BOX (1 1 5 5)", 20000, 10);
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].substr(0, shown[0].find('|')), "Fatal Forms Mode Error");
     EXPECT_NE(shown[0].find("Forms mode cannot run because its bitmaps\r"), std::string::npos);
     EXPECT_TRUE(script.Halted);
     EXPECT_FALSE(layers.background.Exists());
-    EXPECT_EQ(timerCalls, 1);  // turned off, and the gone window is not touched again
-    EXPECT_FALSE(timerOn);
 }
 
 TEST_F(DrawCommandsTest, FarPointsKeepTheDirectionOfTheirLinesAndEdges)

@@ -2,6 +2,7 @@
 // the rewrite from the received copy.
 #include "PictureFixture.h"
 #include "forms/FormCacheFile.h"
+#include "forms_inline/FormsInlineTestAccess.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -74,16 +75,12 @@ TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
     EXPECT_FALSE(shell.FileNumberOpen(kFormFileNumber));
 }
 
-TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsAndTheTimerComesBack)
+TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsWithoutAnError)
 {
-    int timerOn = 0, timerOff = 0;
-    script.PollingTimer = [&](bool on) { (on ? timerOn : timerOff)++; };
     script.NewFormLoaded = true;
     FormTxtLines lines(shell);
     script.InterpretScript(lines);
     EXPECT_FALSE(script.NewFormLoaded);
-    EXPECT_EQ(timerOn, 1);
-    EXPECT_EQ(timerOff, 0);
     EXPECT_FALSE(layers.background.Exists());
     EXPECT_TRUE(t->platform.errorWindows.empty());  // a missing form is no error
 }
@@ -182,9 +179,9 @@ TEST_F(FormCacheFileTest, TerminalResizesRewriteTheFormFileOnlyForAFormInTheTerm
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         mvtest::WriteFileBytes(FormPath(), "old");
-        t->formsInline.InTerminalFormsMode = s.inTerminal;
+        mv::RawFormsInline(t->formsInline).InTerminalFormsMode = s.inTerminal;
         s.run();
         EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), s.rewrites ? rewritten : "old");
     }
-    t->formsInline.InTerminalFormsMode = false;
+    mv::RawFormsInline(t->formsInline).InTerminalFormsMode = false;
 }

@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -120,6 +121,47 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     EXPECT_EQ(app->forms.Model.GetObjectIndexByName("late"), 0);
 }
 
+// A form whose files cannot all be fetched, run again as the same form (a
+// restore from minimised, a size step): a server that could not be reached
+// is not tried again, not even by the form's further resource lines, and a
+// file that failed is not asked for again. The host's next form tries
+// everything afresh.
+TEST_F(FormResourcesTest, WhatFailedForAFormIsNotFetchedAgainUntilTheNextForm)
+{
+    restest::RefusingFtp ftp;
+    restest::ScriptedHttp http([](const std::string& head) {
+        if (head.find("GET /there.gif") == 0) return std::string("HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\npic");
+        return std::string("HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    });
+    const std::string refused = "/RESOURCESERVER (ftp://127.0.0.1/ PORT " + std::to_string(ftp.port()) +
+                                " PASSIVE USER clerk PASSWORD wrong)\r\n";
+    const std::string form = "/RESOURCES (gone.gif there.gif)\r\n" + refused + refused +
+                             "/RESOURCESERVER (http://127.0.0.1:" + std::to_string(http.port()) + "/)\r\n";
+    const auto asked = [&](const std::string& name) {
+        return std::count_if(http.heads.begin(), http.heads.end(),
+                             [&](const std::string& h) { return h.rfind("GET /" + name + " ", 0) == 0; });
+    };
+    RunForm(form);
+    EXPECT_EQ(ftp.connections, 1);
+    EXPECT_EQ(ReadFile(Cache("there.gif")), "pic");
+    EXPECT_FALSE(restest::Exists(Cache("gone.gif")));
+    const auto gone = asked("gone.gif");
+    EXPECT_GT(gone, 0);
+    EXPECT_EQ(asked("there.gif"), 1);
+
+    RunForm(form);
+    EXPECT_EQ(ftp.connections, 1);
+    EXPECT_EQ(asked("gone.gif"), gone);
+
+    // The host's next form (its download begins).
+    app->host.download.Open();
+    app->host.download.Abandon();
+    RunForm(form);
+    EXPECT_EQ(ftp.connections, 2);
+    EXPECT_EQ(asked("gone.gif"), 2 * gone);
+    EXPECT_EQ(asked("there.gif"), 1);  // in the cache
+}
+
 // While a form's files come the window shows that form as drawn so far: the
 // first form after the terminal (not the blank window), and a form that
 // comes in place of another (not the one before).
@@ -194,7 +236,7 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_FALSE(app->forms.PlexaWindowActive);
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(life.Headless.visible);
-    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
 }
 
@@ -321,6 +363,55 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
     // The box stands over the forms window.
     EXPECT_EQ(owner, &plexa);
     EXPECT_FALSE(restest::Exists(Cache("slow.bin")));
+}
+
+// The loader's close box clicked again and again during a download: one
+// warning at a time, and a new one only once the last has been closed.
+TEST_F(LoaderWindowTest, ARefusedCloseShowsOneWarningAtATime)
+{
+    // Answers the head, then sends nothing more and keeps the line open.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+            peer->readAll();
+            peer->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nabc");
+        });
+    });
+    auto boxes = [] {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) ++n;
+        return n;
+    };
+    int afterFive = -1, afterNext = -1;
+    bool stillUp = false;
+    QTimer::singleShot(300, [&] {
+        mv::forms::ResourceLoaderWindow* loader = Loader();
+        if (!loader || !loader->isVisible()) return;
+        for (int i = 0; i < 5; ++i) {
+            loader->close();
+            QApplication::processEvents();
+        }
+        afterFive = boxes();
+        if (QMessageBox* b = VisibleBox()) b->close();
+        QApplication::processEvents();
+        loader->close();
+        QApplication::processEvents();
+        afterNext = boxes();
+        stillUp = loader->isVisible();
+        while (QMessageBox* b = VisibleBox()) {
+            b->close();
+            QApplication::processEvents();
+        }
+        app->forms.Link.LastResourceRun()->Abort();
+    });
+    RunForm("/RESOURCES (slow.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" + std::to_string(server.serverPort()) +
+            ")\r\n");
+    EXPECT_EQ(afterFive, 1);
+    EXPECT_EQ(afterNext, 1);
+    EXPECT_TRUE(stillUp);
 }
 
 } // namespace

@@ -23,6 +23,8 @@ namespace {
 class ResourceDownloadTest : public restest::ResourceTest {
 protected:
     RecordingResourceLoader twin;
+    // The waits of Run let events run through it.
+    mv::Platform platform;
 
     ResourceServerSettings Http(int port, const std::string& path = "")
     {
@@ -62,7 +64,7 @@ TEST_F(ResourceDownloadTest, HttpFilesArriveByteForByte)
     ResourceDownload d(cache, twin);
     d.FormsWindow = {10, 20, 800, 600, true};
     auto s = Http(port, "/");
-    d.Run(s, "logo.gif tiny.bin \"a b%.gif\" empty.txt ");
+    d.Run(platform, s, "logo.gif tiny.bin \"a b%.gif\" empty.txt ");
 
     EXPECT_EQ(ReadFile(cache + "/logo.gif"), big);
     EXPECT_EQ(ReadFile(cache + "/tiny.bin"), small);
@@ -95,7 +97,7 @@ TEST_F(ResourceDownloadTest, MissingFileLeavesNothingAndOthersStillCome)
     ASSERT_TRUE(StartHttp(peer, port));
     ResourceDownload d(cache, twin);
     auto s = Http(port);  // no final "/": one is added
-    d.Run(s, "gone.gif there.gif ");
+    d.Run(platform, s, "gone.gif there.gif ");
     EXPECT_EQ(CacheNames(), std::vector<std::string>{"there.gif"});
     ASSERT_EQ(d.Results().size(), 2u);
     EXPECT_FALSE(d.Results()[0].Fetched);
@@ -112,7 +114,7 @@ TEST_F(ResourceDownloadTest, AFileTheServerDoesNotHaveIsAskedForTwiceAndItsFailu
     ResourceDownload d(cache, twin);
     d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
     auto s = Http(server.port(), "/pics");
-    d.Run(s, "gone.gif ");
+    d.Run(platform, s, "gone.gif ");
     EXPECT_EQ(server.RequestLines(),
               (std::vector<std::string>{"GET /pics/gone.gif HTTP/1.1", "GET /pics/gone.gif HTTP/1.1"}));
     EXPECT_TRUE(CacheNames().empty());
@@ -130,7 +132,7 @@ TEST_F(ResourceDownloadTest, FilesInTheCacheAreNotFetchedAgain)
     ScriptedHttp server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\nnew"); });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port());
-    d.Run(s, "have.gif Have.gif ");
+    d.Run(platform, s, "have.gif Have.gif ");
     EXPECT_TRUE(server.heads.empty());
     EXPECT_EQ(ReadFile(cache + "/Have.gif"), "old");
     EXPECT_EQ(twin.Loads, 0);
@@ -143,7 +145,7 @@ TEST_F(ResourceDownloadTest, TwiceNamedMissingFileIsFetchedTwice)
     ScriptedHttp server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\nbody"); });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port(), "/pics");
-    d.Run(s, "x.gif x.gif ");
+    d.Run(platform, s, "x.gif x.gif ");
     EXPECT_EQ(server.RequestLines(),
               (std::vector<std::string>{"GET /pics/x.gif HTTP/1.1", "GET /pics/x.gif HTTP/1.1"}));
     EXPECT_EQ(ReadFile(cache + "/x.gif"), "body");
@@ -155,7 +157,7 @@ TEST_F(ResourceDownloadTest, HostileNamesAreSkipped)
     ScriptedHttp server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\nEVIL"); });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port());
-    d.Run(s, "../x form.txt FORM.TXT a/b .. \"..\\\\y\" C:z form.txt.1 ok.gif ");
+    d.Run(platform, s, "../x form.txt FORM.TXT a/b .. \"..\\\\y\" C:z form.txt.1 ok.gif ");
     EXPECT_EQ(server.RequestLines(), std::vector<std::string>{"GET /ok.gif HTTP/1.1"});
     EXPECT_EQ(ReadFile(cache + "/form.txt"), "the form");
     EXPECT_FALSE(Exists(root + "/x"));
@@ -167,7 +169,7 @@ TEST_F(ResourceDownloadTest, NamesArePercentEncodedInTheAddress)
     ScriptedHttp server([](const std::string&) { return std::string("HTTP/1.0 200 OK\r\n\r\n1"); });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port(), "/");
-    d.Run(s, "\"a b?c#d&e.gif\" ");
+    d.Run(platform, s, "\"a b?c#d&e.gif\" ");
     EXPECT_EQ(server.RequestLines(), std::vector<std::string>{"GET /a%20b%3Fc%23d%26e.gif HTTP/1.1"});
     EXPECT_EQ(ReadFile(cache + "/a b?c#d&e.gif"), "1");
 }
@@ -181,7 +183,7 @@ TEST_F(ResourceDownloadTest, RedirectsAreNotFollowed)
     });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port());
-    d.Run(s, "moved.gif ");
+    d.Run(platform, s, "moved.gif ");
     for (const std::string& line : server.RequestLines()) EXPECT_EQ(line, "GET /moved.gif HTTP/1.1");
     EXPECT_TRUE(CacheNames().empty());
     EXPECT_EQ(d.Results().at(0).Error, 302);
@@ -200,7 +202,7 @@ TEST_F(ResourceDownloadTest, OversizeFilesAreAborted)
     ResourceDownload d(cache, twin);
     d.Limits.MaxBytes = 1000;
     auto s = Http(server.port());
-    d.Run(s, "told.bin untold.bin ok.bin ");
+    d.Run(platform, s, "told.bin untold.bin ok.bin ");
     EXPECT_EQ(CacheNames(), std::vector<std::string>{"ok.bin"});
     ASSERT_EQ(d.Results().size(), 3u);
     EXPECT_EQ(d.Results()[0].Error, 63);  // maximum file size exceeded
@@ -214,7 +216,7 @@ TEST_F(ResourceDownloadTest, ShortTransferIsNotCached)
     });
     ResourceDownload d(cache, twin);
     auto s = Http(server.port());
-    d.Run(s, "cut.bin ");
+    d.Run(platform, s, "cut.bin ");
     EXPECT_TRUE(CacheNames().empty());
     EXPECT_FALSE(d.Results().at(0).Fetched);
 }
@@ -238,7 +240,7 @@ TEST_F(ResourceDownloadTest, StalledServerIsAbandoned)
     auto s = Http(server.serverPort());
     QElapsedTimer clock;
     clock.start();
-    d.Run(s, "slow.bin ");
+    d.Run(platform, s, "slow.bin ");
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_EQ(held.size(), 2u);  // tried once more
     EXPECT_EQ(d.Results().at(0).Error, 28);  // timed out
@@ -254,7 +256,7 @@ TEST_F(ResourceDownloadTest, WholeRunEndsAtItsLimit)
     auto s = Http(server.serverPort());
     QElapsedTimer clock;
     clock.start();
-    d.Run(s, "a.bin b.bin c.bin ");
+    d.Run(platform, s, "a.bin b.bin c.bin ");
     EXPECT_LT(clock.elapsed(), 8000);
     EXPECT_GE(clock.elapsed(), 1400);
     EXPECT_LE(d.Results().size(), 1u);  // the rest is not tried
@@ -277,7 +279,7 @@ TEST_F(ResourceDownloadTest, ProxyVariablesAreHonoured)
         ::setenv(c.variable, ("http://127.0.0.1:" + std::to_string(proxy.port())).c_str(), 1);
         ResourceDownload d(cache, twin);
         auto s = Http(origin.port());
-        d.Run(s, "p.gif ");
+        d.Run(platform, s, "p.gif ");
         ::unsetenv(c.variable);
         const std::string want = "GET http://127.0.0.1:" + std::to_string(origin.port()) + "/p.gif HTTP/1.1";
         if (c.viaProxy) {
@@ -298,7 +300,7 @@ TEST_F(ResourceDownloadTest, ProxyVariablesAreHonoured)
     ::setenv("no_proxy", "127.0.0.1", 1);
     ResourceDownload d(cache, twin);
     auto s = Http(origin.port());
-    d.Run(s, "n.gif ");
+    d.Run(platform, s, "n.gif ");
     EXPECT_TRUE(proxy.heads.empty());
     EXPECT_EQ(ReadFile(cache + "/n.gif"), "origin");
 }
@@ -310,7 +312,7 @@ TEST_F(ResourceDownloadTest, HttpCredentialsTravelOnlyInTheRequest)
     auto s = Http(server.port());
     s.User = "webuser";
     s.Password = "s3cret-pw";
-    d.Run(s, "auth.gif ");
+    d.Run(platform, s, "auth.gif ");
     ASSERT_EQ(server.heads.size(), 1u);
     // Basic webuser:s3cret-pw
     EXPECT_NE(server.heads[0].find("Authorization: Basic d2VidXNlcjpzM2NyZXQtcHc="), std::string::npos);
@@ -324,7 +326,7 @@ TEST_F(ResourceDownloadTest, OnlyHttpAndFtpAddresses)
     for (const char* server : {"file:///etc/", "gopher://127.0.0.1/", "127.0.0.1/", "https://127.0.0.1:1/"}) {
         ResourceServerSettings s;
         s.Server = server;
-        d.Run(s, "passwd ");
+        d.Run(platform, s, "passwd ");
         EXPECT_TRUE(d.Results().empty()) << server;
         EXPECT_FALSE(Exists(cache + "/passwd")) << server;
     }
@@ -351,7 +353,7 @@ TEST_F(ResourceDownloadTest, FtpFilesArriveInBothModes)
         s.Password = "ftp-pw-9";
         s.Port = port;
         s.Passive = passive;
-        d.Run(s, "one.bin two.txt missing.bin ");
+        d.Run(platform, s, "one.bin two.txt missing.bin ");
         EXPECT_EQ(ReadFile(cache + "/one.bin"), one);
         EXPECT_EQ(ReadFile(cache + "/two.txt"), two);
         EXPECT_EQ(CacheNames(), (std::vector<std::string>{"one.bin", "two.txt"}));
@@ -368,7 +370,7 @@ TEST_F(ResourceDownloadTest, FtpFilesArriveInBothModes)
     s.Password = "ftp-pw-9";
     s.Port = port;
     s.Passive = true;
-    d.Run(s, "top.gif ");
+    d.Run(platform, s, "top.gif ");
     EXPECT_EQ(ReadFile(cache + "/top.gif"), "top");
 }
 
@@ -385,7 +387,7 @@ TEST_F(ResourceDownloadTest, FtpWrongPasswordFetchesNothing)
     s.Password = "wrong-pw";
     s.Port = port;
     s.Passive = true;
-    d.Run(s, "f.bin ");
+    d.Run(platform, s, "f.bin ");
     EXPECT_TRUE(CacheNames().empty());
     ASSERT_EQ(d.Results().size(), 1u);
     EXPECT_EQ(d.Results()[0].Error, 67);  // login denied
@@ -419,7 +421,7 @@ TEST_F(ResourceDownloadTest, NestedRunDoesNothingAndStartIsRefused)
     EXPECT_TRUE(d.Running());
     auto s2 = s;
     EXPECT_FALSE(d.Start(s2, "m.gif ", {}));
-    d.Run(s2, "m.gif ");  // returns at once
+    d.Run(platform, s2, "m.gif ");  // returns at once
     EXPECT_TRUE(d.Running());
     // A close during the run is refused.
     EXPECT_FALSE(d.Loader().CloseRequested());
@@ -449,7 +451,7 @@ TEST_F(ResourceDownloadTest, TrimsTheCacheBeforeFetching)
     std::vector<std::string> log;
     d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
     auto s = Http(port);
-    d.Run(s, "needed.gif new.gif ");
+    d.Run(platform, s, "needed.gif new.gif ");
     EXPECT_EQ(CacheNames(), (std::vector<std::string>{"needed.gif", "new.gif", "newer.gif"}));
     EXPECT_EQ(log, (std::vector<std::string>{"enter DownloadResources", "enter TrimCache", "exit TrimCache",
                                              "exit DownloadResources"}));
@@ -461,7 +463,7 @@ TEST_F(ResourceDownloadTest, EmptyListDoesNothing)
     ResourceDownload d(cache, twin);
     ResourceServerSettings s;
     s.Server = "http://127.0.0.1:1/";
-    d.Run(s, "   ");
+    d.Run(platform, s, "   ");
     EXPECT_TRUE(d.Results().empty());
     EXPECT_EQ(twin.Loads, 0);
     EXPECT_EQ(ResourceDownload::ListNames("a \"b c\" d"), (std::vector<std::string>{"a", "b c", "d"}));
@@ -474,7 +476,7 @@ TEST_F(ResourceDownloadTest, GivenHttpPortWinsOverTheAddress)
     ResourceServerSettings s;
     s.Server = "http://127.0.0.1:1/";
     s.Port = server.port();
-    d.Run(s, "p.gif ");
+    d.Run(platform, s, "p.gif ");
     EXPECT_EQ(ReadFile(cache + "/p.gif"), "port");
 }
 
@@ -504,7 +506,7 @@ TEST_F(ResourceDownloadTest, FtpProxyVariableIsHonoured)
     ResourceServerSettings s;
     s.Server = "ftp://127.0.0.1/pub";
     s.Port = 2121;
-    d.Run(s, "f.gif ");
+    d.Run(platform, s, "f.gif ");
     ASSERT_EQ(proxy.heads.size(), 1u);
     EXPECT_EQ(proxy.RequestLines()[0].rfind("GET ftp://", 0), 0u) << proxy.heads[0];
     EXPECT_NE(proxy.RequestLines()[0].find("127.0.0.1:2121/pub/f.gif"), std::string::npos) << proxy.heads[0];
@@ -546,7 +548,7 @@ TEST_F(ResourceDownloadTest, FtpTransferIsReadWhateverSizeWasAnnounced)
     s.Password = "ftp-pw";
     s.Port = port;
     s.Passive = true;
-    d.Run(s, list);
+    d.Run(platform, s, list);
     ASSERT_EQ(d.Results().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -583,4 +585,73 @@ TEST_F(ResourceDownloadTest, CloseBoxIsRefusedOnlyWhileTheRunFetches)
     d.Abort();
     EXPECT_TRUE(twin.Close());
     EXPECT_EQ(twin.Warnings.size(), 1u);
+}
+
+// A server that refuses the connection, or the login, ends the run at the
+// first file that finds it so, with one line in the debug log: the other
+// 299 files would each fail the same way, one after another, and neither is
+// the first one tried a second time.
+TEST_F(ResourceDownloadTest, AServerThatCannotBeReachedEndsTheRunAtItsFirstFile)
+{
+    std::string list;
+    for (int i = 0; i < 300; ++i) list += "f" + std::to_string(i) + ".gif ";
+    const int nobody = restest::FreePort();  // nothing listens there
+    restest::RefusingFtp ftp;
+    ResourceServerSettings ftpLogin;
+    ftpLogin.Server = "ftp://127.0.0.1/pictures";
+    ftpLogin.Port = ftp.port();
+    ftpLogin.User = "clerk";
+    ftpLogin.Password = "wrong";
+    ftpLogin.Passive = true;
+    const struct {
+        const char* what;
+        ResourceServerSettings server;
+        long error;
+    } cases[] = {
+        {"connection refused", Http(nobody), 7},  // CURLE_COULDNT_CONNECT
+        {"login refused", ftpLogin, 67},          // CURLE_LOGIN_DENIED
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResourceDownload d(cache, twin);
+        std::vector<std::string> reports;
+        d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+            if (type == "status") reports.push_back(text);
+        };
+        auto s = c.server;
+        d.Run(platform, s, list);
+        EXPECT_FALSE(d.Running());
+        EXPECT_TRUE(d.ServerUnreachable());
+        ASSERT_EQ(d.Results().size(), 1u);
+        EXPECT_EQ(d.Results()[0].Name, "f0.gif");
+        EXPECT_FALSE(d.Results()[0].Fetched);
+        EXPECT_EQ(d.Results()[0].Error, c.error) << d.Results()[0].Description;
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].rfind("f0.gif could not be fetched: ", 0), 0u) << reports[0];
+        EXPECT_NE(reports[1].find("cannot be reached"), std::string::npos) << reports[1];
+        EXPECT_NE(reports[1].find("299 more files not tried"), std::string::npos) << reports[1];
+        EXPECT_EQ(CacheNames(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ftp.connections, 1);
+}
+
+// A wait for the files where events may not run (a caller that holds parts
+// of the form) would never see the run end: the run ends at once, and the
+// fault is reported.
+TEST_F(ResourceDownloadTest, AWaitWhereEventsMayNotRunEndsTheRunAndIsReported)
+{
+    QTcpServer server;  // accepts and never answers
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::string> faults;
+    mv::Platform::SetFaultSink([&](const std::string& what) { faults.push_back(what); });
+    ResourceDownload d(cache, twin);
+    auto s = Http(server.serverPort());
+    {
+        const mv::Platform::NoEvents barred(platform);
+        d.Run(platform, s, "a.bin ");
+    }
+    mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+    EXPECT_FALSE(d.Running());
+    EXPECT_EQ(faults.size(), 1u);
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{});
 }

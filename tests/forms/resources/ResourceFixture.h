@@ -212,6 +212,37 @@ private:
     int intervalMs_;
 };
 
+// An FTP server in the test that refuses every login, counting the
+// connections made to it.
+class RefusingFtp {
+public:
+    RefusingFtp()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* peer = server.nextPendingConnection()) {
+                ++connections;
+                peer->write("220 Ready\r\n");
+                auto buffer = std::make_shared<std::string>();
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, buffer] {
+                    *buffer += peer->readAll().toStdString();
+                    for (auto end = buffer->find("\r\n"); end != std::string::npos; end = buffer->find("\r\n")) {
+                        const std::string command = buffer->substr(0, 4);
+                        buffer->erase(0, end + 2);
+                        if (command == "USER") peer->write("331 Password required\r\n");
+                        else if (command == "PASS") peer->write("530 Login incorrect\r\n");
+                        else peer->write("500 Not understood\r\n");
+                    }
+                });
+            }
+        });
+    }
+    int port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    int connections = 0;
+};
+
 // Clears the proxy variables for the test and puts them back after it.
 class ResourceTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 
 #include "support/TestApp.h"
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormsModel.h"
 
@@ -39,14 +40,15 @@ protected:
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
         ASSERT_TRUE(life.PlexaInitialized);
-        ASSERT_TRUE(life.PollingTimer.isActive());
+        ASSERT_TRUE(app->host.reading.FormsReads());
+        ASSERT_TRUE(app->host.reading.Timer().isActive());
     }
     // The host sends its next form; the window's next tick is due by the
     // time this returns (no events have run meanwhile).
     void NextFormWaiting(const std::string& form)
     {
-        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * life.PollingTimer.interval() + 10));
+        mv::RawComm(app->comm).NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * app->host.reading.Timer().interval() + 10));
     }
     // Check boxes down the left, enough that the object arrays grow past
     // what the first form needed.

@@ -2,16 +2,19 @@
 // than the focus moves between objects, and function keys pressed while an
 // entry box or a pick list is open.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
 #include "forms/gui/Plexa.h"
+#include "forms/resources/ResourceFixture.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -28,19 +31,24 @@ using mv::forms::LiveControl;
 
 class FormsKeysTest : public ::testing::Test {
 protected:
-    // The window up with the form built, on a link whose host is ready.
-    void ShowForm(const std::string& text)
+    // The form cached, on a link whose host is ready.
+    void CacheForm(const std::string& text)
     {
         const std::string path = app->host.download.FormFilePath();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteFileBytes(path, text);
         auto l = std::make_unique<mv::RecordingTransport>();
         link = l.get();
-        app->comm.link = std::move(l);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->comm.connection.NetworkType = 2;
+        app->comm.AttachLink(std::move(l));
+        app->comm.SetRemoteMode(true);
+        mv::RawComm(app->comm).connection.ConnectType = 1;
+        mv::RawComm(app->comm).connection.NetworkType = 2;
         app->host.Replies.MarkHostReady();
+    }
+    // The window up with the form built.
+    void ShowForm(const std::string& text)
+    {
+        CacheForm(text);
         app->host.ShowFormsWindow();
         app->forms.Life.PollingTimer_Timer();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&plexa));
@@ -185,6 +193,46 @@ TEST_F(FormsKeysTest, KeysKeptWhileTheFormIsBusyAreBounded)
     // The form takes keys as before.
     Type(Qt::Key_B, "b");
     EXPECT_EQ(box->text().size(), static_cast<qsizetype>(bound + 1));
+}
+
+// The host's next form names a picture that comes from a slow server, and
+// a burst of 300 keys is typed at the window meanwhile. The keys wait while
+// the form is built and until its first box has been drawn with the focus,
+// which the window's next repaint does (the heartbeat's, or an expose); then
+// they reach that box whole and in order, and the Tab that follows sends
+// them to the host.
+TEST_F(FormsKeysTest, ABurstTypedWhileTheFormsFileComesReachesItsFirstBox)
+{
+    ShowForm("/ENTRYBOX (20 20 40 before)\r\n");
+    restest::TricklingHttp server(restest::Pattern(2400), 400, 100);  // about half a second
+    std::string typed;
+    for (int i = 0; i < 300; ++i) typed += static_cast<char>('a' + i % 26);
+    bool posted = false;
+    QTimer typist;
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        mv::forms::ResourceDownload* run = app->forms.Link.LastResourceRun();
+        if (posted || !run || !run->Running() || server.requests == 0) return;
+        posted = true;
+        for (const char c : typed) Post(Qt::Key_A + (c - 'a'), QString(QChar(c)));
+    });
+    typist.start(10);
+    app->host.input.AppendLocal("\x1b%kF/RESOURCES (logo.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" +
+                                std::to_string(server.port()) +
+                                "/)\r\n/ENTRYBOX (20 20 40 name MAXCHARS 500)\r\n/ENTRYBOX (20 60 40 city)\r\n\x1b%kC");
+    app->forms.Life.PollingTimer_Timer();  // builds the form, its file coming meanwhile
+    typist.stop();
+    ASSERT_TRUE(posted);
+    ASSERT_EQ(Focused(), "name");
+    // The keys' turn comes (their timer's), then the window's repaint.
+    mv::forms::gui::WaitingKeys& waiting = plexa.Live.Keys();
+    waiting.HandOn();
+    app->forms.Life.PaintWindow();
+    EXPECT_TRUE(Until([&] { return waiting.Kept() == 0; }));
+    auto* box = static_cast<QLineEdit*>(Box(LiveControl::EntryBox0));
+    EXPECT_EQ(box->text().toStdString(), typed);
+    Type(Qt::Key_Tab, "\t");
+    EXPECT_EQ(link->sent, "NAME:" + typed + "\r");
+    EXPECT_EQ(Focused(), "city");
 }
 
 } // namespace

@@ -1,9 +1,11 @@
-// The forms window never stops reading the link while it stays up: a fatal
-// error of the form whose unload the host's forms application refuses keeps
-// the window, and with it the polling that reads the link; a form run ends
-// with the polling on in every state of the window. A backlog that paused
-// the link's reading is read, and the link reads again.
+// One reader of the link at a time, and one that never stops: a form that
+// cannot be served gives the terminal back whatever the host application's
+// state, inside the window's own tick, and only the terminal reads on; a
+// form run ends with the window reading in every state of it; a window that
+// stops reading is a fault, and the link is read in its place. A backlog
+// that paused the link's reading is read, and the link reads again.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -14,13 +16,44 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace mvtest {
 namespace {
 
 const std::string ESC = "\x1b";
+
+// A desktop whose message box is modal as the real one is: events run
+// while it is up (whileUp stands for the user reading it).
+class ModalBoxDesktop : public mv::DesktopPort {
+public:
+    explicit ModalBoxDesktop(mv::RecordingDesktop& record) : record_(record) {}
+    void Beep() override { record_.Beep(); }
+    bool OpenFile(const std::string& path) override { return record_.OpenFile(path); }
+    bool OpenUrl(const std::string& url) override { return record_.OpenUrl(url); }
+    void MessageBox(const std::string& title, const std::string& text) override
+    {
+        record_.MessageBox(title, text);
+        ++boxes;
+        if (whileUp) whileUp();
+    }
+    void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
+    {
+        record_.ErrorWindow(caption, message, line);
+    }
+    void OpenPlainMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
+    {
+        record_.OpenPlainMessage(title, text, std::move(closed));
+    }
+    std::function<void()> whileUp;
+    int boxes = 0;
+
+private:
+    mv::RecordingDesktop& record_;
+};
 
 class LinkReadingTest : public ::testing::Test {
 protected:
@@ -32,6 +65,11 @@ protected:
         link = mvtest::GoOnlineOverRecordingLink(*app);
     }
     std::string FormPath() { return app->host.download.FormFilePath(); }
+    static std::string SampleForm()
+    {
+        return mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt");
+    }
+    std::string Waiting() { return app->host.input.Waiting().str(); }
 
     // The window shown on a screen that takes every size step, and its first
     // tick run: the form is built and the timer polls.
@@ -45,7 +83,7 @@ protected:
     // Bytes from the host as the link delivers them, with its back-pressure.
     void Deliver(const std::string& bytes)
     {
-        app->comm.NetInBuf += bytes;
+        mv::RawComm(app->comm).NetInBuf += bytes;
         app->host.ApplyBackPressure();
     }
     bool FatalShown()
@@ -74,11 +112,11 @@ protected:
             [&] {
                 // Once the window has gone, the terminal's heartbeat reads.
                 if (!windowUp) app->host.CurBlinkTimer_Timer();
-                return !link->receivePaused && app->comm.NetInBuf.empty() && app->host.input.empty();
+                return !link->receivePaused && app->comm.NetInBuf().empty() && app->host.input.empty();
             },
             10000))
-            << "waiting " << app->host.input.size() + app->comm.NetInBuf.size() << " bytes, timer "
-            << (life.PollingTimer.isActive() ? "on" : "off");
+            << "waiting " << app->host.input.size() + app->comm.NetInBuf().size() << " bytes, "
+            << (app->host.reading.FormsReads() ? "the window reads" : "the terminal reads");
         EXPECT_EQ(app->forms.PlexaWindowActive, windowUp);
     }
 
@@ -99,18 +137,88 @@ TEST_F(LinkReadingTest, FatalFormRunWhileTheApplicationRunsGivesTheTerminalBackA
 }
 
 // A larger size step whose layers are too large for the form's background
-// (5,500 pixels square at 1.25).
+// (5,500 pixels square at 1.25). While the user reads the fatal message (a
+// modal box: events run) the window reads the link; then the terminal
+// does. The host's next form opens the window afresh, and it reads as well.
 TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAndKeepsReading)
 {
     WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
     Start();
     ASSERT_FALSE(FatalShown());
     app->host.download.SetHostFormsAppActive(true);
+    ModalBoxDesktop desktop(app->platform.Headless());
+    desktop.whileUp = [&] { ExpectBacklogRead(); };
+    app->platform.SetDesktop(&desktop);
     life.PXcmd_MouseUp(1, 0);
+    app->platform.SetDesktop(nullptr);
     ASSERT_EQ(life.SizeIndex, 3);
+    EXPECT_EQ(desktop.boxes, 1);
     ExpectTerminalGivenBack();
-    EXPECT_FALSE(life.ResizeInProgress);
     ExpectBacklogRead(false);
+
+    Deliver(ESC + "%kF" + SampleForm() + ESC + "%kC");
+    for (int tick = 0; tick < 10 && !app->forms.PlexaWindowActive; ++tick) app->host.CurBlinkTimer_Timer();
+    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
+    EXPECT_TRUE(life.Headless.visible);
+    ExpectBacklogRead();
+}
+
+// The host sends a form that cannot be served and its next form right
+// behind it, after a quiet spell (the terminal's poll is asked for on such
+// a delivery). The window's tick reads them: the fatal message and the
+// hand-back come inside it, and the terminal, the only reader from then on,
+// reads the next form once the tick has returned: its window opens, and
+// the user sees it.
+TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneReaderLeft)
+{
+    // The program as it starts: display memory made, the terminal's
+    // heartbeat on.
+    app->shell.Form_Load();
+    link = mvtest::GoOnlineOverRecordingLink(*app);
+    app->host.CurBlinkTimer_Timer();
+    Start();
+    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    life.PollingTimer_Timer();
+    ASSERT_TRUE(app->host.input.empty());
+    app->host.download.SetHostFormsAppActive(true);
+
+    app->comm.ReceiveFromLink(ESC + "%kF/BACKGROUND (HEIGHT 2000000000)\r\n/BOX (1 1 5 5)\r\n" + ESC + "%kC" +
+                              ESC + "%kF" + SampleForm() + ESC + "%kC");
+    life.PollingTimer_Timer();
+    ASSERT_TRUE(FatalShown());
+    // Nothing read the next form inside the tick.
+    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->host.reading.FormsReads());
+    EXPECT_NE(Waiting().find(ESC + "%kF"), std::string::npos);
+    EXPECT_FALSE(life.Headless.visible);
+    EXPECT_TRUE(app->shell.HeadlessWindow.visible);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized && app->host.input.empty(); }, 10000))
+        << "waiting " << app->host.input.size() << " bytes";
+    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->host.reading.FormsReads());
+    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Headless.visible);
+    EXPECT_FALSE(app->shell.HeadlessWindow.visible);
+    EXPECT_EQ(life.Headless.caption, "Order entry");
+    ExpectBacklogRead();
+}
+
+// A window whose ticks no longer read (the state a refused unload once left:
+// its resize flag set with no resize running) is reported once, however
+// long it lasts, and the link is read in its place.
+TEST_F(LinkReadingTest, AWindowThatStopsReadingIsAFaultAndTheLinkIsReadInItsPlace)
+{
+    Start();
+    life.ResizeInProgress = true;
+    mvtest::ProgramFaults faults;
+    ExpectBacklogRead();
+    Deliver("more");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->comm.NetInBuf.empty() && app->host.input.empty(); }, 10000));
+    ASSERT_EQ(faults.reported.size(), 1u);
+    EXPECT_NE(faults.reported[0].find("the forms window's poll read nothing"), std::string::npos)
+        << faults.reported[0];
 }
 
 // The window loaded afresh while it is up (the host showed it again while
@@ -121,7 +229,7 @@ TEST_F(LinkReadingTest, WindowLoadedAfreshWhileUpGetsItsFirstTickAndReads)
     Start();
     life.Loaded = false;
     Deliver(ESC + "%k1U" + ESC + "%kX" + ESC + "%kF/BOX (1 1 5 5)\r\n" + ESC + "%kC");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf().empty(); }, 10000));
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
     ExpectBacklogRead();

@@ -5,6 +5,7 @@
 
 #include "support/TestApp.h"
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormsModel.h"
 
@@ -39,18 +40,19 @@ protected:
         // short for it.
         app->forms.Script.Clock = [this] { return now += 0.005; };
         app->forms.Script.RunTimeLimit = 1e9;
-        // A run starts by stopping the polling timer: the action given is
-        // posted then, so it comes with the first events the run lets run.
-        std::function<void(bool)> timer = app->forms.Script.PollingTimer;
-        app->forms.Script.PollingTimer = [this, timer](bool on) {
-            if (!on && duringRun) {
+        // The action given is posted as a run starts (its first line in the
+        // debug log), so it comes with the first events the run lets run.
+        mv::forms::DebugSink log = app->forms.Script.Debug;
+        app->forms.Script.Debug = [this, log](mv::forms::DebugCategory c, const std::string& type,
+                                              const std::string& text) {
+            if (type == "enter" && text == "InterpretScript" && duringRun) {
                 QTimer::singleShot(0, [this, action = std::move(duringRun)] {
                     ranWhileReading = app->forms.Script.Running();
                     action();
                 });
                 duringRun = nullptr;
             }
-            timer(on);
+            if (log) log(c, type, text);
         };
     }
     // A form of many drawing lines with check boxes among them, the last one
@@ -69,7 +71,7 @@ protected:
     // The host sends the form; the window's poll reads and runs it.
     void Download(const std::string& form)
     {
-        app->comm.NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
+        mv::RawComm(app->comm).NetInBuf += ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC";
     }
     int ObjectNamed(const std::string& name)
     {
@@ -83,7 +85,7 @@ protected:
     // Nothing more to read and nothing left to carry out.
     bool Settled()
     {
-        return app->comm.NetInBuf.empty() && app->host.input.empty() && !app->forms.Script.Running() &&
+        return app->comm.NetInBuf().empty() && app->host.input.empty() && !app->forms.Script.Running() &&
                !life.ResizeInProgress && life.SizeIndex == life.OldSizeIndex;
     }
 
@@ -126,7 +128,7 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         EXPECT_EQ(m.ObjectCount, kLongFormObjects);
         EXPECT_GT(ObjectNamed("last"), 0);
         EXPECT_FALSE(app->forms.Script.Replaced);
-        EXPECT_TRUE(life.PollingTimer.isActive());
+        EXPECT_TRUE(app->host.reading.FormsReads());
         // Back to a normal window at the first step for the next case.
         life.Headless.SetWindowState(0);
         life.SizeIndex = 2;
@@ -147,7 +149,7 @@ TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
     EXPECT_EQ(app->forms.Model.ObjectCount, 0) << "the old run built into the new form's objects";
     EXPECT_EQ(ObjectNamed("last"), 0);
     EXPECT_TRUE(app->forms.PlexaWindowActive);
-    EXPECT_TRUE(life.PollingTimer.isActive());
+    EXPECT_TRUE(app->host.reading.FormsReads());
     // The host's next form is read and built.
     Download("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 next)\r\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return ObjectNamed("next") > 0; }, 10000));

@@ -3,6 +3,7 @@
 // refused while the host's forms application runs, and boxes opened while it
 // shows rest on it.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -161,10 +162,10 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
     WriteForm("/BUTTON (10 10 90 40 ok)\r\n/F10 (ok)\r\n/F7 (next)\r\n/ENTRYBOX (10 60 12 name)\r\n");
     auto l = std::make_unique<mv::RecordingTransport>();
     mv::RecordingTransport* link = l.get();
-    app->comm.link = std::move(l);
-    app->comm.RemoteMode = true;
-    app->comm.connection.ConnectType = 1;
-    app->comm.connection.NetworkType = 2;
+    app->comm.AttachLink(std::move(l));
+    app->comm.SetRemoteMode(true);
+    mv::RawComm(app->comm).connection.ConnectType = 1;
+    mv::RawComm(app->comm).connection.NetworkType = 2;
     app->host.Replies.MarkHostReady();
     ShowForm();
     ASSERT_GT(app->forms.Model.ObjectCount, 0);

@@ -2,6 +2,7 @@
 // polling timer, size steps and maximising with the values kept, the exit
 // refused while the host's forms application runs, and the hand-back.
 
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -48,6 +49,7 @@ protected:
 
     TestApp app;
     mv::WindowLife& life = app->forms.Life;
+    mv::LinkReading& reading = app->host.reading;
     mv::forms::RecordingPlexaWindow& win = life.Headless;
     mv::RecordingTerminalWindow& term = app->shell.HeadlessWindow;
     std::vector<std::string>& messages = app->platform.messages;
@@ -67,23 +69,22 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_TRUE(win.centred);
     EXPECT_TRUE(messages.empty());  // 96 dpi: no large-font warning
     // The first activation: the terminal hidden and its heartbeat stopped,
-    // white layers, the timer at 1 ms.
+    // white layers, the window reading the link, its first tick in 1 ms.
     EXPECT_TRUE(win.visible);
     EXPECT_FALSE(term.visible);
     EXPECT_FALSE(app->shell.HeartbeatEnabled);
-    ASSERT_FALSE(term.heartbeat.empty());
-    EXPECT_FALSE(term.heartbeat.back());
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
-    EXPECT_TRUE(life.PollingTimer.isActive());
-    EXPECT_EQ(life.PollingTimer.interval(), 1);
+    EXPECT_TRUE(reading.FormsReads());
+    EXPECT_TRUE(reading.Timer().isActive());
+    EXPECT_EQ(reading.Timer().interval(), 1);
     EXPECT_FALSE(life.PlexaInitialized);
 
     // The first tick builds the form from the cached script.
     life.PollingTimer_Timer();
     EXPECT_TRUE(life.PlexaInitialized);
-    EXPECT_EQ(life.PollingTimer.interval(), 25);
-    EXPECT_TRUE(life.PollingTimer.isActive());
+    EXPECT_EQ(reading.Timer().interval(), 25);
+    EXPECT_TRUE(reading.Timer().isActive());
     EXPECT_EQ(life.ResizeCount, 1);
     EXPECT_EQ(life.PollCount, 0);  // no poll on the first tick
     EXPECT_EQ(win.caption, "Order entry");
@@ -114,7 +115,7 @@ TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)
     std::filesystem::remove(FormPath());
     Start();
     EXPECT_TRUE(life.PlexaInitialized);
-    EXPECT_EQ(life.PollingTimer.interval(), 25);
+    EXPECT_EQ(reading.Timer().interval(), 25);
     EXPECT_EQ(life.ResizeCount, 0);
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
     life.PollingTimer_Timer();
@@ -443,7 +444,7 @@ TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
     EXPECT_TRUE(app->shell.ImproperExitWarningUp());
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(win.visible);
-    EXPECT_TRUE(life.PollingTimer.isActive());
+    EXPECT_TRUE(reading.FormsReads());
 
     // Closed: the next refusal shows it again.
     desktop.ClosePlainMessage();
@@ -463,7 +464,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_FALSE(term.enabled);
     EXPECT_FALSE(term.visible);
     EXPECT_TRUE(app->shell.HeartbeatEnabled);
-    EXPECT_TRUE(term.heartbeat.back());
+    EXPECT_TRUE(reading.FormsReads());
     life.PollingTimer_Timer();
     ASSERT_GT(app->forms.Model.ObjectCount, 0);
 
@@ -472,7 +473,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     life.PollingTimer_Timer();
     EXPECT_FALSE(win.visible);
     EXPECT_FALSE(app->forms.PlexaWindowActive);
-    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_FALSE(reading.FormsReads());
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
     EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
     EXPECT_TRUE(term.visible);
@@ -490,7 +491,8 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     // The next show loads the window afresh.
     app->forms.PlexaShow();
     EXPECT_TRUE(life.Loaded);
-    EXPECT_EQ(life.PollingTimer.interval(), 1);
+    EXPECT_TRUE(reading.FormsReads());
+    EXPECT_EQ(reading.Timer().interval(), 1);
     EXPECT_FALSE(life.PlexaInitialized);
 }
 
@@ -682,7 +684,7 @@ protected:
     // The host sends bytes; the window's next tick polls them.
     void Receive(const std::string& bytes)
     {
-        app->comm.NetInBuf += bytes;
+        mv::RawComm(app->comm).NetInBuf += bytes;
         life.PollingTimer_Timer();
     }
     std::string Waiting() { return app->host.input.Waiting().str(); }
@@ -710,7 +712,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     EXPECT_FALSE(app->forms.PlexaWindowActive);
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(win.visible);
-    EXPECT_FALSE(life.PollingTimer.isActive());
+    EXPECT_FALSE(reading.FormsReads());
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(term.enabled);
     EXPECT_TRUE(app->shell.HeartbeatEnabled);
@@ -724,7 +726,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
         << waiting;
 
     // The host's next form, read by the terminal, opens the window afresh.
-    app->comm.NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
+    mv::RawComm(app->comm).NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
                                                           "/forms/objects/all_objects.txt") +
                           ESC + "%kC";
     for (int i = 0; i < 10 && !app->forms.PlexaWindowActive; ++i) app->host.CurBlinkTimer_Timer();

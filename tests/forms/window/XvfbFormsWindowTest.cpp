@@ -53,7 +53,7 @@ TEST(XvfbFormsWindowChild, Window)
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
     mvtest::TestApp app(60);
-    app->comm.openLink = nullptr;  // the real Telnet link
+    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);

@@ -1,8 +1,10 @@
 // Terminal configuration (ESC &k, &s, &x, %p), display width and device
 // control (ESC &w, &p), and the program's own ESC %x, %c, %d, %k.
 
+#include "comm/CommTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "DialogueFixture.h"
+#include "display/RenderingTestAccess.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,53 +17,53 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     auto& fk = app->fkeys;
     auto& comm = app->comm;
     Receive(ESC + "&k1a0A");
-    EXPECT_FALSE(comm.AutoLF);
+    EXPECT_FALSE(comm.AutoLF());
     Receive(ESC + "&k1b1m1A");
-    EXPECT_EQ(fk.XmitMode, 6);
-    EXPECT_TRUE(comm.AutoLF);
-    EXPECT_EQ(fk.FuncKeyLabel2[3][7], "   LF *");
-    EXPECT_EQ(fk.FuncKeyLabel2[3][2], " Mode  *");
+    EXPECT_EQ(fk.XmitMode(), 6);
+    EXPECT_TRUE(comm.AutoLF());
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][7], "   LF *");
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][2], " Mode  *");
     Receive(ESC + "&k0b0M");
-    EXPECT_EQ(fk.XmitMode, 0);
-    EXPECT_EQ(fk.FuncKeyLabel2[3][1], "  All");
+    EXPECT_EQ(fk.XmitMode(), 0);
+    EXPECT_EQ(fk.FuncKeyLabel2()[3][1], "  All");
 
     app->host.BellEnabled = true;
     Receive(ESC + "&k0d1C");  // a lower-case d is not the bell
     EXPECT_TRUE(app->host.BellEnabled);
-    EXPECT_TRUE(app->settings.CapsLockMode);
+    EXPECT_TRUE(app->settings.CapsLockMode());
     Receive(ESC + "&k0p0D");  // P: the program's caps lock, not the desktop's
     EXPECT_FALSE(app->host.BellEnabled);
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
     Receive(ESC + "&k5C");  // values not listed leave the mode
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
 
-    comm.connection.Parity = "None";
+    mv::RawComm(comm).connection.Parity = "None";
     Receive(ESC + "&k0I");
-    EXPECT_EQ(comm.connection.DataBits, "7");
-    EXPECT_EQ(comm.connection.Parity, "Even");
+    EXPECT_EQ(comm.connection().DataBits, "7");
+    EXPECT_EQ(comm.connection().Parity, "Even");
     Receive(ESC + "&k2l2I");
-    EXPECT_EQ(comm.connection.DataBits, "8");
-    EXPECT_EQ(comm.connection.Parity, "None");
-    EXPECT_TRUE(comm.connection.EchoMode);
+    EXPECT_EQ(comm.connection().DataBits, "8");
+    EXPECT_EQ(comm.connection().Parity, "None");
+    EXPECT_TRUE(comm.connection().EchoMode);
 
     Receive(ESC + "&k0R");
-    EXPECT_FALSE(comm.RemoteMode);
-    comm.RemoteMode = true;
+    EXPECT_FALSE(comm.RemoteMode());
+    comm.SetRemoteMode(true);
 }
 
 TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
 {
     auto& fk = app->fkeys;
     Receive(ESC + "&s1a1b1c1g1H");
-    EXPECT_TRUE(app->keyboard.StrapA);
+    EXPECT_TRUE(app->keyboard.StrapA());
     EXPECT_TRUE(app->host.StrapB);
     EXPECT_TRUE(app->host.StrapC);
-    EXPECT_TRUE(fk.StrapG);
-    EXPECT_TRUE(fk.StrapH);
+    EXPECT_TRUE(fk.StrapG());
+    EXPECT_TRUE(fk.StrapH());
     Receive(ESC + "&s1D");  // strap D holds the inverse of what is sent
-    EXPECT_FALSE(fk.StrapD);
+    EXPECT_FALSE(fk.StrapD());
     Receive(ESC + "&s0D");
-    EXPECT_TRUE(fk.StrapD);
+    EXPECT_TRUE(fk.StrapD());
 
     const std::string trace = app->host.EscTraceFilePath();
     Receive(ESC + "&s1N");
@@ -71,8 +73,8 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
     EXPECT_TRUE(std::filesystem::exists(trace));
     Receive(ESC + "&s0N");
     EXPECT_FALSE(app->shell.FileNumberOpen(4));
-    ASSERT_FALSE(app->output.PrintRequests.empty());
-    EXPECT_EQ(app->output.PrintRequests.back(), "file " + trace);
+    ASSERT_FALSE(app->output.PrintRequests().empty());
+    EXPECT_EQ(app->output.PrintRequests().back(), "file " + trace);
 }
 
 TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
@@ -84,18 +86,18 @@ TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
     };
     for (const Case& c : {Case{"1C", 0, true}, Case{"0c", 0, false}, Case{"1 C", 0, true}, Case{"1+0C", -2, true}}) {
         SCOPED_TRACE(c.body);
-        app->fkeys.XmitCursorAddress = false;
+        app->fkeys.SetXmitCursorAddress(false);
         const std::string seq = ESC + "&x" + c.body;
         EXPECT_EQ(app->host.EscTermConfig(Parsed(seq)), c.result == 0 ? mv::EscResult::Done : mv::EscResult::Refused);
-        EXPECT_EQ(app->fkeys.XmitCursorAddress, c.prefix && c.result == 0);
+        EXPECT_EQ(app->fkeys.XmitCursorAddress(), c.prefix && c.result == 0);
     }
     Receive(ESC + "%p2f1h200N");
-    EXPECT_EQ(app->settings.PrintFontHeight, 4);
-    EXPECT_TRUE(app->output.PrintHeaderFlag);
-    EXPECT_EQ(app->output.PrintCopies, 99);
+    EXPECT_EQ(app->settings.PrintFontHeight(), 4);
+    EXPECT_TRUE(app->output.PrintHeaderFlag());
+    EXPECT_EQ(app->output.PrintCopies(), 99);
     Receive(ESC + "%p30f0N");
-    EXPECT_EQ(app->settings.PrintFontHeight, 24);
-    EXPECT_EQ(app->output.PrintCopies, 1);
+    EXPECT_EQ(app->settings.PrintFontHeight(), 24);
+    EXPECT_EQ(app->output.PrintCopies(), 1);
 }
 
 TEST_F(DialogueTest, LineWidthResetsTheMargins)
@@ -130,20 +132,20 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
             SCOPED_TRACE(std::to_string(screenWidth) + " " + c.number);
             TestApp t(60);
             t->shell.MakeProgramFolders();
-            t->render.ScreenWidth = screenWidth;
-            t->render.ScreenHeight = screenWidth * 3 / 4;
-            t->comm.openLink = [] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); };
+            RawRendering(t->render).ScreenWidth = screenWidth;
+            RawRendering(t->render).ScreenHeight = screenWidth * 3 / 4;
+            t->comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); });
             t->shell.Form_Load();
-            t->comm.RemoteMode = true;
+            t->comm.SetRemoteMode(true);
             t->comm.ReceiveFromLink(ESC + "&w" + c.number + "X");
             t->host.PollingCommBuffer();
             const mv::Rendering& r = t->render;
-            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX);
+            const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX());
             EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
             EXPECT_LE(r.Window().Width, screen);
             EXPECT_GE(r.Window().Left, 0);
             EXPECT_LE(r.Window().Left + r.Window().Width, screen);
-            EXPECT_LE(r.VisibleCols, c.columns);
+            EXPECT_LE(r.VisibleCols(), c.columns);
         }
     }
 }
@@ -151,27 +153,27 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
 TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
 {
     auto& out = app->output;
-    out.RecordDestinations = 0;
+    out.SetRecordDestinations(0);
     Receive(ESC + "&p11C");  // no destination: logging stays off
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
     Receive(ESC + "&p5d11C");
-    EXPECT_EQ(out.RecordDestinations, 4);
-    EXPECT_EQ(out.LogState, 1);
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[1][3], "  File *");
+    EXPECT_EQ(out.RecordDestinations(), 4);
+    EXPECT_EQ(out.LogState(), 1);
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[1][3], "  File *");
     Receive(ESC + "&p3d12C");  // switches to top logging
-    EXPECT_EQ(out.LogState, 2);
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][3], "  Top*");
+    EXPECT_EQ(out.LogState(), 2);
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[2][3], "  Top*");
     Receive(ESC + "&p13C");
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
     Receive(ESC + "&p13C");  // already off: nothing
-    EXPECT_EQ(out.LogState, 0);
+    EXPECT_EQ(out.LogState(), 0);
 
     Receive(ESC + "&p20C");  // no terminator given: record mode stays off
-    EXPECT_EQ(out.RecordModeState, 0);
+    EXPECT_EQ(out.RecordModeState(), 0);
     Receive(ESC + "&p4d6d20c13P");
-    EXPECT_EQ(out.RecordDestinations, 2);
-    EXPECT_EQ(out.RecordTerminator, 13);
-    EXPECT_EQ(out.RecordModeState, 2);
+    EXPECT_EQ(out.RecordDestinations(), 2);
+    EXPECT_EQ(out.RecordTerminator(), 13);
+    EXPECT_EQ(out.RecordModeState(), 2);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->shell.FileNumberOpen(9));
 }
@@ -180,21 +182,21 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
 {
     auto& s = app->settings;
     Receive(ESC + "%xbobI");
-    EXPECT_EQ(s.ColorIndex, 12);
-    EXPECT_EQ(s.InverseVideo, -1);
+    EXPECT_EQ(s.ColorIndex(), 12);
+    EXPECT_EQ(s.InverseVideo(), -1);
     Receive(ESC + "%x w o b X");
-    EXPECT_EQ(s.ColorIndex, 5);
-    EXPECT_EQ(s.InverseVideo, 0);
+    EXPECT_EQ(s.ColorIndex(), 5);
+    EXPECT_EQ(s.InverseVideo(), 0);
     Receive(ESC + "%xpurpleI");
-    EXPECT_EQ(s.ColorIndex, 5);
-    EXPECT_EQ(s.InverseVideo, 0);
+    EXPECT_EQ(s.ColorIndex(), 5);
+    EXPECT_EQ(s.InverseVideo(), 0);
 
     Receive(ESC + "%c1N");
-    EXPECT_EQ(app->comm.connection.NetworkType, 1);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (advanced)");
+    EXPECT_EQ(app->comm.connection().NetworkType, 1);
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     Receive(ESC + "%cN");
-    EXPECT_EQ(app->comm.connection.NetworkType, 0);
-    EXPECT_EQ(app->render.CommStatusPanel.Caption, "Telnet (standard)");
+    EXPECT_EQ(app->comm.connection().NetworkType, 0);
+    EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
 }

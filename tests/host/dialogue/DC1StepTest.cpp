@@ -2,6 +2,9 @@
 // column, user-key echo and a function key held back for the host.
 
 #include "DialogueFixture.h"
+#include "comm/CommTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -10,27 +13,26 @@ TEST_F(DialogueTest, DC1WithNothingWaitingUnlocksAndRunsTheHeldKey)
 {
     app->keyboard.SetKeyboardLocked(true);
     app->host.Replies.MarkHostBusy();
-    app->fkeys.UserKeyAwaitingHost = true;
+    mv::RawFunctionKeys(app->fkeys).UserKeyAwaitingHost = true;
     app->fkeys.SetUserKeyString(2, "go");
-    app->fkeys.UserKeyAttr[2] = 2;
-    app->fkeys.PendingFuncKey = 2;
-    app->fkeys.CurFuncPath = 5;
+    app->fkeys.SetUserKeyAttr(2, 2);
+    mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 2;
+    app->fkeys.SetKeyPath(5);
     SetStraps(true, true);
     Receive(DC1);
     EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->host.Replies.DC1Received());
-    EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
+    EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
     EXPECT_EQ(Sent(), "go" + CR);  // the held user key f3 went out
 }
 
 TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
 {
     app->keyboard.SetKeyboardLocked(true);
-    app->output.RecordModeState = 2;
-    app->output.RecordDestinations = 1;
+    mv::RawOutput(app->output).RecordModeState = 2;
+    app->output.SetRecordDestinations(1);
     app->mem.RecordText = DC1;
-    app->mem.TextChunk = DC1;
-    app->mem.UpdateTextBuf();
+    app->mem.UpdateTextBuf(DC1);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
@@ -43,21 +45,20 @@ TEST_F(DialogueTest, PromptBeforeDC1SetsTheStartOfInputColumn)
 TEST_F(DialogueTest, TransmitUserKeyOverTelnetEchoesBeforeTheTextGoesOut)
 {
     SetStraps(true, false);  // handshaked: DC2 now, the key text at the DC1
-    app->comm.TelnetConnected = true;
-    app->comm.DontEchoSent = true;
+    mv::RawComm(app->comm).TelnetConnected = true;
+    mv::RawComm(app->comm).DontEchoSent = true;
     app->fkeys.SetUserKeyString(0, "LIST");
-    app->fkeys.UserKeyAttr[0] = 2;
+    app->fkeys.SetUserKeyAttr(0, 2);
     app->fkeys.ExecFuncKey(5, 0, 0);
     EXPECT_EQ(Sent(), DC2);
     EXPECT_EQ(app->host.Replies.BlockDataType(), 1);
 
-    app->fkeys.PendingFuncKey = 1;  // a second key queued meanwhile
-    app->mem.TextChunk = DC1;
-    app->mem.UpdateTextBuf();
+    mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 1;  // a second key queued meanwhile
+    app->mem.UpdateTextBuf(DC1);
     EXPECT_EQ(app->host.input.Waiting().str(), "LIST" + DC1);  // echo, with the DC1 that releases the next key
     EXPECT_EQ(Sent(), "LIST" + CR);
-    EXPECT_EQ(app->fkeys.PendingFuncKey, 1);  // not run at this DC1
-    EXPECT_EQ(app->fkeys.PendingEchoText, "");
+    EXPECT_EQ(app->fkeys.PendingFuncKey(), 1);  // not run at this DC1
+    EXPECT_EQ(app->fkeys.PendingEchoText(), "");
 }
 
 TEST_F(DialogueTest, FormsReplyLeftWaitingGoesOutUnchanged)

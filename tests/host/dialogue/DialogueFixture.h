@@ -3,6 +3,7 @@
 // link's data event and the receive poll, and what the terminal transmits
 // is read back from the fake.
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "host/EscSequence.h"
 #include "support/TestApp.h"
@@ -37,10 +38,10 @@ protected:
     {
         auto link = std::make_unique<mv::RecordingTransport>();
         host = link.get();
-        app->comm.link = std::move(link);
-        app->comm.RemoteMode = true;
-        app->comm.connection.ConnectType = 1;
-        app->settings.HostCharacterSet = "Latin1";
+        app->comm.AttachLink(std::move(link));
+        app->comm.SetRemoteMode(true);
+        mv::RawComm(app->comm).connection.ConnectType = 1;
+        app->settings.SetHostCharacterSet("Latin1");
         app->host.Replies.MarkHostReady();
         app->fkeys.InitFunctionKeys();
     }
@@ -72,8 +73,8 @@ protected:
 
     void SetStraps(bool g, bool h)
     {
-        app->fkeys.StrapG = g;
-        app->fkeys.StrapH = h;
+        app->fkeys.SetStrapG(g);
+        app->fkeys.SetStrapH(h);
     }
 };
 

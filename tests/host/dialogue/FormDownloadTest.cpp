@@ -83,9 +83,11 @@ TEST_F(FormDownloadTest, EndlessDownloadStopsAtTheSizeLimit)
     auto& host = app->host;
     auto now = std::make_shared<double>(1000.0);
     app->platform.SetClock([now] { return *now; });
-    // The copy file already holds an earlier form: ESC %k1F appends to it.
-    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
-    ASSERT_EQ(app->forms.PlexaShowCount, 1);
+    // The copy file already holds an earlier form (a download that a
+    // foreign sequence abandoned): ESC %k1F appends to it.
+    Receive(ESC + "%k0F" + kForm);
+    Receive(ESC + "&a5C");
+    ASSERT_FALSE(host.download.Active());
     const std::string copy = ReadFileBytes(app->host.download.PXTempFileName());
     ASSERT_EQ(copy, kForm);
 
@@ -110,7 +112,7 @@ TEST_F(FormDownloadTest, EndlessDownloadStopsAtTheSizeLimit)
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
     EXPECT_NE(app->platform.errorWindows[0].line.find("PollingCommBuffer(ExecPlexa)"), std::string::npos);
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount, 0);
 }
 
 TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
@@ -140,6 +142,7 @@ TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
 TEST_F(FormDownloadTest, OnlyACompleteFormStaysInTheCacheAtExit)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    ASSERT_TRUE(app->forms.Life.Close());  // the terminal reads the link again
     Receive(ESC + "%k0F" + "/BOX");  // a second download, still running at the end
     ASSERT_TRUE(app->host.download.Active());
     app->shell.ShutDown();
@@ -170,7 +173,7 @@ TEST_F(FormDownloadTest, HeldBackMarkerStartTimesOut)
 // the next form the host shows is its own again.
 TEST_F(FormDownloadTest, HardResetEndsTheCachedFormsLocalMode)
 {
-    app->comm.openLink = [] { return std::make_unique<mv::RecordingTransport>(); };
+    app->comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     app->host.input.Discard();
     ASSERT_TRUE(app->forms.Life.Close());

@@ -2,6 +2,7 @@
 // and the handshake decision for every class of transmission.
 
 #include "DialogueFixture.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -10,26 +11,26 @@ TEST_F(DialogueTest, LoggingStartSwitchAndStop)
 {
     auto& out = app->output;
     auto& fk = app->fkeys;
-    fk.CurFuncPath = 2;
-    fk.SetFunctionKeys(fk.CurFuncPath);
+    fk.SetKeyPath(2);
+    fk.SetFunctionKeys(fk.CurFuncPath());
     Receive("first line");
     out.TurnOnLogging(1);
-    EXPECT_EQ(out.LogState, 1);
-    EXPECT_EQ(fk.CntlLabel2[2], " Bottom*");  // shown at once on the key row
+    EXPECT_EQ(out.LogState(), 1);
+    EXPECT_EQ(fk.CntlLabel2()[2], " Bottom*");  // shown at once on the key row
     out.SwitchLogType(2);  // the cursor's line is logged once
-    EXPECT_EQ(out.LogState, 2);
-    EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
-    EXPECT_EQ(fk.CntlLabel2[3], "  Top*");
+    EXPECT_EQ(out.LogState(), 2);
+    EXPECT_EQ(fk.CntlLabel2()[2], " Bottom");
+    EXPECT_EQ(fk.CntlLabel2()[3], "  Top*");
     out.SwitchLogType(1);  // top to bottom logs nothing
-    EXPECT_EQ(fk.CntlLabel2[3], "  Top");
+    EXPECT_EQ(fk.CntlLabel2()[3], "  Top");
     out.TurnOffLogging(1);  // bottom: the partial cursor line is logged
-    EXPECT_EQ(out.LogState, 0);
-    EXPECT_EQ(fk.CntlLabel2[2], " Bottom");
+    EXPECT_EQ(out.LogState(), 0);
+    EXPECT_EQ(fk.CntlLabel2()[2], " Bottom");
     EXPECT_EQ(ReadFileBytes(out.LogFilePath()), "first line\r\nfirst line\r\n");
-    EXPECT_EQ(out.PrintRequests.back(), "file " + out.LogFilePath());
+    EXPECT_EQ(out.PrintRequests().back(), "file " + out.LogFilePath());
 
     out.TurnOnLogging(2);  // a new start empties the file
-    EXPECT_EQ(fk.CntlLabel2[3], "  Top *");
+    EXPECT_EQ(fk.CntlLabel2()[3], "  Top *");
     out.TurnOffLogging(2);
     EXPECT_EQ(ReadFileBytes(out.LogFilePath()), "");
 }
@@ -42,7 +43,7 @@ TEST_F(DialogueTest, LogFileThatCannotBeCreatedIsReportedAndLoggingStaysOff)
     options.memoryRows = 50;
     mv::App broken(options);
     broken.output.TurnOnLogging(1);
-    EXPECT_EQ(broken.output.LogState, 0);
+    EXPECT_EQ(broken.output.LogState(), 0);
     ASSERT_FALSE(broken.platform.errorWindows.empty());
 }
 
@@ -64,10 +65,10 @@ TEST_F(DialogueTest, HandshakeDecisionForEveryClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("G") + (c.g ? "1" : "0") + " H" + (c.h ? "1" : "0") + (c.block ? " block" : "")
                      + (c.line ? " line" : " page"));
-        fk.StrapG = c.g;
-        fk.StrapH = c.h;
-        fk.XmitMode = c.block ? 4 : 0;
-        fk.StrapD = c.line;
+        fk.SetStrapG(c.g);
+        fk.SetStrapH(c.h);
+        mv::RawFunctionKeys(fk).XmitMode = c.block ? 4 : 0;
+        fk.SetLineTransferMode(c.line);
         const int expected[] = {c.class1, c.class2, c.class3, c.class4, c.class5};
         for (int cls = 1; cls <= 5; ++cls) {
             int kind = -7;  // the sign of the kind passed in does not matter

@@ -2,6 +2,7 @@
 // capture files written line by line, the display text, the end with "S" CR.
 
 #include "DialogueFixture.h"
+#include "output/OutputTestAccess.h"
 #include "output/gui/FileListDialog.h"
 #include "output/gui/OutputWindows.h"
 
@@ -26,7 +27,7 @@ protected:
         // Keep a copy of the printer capture before it is deleted, and save
         // the disk capture into the test's folder.
         saved = app.home() + "/saved.txt";
-        app->output.HeadlessWindows.chooseRecordFile = [this] { return saved; };
+        app->output.HeadlessWindows().chooseRecordFile = [this] { return saved; };
     }
 
     std::string PrinterCapture() { return ReadFileBytes(app->output.PrinterCapturePath()); }
@@ -36,7 +37,7 @@ protected:
     void StartRecord(const std::string& devices)
     {
         Receive(ESC + "&p" + devices + "20c4P");
-        ASSERT_EQ(app->output.RecordModeState, 2);
+        ASSERT_EQ(app->output.RecordModeState(), 2);
     }
 };
 
@@ -51,11 +52,11 @@ TEST_F(RecordModeTest, PrinterAndDiskCapturesWithoutDisplay)
     Receive("EF");
     Receive("GH");
     Receive("IJ\r\n\x04" "after");  // the terminator right after the LF
-    EXPECT_EQ(app->output.RecordModeState, 0);
+    EXPECT_EQ(app->output.RecordModeState(), 0);
     EXPECT_EQ(ReadFileBytes(saved), "AB\r\nCD\r\nEFGHIJ\r\n");
     EXPECT_FALSE(std::filesystem::exists(app->output.DiskCapturePath()));
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
-    EXPECT_EQ(app->output.PrintRequests.back(), "record " + app->output.PrinterCapturePath());
+    EXPECT_EQ(app->output.PrintRequests().back(), "record " + app->output.PrinterCapturePath());
     EXPECT_EQ(Sent(), "S" + CR);
     EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_EQ(app->mem.TextBuf1()[app->mem.CurMemRow()], "after");  // interpreted again after the record
@@ -74,14 +75,14 @@ TEST_F(RecordModeTest, TerminatorWithNothingBeforeItWritesNothing)
     StartRecord("5d");
     Receive("\n");
     Receive("\x04");
-    EXPECT_EQ(app->output.RecordModeState, 0);
+    EXPECT_EQ(app->output.RecordModeState(), 0);
     EXPECT_EQ(ReadFileBytes(saved), "");
     EXPECT_EQ(Sent(), "S" + CR);
 }
 
 TEST_F(RecordModeTest, RomanEightLinesAreWrittenInTheInternalSet)
 {
-    app->settings.HostCharacterSet = "Roman8";
+    app->settings.SetHostCharacterSet("Roman8");
     StartRecord("5d");
     Receive("caf\xc5\r\n");  // Roman-8 e acute
     EXPECT_EQ(DiskCapture(), "caf\xe9\r\n");
@@ -90,7 +91,7 @@ TEST_F(RecordModeTest, RomanEightLinesAreWrittenInTheInternalSet)
 TEST_F(RecordModeTest, CancelledSaveDiscardsAndAFailedCopyAsksAgain)
 {
     std::vector<std::string> offered = {app.home() + "/no/such/folder/x.txt", ""};
-    app->output.HeadlessWindows.chooseRecordFile = [&] {
+    app->output.HeadlessWindows().chooseRecordFile = [&] {
         std::string next = offered.front();
         offered.erase(offered.begin());
         return next;
@@ -110,7 +111,7 @@ TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
     for (int failNewPage : {-1, 1}) {
         SCOPED_TRACE(failNewPage);
         auto doc = std::make_shared<mv::PrintedDocument>();
-        app->output.HeadlessWindows.openPrinter = [&] {
+        app->output.HeadlessWindows().openPrinter = [&] {
             auto p = std::make_unique<mv::RecordingPrintSurface>(doc);
             p->failBegin = failNewPage < 0;
             p->failNewPage = failNewPage;
@@ -120,47 +121,47 @@ TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
         Sent();
         StartRecord("4d");
         Receive("page one\x0c" "page two\r\n\x04");
-        EXPECT_EQ(app->output.RecordModeState, 0);
-        EXPECT_EQ(app->output.PrinterStatus, "U");
+        EXPECT_EQ(app->output.RecordModeState(), 0);
+        EXPECT_EQ(app->output.PrinterStatus(), "U");
         EXPECT_EQ(PrinterCapture(), "page one\x0cpage two\r\n");
         EXPECT_EQ(app->platform.errorWindows.size(), 1u);
         EXPECT_EQ(Sent(), "S" + CR);
     }
     // A printer that works prints it, and then it goes.
-    app->output.HeadlessWindows.openPrinter = nullptr;
+    app->output.HeadlessWindows().openPrinter = nullptr;
     StartRecord("4d");
     Receive("again\r\n\x04");
-    EXPECT_EQ(app->output.PrinterStatus, "S");
+    EXPECT_EQ(app->output.PrinterStatus(), "S");
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
-    ASSERT_FALSE(app->output.HeadlessWindows.PrintedDocuments.empty());
-    EXPECT_EQ(app->output.HeadlessWindows.PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
+    ASSERT_FALSE(app->output.HeadlessWindows().PrintedDocuments.empty());
+    EXPECT_EQ(app->output.HeadlessWindows().PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
 }
 
 TEST_F(RecordModeTest, ACaptureEndedWhileAnotherJobPrintsWaitsUnderItsOwnName)
 {
     StartRecord("4d");
     Receive("first\r\n");
-    app->output.PrintJobRunning = true;  // as inside another job's event loop
+    mv::RawOutput(app->output).PrintJobRunning = true;  // as inside another job's event loop
     Receive("\n\x04");
     EXPECT_EQ(app->output.PrintJobsWaiting(), 1u);
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
     StartRecord("4d");  // a new record starts with an empty capture
     Receive("second\r\n");
-    app->output.PrintJobRunning = false;
+    mv::RawOutput(app->output).PrintJobRunning = false;
     app->output.RunPrintJob([] {});  // the running job ends: the waiting one prints
-    ASSERT_EQ(app->output.HeadlessWindows.PrintedDocuments.size(), 1u);
-    EXPECT_EQ(app->output.HeadlessWindows.PrintedDocuments[0]->pages[0].Lines(), std::vector<std::string>{"first"});
+    ASSERT_EQ(app->output.HeadlessWindows().PrintedDocuments.size(), 1u);
+    EXPECT_EQ(app->output.HeadlessWindows().PrintedDocuments[0]->pages[0].Lines(), std::vector<std::string>{"first"});
     EXPECT_EQ(PrinterCapture(), "second\r\n");
 }
 
 TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
 {
     const std::string cwd = std::filesystem::current_path();
-    app->output.HeadlessWindows.chooseRecordFile = nullptr;
-    app->output.fileList.Folder = app.home();
+    app->output.HeadlessWindows().chooseRecordFile = nullptr;
+    app->output.fileList().Folder = app.home();
     std::vector<std::string> names = {"keep.txt", "keep.txt", "new.txt"};
     std::vector<std::string> captions;
-    app->output.HeadlessWindows.answerFileList = [&](mv::FileList& f) {
+    app->output.HeadlessWindows().answerFileList = [&](mv::FileList& f) {
         captions.push_back(f.Caption);
         EXPECT_EQ(f.Pattern, "*.txt");
         f.Name = names.front();
@@ -169,7 +170,7 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     };
     WriteFileBytes(app.home() + "/keep.txt", "old");
     std::vector<bool> answers = {false, true};  // No: the dialog again; then Yes
-    app->output.HeadlessWindows.confirmReplace = [&](const std::string& path) {
+    app->output.HeadlessWindows().confirmReplace = [&](const std::string& path) {
         EXPECT_EQ(path, app.home() + "/keep.txt");
         bool a = answers.front();
         answers.erase(answers.begin());
@@ -183,7 +184,7 @@ TEST_F(RecordModeTest, SavedThroughTheProgramsFileDialog)
     EXPECT_EQ(std::filesystem::current_path(), cwd);  // the process's folder stays
 
     // Cancel discards the recording; the next save starts in the same folder.
-    app->output.HeadlessWindows.answerFileList = [&](mv::FileList& f) {
+    app->output.HeadlessWindows().answerFileList = [&](mv::FileList& f) {
         EXPECT_EQ(f.Folder, app.home());
         return false;
     };
@@ -205,7 +206,7 @@ TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
     auto windows = std::make_unique<PdfWindows>(*app);
     windows->pdf = pdf;
     app->output.SetWindows(std::move(windows));
-    app->output.fileList.Folder = app.home();
+    app->output.fileList().Folder = app.home();
     // The user types a name into the dialog and presses OK.
     std::string title;
     QTimer answer;
@@ -224,11 +225,54 @@ TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
     answer.stop();
     EXPECT_EQ(title, "Save Record File As");
     EXPECT_EQ(ReadFileBytes(app.home() + "/saved by dialog.txt"), "hello printer\r\n");
-    EXPECT_EQ(app->output.PrinterStatus, "S");
+    EXPECT_EQ(app->output.PrinterStatus(), "S");
     EXPECT_TRUE(std::filesystem::exists(pdf));
     EXPECT_GT(std::filesystem::file_size(pdf), 0u);
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
     EXPECT_EQ(Sent(), "S" + CR);
+}
+
+// The record's file is being chosen when the program is told to end (SIGTERM
+// at a logout), and meanwhile the host has sent a form that names its
+// resource server's login. The shutdown takes nothing more from the host:
+// no cached form and no copy of it is written, nothing on disk holds the
+// password, and a temporary file made after the shutdown by a step still
+// under way goes when the program ends.
+TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheHost)
+{
+    const std::string secret = "s3cret-pw";
+    std::string late;
+    app->output.HeadlessWindows().chooseRecordFile = [&] {
+        app->comm.ReceiveFromLink(ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n"
+                                  "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " +
+                                  secret + ")\r\n" + ESC + "%kC");
+        app->shell.ReportToConsole = true;
+        app->shell.StartUpWindow().UnloadStartUpWindow();
+        EXPECT_TRUE(app->shell.ShutDownDone);
+        app->shell.MakeTempFileName("prn", late);
+        return std::string();
+    };
+    StartRecord("5d");
+    Receive("AB\r\n\x04");
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_FALSE(std::filesystem::exists(app->host.download.FormFilePath()));
+    EXPECT_FALSE(app->host.download.Active());
+    const auto holdingTheSecret = [&] {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(app.home()))
+            if (e.is_regular_file() && ReadFileBytes(e.path().string()).find(secret) != std::string::npos)
+                found.push_back(e.path().string());
+        return found;
+    };
+    EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
+
+    ASSERT_FALSE(late.empty());
+    ASSERT_TRUE(std::filesystem::exists(late));
+    app.app.reset();
+    EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(app.home() + "/temp")) left.push_back(e.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "temporary files left behind";
 }
 
 } // namespace

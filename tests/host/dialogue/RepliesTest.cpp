@@ -3,6 +3,9 @@
 // once, after the host's DC1, or after DC2 and then the DC1.
 
 #include "DialogueFixture.h"
+#include "comm/CommTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -59,8 +62,8 @@ TEST_F(DialogueTest, EveryReplyUnderEveryStrapSettingAndBlockMode)
                              + " H=" + std::to_string(s.h));
                 SetStraps(s.g, s.h);
                 // Block mode with page transfers ends replies with RS.
-                app->fkeys.XmitMode = block ? 4 : 0;
-                app->fkeys.StrapD = !block;
+                mv::RawFunctionKeys(app->fkeys).XmitMode = block ? 4 : 0;
+                app->fkeys.SetLineTransferMode(!block);
                 app->host.Replies.MarkHostReady();
                 app->host.Replies.Hold(0);
                 std::string reply = r.reply;
@@ -113,8 +116,8 @@ TEST_F(DialogueTest, DeferredReplyReportsTheStateAtTheDC1AndOnlyTheLastRequestIs
     SetStraps(false, false);
     Receive(ESC + "~");
     Receive(ESC + "^");
-    app->fkeys.StrapG = true;  // changed after the request, before the DC1
-    app->fkeys.StrapH = true;
+    app->fkeys.SetStrapG(true);  // changed after the request, before the DC1
+    app->fkeys.SetStrapH(true);
     Receive(DC1);
     EXPECT_EQ(Sent(), ESC + "\\?0<8000" + CR);
 }
@@ -123,15 +126,15 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
 {
     SetStraps(true, true);
     auto& host = app->host;
-    app->keyboard.StrapA = true;
+    app->keyboard.SetStrapA(true);
     host.StrapB = true;
     host.StrapC = true;
-    app->comm.AutoLF = true;
-    app->settings.CapsLockMode = true;
+    app->comm.SetAutoLF(true);
+    app->settings.SetCapsLockMode(true);
     Receive(ESC + "^");
     // 48+4+2+1, 48+8+4, 56+4+1; auto line feed applies to the reply's CR.
     EXPECT_EQ(Sent(), ESC + "\\?7<=000" + CR + std::string("\0\n", 2));
-    app->comm.AutoLF = false;
+    app->comm.SetAutoLF(false);
 
     struct Lock {
         bool on;
@@ -148,16 +151,16 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
             row.clear();
         app->mem.LockTextBuf[static_cast<size_t>(l.lockedRowMax)] = l.text ? "x" : "";
         host.EscLogStrap = true;
-        app->comm.connection.Parity = "Odd";
+        mv::RawComm(app->comm).connection.Parity = "Odd";
         Receive(ESC + "~");
         EXPECT_EQ(Sent(), ESC + "|050108" + l.expected + CR);
     }
     host.EscLogStrap = false;
 
-    app->output.PrinterStatus = "F";
+    mv::RawOutput(app->output).PrinterStatus = "F";
     Receive(ESC + "&p6^");
     EXPECT_EQ(Sent(), ESC + "\\p6180" + CR);
-    app->output.PrinterStatus = "U";
+    mv::RawOutput(app->output).PrinterStatus = "U";
     Receive(ESC + "&p4^");
     EXPECT_EQ(Sent(), ESC + "\\p4001" + CR);
 }
@@ -171,7 +174,7 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
         EXPECT_EQ(Sent(), "");
     }
     // In local mode the reply is built and handed over, but nothing goes out.
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     app->host.input.AppendLocal(ESC + "*s^");
     app->host.PollingCommBuffer();
     EXPECT_EQ(Sent(), "");
@@ -180,8 +183,8 @@ TEST_F(DialogueTest, RequestsThatMakeNoReply)
 TEST_F(DialogueTest, CursorSenseInBlockModeAtTheDC1)
 {
     SetStraps(false, false);
-    app->fkeys.XmitMode = 4;
-    app->fkeys.StrapD = false;
+    mv::RawFunctionKeys(app->fkeys).XmitMode = 4;
+    app->fkeys.SetLineTransferMode(false);
     Receive("\r\n\r\n" + ESC + "&a5C");  // window line 2, column 5
     Sent();
     Receive(ESC + "`");

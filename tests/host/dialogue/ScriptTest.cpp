@@ -2,6 +2,7 @@
 // for the prompt, answers and ends; its waits are states of the event loop.
 
 #include "DialogueFixture.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -22,12 +23,12 @@ protected:
     void SetUp() override
     {
         DialogueTest::SetUp();
-        app->comm.link.reset();  // the script connects
-        app->comm.openLink = [this] {
+        app->comm.AttachLink(nullptr);  // the script connects
+        app->comm.SetLinkOpener([this] {
             auto link = std::make_unique<mv::RecordingTransport>();
             host = link.get();
             return link;
-        };
+        });
 
     }
 
@@ -163,7 +164,7 @@ TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
         SCOPED_TRACE(pieces.front());
         StartScript("ADDR h:1\r\nWAIT prompt>\r\nXMIT go\r\n");
         TickUntil([] { return false; }, 10);
-        app->keyboard.DisplayRunning = false;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = false;
         std::string lines;
         for (int k = 0; k < 200; ++k)
             lines += "line " + std::to_string(k) + "\r\n";
@@ -176,7 +177,7 @@ TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
             app->host.PollingCommBuffer();
         }
         EXPECT_EQ(app->shell.ScriptCommand, "XMIT");  // WAIT found its text
-        app->keyboard.DisplayRunning = true;
+        mv::RawKeyboard(app->keyboard).DisplayRunning = true;
         ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
         EXPECT_EQ(Sent(), "go\r");
     }
@@ -217,13 +218,13 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
         TickUntil([&] { return app->host.input.Waiting().empty(); });
     };
     TickUntil([] { return false; }, 30);
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("1");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("2");
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     step("3");
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     step("4");
     EXPECT_FALSE(app->shell.ScriptActive);
 }
@@ -231,10 +232,10 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
 TEST_F(ScriptTest, NothingRunsInLocalMode)
 {
     StartScript("ADDR h:1\r\nXMIT hi\r\n");
-    app->comm.RemoteMode = false;
+    app->comm.SetRemoteMode(false);
     TickUntil([] { return false; }, 200);
     EXPECT_TRUE(app->shell.ScriptActive);
-    app->comm.RemoteMode = true;
+    app->comm.SetRemoteMode(true);
     ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
     EXPECT_EQ(Sent(), "hi\r");
 }

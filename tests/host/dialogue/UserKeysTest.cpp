@@ -28,9 +28,9 @@ TEST_F(DialogueTest, DefinitionsSetAttributeCaptionAndString)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sequence);
         Receive(ESC + "&f" + c.sequence);
-        EXPECT_EQ(fk.UserKeyAttr[c.key], c.attr);
-        EXPECT_EQ(fk.FuncKeyLabel1[5][c.key], c.top);
-        EXPECT_EQ(fk.FuncKeyLabel2[5][c.key], c.bottom);
+        EXPECT_EQ(fk.UserKeyAttr()[c.key], c.attr);
+        EXPECT_EQ(fk.FuncKeyLabel1()[5][c.key], c.top);
+        EXPECT_EQ(fk.FuncKeyLabel2()[5][c.key], c.bottom);
         EXPECT_EQ(fk.UserKeyString[c.key], c.text);
         EXPECT_TRUE(app->host.input.Waiting().empty());
     }
@@ -55,15 +55,15 @@ TEST_F(DialogueTest, DefinitionSplitOverReceptionsIsAppliedOnce)
     Receive(ESC + "&f3k1a10d3LTOPLI");
     EXPECT_TRUE(app->host.InEscSequence());
     EXPECT_EQ(app->host.EscBytesPending(), 8);
-    EXPECT_EQ(fk.FuncKeyLabel1[5][2], "   f3");
+    EXPECT_EQ(fk.FuncKeyLabel1()[5][2], "   f3");
     Receive("NE2" + ESC + "Hxy");  // an ESC inside the payload is taken as data
     EXPECT_EQ(app->host.EscBytesPending(), 1);
     EXPECT_EQ(app->host.EscSeqBuffer(), ESC + "&f3k1a10d3LTOPLINE2" + ESC + "Hxy");
     Receive("z");
-    EXPECT_EQ(fk.FuncKeyLabel1[5][2], "TOPLINE2");
-    EXPECT_EQ(fk.FuncKeyLabel2[5][2], ESC + "H");
+    EXPECT_EQ(fk.FuncKeyLabel1()[5][2], "TOPLINE2");
+    EXPECT_EQ(fk.FuncKeyLabel2()[5][2], ESC + "H");
     EXPECT_EQ(fk.UserKeyString[2], "xyz");
-    EXPECT_EQ(fk.UserKeyAttr[2], 1);
+    EXPECT_EQ(fk.UserKeyAttr()[2], 1);
 }
 
 TEST_F(DialogueTest, ExecutionAndTheEnterKey)
@@ -96,7 +96,7 @@ TEST_F(DialogueTest, LocalKeyThatRunsItselfStops)
 {
     SetStraps(true, true);
     app->fkeys.SetUserKeyString(0, "*" + ESC + "&f1E");
-    app->fkeys.UserKeyAttr[0] = 1;  // Local: interpreted by the terminal
+    app->fkeys.SetUserKeyAttr(0, 1);  // Local: interpreted by the terminal
     Receive(ESC + "&f1E");
     EXPECT_TRUE(app->host.input.Waiting().empty());
     // Each run starts the next inside itself: the chain stops at the user
@@ -115,9 +115,9 @@ TEST_F(DialogueTest, EveryHostRequestRunsTheKey)
     SetStraps(true, true);
     auto& fk = app->fkeys;
     fk.SetUserKeyString(0, "*");
-    fk.UserKeyAttr[0] = 1;  // Local: shown on the terminal
+    fk.SetUserKeyAttr(0, 1);  // Local: shown on the terminal
     fk.SetUserKeyString(1, "k");
-    fk.UserKeyAttr[1] = 2;  // Transmit: sent to the host
+    fk.SetUserKeyAttr(1, 2);  // Transmit: sent to the host
     std::string both, transmitted;
     for (int k = 0; k < 150; ++k) {
         both += ESC + "&f1E" + ESC + "&f2E";
@@ -153,7 +153,7 @@ TEST_F(DialogueTest, KeysRunByAKeysTextNestUpToTheLimit)
     const int limit = mv::FunctionKeys::MaxUserKeyDepth;  // as many as there are user keys
     // f1 runs f2 twice; each key up to f(limit) runs the next; the last shows a mark.
     for (int k = 0; k < limit; ++k) {
-        fk.UserKeyAttr[static_cast<std::size_t>(k)] = 1;
+        fk.SetUserKeyAttr(k, 1);
         fk.SetUserKeyString(k, "+" + ESC + "&f" + std::to_string(k + 2) + "E");
     }
     fk.SetUserKeyString(0, "<" + ESC + "&f2E" + ESC + "&f2E>");
@@ -170,12 +170,12 @@ TEST_F(DialogueTest, KeysRunByAKeysTextNestUpToTheLimit)
 
 TEST_F(DialogueTest, ConfigurationSnapshotSaveAndRestore)
 {
-    app->settings.CapsLockMode = false;
+    app->settings.SetCapsLockMode(false);
     Receive(ESC + "&fB");
-    EXPECT_TRUE(app->settings.TermConfigSaved);
-    app->settings.CapsLockMode = true;
+    EXPECT_TRUE(app->settings.TermConfigSaved());
+    app->settings.SetCapsLockMode(true);
     Receive(ESC + "&f1B");
-    EXPECT_FALSE(app->settings.CapsLockMode);
+    EXPECT_FALSE(app->settings.CapsLockMode());
 }
 
 TEST_F(DialogueTest, UserKeyReportsForTheBlockRead)

@@ -2,6 +2,9 @@
 
 #include "HostTestSupport.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -22,15 +25,15 @@ TEST(InsertMode, ToggleSwapsTheCursorShapeAndTwoTogglesRestore)
     for (const Row& r : rows) {
         Term t;
         auto& st = t.app().settings;
-        st.CursorShape = r.shape;
-        st.SavedCursorShape = r.saved;
+        st.SetDrawnCursorShape(r.shape);
+        mv::RawSettings(st).SavedCursorShape = r.saved;
         t.app().keyboard.SetInsertStatus();
         EXPECT_TRUE(t.app().keyboard.InsertMode());
-        EXPECT_EQ(st.CursorShape, r.shapeAfter);
-        EXPECT_EQ(st.SavedCursorShape, r.savedAfter);
+        EXPECT_EQ(st.CursorShape(), r.shapeAfter);
+        EXPECT_EQ(st.SavedCursorShape(), r.savedAfter);
         t.app().keyboard.SetInsertStatus();
         EXPECT_FALSE(t.app().keyboard.InsertMode());
-        EXPECT_EQ(st.SavedCursorShape, r.saved);
+        EXPECT_EQ(st.SavedCursorShape(), r.saved);
     }
     // The host's ESC Q and ESC R test the indicator before toggling.
     Term t;
@@ -144,7 +147,7 @@ TEST(FormatMode, DeleteShiftsOnlyTheRestOfAnInputOrTransmitOnlyField)
             std::string form;
             ASSERT_TRUE(mv::runs::Encode({{']', 2}, {r.code, 4}, {']', 0}}, form));
             mv::RawMemory(m).FormBuf[m.RowOfLine(0)] = form;
-            t.app().fkeys.FormatMode = true;
+            mv::RawFunctionKeys(t.app().fkeys).FormatMode = true;
             mv::RawMemory(m).AbsCurRow = -1;
             mv::RawMemory(m).CurMemRow = m.RowOfLine(0);
             mv::RawMemory(m).CurRow = 0;
@@ -166,7 +169,7 @@ TEST(HomeKey, HomeLetsNoEventsRun)
         bool ran = false;
         QTimer::singleShot(0, [&ran] { ran = true; });
         // Shift 2 comes within a quarter second of the home before it: it clears.
-        if (shift != 2) kb.LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
+        if (shift != 2) mv::RawKeyboard(kb).LastHomeKeyTime = t.app().platform.MonotonicSeconds() - 1.0;
         kb.ExecHomeKey(shift);
         EXPECT_FALSE(ran) << shift;
         QCoreApplication::processEvents();
@@ -241,7 +244,7 @@ TEST(HomeKey, SecondCtrlHomeWithinAQuarterSecondClearsMemory)
     // After a quarter second a Ctrl+Home only homes.
     Term slow;
     slow.feed("keep");
-    slow.app().keyboard.LastHomeKeyTime = slow.app().platform.MonotonicSeconds() - 1.0;
+    mv::RawKeyboard(slow.app().keyboard).LastHomeKeyTime = slow.app().platform.MonotonicSeconds() - 1.0;
     slow.app().keyboard.ExecHomeKey(2);
     EXPECT_EQ(slow.line(0), "keep");
 }
@@ -278,7 +281,7 @@ TEST(TabKey, FormatModeWithoutFieldsReturnsEvenWhenTheCursorLiesPastMemory)
     // A fuzzing find: the field search never came back to a start row outside memory.
     Term t;
     t.feed("x" + E + "W" + E + "&a5y3C" + E + "i" + E + "I" + "y");
-    EXPECT_TRUE(t.app().fkeys.FormatMode);
+    EXPECT_TRUE(t.app().fkeys.FormatMode());
     EXPECT_EQ(t.mem().CurCol(), 3);
 }
 

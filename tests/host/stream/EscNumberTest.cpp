@@ -65,9 +65,9 @@ TEST(EscNumbers, LeadingZerosAndHugeNumbersInSequences)
     {
         Term t;
         t.feed(ESC + "*d0000000001E");
-        EXPECT_EQ(t.app().settings.InverseVideo, -1);
+        EXPECT_EQ(t.app().settings.InverseVideo(), -1);
         t.feed(ESC + "*d00000000000E");
-        EXPECT_EQ(t.app().settings.InverseVideo, 0);
+        EXPECT_EQ(t.app().settings.InverseVideo(), 0);
     }
     struct Move {
         std::string seq;

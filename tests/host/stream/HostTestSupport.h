@@ -17,9 +17,9 @@ struct Term {
     explicit Term(int rows = 200) : t(rows)
     {
         link = new mv::RecordingTransport();
-        t->comm.link.reset(link);
+        t->comm.AttachLink(std::unique_ptr<mv::Transport>(link));
         // Plain 8-bit host text unless a test asks for Roman-8.
-        t->settings.HostCharacterSet = "Latin1";
+        t->settings.SetHostCharacterSet("Latin1");
     }
     mv::App& app() { return *t; }
     mv::DisplayMemory& mem() { return t->mem; }

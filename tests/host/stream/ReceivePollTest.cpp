@@ -1,14 +1,20 @@
 // The receive poll's handshakes, flow control, back-pressure, single entry,
 // the ESC @ hold, the received-text filter, the heartbeat and transmission.
 
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
+#include "keyboard/FunctionKeysTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
+#include "output/OutputTestAccess.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string_view>
+#include <vector>
 
 using hosttest::Term;
 
@@ -33,7 +39,7 @@ TEST(ReceivePoll, EnqIsAnsweredOncePerPassBeforeTheLineThatHoldsIt)
         EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
     }
     Term off;
-    off.app().comm.connection.RespondToEnqFlag = false;
+    mv::RawComm(off.app().comm).connection.RespondToEnqFlag = false;
     off.feed("\x05x\r");
     EXPECT_EQ(off.link->sent, "");
 }
@@ -60,7 +66,7 @@ TEST(ReceivePoll, NetworkFlowControlSendsOneDc3AboveTheHighMarkAndOneDc1BelowThe
     // The host reads DC3 and DC1 as data: one of each per stop, however many
     // passes the backlog takes above the mark.
     Term t;
-    t.app().comm.RemoteFlowControl = true;
+    mv::RawComm(t.app().comm).RemoteFlowControl = true;
     std::string lines;
     while (lines.size() < 120000) lines += "0123456789012345678901234567890123456789\r\n";
     t.feed(lines);
@@ -74,20 +80,20 @@ TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
     auto& app = t.app();
     const std::string block(256 * 1024, 'x');
     // No poll: the data event alone stops the link's reading.
-    while (app.comm.NetInBuf.size() <= mv::HostStream::ReceiveBufferCap) {
+    while (app.comm.NetInBuf().size() <= mv::HostStream::ReceiveBufferCap) {
         EXPECT_FALSE(t.link->receivePaused);
         app.comm.ReceiveFromLink(block);
     }
     EXPECT_TRUE(t.link->receivePaused);
 
     // Local mode drops the waiting input: reading resumes.
-    app.comm.RemoteMode = false;
+    app.comm.SetRemoteMode(false);
     app.host.PollingCommBuffer();
-    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_TRUE(app.comm.NetInBuf().empty());
     EXPECT_FALSE(t.link->receivePaused);
 
     // Online, the poll resumes it once it has taken the backlog.
-    app.comm.RemoteMode = true;
+    app.comm.SetRemoteMode(true);
     for (int k = 0; k < 6; ++k) app.comm.ReceiveFromLink(block);
     EXPECT_TRUE(t.link->receivePaused);
     mv::DrainReceive(app, true);
@@ -98,7 +104,7 @@ TEST(ReceivePoll, NetworkInputAboveTheCapPausesTheLinkWhetherOrNotAPollRuns)
 TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
 {
     Term t;
-    t.app().comm.connection.ConnectType = 0;
+    mv::RawComm(t.app().comm).connection.ConnectType = 0;
     t.link->serial = true;
     t.app().host.HandShakeMode = 1;
     std::string lines;
@@ -123,11 +129,11 @@ TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
         Term t;
         auto& app = t.app();
         if (r.serial) {
-            app.comm.connection.ConnectType = 0;
+            mv::RawComm(app.comm).connection.ConnectType = 0;
             t.link->serial = true;
             app.host.HandShakeMode = 1;
         } else {
-            app.comm.RemoteFlowControl = true;
+            mv::RawComm(app.comm).RemoteFlowControl = true;
         }
         const std::string form = E + "%k0F" + std::string(120000, 'Z');
         if (r.serial) {
@@ -146,8 +152,8 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
 {
     Term t;
     auto& app = t.app();
-    app.comm.RemoteFlowControl = true;  // a running display would send DC3 above 50,000
-    app.keyboard.DisplayRunning = false;
+    mv::RawComm(app.comm).RemoteFlowControl = true;  // a running display would send DC3 above 50,000
+    mv::RawKeyboard(app.keyboard).DisplayRunning = false;
     const std::string block(256 * 1024, 'x');
     for (int k = 0; k < 12; ++k) {  // 3 MB while paused
         app.comm.ReceiveFromLink(block);
@@ -159,10 +165,10 @@ TEST(ReceivePoll, PausedDisplayStopsReadingTheLinkAboveTheCap)
     EXPECT_TRUE(t.link->sent.empty());  // no DC3 from the poll while paused
     EXPECT_FALSE(app.host.input.XoffSent());
 
-    app.keyboard.DisplayRunning = true;
+    mv::RawKeyboard(app.keyboard).DisplayRunning = true;
     mv::DrainReceive(app, true);
     EXPECT_TRUE(app.host.input.Waiting().empty());
-    EXPECT_TRUE(app.comm.NetInBuf.empty());
+    EXPECT_TRUE(app.comm.NetInBuf().empty());
     EXPECT_FALSE(t.link->receivePaused);
 }
 
@@ -183,7 +189,7 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
         }
     };
     auto* link = new NestingLink;
-    app.comm.link.reset(link);
+    app.comm.AttachLink(std::unique_ptr<mv::Transport>(link));
     t.link = link;
     bool nestedSawRunning = false;
     link->onSend = [&] {
@@ -229,8 +235,8 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 4;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(4);
     std::string chunk = "AB\n\x04" "CD";
     app.host.FilterTextChunk(chunk);
     EXPECT_EQ(chunk, std::string("AB\n") + '\0');
@@ -250,8 +256,8 @@ TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
 {
     Term t;
     auto& app = t.app();
-    app.output.RecordModeState = 1;
-    app.output.RecordTerminator = 10;
+    mv::RawOutput(app.output).RecordModeState = 1;
+    app.output.SetRecordTerminator(10);
     std::string a = "A\n";
     app.host.FilterTextChunk(a);
     std::string b = "\nB";
@@ -275,9 +281,9 @@ TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
-        app.fkeys.DisplayFunctions = true;
+        mv::RawFunctionKeys(app.fkeys).DisplayFunctions = true;
         for (const std::string& c : r.receptions) t.feed(c);
-        EXPECT_EQ(app.fkeys.DisplayFunctions, r.stillOn) << r.receptions.back();
+        EXPECT_EQ(app.fkeys.DisplayFunctions(), r.stillOn) << r.receptions.back();
     }
 }
 
@@ -285,15 +291,15 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 {
     Term t;
     auto& app = t.app();
-    app.fkeys.CurFuncPath = mv::FunctionKeys::UserKeySet;
+    app.fkeys.SetKeyPath(mv::FunctionKeys::UserKeySet);
     app.fkeys.SetUserKeyString(3, "RUN");
-    app.fkeys.UserKeyAttr[3] = 0;  // Normal: its text goes to the host as typed
-    app.fkeys.PendingFuncKey = 3;
-    app.fkeys.UserKeyAwaitingHost = true;
+    app.fkeys.SetUserKeyAttr(3, 0);  // Normal: its text goes to the host as typed
+    mv::RawFunctionKeys(app.fkeys).PendingFuncKey = 3;
+    mv::RawFunctionKeys(app.fkeys).UserKeyAwaitingHost = true;
     t.feed("a\x12" "b");
     EXPECT_EQ(t.link->sent, "RUN");
-    EXPECT_EQ(app.fkeys.PendingFuncKey, -1);
-    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost);
+    EXPECT_EQ(app.fkeys.PendingFuncKey(), -1);
+    EXPECT_FALSE(app.fkeys.UserKeyAwaitingHost());
     EXPECT_TRUE(app.host.Replies.DC1Received());
     EXPECT_EQ(t.line(0), "ab");
 }
@@ -301,10 +307,10 @@ TEST(ReceivePoll, Dc2RunsAHeldBackFunctionKey)
 TEST(ReceivePoll, LocalModeDiscardsLinkInput)
 {
     Term t;
-    t.app().comm.RemoteMode = false;
+    t.app().comm.SetRemoteMode(false);
     t.app().comm.ReceiveFromLink("lost");
     t.app().host.PollingCommBuffer();
-    EXPECT_TRUE(t.app().comm.NetInBuf.empty());
+    EXPECT_TRUE(t.app().comm.NetInBuf().empty());
     EXPECT_EQ(t.line(0), "");
 }
 
@@ -316,7 +322,7 @@ TEST(Heartbeat, BlinkStepsEverySixthTickAfterTheFirstSeven)
     std::vector<int> cycles;
     for (int tick = 1; tick <= 19; ++tick) {
         app.host.CurBlinkTimer_Timer();
-        cycles.push_back(app.render.BlinkCycle);
+        cycles.push_back(app.render.BlinkCycle());
     }
     // Steps on ticks 7, 13 and 19: the cycle runs 1, 2, 3, 1.
     EXPECT_EQ(cycles[5], 1);
@@ -332,15 +338,66 @@ TEST(Heartbeat, FormsWindowUpStopsThePollAndTheBlinkClock)
     auto& app = t.app();
     for (int k = 0; k < 3; ++k) app.host.CurBlinkTimer_Timer();
     const int count = app.host.BlinkTickCount;
-    app.forms.PlexaWindowActive = true;
+    app.host.reading.JoinForms();
     app.comm.ReceiveFromLink("later");
     for (int k = 0; k < 10; ++k) app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(app.host.BlinkTickCount, count);
     EXPECT_EQ(t.line(0), "");
-    app.forms.PlexaWindowActive = false;
+    app.host.reading.LeaveForms();
     app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(app.host.BlinkTickCount, count + 1);  // resumes where it stopped
     EXPECT_EQ(t.line(0), "later");
+}
+
+// A step of the tick that fails (here the receive poll: the serial line
+// cannot be read) is written to the trace and reported once while it
+// lasts: the ticks go on without it, and once it has run through again a
+// new failure is reported anew.
+TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
+{
+    struct FailingLine : mv::RecordingTransport {
+        std::string failure;
+        std::string ReadInput() override
+        {
+            if (!failure.empty()) throw std::runtime_error(failure);
+            return RecordingTransport::ReadInput();
+        }
+    };
+    Term t;
+    mv::App& app = t.app();
+    auto* line = new FailingLine;
+    line->serial = true;
+    app.comm.AttachLink(std::unique_ptr<mv::Transport>(line));
+    t.link = line;
+    app.shell.MakeProgramFolders();
+    mv::RawOutput(app.output).TraceMode = true;
+    app.output.DebugLogMode();
+    const std::vector<mv::Platform::ErrorWindowRecord>& reports = app.platform.errorWindows;
+
+    line->failure = "the line cannot be read";
+    for (int tick = 0; tick < 5; ++tick) app.host.CurBlinkTimer_Timer();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].line.find("PollingCommBuffer"), std::string::npos) << reports[0].line;
+    EXPECT_EQ(reports[0].message, "the line cannot be read");
+    EXPECT_EQ(app.host.BlinkTickCount, 5) << "the ticks go on past it";
+
+    line->failure.clear();
+    line->serialInput = "back\r\n";
+    app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(t.line(0), "back");
+    EXPECT_EQ(reports.size(), 1u);
+
+    line->failure = "the line cannot be read";
+    for (int tick = 0; tick < 3; ++tick) app.host.CurBlinkTimer_Timer();
+    EXPECT_EQ(reports.size(), 2u);
+
+    mv::RawOutput(app.output).TraceMode = false;
+    app.output.DebugLogMode();
+    std::ifstream in(app.output.TraceFilePath());
+    int traced = 0;
+    for (std::string l; std::getline(in, l);)
+        if (l.find("PollingCommBuffer: the line cannot be read") != std::string::npos) ++traced;
+    EXPECT_EQ(traced, 2);
 }
 
 TEST(Heartbeat, TickRunsThePoll)
@@ -364,14 +421,14 @@ TEST(ReceivePoll, ABurstGivesBackItsStorageOnceItHasBeenRead)
                  "&d@cd" + (k % 10 == 0 ? E + "K" : "");
     // Delivered in 64 KB pieces before a poll runs, as while the window was busy.
     for (std::size_t at = 0; at < burst.size(); at += 65536) a.comm.ReceiveFromLink(std::string_view(burst).substr(at, 65536));
-    EXPECT_GT(a.comm.NetInBuf.capacity(), kept);
+    EXPECT_GT(a.comm.NetInBuf().capacity(), kept);
     a.host.PollingCommBuffer();
     for (const char* after : {"the burst was read", "more text arrived and was read"}) {
         SCOPED_TRACE(after);
         ASSERT_TRUE(a.host.input.empty());
-        ASSERT_TRUE(a.comm.NetInBuf.empty());
+        ASSERT_TRUE(a.comm.NetInBuf().empty());
         EXPECT_LE(mv::RawInput(a.host.input).Queue().capacity(), kept);
-        EXPECT_LE(a.comm.NetInBuf.capacity(), kept);
+        EXPECT_LE(a.comm.NetInBuf().capacity(), kept);
         a.comm.ReceiveFromLink("\r\nend");
         a.host.PollingCommBuffer();
     }
@@ -380,23 +437,23 @@ TEST(ReceivePoll, ABurstGivesBackItsStorageOnceItHasBeenRead)
     // A long transmission (a large paste).
     a.comm.xmitchar(std::string(1u << 20, 'p'), false);
     EXPECT_EQ(t.link->sent.size(), 1u << 20);
-    EXPECT_LE(a.comm.XmitString.capacity(), 64u * 1024);
+    EXPECT_LE(a.comm.XmitString().capacity(), 64u * 1024);
 }
 
 TEST(Transmit, AutoLineFeedLocalModeAndNoLink)
 {
     Term t;
     auto& comm = t.app().comm;
-    comm.AutoLF = true;
+    comm.SetAutoLF(true);
     comm.xmitchar(std::string("a\rb\r\0\nc", 7), true);
     EXPECT_EQ(t.link->sent, std::string("a\r\0\nb\r\0\nc", 9));
     t.link->sent.clear();
     comm.xmitchar("a\r", false);
     EXPECT_EQ(t.link->sent, "a\r");
     t.link->sent.clear();
-    comm.RemoteMode = false;
+    comm.SetRemoteMode(false);
     comm.xmitchar("x", false);
-    comm.RemoteMode = true;
+    comm.SetRemoteMode(true);
     t.link->open = false;
     comm.xmitchar("y", false);
     EXPECT_EQ(t.link->sent, "");
@@ -414,20 +471,20 @@ TEST(Transmit, SerialRestartAndChunksAreTracedAsTheirOwnLines)
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
-        app.comm.connection.ConnectType = r.connectType;
+        mv::RawComm(app.comm).connection.ConnectType = r.connectType;
         t.link->serial = r.connectType == 0;
         mv::RawInput(app.host.input).SetXoffSent(r.xoff);
-        app.output.TraceStartTime = app.platform.MonotonicSeconds();
-        app.output.TraceMode = true;
+        mv::RawOutput(app.output).TraceStartTime = app.platform.MonotonicSeconds();
+        mv::RawOutput(app.output).TraceMode = true;
         app.output.DebugLogMode();
         app.comm.xmitchar(text, true);
         app.comm.xmitchar("", true);  // an empty text traces nothing
-        app.output.TraceMode = false;
+        mv::RawOutput(app.output).TraceMode = false;
         app.output.DebugLogMode();
 
         EXPECT_EQ(t.link->sent, r.sentPrefix + text);
         EXPECT_EQ(app.host.input.XoffSent(), r.connectType != 0 && r.xoff);
-        EXPECT_TRUE(app.comm.XmitString.empty());
+        EXPECT_TRUE(app.comm.XmitString().empty());
         std::ifstream in(app.output.TraceFilePath());
         int traced = 0;
         for (std::string line; std::getline(in, line);)

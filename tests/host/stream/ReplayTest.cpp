@@ -38,8 +38,8 @@ TEST(Replay, RepliesSurviveLinkReplacement)
         ASSERT_NE(first, std::string::npos) << out.replies;
         EXPECT_NE(out.replies.find("70092", first + 1), std::string::npos) << out.replies;
         EXPECT_NE(out.dump.find(c.text), std::string::npos);
-        ASSERT_TRUE(t->comm.link);
-        EXPECT_TRUE(t->comm.link->IsOpen());
+        ASSERT_TRUE(t->comm.link());
+        EXPECT_TRUE(t->comm.link()->IsOpen());
     }
 }
 
@@ -54,8 +54,8 @@ TEST(Replay, StartsFromTheProgramsStartUpState)
     // Strap B is on at start-up, and the user keys have their default texts.
     EXPECT_EQ(out.replies.substr(0, 4), ESC + "\\?2") << out.replies;
     EXPECT_NE(out.replies.find(ESC + "p"), std::string::npos) << out.replies;
-    ASSERT_TRUE(t->comm.link);
-    EXPECT_TRUE(t->comm.link->IsOpen());
+    ASSERT_TRUE(t->comm.link());
+    EXPECT_TRUE(t->comm.link()->IsOpen());
 }
 
 } // namespace

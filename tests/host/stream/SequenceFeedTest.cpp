@@ -113,7 +113,10 @@ std::vector<Case> Cases()
              EXPECT_TRUE(t.link->sent.empty());  // the straps would send a reply at once
              EXPECT_EQ(t.app().host.Replies.BlockDataType(), 0);
          },
-         [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},
+         [](Term& t) {
+             t.app().fkeys.SetStrapG(true);
+             t.app().fkeys.SetStrapH(true);
+         }},
         {"control characters the terminal ignores are removed", std::string("a\x01\x02\x0b\x0c\x10\x1c") + "b\x07",
          [](Term& t) {
              EXPECT_EQ(t.line(0), "ab");
@@ -128,13 +131,16 @@ std::vector<Case> Cases()
              EXPECT_EQ(t.enh(0, 3), 'B');
              EXPECT_EQ(t.enh(0, 5), '@');
          },
-         [](Term& t) { t.app().settings.HostCharacterSet = "Roman8"; }},
+         [](Term& t) { t.app().settings.SetHostCharacterSet("Roman8"); }},
         {"relative cursor sense", E + "&a10c3Y" + E + "`",
          [](Term& t) { EXPECT_EQ(t.link->sent, E + "&a010c003Y\r"); },
-         [](Term& t) { t.app().fkeys.StrapG = t.app().fkeys.StrapH = true; }},
+         [](Term& t) {
+             t.app().fkeys.SetStrapG(true);
+             t.app().fkeys.SetStrapH(true);
+         }},
         {"display-functions mode shows ESC and ends at ESC Z", E + "Ya" + E + "&bc" + E + "Zd" + E + "&a0C" + "e",
          [](Term& t) {
-             EXPECT_FALSE(t.app().fkeys.DisplayFunctions);
+             EXPECT_FALSE(t.app().fkeys.DisplayFunctions());
              EXPECT_EQ(t.line(0).substr(0, 5), "e\x1b&bc");
          }},
         {"memory-row addressing scrolls back to the oldest row", Lines(40) + E + "&a0c0R" + "X",

@@ -46,7 +46,7 @@ std::string State(Term& t)
       << m.CurMemRow() << " abs " << m.AbsCurRow() << " past " << m.CursorPastEnd() << " rows " << m.FirstRow()
       << "-" << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin << "," << m.RightMargin
       << " width " << m.MaxDisplayWidth << " insert " << a.keyboard.InsertMode() << " format "
-      << a.fkeys.FormatMode << " functions " << a.fkeys.DisplayFunctions << " straps " << a.host.StrapB
+      << a.fkeys.FormatMode() << " functions " << a.fkeys.DisplayFunctions() << " straps " << a.host.StrapB
       << a.host.StrapC << " escape " << a.host.InEscSequence() << " waiting " << a.host.input.size()
       << "\nsent " << t.link->sent;
     return s.str();
@@ -74,7 +74,7 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
         {"display functions: an escape sequence cut anywhere still ends the mode at its Z",
          E + "Y" + "ab" + E + "&Z" + "cd\r\n",
          [](Term& t) {
-             EXPECT_FALSE(t.app().fkeys.DisplayFunctions);
+             EXPECT_FALSE(t.app().fkeys.DisplayFunctions());
              EXPECT_EQ(t.line(0), "ab" + E + "&Zcd");
          }},
         {"display functions: the controls before the Z are shown", E + "Y" + "\b" + E + "Zx",

@@ -1,8 +1,11 @@
 // Enter, the host's block read and the Enter-key definition, seen from the
 // host: the bytes the terminal sends now and at the host's DC1.
 
+#include "comm/CommTestAccess.h"
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <cstdlib>
 #include <memory>
@@ -27,7 +30,10 @@ protected:
     }
     mv::FunctionKeys& fk() { return app->fkeys; }
     mv::DisplayMemory& mem() { return app->mem; }
-    void SetBlock(bool on) { fk().XmitMode = on ? (fk().XmitMode | 4) : (fk().XmitMode & ~4); }
+    void SetBlock(bool on)
+    {
+        mv::RawFunctionKeys(fk()).XmitMode = on ? (fk().XmitMode() | 4) : (fk().XmitMode() & ~4);
+    }
     // A form: "Name:" then an 8-column field, " Age:" then a 3-column field.
     void DrawForm()
     {
@@ -78,7 +84,7 @@ TEST_F(BlockTest, DecisionTableBytesAndWaits)
                     const char want = Expected(row.cells[s], block, line);
                     SetStraps(straps[s][0], straps[s][1]);
                     SetBlock(block);
-                    fk().LineTransferMode = line;
+                    fk().SetLineTransferMode(line);
                     int kind = 3;
                     const int r = fk().GetDataRequestType(kind, row.cls);
                     EXPECT_EQ(kind, r);
@@ -192,7 +198,7 @@ TEST_F(BlockTest, PagesOverNetworkAndSerialLinks)
     EXPECT_EQ(fk().BuildBlockPage(1), "A" + NetSep + "B" + NetSep + RS);
     EXPECT_EQ(mem().CurMemRow(), mem().FirstRow());  // home afterwards
     EXPECT_EQ(mem().CurCol(), 0);
-    app->comm.connection.ConnectType = 0;
+    mv::RawComm(app->comm).connection.ConnectType = 0;
     EXPECT_EQ(fk().BuildBlockPage(1), "A\r\nB\r\n" + RS);
 }
 
@@ -268,7 +274,7 @@ TEST_F(BlockTest, FormatFieldOnARowWithTheTerminatorSendsItTwice)
 TEST_F(BlockTest, CursorAddressPrefix)
 {
     SetStraps(true, true);
-    fk().XmitCursorAddress = true;
+    fk().SetXmitCursorAddress(true);
     SetBlock(true);
     Receive("HELLO" + ESC + "&a0r2C");
     fk().ExecEnterKey();  // strap H: the line from column 0, the cursor home, then the address
@@ -284,14 +290,14 @@ TEST_F(BlockTest, CursorAddressPrefix)
 TEST_F(BlockTest, BlockReadInLineModifyHasNoPrefixAndRestoresTheCaption)
 {
     SetStraps(true, true);
-    fk().XmitCursorAddress = true;
-    fk().XmitMode = 1;
+    fk().SetXmitCursorAddress(true);
+    mv::RawFunctionKeys(fk()).XmitMode = 1;
     fk().SetCaption(2, 3, 0, " Modify*");
     Receive("TEXT");
     Receive(ESC + "d");
     EXPECT_EQ(Sent(), "TEXT" + CR);
-    EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
+    EXPECT_EQ(fk().XmitMode(), 0);
+    EXPECT_EQ(fk().FuncKeyLabel2()[3][0], " Modify");
     EXPECT_EQ(mem().CurCol(), 0);  // a row with text and no terminator: home
     EXPECT_FALSE(app->keyboard.KeyboardLocked());  // the immediate reply unlocks
 }
@@ -301,27 +307,27 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
     SetStraps(false, false);
     SetBlock(true);
     mem().MaxDisplayWidth = 200;
-    app->render.VisibleCols = 80;
+    app->render.SetVisibleCols(80);
     app->render.SetLeftCol(0);
-    app->render.TermHScroll.Max = 120;
+    RawRendering(app->render).TermHScroll.Max = 120;
     mv::RawMemory(mem()).TextBuf1[static_cast<size_t>(mem().FirstRow())] = std::string(160, 'x');
     mv::RawMemory(mem()).CurCol = 150;
     Receive(ESC + "d");
     Receive(DC1);
     EXPECT_EQ(Sent(), std::string(10, 'x') + CR);
     EXPECT_EQ(app->render.LeftCol(), 70);
-    EXPECT_EQ(app->render.TermHScroll.Value, 70);
+    EXPECT_EQ(app->render.TermHScroll().Value, 70);
 }
 
 TEST_F(BlockTest, EnterInLocalModeSendsNothing)
 {
-    app->comm.RemoteMode = false;
-    fk().XmitMode = 1;
+    app->comm.SetRemoteMode(false);
+    mv::RawFunctionKeys(fk()).XmitMode = 1;
     Receive("abc");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "");
     EXPECT_EQ(mem().CurCol(), 0);
-    EXPECT_EQ(fk().XmitMode, 0);
+    EXPECT_EQ(fk().XmitMode(), 0);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }
 
@@ -330,13 +336,13 @@ TEST_F(BlockTest, CharacterModeEnterSendsTheTypedPartOfTheLine)
     SetStraps(false, false);
     Receive("Prompt> " + DC1);
     Receive("ty" + ESC + "&dB" + "ped");  // as a local echo would show it
-    fk().XmitMode = 1;                    // line modify, one shot
+    mv::RawFunctionKeys(fk()).XmitMode = 1;  // line modify, one shot
     fk().SetCaption(2, 3, 0, " Modify*");
     fk().ExecEnterKey();
     EXPECT_EQ(Sent(), "ty" + ESC + "&dB" + "ped" + CR);
     EXPECT_EQ(mem().CurCol(), 8);
-    EXPECT_EQ(fk().XmitMode, 0);
-    EXPECT_EQ(fk().FuncKeyLabel2[3][0], " Modify");
+    EXPECT_EQ(fk().XmitMode(), 0);
+    EXPECT_EQ(fk().FuncKeyLabel2()[3][0], " Modify");
 }
 
 TEST_F(BlockTest, HostEnterSequenceRunsEnter)
@@ -359,21 +365,21 @@ TEST_F(BlockTest, EnterKeyDefinitionsThroughTheReceivePath)
     Receive("<!");
     EXPECT_EQ(app->host.EscBytesPending(), 4);
     Receive("150>" + std::string("z"));
-    EXPECT_EQ(st.NumpadEnterKey, 2);
+    EXPECT_EQ(st.NumpadEnterKey(), 2);
     EXPECT_FALSE(app->host.InEscSequence());
     EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z");  // what follows is text again
 
     Receive(ESC + "&f1m149P<!154>");
-    EXPECT_EQ(st.KeyboardEnterKey, 1);
+    EXPECT_EQ(st.KeyboardEnterKey(), 1);
     Receive(ESC + "&f211P<!154>");
-    EXPECT_EQ(st.NumpadEnterKey, 1);
+    EXPECT_EQ(st.NumpadEnterKey(), 1);
     Receive(ESC + "&f2m149P<>");  // invalid before its data: the data shows as text
-    EXPECT_EQ(st.KeyboardEnterKey, 1);
+    EXPECT_EQ(st.KeyboardEnterKey(), 1);
     Receive(ESC + "&f211P<!999>");
-    EXPECT_EQ(st.NumpadEnterKey, 1);
+    EXPECT_EQ(st.NumpadEnterKey(), 1);
     Receive(ESC + "&fR");
-    EXPECT_EQ(st.KeyboardEnterKey, 0);
-    EXPECT_EQ(st.NumpadEnterKey, 2);
+    EXPECT_EQ(st.KeyboardEnterKey(), 0);
+    EXPECT_EQ(st.NumpadEnterKey(), 2);
     EXPECT_EQ(mem().TextBuf1()[static_cast<size_t>(mem().FirstRow())], "z<>");
 }
 
@@ -382,15 +388,15 @@ TEST_F(BlockTest, SmartModeIsSavedAtOnce)
     mv::Settings& st = app->settings;
     const std::string path = app.home() + "/smart.mvd";
     ASSERT_EQ(st.CreateSettingsFile(path), 0);
-    st.SettingsFileName = path;
-    ASSERT_TRUE(st.SmartReturnMode);
+    st.SetSettingsFileName(path);
+    ASSERT_TRUE(st.SmartReturnMode());
     Receive(ESC + "&f0S");
-    EXPECT_FALSE(st.SmartReturnMode);
+    EXPECT_FALSE(st.SmartReturnMode());
     EXPECT_NE(ReadFileBytes(path).find("Smart Return Mode = False"), std::string::npos);
     Receive(ESC + "&f1x S");  // invalid
-    EXPECT_FALSE(st.SmartReturnMode);
+    EXPECT_FALSE(st.SmartReturnMode());
     Receive(ESC + "&f 1 S");
-    EXPECT_TRUE(st.SmartReturnMode);
+    EXPECT_TRUE(st.SmartReturnMode());
 }
 
 } // namespace

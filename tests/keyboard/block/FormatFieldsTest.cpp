@@ -3,6 +3,8 @@
 
 #include "host/dialogue/DialogueFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
+#include "display/RenderingTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 namespace mvtest {
 namespace {
@@ -33,7 +35,7 @@ TEST_F(FieldsTest, ClearingFromTheCursorToTheEndOfMemory)
 {
     Receive("abcdefghij" + CR + "\n" + "klmnopqrst" + CR + "\n" + "uvwxyz");
     for (int r = 0; r < 3; ++r) Form(r) = Runs({{' ', 2}, {'[', 3}, {']', 1}, {'{', 2}, {'[', 0}});
-    fk().FormatMode = true;
+    mv::RawFunctionKeys(fk()).FormatMode = true;
     mv::RawMemory(mem()).CurMemRow = Row(0);
     mv::RawMemory(mem()).AbsCurRow = -1;
     mv::RawMemory(mem()).CursorPastEnd = false;
@@ -84,7 +86,7 @@ TEST_F(FieldsTest, FormatModeOnPutsTheCursorOnTheFirstField)
 
 TEST_F(FieldsTest, FieldOutsideTheWindowScrollsIntoView)
 {
-    app->render.ScreenRows = 5;
+    app->render.SetScreenRows(5);
     std::string lines;
     for (int k = 0; k < 20; ++k) lines += "line" + std::to_string(k) + CR + "\n";
     Receive(lines);
@@ -98,9 +100,9 @@ TEST_F(FieldsTest, FieldOutsideTheWindowScrollsIntoView)
     EXPECT_EQ(mem().TopRow(), Row(2));
     EXPECT_EQ(mem().CurRow(), 0);
 
-    app->render.VisibleCols = 80;
+    app->render.SetVisibleCols(80);
     app->render.SetLeftCol(0);
-    app->render.TermHScroll.Max = 120;
+    RawRendering(app->render).TermHScroll.Max = 120;
     EXPECT_TRUE(fk().FormDisplayField(Row(15), 150, 160));  // a wide row: the window moves right too
     EXPECT_EQ(app->render.LeftCol(), 80);
 }

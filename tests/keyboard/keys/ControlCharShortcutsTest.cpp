@@ -46,17 +46,17 @@ TEST(ControlCharShortcuts, SwitchWithTheModeAndFollowTheStoredSetting)
     for (const auto& [a, keys] : items) EXPECT_TRUE(a->shortcut().isEmpty()) << a->text().toStdString();
     EXPECT_TRUE(t->XmitCntlChar->isChecked());
     EXPECT_FALSE(t->ProcessCntlChar->isChecked());
-    EXPECT_TRUE(app->settings.ControlCodeFlag);
+    EXPECT_TRUE(app->settings.ControlCodeFlag());
 
     // The settings file now holds the mode; reading it applies it again.
-    app->settings.ControlCodeFlag = false;
-    app->settings.ReadSettingsFile(app->settings.SettingsFileName);
-    EXPECT_TRUE(app->settings.ControlCodeFlag);
+    app->settings.SetControlCodesTransmitted(false);
+    app->settings.ReadSettingsFile(app->settings.SettingsFileName());
+    EXPECT_TRUE(app->settings.ControlCodeFlag());
     EXPECT_TRUE(t->SubsysBreak->shortcut().isEmpty());
 
     t->ProcessCntlChar->trigger();
     for (const auto& [a, keys] : items) EXPECT_EQ(a->shortcut(), keys) << a->text().toStdString();
-    EXPECT_FALSE(app->settings.ControlCodeFlag);
+    EXPECT_FALSE(app->settings.ControlCodeFlag());
 }
 
 // The main window shown, with a recording link: the Ctrl+letter keys go
@@ -84,9 +84,9 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     mv::App& app = *w.app;
 
     // Processed locally: the command runs and nothing reaches the host.
-    const int dialogs = app.output.HeadlessWindows.printDialogs;
+    const int dialogs = app.output.HeadlessWindows().printDialogs;
     w.ctrl(Qt::Key_P);
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 1);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 1);
     mv::RawInput(app.host.input).SetWaiting("abc\r\ndefgh");
     app.host.PollingCommBuffer();
     ASSERT_EQ(app.mem.CurRow(), 1);
@@ -103,7 +103,7 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     // Transmitted: each key reaches the host as its control code, and the
     // twins without shortcut offer the commands.
     w.t->XmitCntlChar->trigger();
-    ASSERT_TRUE(app.settings.ControlCodeFlag);
+    ASSERT_TRUE(app.settings.ControlCodeFlag());
     for (const Case& c : cases) {
         w.link->sent.clear();
         w.ctrl(c.key);
@@ -114,11 +114,11 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
         EXPECT_EQ((w.t->*c.twin)->text(), (w.t->*c.item)->text()) << c.code;
         EXPECT_TRUE((w.t->*c.twin)->shortcut().isEmpty()) << c.code;
     }
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 1);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 1);
 
     // The twin runs the same command.
     w.t->Print2->trigger();
-    EXPECT_EQ(app.output.HeadlessWindows.printDialogs, dialogs + 2);
+    EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 2);
     mv::RawMemory(app.mem).CurCol = 3;
     w.t->HomeCursor2->trigger();
     EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin);

@@ -63,17 +63,17 @@ void RunSteps(const std::vector<Step>& steps)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
         KeyTerm t;
-        t.app().settings.HostCharacterSet = "Latin1";
-        t.app().settings.Language = s.language;
+        t.app().settings.SetHostCharacterSet("Latin1");
+        t.app().settings.SetLanguage(s.language);
         t.app().keyboard.InitExtendChar();
-        t.app().comm.RemoteMode = s.online;
+        t.app().comm.SetRemoteMode(s.online);
         t.type(s.keys);
         EXPECT_EQ(t.line(0), s.shown);
         EXPECT_EQ(t.app().mem.CurCol(), s.col);
-        EXPECT_EQ(t.app().keyboard.ExtendCharState, s.state);
+        EXPECT_EQ(t.app().keyboard.ExtendCharState(), s.state);
         EXPECT_EQ(t.sent(), s.sent);
-        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor);
-        else EXPECT_EQ(t.app().render.CntlLabel1[8].ForeColor, 0xFF0000);
+        if (s.state == 0) EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, t.app().keyboard.ExtendKeyLabelColor());
+        else EXPECT_EQ(t.app().render.CntlLabel1()[8].ForeColor, 0xFF0000);
     }
 }
 
@@ -128,14 +128,14 @@ TEST(ExtendCharEntry, EchoedHostShowsTheVariantOnceWritten)
 {
     // With local echo the accepted variant is echoed, which moves the entry on.
     KeyTerm t;
-    t.app().settings.HostCharacterSet = "Latin1";
+    t.app().settings.SetHostCharacterSet("Latin1");
     t.app().keyboard.InitExtendChar();
     t.telnetEcho();
     t.type({F(9), Char('e'), F(9), Char('e')});
     EXPECT_EQ(t.sent(), "\xE9");
     EXPECT_EQ(t.line(0), "\xE9\xE9");
-    EXPECT_EQ(t.app().keyboard.ExtendCharState, 1);
-    EXPECT_EQ(t.app().keyboard.ExtendCharCode, 0xE9);
+    EXPECT_EQ(t.app().keyboard.ExtendCharState(), 1);
+    EXPECT_EQ(t.app().keyboard.ExtendCharCode(), 0xE9);
 }
 
 } // namespace

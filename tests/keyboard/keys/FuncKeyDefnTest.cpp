@@ -2,6 +2,7 @@
 // characters, typing in both states of the check box, Reset Defaults and
 // Cancel, and the settings group rewritten on OK.
 
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "support/TestApp.h"
 
@@ -122,13 +123,13 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
 {
     auto& fk = app->fkeys;
     fk.SetUserKeyString(3, "custom\r");
-    fk.UserKeyAttr[3] = 0;
-    fk.FuncKeyLabel1[5][3] = "MINE";
-    fk.CurFuncPath = 0;
-    app->settings.SettingsFileName = app.home() + "/config/keys.mvd";
+    fk.SetUserKeyAttr(3, 0);
+    mv::RawFunctionKeys(fk).FuncKeyLabel1[5][3] = "MINE";
+    fk.SetKeyPath(0);
+    app->settings.SetSettingsFileName(app.home() + "/config/keys.mvd");
     app->shell.MakeProgramFolders();
-    ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.SettingsFileName), 0);
-    const std::string before = mvtest::ReadFileBytes(app->settings.SettingsFileName);
+    ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.SettingsFileName()), 0);
+    const std::string before = mvtest::ReadFileBytes(app->settings.SettingsFileName());
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -141,20 +142,20 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
     mv::DefnFuncKeys_Click(*app, nullptr);
     EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(fk.UserKeyString[3], "custom\r");
-    EXPECT_EQ(fk.UserKeyAttr[3], 0);
-    EXPECT_EQ(fk.FuncKeyLabel1[5][3], "MINE");
-    EXPECT_EQ(fk.CurFuncPath, 0);
-    EXPECT_EQ(mvtest::ReadFileBytes(app->settings.SettingsFileName), before);
+    EXPECT_EQ(fk.UserKeyAttr()[3], 0);
+    EXPECT_EQ(fk.FuncKeyLabel1()[5][3], "MINE");
+    EXPECT_EQ(fk.CurFuncPath(), 0);
+    EXPECT_EQ(mvtest::ReadFileBytes(app->settings.SettingsFileName()), before);
 }
 
 TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
 {
     auto& fk = app->fkeys;
     auto& st = app->settings;
-    st.SettingsFileName = app.home() + "/config/keys.mvd";
+    st.SetSettingsFileName(app.home() + "/config/keys.mvd");
     app->shell.MakeProgramFolders();
-    ASSERT_EQ(st.CreateSettingsFile(st.SettingsFileName), 0);
-    fk.FuncKeysVisible = true;
+    ASSERT_EQ(st.CreateSettingsFile(st.SettingsFileName()), 0);
+    mv::RawFunctionKeys(fk).FuncKeysVisible = true;
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
@@ -174,31 +175,31 @@ TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
     DefnFuncKeys_Click(*app, nullptr);
     EXPECT_FALSE(st.DialogCancelled());
     EXPECT_EQ(fk.UserKeyString[0], "ls\r");
-    EXPECT_EQ(fk.UserKeyAttr[0], 1);
-    EXPECT_EQ(fk.UserKeyAttr[1], -1);
-    EXPECT_EQ(fk.FuncKeyLabel1[5][0], " LIST");
-    EXPECT_EQ(fk.FuncKeyLabel2[5][0], "files");
+    EXPECT_EQ(fk.UserKeyAttr()[0], 1);
+    EXPECT_EQ(fk.UserKeyAttr()[1], -1);
+    EXPECT_EQ(fk.FuncKeyLabel1()[5][0], " LIST");
+    EXPECT_EQ(fk.FuncKeyLabel2()[5][0], "files");
     EXPECT_EQ(fk.UserKeyString[2], ESC + "r");  // untouched keys store the same values
-    EXPECT_EQ(fk.CurFuncPath, 5);
-    EXPECT_EQ(fk.CntlLabel1[0], " LIST");
-    const std::string file = mvtest::ReadFileBytes(st.SettingsFileName);
-    EXPECT_NE(file.find(st.SettingsKeys[73] + st.UserKeySetting(0)), std::string::npos);
-    EXPECT_NE(file.find(st.SettingsKeys[74] + st.UserKeySetting(1)), std::string::npos);
+    EXPECT_EQ(fk.CurFuncPath(), 5);
+    EXPECT_EQ(fk.CntlLabel1()[0], " LIST");
+    const std::string file = mvtest::ReadFileBytes(st.SettingsFileName());
+    EXPECT_NE(file.find(st.SettingsKeys()[73] + st.UserKeySetting(0)), std::string::npos);
+    EXPECT_NE(file.find(st.SettingsKeys()[74] + st.UserKeySetting(1)), std::string::npos);
 
     // A new start reads them back.
     mvtest::TestApp again;
     again->fkeys.InitFunctionKeys();
-    ASSERT_GT(again->settings.ReadSettingsFile(st.SettingsFileName), -1);
+    ASSERT_GT(again->settings.ReadSettingsFile(st.SettingsFileName()), -1);
     EXPECT_EQ(again->fkeys.UserKeyString[0], "ls\r");
-    EXPECT_EQ(again->fkeys.UserKeyAttr[0], 1);
-    EXPECT_EQ(again->fkeys.FuncKeyLabel2[5][0], "files");
+    EXPECT_EQ(again->fkeys.UserKeyAttr()[0], 1);
+    EXPECT_EQ(again->fkeys.FuncKeyLabel2()[5][0], "files");
 }
 
 TEST_F(DialogFixture, OkWithTheRowHiddenOnlySelectsTheUserKeys)
 {
     auto& fk = app->fkeys;
-    fk.FuncKeysVisible = false;
-    fk.CurFuncPath = 0;
+    mv::RawFunctionKeys(fk).FuncKeysVisible = false;
+    fk.SetKeyPath(0);
     fk.SetFunctionKeys(0);
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
@@ -206,9 +207,9 @@ TEST_F(DialogFixture, OkWithTheRowHiddenOnlySelectsTheUserKeys)
         d->close();  // the window's own close stores as OK does
     });
     DefnFuncKeys_Click(*app, nullptr);
-    EXPECT_EQ(fk.CurFuncPath, 5);
-    EXPECT_FALSE(fk.FuncKeysVisible);
-    EXPECT_EQ(fk.CntlLabel1[0], "Device");
+    EXPECT_EQ(fk.CurFuncPath(), 5);
+    EXPECT_FALSE(fk.FuncKeysVisible());
+    EXPECT_EQ(fk.CntlLabel1()[0], "Device");
 }
 
 } // namespace

@@ -64,11 +64,11 @@ TEST(FuncKeyLabels, HostSequences)
         LabelTerm t;
         auto& fk = t.app().fkeys;
         for (const std::string& f : c.feeds) t.feed(f);
-        EXPECT_EQ(fk.FuncKeysVisible, c.labels);
-        EXPECT_EQ(t.app().render.TermMsgPanel.Visible, c.message);
-        EXPECT_EQ(t.app().render.TermMessageText, c.text);
-        EXPECT_EQ(fk.FuncKeyLabelState, c.state);
-        EXPECT_EQ(fk.CurFuncPath, c.set);
+        EXPECT_EQ(fk.FuncKeysVisible(), c.labels);
+        EXPECT_EQ(t.app().render.TermMsgPanel().Visible, c.message);
+        EXPECT_EQ(t.app().render.TermMessageText(), c.text);
+        EXPECT_EQ(fk.FuncKeyLabelState(), c.state);
+        EXPECT_EQ(fk.CurFuncPath(), c.set);
         EXPECT_EQ(t.bells(), c.bells);
         EXPECT_EQ(t.app().shell.DefnFuncKeysEnabled, c.defnEnabled);
         EXPECT_FALSE(t.app().host.InEscSequence());
@@ -95,7 +95,7 @@ TEST(FuncKeyLabels, SplitInputs)
     EXPECT_EQ(cntl("256L", ""), -2);
     EXPECT_EQ(pending, 0);
     EXPECT_EQ(cntl("0L", ""), 0);  // an empty message
-    EXPECT_TRUE(t.app().render.TermMsgPanel.Visible);
+    EXPECT_TRUE(t.app().render.TermMsgPanel().Visible);
     // Text after an out-of-range message is ordinary text.
     LabelTerm u;
     u.feed(ESC + "&j300Lok");

@@ -4,6 +4,7 @@
 
 #include "display/gui/TerminalView.h"
 #include "display/render/RenderFixture.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -21,7 +22,7 @@ protected:
         s.ButtonLightColor = 0xE0F0F8;
         s.MenuTextColor = 0x800000;     // dark blue
         app->fkeys.InitFunctionKeys();
-        app->fkeys.CurFuncPath = 3;
+        app->fkeys.SetKeyPath(3);
         app->fkeys.SetFunctionKeys(3);
     }
     QImage Shoot(mv::TerminalView& view)
@@ -35,12 +36,12 @@ protected:
     // coordinates (the picture is at the view's top left).
     QRgb Face(const QImage& shot, int i)
     {
-        const mv::ControlRect& b = app->render.ControlButton[size_t(i)];
+        const mv::ControlRect& b = app->render.ControlButton()[size_t(i)];
         return shot.pixel(b.Left + 2, b.Top + 2) & 0xFFFFFF;
     }
     bool HasTextColor(const QImage& shot, int i, QRgb text)
     {
-        const mv::ControlRect& b = app->render.ControlButton[size_t(i)];
+        const mv::ControlRect& b = app->render.ControlButton()[size_t(i)];
         for (int y = b.Top + 1; y < b.Top + b.Height - 1; ++y)
             for (int x = b.Left + 1; x < b.Left + b.Width - 1; ++x)
                 if ((shot.pixel(x, y) & 0xFFFFFF) == text) return true;
@@ -65,13 +66,13 @@ TEST_F(KeyRowPixels, GroupsByLayoutInThePaletteColours)
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.layout * 100 + l.depth);
-        app->settings.FunctionKeyLayout = l.layout;
-        app->render.ColorDepth = l.depth;
+        app->settings.SetFunctionKeyLayout(l.layout);
+        RawRendering(app->render).ColorDepth = l.depth;
         app->fkeys.SetFuncKeyColor();
         mv::TerminalView view(*app);
         view.show();
         const QImage shot = Shoot(view);
-        ASSERT_TRUE(app->render.TwelveKeyRow);
+        ASSERT_TRUE(app->render.TwelveKeyRow());
         for (int i = 0; i < 12; ++i) {
             const bool isLight = std::find(l.lightKeys.begin(), l.lightKeys.end(), i) != l.lightKeys.end();
             EXPECT_EQ(Face(shot, i), isLight ? light : face) << "key " << i;
@@ -91,7 +92,7 @@ TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
     view.show();
     app->fkeys.ExecFuncKey(0, 8, 0);  // F9 armed: blue captions
     app->host.CurBlinkTimer_Timer();  // same colours: nothing changes
-    EXPECT_EQ(app->render.CntlLabel1[8].ForeColor, 0xFF0000);
+    EXPECT_EQ(app->render.CntlLabel1()[8].ForeColor, 0xFF0000);
 
     window.buttonFace = window.buttonHighlight = window.light3d = 0x404040;
     app->host.CurBlinkTimer_Timer();
@@ -100,7 +101,7 @@ TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
     EXPECT_EQ(app->shell.ButtonLightColor, lighter);  // still two distinct colours
     EXPECT_EQ(Face(shot, 0), mv::Rendering::ToQRgb(lighter) & 0xFFFFFF);
     EXPECT_EQ(Face(shot, 5), mv::Rendering::ToQRgb(0x404040) & 0xFFFFFF);
-    EXPECT_EQ(app->render.CntlLabel1[8].ForeColor, 0xFF0000);
+    EXPECT_EQ(app->render.CntlLabel1()[8].ForeColor, 0xFF0000);
     EXPECT_TRUE(HasTextColor(shot, 8, mv::Rendering::ToQRgb(0xFF0000) & 0xFFFFFF));
     EXPECT_TRUE(HasTextColor(shot, 0, 0x000000));
 }
@@ -110,13 +111,13 @@ TEST_F(KeyRowPixels, PressedKeyIsSunken)
     mv::TerminalView view(*app);
     view.show();
     QImage shot = Shoot(view);
-    const mv::ControlRect& b = app->render.ControlButton[2];
+    const mv::ControlRect& b = app->render.ControlButton()[2];
     EXPECT_EQ(shot.pixel(b.Left, b.Top) & 0xFFFFFF, 0xFFFFFFu);
     app->fkeys.ControlButton_MouseDown(2, 10, 10);
     shot = Shoot(view);
     EXPECT_EQ(shot.pixel(b.Left, b.Top) & 0xFFFFFF, 0x808080u);
     app->fkeys.ControlButton_MouseUp(2, 0, 10, 10);
-    EXPECT_EQ(app->fkeys.XmitMode & 4, 4);  // block mode: f3 of the modes
+    EXPECT_EQ(app->fkeys.XmitMode() & 4, 4);  // block mode: f3 of the modes
 }
 
 } // namespace

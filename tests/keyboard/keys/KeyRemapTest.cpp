@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "keyboard/KeyRemap.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ TEST(KeyRemap, SequencesThroughTheReceivePoll)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         KeyTerm t;
-        t.app().keyboard.KeyRemap[36] = r.before;
+        mv::RawKeyboard(t.app().keyboard).KeyRemap[36] = r.before;
         t.feed(r.input, r.chunk);
-        EXPECT_EQ(t.app().keyboard.KeyRemap[static_cast<std::size_t>(r.key)], r.entry);
+        EXPECT_EQ(t.app().keyboard.KeyRemap()[static_cast<std::size_t>(r.key)], r.entry);
         EXPECT_EQ(t.line(0), r.shown);
         EXPECT_FALSE(t.app().host.InEscSequence());
     }

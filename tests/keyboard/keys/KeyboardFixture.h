@@ -1,6 +1,7 @@
 #pragma once
 // A terminal driven through its key handlers, with a recording link.
 
+#include "comm/CommTestAccess.h"
 #include "host/stream/HostTestSupport.h"
 #include "keyboard/KeyInput.h"
 
@@ -32,7 +33,7 @@ inline KeyInput EscKey() { return Key(mv::vk::Esc, 0, 27); }
 inline KeyInput F(int n, int shift = 0) { return Key(mv::vk::F1 + n - 1, shift); }
 
 struct KeyTerm : hosttest::Term {
-    KeyTerm() { app().comm.AutoLF = false; }
+    KeyTerm() { app().comm.SetAutoLF(false); }
     // Press and release, as a person types.
     void press(const KeyInput& k)
     {
@@ -50,9 +51,9 @@ struct KeyTerm : hosttest::Term {
     void telnetEcho()
     {
         auto& c = app().comm;
-        c.TelnetConnected = true;
-        c.DontEchoSent = true;
-        c.LocalEchoSuppressed = false;
+        mv::RawComm(c).TelnetConnected = true;
+        mv::RawComm(c).DontEchoSent = true;
+        mv::RawComm(c).LocalEchoSuppressed = false;
     }
     int bells() { return t->platform.beepCount; }
     std::string sent() const { return link->sent; }

@@ -2,6 +2,7 @@
 
 #include "KeyboardFixture.h"
 #include "edit/EditTestAccess.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -30,30 +31,30 @@ TEST(ModifyLine, ReturnSendsTheLineFromItsStartColumn)
         t.feed(r.prompt);
         // The host's DC1 records where input starts on the row.
         t.feed("\x11");
-        t.app().fkeys.XmitMode = r.xmitMode;
+        mv::RawFunctionKeys(t.app().fkeys).XmitMode = r.xmitMode;
         t.link->sent.clear();
         t.type(r.typed);
         EXPECT_EQ(t.sent(), "");
         EXPECT_EQ(t.line(0), std::string(r.prompt) + r.typed);
         t.press(Return());
         EXPECT_EQ(t.sent(), r.sent);
-        EXPECT_EQ(t.app().fkeys.XmitMode, r.modeAfter);
+        EXPECT_EQ(t.app().fkeys.XmitMode(), r.modeAfter);
         EXPECT_TRUE(t.app().host.Replies.BlockBuffer().empty());
     }
     // A second Return after line modify is an ordinary character.
     KeyTerm t;
-    t.app().fkeys.XmitMode = 1;
+    mv::RawFunctionKeys(t.app().fkeys).XmitMode = 1;
     t.type({Return(), Return()});
     EXPECT_EQ(t.sent(), "\r\r");
-    EXPECT_EQ(t.app().fkeys.FuncKeyLabel2[3][0], " Modify");
+    EXPECT_EQ(t.app().fkeys.FuncKeyLabel2()[3][0], " Modify");
 }
 
 TEST(ModifyLine, StrapGWithoutHSendsDC2AndTheLineAtTheHostsDC1)
 {
     KeyTerm t;
-    t.app().fkeys.StrapG = true;
-    t.app().fkeys.StrapH = false;
-    t.app().fkeys.XmitMode = 2;
+    t.app().fkeys.SetStrapG(true);
+    t.app().fkeys.SetStrapH(false);
+    mv::RawFunctionKeys(t.app().fkeys).XmitMode = 2;
     t.type("go");
     t.press(Return());
     EXPECT_EQ(t.sent(), "\x12");
@@ -67,12 +68,12 @@ TEST(ModifyLine, StrapGWithoutHSendsDC2AndTheLineAtTheHostsDC1)
 TEST(TypedCharacters, Roman8HostGetsTheConvertedCodeAndTheEchoShowsTheCharacter)
 {
     KeyTerm t;
-    t.app().settings.HostCharacterSet = "Roman8";
+    t.app().settings.SetHostCharacterSet("Roman8");
     t.telnetEcho();
     t.press(Key(mv::vk::Punctuation, 0, 0xE9));  // é
     EXPECT_EQ(t.sent(), "\xC5");                 // é in Roman-8
     EXPECT_EQ(t.line(0), "\xE9");
-    EXPECT_EQ(t.app().keyboard.LastKeyAscii, 0xC5);
+    EXPECT_EQ(t.app().keyboard.LastKeyAscii(), 0xC5);
 }
 
 TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
@@ -97,7 +98,7 @@ TEST(XmitFunction, EchoesOnTelnetRunsLocallyInBlockModeAndClearsASelection)
     {
         KeyTerm t;  // block mode: acted on only
         t.feed("\r\n\r\n");
-        t.app().fkeys.XmitMode = 4;
+        mv::RawFunctionKeys(t.app().fkeys).XmitMode = 4;
         t.app().keyboard.XmitFunction(up);
         EXPECT_EQ(t.sent(), "");
         EXPECT_EQ(t.app().mem.CurRow(), 1);

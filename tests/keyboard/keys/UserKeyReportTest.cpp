@@ -1,6 +1,7 @@
 // The user-key report the host reads: each field byte for byte, the line
 // reply that walks the user-keys menu, and the page reply.
 
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,9 @@ TEST(UserKeyReport, FieldsByteForByte)
         mvtest::TestApp app;
         auto& fk = app->fkeys;
         fk.InitFunctionKeys();
-        fk.UserKeyAttr[0] = r.attr;
-        fk.FuncKeyLabel1[5][0] = r.top;
-        fk.FuncKeyLabel2[5][0] = r.bottom;
+        fk.SetUserKeyAttr(0, r.attr);
+        mv::RawFunctionKeys(fk).FuncKeyLabel1[5][0] = r.top;
+        mv::RawFunctionKeys(fk).FuncKeyLabel2[5][0] = r.bottom;
         fk.SetUserKeyString(0, r.text);
         EXPECT_EQ(fk.UserKeyReport(0), r.expected);
     }
@@ -63,10 +64,10 @@ TEST(UserKeyReport, PageSeparatorsByTransferMode)
     fk.InitFunctionKeys();
     std::string all;
     for (int k = 0; k < 8; ++k) all += fk.UserKeyReport(k) + "\r";
-    fk.XmitMode = 0;
+    mv::RawFunctionKeys(fk).XmitMode = 0;
     EXPECT_EQ(fk.BuildUserKeyPage(), all + "\x1e");
-    fk.XmitMode = 4;
-    fk.LineTransferMode = false;
+    mv::RawFunctionKeys(fk).XmitMode = 4;
+    fk.SetLineTransferMode(false);
     std::string page;
     for (int k = 0; k < 8; ++k) page += fk.UserKeyReport(k) + "\r\n";
     EXPECT_EQ(fk.BuildUserKeyPage(), page + "\x1e");

@@ -38,10 +38,10 @@ TEST(XvfbTypingChild, Window)
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
-    app->settings.HostCharacterSet = "Latin1";
+    app->settings.SetHostCharacterSet("Latin1");
     app->keyboard.InitExtendChar();
-    app->comm.RemoteMode = false;
-    app->comm.AutoLF = true;  // Return starts a new line
+    app->comm.SetRemoteMode(false);
+    app->comm.SetAutoLF(true);  // Return starts a new line
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();
@@ -54,7 +54,7 @@ TEST(XvfbTypingChild, Window)
         std::printf("LINE %d %s\n", r, mvtest::Hex(m.TextBuf1()[static_cast<std::size_t>(r)]).c_str());
         std::printf("SETS %d %s\n", r, mvtest::Hex(m.ShiftBuf()[static_cast<std::size_t>(r)]).c_str());
     }
-    std::printf("FLAG %d\n", app->settings.ControlCodeFlag ? 1 : 0);
+    std::printf("FLAG %d\n", app->settings.ControlCodeFlag() ? 1 : 0);
     std::printf("END\n");
     std::fflush(stdout);
 }
@@ -134,7 +134,7 @@ TEST(XvfbTypingOnlineChild, Window)
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
     mvtest::TestApp app(60);
-    app->comm.openLink = nullptr;  // the real Telnet link
+    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
@@ -144,7 +144,7 @@ TEST(XvfbTypingOnlineChild, Window)
     clock.start();
     QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(app->comm.RemoteMode);
+    ASSERT_TRUE(app->comm.RemoteMode());
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();

@@ -91,7 +91,7 @@ TEST_F(FileListTest, DrivesAreTheMountedVolumes)
 TEST_F(FileListTest, WindowOKCancelAndEmptyName)
 {
     mv::Output& out = t->output;
-    out.fileList.InitFileList(dir, 1, "Save Record File As");
+    out.fileList().InitFileList(dir, 1, "Save Record File As");
     mv::FileListDialog dialog(*t);
     EXPECT_EQ(dialog.windowTitle(), "Save Record File As");
     EXPECT_EQ(dialog.CurrentFileExtension->currentText(), "Text Files[*.txt]");
@@ -105,7 +105,7 @@ TEST_F(FileListTest, WindowOKCancelAndEmptyName)
     dialog.CurrentFile->setEditText("typed name.txt");
     dialog.FileListOK->click();
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(out.fileList.FileListPath, dir + "/typed name.txt");
+    EXPECT_EQ(out.fileList().FileListPath, dir + "/typed name.txt");
 
     mv::FileListDialog again(*t);
     again.show();

@@ -18,7 +18,7 @@ TEST(OwnerOnlyFiles, SessionFilesAreCreatedReadableByTheOwnerOnly)
         a.shell.MakeProgramFolders();
         mv::FeedHostBytes(a, "text\r\n\x1b&s1N", 0, true);  // the escape trace
         a.output.TurnOnLogging(1);
-        a.output.RecordDestinations = 2 | 4;
+        a.output.SetRecordDestinations(2 | 4);
         a.output.TurnOnRecordMode();
         a.mem.DisplayTextBuffers(0);
 

@@ -1,6 +1,7 @@
 // Printing through a high-resolution QPrinter into PDF files, read back with
 // pdfinfo and pdftotext: page counts, headers, copies, masking, selection
 // columns, control glyphs and the record capture's form feeds.
+#include "output/OutputTestAccess.h"
 #include "output/gui/OutputWindows.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
@@ -44,8 +45,8 @@ protected:
         ASSERT_TRUE(fonts) << "the program's fonts are built into " MORVEX_BUILD_DIR "/fonts";
         pdf = t.home() + "/out.pdf";
         height = mv::OpenSystemPrinter({}, pdf)->Height();
-        out.HeadlessWindows.openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
-        t->settings.PrintFontHeight = 10;
+        out.HeadlessWindows().openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
+        t->settings.SetPrintFontHeight(10);
         t->shell.TerminalCaption = "Morvex PDF";
     }
 
@@ -78,11 +79,11 @@ TEST_F(PdfPrintTest, PagesHeadersAndCopies)
     const int perPage = Output::LinesPerPage(height, 10, 5) - 4;
     const int rows = perPage + 10;  // two pages a copy
     Fill(rows);
-    out.PrintCopies = 2;
-    out.PrintHeaderFlag = true;
-    out.PrintRange = 1;
+    out.SetPrintCopies(2);
+    out.SetPrintHeader(true);
+    mv::RawOutput(out).PrintRange = 1;
     out.PrintTerminalMemory(true);
-    ASSERT_EQ(out.PrinterStatus, "S");
+    ASSERT_EQ(out.PrinterStatus(), "S");
     ASSERT_EQ(Pages(), 4);  // no blank sheet after the last page
     std::string date;
     for (int p = 1; p <= 4; ++p) {
@@ -107,9 +108,9 @@ TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
     mv::RawMemory(t->mem).TextBuf1[0] = "user secret end";
     mv::RawMemory(t->mem).CntlBuf[0] = std::string("\x0f@\x05s\x07@\x03", 7);
     mv::RawMemory(t->mem).TextBuf1[1] = std::string("esc\x1b" "here", 8);
-    out.PrintCopies = 1;
-    out.PrintHeaderFlag = false;
-    out.PrintRange = 1;
+    out.SetPrintCopies(1);
+    out.SetPrintHeader(false);
+    mv::RawOutput(out).PrintRange = 1;
     out.PrintTerminalMemory(true);
     ASSERT_EQ(Pages(), 1);
     std::string text = PageText(1);
@@ -123,12 +124,12 @@ TEST_F(PdfPrintTest, MaskingSelectionColumnsAndControlGlyphs)
     mv::RawMemory(t->mem).TextBuf1[2] = "abcdefghij";
     mv::RawMemory(t->mem).TextBuf1[3] = "ABCDEFGHIJ";
     mv::RawEdit(t->edit).SelectActive = true;
-    t->edit.SelectBlockMode = 1;
+    mv::RawEdit(t->edit).SelectBlockMode = 1;
     mv::RawEdit(t->edit).SelectStartRow = 2;
     mv::RawEdit(t->edit).SelectEndRow = 3;
     mv::RawEdit(t->edit).SelectStartCol = 6;
     mv::RawEdit(t->edit).SelectEndCol = 4;
-    out.PrintRange = 3;
+    mv::RawOutput(out).PrintRange = 3;
     out.PrintTerminalMemory(true);
     text = PageText(1);
     EXPECT_EQ(text.find("abc"), std::string::npos);
@@ -143,14 +144,14 @@ TEST_F(PdfPrintTest, FileAndRecordCapture)
 {
     const std::string file = t.home() + "/cap.txt";
     mvtest::WriteFileBytes(file, "abc\r\nde\x0c" "fg\r\n\x0c\r\n\r\nh\r\n");
-    out.PrintCopies = 0;
+    out.SetPrintCopies(0);
     out.PrintRecordModeFile(file, 9);
     ASSERT_EQ(Pages(), 3);
     EXPECT_NE(PageText(1).find("de"), std::string::npos);
     EXPECT_NE(PageText(2).find("fg"), std::string::npos);
     EXPECT_NE(PageText(3).find("h"), std::string::npos);
 
-    out.PrintHeaderFlag = true;
+    out.SetPrintHeader(true);
     out.PrintTermFile(file, 6);
     ASSERT_EQ(Pages(), 1);  // a form feed in a file is a glyph, not a page
     EXPECT_NE(PageText(1).find("Page 1"), std::string::npos);
@@ -166,10 +167,10 @@ TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
     };
     Fill(2);
     for (const auto& printer : printers) {
-        out.HeadlessWindows.openPrinter = printer;
+        out.HeadlessWindows().openPrinter = printer;
         t->platform.errorWindows.clear();
         out.PrintTerminalMemory(false);
-        EXPECT_EQ(out.PrinterStatus, "U");
+        EXPECT_EQ(out.PrinterStatus(), "U");
         EXPECT_EQ(t->platform.errorWindows.size(), 1u);
     }
 }
@@ -189,11 +190,11 @@ TEST_F(PdfPrintTest, NoPrinterIsFoundBeforePaintingAndReportedAlone)
         messages.clear();
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& text) { messages.push_back(text.toStdString()); });
-        out.HeadlessWindows.openPrinter = printer;
+        out.HeadlessWindows().openPrinter = printer;
         t->platform.errorWindows.clear();
         out.PrintTerminalMemory(false);
         qInstallMessageHandler(previous);
-        EXPECT_EQ(out.PrinterStatus, "U");
+        EXPECT_EQ(out.PrinterStatus(), "U");
         EXPECT_EQ(t->platform.errorWindows.size(), 1u);
         std::string said;
         for (const std::string& m : messages) said += m + "\n";

@@ -49,7 +49,7 @@ protected:
         out.SetWindows(&windows);
         for (int r = 0; r < 300; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "r" + std::to_string(r);
         mv::RawMemory(t->mem).LastRow = 299;
-        t->settings.PrintFontHeight = 10;
+        t->settings.SetPrintFontHeight(10);
     }
     void TearDown() override { out.SetWindows(nullptr); }
 };
@@ -94,10 +94,10 @@ TEST_F(PrintScreenTest, OKPrintsAndCloses)
     dialog.PrintHeader->setChecked(false);
     dialog.PrintDisplay->setChecked(true);
     dialog.PrintOK->click();
-    EXPECT_EQ(out.PrintCopies, 99);
-    EXPECT_EQ(t->settings.PrintFontHeight, 4);
-    EXPECT_EQ(out.PrintRange, 2);
-    EXPECT_FALSE(out.PrintHeaderFlag);
+    EXPECT_EQ(out.PrintCopies(), 99);
+    EXPECT_EQ(t->settings.PrintFontHeight(), 4);
+    EXPECT_EQ(out.PrintRange(), 2);
+    EXPECT_FALSE(out.PrintHeaderFlag());
     EXPECT_EQ(dialog.windowTitle(), "Print Status");
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
@@ -116,7 +116,7 @@ TEST_F(PrintScreenTest, StatusCancelStopsTheJob)
     dialog.PrintOK->click();
     EXPECT_EQ(dialog.StatusPageLabel->text(), "2");
     EXPECT_EQ(doc->pages.size(), 2u);
-    EXPECT_EQ(out.PrinterStatus, "S");
+    EXPECT_EQ(out.PrinterStatus(), "S");
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -132,7 +132,7 @@ TEST_F(PrintScreenTest, EscWhileAJobPrintsHidesTheDialogAndTheJobGoesOn)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(t->settings.DialogCancelled());
     EXPECT_EQ(doc->pages.size(), 5u);  // 300 rows at 74 a page: all of them
-    EXPECT_EQ(out.PrinterStatus, "S");
+    EXPECT_EQ(out.PrinterStatus(), "S");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Printing display memory, files and the record capture on the recording
 // printer: pages, header and footer, masking, selection cuts, the two faces,
 // copies, cancel, failures and the one-job-at-a-time queue.
+#include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
@@ -37,9 +38,9 @@ protected:
 
     void SetUp() override
     {
-        t->settings.PrintFontHeight = 10;
+        t->settings.SetPrintFontHeight(10);
         t->shell.TerminalCaption = "Morvex - host";
-        out.HeadlessWindows.openPrinter = [this] {
+        out.HeadlessWindows().openPrinter = [this] {
             ++opened;
             doc = std::make_shared<PrintedDocument>();
             auto p = std::make_unique<RecordingPrintSurface>(doc, 576, pageHeight);
@@ -63,9 +64,9 @@ protected:
 
     void PrintFromDialog(int copies, bool header, int range = 1)
     {
-        out.PrintCopies = copies;
-        out.PrintHeaderFlag = header;
-        out.PrintRange = range;
+        out.SetPrintCopies(copies);
+        out.SetPrintHeader(header);
+        mv::RawOutput(out).PrintRange = range;
         t->settings.ClearDialogCancelled();
         out.PrintTerminalMemory(true);
     }
@@ -108,7 +109,7 @@ TEST_F(PrintTest, PagesFollowTheLinesPerPage)
         SCOPED_TRACE("rows " + std::to_string(c.rows) + " font " + std::to_string(c.font));
         EXPECT_EQ(Output::LinesPerPage(756, c.font, c.header ? 5 : 1) - (c.header ? 4 : 0), c.perPage);
         Fill(c.rows);
-        t->settings.PrintFontHeight = c.font;
+        t->settings.SetPrintFontHeight(c.font);
         PrintFromDialog(1, c.header);
         ASSERT_TRUE(doc && doc->ended);
         ASSERT_EQ(doc->pages.size(), size_t(c.pages));  // no empty sheet after the last page
@@ -116,7 +117,7 @@ TEST_F(PrintTest, PagesFollowTheLinesPerPage)
         EXPECT_EQ(BoldLines(doc->pages.back()).back(), "row" + std::to_string(c.rows - 1));
         for (size_t p = 0; p < doc->pages.size(); ++p)
             EXPECT_EQ(Footer(doc->pages[p]), c.header ? "Page " + std::to_string(p + 1) : "");
-        EXPECT_EQ(out.PrinterStatus, "S");
+        EXPECT_EQ(out.PrinterStatus(), "S");
     }
 }
 
@@ -220,7 +221,7 @@ TEST_F(PrintTest, SelectionCuts)
     // Printing a rectangle keeps every row's columns.
     Fill(5);
     mv::RawEdit(t->edit).SelectActive = true;
-    t->edit.SelectBlockMode = 1;
+    mv::RawEdit(t->edit).SelectBlockMode = 1;
     mv::RawEdit(t->edit).SelectStartRow = 1;
     mv::RawEdit(t->edit).SelectEndRow = 3;
     mv::RawEdit(t->edit).SelectStartCol = 2;
@@ -233,7 +234,7 @@ TEST_F(PrintTest, WindowRangeContinuesAtTheStartOfTheRing)
 {
     Fill(400);  // the ring is full: rows 0..399
     mv::RawMemory(t->mem).TopRow = 395;
-    t->render.ScreenRows = 10;
+    t->render.SetScreenRows(10);
     PrintFromDialog(1, false, 2);
     const auto lines = BoldLines(doc->pages[0]);
     ASSERT_EQ(lines.size(), 10u);
@@ -262,29 +263,29 @@ TEST_F(PrintTest, ControlCharactersComeFromThePrinterFace)
 TEST_F(PrintTest, HostPrintIsAllMemoryOneCopyWithoutHeader)
 {
     Fill(3);
-    out.PrintCopies = 4;
-    out.PrintHeaderFlag = true;
-    out.PrintRange = 3;
+    out.SetPrintCopies(4);
+    out.SetPrintHeader(true);
+    mv::RawOutput(out).PrintRange = 3;
     t->settings.MarkDialogCancelled();  // a dialog was cancelled earlier
     out.PrintTerminalMemory(false);
     ASSERT_EQ(doc->pages.size(), 1u);
     EXPECT_EQ(doc->pages[0].Lines(), (std::vector<std::string>{"row0", "row1", "row2"}));
-    EXPECT_EQ(out.PrintRange, 1);
-    EXPECT_EQ(out.PrinterStatus, "S");
+    EXPECT_EQ(out.PrintRange(), 1);
+    EXPECT_EQ(out.PrinterStatus(), "S");
 }
 
 TEST_F(PrintTest, CancelOnTheSecondPageEndsWhatWasPrinted)
 {
     Fill(200);
-    out.HeadlessWindows.onPrintPage = [this](int page) {
+    out.HeadlessWindows().onPrintPage = [this](int page) {
         if (page == 2) t->settings.MarkDialogCancelled();
     };
     PrintFromDialog(1, true);
     ASSERT_TRUE(doc->ended);
     ASSERT_EQ(doc->pages.size(), 2u);
     EXPECT_EQ(Footer(doc->pages[1]), "");  // the unfinished page gets no footer
-    EXPECT_EQ(out.PrinterStatus, "S");
-    EXPECT_EQ(out.LastPrintOutcome, Output::PrintOutcome::Cancelled);
+    EXPECT_EQ(out.PrinterStatus(), "S");
+    EXPECT_EQ(out.LastPrintOutcome(), Output::PrintOutcome::Cancelled);
 }
 
 TEST_F(PrintTest, NothingToPrint)
@@ -294,7 +295,7 @@ TEST_F(PrintTest, NothingToPrint)
         PrintFromDialog(copies, true, range);
         ASSERT_TRUE(doc->ended);
         EXPECT_TRUE(doc->pages[0].items.empty());
-        EXPECT_EQ(out.PrinterStatus, "S");
+        EXPECT_EQ(out.PrinterStatus(), "S");
     }
 }
 
@@ -326,13 +327,13 @@ TEST_F(PrintTest, PrinterFailuresGiveTheFailureStatusAndAMessage)
             failNewPage = f.newPage;
             failDrawText = f.text;
             t->platform.errorWindows.clear();
-            out.PrinterStatus = "S";
+            mv::RawOutput(out).PrinterStatus = "S";
             jobs[j]();
-            EXPECT_EQ(out.PrinterStatus, "U");
-            EXPECT_EQ(out.LastPrintOutcome, Output::PrintOutcome::PrinterFailed);
+            EXPECT_EQ(out.PrinterStatus(), "U");
+            EXPECT_EQ(out.LastPrintOutcome(), Output::PrintOutcome::PrinterFailed);
             ASSERT_EQ(t->platform.errorWindows.size(), 1u);
             EXPECT_NE(t->platform.errorWindows[0].message.find("Printer error."), std::string::npos);
-            EXPECT_FALSE(out.PrintJobRunning);
+            EXPECT_FALSE(out.PrintJobRunning());
         }
     }
 }
@@ -342,7 +343,7 @@ TEST_F(PrintTest, SelectionWithoutSelectionFails)
     Fill(3);
     t->edit.InitSelect();
     PrintFromDialog(1, true, 3);
-    EXPECT_EQ(out.PrinterStatus, "U");
+    EXPECT_EQ(out.PrinterStatus(), "U");
     ASSERT_EQ(doc->pages.size(), 1u);
     EXPECT_TRUE(BoldLines(doc->pages[0]).empty());
     EXPECT_EQ(Rules(doc->pages[0]), 4);  // the header came out
@@ -351,9 +352,9 @@ TEST_F(PrintTest, SelectionWithoutSelectionFails)
 TEST_F(PrintTest, BadFontHeightFromASettingsFileStillPrints)
 {
     Fill(2);
-    t->settings.PrintFontHeight = 0;
+    t->settings.SetPrintFontHeight(0);
     PrintFromDialog(1, false);
-    EXPECT_EQ(out.PrinterStatus, "S");
+    EXPECT_EQ(out.PrinterStatus(), "S");
     EXPECT_EQ(doc->pages[0].items.front().points, 4);
 }
 
@@ -379,18 +380,18 @@ TEST_F(PrintTest, FilePages)
         std::string bytes;
         for (int i = 0; i < c.lines; ++i) bytes += "L" + std::to_string(i) + "\r\n";
         mvtest::WriteFileBytes(file, bytes);
-        out.PrintHeaderFlag = c.header;
-        out.PrintCopies = 0;  // never set: one copy
+        out.SetPrintHeader(c.header);
+        out.SetPrintCopies(0);  // never set: one copy
         out.PrintTermFile(file, 6);
         ASSERT_EQ(doc->pages.size(), c.pages);
         if (c.header) {
             EXPECT_EQ(Footer(doc->pages.back()), "Page " + std::to_string(c.pages));
         }
-        EXPECT_EQ(out.PrinterStatus, "S");
+        EXPECT_EQ(out.PrinterStatus(), "S");
     }
     // The empty file: only header and footer.
     mvtest::WriteFileBytes(file, "");
-    out.PrintHeaderFlag = true;
+    out.SetPrintHeader(true);
     out.PrintTermFile(file, 6);
     EXPECT_EQ(BoldLines(doc->pages[0]).size(), 0u);
     EXPECT_EQ(Rules(doc->pages[0]), 6);
@@ -400,8 +401,8 @@ TEST_F(PrintTest, FileCopiesFormFeedsAndLineEnds)
 {
     const std::string file = t.home() + "/log.txt";
     mvtest::WriteFileBytes(file, "one\r\ntwo\x0c" "x\r\nlone\nlf\rlast");
-    out.PrintHeaderFlag = false;
-    out.PrintCopies = 3;
+    out.SetPrintHeader(false);
+    out.SetPrintCopies(3);
     out.PrintTermFile(file, 6);
     ASSERT_EQ(doc->pages.size(), 3u);  // each copy on its own page; the form feed starts none
     for (const PrintedPage& page : doc->pages) {
@@ -412,10 +413,10 @@ TEST_F(PrintTest, FileCopiesFormFeedsAndLineEnds)
 
 TEST_F(PrintTest, MissingFileIsReportedAndFocusGoesBack)
 {
-    const int& focused = out.HeadlessWindows.focusRequests;
+    const int& focused = out.HeadlessWindows().focusRequests;
     const std::string missing = t.home() + "/mvlog.txt";
     out.PrintTermFile(missing, 6);
-    EXPECT_EQ(out.PrinterStatus, "F");
+    EXPECT_EQ(out.PrinterStatus(), "F");
     ASSERT_EQ(t->platform.errorWindows.size(), 1u);
     EXPECT_NE(t->platform.errorWindows[0].message.find("File not found."), std::string::npos);
     EXPECT_NE(t->platform.errorWindows[0].line.find("PrintFile"), std::string::npos);
@@ -438,14 +439,14 @@ TEST_F(PrintTest, RecordCapturePagesAtFormFeeds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mvtest::WriteFileBytes(file, c.bytes);
-        out.PrintCopies = 0;
+        out.SetPrintCopies(0);
         out.PrintRecordModeFile(file, 9);
         ASSERT_EQ(doc->pages.size(), c.pages.size());
         for (size_t p = 0; p < c.pages.size(); ++p) {
             EXPECT_EQ(doc->pages[p].Lines(), c.pages[p]);
             for (const PrintedItem& item : doc->pages[p].items) EXPECT_TRUE(item.bold);
         }
-        EXPECT_EQ(out.PrinterStatus, "S");
+        EXPECT_EQ(out.PrinterStatus(), "S");
     }
     // A full page is ended only when a further line comes.
     pageHeight = 4 * 10.1 + 1;  // N = 3
@@ -457,7 +458,7 @@ TEST_F(PrintTest, RecordCapturePagesAtFormFeeds)
 TEST_F(PrintTest, RecordCaptureMissingIsAFileFailure)
 {
     out.PrintRecordModeFile(t.home() + "/none.txt", 9);
-    EXPECT_EQ(out.PrinterStatus, "F");
+    EXPECT_EQ(out.PrinterStatus(), "F");
     ASSERT_EQ(t->platform.errorWindows.size(), 1u);
     EXPECT_NE(t->platform.errorWindows[0].line.find("PrintRecordModeFile"), std::string::npos);
 }
@@ -486,12 +487,12 @@ TEST_F(PrintTest, TheWindowsEventsRunBetweenWholePagesOnly)
         {"display memory, two copies", [&] { PrintFromDialog(2, false); }},
         {"a file, two copies",
          [&] {
-             out.PrintHeaderFlag = false;
-             out.PrintCopies = 2;
+             out.SetPrintHeader(false);
+             out.SetPrintCopies(2);
              out.PrintTermFile(file, 6);
          }},
         {"the record capture, with a form feed", [&] {
-             out.PrintCopies = 0;
+             out.SetPrintCopies(0);
              out.PrintRecordModeFile(capture, 9);
          }},
     };
@@ -511,7 +512,7 @@ TEST_F(PrintTest, TheWindowsEventsRunBetweenWholePagesOnly)
         c.print();
         probe.stop();
         ASSERT_TRUE(doc && doc->ended);
-        ASSERT_EQ(out.PrinterStatus, "S");
+        ASSERT_EQ(out.PrinterStatus(), "S");
         // The line counts at which one page ends and the next begins.
         std::set<size_t> pageEnds{0};
         size_t printed = 0;
@@ -526,25 +527,25 @@ TEST_F(PrintTest, TheWindowsEventsRunBetweenWholePagesOnly)
 
 TEST_F(PrintTest, AJobAskedForWhileAnotherPrintsWaits)
 {
-    out.HeadlessWindows.openPrinter = nullptr;  // the recording default keeps every document
+    out.HeadlessWindows().openPrinter = nullptr;  // the recording default keeps every document
     Fill(3);
     const std::string log = out.LogFilePath();
     t->shell.MakeProgramFolders();
     mvtest::WriteFileBytes(log, "logged\r\n");
     bool asked = false;
-    out.HeadlessWindows.onPrintPage = [&](int) {
+    out.HeadlessWindows().onPrintPage = [&](int) {
         if (asked) return;
         asked = true;
         out.PrintTermFile(log, 6);  // as when the log stops meanwhile
         EXPECT_EQ(out.PrintJobsWaiting(), 1u);
         mvtest::WriteFileBytes(log, "changed\r\n");  // a new log does not change what waits
-        EXPECT_EQ(out.HeadlessWindows.PrintedDocuments.size(), 1u);
+        EXPECT_EQ(out.HeadlessWindows().PrintedDocuments.size(), 1u);
     };
     PrintFromDialog(1, false);
-    ASSERT_EQ(out.HeadlessWindows.PrintedDocuments.size(), 2u);
-    EXPECT_EQ(out.HeadlessWindows.PrintedDocuments[0]->pages[0].Lines().front(), "row0");
-    EXPECT_EQ(out.HeadlessWindows.PrintedDocuments[1]->pages[0].Lines(), std::vector<std::string>{"logged"});
-    EXPECT_FALSE(out.PrintJobRunning);
+    ASSERT_EQ(out.HeadlessWindows().PrintedDocuments.size(), 2u);
+    EXPECT_EQ(out.HeadlessWindows().PrintedDocuments[0]->pages[0].Lines().front(), "row0");
+    EXPECT_EQ(out.HeadlessWindows().PrintedDocuments[1]->pages[0].Lines(), std::vector<std::string>{"logged"});
+    EXPECT_FALSE(out.PrintJobRunning());
     EXPECT_EQ(out.PrintJobsWaiting(), 0u);
 }
 
@@ -569,14 +570,14 @@ TEST_F(PrintTest, DialogOKTakesTheBoxes)
 {
     Fill(2);
     out.PrintOK_Click("2.5", "2", 2, true);
-    EXPECT_EQ(out.PrintCopies, 2);  // halves to even
-    EXPECT_EQ(t->settings.PrintFontHeight, 4);
-    EXPECT_EQ(out.PrintRange, 2);
-    EXPECT_TRUE(out.PrintHeaderFlag);
+    EXPECT_EQ(out.PrintCopies(), 2);  // halves to even
+    EXPECT_EQ(t->settings.PrintFontHeight(), 4);
+    EXPECT_EQ(out.PrintRange(), 2);
+    EXPECT_TRUE(out.PrintHeaderFlag());
     EXPECT_EQ(doc->pages.size(), 2u);
     EXPECT_EQ(doc->pages[0].items.front().points, 4);
     out.PrintOK_Click("3.5", "12", 1, false);
-    EXPECT_EQ(out.PrintCopies, 4);
+    EXPECT_EQ(out.PrintCopies(), 4);
 }
 
 TEST(PrintDateTime, Formats)

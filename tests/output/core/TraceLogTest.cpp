@@ -1,4 +1,5 @@
 // The communications trace: entry format, start, stop and restart.
+#include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -128,10 +129,10 @@ TEST(TraceLog, StartWriteStop)
 {
     mvtest::TestApp app(50);
     Output& out = app->output;
-    const std::vector<bool>& indicator = out.HeadlessWindows.traceIndicator;
+    const std::vector<bool>& indicator = out.HeadlessWindows().traceIndicator;
 
-    out.TraceStartTime = app->platform.MonotonicSeconds();
-    out.TraceMode = true;
+    mv::RawOutput(out).TraceStartTime = app->platform.MonotonicSeconds();
+    mv::RawOutput(out).TraceMode = true;
     out.DebugLogMode();
     const std::string path = out.TraceFilePath();
     EXPECT_EQ(path, app.home() + "/temp/mvdebug.txt");
@@ -141,7 +142,7 @@ TEST(TraceLog, StartWriteStop)
 
     out.TraceLogLine("Transmitted:", "secret\r");
     out.TraceLogLine("", "ignored");
-    out.TraceMode = false;
+    mv::RawOutput(out).TraceMode = false;
     out.DebugLogMode();
 
     auto lines = fileLines(path);
@@ -170,20 +171,20 @@ TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
 {
     mvtest::TestApp app(50);
     Output& out = app->output;
-    out.TraceStartTime = -1000;  // a stale start from long ago
+    mv::RawOutput(out).TraceStartTime = -1000;  // a stale start from long ago
     int& menuUpdates = app->shell.HeadlessWindow.menuChanges;
     menuUpdates = 0;
 
     out.UpdateDebugMode_Click();
-    EXPECT_TRUE(out.TraceMode);
+    EXPECT_TRUE(out.TraceMode());
     EXPECT_TRUE(app->shell.UpdateDebugModeChecked);
-    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 255) << "red while the trace runs";
+    EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 255) << "red while the trace runs";
     out.TraceLogLine("Received:", "x");
 
     out.UpdateDebugMode_Click();
-    EXPECT_FALSE(out.TraceMode);
+    EXPECT_FALSE(out.TraceMode());
     EXPECT_FALSE(app->shell.UpdateDebugModeChecked);
-    EXPECT_EQ(app->render.CommStatusPanel.ForeColor, 0);
+    EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 0);
     EXPECT_EQ(menuUpdates, 2);
 
     auto lines = fileLines(out.TraceFilePath());
@@ -223,13 +224,13 @@ TEST(TraceLog, StoppingTheTracePutsBackThePanelColourOfTheControlCharacterMode)
                 else app->keyboard.ProcessCntlChar_Click();
             };
             switchTo(before);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, before ? blue : black);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, before ? blue : black);
             w.start(*app);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, red);
             switchTo(during);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, red) << "the trace's colour while it runs";
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, red) << "the trace's colour while it runs";
             w.stop(*app);
-            EXPECT_EQ(app->render.CommStatusPanel.ForeColor, during ? blue : black);
+            EXPECT_EQ(app->render.CommStatusPanel().ForeColor, during ? blue : black);
         }
     }
 }
@@ -238,9 +239,9 @@ TEST(TraceLog, HeaderDateIsEnglishWhateverTheLocale)
 {
     mvtest::TestApp app(50);
     Output& out = app->output;
-    out.TraceMode = true;
+    mv::RawOutput(out).TraceMode = true;
     out.DebugLogMode();
-    out.TraceMode = false;
+    mv::RawOutput(out).TraceMode = false;
     out.DebugLogMode();
     auto lines = fileLines(out.TraceFilePath());
     ASSERT_FALSE(lines.empty());
@@ -263,13 +264,13 @@ TEST(TraceLog, RestartBeginsANewTrace)
 {
     mvtest::TestApp app(50);
     Output& out = app->output;
-    out.TraceStartTime = app->platform.MonotonicSeconds();
-    out.TraceMode = true;
+    mv::RawOutput(out).TraceStartTime = app->platform.MonotonicSeconds();
+    mv::RawOutput(out).TraceMode = true;
     out.DebugLogMode();
     out.TraceLogLine("Received:", "first run");
     out.DebugLogMode();  // a second start while on
     out.TraceLogLine("Received:", "second run");
-    out.TraceMode = false;
+    mv::RawOutput(out).TraceMode = false;
     out.DebugLogMode();
     std::string text = mvtest::ReadFileBytes(out.TraceFilePath());
     EXPECT_EQ(text.find("first run"), std::string::npos);
@@ -283,7 +284,7 @@ TEST(TraceLog, FailuresAreReported)
     {
         mvtest::TestApp app(50);
         mvtest::WriteFileBytes(app.home() + "/temp", "a file where the folder should be");
-        app->output.TraceMode = true;
+        mv::RawOutput(app->output).TraceMode = true;
         app->output.DebugLogMode();
         ASSERT_GE(app->platform.errorWindows.size(), 1u);
         EXPECT_EQ(app->platform.errorWindows[0].line,
@@ -292,7 +293,7 @@ TEST(TraceLog, FailuresAreReported)
     // Stopping without a start: the closing line is reported once, the file still opened.
     {
         mvtest::TestApp app(50);
-        app->output.TraceMode = false;
+        mv::RawOutput(app->output).TraceMode = false;
         app->output.DebugLogMode();
         ASSERT_EQ(app->platform.errorWindows.size(), 1u);
         EXPECT_EQ(app->platform.errorWindows[0].message, "Bad file number.");

@@ -1,6 +1,7 @@
 // One print through a real CUPS queue: the set-up starts cupsd (loopback
 // only), adds a PDF queue as the default printer, and the program prints to
 // the system's default printer; the PDF that lands is read back.
+#include "output/OutputTestAccess.h"
 #include "output/gui/OutputWindows.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
@@ -146,18 +147,18 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     ASSERT_TRUE(fonts);
     mvtest::TestApp t(400);
     mv::InstallOutputWindows(*t);  // the program's own printer: the system's default queue
-    t->settings.PrintFontHeight = 10;
+    t->settings.SetPrintFontHeight(10);
     t->shell.TerminalCaption = "Morvex CUPS";
     for (int r = 0; r < 100; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
     mv::RawMemory(t->mem).FirstRow = 0;
     mv::RawMemory(t->mem).LastRow = 99;
-    t->output.PrintCopies = 1;
-    t->output.PrintHeaderFlag = true;
-    t->output.PrintRange = 1;
+    t->output.SetPrintCopies(1);
+    t->output.SetPrintHeader(true);
+    mv::RawOutput(t->output).PrintRange = 1;
 
     const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
     t->output.PrintTerminalMemory(true);
-    ASSERT_EQ(t->output.PrinterStatus, "S") << "the default printer did not take the job";
+    ASSERT_EQ(t->output.PrinterStatus(), "S") << "the default printer did not take the job";
 
     QStringList pdfs;
     QElapsedTimer wait;

@@ -57,7 +57,7 @@ TEST(CaptionScreensChild, ShowsAndShootsEachWindow)
     t->view()->SyncFromModel();
     const QLabel* indicator = nullptr;
     for (const QLabel* l : t->view()->findChildren<QLabel*>())
-        if (!l->text().isEmpty() && l->text() == QString::fromStdString(app->render.InsertStatus.Caption))
+        if (!l->text().isEmpty() && l->text() == QString::fromStdString(app->render.InsertStatus().Caption))
             indicator = l;
     ASSERT_NE(indicator, nullptr);
     EXPECT_EQ(mvtest::CaptionCut(indicator), "");

@@ -99,14 +99,14 @@ TEST(CaptionsFit, InsertIndicatorShowsItsWholeCaption)
     // Main windows wide enough for "insert" and for "ins".
     for (int width : {1000, 800, 530}) {
         SCOPED_TRACE(width);
-        mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX;
+        mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX();
         app.render.BuildTermForm();
         w.t->view()->SyncFromModel();
         const QLabel* indicator = nullptr;
         for (const QLabel* l : w.t->view()->findChildren<QLabel*>())
-            if (l->text() == QString::fromStdString(app.render.InsertStatus.Caption) && !l->text().isEmpty())
+            if (l->text() == QString::fromStdString(app.render.InsertStatus().Caption) && !l->text().isEmpty())
                 indicator = l;
-        ASSERT_NE(indicator, nullptr) << app.render.InsertStatus.Caption;
+        ASSERT_NE(indicator, nullptr) << app.render.InsertStatus().Caption;
         EXPECT_EQ(mvtest::CaptionCut(indicator), "");
         EXPECT_EQ(mvtest::OutsideParent(indicator), "");
     }
@@ -124,7 +124,7 @@ TEST(CaptionsFit, LinkPanelShowsTheSerialTextWhole)
         for (const char* caption : {"com 1 at 9600 baud", "com 1 at 19200 baud", "com 1 at 56000 baud",
                                     "com 12 at 115k baud", "Telnet (advanced)"}) {
             SCOPED_TRACE(std::to_string(width) + " " + caption);
-            mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX;
+            mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX();
             app.render.BuildTermForm();
             app.render.SetCommStatusCaption(caption);
             w.t->view()->SyncFromModel();
@@ -132,7 +132,7 @@ TEST(CaptionsFit, LinkPanelShowsTheSerialTextWhole)
             const QLabel* indicator = nullptr;
             for (const QLabel* l : w.t->view()->findChildren<QLabel*>()) {
                 if (l->text() == caption) panel = l;
-                if (l->text() == QString::fromStdString(app.render.InsertStatus.Caption) && !l->text().isEmpty())
+                if (l->text() == QString::fromStdString(app.render.InsertStatus().Caption) && !l->text().isEmpty())
                     indicator = l;
             }
             ASSERT_NE(panel, nullptr);

@@ -16,12 +16,12 @@ TEST(App, BuildsOverAFreshProgramFolder)
     // file and its pointer.
     EXPECT_EQ(a.shell.ProgramFolder(), app.home());
     EXPECT_EQ(a.shell.ProgramPath("temp/x"), app.home() + "/temp/x");
-    EXPECT_EQ(a.settings.SettingsFileName, app.home() + "/config/default.mvd");
+    EXPECT_EQ(a.settings.SettingsFileName(), app.home() + "/config/default.mvd");
     EXPECT_EQ(a.settings.PointerFilePath(), app.home() + "/config/default.mvx");
 
     // A load over the empty folder makes its folders and files and a display
     // memory of the rows asked for.
-    a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+    a.comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
     a.shell.Form_Load();
     for (const char* sub : {"fonts", "temp", "config", "cache"})
         EXPECT_TRUE(std::filesystem::is_directory(app.home() + "/" + sub)) << sub;

@@ -198,3 +198,26 @@ TEST(ReportError, OneWindowAtATimeWithRepeatsCounted)
     EXPECT_EQ(shown.back().repeats, 0);
     desktop.CloseErrorWindow();
 }
+
+// A state the program must never reach is written to the communications
+// trace and to the forms debug log while they are on, the way the program's
+// fault sink reports it.
+TEST(ProgramFault, IsWrittenToTheTraceAndTheFormsDebugLog)
+{
+    mvtest::TestApp app(50);
+    app->shell.MakeProgramFolders();
+    app->output.TraceMode = true;
+    app->output.DebugLogMode();
+    app->forms.DebugLog.StartForWindowLoad();
+    ASSERT_TRUE(app->forms.DebugLog.DebugActive);
+
+    app->shell.ReportProgramFault("nobody reads the link");
+    app->output.TraceMode = false;
+    app->output.DebugLogMode();
+    app->forms.DebugLog.StopForWindowUnload();
+    const std::string trace = mvtest::ReadFileBytes(app->output.TraceFilePath());
+    EXPECT_NE(trace.find("nobody reads the link"), std::string::npos) << trace;
+    const std::string log = mvtest::ReadFileBytes(app->forms.DebugLog.LogPath());
+    EXPECT_NE(log.find("Program fault: nobody reads the link"), std::string::npos) << log;
+    EXPECT_TRUE(app->platform.errorWindows.empty()) << "no window: the program goes on";
+}

@@ -83,7 +83,7 @@ TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)
         ASSERT_TRUE(splash.Form_Load());
         mv::InstallDesktopPlatform(*app);
         // The settings file has become a folder: saving it fails.
-        const std::string settings = app->settings.SettingsFileName;
+        const std::string settings = app->settings.SettingsFileName();
         std::filesystem::remove(settings);
         std::filesystem::create_directory(settings);
 
@@ -125,10 +125,10 @@ TEST(ExitSignals, ASignalEndsTheProgramWhileAHostFormsApplicationRuns)
         mv::MV splash(*app, "");
         splash.EndProgram = [&](int status) { exitStatus = status; };
         ASSERT_TRUE(splash.Form_Load());
-        const std::string settings = app->settings.SettingsFileName;
+        const std::string settings = app->settings.SettingsFileName();
         std::filesystem::remove(settings);
         // A host forms application runs over an open link, its form is up.
-        app->comm.link = std::make_unique<mv::RecordingTransport>();
+        app->comm.AttachLink(std::make_unique<mv::RecordingTransport>());
         app->host.download.SetHostFormsAppActive(true);
         app->forms.PlexaShow();
         ASSERT_TRUE(RunUntil([&] { return app->forms.Life.PlexaInitialized; }));

@@ -113,7 +113,7 @@ TEST(MVWindow, AScriptThatConnectsWhileTheMainWindowLoadsLeavesNoSplashBehind)
     QTcpServer host;
     ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
     mvtest::TestApp app(50);
-    app->comm.openLink = nullptr;  // the real Telnet link
+    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     const std::string script = app.home() + "/s.mvt";
     mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
     mv::MV splash(*app, script);

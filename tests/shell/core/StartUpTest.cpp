@@ -1,5 +1,6 @@
 // Start-up (headless steps), the serial-port list, the splash timer and the shutdown.
 #include "display/DisplayMemoryTestAccess.h"
+#include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
 #include "shell/Fonts.h"
@@ -229,8 +230,8 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
     mv::Shell& shell = app->shell;
     const int& shown = shell.HeadlessStartUpWindow.terminalShown;
     ASSERT_EQ(startWithScript(app, "ADDR host:2000\r\n"), StartUpResult::Continue);
-    app->output.TraceStartTime = app->platform.MonotonicSeconds();
-    app->output.TraceMode = true;
+    mv::RawOutput(app->output).TraceStartTime = app->platform.MonotonicSeconds();
+    mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
 
     shell.EnablePictureInterval(true);  // as the script runner does
@@ -238,7 +239,7 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
     EXPECT_EQ(shown, 0) << "the main window is not shown";
     EXPECT_EQ(shell.ScriptLabel, "Unable to make connection");
     EXPECT_EQ(app->platform.beepCount, 1);
-    EXPECT_FALSE(app->output.TraceMode);
+    EXPECT_FALSE(app->output.TraceMode());
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{app->output.TraceFilePath()});
     EXPECT_TRUE(shell.ScriptActive) << "the script stays active";
 }

@@ -1,6 +1,8 @@
 // The main window's activation and the desktop's file type for scripts.
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,20 +49,20 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.ShowSplash(true);
         app->shell.ScriptAutoConnect = script;
         mv::RawEdit(app->edit).IgnoreNextClick = true;
-        app->fkeys.FuncKeyEnabled[0][8] = true;
-        app->render.FontButton.Caption = "1";  // whatever the button showed
-        const int copies = app->render.WindowCopies;
+        mv::RawFunctionKeys(app->fkeys).FuncKeyEnabled[0][8] = true;
+        RawRendering(app->render).FontButton.Caption = "1";  // whatever the button showed
+        const int copies = app->render.WindowCopies();
 
         app->shell.Form_Activate();
         mvtest::SettleRepaint(*app);
 
         EXPECT_FALSE(app->shell.SplashVisible);
         EXPECT_FALSE(app->edit.IgnoreNextClick());
-        EXPECT_GT(app->render.WindowCopies, copies) << "the whole screen repainted";
+        EXPECT_GT(app->render.WindowCopies(), copies) << "the whole screen repainted";
         EXPECT_EQ(app->shell.FontButtonEnabled, !script);
-        EXPECT_EQ(app->render.FontButton.Caption.empty(), script);
-        EXPECT_EQ(app->fkeys.FuncKeyEnabled[0][8], !script) << "F9 of the system keys";
-        EXPECT_EQ(app->fkeys.CurFuncPath, script ? 5 : 0) << "user keys after a script connection";
+        EXPECT_EQ(app->render.FontButton().Caption.empty(), script);
+        EXPECT_EQ(app->fkeys.FuncKeyEnabled()[0][8], !script) << "F9 of the system keys";
+        EXPECT_EQ(app->fkeys.CurFuncPath(), script ? 5 : 0) << "user keys after a script connection";
     }
 }
 

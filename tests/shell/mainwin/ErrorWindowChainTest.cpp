@@ -42,10 +42,10 @@ TEST(ErrorWindowChain, RepeatedPrintRequestsLeaveOneWindowAndTheMenusAnswer)
     app->shell.PictureInterval_Timer();
     mv::InstallDesktopPlatform(*app);
     // No printer: every print request fails with "Printer error.".
-    app->output.HeadlessWindows.openPrinter = [] { return std::unique_ptr<mv::PrintSurface>(); };
+    app->output.HeadlessWindows().openPrinter = [] { return std::unique_ptr<mv::PrintSurface>(); };
     auto* link = new mv::RecordingTransport();
     link->telnet = true;
-    app->comm.link.reset(link);
+    app->comm.AttachLink(std::unique_ptr<mv::Transport>(link));
     app->comm.SetLinkMenus(true);
 
     // Should a window wait for its close box, this closes it, so the test

@@ -1,10 +1,13 @@
 // Exit, unload and the soft reset, headless.
 #include "host/HostInputTestAccess.h"
+#include "output/OutputTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/SoundPort.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +35,7 @@ struct Running {
     {
         app->shell.MakeProgramFolders();
         app->shell.Form_Load();
-        settingsPath = app->settings.SettingsFileName;
+        settingsPath = app->settings.SettingsFileName();
         fs::remove(settingsPath);  // every write after the load shows
         WriteFileBytes(temp("mvdebug.txt"), "trace");
         WriteFileBytes(temp("response.txt"), "reply");
@@ -116,14 +119,14 @@ TEST(MainWindowExit, HostsTemporaryConfigurationIsNotSaved)
 {
     Running x;
     mv::Settings& st = x.app->settings;
-    st.ColorIndex = 3;
+    mv::RawSettings(st).ColorIndex = 3;
     st.SaveTermConfig(1);  // the host saves the configuration ...
-    st.ColorIndex = 11;    // ... and changes it for a while
+    mv::RawSettings(st).ColorIndex = 11;    // ... and changes it for a while
     x.app->shell.ExitTerminal_Click();
 
-    st.ColorIndex = 0;
+    mv::RawSettings(st).ColorIndex = 0;
     ASSERT_EQ(st.ReadSettingsFile(x.settingsPath), 0);
-    EXPECT_EQ(st.ColorIndex, 3);
+    EXPECT_EQ(st.ColorIndex(), 3);
 }
 
 struct SoftReset : ::testing::Test {
@@ -133,7 +136,7 @@ struct SoftReset : ::testing::Test {
         app->shell.Form_Load();
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
-        app->comm.link = std::move(t);
+        app->comm.AttachLink(std::move(t));
     }
     TestApp app;
     mv::RecordingTransport* link = nullptr;
@@ -142,8 +145,8 @@ struct SoftReset : ::testing::Test {
 TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 {
     mv::Output& out = app->output;
-    out.RecordModeState = 1;
-    out.RecordDestinations = 4;
+    mv::RawOutput(out).RecordModeState = 1;
+    out.SetRecordDestinations(4);
     ASSERT_EQ(app->shell.OpenFileNumber(mv::Output::DiskCaptureNumber, out.DiskCapturePath(),
                                         mv::FileMode::Output), 0);
     app->fkeys.SetCaption(2, 2, 1, "  Mode *");
@@ -151,11 +154,11 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
     app->shell.ResetSoft_Click();
 
-    EXPECT_EQ(out.RecordModeState, 0);
-    EXPECT_EQ(out.RecordTerminator, 0);
+    EXPECT_EQ(out.RecordModeState(), 0);
+    EXPECT_EQ(out.RecordTerminator(), 0);
     EXPECT_FALSE(app->shell.FileNumberOpen(mv::Output::DiskCaptureNumber));
     EXPECT_FALSE(fs::exists(out.DiskCapturePath()));
-    EXPECT_EQ(app->fkeys.FuncKeyLabel2[2][1], "  Mode");
+    EXPECT_EQ(app->fkeys.FuncKeyLabel2()[2][1], "  Mode");
     EXPECT_EQ(link->sent, "") << "nothing transmitted";
     EXPECT_EQ(app->platform.beepCount, bells + 1);
 }
@@ -171,11 +174,11 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     app->host.Replies.MarkHostBusy();
     app->host.Replies.SetReply("reply");
     mv::RawInput(app->host.input).SetWaiting("pending");
-    app->fkeys.PendingFuncKey = 4;
-    app->fkeys.UserKeyAwaitingHost = true;
+    mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 4;
+    mv::RawFunctionKeys(app->fkeys).UserKeyAwaitingHost = true;
     app->keyboard.SetKeyboardLocked(true);
     app->render.SetVScrollEnabled(false);
-    app->fkeys.DisplayFunctions = true;
+    mv::RawFunctionKeys(app->fkeys).DisplayFunctions = true;
 
     app->shell.ResetSoft_Click();
 
@@ -187,11 +190,11 @@ TEST_F(SoftReset, ReleasesTheHostsDC3AndDropsWhatWaits)
     EXPECT_EQ(app->host.EscSeqBuffer(), "");
     EXPECT_FALSE(app->host.InEscSequence());
     EXPECT_EQ(app->host.EscBytesPending(), 0);
-    EXPECT_EQ(app->fkeys.PendingFuncKey, -1);
-    EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost);
+    EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
+    EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost());
     EXPECT_FALSE(app->keyboard.KeyboardLocked());
     EXPECT_TRUE(app->render.TermVScroll().Enabled);
-    EXPECT_FALSE(app->fkeys.DisplayFunctions);
+    EXPECT_FALSE(app->fkeys.DisplayFunctions());
 }
 
 TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
@@ -210,12 +213,12 @@ TEST_F(SoftReset, CursorReturnsToItsNormalShapeWithInsertModeOff)
     };
     for (const Case& c : cases) {
         app->keyboard.SetInsertMode(c.insert);
-        app->settings.CursorShape = c.shape;
-        app->settings.SavedCursorShape = c.saved;
+        app->settings.SetDrawnCursorShape(c.shape);
+        mv::RawSettings(app->settings).SavedCursorShape = c.saved;
         app->shell.ResetSoft_Click();
         EXPECT_FALSE(app->keyboard.InsertMode()) << c.what;
-        EXPECT_EQ(app->settings.CursorShape, c.shapeAfter) << c.what;
-        EXPECT_EQ(app->settings.SavedCursorShape, c.savedAfter) << c.what;
+        EXPECT_EQ(app->settings.CursorShape(), c.shapeAfter) << c.what;
+        EXPECT_EQ(app->settings.SavedCursorShape(), c.savedAfter) << c.what;
     }
 }
 

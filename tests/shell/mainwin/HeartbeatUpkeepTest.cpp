@@ -15,7 +15,7 @@ struct Upkeep : ::testing::Test {
     Upkeep() : app(60)
     {
         a().shell.MakeProgramFolders();
-        a().comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        a().comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
         Screen(1280, 32);
         a().shell.Form_Load();
     }
@@ -67,30 +67,30 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
 {
     mv::Settings& st = a().settings;
     mv::Rendering& r = a().render;
-    st.FontIndex = 3;
+    st.SetFontIndex(3);
     r.SetFontValues();
     a().shell.HeartbeatTick();
-    EXPECT_EQ(st.FontIndex, 3) << "nothing changed";
+    EXPECT_EQ(st.FontIndex(), 3) << "nothing changed";
 
     Screen(1024, 32);
     a().shell.HeartbeatTick();
-    EXPECT_EQ(st.FontIndex, 2);
-    EXPECT_EQ(st.SavedFontIndex, 3);
-    EXPECT_EQ(r.CellWidth, 10);
-    EXPECT_EQ(r.ScreenWidth, 1024);
+    EXPECT_EQ(st.FontIndex(), 2);
+    EXPECT_EQ(st.SavedFontIndex(), 3);
+    EXPECT_EQ(r.CellWidth(), 10);
+    EXPECT_EQ(r.ScreenWidth(), 1024);
     EXPECT_EQ(a().shell.LastScreenWidthPixels, 1024);
 
     // Only the depth changes: the size stays above the cap until the width changes.
-    st.FontIndex = 3;
+    st.SetFontIndex(3);
     Screen(1024, 16);
     a().shell.HeartbeatTick();
-    EXPECT_EQ(st.FontIndex, 3);
+    EXPECT_EQ(st.FontIndex(), 3);
     EXPECT_EQ(a().shell.LastColorDepth, 16);
-    EXPECT_EQ(r.ColorDepth, 16);
+    EXPECT_EQ(r.ColorDepth(), 16);
 
     Screen(799, 16);
     a().shell.HeartbeatTick();
-    EXPECT_EQ(st.FontIndex, 0);
+    EXPECT_EQ(st.FontIndex(), 0);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 // The main window's load step, headless: the first load, the font limit by
 // screen width, the window's placement, and what a hard reset redoes or keeps.
+#include "comm/CommTestAccess.h"
 #include "host/HostInputTestAccess.h"
+#include "output/OutputTestAccess.h"
+#include "settings/SettingsTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
+#include "display/RenderingTestAccess.h"
+#include "keyboard/KeyboardTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +25,12 @@ struct Loaded {
     explicit Loaded(int screenWidth = 1280, int screenHeight = 1024) : app(60)
     {
         app->shell.MakeProgramFolders();
-        app->render.ScreenWidth = screenWidth;
-        app->render.ScreenHeight = screenHeight;
-        app->comm.openLink = [this] {
+        RawRendering(app->render).ScreenWidth = screenWidth;
+        RawRendering(app->render).ScreenHeight = screenHeight;
+        app->comm.SetLinkOpener([this] {
             ++connects;
             return std::unique_ptr<mv::Transport>();
-        };
+        });
     }
     // Writes the settings file the pointer names (the default one) with the
     // settings changed by edit.
@@ -54,25 +59,25 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_TRUE(a.shell.HeartbeatEnabled);
     EXPECT_TRUE(fs::exists(x.SettingsPath()));
     EXPECT_TRUE(fs::exists(x.app.home() + "/config/default.mvx"));
-    EXPECT_EQ(a.settings.SettingsFileName, x.SettingsPath());
-    EXPECT_EQ(a.settings.FontIndex, 1);
-    EXPECT_EQ(a.render.CellWidth, 8);
-    EXPECT_EQ(a.render.CellHeight, 16);
-    EXPECT_EQ(a.settings.ColorIndex, 9);
-    EXPECT_EQ(a.comm.connection.TelnetPort, 23);
-    EXPECT_EQ(a.comm.connection.PhoneNumbers[0], "no modem/direct connect to host");
-    EXPECT_EQ(a.fkeys.CurFuncPath, 0);
-    EXPECT_EQ(a.fkeys.FieldSeparator, std::string(1, '\x1e'));
+    EXPECT_EQ(a.settings.SettingsFileName(), x.SettingsPath());
+    EXPECT_EQ(a.settings.FontIndex(), 1);
+    EXPECT_EQ(a.render.CellWidth(), 8);
+    EXPECT_EQ(a.render.CellHeight(), 16);
+    EXPECT_EQ(a.settings.ColorIndex(), 9);
+    EXPECT_EQ(a.comm.connection().TelnetPort, 23);
+    EXPECT_EQ(a.comm.connection().PhoneNumbers[0], "no modem/direct connect to host");
+    EXPECT_EQ(a.fkeys.CurFuncPath(), 0);
+    EXPECT_EQ(a.fkeys.FieldSeparator(), std::string(1, '\x1e'));
     EXPECT_TRUE(a.host.StrapB);
-    EXPECT_TRUE(a.fkeys.StrapD);
+    EXPECT_TRUE(a.fkeys.StrapD());
     EXPECT_EQ(x.connects, 1) << "every load without a script connects";
     EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
     EXPECT_TRUE(a.platform.errorWindows.empty());
     // Centred: the stored position is where the window was placed.
-    const double screenW = 1280.0 * a.render.TwipsPerPixelX;
-    EXPECT_DOUBLE_EQ(a.settings.LeftPosition, (screenW - a.render.Window().Width) / 2);
-    EXPECT_DOUBLE_EQ(a.render.Window().Left, a.settings.LeftPosition);
-    EXPECT_DOUBLE_EQ(a.render.Window().Top, a.settings.TopPosition);
+    const double screenW = 1280.0 * a.render.TwipsPerPixelX();
+    EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), (screenW - a.render.Window().Width) / 2);
+    EXPECT_DOUBLE_EQ(a.render.Window().Left, a.settings.LeftPosition());
+    EXPECT_DOUBLE_EQ(a.render.Window().Top, a.settings.TopPosition());
 }
 
 TEST(MainWindowLoad, FontSizeIsLimitedByTheScreenWidth)
@@ -87,13 +92,13 @@ TEST(MainWindowLoad, FontSizeIsLimitedByTheScreenWidth)
     };
     for (const Case& c : cases) {
         Loaded x(c.screenWidth, 768);
-        x.StoreSettings([&](mv::Settings& st) { st.FontIndex = c.storedFont; });
+        x.StoreSettings([&](mv::Settings& st) { st.SetFontIndex(c.storedFont); });
         x.app->shell.Form_Load();
         const mv::App& a = *x.app;
-        EXPECT_EQ(a.settings.FontIndex, c.font) << c.storedFont << " @ " << c.screenWidth;
-        EXPECT_EQ(a.settings.SavedFontIndex, c.font);
+        EXPECT_EQ(a.settings.FontIndex(), c.font) << c.storedFont << " @ " << c.screenWidth;
+        EXPECT_EQ(a.settings.SavedFontIndex(), c.font);
         const int heights[] = {12, 16, 20, 26};
-        EXPECT_EQ(a.render.CellHeight, heights[c.font]);
+        EXPECT_EQ(a.render.CellHeight(), heights[c.font]);
     }
 }
 
@@ -112,8 +117,7 @@ TEST(MainWindowLoad, WindowPlacementFollowsTheStoredPosition)
     for (const Case& c : cases) {
         Loaded x;
         x.StoreSettings([&](mv::Settings& st) {
-            st.LeftPosition = c.left;
-            st.TopPosition = c.top;
+            st.SetWindowPlace(c.left, c.top);
         });
         const auto& moves = x.app->shell.HeadlessWindow.moves;
         x.app->shell.Form_Load();
@@ -126,7 +130,7 @@ TEST(MainWindowLoad, WindowPlacementFollowsTheStoredPosition)
             EXPECT_DOUBLE_EQ(moves[0].left, c.left) << c.what;
             EXPECT_DOUBLE_EQ(moves[0].top, c.top) << c.what;
         }
-        EXPECT_DOUBLE_EQ(a.settings.LeftPosition, moves[0].left) << c.what;
+        EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), moves[0].left) << c.what;
     }
 }
 
@@ -134,61 +138,58 @@ TEST(MainWindowLoad, StoredMaximizedWindowStartsMaximizedWithoutMoving)
 {
     Loaded x;
     x.StoreSettings([](mv::Settings& st) {
-        st.WindowMaximized = true;
-        st.LeftPosition = 3000;
-        st.TopPosition = 1500;
+        st.SetWindowMaximized(true);
+        st.SetWindowPlace(3000, 1500);
     });
     const auto& moves = x.app->shell.HeadlessWindow.moves;
-    const std::vector<int>& states = x.app->render.HeadlessView.states;
+    const std::vector<int>& states = x.app->render.HeadlessView().states;
     x.app->shell.Form_Load();
     EXPECT_EQ(x.app->render.Window().WindowState, 2);
     EXPECT_EQ(states, std::vector<int>{2});
     EXPECT_TRUE(moves.empty());
-    EXPECT_TRUE(x.app->settings.WindowMaximized);
+    EXPECT_TRUE(x.app->settings.WindowMaximized());
 }
 
 TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTables)
 {
     Loaded x;
     mv::App& a = *x.app;
-    x.StoreSettings([](mv::Settings& st) { st.ColorIndex = 4; });
+    x.StoreSettings([](mv::Settings& st) { mv::RawSettings(st).ColorIndex = 4; });
     a.shell.Form_Load();
-    ASSERT_EQ(a.settings.ColorIndex, 4);
+    ASSERT_EQ(a.settings.ColorIndex(), 4);
     const double windowLeft = a.render.Window().Left, windowTop = a.render.Window().Top;
-    const int screenRows = a.render.ScreenRows;
+    const int screenRows = a.render.ScreenRows();
 
     // The file changes behind the session's back; the session changes
     // things without saving them.
     fs::remove(x.SettingsPath());
-    x.StoreSettings([](mv::Settings& st) { st.ColorIndex = 5; });
-    a.mem.TextChunk = "some text";
-    a.mem.UpdateTextBuf();
+    x.StoreSettings([](mv::Settings& st) { mv::RawSettings(st).ColorIndex = 5; });
+    a.mem.UpdateTextBuf("some text");
     // A sequence half received.
     mv::RawInput(a.host.input).SetWaiting("\x1b&d");
     a.host.PollingCommBuffer();
     ASSERT_TRUE(a.host.InEscSequence());
-    a.keyboard.KeyRemap[65] = "x";
+    mv::RawKeyboard(a.keyboard).KeyRemap[65] = "x";
     a.edit.SetHostTabStop(8, true);
-    a.settings.ColorIndex = 7;
-    a.settings.LeftPosition = 1234.5;  // the window was moved there
-    a.settings.TopPosition = 2345.5;
-    a.render.ScreenWidth = 700;        // a later measurement
-    a.settings.FontIndex = 1;
+    mv::RawSettings(a.settings).ColorIndex = 7;
+    a.settings.SetWindowPlace(1234.5, 2345.5);  // the window was moved there
+    RawRendering(a.render).ScreenWidth = 700;        // a later measurement
+    a.settings.SetFontIndex(1);
     a.shell.ButtonFaceColor = 0x123456;     // first-load tables
-    a.render.CornerPanel.Caption = "layout";
+    RawRendering(a.render).CornerPanel.Caption = "layout";
     a.host.download.SetHostFormsAppActive(true);
     a.shell.SystemMenuReduced = true;
-    a.comm.AutoLF = true;
-    a.comm.LocalEchoSuppressed = true;
-    a.comm.ConvertOnTransmit = false;
-    a.comm.NetInBuf = "late";
-    a.output.RecordTerminator = 4;
-    a.output.PrinterStatus = "U";
-    a.output.RecordDestinations = 5;
-    a.output.LogState = 1;
-    a.output.PrintFileName = "x.txt";
-    a.output.PrintMemoryFlag = false;
-    a.output.PrintHeaderFlag = false;
+    a.comm.SetAutoLF(true);
+    mv::RawComm(a.comm).LocalEchoSuppressed = true;
+    mv::RawComm(a.comm).ConvertOnTransmit = false;
+    mv::RawComm(a.comm).NetInBuf = "late";
+    a.output.SetRecordTerminator(4);
+    mv::RawOutput(a.output).PrinterStatus = "U";
+    a.output.SetRecordDestinations(5);
+    mv::RawOutput(a.output).LogState = 1;
+    mv::RawOutput(a.output).PrintFileName = "x.txt";
+    mv::RawOutput(a.output).PrintMemoryFlag = false;
+    a.output.SetPrintHeader(false);
     const size_t movesBefore = a.shell.HeadlessWindow.moves.size();
 
     a.shell.ResetHard_Click();
@@ -200,34 +201,34 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.mem.LastRow(), 0);
     EXPECT_EQ(a.host.EscSeqBuffer(), "");
     EXPECT_FALSE(a.host.InEscSequence());
-    EXPECT_EQ(a.keyboard.KeyRemap[65], "");
+    EXPECT_EQ(a.keyboard.KeyRemap()[65], "");
     EXPECT_FALSE(a.edit.HostTabStops()[8]);
-    EXPECT_EQ(a.settings.ColorIndex, 5) << "the file's value, not the session's";
-    EXPECT_EQ(a.settings.FontIndex, 0) << "the font limit uses the latest width";
+    EXPECT_EQ(a.settings.ColorIndex(), 5) << "the file's value, not the session's";
+    EXPECT_EQ(a.settings.FontIndex(), 0) << "the font limit uses the latest width";
     EXPECT_EQ(x.connects, 2);
     EXPECT_FALSE(a.host.download.HostFormsAppActive());
     EXPECT_FALSE(a.shell.SystemMenuReduced);
-    EXPECT_FALSE(a.comm.AutoLF);
-    EXPECT_FALSE(a.comm.LocalEchoSuppressed);
-    EXPECT_TRUE(a.comm.ConvertOnTransmit);
-    EXPECT_EQ(a.comm.NetInBuf, "");
-    EXPECT_EQ(a.output.RecordTerminator, 0);
-    EXPECT_EQ(a.output.PrinterStatus, "S");
-    EXPECT_EQ(a.output.RecordDestinations, 2);
-    EXPECT_EQ(a.fkeys.FuncKeyLabel2[1][1], "Printer*");
-    EXPECT_EQ(a.output.LogState, 0);
-    EXPECT_EQ(a.output.PrintFileName, "");
-    EXPECT_TRUE(a.output.PrintMemoryFlag);
-    EXPECT_TRUE(a.output.PrintHeaderFlag);
+    EXPECT_FALSE(a.comm.AutoLF());
+    EXPECT_FALSE(a.comm.LocalEchoSuppressed());
+    EXPECT_TRUE(a.comm.ConvertOnTransmit());
+    EXPECT_EQ(a.comm.NetInBuf(), "");
+    EXPECT_EQ(a.output.RecordTerminator(), 0);
+    EXPECT_EQ(a.output.PrinterStatus(), "S");
+    EXPECT_EQ(a.output.RecordDestinations(), 2);
+    EXPECT_EQ(a.fkeys.FuncKeyLabel2()[1][1], "Printer*");
+    EXPECT_EQ(a.output.LogState(), 0);
+    EXPECT_EQ(a.output.PrintFileName(), "");
+    EXPECT_TRUE(a.output.PrintMemoryFlag());
+    EXPECT_TRUE(a.output.PrintHeaderFlag());
     // Kept.
     EXPECT_EQ(a.shell.HeadlessWindow.moves.size(), movesBefore);
     EXPECT_DOUBLE_EQ(a.render.Window().Left, windowLeft);
     EXPECT_DOUBLE_EQ(a.render.Window().Top, windowTop);
-    EXPECT_DOUBLE_EQ(a.settings.LeftPosition, 1234) << "rounded, halves to even";
-    EXPECT_DOUBLE_EQ(a.settings.TopPosition, 2346);
-    EXPECT_EQ(a.render.ScreenRows, screenRows);
+    EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), 1234) << "rounded, halves to even";
+    EXPECT_DOUBLE_EQ(a.settings.TopPosition(), 2346);
+    EXPECT_EQ(a.render.ScreenRows(), screenRows);
     EXPECT_EQ(a.shell.ButtonFaceColor, 0x123456);
-    EXPECT_EQ(a.render.CornerPanel.Caption, "layout");
+    EXPECT_EQ(a.render.CornerPanel().Caption, "layout");
     EXPECT_FALSE(a.shell.HardResetInProgress);
 }
 
@@ -249,7 +250,7 @@ TEST(MainWindowLoad, ConnectionRuleKeepsTheScriptsOwnHost)
         x.app->shell.Form_Load();
         x.connects = 0;
         x.app->shell.ScriptConnectAddr = c.scriptHost;
-        x.app->comm.RemoteHost = c.linkHost;
+        mv::RawComm(x.app->comm).RemoteHost = c.linkHost;
         x.app->shell.ResetHard_Click();
         EXPECT_EQ(x.connects, c.connects ? 1 : 0) << c.scriptHost << " / " << c.linkHost;
     }
@@ -286,7 +287,7 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     EXPECT_NE(a.platform.errorWindows[0].line.find("MakeDefaultFile"), std::string::npos);
     EXPECT_NE(a.platform.errorWindows[0].line.find(a.settings.PointerFilePath()), std::string::npos);
     EXPECT_NE(a.platform.errorWindows[1].line.find("CreateSettingsFile"), std::string::npos);
-    EXPECT_NE(a.platform.errorWindows[1].line.find(a.settings.SettingsFileName), std::string::npos);
+    EXPECT_NE(a.platform.errorWindows[1].line.find(a.settings.SettingsFileName()), std::string::npos);
     ASSERT_FALSE(ticksInErrorWindow.empty());
     EXPECT_EQ(ticksInErrorWindow[0], 0) << "no tick before display memory exists";
     EXPECT_EQ(a.shell.LoadCount, 1) << "the load went on";

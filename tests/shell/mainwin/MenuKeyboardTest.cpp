@@ -127,7 +127,7 @@ TEST(MenuKeyboard, F10OpensTheFirstMenuOnlyWhileTheFunctionKeysLeaveItAlone)
     mv::App& app = *w.app;
 
     w.key(Qt::Key_F10);
-    EXPECT_EQ(app.fkeys.CurFuncPath, mv::FunctionKeys::UserKeySet);
+    EXPECT_EQ(app.fkeys.CurFuncPath(), mv::FunctionKeys::UserKeySet);
     EXPECT_FALSE(w.anyMenuOpen());
 
     int off = 2;

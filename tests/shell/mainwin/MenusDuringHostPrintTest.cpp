@@ -5,6 +5,7 @@
 // box it opens then does not hold the host (what the host sends while the
 // box is up is read and shown), and work it starts (a reset, the exit) does
 // not change what the job prints under it.
+#include "comm/CommTestAccess.h"
 #include "support/ShownTerminal.h"
 
 #include "host/Replay.h"
@@ -43,11 +44,11 @@ struct HostPrint : mvtest::ShownTerminal {
     {
         if (!t) return;
         mv::App& a = *app;
-        a.comm.RemoteMode = true;
-        a.comm.connection.ConnectType = 1;
-        a.comm.connection.NetworkType = 2;  // no Telnet option traffic
-        a.settings.HostCharacterSet = "Latin1";
-        a.settings.PrintFontHeight = 10;
+        a.comm.SetRemoteMode(true);
+        mv::RawComm(a.comm).connection.ConnectType = 1;
+        mv::RawComm(a.comm).connection.NetworkType = 2;  // no Telnet option traffic
+        a.settings.SetHostCharacterSet("Latin1");
+        a.settings.SetPrintFontHeight(10);
         auto windows = std::make_unique<RecordingPrinterWindows>(a);
         printer = windows.get();
         a.output.SetWindows(std::move(windows));
@@ -152,7 +153,7 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
                 }
                 boxSeen = true;
                 pollWhileUp = app.host.PollRunning;
-                jobWhileUp = app.output.PrintJobRunning;
+                jobWhileUp = app.output.PrintJobRunning();
                 mv::FeedHostBytes(app, "sent while the box is up\r\n", 0, true);
                 hostReadWhileUp = mv::WindowDump(app).find("sent while the box is up") != std::string::npos;
                 box->close();
@@ -164,7 +165,7 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
             // The user gives the command as the job lets events run for its first page.
             bool givenDuringJob = false, ranWhenGiven = false;
             QTimer::singleShot(0, [&] {
-                givenDuringJob = app.output.PrintJobRunning && app.host.PollRunning;
+                givenDuringJob = app.output.PrintJobRunning() && app.host.PollRunning;
                 if (item) item->trigger();
                 else w.t->close();
                 ranWhenGiven = ran();

@@ -16,11 +16,13 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,96 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     EXPECT_TRUE(answered) << "the program did not answer ENQ with ACK: " << all;
     EXPECT_TRUE(shows(seen, "My host  | Morvex")) << all;
     EXPECT_FALSE(shows(seen, "127.0.0.1 - Morvex")) << all;
+}
+
+// The real program, connected over Telnet to a host in the test that sends
+// a form whose picture comes slowly from an HTTP server in the test, is told
+// to end (SIGTERM, as at a logout or a shutdown) while the picture comes. It
+// ends the normal way, with status 0: no part of the picture stays in the
+// cache and no temporary file is left.
+TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+
+    // The picture: its head at once, then 100 bytes every 100 ms of a
+    // million.
+    QTcpServer web;
+    ASSERT_TRUE(web.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+    int requests = 0;
+    QElapsedTimer sinceRequest;
+    QObject::connect(&web, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* peer = web.nextPendingConnection()) {
+            QObject::connect(peer, &QTcpSocket::readyRead, peer, [&, peer] {
+                if (!peer->readAll().contains("\r\n\r\n") || peer->property("answered").toBool()) return;
+                peer->setProperty("answered", true);
+                ++requests;
+                sinceRequest.start();
+                peer->write("HTTP/1.0 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+                auto* trickle = new QTimer(peer);
+                QObject::connect(trickle, &QTimer::timeout, peer, [peer] { peer->write(QByteArray(100, 'x')); });
+                trickle->start(100);
+            });
+        }
+    });
+    const std::string form = "\x1b%k1U\x1b%k0F/CAPTION (Order)\r\n/RESOURCES (slow.gif)\r\n"
+                             "/RESOURCESERVER (http://127.0.0.1:" +
+                             std::to_string(web.serverPort()) + "/)\r\n/ENTRYBOX (20 20 20 name)\r\n\x1b%kC";
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+    QObject::connect(&host, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* peer = host.nextPendingConnection())
+            QTimer::singleShot(300, peer, [peer, form] { peer->write(QByteArray::fromStdString(form)); });
+    });
+
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string home = root + "/programfolder";
+    fs::create_directories(home);
+    const std::string script = root + "/session.mvt";
+    WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("MORVEX_HOME", QString::fromStdString(home));
+    env.insert("HOME", QString::fromStdString(root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) env.remove(v);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {QString::fromStdString(script)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+
+    const auto pump = [&](const std::function<bool()>& done, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return done();
+    };
+    // The picture has begun to come.
+    const bool coming = pump([&] { return requests > 0 && sinceRequest.elapsed() > 500; }, 60000);
+    const bool runningThen = p.state() == QProcess::Running;
+    p.terminate();
+    const bool ended = pump([&] { return p.state() == QProcess::NotRunning; }, 30000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    const std::string out = p.readAll().toStdString();
+    ASSERT_TRUE(coming) << "the program did not ask for the picture: " << out;
+    ASSERT_TRUE(runningThen) << out;
+    ASSERT_TRUE(ended) << out;
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
+    EXPECT_EQ(p.exitCode(), 0) << out;
+    std::vector<std::string> cached, temp;
+    for (const auto& e : fs::directory_iterator(home + "/cache")) cached.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(home + "/temp")) temp.push_back(e.path().filename().string());
+    EXPECT_EQ(cached, std::vector<std::string>{"form.txt"});
+    // The forms debug log stays, as at any end of the program.
+    EXPECT_EQ(temp, std::vector<std::string>{"pxdebug.txt"}) << "no temporary file left behind";
 }
 
 } // namespace

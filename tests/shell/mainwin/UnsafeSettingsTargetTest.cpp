@@ -1,6 +1,7 @@
 // A settings pointer that names something other than a regular file: the
 // load neither hangs nor reads without end, reports the error, and leaves
 // the target as it was.
+#include "comm/CommTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -26,7 +27,7 @@ namespace {
 void PointTo(mv::App& a, const std::string& target)
 {
     a.shell.MakeProgramFolders();
-    a.settings.SettingsFileName = target;
+    a.settings.SetSettingsFileName(target);
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
 }
 
@@ -55,7 +56,7 @@ TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
     for (Target t : {Target{"device", Device}, Target{"fifo", Fifo}, Target{"link to an endless file", LinkToEndless}}) {
         TestApp app(60);
         mv::App& a = *app;
-        a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        a.comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
         const std::string target = t.make(app.home());
         PointTo(a, target);
         struct stat before {};
@@ -86,7 +87,7 @@ TEST(UnsafeSettingsTarget, APointerToSomeOtherFileLeavesThatFileAlone)
 {
     TestApp app(60);
     mv::App& a = *app;
-    a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+    a.comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
     const std::string notes = app.home() + "/notes.txt";
     const std::string text = "Shopping\nmilk, bread\nBaud Rate = not a setting\n";
     WriteFileBytes(notes, text);
@@ -108,7 +109,7 @@ TEST(UnsafeSettingsTarget, FilesOtherThanRegularOnesAreNeitherReadNorWritten)
     mv::Settings& s = app->settings;
     app->shell.MakeProgramFolders();
     const std::string fifo = Fifo(app.home());
-    s.SettingsFileName = fifo;
+    s.SetSettingsFileName(fifo);
     // Neither of these may wait for a writer at the other end.
     EXPECT_EQ(s.ReadSettingsFile(fifo), 0);
     EXPECT_EQ(s.CreateSettingsFile(fifo), 75);
@@ -145,7 +146,7 @@ TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
 
     // A pointer file followed by a large tail: the name field is read and
     // written in place, the tail stays as it was.
-    a.settings.SettingsFileName = a.shell.ProgramPath("config/first.mvd");
+    a.settings.SetSettingsFileName(a.shell.ProgramPath("config/first.mvd"));
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
     std::string bytes = ReadFileBytes(pointer);
     const std::string tail(4 << 20, 'T');
@@ -195,9 +196,9 @@ TEST(UnsafeSettingsTarget, ADamagedPointerGivesTheDefaultFileAndMakesNothingElse
         SCOPED_TRACE(c.what);
         TestApp app(60);
         mv::App& a = *app;
-        a.comm.openLink = [] { return std::unique_ptr<mv::Transport>(); };
+        a.comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
         const std::string fallback = a.settings.DefaultSettingsFilePath();
-        a.comm.connection.BaudRate = "1200";
+        mv::RawComm(a.comm).connection.BaudRate = "1200";
         PointTo(a, fallback);
         ASSERT_EQ(a.settings.CreateSettingsFile(fallback), 0);
         const std::string header = ReadFileBytes(a.settings.PointerFilePath()).substr(0, 427);
@@ -209,12 +210,12 @@ TEST(UnsafeSettingsTarget, ADamagedPointerGivesTheDefaultFileAndMakesNothingElse
         EXPECT_TRUE(a.platform.errorWindows.empty());
         if (c.usable) {
             const std::string named = app.home() + "/" + c.name;
-            EXPECT_EQ(a.settings.SettingsFileName, named);
+            EXPECT_EQ(a.settings.SettingsFileName(), named);
             EXPECT_TRUE(fs::is_regular_file(named));
             continue;
         }
-        EXPECT_EQ(a.settings.SettingsFileName, fallback);
-        EXPECT_EQ(a.comm.connection.BaudRate, "1200") << "the settings of the default file";
+        EXPECT_EQ(a.settings.SettingsFileName(), fallback);
+        EXPECT_EQ(a.comm.connection().BaudRate, "1200") << "the settings of the default file";
         EXPECT_EQ(listing(app.home()), home);
         EXPECT_EQ(listing(app.home() + "/config"), config);
         EXPECT_EQ(a.settings.GetDefaultFile(), fallback);

@@ -27,8 +27,8 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     ASSERT_TRUE(splash.Form_Load());
     mv::Terminal* t = splash.terminal();
     ASSERT_NE(t, nullptr);
-    EXPECT_TRUE(t->CurBlinkTimer.isActive());
-    EXPECT_EQ(t->CurBlinkTimer.interval(), 25);
+    EXPECT_TRUE(app->host.reading.Timer().isActive());
+    EXPECT_EQ(app->host.reading.Timer().interval(), 25);
     EXPECT_EQ(t->centralWidget(), t->view());
     EXPECT_FALSE(t->UndoCommand->isEnabled());
     const std::string settings = app.home() + "/config/default.mvd";
@@ -51,7 +51,7 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_TRUE(t->close());
     EXPECT_EQ(exitStatus, 0);
     EXPECT_TRUE(fs::exists(settings));
-    EXPECT_FALSE(t->CurBlinkTimer.isActive());
+    EXPECT_FALSE(app->host.reading.Timer().isActive());
     EXPECT_EQ(app->shell.UnloadCount, 1);
 }
 
@@ -68,9 +68,9 @@ TEST(MainWindow, HiddenReturnToTerminalModeCommandLeavesTheFormsMode)
     EXPECT_EQ(t->ApplCmd->text(), "Return to Terminal &Mode");
     EXPECT_FALSE(t->ApplCmd->isVisible());
     app->formsInline.EnterPlexaMode();
-    ASSERT_TRUE(app->formsInline.InTerminalFormsMode);
+    ASSERT_TRUE(app->formsInline.InTerminalFormsMode());
     t->ApplCmd->trigger();
-    EXPECT_FALSE(app->formsInline.InTerminalFormsMode);
+    EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
 }
 
 TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
@@ -108,19 +108,19 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
 
     // The commands reach their procedures.
     mv::Settings& st = app->settings;
-    const int color = st.ColorIndex;
+    const int color = st.ColorIndex();
     t->ColorNext->trigger();
-    EXPECT_EQ(st.ColorIndex, (color + 1) % 13);
+    EXPECT_EQ(st.ColorIndex(), (color + 1) % 13);
     t->ColorPrev->trigger();
-    EXPECT_EQ(st.ColorIndex, color);
-    const int inverse = st.InverseVideo;
+    EXPECT_EQ(st.ColorIndex(), color);
+    const int inverse = st.InverseVideo();
     t->InvertColor->trigger();
-    EXPECT_NE(st.InverseVideo, inverse);
-    const int font = st.FontIndex;
+    EXPECT_NE(st.InverseVideo(), inverse);
+    const int font = st.FontIndex();
     t->DecreaseFontSize->trigger();
-    EXPECT_NE(st.FontIndex, font);
+    EXPECT_NE(st.FontIndex(), font);
     t->ChangeFontSize->trigger();
-    EXPECT_EQ(st.FontIndex, font);
+    EXPECT_EQ(st.FontIndex(), font);
 
     mv::DisplayMemory& m = app->mem;
     auto text = [&](int row) {
@@ -142,7 +142,7 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
     // While control characters go to the host, the twins without shortcut stand in.
     EXPECT_TRUE(t->ClearLine->isVisible());
     EXPECT_FALSE(t->ClearLine2->isVisible());
-    st.ControlCodeFlag = true;
+    st.SetControlCodesTransmitted(true);
     app->shell.window.menusChanged();
     EXPECT_FALSE(t->ClearLine->isVisible());
     EXPECT_TRUE(t->ClearLine2->isVisible());

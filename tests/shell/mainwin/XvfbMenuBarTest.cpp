@@ -42,7 +42,7 @@ TEST(XvfbMenuBarChild, Window)
     QTcpServer peer;
     ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
     mvtest::TestApp app(60);
-    app->comm.openLink = nullptr;  // the real Telnet link
+    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
     mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
     ASSERT_NE(t, nullptr);
@@ -51,7 +51,7 @@ TEST(XvfbMenuBarChild, Window)
     clock.start();
     QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    ASSERT_TRUE(app->comm.RemoteMode);
+    ASSERT_TRUE(app->comm.RemoteMode());
     // The host has switched F10 off: the key is left to the window system.
     int off = 2;
     app->fkeys.EnableFuncKey(0, 9, off);

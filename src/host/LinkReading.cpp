@@ -1,0 +1,202 @@
+#include "host/LinkReading.h"
+
+#include "shell/App.h"
+
+namespace mv {
+
+namespace {
+
+const char* ReaderName(LinkReading::Reader r)
+{
+    switch (r) {
+    case LinkReading::Reader::Terminal: return "the terminal's receive poll";
+    case LinkReading::Reader::Forms: return "the forms window's poll";
+    case LinkReading::Reader::None: break;
+    }
+    return "no reader";
+}
+
+} // namespace
+
+LinkReading::LinkReading(App& app) : app_(app)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(TickInterval);
+    QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { Tick(); });
+    soon_.setSingleShot(true);
+    soon_.setInterval(0);
+    QObject::connect(&soon_, &QTimer::timeout, &context_, [this] { ReadNow(); });
+}
+
+LinkReading::~LinkReading()
+{
+    timer_.stop();
+    soon_.stop();
+}
+
+// ---- The readers ------------------------------------------------------------
+
+void LinkReading::Start()
+{
+    stopped_ = false;
+    SetTerminalHeartbeat(true);
+}
+
+void LinkReading::SetTerminalHeartbeat(bool on)
+{
+    if (stopped_) return;
+    app_.shell.HeartbeatEnabled = on;
+    // Started, the heartbeat's next tick comes a whole tick from now (the
+    // forms window's ticks, while it reads, keep their pace).
+    if (on && tickTerminal_ && !formsJoined_) {
+        timer_.start(TickInterval);
+        return;
+    }
+    Rearm();
+}
+
+void LinkReading::Stop()
+{
+    stopped_ = true;
+    app_.shell.HeartbeatEnabled = false;
+    soon_.stop();
+    Rearm();
+}
+
+void LinkReading::TickTerminal(bool on)
+{
+    tickTerminal_ = on;
+    Rearm();
+}
+
+void LinkReading::JoinForms()
+{
+    formsJoined_ = true;
+    missed_ = 0;
+    if (stopped_) return;
+    timer_.start(FirstFormsTick);
+}
+
+void LinkReading::FormsBuilt() { RegularTicks(); }
+
+void LinkReading::RegularTicks()
+{
+    // (A running timer takes the new interval from now on.)
+    if (timer_.interval() != TickInterval) timer_.setInterval(TickInterval);
+}
+
+void LinkReading::LeaveForms()
+{
+    formsJoined_ = false;
+    missed_ = 0;
+    RegularTicks();
+    Rearm();
+}
+
+void LinkReading::Rearm()
+{
+    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && app_.shell.HeartbeatEnabled));
+    if (!run) {
+        timer_.stop();
+        return;
+    }
+    if (!timer_.isActive()) timer_.start(TickInterval);
+}
+
+bool LinkReading::SomeoneReads() const
+{
+    if (formsJoined_) return true;
+    // The terminal reads once its display memory exists (its first load).
+    return app_.shell.HeartbeatEnabled && app_.shell.DisplayMemoryReady;
+}
+
+// ---- Reading ------------------------------------------------------------------
+
+void LinkReading::ReadSoon()
+{
+    if (stopped_ || soon_.isActive()) return;
+    soon_.start();
+}
+
+void LinkReading::ReadNow()
+{
+    if (stopped_ || formsJoined_ || !SomeoneReads()) return;
+    // A reader at work takes it when its turn ends, or the next tick does.
+    Turn turn(*this);
+    if (!turn) return;
+    app_.shell.RunStep("PollingCommBuffer", [this] { app_.host.PollingCommBuffer(); });
+}
+
+void LinkReading::Tick()
+{
+    // A tick inside a reader's turn waits for the next: the turn below
+    // still runs (a box it opened, a wait of its script, a key's poll).
+    if (InTurn()) return;
+    const std::uint64_t before = reads_;
+    if (formsJoined_) app_.forms.Life.PollingTimer_Timer();
+    // The forms window may have left in its tick: the terminal reads then.
+    if (tickTerminal_ && app_.shell.HeartbeatEnabled) app_.shell.HeartbeatTick();
+    CheckRule(before);
+    // A tick that outlasted the interval (a form read in it) has the next
+    // one a whole interval after it ended, not at once: what the tick left
+    // for the event loop (a resize's follow-up) comes first.
+    if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
+}
+
+LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(reading), outer_(reading.active_)
+{
+    if (outer_ != Reader::None && outer_ != who)
+        Platform::ReportFault(std::string(ReaderName(who)) + " ran inside " + ReaderName(outer_) +
+                              ": two readers take the one receive queue");
+    reading_.active_ = who;
+    ++reading_.reads_;
+}
+
+bool LinkReading::DataWaiting() const
+{
+    const HostInput& input = app_.host.input;
+    return !input.empty() || !app_.comm.NetInBuf.empty() || input.LinkPaused();
+}
+
+bool LinkReading::ReaderAtWork() const
+{
+    return app_.host.PollRunning || app_.forms.Link.Polling() || app_.forms.Script.Running();
+}
+
+void LinkReading::CheckRule(std::uint64_t readsBefore)
+{
+    if (reads_ != readsBefore) {
+        missed_ = 0;
+        stallReported_ = false;
+        return;
+    }
+    if (!SomeoneReads() || !DataWaiting() || ReaderAtWork()) {
+        missed_ = 0;
+        return;
+    }
+    // A tick may pass without reading (the forms window builds its form on
+    // its first tick, or answers the host's request to close); the next
+    // one reads.
+    if (++missed_ < 2) return;
+    missed_ = 0;
+    if (!stallReported_) {
+        stallReported_ = true;
+        ++stalls_;
+        const std::size_t waiting = app_.host.input.size() + app_.comm.NetInBuf.size();
+        Platform::ReportFault(std::string(ReaderName(formsJoined_ ? Reader::Forms : Reader::Terminal)) +
+                              " read nothing for two ticks while " + std::to_string(waiting) +
+                              " bytes waited" + (app_.host.input.LinkPaused() ? " and the link was paused" : "") +
+                              ", with no reader at work: the link is read in its place");
+    }
+    ReadInPlace();
+}
+
+void LinkReading::ReadInPlace()
+{
+    Turn turn(*this);
+    if (!turn) return;
+    if (formsJoined_) app_.shell.RunStep("PlexaPolling", [this] { app_.forms.PlexaPolling(); });
+    else app_.shell.RunStep("PollingCommBuffer", [this] { app_.host.PollingCommBuffer(); });
+}
+
+} // namespace mv

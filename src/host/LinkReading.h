@@ -1,0 +1,158 @@
+#pragma once
+// Who reads the host link, decided in one place. Two readers take the
+// receive queue: the terminal (its heartbeat's receive poll) and the forms
+// window (its polling tick), never both. One timer ticks whichever reads,
+// and one turn is taken at a time: a tick that comes while a reader works
+// (its steps let events run) does nothing, the next one comes a tick later.
+// The forms window joins once its first activation has made its layers and
+// leaves at its release; the terminal reads whenever it has not joined.
+//
+// The rule: while the link has data waiting, the reader takes it within a
+// tick, or a window the user can see and answer holds it (a box opened
+// inside a reader's turn, whose ticks wait with it; the pause, which the
+// terminal's poll keeps itself). A reader that lets two ticks in a row go
+// by with data waiting, while nothing of it is at work, is a fault: it is
+// reported (Platform::ReportFault, once while it lasts) and the link is
+// read in its place.
+
+#include <QObject>
+#include <QTimer>
+
+#include <cstdint>
+#include <string>
+
+namespace mv {
+
+class App;
+
+class LinkReading {
+public:
+    explicit LinkReading(App& app);
+    ~LinkReading();
+    LinkReading(const LinkReading&) = delete;
+    LinkReading& operator=(const LinkReading&) = delete;
+
+    enum class Reader { None, Terminal, Forms };
+
+    static constexpr int TickInterval = 25;   // ms
+    static constexpr int FirstFormsTick = 1;  // ms, from the forms window's joining to its first tick
+
+    // ---- The terminal's heartbeat ---------------------------------------------
+    // The main window's load starts it (and undoes a Stop).
+    void Start();
+    // Its blink, repaint and upkeep and, while the forms window has not
+    // joined, its receive poll: stopped while the forms window takes the
+    // terminal's place (a form shown after a download starts it again, to
+    // keep the window's marks current), started at the hand-back. Nothing
+    // after a Stop. Shell::HeartbeatEnabled tells its state.
+    void SetTerminalHeartbeat(bool on);
+    // The program ends: no tick and no read any more.
+    void Stop();
+    // The main window has the timer tick the terminal's heartbeat. Without
+    // it (headless: tests and tools) the terminal's ticks are called by
+    // hand, and the timer ticks only the forms window.
+    void TickTerminal(bool on);
+
+    // ---- The forms window ------------------------------------------------------
+    // Joins: it reads from its next tick on (the first in FirstFormsTick ms)
+    // in the terminal's place, until it leaves.
+    void JoinForms();
+    // Its first tick has built the form: its ticks come every TickInterval.
+    void FormsBuilt();
+    void LeaveForms();
+    bool FormsReads() const { return formsJoined_; }
+
+    // The link delivered data, or local text waits for the terminal: its
+    // receive poll runs once the event loop is free again (never inside the
+    // caller's step), if the terminal is the reader then. Calls before that
+    // share one poll.
+    void ReadSoon();
+
+    // One tick of the timer: the forms window's tick while it has joined,
+    // then the terminal's while its heartbeat runs, then the rule.
+    void Tick();
+
+    // ---- The turn: the one re-entry guard ---------------------------------------
+    // A reader's tick, and the read ReadSoon asks for, run inside a turn; a
+    // turn is refused while one is taken, and while a reader's read step
+    // runs outside one (a key's receive poll that lets events run).
+    class Turn {
+    public:
+        explicit Turn(LinkReading& reading)
+            : reading_(reading), taken_(reading.turns_ == 0 && reading.active_ == Reader::None)
+        {
+            if (taken_) ++reading_.turns_;
+        }
+        ~Turn()
+        {
+            if (taken_) --reading_.turns_;
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+        explicit operator bool() const { return taken_; }
+
+    private:
+        LinkReading& reading_;
+        bool taken_;
+    };
+    bool InTurn() const { return turns_ > 0 || active_ != Reader::None; }
+
+    // ---- Read steps ------------------------------------------------------------
+    // Lives while a reader's read step runs (the terminal's receive poll,
+    // the forms window's poll). A step of the other reader already running
+    // beneath it is a fault: two readers take one queue.
+    class ReadStep {
+    public:
+        ReadStep(LinkReading& reading, Reader who);
+        ~ReadStep() { reading_.active_ = outer_; }
+        ReadStep(const ReadStep&) = delete;
+        ReadStep& operator=(const ReadStep&) = delete;
+
+    private:
+        LinkReading& reading_;
+        Reader outer_;
+    };
+    // The reader whose step runs now (None between steps).
+    Reader Active() const { return active_; }
+
+    // ---- What tests and the trace look at ------------------------------------
+    const QTimer& Timer() const { return timer_; }
+    std::uint64_t ReadSteps() const { return reads_; }
+    // Stalls found since the start (each reported once).
+    int Stalls() const { return stalls_; }
+
+private:
+    // The timer runs while someone reads: the terminal's heartbeat or the
+    // forms window.
+    void Rearm();
+    void RegularTicks();
+    void ReadNow();
+    void CheckRule(std::uint64_t readsBefore);
+    // Bytes wait in the queue or in the link's input, or the link's reading
+    // is paused for them.
+    bool DataWaiting() const;
+    // A reader is at work further down the stack: a poll runs, or a form
+    // run that the forms window's ticks wait for.
+    bool ReaderAtWork() const;
+    bool SomeoneReads() const;
+    void ReadInPlace();
+
+    App& app_;
+    QObject context_;  // the receiver of the timers' calls
+    QTimer timer_;
+    // The read ReadSoon asks for: a zero-time shot, which the event loop
+    // fires as soon as it is free (not a tick: it reads and does nothing
+    // else).
+    QTimer soon_;
+    bool formsJoined_ = false;
+    bool stopped_ = false;
+    bool tickTerminal_ = false;
+    int turns_ = 0;
+    Reader active_ = Reader::None;
+    std::uint64_t reads_ = 0;
+    int missed_ = 0;             // ticks in a row that read nothing while data waited
+    bool stallReported_ = false; // reported; cleared once the reader reads again by itself
+    int stalls_ = 0;
+};
+
+} // namespace mv
