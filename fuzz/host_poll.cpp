@@ -3,7 +3,20 @@
 // The first two bytes choose how the rest arrives and a few modes: byte 0 the
 // reception size (0 = all at once), byte 1 bits: 1 format mode, 2 strap C
 // (no end-of-line wrap), 4 Roman-8 host, 8 a small ring that wraps early,
-// 16 record mode, 32 display-functions mode.
+// 16 record mode, 32 display-functions mode, 64 the split comparison.
+//
+// The split comparison feeds the rest twice from the same start: all at once,
+// then in receptions cut at points byte 0 chooses. The same bytes give the
+// same terminal however they arrive: the two runs' display memory, modes,
+// cursor and every byte sent are compared, and a difference stops the run on
+// that input with both states. What the terminal's own rules make depend on
+// arrival is left out: a reset (ESC E, ESC g) discards the rest of its
+// reception and link input that comes while the terminal is offline is
+// discarded, so such streams are not compared, nor those for the forms
+// window (ESC %k), which reads the link on its own timer; an ENQ is answered
+// as its reception comes in, one a pass, so ENQ is not answered in these
+// runs; and the window's horizontal position follows the cursor at the end
+// of each reception, so it is left out.
 //
 // A form download opens the forms window (its headless twin); its polling
 // timer's ticks then run as the timer would run them: the first builds the
@@ -21,6 +34,7 @@
 // state is compared with a fresh application's after the same steps, and a
 // difference stops the run on that input with both states.
 
+#include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/Forms.h"
 #include "host/Replay.h"
@@ -42,6 +56,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,6 +76,15 @@ public:
 class QuietPlexaWindow final : public mv::forms::RecordingPlexaWindow {
 public:
     void CopyToPicture(const mv::forms::WindowCopy&, const QImage&) override {}
+};
+
+// Every byte the terminal sends, over every link it opens (a hard reset
+// opens a new one).
+std::string g_replies;
+
+class ReplyRecord final : public mv::RecordingTransport {
+public:
+    void Send(std::string_view bytes) override { g_replies.append(bytes.data(), bytes.size()); }
 };
 
 QTemporaryDir* g_home = nullptr;
@@ -126,7 +150,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->platform.SetClock(RunClock);
     app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
-    app->comm.SetLinkOpener([] { return std::make_unique<mv::RecordingTransport>(); });
+    app->comm.SetLinkOpener([] { return std::make_unique<ReplyRecord>(); });
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
     return app;
@@ -188,7 +212,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
                         std::to_string(app.host.download.ShowRequested()));
     put("forms window", std::to_string(app.forms.PlexaWindowActive) + std::to_string(app.forms.PlexaExitRequest) +
                             std::to_string(app.forms.Life.Loaded));
-    put("forms objects", app.forms.Model.ObjectList.size());
+    put("forms objects", app.forms.Model.ObjectCount);
     put("forms inline", app.formsInline.InTerminalFormsMode());
     return s;
 }
@@ -239,6 +263,136 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     return 0;
 }
 
+namespace {
+
+void SetModes(mv::App& app, uint8_t modes)
+{
+    mv::RawFunctionKeys(app.fkeys).FormatMode = modes & 1;
+    app.host.StrapC = modes & 2;
+    app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
+    if (modes & 16) {
+        mv::RawOutput(app.output).RecordModeState = 1;
+        app.output.SetRecordDestinations(1);
+        app.output.SetRecordTerminator(4);
+    }
+    mv::RawFunctionKeys(app.fkeys).DisplayFunctions = modes & 32;
+}
+
+// The forms window's ticks while it is up, then the terminal's poll for
+// what it hands back; a few rounds, for streams that open it again.
+void RunFormsWindow(mv::App& app)
+{
+    for (int round = 0; round < 4 && app.forms.PlexaWindowActive; ++round) {
+        for (int tick = 0; tick < 16 && app.forms.PlexaWindowActive; ++tick) app.forms.Life.PollingTimer_Timer();
+        mv::DrainReceive(app, true);
+    }
+}
+
+// ---- The split comparison
+
+// Streams whose effect depends on how they arrive by the terminal's own
+// rules: a reset discards the text of its reception, and the forms window
+// reads the link on its own timer.
+bool ComparableStream(const std::string& bytes)
+{
+    for (const char* s : {"\x1b" "E", "\x1bg", "\x1b%k"})
+        if (bytes.find(s) != std::string::npos) return false;
+    return true;
+}
+
+// Where the second run cuts the stream: pieces of 1 to 8 bytes and of up to
+// 600, in an order the seed chooses.
+std::vector<std::size_t> CutPoints(std::size_t size, uint8_t seed)
+{
+    std::vector<std::size_t> cuts;
+    uint32_t x = 2463534242u ^ (static_cast<uint32_t>(seed) * 2654435761u) ^ static_cast<uint32_t>(size);
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    for (std::size_t at = 0;;) {
+        const uint32_t r = next();
+        at += 1 + ((r & 1) ? (r >> 1) % 8 : (r >> 1) % 600);
+        if (at >= size) break;
+        cuts.push_back(at);
+    }
+    return cuts;
+}
+
+// Feeds the stream and notes whether a later reception came while the
+// terminal was offline (its link input is discarded then, by the rules).
+bool FeedCut(mv::App& app, const std::string& bytes, const std::vector<std::size_t>& cuts)
+{
+    bool online = true;
+    std::size_t at = 0;
+    auto piece = [&](std::size_t end) {
+        if (at > 0 && !app.comm.RemoteMode()) online = false;
+        app.comm.ReceiveFromLink(std::string_view(bytes).substr(at, end - at));
+        if (app.host.Holding()) app.host.HoldUntil = 0;
+        app.host.PollingCommBuffer();
+        at = end;
+    };
+    for (std::size_t c : cuts) piece(c);
+    piece(bytes.size());
+    mv::DrainReceive(app, true);
+    RunFormsWindow(app);
+    return online;
+}
+
+// What the two runs must agree on: the state the next input would see
+// (without the window's horizontal position, which follows the cursor
+// at the end of each reception) and every byte sent.
+std::map<std::string, std::string> SplitState(mv::App& app)
+{
+    auto s = Observable(app);
+    const mv::Rendering& r = app.render;
+    s["screen"] = std::to_string(r.ScreenRows()) + "x" + std::to_string(r.VisibleCols());
+    s["replies"] = g_replies;
+    return s;
+}
+
+void CompareSplit(mv::App& app, int rows, uint8_t modes, uint8_t seed, const std::string& bytes)
+{
+    // A hard reset keeps the kind of reply that waits for the host's DC1 and
+    // whether the host counts as ready (the last input may have left a
+    // cursor sense waiting): both runs start from what the last input left.
+    mv::ReplyGate& gate = app.host.Replies;
+    const int waitingKind = gate.BlockDataType();
+    const bool hostReady = gate.DC1Received();
+    // An ENQ is answered as its reception comes in (one a pass), so the
+    // answers are left out: the ENQs are then removed like other controls.
+    auto run = [&](const std::vector<std::size_t>& cuts, bool& online) {
+        gate.Hold(waitingKind);
+        if (hostReady) gate.MarkHostReady();
+        else gate.MarkHostBusy();
+        SetModes(app, modes);
+        mv::RawComm(app.comm).connection.RespondToEnqFlag = false;
+        g_replies.clear();
+        online = FeedCut(app, bytes, cuts);
+        auto state = SplitState(app);
+        ResetBetweenInputs(app, rows);
+        CheckReset(app, rows);
+        return state;
+    };
+    bool wholeOnline = true, splitOnline = true;
+    const auto whole = run({}, wholeOnline);
+    const auto split = run(CutPoints(bytes.size(), seed), splitOnline);
+    if (!splitOnline) return;
+    bool same = true;
+    for (const auto& [name, value] : whole) {
+        const std::string& other = split.at(name);
+        if (other == value) continue;
+        same = false;
+        std::fprintf(stderr, "fuzz: \"%s\" differs with the stream cut into receptions\n  whole: %s\n  cut:   %s\n",
+                     name.c_str(), value.substr(0, 400).c_str(), other.substr(0, 400).c_str());
+    }
+    if (!same) std::abort();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2) return 0;
@@ -251,23 +405,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The last input's reset left the ring of its own size.
     if (app.options.memoryRows != rows) ResetBetweenInputs(app, rows);
 
-    mv::RawFunctionKeys(app.fkeys).FormatMode = modes & 1;
-    app.host.StrapC = modes & 2;
-    app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
-    if (modes & 16) {
-        mv::RawOutput(app.output).RecordModeState = 1;
-        app.output.SetRecordDestinations(1);
-        app.output.SetRecordTerminator(4);
+    if ((modes & 64) && ComparableStream(bytes)) {
+        CompareSplit(app, rows, modes, data[0], bytes);
+        return 0;
     }
-    mv::RawFunctionKeys(app.fkeys).DisplayFunctions = modes & 32;
 
+    SetModes(app, modes);
     mv::FeedHostBytes(app, bytes, chunk, true);
-    // The forms window's ticks while it is up, then the terminal's poll for
-    // what it hands back; a few rounds, for streams that open it again.
-    for (int round = 0; round < 4 && app.forms.PlexaWindowActive; ++round) {
-        for (int tick = 0; tick < 16 && app.forms.PlexaWindowActive; ++tick) app.forms.Life.PollingTimer_Timer();
-        mv::DrainReceive(app, true);
-    }
+    RunFormsWindow(app);
 
     // Reset here, so that a leftover stops the run on the input that left it.
     ResetBetweenInputs(app, rows);

@@ -18,7 +18,7 @@ log="$build/fuzz.log"
 started=$(date +%s)
 {
     status=0
-    "$build/fuzz/fuzz_host_poll" "$corpus" -max_total_time="$seconds" -max_len=4096 \
+    "$build/fuzz/fuzz_host_poll" "$corpus" -max_total_time="$seconds" -max_len=4096 -len_control=0 \
         -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 -seed="${MORVEX_FUZZ_SEED:-0}" -artifact_prefix="$root/fuzz/findings/" \
         -print_final_stats=1 2>&1 || status=$?
     echo "$status" >"$build/fuzz.status"

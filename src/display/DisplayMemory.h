@@ -162,7 +162,7 @@ public:
     int MemLockOldTopRow = 0;
 
     // ---- Text insertion ------------------------------------------------
-    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by the DC1 step)
+    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by SO and SI)
 
     // ---- Record capture (state shared with the host side) --------------------
     std::string RecordText;      // raw text of the current chunk for the capture files
@@ -390,7 +390,8 @@ private:
     void StepBackRuns();
     void AdjustRunsForInsert(int k);
     void SetCharSet(char x);
-    void WriteRun(std::string_view run);
+    // False when format mode finds no field for the rest of the run.
+    bool WriteRun(std::string_view run);
     bool PlaceInFieldAtCursor();   // false: no unprotected field anywhere
     bool MoveToNextField(int r, int c);
     void ScrollUnderLockOneRow();

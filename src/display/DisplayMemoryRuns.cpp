@@ -12,13 +12,6 @@ namespace {
 
 inline int B(const std::string& s, size_t i) { return static_cast<unsigned char>(s[i]); }
 
-int SumLengths(const std::vector<Run>& v)
-{
-    int sum = 0;
-    for (const Run& r : v) sum += r.len;
-    return sum;
-}
-
 // Locate the pair that holds column c: returns its 0-based index and start.
 // When no closed pair holds c, the last pair.
 size_t Find(const std::vector<Run>& v, int c, int& start)
@@ -56,6 +49,18 @@ inline void SkipClosedRunsBefore(const std::string& s, int c, size_t& i, int& st
 #else
     (void)s, (void)c, (void)i, (void)start;
 #endif
+}
+
+// The runs that begin before column width; the last of them becomes open.
+void KeepBefore(std::vector<Run>& v, int width)
+{
+    int start = 0;
+    size_t keep = 0;
+    while (keep + 1 < v.size() && start + v[keep].len < width) start += v[keep++].len;
+    if (keep + 1 < v.size()) {
+        v.resize(keep + 1);
+        v.back().len = 0;
+    }
 }
 
 } // namespace
@@ -372,78 +377,54 @@ void StepBack(const std::string& s, Pos& p, int col)
 
 void AdjustForInsert(std::string& s, const Pos& p, int col, int k, int rightMargin, bool strapC)
 {
-    if (p.index == 0 || s.size() < 5 || k <= 0) return;
-    std::vector<Run> v = Decode(s);
-    size_t cur = static_cast<size_t>((p.index - 2) / 2);
-    if (cur >= v.size()) return;
-    int count = B(s, 0);
-    if (col >= count) return;
-    for (int guard = 0; guard < 512; ++guard) {
-        // Every pass starts again from the updated runs.
-        int start = 0;
-        for (size_t i = 0; i < cur; ++i) start += v[i].len;
-        count = SumLengths(v);
-        if (cur + 1 >= v.size() || col >= count) break;
-        int L = v[cur].len;
-        int E = start + L;
-        if (strapC || col > rightMargin || count + k <= rightMargin + 1) {
-            v[cur].len = L + k;
-            break;
-        }
-        if (E > rightMargin) return;
-        if (E == rightMargin) {
-            if (cur + 2 == v.size()) {
-                v.pop_back();
-                v[cur].len = 0;
-            } else {
-                v[cur].len = L + v[cur + 1].len;
-                v.erase(v.begin() + static_cast<long>(cur) + 1);
-            }
-            break;
-        }
-        // The margin run: the first pair whose cumulative end passes the margin.
-        size_t m = v.size();
-        int end = 0;
-        for (size_t i = 0; i < v.size(); ++i) {
-            end += v[i].len;
-            if (end > rightMargin) { m = i; break; }
-        }
-        if (m == v.size()) {
-            v.pop_back();
-            v.back().len = 0;
-            if (SumLengths(v) == 0) break;
-            continue;
-        }
-        int M = v[m].len;
-        int F = end;
-        if (k < M && M - (F - rightMargin - 1) > k) {
-            v[cur].len += k;
-            v[m].len -= k;
-            break;
-        }
-        if (k < M) {
-            v[m - 1].len += M;
-            v.erase(v.begin() + static_cast<long>(m));
-            if (m == v.size()) v.back().len = 0;
-            if (SumLengths(v) == 0) break;
-            continue;
-        }
-        if (k == M) {
-            v[cur].len += k;
-            v.erase(v.begin() + static_cast<long>(m));
-            if (m == v.size()) v.back().len = 0;
-            break;
-        }
-        v[cur].len += M;
-        k -= M;
-        v.erase(v.begin() + static_cast<long>(m));
-        if (m == v.size()) v.back().len = 0;
-        if (SumLengths(v) == 0) break;
+    if (p.index == 0 || s.size() < 5 || k <= 0 || col < 0) return;
+    const std::vector<Run> v = Decode(s);
+    const size_t cur = static_cast<size_t>((p.index - 2) / 2);
+    // Inside the open run, or from it, nothing changes.
+    if (cur + 1 >= v.size() || col >= B(s, 0)) return;
+
+    // Column by column (every column a row can have): which run holds it.
+    constexpr int W = 256;
+    std::vector<unsigned char> holder;
+    holder.reserve(static_cast<size_t>(W + k));
+    for (size_t i = 0; i < v.size() && static_cast<int>(holder.size()) < W; ++i) {
+        const int len = i + 1 == v.size() ? W - static_cast<int>(holder.size()) : v[i].len;
+        holder.insert(holder.end(), static_cast<size_t>(std::min(len, W - static_cast<int>(holder.size()))),
+                      static_cast<unsigned char>(i));
     }
-    // Recount.
-    if (v.size() == 1) {
-        if (v[0].code == ' ') { s.clear(); return; }
-        v[0].len = 0;
+    // The k new columns belong to the run at the position; the columns from
+    // col on move right. Within the margins only those up to the right
+    // margin move: the ones pushed past it are lost, the ones beyond it stay.
+    holder.insert(holder.begin() + col, static_cast<size_t>(k), static_cast<unsigned char>(cur));
+    if (!strapC && col <= rightMargin && rightMargin + 1 < W)
+        holder.erase(holder.begin() + rightMargin + 1, holder.begin() + std::min(W + k, rightMargin + 1 + k));
+    holder.resize(W);
+
+    std::vector<Run> out;
+    for (int c = 0; c < W;) {
+        int e = c;
+        while (e < W && holder[static_cast<size_t>(e)] == holder[static_cast<size_t>(c)]) ++e;
+        out.push_back({v[holder[static_cast<size_t>(c)]].code, e - c});
+        c = e;
+    }
+    if (out.size() == 1) {
+        if (out[0].code == ' ') {
+            s.clear();
+            return;
+        }
+        out[0].len = 0;
+    }
+    Encode(out, s);
+}
+
+void DropPastWidth(std::string& s, int width)
+{
+    if (s.size() < 5 || width <= 0 || B(s, 0) < width) return;
+    std::vector<Run> v = Decode(s);
+    KeepBefore(v, width);
+    if (v.size() == 1 && v[0].code == ' ') {
+        s.clear();
+        return;
     }
     Encode(v, s);
 }

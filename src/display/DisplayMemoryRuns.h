@@ -50,6 +50,9 @@ void Follow(const std::string& s, Pos& p, int col);
 void StepBack(const std::string& s, Pos& p, int col);
 // k columns inserted at col inside the run at p (insert mode).
 void AdjustForInsert(std::string& s, const Pos& p, int col, int k, int rightMargin, bool strapC);
+// Runs that begin at column width or beyond hold no character of the row:
+// they go, and the run that holds the last column becomes the open one.
+void DropPastWidth(std::string& s, int width);
 // SO/SI: character-set code x from column col; cntl = the row's CntlBuf with
 // cntlPos the enhancement run holding col. Returns the new ShiftBuf position.
 Pos SetCharSet(std::string& shift, const Pos& shiftPos, char x, int col,

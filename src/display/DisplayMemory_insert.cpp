@@ -35,6 +35,29 @@ size_t FindStop(const std::string& s, size_t from)
 
 bool Unprotected(char code) { return code == '[' || code == '{'; }
 
+// The columns from c to the end of the field of a row's FormBuf that holds
+// column c ("[" or "{"); 0 when none holds it.
+int FieldRoomAt(const std::string& form, int c, int width)
+{
+    if (form.empty()) return 0;
+    const std::vector<runs::Run> v = runs::Decode(form);
+    if (c == 0) {
+        if (!v.empty() && Unprotected(v[0].code)) return v[0].len == 0 ? width : v[0].len;
+        return 0;
+    }
+    if (v.size() == 1) {
+        // One open field: the rest of the line.
+        return Unprotected(v[0].code) ? width - c : 0;
+    }
+    int start = 0;
+    for (const runs::Run& run : v) {
+        const bool holds = run.len == 0 ? c >= start : (c >= start && c < start + run.len);
+        if (holds) return Unprotected(run.code) ? (run.len == 0 ? width : start + run.len) - c : 0;
+        start += run.len;
+    }
+    return 0;
+}
+
 // dst becomes a copy of n bytes at src (src never lies within dst); the
 // storage already held is reused.
 void CopyBytes(std::string& dst, const char* src, size_t n)
@@ -104,6 +127,9 @@ void DisplayMemory::StepBackRuns()
 {
     shiftCol_ = std::min(shiftCol_, curCol_);
     cntlCol_ = std::min(cntlCol_, curCol_);
+    // The field run too: a character inserted after a backspace belongs to
+    // the field it lands in, as it does when it comes in a later reception.
+    if (!app_.fkeys.FormatMode()) formCol_ = std::min(formCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
@@ -122,9 +148,15 @@ void DisplayMemory::AdjustRunsForInsert(int k)
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
-    if (shiftPos_.index != 0) runs::AdjustForInsert(shiftBuf_[r], shiftPos_, curCol_, k, rm, strapC);
-    if (cntlPos_.index != 0) runs::AdjustForInsert(cntlBuf_[r], cntlPos_, curCol_, k, rm, strapC);
-    if (formPos_.index != 0) runs::AdjustForInsert(formBuf_[r], formPos_, curCol_, k, rm, strapC);
+    const int width = MaxDisplayWidth;
+    for (const auto& [runs, pos] : {std::pair{&shiftBuf_[r], &shiftPos_}, std::pair{&cntlBuf_[r], &cntlPos_},
+                                    std::pair{&formBuf_[r], &formPos_}}) {
+        if (pos->index == 0) continue;
+        runs::AdjustForInsert(*runs, *pos, curCol_, k, rm, strapC);
+        // What the insertion pushed past the row's end is gone, however
+        // many characters came at once.
+        runs::DropPastWidth(*runs, width);
+    }
     LocateRuns();
 }
 
@@ -268,27 +300,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
         r = lastRow_;
         c = MaxDisplayWidth;
     }
-    int room = -1;
-    const std::string& form = formBuf_[static_cast<size_t>(r)];
-    if (!form.empty()) {
-        const std::vector<runs::Run> v = runs::Decode(form);
-        if (c == 0) {
-            if (!v.empty() && Unprotected(v[0].code)) room = v[0].len == 0 ? MaxDisplayWidth : v[0].len;
-        } else if (v.size() == 1) {
-            // One open field: the rest of the line.
-            if (Unprotected(v[0].code)) room = MaxDisplayWidth - c;
-        } else {
-            int start = 0;
-            for (const runs::Run& run : v) {
-                const bool holds = run.len == 0 ? c >= start : (c >= start && c < start + run.len);
-                if (holds) {
-                    if (Unprotected(run.code)) room = (run.len == 0 ? MaxDisplayWidth : start + run.len) - c;
-                    break;
-                }
-                start += run.len;
-            }
-        }
-    }
+    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, MaxDisplayWidth);
     if (room <= 0) return MoveToNextField(r, c);
     curCol_ = c;
     absCurRow_ = r;
@@ -301,7 +313,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 // ---------------------------------------------------------------- writing a run
 
-void DisplayMemory::WriteRun(std::string_view run)
+bool DisplayMemory::WriteRun(std::string_view run)
 {
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
@@ -309,6 +321,17 @@ void DisplayMemory::WriteRun(std::string_view run)
     const int width = MaxDisplayWidth;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
+    bool fieldFound = true;
+    // With no "[" field after the cursor, a "{" field that holds the cursor
+    // takes the rest of the run, as it would take text that came later.
+    const auto StayInFieldAtCursor = [this, &fk = app_.fkeys]() {
+        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, MaxDisplayWidth);
+        if (room <= 0) return false;
+        room_ = room;
+        if (fk.FormDisplayField(curMemRow_, curCol_, curCol_ + room)) rowChanged_[-1] = -1;
+        else curRow_ = RowAfter(curMemRow_, -topRow_);
+        return true;
+    };
 
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
@@ -325,11 +348,23 @@ void DisplayMemory::WriteRun(std::string_view run)
         LowerRowChanged(curRow_, curCol_);
 
         const bool whole = n <= room_ || (strapC && !format);
-        const int k = whole ? n : std::max(0, room_);
+        int k = whole ? n : std::max(0, room_);
+        const char* src = run.data() + pos;
+        std::string lastColumn;
+        if (strapC && !format && kb.ExtendCharState() != 1 && width > 0 && curCol_ + n > width) {
+            // Without the line-end wrap the cursor stays on the last column
+            // and each further character replaces the one there: the row
+            // gets the characters before that column and the run's last one.
+            const int before = width - 1 - curCol_;
+            lastColumn.assign(src, static_cast<size_t>(before));
+            lastColumn.push_back(run.back());
+            src = lastColumn.data();
+            k = before + 1;
+            pos = run.size() - static_cast<size_t>(k);
+        }
         if (k > 0) {
             rowStored_ = false;
             const size_t cc = static_cast<size_t>(curCol_);
-            const char* src = run.data() + pos;
             if (insert && format && whole) {
                 // Within the field: what passes the field's end is lost.
                 const size_t m = static_cast<size_t>(std::max(room_, k));
@@ -370,7 +405,12 @@ void DisplayMemory::WriteRun(std::string_view run)
 
         if (format) {
             if (pos < run.size() || room_ <= 0) {
-                if (!MoveToNextField(curMemRow_, curCol_) || idle > 1) pos = run.size();
+                if (!(MoveToNextField(curMemRow_, curCol_) || StayInFieldAtCursor())) {
+                    fieldFound = false;
+                    pos = run.size();
+                } else if (idle > 1) {
+                    pos = run.size();
+                }
             }
         } else if (kb.ExtendCharState() != 1) {
             if (pos < run.size() || (!strapC && room_ <= 0)) {
@@ -388,6 +428,7 @@ void DisplayMemory::WriteRun(std::string_view run)
         FollowRuns();
         if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(entryInsert);
     }
+    return fieldFound;
 }
 
 // ---------------------------------------------------------------- the insertion routine
@@ -434,8 +475,11 @@ bool DisplayMemory::OverwriteText(std::string_view text)
 
 void DisplayMemory::MarkStartOfInput()
 {
+    // The cursor at or past the end of the row's text as it stands now: the
+    // host's prompt has been written, whether it came in the same reception
+    // as the DC1 or in an earlier one.
     if (curMemRow_ == lastRow_ && ValidRow(curMemRow_) && textBufLen_[curMemRow_] <= textBufLen_[-1]
-        && curCol_ >= LoadedRowLength)
+        && curCol_ >= static_cast<int>(textBuf1_[static_cast<size_t>(curMemRow_)].size()))
         textBufLen_[curMemRow_] = curCol_;
 }
 
@@ -489,7 +533,14 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 CopyBytes(run, textChunk_.data() + pos, p - pos + (shown ? 1 : 0));
                 pos = p + 1;
             }
-            if (!run.empty()) WriteRun(run);
+            if (!run.empty() && !WriteRun(run)) {
+                // No field is left for the text: the rest of the chunk goes,
+                // as a chunk that finds no field at its start does, so the
+                // same text gives the same rows however it was received.
+                textChunk_.clear();
+                pos = 0;
+                break;
+            }
             if (p == std::string::npos) break;
 
             const bool left = pos < textChunk_.size();
@@ -523,8 +574,14 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 curCol_ -= 1;
                 if (app_.comm.RemoteMode()) {
                     const int start = textBufLen_[curMemRow_];
-                    if (curCol_ < start) curCol_ = start;
-                    else if (curCol_ < 0) curCol_ = 0;
+                    if (curCol_ < start) {
+                        // Never left of the start of input: from a cursor
+                        // before it that moves the cursor on, and the room
+                        // left on the row shrinks with it.
+                        curCol_ = start;
+                        if (!fk.FormatMode()) ComputeRoom();
+                        LocateRuns();
+                    } else if (curCol_ < 0) curCol_ = 0;
                     else room_ += 1;
                 } else {
                     if (curCol_ < 0) curCol_ = 0;
@@ -577,6 +634,9 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
                 MarkStartOfInput();
                 if (hostDC1_ && hostDC1_()) dc2Exit = true;
                 rowStored_ = false;  // events may have run
+                // The reply may have moved the cursor (a block read): the
+                // rest starts afresh from it, as text received later would.
+                if (!textChunk_.empty()) restart = true;
                 break;
             default:
                 break;

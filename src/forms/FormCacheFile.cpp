@@ -3,7 +3,6 @@
 #include "forms/CacheName.h"
 #include "shell/App.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -111,9 +110,9 @@ bool PlexaResize(App& app)
     if (copyPath.empty() || shell.FileOpenError(copyPath) != 0) return false;
 
     // form.txt may be open as file 5 (a download or a run): wait a little.
-    const auto began = std::chrono::steady_clock::now();
+    const double began = app.platform.MonotonicSeconds();
     while (shell.FileNumberOpen(kFormFileNumber)) {
-        if (std::chrono::steady_clock::now() - began >= std::chrono::milliseconds(500)) return false;
+        if (app.platform.MonotonicSeconds() - began >= 0.5) return false;
         shell.MVPause(0.1);
     }
     capture.CloseCopy();

@@ -26,6 +26,7 @@ Forms::Forms(App& app)
     Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
     Input.XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
     Input.WaitWithEvents = [this](double seconds) { app_.platform.WaitWithEvents(seconds); };
+    Input.Clock = [this] { return app_.platform.MonotonicSeconds(); };
 }
 
 bool Forms::LinkClosed(const std::string& notice)

@@ -158,13 +158,21 @@ bool FormsInput::Debug(bool keyboardOnly) const
 
 void FormsInput::Status(const std::string& text) { m_.Log()->WriteToDebugFile("status", text); }
 
+double FormsInput::Now() const
+{
+    if (Clock) return Clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void FormsInput::Wait(double seconds)
 {
-    using clock = std::chrono::steady_clock;
-    const auto start = clock::now();
+    // Less than a millisecond left is no wait: the wait's timer counts in
+    // milliseconds, and a clock far from zero may not show the rest at all.
+    constexpr double kResolution = 0.001;
+    const double start = Now();
     for (;;) {
-        const double gone = std::chrono::duration<double>(clock::now() - start).count();
-        if (gone >= seconds) return;
+        const double gone = Now() - start;
+        if (seconds - gone < kResolution) return;
         if (!WaitWithEvents) return;
         WaitWithEvents(seconds - gone);
     }
@@ -388,10 +396,9 @@ void FormsInput::ActOnFocused()
         // The button is shown pressed for a tenth of a second while events
         // run: the host's answer, often its next form, may be read meanwhile.
         const std::uint64_t form = m_.Generation();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = Now();
         Xmit(focus, focus, 0, 0);
-        const double gone = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        Wait(0.1 - gone);
+        Wait(0.1 - (Now() - start));
         redraw_.ShowButtonDown = false;
         // A form that came meanwhile has drawn itself; the old form's
         // button index names nothing in it.

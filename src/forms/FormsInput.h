@@ -29,6 +29,9 @@ public:
     std::function<void(const std::string& KeyAction)> XmitFunctionKey;
     // Waits the given seconds while pending window events run.
     std::function<void(double seconds)> WaitWithEvents;
+    // The clock the waits are measured on (monotonic seconds); empty: the
+    // steady clock.
+    std::function<double()> Clock;
 
     // ---- State of the handlers ---------------------------------------------------
     bool KeyHandlerBusy = false;  // a key-down handler of the window runs
@@ -82,7 +85,9 @@ private:
     {
         if (XmitOneValue) XmitOneValue(a, b, x, y);
     }
+    // Waits on Clock; the wait itself runs the events (WaitWithEvents).
     void Wait(double seconds);
+    double Now() const;
     bool Debug(bool keyboardOnly) const;
     void Status(const std::string& text);
 

@@ -114,7 +114,10 @@ public:
     void FilterTextChunk(std::string& TextChunk);
     void HostReadyStep();
     bool LastWasLF = false;        // record filter: the last character was LF
-    bool ChunkEndedInEsc = false;  // display-functions filter: last chunk ended in ESC
+    bool ChunkEndedInEsc = false;  // display-functions filter: an ESC open at the last chunk's end
+    // The filter met the Z that ends display-functions mode: the mode ends
+    // once the text through the Z is shown (in the mode).
+    bool DisplayFunctionsEnd = false;
 
     // ---- Heartbeat --------------------------------------------------------
     // One 25 ms tick of the terminal, as the link's reading ticks it: the

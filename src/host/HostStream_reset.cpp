@@ -11,6 +11,7 @@ void HostStream::ResetWorkingState()
     BlinkTickCount = 0;
     input.ForgetXoff();
     ChunkEndedInEsc = false;
+    DisplayFunctionsEnd = false;
     DropSequence();
     BellEnabled = true;
     AltSetLineDrawing = true;

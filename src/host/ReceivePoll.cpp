@@ -272,6 +272,10 @@ items:
             piece.clear();  // keeps its storage for the next pass
             app_.fkeys.HostAnswered();
         }
+        if (DisplayFunctionsEnd) {
+            DisplayFunctionsEnd = false;
+            app_.fkeys.SetDisplayFunctions(false);
+        }
     }
 
 quietItemDone:

@@ -76,6 +76,16 @@ public:
         consume(n);
         return out;
     }
+    // Removes and returns the last n bytes (all of them when n is larger).
+    // Their numbers are not given out again.
+    std::string takeBack(std::size_t n)
+    {
+        if (n > size()) n = size();
+        std::string out(buf_, buf_.size() - n, n);
+        buf_.resize(buf_.size() - n);
+        if (scanned_ > size()) scanned_ = size();
+        return out;
+    }
     // Puts text back in front.
     void prepend(std::string_view s)
     {

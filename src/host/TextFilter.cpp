@@ -75,7 +75,10 @@ void HostStream::FilterTextChunk(std::string& chunk)
 
     if (app_.fkeys.DisplayFunctions()) {
         LastWasLF = false;
-        inEscSequence_ = false;
+        // An ESC whose printable characters run to the end of the last
+        // chunk is still open: the same bytes end the mode however the
+        // host's text was cut into receptions.
+        inEscSequence_ = ChunkEndedInEsc;
         for (std::size_t k = 0; k < chunk.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(chunk[k]);
             if (c == 17 || c == 18) {
@@ -84,11 +87,12 @@ void HostStream::FilterTextChunk(std::string& chunk)
             } else if (c == 27) {
                 inEscSequence_ = true;
             } else if (c >= 32 && c <= 127) {
-                if (inEscSequence_ || (k == 0 && ChunkEndedInEsc)) {
+                if (inEscSequence_) {
                     if (c == 'Z') {
-                        // ESC ... Z ends display-functions mode; the rest of
-                        // the chunk is interpreted under the normal rules.
-                        app_.fkeys.SetDisplayFunctions(false);
+                        // ESC ... Z ends display-functions mode once the
+                        // chunk through the Z is shown; the rest of the
+                        // chunk is interpreted under the normal rules.
+                        DisplayFunctionsEnd = true;
                         PutBack(chunk.substr(k + 1));
                         chunk.resize(k + 1);
                         inEscSequence_ = false;
@@ -100,7 +104,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
                 inEscSequence_ = false;
             }
         }
-        ChunkEndedInEsc = !chunk.empty() && chunk.back() == ctl::ESC;
+        ChunkEndedInEsc = inEscSequence_;
         return;
     }
 

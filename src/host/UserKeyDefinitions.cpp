@@ -21,9 +21,11 @@ int HostDialogue::HostKeyRunDepth(std::uint64_t last)
     // Texts the interpreter has passed are forgotten.
     while (!HostKeyTexts_.empty() && HostKeyTexts_.front().to <= last)
         HostKeyTexts_.pop_front();
-    for (const HostKeyText& text : HostKeyTexts_)
-        if (text.from <= last && last < text.to)
-            return text.depth + 1;
+    // The innermost text holding it: a key's text goes in front of the text
+    // that holds its request, so the later of two texts is the inner one.
+    for (auto text = HostKeyTexts_.rbegin(); text != HostKeyTexts_.rend(); ++text)
+        if (text->from <= last && last < text->to)
+            return text->depth + 1;
     return 1;
 }
 
@@ -114,8 +116,18 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         const std::uint64_t before = received.appendedTotal();
         fk.ExecFuncKey(FunctionKeys::UserKeySet, key, 0);
         const std::uint64_t after = received.appendedTotal();
-        if (after > before)
-            HostKeyTexts_.push_back({before, after, depth});
+        if (after > before) {
+            const std::size_t n = static_cast<std::size_t>(after - before);
+            if (received.frontNumber() <= before && received.size() >= n) {
+                // The key's text is interpreted where the host asked for it,
+                // ahead of the host's text that came after the request,
+                // whether that came with it or later.
+                received.prepend(received.takeBack(n));
+                HostKeyTexts_.push_back({received.frontNumber(), received.frontNumber() + n, depth});
+            } else {
+                HostKeyTexts_.push_back({before, after, depth});
+            }
+        }
         return EscResult::Done;
     }
 

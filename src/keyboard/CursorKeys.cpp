@@ -35,7 +35,7 @@ void Keyboard::KeepColumnInView(int col)
 
 // ---- Down and up -------------------------------------------------------------
 
-void Keyboard::DownScroll(int amount)
+void Keyboard::DownScroll(int amount, bool byHost)
 {
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
@@ -44,7 +44,7 @@ void Keyboard::DownScroll(int amount)
         m.MarkBlankBelowLastRow();
         m.ScrollMemLock(1, amount);
         CursorRowRule();
-    } else if (r.TermVScroll().Value + amount < r.TermVScroll().Max) {
+    } else if (!byHost && r.TermVScroll().Value + amount < r.TermVScroll().Max) {
         // Not recorded: the bar's change handler scrolls the window.
         r.ChangeVScrollValue(r.TermVScroll().Value + amount, false, false);
     } else if (m.TopRow() != m.LastRow()) {
@@ -80,7 +80,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
     } else {
         return;
     }
-    DownScroll(amount);
+    DownScroll(amount, CalledByComp);
 }
 
 void Keyboard::UpScrollLocked(int amount)
@@ -161,7 +161,10 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     } else {
         return;
     }
-    if (r.TermVScroll().Value > amount) {
+    // The host's roll moves display memory itself: the bar shows where the
+    // window stood at the last paint, which within one reception is before
+    // the text that came ahead of the roll (and a locked keyboard disables it).
+    if (!CalledByComp && r.TermVScroll().Value > amount) {
         r.ChangeVScrollValue(r.TermVScroll().Value - amount, false, false);
     } else {
         if (m.TopRow() == m.FirstRow() && r.TermVScroll().Value != 0) r.ChangeVScrollValue(0, true, false);

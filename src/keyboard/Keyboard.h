@@ -179,7 +179,8 @@ private:
     void FocusTerminalWindow();       // TerminalWindow gets the keyboard focus
     void CursorRowRule();            // CursorPastEnd = SetNewCurRow()
     void FullRepaintMark();
-    void DownScroll(int amount);
+    // byHost: the host's roll, which moves display memory without the bar.
+    void DownScroll(int amount, bool byHost);
     void UpScrollLocked(int amount);
     // Memory lock: scrolls the unlocked rows (dir -1 back, 1 on) and puts the
     // cursor at the left margin of the first unlocked line.

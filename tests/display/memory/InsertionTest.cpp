@@ -34,8 +34,8 @@ TEST(Insertion, CasesTable)
     const std::string ten = "ABCDEFGHIJ";
     const std::vector<Case> cases = {
         {"wrap with strap C clear", [](Mem& x) { mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), "C"}, 1, 1},
-        {"strap C set loses what passes the last column",
-         [](Mem& x) { x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB")}, 0, 79},
+        {"strap C set: each character past the last column replaces the one there",
+         [](Mem& x) { x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AC")}, 0, 79},
         {"text that fills the margin moves to the next row", [](Mem&) {}, std::string(80, 'x'),
          {std::string(80, 'x'), ""}, 1, 0},
         {"wrap onto a new row starts at the left margin",

@@ -190,6 +190,25 @@ TEST_F(KeysTest, EnterActsOnButtonCheckBoxAndRadio)
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(KeysTest, TheButtonIsHeldDownForATenthOfASecondOfTheProgramsClock)
+{
+    // Waits that take no time and move the clock on by what they were asked
+    // (the fuzz run's): one wait holds the button.
+    double now = 100;
+    input.Clock = [&] { return now; };
+    input.WaitWithEvents = [&](double seconds) {
+        waits.push_back(seconds);
+        now += seconds;
+    };
+    FocusOn("save");
+    waits.clear();
+    EXPECT_TRUE(input.PlexaWindow_KeyDown(Qt::Key_Return, 0));
+    EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("save"), Obj("save"))}));
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_DOUBLE_EQ(waits[0], 0.1);
+    EXPECT_FALSE(engine.ShowButtonDown);
+}
+
 TEST_F(KeysTest, ArrowsWithAModifierLeaveARadioGroup)
 {
     const int pay1 = model.GetObjectIndexByType(kRadio, 1), pay2 = model.GetObjectIndexByType(kRadio, 2);

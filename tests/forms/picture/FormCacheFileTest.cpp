@@ -123,7 +123,18 @@ TEST_F(FormCacheFileTest, AFormFileHeldOpenForLongIsNotRewritten)
     mvtest::WriteFileBytes(capture.PXTempFileName(), "/BOX (1 1 2 2)\r\n");
     mvtest::WriteFileBytes(FormPath(), "old");
     ASSERT_EQ(shell.OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Input), 0);
+    // Half a second of the program's clock: with waits that take no time
+    // and move the clock on (the fuzz run's), it gives up after the waits
+    // add up to that, not after half a second of real time.
+    double now = 50, waited = 0;
+    t->platform.SetClock([&] { return now; });
+    t->platform.SetWait([&](double seconds) {
+        now += seconds;
+        waited += seconds;
+    });
     EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_GE(waited, 0.5);
+    EXPECT_LT(waited, 0.65);
     shell.CloseFileNumber(kFormFileNumber);
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
 }

@@ -268,19 +268,22 @@ TEST(ReceivePoll, RecordTerminatorAfterLfAcrossChunks)
 
 TEST(ReceivePoll, DisplayFunctionsEndOnlyWhenZFollowsEscWithoutAControl)
 {
-    struct Row { std::vector<std::string> chunks; bool stillOn; };
+    // Each string is one reception.
+    struct Row { std::vector<std::string> receptions; bool stillOn; };
     const Row rows[] = {
         {{E + "&Z"}, false},
         {{E + "\rZ"}, true},
         {{"ab" + E, "Zc"}, false},
         {{"ab" + E, "\rZ"}, true},
+        {{"ab" + E, "&", "Z"}, false},
+        {{"ab" + E + "&", "\r", "Z"}, true},
     };
     for (const Row& r : rows) {
         Term t;
         auto& app = t.app();
         mv::RawFunctionKeys(app.fkeys).DisplayFunctions = true;
-        for (std::string c : r.chunks) app.host.FilterTextChunk(c);
-        EXPECT_EQ(app.fkeys.DisplayFunctions(), r.stillOn) << r.chunks.back();
+        for (const std::string& c : r.receptions) t.feed(c);
+        EXPECT_EQ(app.fkeys.DisplayFunctions(), r.stillOn) << r.receptions.back();
     }
 }
 
