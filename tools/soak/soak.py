@@ -340,6 +340,14 @@ class Run:
             subprocess.run(['import', '-window', 'root', '-display', f':{self.display}',
                             os.path.join(self.work, 'screen.png')], timeout=30,
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if shutil.which('gdb') and self.program.poll() is None:
+            # Where the program's thread stands: a stall's cause is in its stack.
+            with self.log('stacks.txt') as f:
+                try:
+                    subprocess.run(['gdb', '-batch', '-nx', '-p', str(self.program.pid), '-ex', 'thread apply all bt 40'],
+                                   stdout=f, stderr=subprocess.STDOUT, timeout=120)
+                except subprocess.TimeoutExpired:
+                    pass
         if shutil.which('ss'):
             with self.log('sockets.txt') as f:
                 subprocess.run(['ss', '-tn', f'( sport = :{self.port} or dport = :{self.port} )'], stdout=f,
