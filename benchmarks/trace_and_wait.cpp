@@ -80,8 +80,7 @@ void BM_ScriptWaitNeverFound(benchmark::State& state)
     Terminal t;
     mv::Shell& shell = t.app->shell;
     shell.ScriptActive = true;
-    shell.ScriptCommand = "WAIT";
-    shell.ScriptArgument = "login:";
+    shell.SetScriptCommand("WAIT", "login:");
     for (auto _ : state) {
         mv::FeedHostBytes(*t.app, data, 0, true);
         benchmark::DoNotOptimize(t.app->mem.LastRow());

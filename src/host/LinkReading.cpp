@@ -107,7 +107,7 @@ bool LinkReading::SomeoneReads() const
 {
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
-    return app_.shell.HeartbeatEnabled && app_.shell.DisplayMemoryReady;
+    return app_.shell.HeartbeatEnabled && app_.shell.DisplayMemoryReady();
 }
 
 // ---- Reading ------------------------------------------------------------------

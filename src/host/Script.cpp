@@ -182,7 +182,7 @@ bool HostDialogue::ExecScriptCommand()
     Shell& shell = app_.shell;
     Output& out = app_.output;
     const std::string& command = shell.ScriptCommand;
-    const std::string& argument = shell.ScriptArgument;
+    const std::string& argument = shell.ScriptArgument();
     const double now = app_.platform.MonotonicSeconds();
     auto trace = [&](const std::string& label, const std::string& data) {
         if (out.TraceMode())

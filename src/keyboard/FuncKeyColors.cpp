@@ -25,7 +25,7 @@ void FunctionKeys::SetFuncKeyColor()
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
         buttonBackColor_[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
-        a.render.SetKeyLabelColor(i, a.shell.MenuTextColor);
+        a.render.SetKeyLabelColor(i, a.shell.MenuTextColor());
     }
 }
 

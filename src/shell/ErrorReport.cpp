@@ -99,7 +99,7 @@ bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
                   (DocumentationAddress.empty() ? std::string("the README file of Morvex")
                                                 : DocumentationAddress) +
                   ". The font file " +
-                  (MissingFontFile.empty() ? std::string("of the terminal") : MissingFontFile) +
+                  (missingFontFile_.empty() ? std::string("of the terminal") : missingFontFile_) +
                   " could not be loaded. The program folder is " + ProgramFolder() +
                   "; its folder " + fonts + " must hold the ten font files of Morvex.";
         return true;
@@ -143,8 +143,8 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
                 ErrNumber = 0;
             }
         } else {
-            message = LastErrorDescription;
-            Detail = LastErrorSource;
+            message = lastErrorDescription_;
+            Detail = lastErrorSource_;
         }
         // The window is loaded afresh for every report (closing it unloads it),
         // so a report that clears the line shows the message alone.
@@ -154,7 +154,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         if (ErrNumber != 0 || !Detail.empty() || !ProcName.empty())
             form.NumLabel = ErrorReportLine(ErrNumber, ProcName, Detail);
 
-        if (ReportToConsole) {
+        if (reportToConsole_) {
             // Nobody is there to close a window: the program is ending.
             const std::string text = ConsoleErrorText(form.Caption, form.MsgLabel, form.NumLabel);
             std::fprintf(stderr, "%s\n", text.c_str());
@@ -277,8 +277,8 @@ void Shell::ReportException(const std::string& ProcName, std::exception_ptr erro
 {
     std::string description;
     const int number = ExceptionErrorNumber(error, description);
-    LastErrorDescription = description;
-    LastErrorSource = "Morvex";
+    lastErrorDescription_ = description;
+    lastErrorSource_ = "Morvex";
     ReportError(ProcName, number, Detail);
 }
 

@@ -167,8 +167,8 @@ int Shell::MVFileWrite(const std::string& Text, int FileNumber)
         report = badNumberReported_.insert(FileNumber).second;
     }
     if (report) {
-        LastErrorDescription = err == 52 ? "Bad file number." : ErrnoDescription(errno);
-        LastErrorSource = "MVFileWrite";
+        lastErrorDescription_ = err == 52 ? "Bad file number." : ErrnoDescription(errno);
+        lastErrorSource_ = "MVFileWrite";
         ReportError("MVFileWrite", err, " " + std::to_string(FileNumber));
     }
     return err;
@@ -198,13 +198,13 @@ int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
         p = p.substr(0, 3);
         k = 8 - static_cast<int>(p.size());
     }
-    if (LastTempFileNumber >= 255) {
+    if (lastTempFileNumber_ >= 255) {
         FileName.clear();
         return 0;
     }
     const double scale = std::pow(10.0, k);
     const long long modulus = static_cast<long long>(scale);
-    double r = std::generate_canonical<double, 32>(TempNameRandom);
+    double r = std::generate_canonical<double, 32>(tempNameRandom_);
     long long n = static_cast<long long>(std::nearbyint(r * scale));
     auto digits = [&](long long v) {
         std::string d = std::to_string(v % modulus);
@@ -227,19 +227,19 @@ int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
         }
         ++n;
     }
-    if (TempFileCount % 10 == 0)
-        TempFileNames.reserve(TempFileCount + 10);
-    ++TempFileCount;
-    TempFileNames.push_back(FileName);
-    ++LastTempFileNumber;
-    return LastTempFileNumber;
+    if (tempFileCount_ % 10 == 0)
+        tempFileNames_.reserve(tempFileCount_ + 10);
+    ++tempFileCount_;
+    tempFileNames_.push_back(FileName);
+    ++lastTempFileNumber_;
+    return lastTempFileNumber_;
 }
 
 void Shell::DeleteTempFiles()
 {
-    for (int i = 0; i < TempFileCount && i < static_cast<int>(TempFileNames.size()); ++i)
-        if (FileOpenError(TempFileNames[i]) == 0)
-            ::unlink(TempFileNames[i].c_str());
+    for (int i = 0; i < tempFileCount_ && i < static_cast<int>(tempFileNames_.size()); ++i)
+        if (FileOpenError(tempFileNames_[i]) == 0)
+            ::unlink(tempFileNames_[i].c_str());
 }
 
 namespace {

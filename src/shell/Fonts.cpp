@@ -107,7 +107,7 @@ bool RegisterTerminalFontsAtStartUp(App& app)
 {
     const int failed = RegisterTerminalFonts(app.shell.ProgramFolder());
     if (failed < 0) return true;
-    app.shell.MissingFontFile = TerminalFontPath(app.shell.ProgramFolder(), failed);
+    app.shell.NoteMissingFontFile(TerminalFontPath(app.shell.ProgramFolder(), failed));
     app.shell.ReportError("Morvex_Load", 5998, "");
     return false;
 }

@@ -23,7 +23,7 @@ bool Shell::ReadSystemColors()
 {
     const int face = Window().SystemColor(15);
     if (face == ButtonFaceColor) return false;
-    MenuTextColor = Window().SystemColor(7);
+    menuTextColor_ = Window().SystemColor(7);
     ButtonLightColor = Window().SystemColor(22);
     ButtonFaceColor = face;
     if (ButtonLightColor == ButtonFaceColor) {
@@ -47,11 +47,11 @@ void Shell::HeartbeatScreenMetrics()
     int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
     Window().MeasureDisplay(width, height, depth);
     r.SetDisplayMetrics(width, height, depth);
-    if (width == LastScreenWidthPixels && depth == LastColorDepth) return;
-    if (width != LastScreenWidthPixels && r.AdjustFontIndex()) r.ChangeScreenSize(0);
+    if (width == lastScreenWidthPixels_ && depth == lastColorDepth_) return;
+    if (width != lastScreenWidthPixels_ && r.AdjustFontIndex()) r.ChangeScreenSize(0);
     // A depth change has no effect of its own: the colour code reads it when it next runs.
-    LastColorDepth = depth;
-    LastScreenWidthPixels = width;
+    lastColorDepth_ = depth;
+    lastScreenWidthPixels_ = width;
 }
 
 } // namespace mv

@@ -73,14 +73,14 @@ void RunUpdater(const char* program, const std::string& folder)
 
 void Shell::Form_Activate()
 {
-    ++ActivationCount;
+    ++activationCount_;
     App& a = app_;
     // Each step runs even when one before it failed. Activations come
     // often: each step is reported once while it keeps failing.
     const auto step = [this](const char* name, auto&& action) { RunStep(name, action); };
     // Step 1: the file type, once the event loop turns (see RegisterFileType).
     step("Form_Activate: file type", [&] {
-        if (FileAssociationEnabled && !ProgramExecutable.empty()) FileTypeTimer.start();
+        if (fileAssociationEnabled_ && !ProgramExecutable.empty()) fileTypeTimer_.start();
     });
     step("Form_Activate: splash", [&] {
         if (SplashVisible) ShowSplash(false);
@@ -89,8 +89,8 @@ void Shell::Form_Activate()
         a.render.RequestFullRepaint();
     });
     step("Form_Activate: script keys", [&] {
-        if (!ScriptAutoConnect) return;
-        FontButtonEnabled = false;
+        if (!scriptAutoConnect_) return;
+        fontButtonEnabled_ = false;
         a.render.ClearFontButtonCaption();
         Window().MenusChanged();
         int disable = 2;
@@ -108,7 +108,7 @@ void Shell::RegisterFileType()
 {
     // Files that cannot be written are noted in the trace only.
     RunStep("RegisterFileType", [this] {
-        if (FileAssociationEnabled && !ProgramExecutable.empty())
+        if (fileAssociationEnabled_ && !ProgramExecutable.empty())
             RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
     }, StepFailure::TraceOnly);
 }

@@ -51,7 +51,7 @@ void Shell::Form_Unload(int& Cancel)
     if (MainUnloadStarted) return;  // the settings are saved once
     // A termination signal (a logout, a shutdown) is no user to warn: the
     // program ends the normal way.
-    if (app_.host.download.HostFormsAppActive() && !ReportToConsole) {
+    if (app_.host.download.HostFormsAppActive() && !reportToConsole_) {
         Cancel = -1;
         ShowImproperExitWarning();
         return;
@@ -74,7 +74,7 @@ void Shell::Form_Unload(int& Cancel)
     });
     step([&] { app_.render.killbitmap(); });
     step([&] { app_.formsInline.CloseSoundDevices(); });
-    ++UnloadCount;
+    ++unloadCount_;
     step([&] {
         StartUpWindow().UnloadStartUpWindow();
     });
@@ -89,7 +89,7 @@ void Shell::ResetHard_Click()
     app_.host.download.SetHostFormsAppActive(false);
     AdjustSystemMenu(2);
     if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
-    HardResetInProgress = true;
+    hardResetInProgress_ = true;
     Form_Load();
 }
 

@@ -55,7 +55,7 @@ void Shell::HeartbeatTick()
     // Ticks that arrive while the first load is still preparing (an error
     // window of its early steps lets them run) leave display memory alone
     // until it exists.
-    if (!DisplayMemoryReady) return;
+    if (!displayMemoryReady_) return;
     app_.host.CurBlinkTimer_Timer();
 }
 
@@ -64,17 +64,17 @@ void Shell::Form_Load()
     if (LoadRunning) {
         // A hard reset asked for while the load lets events run: the running
         // load finishes, then the reset runs it once more.
-        HardResetRequested = HardResetInProgress || HardResetRequested;
+        hardResetRequested_ = hardResetInProgress_ || hardResetRequested_;
         return;
     }
     LoadRunning = true;
     for (;;) {
-        HardResetRequested = false;
+        hardResetRequested_ = false;
 
         // A hard reset keeps the window's place and size; the tables are
         // built once, by whichever load runs first.
-        const bool reset = HardResetInProgress;
-        const bool buildTables = !FirstLoadDone;
+        const bool reset = hardResetInProgress_;
+        const bool buildTables = !firstLoadDone_;
         App& a = app_;
         DisplayMemory& m = a.mem;
         Rendering& r = a.render;
@@ -85,8 +85,8 @@ void Shell::Form_Load()
         // Step 1: a failing operation is reported and skipped; the load goes on.
         auto step = [this](auto&& action) { RunReportedStep("Terminal.Form_Load", action); };
         step([&] {
-            LastErrorDescription.clear();
-            LastErrorSource.clear();
+            lastErrorDescription_.clear();
+            lastErrorSource_.clear();
         });
 
         // Step 2: the place a hard reset keeps.
@@ -141,7 +141,7 @@ void Shell::Form_Load()
             // Step 10: the key row's system colours.
             step([&] {
                 auto color = [this](int index) { return Window().SystemColor(index); };
-                MenuTextColor = color(7);
+                menuTextColor_ = color(7);
                 ButtonLightColor = color(22);
                 ButtonFaceColor = color(15);
                 if (ButtonLightColor == ButtonFaceColor) ButtonLightColor = LightenColor(ButtonFaceColor);
@@ -197,8 +197,8 @@ void Shell::Form_Load()
                 int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
                 Window().MeasureDisplay(width, height, depth);
                 r.SetDisplayMetrics(width, height, depth);
-                LastScreenWidthPixels = width;
-                LastColorDepth = depth;
+                lastScreenWidthPixels_ = width;
+                lastColorDepth_ = depth;
                 r.SetBitmapLimits();
             });
 
@@ -223,7 +223,7 @@ void Shell::Form_Load()
 
         // Steps 24 and 25: display memory created empty, cursor home.
         step([&] {
-            DisplayMemoryReady = false;
+            displayMemoryReady_ = false;
             m.CreateBuffers();
             if (reset) {
                 m.InitDisplayBuf();
@@ -231,7 +231,7 @@ void Shell::Form_Load()
                 m.ResetCursorAndRing();
                 r.ResetLeftCol();
             }
-            DisplayMemoryReady = true;
+            displayMemoryReady_ = true;
         });
 
         // Step 26.
@@ -273,13 +273,13 @@ void Shell::Form_Load()
 
         // Step 30: status bar and keys.
         step([&] {
-            UndoCommandEnabled = false;
+            undoCommandEnabled_ = false;
             r.ShowLoadCursorPosition();
         });
         step([&] { r.ChangeColorButton(0); });
         step([&] {
             fk.ResetKeyPath();
-            DefnFuncKeysEnabled = true;
+            defnFuncKeysEnabled_ = true;
             Window().MenusChanged();
             fk.SetFunctionKeys(fk.CurFuncPath());
         });
@@ -310,16 +310,16 @@ void Shell::Form_Load()
 
         // Step 34: the in-window forms' sound devices do not exist here.
 
-        FirstLoadDone = true;
+        firstLoadDone_ = true;
         ++LoadCount;
 
         // Step 35: pending events run once (ticks, and perhaps a nested reset).
         step([&] { a.platform.LetEventsRun(); });
 
         // Step 36.
-        HardResetInProgress = false;
-        if (!HardResetRequested) break;
-        HardResetInProgress = true;
+        hardResetInProgress_ = false;
+        if (!hardResetRequested_) break;
+        hardResetInProgress_ = true;
     }
     LoadRunning = false;
 }

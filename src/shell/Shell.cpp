@@ -19,9 +19,9 @@ Shell::Shell(App& app)
     DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
-    FileTypeTimer.setSingleShot(true);
-    FileTypeTimer.setInterval(0);
-    QObject::connect(&FileTypeTimer, &QTimer::timeout, [this] { RegisterFileType(); });
+    fileTypeTimer_.setSingleShot(true);
+    fileTypeTimer_.setInterval(0);
+    QObject::connect(&fileTypeTimer_, &QTimer::timeout, [this] { RegisterFileType(); });
 }
 
 Shell::~Shell()

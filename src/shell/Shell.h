@@ -58,9 +58,9 @@ public:
     void MakeProgramFolders();
 
     // ---- Start-up state ---------------------------------------------------
-    bool WindowsNT5 = true;       // always a current system here
-    int TwipsPerPixelX = 15;      // 1440 / logical dots per inch, rounded
-    int TwipsPerPixelY = 15;
+    bool WindowsNT5() const { return windowsNT5_; }
+    int TwipsPerPixelX() const { return twipsPerPixelX_; }
+    int TwipsPerPixelY() const { return twipsPerPixelY_; }
     // "COM n" names in ascending order of n, and the device path of each
     // (same index). See BuildSerialPortList for how devices get their numbers.
     std::vector<std::string> SerialPortNames;
@@ -79,17 +79,18 @@ public:
 
     // Command-line script state (start-up takes in the first command; the
     // script runner reads the rest from file 11).
-    std::string ScriptFileName, ScriptCommand, ScriptArgument;
+    std::string ScriptFileName, ScriptCommand;
+    const std::string& ScriptArgument() const { return scriptArgument_; }
     std::string ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort;
     bool ScriptActive = false;
-    bool ScriptAutoConnect = false;
-    int ScriptFormsMode = 0;
+    bool ScriptAutoConnect() const { return scriptAutoConnect_; }
+    int ScriptFormsMode() const { return scriptFormsMode_; }
     static constexpr int ScriptFileNumber = 11;
     // The script runner's next command with its argument, and its EXIT.
     void SetScriptCommand(std::string command, std::string argument)
     {
         ScriptCommand = std::move(command);
-        ScriptArgument = std::move(argument);
+        scriptArgument_ = std::move(argument);
     }
     void EndScript() { ScriptActive = false; }
 
@@ -125,7 +126,7 @@ public:
     std::string ScriptLabel;
     bool SplashVisible = false;
     QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
-    bool PictureIntervalEnabled = false;
+    bool PictureIntervalEnabled() const { return pictureIntervalEnabled_; }
     void SetScriptLabel(const std::string& text);
     void ShowSplash(bool visible);
     void EnablePictureInterval(bool enabled);
@@ -133,7 +134,7 @@ public:
 
     // Start-up steps 1 to 15, headless. commandLine = the text after the program's name.
     StartUpResult StartUp(const std::string& commandLine);
-    std::string CommandLine;
+    const std::string& CommandLine() const { return commandLine_; }
     // Shutdown steps 1, 3, 4 and 5 (timer, fonts, files, temporary files);
     // the windows do the rest.
     void ShutDown();
@@ -148,13 +149,13 @@ public:
     void DisplayTerminal();
 
     // ---- Error reporting ---------------------------------------------------
-    std::string LastErrorDescription;
-    std::string LastErrorSource;
+    const std::string& LastErrorDescription() const { return lastErrorDescription_; }
+    const std::string& LastErrorSource() const { return lastErrorSource_; }
     // A failure reported with its own text and source.
     void NoteLastError(std::string description, std::string source)
     {
-        LastErrorDescription = std::move(description);
-        LastErrorSource = std::move(source);
+        lastErrorDescription_ = std::move(description);
+        lastErrorSource_ = std::move(source);
     }
     // The program's error number of an exception, and its text in Description
     // (out of memory 7, a system error by its errno, a range error 9, an
@@ -178,7 +179,8 @@ public:
     // standard error. The program's start points the fault sink here.
     void ReportProgramFault(const std::string& what);
     // The font file that could not be registered at start-up (error 5998).
-    std::string MissingFontFile;
+    const std::string& MissingFontFile() const { return missingFontFile_; }
+    void NoteMissingFontFile(std::string path) { missingFontFile_ = std::move(path); }
     // The error window's state while it is shown; it is unloaded when closed.
     struct ErrorFormState {
         std::string Caption;
@@ -202,7 +204,8 @@ public:
     // Set when the program ends on a termination signal (SIGTERM, SIGHUP):
     // errors are then written to standard error and the system log, and no
     // window is shown or waited for.
-    bool ReportToConsole = false;
+    bool ReportToConsole() const { return reportToConsole_; }
+    void ReportErrorsToConsole() { reportToConsole_ = true; }
     // The text an error is written as on standard error and in the system log.
     static std::string ConsoleErrorText(const std::string& Caption, const std::string& Message,
                                         const std::string& Line);
@@ -213,13 +216,13 @@ public:
     // hard reset (HardResetInProgress set), which keeps the window's place and
     // the tables built on the first load.
     void Form_Load();
-    bool HardResetInProgress = false;
-    bool FirstLoadDone = false;       // the first load has run (its tables exist)
+    bool HardResetInProgress() const { return hardResetInProgress_; }
+    bool FirstLoadDone() const { return firstLoadDone_; }
     bool LoadRunning = false;         // Form_Load is running (it is never entered twice)
-    bool HardResetRequested = false;  // a hard reset asked for while a load ran: run once more
+    bool HardResetRequested() const { return hardResetRequested_; }
     int LoadCount = 0;                // loads completed
     // Display memory exists: the heartbeat's tick runs only from then on.
-    bool DisplayMemoryReady = false;
+    bool DisplayMemoryReady() const { return displayMemoryReady_; }
     // One heartbeat tick, as the link's reading delivers it every 25 ms.
     void HeartbeatTick();
     // The terminal's heartbeat runs (set by the link's reading, host/LinkReading.h).
@@ -228,7 +231,7 @@ public:
     // Activation: file type registered, splash hidden, screen repainted, the
     // key row adapted to a script's own connection, window to the front.
     void Form_Activate();
-    int ActivationCount = 0;
+    int ActivationCount() const { return activationCount_; }
     // The File menu's Exit (and Alt+F4).
     void ExitTerminal_Click();
     // The main window's unload step: refused while a host forms application
@@ -244,7 +247,7 @@ public:
     void ShowImproperExitWarning(std::function<void()> confirmed = {});
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted = false;
-    int UnloadCount = 0;                 // unloads that went ahead
+    int UnloadCount() const { return unloadCount_; }
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
     // The two resets (menu, host ESC E and ESC g).
@@ -260,11 +263,10 @@ public:
 
     // Built on the first load: the key row's system colours (red + 256 green
     // + 65536 blue) and the face of the user-key definition dialog.
-    int MenuTextColor = 0x000000;
+    int MenuTextColor() const { return menuTextColor_; }
     int ButtonLightColor = 0xE3E3E3;
     int ButtonFaceColor = 0xF0F0F0;
-    std::string KeyDefnFontName = std::string("Morvex Large") + '\0';
-    int ButtonHighlightColor = 0xFFFFFF;  // read only for the blend below
+    const std::string& KeyDefnFontName() const { return keyDefnFontName_; }
     // The 3-D light colour made from the face colour when the two are equal.
     static int LightenColor(int face);
     // The heartbeat's light colour when the system's equals the face colour:
@@ -274,19 +276,19 @@ public:
     // and nothing changed, while the button face is the one held.
     bool ReadSystemColors();
     // The screen as the heartbeat last measured it (pixels, bits per pixel).
-    int LastScreenWidthPixels = 0;
-    int LastColorDepth = 0;
+    int LastScreenWidthPixels() const { return lastScreenWidthPixels_; }
+    int LastColorDepth() const { return lastColorDepth_; }
     // The heartbeat's window upkeep: a changed button-face colour recolours
     // the key row, a changed screen width caps the font size.
     void HeartbeatSystemColors();
     void HeartbeatScreenMetrics();
     // Main-window menu items the load step sets.
-    bool UndoCommandEnabled = false;
-    bool DefnFuncKeysEnabled = true;
+    bool UndoCommandEnabled() const { return undoCommandEnabled_; }
+    bool DefnFuncKeysEnabled() const { return defnFuncKeysEnabled_; }
     bool UpdateDebugModeChecked = false;
-    void SetDefnFuncKeysEnabled(bool on) { DefnFuncKeysEnabled = on; }
+    void SetDefnFuncKeysEnabled(bool on) { defnFuncKeysEnabled_ = on; }
     void SetDebugModeChecked(bool on) { UpdateDebugModeChecked = on; }
-    bool FontButtonEnabled = true;
+    bool FontButtonEnabled() const { return fontButtonEnabled_; }
 
 
     // ---- The desktop's file type (FileAssociation.cpp) -------------------------
@@ -294,8 +296,8 @@ public:
     // program, when enabled (the windowed program enables it). The files are
     // compared and written when the event loop next turns (FileTypeTimer), so
     // the window is on screen first; the database updaters run on their own.
-    bool FileAssociationEnabled = false;
-    QTimer FileTypeTimer;  // zero-delay one-shot; fires RegisterFileType
+    bool FileAssociationEnabled() const { return fileAssociationEnabled_; }
+    void EnableFileAssociation() { fileAssociationEnabled_ = true; }
     void RegisterFileType();
     std::string ProgramExecutable;       // absolute path of the program
     // $XDG_DATA_HOME when absolute, else $HOME/.local/share.
@@ -374,9 +376,9 @@ public:
     // readable by its owner only, so nobody else can take the name meanwhile.
     int MakeTempFileName(const std::string& Prefix, std::string& FileName);
     void DeleteTempFiles();
-    std::vector<std::string> TempFileNames;
-    int TempFileCount = 0;
-    int LastTempFileNumber = 17;
+    const std::vector<std::string>& TempFileNames() const { return tempFileNames_; }
+    int TempFileCount() const { return tempFileCount_; }
+    int LastTempFileNumber() const { return lastTempFileNumber_; }
     int FileOpenError(const std::string& Path) const;
     static std::string TakeToken(std::string& Text, const std::string& Delim);
     static std::string TakeTokenWithDelimiter(std::string& Text, const std::string& Delim);
@@ -387,9 +389,10 @@ public:
     void MVPause(double Seconds);
 
     // Seeds the temporary-name generator (the sequence is the same in every run).
-    std::mt19937 TempNameRandom;
 
 private:
+    friend struct ShellTestAccess;
+
     // Runs one step of a load sequence: a failure is reported under ProcName
     // (7 for lack of memory, 57 for any other, its text kept in
     // LastErrorDescription) and the sequence goes on.
@@ -421,6 +424,38 @@ private:
     // The improper-exit warning is up (a box closed after the shell has
     // gone writes nowhere).
     std::shared_ptr<bool> improperExitUp_ = std::make_shared<bool>(false);
+    int buttonHighlightColor_ = 0xFFFFFF;  // read only for the blend below
+    QTimer fileTypeTimer_;  // zero-delay one-shot; fires RegisterFileType
+    bool firstLoadDone_ = false;  // the first load has run (its tables exist)
+    bool hardResetRequested_ = false;  // a hard reset asked for while a load ran: run once more
+    int lastTempFileNumber_ = 17;
+    bool pictureIntervalEnabled_ = false;
+    int scriptFormsMode_ = 0;
+    std::vector<std::string> tempFileNames_;
+    int twipsPerPixelY_ = 15;
+    bool windowsNT5_ = true;  // always a current system here
+    int activationCount_ = 0;
+    bool displayMemoryReady_ = false;
+    bool fontButtonEnabled_ = true;
+    std::string keyDefnFontName_ = std::string("Morvex Large") + '\0';
+    std::string missingFontFile_;
+    std::mt19937 tempNameRandom_;
+    int twipsPerPixelX_ = 15;  // 1440 / logical dots per inch, rounded
+    bool undoCommandEnabled_ = false;
+    std::string commandLine_;
+    bool defnFuncKeysEnabled_ = true;
+    bool fileAssociationEnabled_ = false;
+    bool hardResetInProgress_ = false;
+    int lastColorDepth_ = 0;
+    std::string lastErrorDescription_;
+    std::string lastErrorSource_;
+    std::string scriptArgument_;
+    bool scriptAutoConnect_ = false;
+    int tempFileCount_ = 0;
+    int unloadCount_ = 0;  // unloads that went ahead
+    int lastScreenWidthPixels_ = 0;
+    int menuTextColor_ = 0x000000;
+    bool reportToConsole_ = false;
     std::string programFolder_;
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;

@@ -138,7 +138,7 @@ void Shell::ShowSplash(bool visible)
 
 void Shell::EnablePictureInterval(bool enabled)
 {
-    PictureIntervalEnabled = enabled;
+    pictureIntervalEnabled_ = enabled;
     if (!enabled)
         PictureInterval.stop();
     else if (!PictureInterval.isActive())
@@ -147,10 +147,10 @@ void Shell::EnablePictureInterval(bool enabled)
 
 void Shell::PictureInterval_Timer()
 {
-    if (!PictureIntervalEnabled)
+    if (!pictureIntervalEnabled_)
         return;
     EnablePictureInterval(false);
-    if (CommandLine.empty()) {
+    if (commandLine_.empty()) {
         DisplayTerminal();
         return;
     }
@@ -181,7 +181,7 @@ void Shell::DisplayTerminal()
 
 StartUpResult Shell::StartUp(const std::string& commandLine)
 {
-    CommandLine = commandLine;
+    commandLine_ = commandLine;
 
     // Steps 1 to 5: failures are passed over (except the fonts').
     ::unlink(ProgramPath("temp/response.txt").c_str());
@@ -189,7 +189,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     MakeProgramFolders();
     if (!RegisterFontsStep())
         return StartUpResult::EndProgram;
-    WindowsNT5 = true;
+    windowsNT5_ = true;
     // The serial-port list is built when first needed (EnsureSerialPortList).
 
     // From step 6 on a failure is reported and start-up goes on after it.
@@ -197,14 +197,14 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
 
     step([&] {
         ScriptActive = false;
-        ScriptAutoConnect = false;
+        scriptAutoConnect_ = false;
         ScriptFileName.clear();
         ScriptCommand.clear();
-        ScriptArgument.clear();
+        scriptArgument_.clear();
         ScriptConnectCmd.clear();
         ScriptConnectAddr.clear();
         ScriptConnectPort.clear();
-        ScriptFormsMode = 0;
+        scriptFormsMode_ = 0;
     });
     step([&] { app_.host.Replies.MarkHostReady(); });
     step([&] {
@@ -212,9 +212,9 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         EnablePictureInterval(false);
     });
     step([&] {
-        TempFileNames.clear();
-        TempFileCount = 0;
-        LastTempFileNumber = 17;
+        tempFileNames_.clear();
+        tempFileCount_ = 0;
+        lastTempFileNumber_ = 17;
     });
     step([&] {
         // Twips per pixel: 1440 twips to the inch over the screen's logical resolution.
@@ -225,8 +225,8 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
                 dpiY = screen->logicalDotsPerInchY();
             }
         }
-        TwipsPerPixelX = dpiX > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiX)) : 15;
-        TwipsPerPixelY = dpiY > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiY)) : 15;
+        twipsPerPixelX_ = dpiX > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiX)) : 15;
+        twipsPerPixelY_ = dpiY > 0 ? static_cast<int>(std::nearbyint(1440.0 / dpiY)) : 15;
     });
     step([&] { RegMVFontsStep(); });
     // Step 13 (centring the splash window) is the window's.
@@ -247,8 +247,8 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         if (int err = app_.host.PrepareScriptFile(); err != 0) {
             // A file the program cannot take as a script (a line beyond
             // the limit, a read error) is reported and dropped.
-            LastErrorDescription.clear();
-            LastErrorSource.clear();
+            lastErrorDescription_.clear();
+            lastErrorSource_.clear();
             ReportError("PrepareScriptFile", err, ScriptFileName);
             ScriptFileName.clear();
             dropped = true;
@@ -275,14 +275,14 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
             }
         }
         ScriptActive = true;
-        ScriptAutoConnect = true;
+        scriptAutoConnect_ = true;
     });
     if (dropped) {
         // A dropped script: the program goes on as without a command line.
         // Its work copy is of no further use and may hold what the script
         // would have typed at the host.
         ::unlink(ProgramPath("temp/mvscript.txt").c_str());
-        CommandLine.clear();
+        commandLine_.clear();
         PictureInterval.setInterval(4000);
         SetScriptLabel("");
         return StartUpResult::ScriptDropped;
@@ -313,7 +313,7 @@ void Shell::ShutDown()
     DeleteTempFiles();
     // A script still running leaves its work copy behind; the next start
     // makes a new one, so it goes with the temporary files.
-    if (!CommandLine.empty())
+    if (!commandLine_.empty())
         ::unlink(ProgramPath("temp/mvscript.txt").c_str());
 }
 

@@ -8,6 +8,7 @@
 #include "forms_inline/SoundPort.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
+#include "shell/ShellTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -58,8 +59,8 @@ struct BudgetApp {
     BudgetApp()
     {
         app->render.SetDisplayMetrics(2560, 1440, 32);
-        app->shell.LastScreenWidthPixels = 2560;
-        app->shell.LastColorDepth = 32;
+        RawShell(app->shell).LastScreenWidthPixels = 2560;
+        RawShell(app->shell).LastColorDepth = 32;
     }
     void Tick() { app->host.CurBlinkTimer_Timer(); }
 };
@@ -83,7 +84,7 @@ TEST(BackBitmapBudget, TheHeartbeatSetsItForAFormWithALayoutOfItsOwn)
     EXPECT_EQ(b.app->render.BackDC().height(), 1562);
     // The screen changes: the next tick follows it.
     b.app->render.SetDisplayMetrics(1280, 1024, 32);
-    b.app->shell.LastScreenWidthPixels = 1280;
+    RawShell(b.app->shell).LastScreenWidthPixels = 1280;
     b.Tick();
     EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432);
     EXPECT_EQ(b.app->render.BackBitmapRows(), 150);

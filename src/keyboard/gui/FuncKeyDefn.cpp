@@ -41,7 +41,7 @@ int LineBoxWidth(const QLineEdit* e, int chars)
 
 QFont LargeFont(const App& app)
 {
-    std::string name = app.shell.KeyDefnFontName;
+    std::string name = app.shell.KeyDefnFontName();
     if (const auto z = name.find('\0'); z != std::string::npos) name.resize(z);
     QFont f(QString::fromLatin1(name.c_str()));
     f.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferBitmap | QFont::NoFontMerging));

@@ -127,7 +127,7 @@ bool MV::Form_Load()
     // flash up for the moment before its main window.
     loading_ = false;
     if (!terminal_->isVisible()) shell.ShowSplash(true);
-    if (shell.CommandLine.empty())
+    if (shell.CommandLine().empty())
         shell.EnablePictureInterval(true);
     return true;
 }
@@ -182,7 +182,7 @@ void MV::Form_Unload()
     // An error of the last steps (the settings file could not be saved) is
     // read before the program ends, unless the program ends on a signal,
     // which reports to standard error and the system log instead.
-    if (!app_.shell.ReportToConsole)
+    if (!app_.shell.ReportToConsole())
         app_.shell.WaitForErrorWindow();
     if (EndProgram)
         EndProgram(0);
@@ -190,7 +190,7 @@ void MV::Form_Unload()
 
 void MV::ExitOnSignal()
 {
-    app_.shell.ReportToConsole = true;
+    app_.shell.ReportErrorsToConsole();
     Form_Unload();
 }
 

@@ -311,8 +311,8 @@ void Terminal::Form_Load()
 void Terminal::SyncMenus()
 {
     const Shell& shell = app_.shell;
-    UndoCommand->setEnabled(shell.UndoCommandEnabled);
-    DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled);
+    UndoCommand->setEnabled(shell.UndoCommandEnabled());
+    DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled());
     UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized());
     Connect->setEnabled(app_.comm.ConnectEnabled());

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     mv::InstallOutputWindows(app);
     mv::InstallFormsLoaderWindow(app);
     // Activation registers the program for its script files.
-    app.shell.FileAssociationEnabled = true;
+    app.shell.EnableFileAssociation();
     app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
     // The sound devices of the forms drawn in the terminal window play
     // through Qt Multimedia here (the headless core records them), loaded

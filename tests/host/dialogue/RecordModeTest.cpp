@@ -246,7 +246,7 @@ TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheH
         app->comm.ReceiveFromLink(ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n"
                                   "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " +
                                   secret + ")\r\n" + ESC + "%kC");
-        app->shell.ReportToConsole = true;
+        app->shell.ReportErrorsToConsole();
         app->shell.StartUpWindow().UnloadStartUpWindow();
         EXPECT_TRUE(app->shell.ShutDownDone);
         app->shell.MakeTempFileName("prn", late);

@@ -70,7 +70,7 @@ TEST(FuncKeyLabels, HostSequences)
         EXPECT_EQ(fk.FuncKeyLabelState(), c.state);
         EXPECT_EQ(fk.CurFuncPath(), c.set);
         EXPECT_EQ(t.bells(), c.bells);
-        EXPECT_EQ(t.app().shell.DefnFuncKeysEnabled, c.defnEnabled);
+        EXPECT_EQ(t.app().shell.DefnFuncKeysEnabled(), c.defnEnabled);
         EXPECT_FALSE(t.app().host.InEscSequence());
     }
 }

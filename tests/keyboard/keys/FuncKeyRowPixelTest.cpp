@@ -5,6 +5,7 @@
 #include "display/gui/TerminalView.h"
 #include "display/render/RenderFixture.h"
 #include "display/RenderingTestAccess.h"
+#include "shell/ShellTestAccess.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -20,7 +21,7 @@ protected:
         auto& s = app->shell;
         s.ButtonFaceColor = 0x30A0C0;   // red 0xC0, green 0xA0, blue 0x30
         s.ButtonLightColor = 0xE0F0F8;
-        s.MenuTextColor = 0x800000;     // dark blue
+        RawShell(s).MenuTextColor = 0x800000;     // dark blue
         app->fkeys.InitFunctionKeys();
         app->fkeys.SetKeyPath(3);
         app->fkeys.SetFunctionKeys(3);

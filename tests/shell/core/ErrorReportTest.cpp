@@ -110,8 +110,7 @@ TEST(ReportError, NumberWithoutMessageUsesTheStoredDescriptionAndSource)
 {
     for (int number : {8009, 8017, -5, 0}) {
         mvtest::TestApp app(50);
-        app->shell.LastErrorDescription = "Something odd happened";
-        app->shell.LastErrorSource = "SourceText";
+        app->shell.NoteLastError("Something odd happened", "SourceText");
         std::string proc = "Connect_Click", detail = "callers detail";
         int n = number;
         app->shell.ReportError(proc, n, detail);

@@ -1,6 +1,7 @@
 // Module utilities: tokens, numbered files, temporary names, the file-exists
 // test, the line writer and the pause.
 #include "support/TestApp.h"
+#include "shell/ShellTestAccess.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -160,7 +161,7 @@ TEST(MakeTempFileName, HandsOutNamesAndNumbers)
         ASSERT_EQ(::stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    EXPECT_EQ(shell.TempFileCount, 4);
+    EXPECT_EQ(shell.TempFileCount(), 4);
 }
 
 TEST(MakeTempFileName, TriesTheNextNumberWhenTheNameIsTaken)
@@ -170,7 +171,7 @@ TEST(MakeTempFileName, TriesTheNextNumberWhenTheNameIsTaken)
     shell.MakeProgramFolders();
     std::string first, second;
     shell.MakeTempFileName("px", first);
-    shell.TempNameRandom.seed();  // the same sequence again: the same first candidate
+    RawShell(shell).TempNameRandom.seed();  // the same sequence again: the same first candidate
     shell.MakeTempFileName("px", second);
     const std::string temp = shell.ProgramPath("temp/px");
     int a = std::stoi(first.substr(temp.size(), 6));
@@ -193,7 +194,7 @@ TEST(MakeTempFileName, NumbersRunOutAfter238AndAllNamesAreDeleted)
     std::string name = "unchanged";
     EXPECT_EQ(shell.MakeTempFileName("t", name), 0);
     EXPECT_EQ(name, "");
-    EXPECT_EQ(shell.TempFileCount, 238);
+    EXPECT_EQ(shell.TempFileCount(), 238);
 
     shell.DeleteTempFiles();
     for (const std::string& n : names)

@@ -86,7 +86,7 @@ TEST(StartUp, WithoutCommandLine)
     EXPECT_EQ(shell.SerialPortCount, 0) << "the ports are scanned when first needed";
     shell.EnsureSerialPortList();
     EXPECT_GE(shell.SerialPortCount, 1);
-    EXPECT_EQ(shell.TwipsPerPixelX, 15);
+    EXPECT_EQ(shell.TwipsPerPixelX(), 15);
     EXPECT_FALSE(shell.ScriptActive);
     EXPECT_EQ(shell.ScriptLabel, "");
     EXPECT_TRUE(app->platform.errorWindows.empty());
@@ -116,7 +116,7 @@ TEST(StartUp, TakesInTheScriptsFirstCommand)
         EXPECT_EQ(shell.ScriptConnectAddr, c.addr) << c.script;
         EXPECT_EQ(shell.ScriptConnectPort, c.port) << c.script;
         EXPECT_TRUE(shell.ScriptActive);
-        EXPECT_TRUE(shell.ScriptAutoConnect);
+        EXPECT_TRUE(shell.ScriptAutoConnect());
         EXPECT_EQ(shell.ScriptFileName, app.home() + "/my script.mvt");
         EXPECT_EQ(shell.ScriptLabel, "Executing Script");
         EXPECT_EQ(shell.PictureInterval.interval(), 60000);
@@ -159,7 +159,7 @@ TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
         EXPECT_FALSE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
         EXPECT_FALSE(fs::exists(app.home() + "/temp/mvscript.txt"));
         EXPECT_EQ(shell.PictureInterval.interval(), 4000);
-        EXPECT_EQ(shell.CommandLine, "");
+        EXPECT_EQ(shell.CommandLine(), "");
     }
 }
 
@@ -217,8 +217,7 @@ TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
 
     // A main window that cannot be shown is reported.
     shell.HeadlessStartUpWindow.showResult = 68;
-    shell.LastErrorDescription = "no display";
-    shell.LastErrorSource = "Terminal";
+    shell.NoteLastError("no display", "Terminal");
     shell.DisplayTerminal();
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  68:   DisplayTerminal ]");

@@ -3,6 +3,7 @@
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
 #include "display/RenderingTestAccess.h"
+#include "shell/ShellTestAccess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -47,7 +48,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.MakeProgramFolders();
         app->shell.Form_Load();
         app->shell.ShowSplash(true);
-        app->shell.ScriptAutoConnect = script;
+        RawShell(app->shell).ScriptAutoConnect = script;
         mv::RawEdit(app->edit).IgnoreNextClick = true;
         mv::RawFunctionKeys(app->fkeys).FuncKeyEnabled[0][8] = true;
         RawRendering(app->render).FontButton.Caption = "1";  // whatever the button showed
@@ -59,7 +60,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         EXPECT_FALSE(app->shell.SplashVisible);
         EXPECT_FALSE(app->edit.IgnoreNextClick());
         EXPECT_GT(app->render.WindowCopies(), copies) << "the whole screen repainted";
-        EXPECT_EQ(app->shell.FontButtonEnabled, !script);
+        EXPECT_EQ(app->shell.FontButtonEnabled(), !script);
         EXPECT_EQ(app->render.FontButton().Caption.empty(), script);
         EXPECT_EQ(app->fkeys.FuncKeyEnabled()[0][8], !script) << "F9 of the system keys";
         EXPECT_EQ(app->fkeys.CurFuncPath(), script ? 5 : 0) << "user keys after a script connection";
@@ -110,7 +111,7 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     TestApp app(60);
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
-    app->shell.FileAssociationEnabled = true;
+    app->shell.EnableFileAssociation();
     app->shell.ProgramExecutable = "/opt/my apps/morvex";
     app->shell.Form_Activate();
 

@@ -96,7 +96,7 @@ TEST(MainWindowExit, EveryRoadSavesTheSettingsOnceAndTidiesUp)
         }
         ASSERT_TRUE(fs::exists(x.settingsPath)) << road;
         EXPECT_EQ(x.ended, 1) << road;
-        EXPECT_EQ(shell.UnloadCount, 1);
+        EXPECT_EQ(shell.UnloadCount(), 1);
         EXPECT_TRUE(shell.ShutDownDone);
         EXPECT_FALSE(fs::exists(x.temp("mvdebug.txt")));
         EXPECT_FALSE(fs::exists(x.temp("response.txt")));

@@ -45,7 +45,7 @@ TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
     // Other colours changing alone are not looked at.
     window().menuText = 0x0000FF;
     sh.HeartbeatTick();
-    EXPECT_EQ(sh.MenuTextColor, 0x000000);
+    EXPECT_EQ(sh.MenuTextColor(), 0x000000);
 
     struct Case { int face, light, highlight, menu, wantLight; } cases[] = {
         {0xC0C0C0, 0xC0C0C0, 0xFFFFFF, 0x112233, 0xE0E0E0},  // light = face: halfway to the highlight
@@ -58,7 +58,7 @@ TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
         sh.HeartbeatTick();
         EXPECT_EQ(sh.ButtonFaceColor, c.face);
         EXPECT_EQ(sh.ButtonLightColor, c.wantLight) << std::hex << c.face;
-        EXPECT_EQ(sh.MenuTextColor, c.menu);
+        EXPECT_EQ(sh.MenuTextColor(), c.menu);
     }
     EXPECT_EQ(mv::Shell::BlendColor(0x0000C0, 0x0000FF), 0x0000E0);
 }
@@ -78,14 +78,14 @@ TEST_F(Upkeep, ANarrowerScreenLowersTheFontSizeAndADepthChangeDoesNot)
     EXPECT_EQ(st.SavedFontIndex(), 3);
     EXPECT_EQ(r.CellWidth(), 10);
     EXPECT_EQ(r.ScreenWidth(), 1024);
-    EXPECT_EQ(a().shell.LastScreenWidthPixels, 1024);
+    EXPECT_EQ(a().shell.LastScreenWidthPixels(), 1024);
 
     // Only the depth changes: the size stays above the cap until the width changes.
     st.SetFontIndex(3);
     Screen(1024, 16);
     a().shell.HeartbeatTick();
     EXPECT_EQ(st.FontIndex(), 3);
-    EXPECT_EQ(a().shell.LastColorDepth, 16);
+    EXPECT_EQ(a().shell.LastColorDepth(), 16);
     EXPECT_EQ(r.ColorDepth(), 16);
 
     Screen(799, 16);

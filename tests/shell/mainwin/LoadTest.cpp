@@ -55,7 +55,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     a.shell.Form_Load();
 
     EXPECT_EQ(a.shell.LoadCount, 1);
-    EXPECT_FALSE(a.shell.HardResetInProgress);
+    EXPECT_FALSE(a.shell.HardResetInProgress());
     EXPECT_TRUE(a.shell.HeartbeatEnabled);
     EXPECT_TRUE(fs::exists(x.SettingsPath()));
     EXPECT_TRUE(fs::exists(x.app.home() + "/config/default.mvx"));
@@ -229,7 +229,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.render.ScreenRows(), screenRows);
     EXPECT_EQ(a.shell.ButtonFaceColor, 0x123456);
     EXPECT_EQ(a.render.CornerPanel().Caption, "layout");
-    EXPECT_FALSE(a.shell.HardResetInProgress);
+    EXPECT_FALSE(a.shell.HardResetInProgress());
 }
 
 TEST(MainWindowLoad, ConnectionRuleKeepsTheScriptsOwnHost)

@@ -37,7 +37,7 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     app->shell.PictureInterval.stop();
     app->shell.PictureInterval_Timer();
     ASSERT_TRUE(t->isVisible());
-    EXPECT_GE(app->shell.ActivationCount, 1);
+    EXPECT_GE(app->shell.ActivationCount(), 1);
 
     fs::remove(settings);
     app->host.download.SetHostFormsAppActive(true);
@@ -52,7 +52,7 @@ TEST(MainWindow, LoadsShowsAndClosesThroughItsUnloadStep)
     EXPECT_EQ(exitStatus, 0);
     EXPECT_TRUE(fs::exists(settings));
     EXPECT_FALSE(app->host.reading.Timer().isActive());
-    EXPECT_EQ(app->shell.UnloadCount, 1);
+    EXPECT_EQ(app->shell.UnloadCount(), 1);
 }
 
 TEST(MainWindow, HiddenReturnToTerminalModeCommandLeavesTheFormsMode)
