@@ -398,6 +398,21 @@ private:
     void CopyRow(int dst, int src);
     void LogRow(int r);
     void EscLog(const std::string& text, bool lineEnd);
+
+    // The steps of UpdateTextBuf (DisplayMemory_insert.cpp).
+    struct InsertPass {
+        size_t pos = 0;        // the next unprocessed byte of textChunk_
+        bool restart = false;  // a new round starts from the cursor at pos
+        bool dc2Exit = false;  // a DC1's reply sent a DC2: the call returns at once
+    };
+    bool StartInsertRound();
+    void InsertRuns(InsertPass& pass);
+    void ApplyControl(char ctl, InsertPass& pass);
+    void InsertCarriageReturn();
+    void InsertLineFeed();
+    void InsertBackspace();
+    void InsertTab();
+    void InsertDC1(InsertPass& pass);
 };
 
 } // namespace mv

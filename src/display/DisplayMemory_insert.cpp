@@ -489,7 +489,6 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
     Keyboard& kb = app_.keyboard;
-    FunctionKeys& fk = app_.fkeys;
     const bool entryInsert = app_.keyboard.InsertMode();
     bool early = textChunk_.empty();
 
@@ -497,168 +496,222 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
         if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
-    bool restart = !early;
-    size_t pos = 0;
-    bool dc2Exit = false;
-    while (restart) {
-        restart = false;
-        if (fk.FormatMode()) {
-            if (!PlaceInFieldAtCursor()) {
-                textChunk_.clear();
-                early = true;
-                break;
-            }
-        } else {
-            curCol_ = std::clamp(curCol_, 0, std::max(0, MaxDisplayWidth - 1));
-            ComputeRoom();
+    InsertPass pass;
+    pass.restart = !early;
+    while (pass.restart) {
+        pass.restart = false;
+        if (!StartInsertRound()) {
+            textChunk_.clear();
+            early = true;
+            break;
         }
-        if (absCurRow_ >= 0) ResolvePendingCurRow();
-        if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
-        LocateRuns();
-        LoadRow();
-
-        while (pos < textChunk_.size()) {
-            const size_t p = FindStop(textChunk_, pos);
-            // The run is copied: writing it may report a failed log write,
-            // and events running meanwhile may append to textChunk_.
-            std::string& run = runBuf_;
-            char ctl = 0;
-            if (p == std::string::npos) {
-                CopyBytes(run, textChunk_.data() + pos, textChunk_.size() - pos);
-                pos = textChunk_.size();
-            } else {
-                ctl = textChunk_[p];
-                // In display-functions mode the control character is shown too.
-                const bool shown = fk.DisplayFunctions() && ctl != kLF;
-                CopyBytes(run, textChunk_.data() + pos, p - pos + (shown ? 1 : 0));
-                pos = p + 1;
-            }
-            if (!run.empty() && !WriteRun(run)) {
-                // No field is left for the text: the rest of the chunk goes,
-                // as a chunk that finds no field at its start does, so the
-                // same text gives the same rows however it was received.
-                textChunk_.clear();
-                pos = 0;
-                break;
-            }
-            if (p == std::string::npos) break;
-
-            const bool left = pos < textChunk_.size();
-            switch (ctl) {
-            case kCR:
-                StoreRow();
-                if (fk.FormatMode()) {
-                    curCol_ = 0;
-                } else {
-                    curCol_ = LeftMarginCol();
-                    ComputeRoom();
-                }
-                LocateRuns();
-                EscLog(std::string(1, static_cast<char>(237)), true);
-                if (fk.FormatMode() && left) restart = true;
-                break;
-            case kLF:
-                if (fk.UserKeysMenu()) {
-                    fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
-                    break;
-                }
-                StoreRow();
-                AdvanceLine();
-                ComputeRoom();
-                LocateRuns();
-                EscLog(std::string(1, static_cast<char>(234)), false);
-                if (fk.FormatMode() && left) restart = true;
-                break;
-            case kBS:
-                if (fk.DisplayFunctions()) break;
-                curCol_ -= 1;
-                if (app_.comm.RemoteMode()) {
-                    const int start = textBufLen_[curMemRow_];
-                    if (curCol_ < start) {
-                        // Never left of the start of input: from a cursor
-                        // before it that moves the cursor on, and the room
-                        // left on the row shrinks with it.
-                        curCol_ = start;
-                        if (!fk.FormatMode()) ComputeRoom();
-                        LocateRuns();
-                    } else if (curCol_ < 0) curCol_ = 0;
-                    else room_ += 1;
-                } else {
-                    if (curCol_ < 0) curCol_ = 0;
-                    else room_ += 1;
-                }
-                StepBackRuns();
-                EscLog(std::string(1, static_cast<char>(232)), false);
-                if (fk.FormatMode() && left) restart = true;
-                break;
-            case kTAB: {
-                if (fk.DisplayFunctions()) break;
-                if (fk.FormatMode()) {
-                    StoreRow();
-                    MoveToNextField(curMemRow_, curCol_ + 1);
-                } else {
-                    int stop = -1;
-                    const auto& tabs = app_.edit.HostTabStops();
-                    const int rmc = RightMarginCol();
-                    const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
-                    for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {
-                        if (tabs[static_cast<size_t>(col)]) { stop = col; break; }
-                    }
-                    if (stop < 0) {
-                        StoreRow();
-                        AdvanceLine();
-                        curCol_ = LeftMarginCol();
-                        ComputeRoom();
-                        LocateRuns();
-                    } else {
-                        room_ = std::max(0, room_ - (stop - curCol_));
-                        curCol_ = stop;
-                        FollowRuns();
-                    }
-                }
-                EscLog(std::string(1, static_cast<char>(233)), false);
-                break;
-            }
-            case kSI:
-            case kSO:
-                if (fk.DisplayFunctions()) break;
-                SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
-                if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
-                EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
-                break;
-            case kDC1:
-                StoreRow();
-                // The reply may let events run: hand over the unprocessed text first.
-                textChunk_.erase(0, pos);
-                pos = 0;
-                MarkStartOfInput();
-                if (hostDC1_ && hostDC1_()) dc2Exit = true;
-                rowStored_ = false;  // events may have run
-                // The reply may have moved the cursor (a block read): the
-                // rest starts afresh from it, as text received later would.
-                if (!textChunk_.empty()) restart = true;
-                break;
-            default:
-                break;
-            }
-            if (dc2Exit || restart) break;
-        }
-        if (dc2Exit) break;
-        if (restart) {
-            textChunk_.erase(0, pos);
-            pos = 0;
+        InsertRuns(pass);
+        if (pass.dc2Exit) break;
+        if (pass.restart) {
+            textChunk_.erase(0, pass.pos);
+            pass.pos = 0;
         }
     }
 
-    if (!dc2Exit) {
+    if (!pass.dc2Exit) {
         if (!early && !rowStored_) StoreRow();
-        if (pos >= textChunk_.size()) textChunk_.clear();
-        else textChunk_.erase(0, pos);
+        if (pass.pos >= textChunk_.size()) textChunk_.clear();
+        else textChunk_.erase(0, pass.pos);
         if (!early) ShowInsertionChanges();
     }
     app_.keyboard.SetInsertMode(entryInsert);
     kb.ExtendCharPlaced();
     inUpdate_ = false;
+}
+
+// The start of a round: the cursor in its field (false when format mode
+// finds none) or within the row, its row resolved and loaded.
+bool DisplayMemory::StartInsertRound()
+{
+    if (app_.fkeys.FormatMode()) {
+        if (!PlaceInFieldAtCursor()) return false;
+    } else {
+        curCol_ = std::clamp(curCol_, 0, std::max(0, MaxDisplayWidth - 1));
+        ComputeRoom();
+    }
+    if (absCurRow_ >= 0) ResolvePendingCurRow();
+    if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
+    LocateRuns();
+    LoadRow();
+    return true;
+}
+
+// Writes the text runs from pass.pos and acts on the control character after
+// each, until the text is used up, a control asks for a new round or a DC2
+// reply ends the call.
+void DisplayMemory::InsertRuns(InsertPass& pass)
+{
+    FunctionKeys& fk = app_.fkeys;
+    while (pass.pos < textChunk_.size()) {
+        const size_t p = FindStop(textChunk_, pass.pos);
+        // The run is copied: writing it may report a failed log write,
+        // and events running meanwhile may append to textChunk_.
+        std::string& run = runBuf_;
+        char ctl = 0;
+        if (p == std::string::npos) {
+            CopyBytes(run, textChunk_.data() + pass.pos, textChunk_.size() - pass.pos);
+            pass.pos = textChunk_.size();
+        } else {
+            ctl = textChunk_[p];
+            // In display-functions mode the control character is shown too.
+            const bool shown = fk.DisplayFunctions() && ctl != kLF;
+            CopyBytes(run, textChunk_.data() + pass.pos, p - pass.pos + (shown ? 1 : 0));
+            pass.pos = p + 1;
+        }
+        if (!run.empty() && !WriteRun(run)) {
+            // No field is left for the text: the rest of the chunk goes,
+            // as a chunk that finds no field at its start does, so the
+            // same text gives the same rows however it was received.
+            textChunk_.clear();
+            pass.pos = 0;
+            return;
+        }
+        if (p == std::string::npos) return;
+
+        ApplyControl(ctl, pass);
+        if (pass.dc2Exit || pass.restart) return;
+    }
+}
+
+// The control character that ended a run; in format mode a CR, LF or BS
+// with text after it starts a new round from the new cursor.
+void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
+{
+    FunctionKeys& fk = app_.fkeys;
+    const bool left = pass.pos < textChunk_.size();
+    switch (ctl) {
+    case kCR:
+        InsertCarriageReturn();
+        if (fk.FormatMode() && left) pass.restart = true;
+        break;
+    case kLF:
+        if (fk.UserKeysMenu()) {
+            fk.MoveUserKeysMenuRow(std::min(15, fk.UserKeysMenuRow() + 1));
+            break;
+        }
+        InsertLineFeed();
+        if (fk.FormatMode() && left) pass.restart = true;
+        break;
+    case kBS:
+        if (fk.DisplayFunctions()) break;
+        InsertBackspace();
+        if (fk.FormatMode() && left) pass.restart = true;
+        break;
+    case kTAB:
+        if (fk.DisplayFunctions()) break;
+        InsertTab();
+        break;
+    case kSI:
+    case kSO:
+        if (fk.DisplayFunctions()) break;
+        SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
+        if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
+        EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
+        break;
+    case kDC1:
+        InsertDC1(pass);
+        break;
+    default:
+        break;
+    }
+}
+
+// CR: to the left margin (column 0 in format mode).
+void DisplayMemory::InsertCarriageReturn()
+{
+    StoreRow();
+    if (app_.fkeys.FormatMode()) {
+        curCol_ = 0;
+    } else {
+        curCol_ = LeftMarginCol();
+        ComputeRoom();
+    }
+    LocateRuns();
+    EscLog(std::string(1, static_cast<char>(237)), true);
+}
+
+// LF: to the next line.
+void DisplayMemory::InsertLineFeed()
+{
+    StoreRow();
+    AdvanceLine();
+    ComputeRoom();
+    LocateRuns();
+    EscLog(std::string(1, static_cast<char>(234)), false);
+}
+
+// BS: one column left, in remote mode never left of the start of input.
+void DisplayMemory::InsertBackspace()
+{
+    curCol_ -= 1;
+    if (app_.comm.RemoteMode()) {
+        const int start = textBufLen_[curMemRow_];
+        if (curCol_ < start) {
+            // Never left of the start of input: from a cursor
+            // before it that moves the cursor on, and the room
+            // left on the row shrinks with it.
+            curCol_ = start;
+            if (!app_.fkeys.FormatMode()) ComputeRoom();
+            LocateRuns();
+        } else if (curCol_ < 0) curCol_ = 0;
+        else room_ += 1;
+    } else {
+        if (curCol_ < 0) curCol_ = 0;
+        else room_ += 1;
+    }
+    StepBackRuns();
+    EscLog(std::string(1, static_cast<char>(232)), false);
+}
+
+// TAB: to the next field in format mode, else to the next tab stop within
+// the right margin, or to the next line when none is left.
+void DisplayMemory::InsertTab()
+{
+    if (app_.fkeys.FormatMode()) {
+        StoreRow();
+        MoveToNextField(curMemRow_, curCol_ + 1);
+    } else {
+        int stop = -1;
+        const auto& tabs = app_.edit.HostTabStops();
+        const int rmc = RightMarginCol();
+        const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
+        for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {
+            if (tabs[static_cast<size_t>(col)]) { stop = col; break; }
+        }
+        if (stop < 0) {
+            StoreRow();
+            AdvanceLine();
+            curCol_ = LeftMarginCol();
+            ComputeRoom();
+            LocateRuns();
+        } else {
+            room_ = std::max(0, room_ - (stop - curCol_));
+            curCol_ = stop;
+            FollowRuns();
+        }
+    }
+    EscLog(std::string(1, static_cast<char>(233)), false);
+}
+
+// DC1: the host's read trigger. The reply may end the call (a DC2) or move
+// the cursor, after which the rest starts a new round.
+void DisplayMemory::InsertDC1(InsertPass& pass)
+{
+    StoreRow();
+    // The reply may let events run: hand over the unprocessed text first.
+    textChunk_.erase(0, pass.pos);
+    pass.pos = 0;
+    MarkStartOfInput();
+    if (hostDC1_ && hostDC1_()) pass.dc2Exit = true;
+    rowStored_ = false;  // events may have run
+    // The reply may have moved the cursor (a block read): the
+    // rest starts afresh from it, as text received later would.
+    if (!textChunk_.empty()) pass.restart = true;
 }
 
 } // namespace mv

@@ -9,12 +9,14 @@
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace mv {
 
 class App;
+class Transport;
 
 class HostStream : public HostDialogue {
 public:
@@ -194,6 +196,15 @@ private:
     // strap; network: remote flow control).
     bool FlowControlEnabled() const;
     void AnswerEnq();              // the pass's ENQ answer
+    // The pass's steps (ReceivePoll.cpp).
+    enum class ItemEnd { Stop, Sequence, Done, Text };
+    void TakeInput(Transport* link, bool serialLink);
+    bool TextMayMove();
+    std::optional<bool> CaptureDownload();
+    ItemEnd HandOffEscape(bool& escIsText);
+    void TakeTextChunk(bool escIsText);
+    bool NextItemAtOnce();
+    bool EndOfPass(Transport* link, bool serialLink);
 
     // The reply gate's way to the terminal (ReplyPort.cpp).
     class TerminalReplyPort : public ReplyGate::Port {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace mv {
 
@@ -118,11 +119,35 @@ bool HostStream::PollPassSteps()
     // Once the program's exit has begun nothing more is taken from the host:
     // what waits (a form download behind a box the exit closed) stays unread.
     if (app_.shell.Exiting()) return false;
-    Comm& comm = app_.comm;
-    Transport* const link = comm.link();
+    Transport* const link = app_.comm.link();
     const bool serialLink = link && link->IsSerial();
 
-    // 1. Input.
+    TakeInput(link, serialLink);
+    if (!TextMayMove()) return false;
+    AnswerEnq();
+    if (download.Active()) {
+        if (const std::optional<bool> ended = CaptureDownload()) return *ended;
+    }
+
+    // Set where a pass has just run the per-pass steps of the next one and
+    // found them idle: while it holds, an item that lets no events run is
+    // followed by the next at once (see the end of the pass).
+    bool quiet = false;
+    for (;;) {
+        bool escIsText = false;
+        const ItemEnd end = HandOffEscape(escIsText);
+        if (end == ItemEnd::Stop) return false;
+        if (end == ItemEnd::Text) TakeTextChunk(escIsText);
+        if (end != ItemEnd::Sequence && quiet && NextItemAtOnce()) continue;
+        if (!EndOfPass(link, serialLink)) return true;
+        quiet = true;
+    }
+}
+
+// 1. Input, and 2. the script's turn.
+void HostStream::TakeInput(Transport* link, bool serialLink)
+{
+    Comm& comm = app_.comm;
     if (!comm.RemoteMode()) {
         if (serialLink) comm.link()->ReadInput();
         comm.DropNetInput();
@@ -130,10 +155,13 @@ bool HostStream::PollPassSteps()
     } else {
         comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
         ApplyBackPressure();
-        // 2. Script turn.
         RunScriptTurn();
     }
+}
 
+// 3. and 4.: false when nothing waits, the display is paused or ESC @ holds.
+bool HostStream::TextMayMove()
+{
     // 3. Nothing waiting, or the display paused: the text keeps waiting.
     // A backlog taken whole (a form download swallows everything waiting)
     // empties the queue without passing the lower mark item by item: a host
@@ -153,44 +181,41 @@ bool HostStream::PollPassSteps()
         if (Holding()) return false;
         HoldUntil = 0;
     }
+    return true;
+}
 
-    // 5. ENQ answer: one per pass, the first ENQ waiting.
-    AnswerEnq();
-
-    // Set where a pass has just run the per-pass steps of the next one and
-    // found them idle: while it holds, an item that lets no events run is
-    // followed by the next at once (see the end of the pass).
-    bool quiet = false;
-
-    // 6. Form download capture.
-    if (download.Active()) {
-        switch (download.Capture(input.ReceiveBuffer, FormCapture::TerminalRules)) {
-        case FormCapture::Step::Finished:
-            // The forms window takes over the link and the text after the marker.
-            escSeqBuffer_.clear();
-            download.RequestShow();
-            return false;
-        case FormCapture::Step::HeldBack:
-            return false;
-        case FormCapture::Step::Settled:
-            DropSequence();
-            break;
-        }
-        // All waiting text was taken: the pass starts again at its input step.
-        if (input.empty()) return true;
+// 6. Form download capture: the pass's result when the capture ends it.
+std::optional<bool> HostStream::CaptureDownload()
+{
+    switch (download.Capture(input.ReceiveBuffer, FormCapture::TerminalRules)) {
+    case FormCapture::Step::Finished:
+        // The forms window takes over the link and the text after the marker.
+        escSeqBuffer_.clear();
+        download.RequestShow();
+        return false;
+    case FormCapture::Step::HeldBack:
+        return false;
+    case FormCapture::Step::Settled:
+        DropSequence();
+        break;
     }
+    // All waiting text was taken: the pass starts again at its input step.
+    if (input.empty()) return true;
+    return std::nullopt;
+}
 
-items:
-    // 7. Escape hand-off.
+// 7. Escape hand-off: an escape sequence is collected or run, or the item is
+// text (escIsText: an ESC in it is taken as text).
+HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
+{
     const bool displayFunctions = app_.fkeys.DisplayFunctions();
-    bool escIsText = false;
     if (displayFunctions) {
         DropSequence();
         escIsText = true;
     } else if (inEscSequence_) {
         if (!input.ReceiveBuffer.empty()) EscCollector();
-        if (ExitPoll) return false;
-        goto endOfPass;
+        if (ExitPoll) return ItemEnd::Stop;
+        return ItemEnd::Sequence;
     } else if (app_.output.RecordModeState() != 0) {
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
@@ -206,91 +231,100 @@ items:
             std::size_t take = 2;
             const unsigned char c2 = input.ReceiveBuffer[1];
             if (c2 == '&' || c2 == '*' || c2 == '%') {
-                if (RunWholeSequenceInPlace()) goto quietItemDone;
+                if (RunWholeSequenceInPlace()) return ItemEnd::Done;
                 const std::size_t k = FindTerminator(input.ReceiveBuffer.view(), 2, MaxEscSequenceLength);
                 if (k != std::string_view::npos) take = k + 1;
             }
             CopyBytes(escSeqBuffer_, input.ReceiveBuffer.data(), take);
             ConsumeFront(take);
             EscCollector();
-            if (ExitPoll) return false;
+            if (ExitPoll) return ItemEnd::Stop;
         }
-        goto endOfPass;
+        return ItemEnd::Sequence;
     }
+    return ItemEnd::Text;
+}
 
-    // 8. Text chunk: one line through its CR, the text before the next ESC,
-    // or everything.
-    {
-        // One scan for the first CR or ESC: it never reads past the piece it
-        // takes, so a long burst costs linear time.
-        std::string_view v = input.ReceiveBuffer.view();
-        const char* base = v.data();
-        const std::size_t size = v.size();
-        std::size_t p = 0;
-        if (escIsText) {
-            const void* cr = std::memchr(base, ctl::CR, size);
-            p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
-        } else {
-            // Printable text up to the next sequence (or the end) needs no
-            // filter and, short of the line's end, goes straight over the
-            // cursor row. Roman-8 text takes this way too when it holds no
-            // code above 127: below that the set reads as it stands.
-            unsigned char codes = 0;  // every byte of the piece or'ed together
-            while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
-            if (p > 0 && (p == size || base[p] == ctl::ESC) &&
-                (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet())) &&
-                app_.mem.OverwriteText(std::string_view(base, p))) {
-                ConsumeFront(p);
-                ChunkEndedInEsc = false;
-                app_.fkeys.HostAnswered();
-                goto quietItemDone;
-            }
-            while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
-        }
-        std::size_t n = p;
-        bool lineEnd = false;
-        if (p < size && base[p] == ctl::CR) {
-            n = p + 1;
-            lineEnd = true;
-        }
-        std::string& piece = piece_;
-        CopyBytes(piece, base, n);
-        ConsumeFront(n);
-        if (lineEnd) {
-            // A line's end asks for a repaint (at most every 80 ms), not
-            // during a cut, not while a large backlog waits.
-            if (!app_.edit.CutInProgress() && comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
-        }
-
-        // 9. Filter, convert, insert.
-        if (!piece.empty()) {
-            FilterTextChunk(piece);
-            if (!piece.empty() && IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
-        }
-        if (!piece.empty() || app_.mem.TextWaiting()) {
-            app_.mem.UpdateTextBuf(piece);
-            piece.clear();  // keeps its storage for the next pass
+// 8. Text chunk: one line through its CR, the text before the next ESC,
+// or everything; then 9. filter, convert, insert.
+void HostStream::TakeTextChunk(bool escIsText)
+{
+    // One scan for the first CR or ESC: it never reads past the piece it
+    // takes, so a long burst costs linear time.
+    std::string_view v = input.ReceiveBuffer.view();
+    const char* base = v.data();
+    const std::size_t size = v.size();
+    std::size_t p = 0;
+    if (escIsText) {
+        const void* cr = std::memchr(base, ctl::CR, size);
+        p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
+    } else {
+        // Printable text up to the next sequence (or the end) needs no
+        // filter and, short of the line's end, goes straight over the
+        // cursor row. Roman-8 text takes this way too when it holds no
+        // code above 127: below that the set reads as it stands.
+        unsigned char codes = 0;  // every byte of the piece or'ed together
+        while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
+        if (p > 0 && (p == size || base[p] == ctl::ESC) &&
+            (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet())) &&
+            app_.mem.OverwriteText(std::string_view(base, p))) {
+            ConsumeFront(p);
+            ChunkEndedInEsc = false;
             app_.fkeys.HostAnswered();
+            return;
         }
-        if (DisplayFunctionsEnd) {
-            DisplayFunctionsEnd = false;
-            app_.fkeys.SetDisplayFunctions(false);
-        }
+        while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
+    }
+    std::size_t n = p;
+    bool lineEnd = false;
+    if (p < size && base[p] == ctl::CR) {
+        n = p + 1;
+        lineEnd = true;
+    }
+    std::string& piece = piece_;
+    CopyBytes(piece, base, n);
+    ConsumeFront(n);
+    if (lineEnd) {
+        // A line's end asks for a repaint (at most every 80 ms), not
+        // during a cut, not while a large backlog waits.
+        if (!app_.edit.CutInProgress() && app_.comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
     }
 
-quietItemDone:
+    // 9. Filter, convert, insert.
+    if (!piece.empty()) {
+        FilterTextChunk(piece);
+        if (!piece.empty() && IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
+    }
+    if (!piece.empty() || app_.mem.TextWaiting()) {
+        app_.mem.UpdateTextBuf(piece);
+        piece.clear();  // keeps its storage for the next pass
+        app_.fkeys.HostAnswered();
+    }
+    if (DisplayFunctionsEnd) {
+        DisplayFunctionsEnd = false;
+        app_.fkeys.SetDisplayFunctions(false);
+    }
+}
+
+// After an item that let no events run: the next item may follow at once.
+bool HostStream::NextItemAtOnce()
+{
     // The item let no events run: input, script, hold, download and link are
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
-    if (quiet && !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
-        input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(comm.connection().RespondToEnqFlag))
-        goto items;
+    return !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
+           input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(app_.comm.connection().RespondToEnqFlag);
+}
 
-endOfPass:
+// 10. The end of the pass: true when the next piece follows at once, after
+// the next pass's flow-control and ENQ steps have run here.
+bool HostStream::EndOfPass(Transport* link, bool serialLink)
+{
+    Comm& comm = app_.comm;
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
         if (!app_.edit.CutInProgress()) app_.render.RequestRepaint();
-        return true;
+        return false;
     }
     // More text waits. When the next pass would find no new input, no script
     // turn, no hold and no form download, only its flow-control and ENQ
@@ -302,10 +336,9 @@ endOfPass:
         if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();
         SendFlowControl();
         AnswerEnq();
-        quiet = true;
-        goto items;
+        return true;
     }
-    return true;
+    return false;
 }
 
 void HostStream::ApplyBackPressure()

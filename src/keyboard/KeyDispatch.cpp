@@ -57,14 +57,29 @@ void Keyboard::KeyLogLine(char letter)
 
 void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
 {
+    // A key the host remapped sends its string before anything else.
+    if (SendRemappedKey(KeyCode)) return;
+    keyShiftState_ = Shift;
+    // A form drawn in the terminal window moves its focus with the arrows.
+    if (InlineFormArrow(KeyCode)) return;
+    // Enter is handled at its character; its key-down falls into the last class.
+    if (KeyCode == vk::Enter) KeyCode = 0;
+
+    KeyDownSteps k{*this, KeyCode, Shift, KeyboardLocked()};
+    if (CursorKeyDown(k)) return;
+    if (NamedKeyDown(k)) return;
+    if (KeyCode >= vk::F1 && KeyCode <= vk::F1 + 7) {
+        FunctionKeyDown(k);
+        return;
+    }
+    OtherKeyDown(k);
+}
+
+// Sends the string of a key the host remapped; true when the key had one.
+bool Keyboard::SendRemappedKey(int& KeyCode)
+{
     Comm& comm = app_.comm;
     HostStream& h = app_.host;
-    Rendering& rd = app_.render;
-    DisplayMemory& m = app_.mem;
-    Edit& ed = app_.edit;
-    FunctionKeys& fk = app_.fkeys;
-
-    // A key the host remapped sends its string before anything else.
     if (RemappableKey(KeyCode) && !keyRemap_[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = keyRemap_[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
@@ -77,80 +92,108 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         }
         h.PollingCommBuffer();
         KeyCode = 0;
-        return;
+        return true;
     }
-    keyShiftState_ = Shift;
-    // A form drawn in the terminal window moves its focus with the arrows.
-    {
-        const char* word = KeyCode == vk::Up      ? "up"
-                           : KeyCode == vk::Down  ? "down"
-                           : KeyCode == vk::Right ? "right"
-                           : KeyCode == vk::Left  ? "left"
-                                                  : nullptr;
-        if (word && inline_gates::ArrowKey(app_, word)) {
-            KeyCode = 0;
-            return;
-        }
+    return false;
+}
+
+// Moves the focus of a form drawn in the terminal window; true when an arrow did.
+bool Keyboard::InlineFormArrow(int& KeyCode)
+{
+    const char* word = KeyCode == vk::Up      ? "up"
+                       : KeyCode == vk::Down  ? "down"
+                       : KeyCode == vk::Right ? "right"
+                       : KeyCode == vk::Left  ? "left"
+                                              : nullptr;
+    if (word && inline_gates::ArrowKey(app_, word)) {
+        KeyCode = 0;
+        return true;
     }
-    // Enter is handled at its character; its key-down falls into the last class.
-    if (KeyCode == vk::Enter) KeyCode = 0;
+    return false;
+}
 
-    auto bell = [&] {
-        if (h.BellEnabled) h.MVBell();
-    };
-    const bool locked = KeyboardLocked();
-    // The steps; each returns true when the key handling stops there.
-    auto L = [&] {
-        if (!locked) return false;
-        KeyCode = 0;
-        return true;
-    };
-    auto X = [&] { return extendCharState_ > 0; };
-    auto X0 = [&] {
-        if (extendCharState_ > 0) TurnOffExtendCharMode();
-        return false;
-    };
-    auto P = [&] {
-        if (!ed.TabPanelVisible()) return false;
-        KeyCode = 0;
-        return true;
-    };
-    auto C = [&] {
-        KeyCode = 0;
-        return false;
-    };
-    auto U = [&] { return fk.UserKeysMenu(); };
-    auto R = [&] {
-        if (app_.output.RecordModeState() == 0) return false;
-        bell();
-        KeyCode = 0;
-        return true;
-    };
-    auto B = [&] { return cursorKeyBusy_; };
-    auto clearSelection = [&] {
-        if (!ed.SelectActive()) return;
-        ed.EndSelection();
-        m.MarkAllRowsChanged();
-    };
-    auto repaint = [&] {
-        m.MarkScreenChanged();
-        rd.ResetBlinkPhase();
-        rd.RequestRepaint();
-    };
-    auto local = [&](const std::function<void()>& exec, bool selectionStep) {
-        cursorKeyBusy_ = true;
-        if (selectionStep) clearSelection();
-        exec();
-        cursorKeyBusy_ = false;
-        repaint();
-    };
-    auto runFunctionKey = [&](int path, int index) {
-        if (funcKeyDepth_ >= 1) return;
-        ++funcKeyDepth_;
-        fk.ExecFuncKey(path, index, Shift);
-        if (funcKeyDepth_ >= 1) --funcKeyDepth_;
-    };
+// The steps; each returns true when the key handling stops there.
+bool Keyboard::KeyDownSteps::L()
+{
+    if (!locked) return false;
+    KeyCode = 0;
+    return true;
+}
 
+bool Keyboard::KeyDownSteps::X() const { return kb.extendCharState_ > 0; }
+
+bool Keyboard::KeyDownSteps::X0()
+{
+    if (kb.extendCharState_ > 0) kb.TurnOffExtendCharMode();
+    return false;
+}
+
+bool Keyboard::KeyDownSteps::P()
+{
+    if (!kb.app_.edit.TabPanelVisible()) return false;
+    KeyCode = 0;
+    return true;
+}
+
+bool Keyboard::KeyDownSteps::C()
+{
+    KeyCode = 0;
+    return false;
+}
+
+bool Keyboard::KeyDownSteps::U() const { return kb.app_.fkeys.UserKeysMenu(); }
+
+bool Keyboard::KeyDownSteps::R()
+{
+    if (kb.app_.output.RecordModeState() == 0) return false;
+    bell();
+    KeyCode = 0;
+    return true;
+}
+
+bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
+
+void Keyboard::KeyDownSteps::bell()
+{
+    HostStream& h = kb.app_.host;
+    if (h.BellEnabled) h.MVBell();
+}
+
+void Keyboard::KeyDownSteps::clearSelection()
+{
+    Edit& ed = kb.app_.edit;
+    if (!ed.SelectActive()) return;
+    ed.EndSelection();
+    kb.app_.mem.MarkAllRowsChanged();
+}
+
+void Keyboard::KeyDownSteps::repaint()
+{
+    kb.app_.mem.MarkScreenChanged();
+    kb.app_.render.ResetBlinkPhase();
+    kb.app_.render.RequestRepaint();
+}
+
+void Keyboard::KeyDownSteps::local(const std::function<void()>& exec, bool selectionStep)
+{
+    kb.cursorKeyBusy_ = true;
+    if (selectionStep) clearSelection();
+    exec();
+    kb.cursorKeyBusy_ = false;
+    repaint();
+}
+
+void Keyboard::KeyDownSteps::runFunctionKey(int path, int index)
+{
+    if (kb.funcKeyDepth_ >= 1) return;
+    ++kb.funcKeyDepth_;
+    kb.app_.fkeys.ExecFuncKey(path, index, Shift);
+    if (kb.funcKeyDepth_ >= 1) --kb.funcKeyDepth_;
+}
+
+// The cursor keys; true when the key was one.
+bool Keyboard::CursorKeyDown(KeyDownSteps& k)
+{
     struct CursorKey {
         int key;
         char logLetter;
@@ -169,8 +212,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         {vk::PageDown, 'V', 'U', &Keyboard::ExecPageDown, nullptr},
     };
     for (const CursorKey& c : cursorKeys) {
-        if (KeyCode != c.key) continue;
-        if (L()) return;
+        if (k.KeyCode != c.key) continue;
+        if (k.L()) return true;
         if (c.key == vk::Right) {
             // Right accepts a pending national variant (or ends an armed entry).
             if (extendCharState_ > 0) {
@@ -180,171 +223,186 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
                     DisplayInputChar(v);
                 }
                 EndExtendEntry();
-                return;
+                return true;
             }
-        } else if (X()) {
-            return;
+        } else if (k.X()) {
+            return true;
         }
-        if (P()) return;
-        C();
-        if (U() || R() || B()) return;
+        if (k.P()) return true;
+        k.C();
+        if (k.U() || k.R() || k.B()) return true;
         KeyLogLine(c.logLetter);
         if (strapA_) {
             XmitFunction(Esc(c.seqLetter));
-            return;
+            return true;
         }
-        local([&] {
-            if (c.arrow) (this->*c.arrow)(Shift, false);
-            else (this->*c.exec)(Shift);
+        k.local([&] {
+            if (c.arrow) (this->*c.arrow)(k.Shift, false);
+            else (this->*c.exec)(k.Shift);
         }, true);
         if (c.key == vk::Up || c.key == vk::Down) arrowKeyRepeat_ = true;
-        return;
+        return true;
     }
+    return false;
+}
 
-    switch (KeyCode) {
+// The other named keys; true when the key was one.
+bool Keyboard::NamedKeyDown(KeyDownSteps& k)
+{
+    DisplayMemory& m = app_.mem;
+    Edit& ed = app_.edit;
+    FunctionKeys& fk = app_.fkeys;
+    switch (k.KeyCode) {
     case 'B':
-        if (L()) return;
-        if (Shift == 4) {
-            if (X()) return;
-            C();
+        if (k.L()) return true;
+        if (k.Shift == 4) {
+            if (k.X()) return true;
+            k.C();
             app_.comm.SendBreak_Click();
         }
-        return;
+        return true;
     case vk::Pause:
-        if (L()) return;
-        C();
-        if (X() || U() || R()) return;
-        if (Shift == 0) StopStartButton_Click();
+        if (k.L()) return true;
+        k.C();
+        if (k.X() || k.U() || k.R()) return true;
+        if (k.Shift == 0) StopStartButton_Click();
         else app_.comm.SendBreak_Click();
-        return;
+        return true;
     case vk::Esc:
-        if (L()) return;
+        if (k.L()) return true;
         if (ed.TabPanelVisible()) ed.TabCancel_Click();
-        clearSelection();
-        return;
+        k.clearSelection();
+        return true;
     case vk::Tab:
-        if (L() || X() || P()) return;
-        C();
-        if (U() || R() || B()) return;
+        if (k.L() || k.X() || k.P()) return true;
+        k.C();
+        if (k.U() || k.R() || k.B()) return true;
         KeyLogLine('I');
         if (strapA_) {
-            XmitFunction(Shift == 0 ? std::string(1, ctl::TAB) : Esc('i'));
-            return;
+            XmitFunction(k.Shift == 0 ? std::string(1, ctl::TAB) : Esc('i'));
+            return true;
         }
-        if (Shift == 1) {
+        if (k.Shift == 1) {
             cursorKeyBusy_ = true;
-            ExecTabKey(Shift);
+            ExecTabKey(k.Shift);
             cursorKeyBusy_ = false;
-            repaint();
+            k.repaint();
             swallowNextKeyPress_ = true;
         }
-        return;
+        return true;
     case vk::Backspace:
-        if (L() || X() || P() || U() || R()) return;
+        if (k.L() || k.X() || k.P() || k.U() || k.R()) return true;
         if (ed.SelectActive()) {
-            C();
+            k.C();
             ed.ClipCut();
             ed.InitSelectSwallowingBackspace();
         }
-        return;
+        return true;
     case vk::Insert:
-        if (L() || X() || P()) return;
-        C();
-        if (U() || R() || B()) return;
+        if (k.L() || k.X() || k.P()) return true;
+        k.C();
+        if (k.U() || k.R() || k.B()) return true;
         cursorKeyBusy_ = true;
-        ExecInsertKey(Shift);
+        ExecInsertKey(k.Shift);
         cursorKeyBusy_ = false;
-        if (Shift == 0) return;
+        if (k.Shift == 0) return true;
         if (strapA_) XmitFunction(Esc('L'));
-        else repaint();
-        return;
+        else k.repaint();
+        return true;
     case vk::Delete:
-        if (L() || X() || P()) return;
-        C();
-        if (U() || R() || B()) return;
+        if (k.L() || k.X() || k.P()) return true;
+        k.C();
+        if (k.U() || k.R() || k.B()) return true;
         if (strapA_) {
-            XmitFunction(Esc(Shift != 0 ? 'M' : 'P'));
+            XmitFunction(Esc(k.Shift != 0 ? 'M' : 'P'));
         } else if (ed.SelectActive()) {
             cursorKeyBusy_ = true;
             ed.ClipCut();
             ed.EndSelection();
-            repaint();
+            k.repaint();
             cursorKeyBusy_ = false;
         } else {
-            local([&] { ExecDeleteKey(Shift); }, false);
+            k.local([&] { ExecDeleteKey(k.Shift); }, false);
         }
-        return;
+        return true;
     case vk::ScrollLock:
-        if (L() || X() || P()) return;
-        C();
-        if (U() || R() || B()) return;
+        if (k.L() || k.X() || k.P()) return true;
+        k.C();
+        if (k.U() || k.R() || k.B()) return true;
         cursorKeyBusy_ = true;
-        clearSelection();
+        k.clearSelection();
         m.SetMemoryLock(!m.MemoryLock);
         m.MemLock(m.MemoryLock ? "on" : "off");
         cursorKeyBusy_ = false;
-        return;
+        return true;
     case vk::F9:
-        if (L() || P() || R()) return;
-        C();
-        runFunctionKey(0, 8);
-        return;
+        if (k.L() || k.P() || k.R()) return true;
+        k.C();
+        k.runFunctionKey(0, 8);
+        return true;
     case vk::F10:
     case vk::F11: {
-        const int n = KeyCode - vk::F1;
-        if (L() || X() || P()) return;
-        if (!fk.FuncKeyEnabled()[0][static_cast<std::size_t>(n)]) return;
-        if (R()) return;
-        C();
-        runFunctionKey(0, n);
-        return;
+        const int n = k.KeyCode - vk::F1;
+        if (k.L() || k.X() || k.P()) return true;
+        if (!fk.FuncKeyEnabled()[0][static_cast<std::size_t>(n)]) return true;
+        if (k.R()) return true;
+        k.C();
+        k.runFunctionKey(0, n);
+        return true;
     }
     case vk::F12:
-        if (L() || X() || P() || R()) return;
-        C();
-        runFunctionKey(0, 11);
-        return;
+        if (k.L() || k.X() || k.P() || k.R()) return true;
+        k.C();
+        k.runFunctionKey(0, 11);
+        return true;
     case vk::Shift:
     case vk::Ctrl:
-        if (L() || R()) return;
-        return;
+        if (k.L() || k.R()) return true;
+        return true;
     default: break;
     }
+    return false;
+}
 
-    if (KeyCode >= vk::F1 && KeyCode <= vk::F1 + 7) {
-        const int n = KeyCode - vk::F1;
-        if (n == 3 && Shift == 4) return;  // Alt+F4 belongs to the window
-        if (n != 1 && L()) return;
-        X0();
-        if (n != 1 && P()) return;
-        C();
-        if (n == 7 && R()) return;
-        if (fk.UserKeyXmitActive()) return;
-        if (fk.CurFuncPath() == FunctionKeys::UserKeySet && fk.UserKeyWaiting()) {
-            if (fk.PendingFuncKey() == -1) {
-                SetKeyboardLocked(true);
-                fk.HoldFuncKeyForHost(n);
-            } else {
-                bell();
-            }
+// F1 to F8: the current function-key set's keys.
+void Keyboard::FunctionKeyDown(KeyDownSteps& k)
+{
+    FunctionKeys& fk = app_.fkeys;
+    const int n = k.KeyCode - vk::F1;
+    if (n == 3 && k.Shift == 4) return;  // Alt+F4 belongs to the window
+    if (n != 1 && k.L()) return;
+    k.X0();
+    if (n != 1 && k.P()) return;
+    k.C();
+    if (n == 7 && k.R()) return;
+    if (fk.UserKeyXmitActive()) return;
+    if (fk.CurFuncPath() == FunctionKeys::UserKeySet && fk.UserKeyWaiting()) {
+        if (fk.PendingFuncKey() == -1) {
+            SetKeyboardLocked(true);
+            fk.HoldFuncKeyForHost(n);
+        } else {
+            k.bell();
         }
-        if (fk.UserKeyWaiting() || funcKeyDepth_ >= 1) return;
-        ++funcKeyDepth_;
-        fk.ExecFuncKey(fk.CurFuncPath(), n, Shift);
-        if (funcKeyDepth_ >= 1) --funcKeyDepth_;
-        return;
     }
+    if (fk.UserKeyWaiting() || funcKeyDepth_ >= 1) return;
+    ++funcKeyDepth_;
+    fk.ExecFuncKey(fk.CurFuncPath(), n, k.Shift);
+    if (funcKeyDepth_ >= 1) --funcKeyDepth_;
+}
 
-    const bool quietKey = (KeyCode >= 1 && KeyCode <= 4) || KeyCode == 12 || KeyCode == vk::Alt ||
-                          KeyCode == vk::CapsLock || (KeyCode >= 41 && KeyCode <= 44) || KeyCode == 47 ||
-                          (KeyCode >= 106 && KeyCode <= 111) || (KeyCode >= 124 && KeyCode <= 127) ||
-                          KeyCode == vk::NumLock;
+// Every other key: the quiet keys stop here, the rest go on to the character steps.
+void Keyboard::OtherKeyDown(KeyDownSteps& k)
+{
+    const bool quietKey = (k.KeyCode >= 1 && k.KeyCode <= 4) || k.KeyCode == 12 || k.KeyCode == vk::Alt ||
+                          k.KeyCode == vk::CapsLock || (k.KeyCode >= 41 && k.KeyCode <= 44) || k.KeyCode == 47 ||
+                          (k.KeyCode >= 106 && k.KeyCode <= 111) || (k.KeyCode >= 124 && k.KeyCode <= 127) ||
+                          k.KeyCode == vk::NumLock;
     if (quietKey) {
-        if (L() || X() || R()) return;
+        if (k.L() || k.X() || k.R()) return;
         return;
     }
     // Every other key: its character goes on to the character steps.
-    if (R() || L()) return;
+    if (k.R() || k.L()) return;
 }
 
 void Keyboard::Form_KeyPress(int& KeyAscii)

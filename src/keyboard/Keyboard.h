@@ -8,6 +8,7 @@
 #include "keyboard/KeyInput.h"
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace mv {
@@ -148,6 +149,33 @@ public:
     bool XmitCntlCharChecked() const { return xmitCntlCharChecked_; }  // check mark of the transmit item (shown without its shortcut)
 
 private:
+    // The key-down's steps (KeyDispatch.cpp): the key, its shift state and
+    // whether the keyboard was locked, with the checks the steps share.
+    struct KeyDownSteps {
+        Keyboard& kb;
+        int& KeyCode;
+        int Shift;
+        bool locked;
+        bool L();   // locked: the key is dropped
+        bool X() const;  // an extend-character entry is under way
+        bool X0();  // ends an extend-character entry
+        bool P();   // the tab panel is shown: the key is dropped
+        bool C();   // the key is used up
+        bool U() const;  // the user keys menu is shown
+        bool R();   // record mode: a bell, the key is dropped
+        bool B() const;  // a cursor-key action is running
+        void bell();
+        void clearSelection();
+        void repaint();
+        void local(const std::function<void()>& exec, bool selectionStep);
+        void runFunctionKey(int path, int index);
+    };
+    bool SendRemappedKey(int& KeyCode);
+    bool InlineFormArrow(int& KeyCode);
+    bool CursorKeyDown(KeyDownSteps& k);
+    bool NamedKeyDown(KeyDownSteps& k);
+    void FunctionKeyDown(KeyDownSteps& k);
+    void OtherKeyDown(KeyDownSteps& k);
     friend struct KeyboardTestAccess;
     bool insertMode_ = false;
     bool keyboardLocked_ = false;
