@@ -63,6 +63,17 @@ void BM_BlendedPolygonTallBackground(benchmark::State& st)
 }
 BENCHMARK(BM_BlendedPolygonTallBackground)->Arg(2000)->Arg(9999)->Unit(benchmark::kMillisecond);
 
+// The design grid over the tallest background, drawn the number of times
+// given: each grid is some thousand lines the full height or width of the
+// layer, so its cost is the pixels it sets.
+void BM_GridsTallBackground(benchmark::State& st)
+{
+    std::string text = "/BACKGROUND (HEIGHT 10000)";
+    for (int k = 0; k < st.range(0); ++k) text += "\r/GRID";
+    RunScript(st, text);
+}
+BENCHMARK(BM_GridsTallBackground)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
 void BM_HostilePictureStretch(benchmark::State& st)
 {
     QTemporaryDir dir;

@@ -246,7 +246,12 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
         p.drawLine(QPointF(ax, ay), QPointF(bx, by));
         return;
     }
-    if (!img.bits()) return;
+    // bits() makes a shared layer its own, once; the pixels are then
+    // written through the row pointer (scanLine() would check the sharing
+    // again at every pixel).
+    uchar* const bits = img.bits();
+    if (!bits) return;
+    const qsizetype bytesPerLine = img.bytesPerLine();
     const QRgb px = PixelOf(penColour);
     const std::int64_t W = img.width(), H = img.height();
     const std::int64_t dx = x2 - x1, dy = y2 - y1;
@@ -266,17 +271,35 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
         iLo = std::max<std::int64_t>(0, a1 - limA + 1);
         iHi = std::min<std::int64_t>(n, a1 + 1);
     }
-    for (std::int64_t i = iLo; i < iHi; ++i) {
-        const std::int64_t a = a1 + sa * i;
-        // Nearest minor coordinate, halves rounded up.
-        const __int128 num = static_cast<__int128>(2) * i * db + n;
-        const __int128 den = static_cast<__int128>(2) * n;
-        __int128 q = num / den;
-        if ((num % den != 0) && ((num < 0) != (den < 0))) --q;
-        const std::int64_t b = b1 + static_cast<std::int64_t>(q);
-        if (b < 0 || b >= limB) continue;
+    if (iLo >= iHi) return;
+    const auto plot = [&](std::int64_t a, std::int64_t b) {
         const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
-        reinterpret_cast<QRgb*>(img.scanLine(static_cast<int>(y)))[x] = px;
+        reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine)[x] = px;
+    };
+    // The minor coordinate of step i is the nearest one, halves rounded up:
+    // b1 + floor((2 i db + n) / 2n). It is kept as a quotient q and a
+    // remainder r in [0, 2n) and advanced by 2 db a step (|2 db| <= 2n, so
+    // one correction a step keeps r in range).
+    const __int128 den = static_cast<__int128>(2) * n;
+    const __int128 step = static_cast<__int128>(2) * db;
+    const __int128 num = static_cast<__int128>(2) * iLo * db + n;
+    __int128 q = num / den;
+    __int128 r = num % den;
+    if (r < 0) {
+        r += den;
+        --q;
+    }
+    for (std::int64_t i = iLo; i < iHi; ++i) {
+        const std::int64_t b = b1 + static_cast<std::int64_t>(q);
+        if (b >= 0 && b < limB) plot(a1 + sa * i, b);
+        r += step;
+        if (r >= den) {
+            r -= den;
+            ++q;
+        } else if (r < 0) {
+            r += den;
+            --q;
+        }
     }
 }
 

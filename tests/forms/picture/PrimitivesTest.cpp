@@ -181,6 +181,56 @@ TEST_F(PrimitivesTest, LinesLeaveOutTheirEndPoint)
     }
 }
 
+// A thin line's pixels are the nearest ones to the exact line, halves taken
+// towards the larger coordinate, step by step along its longer axis; the
+// end point is left out. Checked pixel by pixel against that rule, written
+// out plainly, for lines in every direction, partly or wholly off the layer.
+TEST_F(PrimitivesTest, ThinLinesAreTheNearestPixelsToTheExactLine)
+{
+    const int W = 37, H = 23;
+    MakeLayers(W, H);
+    state.PenColor = Black;
+    struct Line {
+        long long x1, y1, x2, y2;
+    };
+    std::vector<Line> lines = {
+        {0, 0, 36, 22},     {36, 22, 0, 0},       {0, 22, 36, 0},     {5, 1, 6, 20},   {6, 20, 5, 1},
+        {-40, -7, 80, 30},  {80, 30, -40, -7},    {-3, 11, 200, 12},  {18, -50, 19, 90}, {10, 5, 30, 5},
+        {10, 5, 10, 18},    {-1000000, 3, 1000000, 19}, {3, -1000000, 19, 1000000},
+        {-5000000000LL, -4000000000LL, 5000000000LL, 4000000000LL}, {50, 50, 60, 70}, {-10, -10, -1, -1},
+        {36, 0, 0, 22},     {2, 2, 3, 3},         {0, 11, 37, 11},    {36, 11, -1, 11},
+    };
+    std::uint32_t seed = 12345;
+    const auto next = [&](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<long long>((seed >> 8) % static_cast<std::uint32_t>(2 * range)) - range / 2;
+    };
+    for (int k = 0; k < 200; ++k) lines.push_back({next(60), next(50), next(60), next(50)});
+    for (const Line& l : lines) {
+        layers.background.image.fill(Qt::white);
+        layers.DrawLineOnBitmap("background", l.x1, l.y1, l.x2, l.y2);
+        std::vector<bool> want(static_cast<size_t>(W * H), false);
+        const long long dx = l.x2 - l.x1, dy = l.y2 - l.y1;
+        const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+        const long long n = std::llabs(xMajor ? dx : dy);
+        for (long long i = 0; i < n && n < 3000000; ++i) {
+            const long long a = (xMajor ? l.x1 : l.y1) + (xMajor ? dx : dy) / n * i;
+            const __int128 num = static_cast<__int128>(2) * i * (xMajor ? dy : dx) + n, den = 2 * n;
+            __int128 q = num / den;
+            if (num % den != 0 && num < 0) --q;
+            const long long b = (xMajor ? l.y1 : l.x1) + static_cast<long long>(q);
+            const long long x = xMajor ? a : b, y = xMajor ? b : a;
+            if (x >= 0 && x < W && y >= 0 && y < H) want[static_cast<size_t>(y * W + x)] = true;
+        }
+        if (n >= 3000000) continue;  // drawn above only to see it ends
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                if ((Px(x, y) == Black) != want[static_cast<size_t>(y * W + x)]) ++wrong;
+        EXPECT_EQ(wrong, 0) << l.x1 << "," << l.y1 << " " << l.x2 << "," << l.y2;
+    }
+}
+
 TEST_F(PrimitivesTest, HugeShapesAreClippedToTheLayer)
 {
     MakeLayers(30, 20);
