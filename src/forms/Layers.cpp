@@ -303,6 +303,27 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
     }
 }
 
+void DrawVerticalLines(QImage& img, const std::vector<std::int64_t>& columns, std::int64_t y1, std::int64_t y2,
+                       Colour colour)
+{
+    std::vector<int> onLayer;
+    for (const std::int64_t x : columns)
+        if (x >= 0 && x < img.width()) onLayer.push_back(static_cast<int>(x));
+    if (onLayer.empty() || y1 == y2) return;
+    uchar* const bits = img.bits();  // the layer made its own, once
+    if (!bits) return;
+    // DrawLine's rows for a vertical line: y1 towards y2, y2 left out.
+    std::int64_t top = y1 < y2 ? y1 : y2 + 1, bottom = y1 < y2 ? y2 - 1 : y1;
+    top = std::max<std::int64_t>(top, 0);
+    bottom = std::min<std::int64_t>(bottom, img.height() - 1);
+    const qsizetype bytesPerLine = img.bytesPerLine();
+    const QRgb px = PixelOf(colour);
+    for (std::int64_t y = top; y <= bottom; ++y) {
+        auto* const row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine);
+        for (const int x : onLayer) row[x] = px;
+    }
+}
+
 bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double xmin, double ymin, double xmax,
                  double ymax)
 {

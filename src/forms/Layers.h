@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QPainterPath;
 
@@ -147,6 +148,11 @@ void FillArea(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
 void DrawRectangle(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2,
                    std::int64_t y2, Colour brush, std::int32_t penStyle, std::int32_t penWidth,
                    Colour penColour);
+// Thin vertical lines in one colour at the columns given, each from row y1
+// down to row y2 (y2 left out), as DrawLine draws them one by one; drawn
+// row by row, so that a tall layer is walked once.
+void DrawVerticalLines(QImage& img, const std::vector<std::int64_t>& columns, std::int64_t y1, std::int64_t y2,
+                       Colour colour);
 // A line without its end point.
 void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
               std::int32_t penStyle, std::int32_t penWidth, Colour penColour);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -158,8 +159,11 @@ void FormScript::CmdGrid()
     auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
         if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state.PenColor);
     };
+    // The fine grid is one colour: its columns go in one walk down the layer.
+    std::vector<std::int64_t> columns;
     for (std::int64_t i = 10; i <= DesignWidth; i += 10)
-        if (const auto x = ScaledOf(static_cast<double>(i), ScaleFactor)) line(*x, 0, *x, BH);
+        if (const auto x = ScaledOf(static_cast<double>(i), ScaleFactor)) columns.push_back(*x);
+    if (bg.Exists()) DrawVerticalLines(bg.image, columns, 0, BH, state.PenColor);
     for (std::int64_t i = 10; i <= DesignHeight; i += 10)
         if (const auto y = WholeOf(static_cast<double>(i) * sf - 1)) line(0, *y, BW, *y);
 

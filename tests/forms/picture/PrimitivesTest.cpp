@@ -231,6 +231,30 @@ TEST_F(PrimitivesTest, ThinLinesAreTheNearestPixelsToTheExactLine)
     }
 }
 
+// Vertical lines drawn together are the pixels of each drawn alone.
+TEST_F(PrimitivesTest, VerticalLinesTogetherAreTheLinesOneByOne)
+{
+    MakeLayers(30, 20);
+    struct Case {
+        std::vector<std::int64_t> columns;
+        std::int64_t y1, y2;
+    };
+    const Case cases[] = {
+        {{0, 5, 29}, 0, 20},        {{3, 4}, 19, 2},          {{-1, 30, 31, 7}, -5, 100},
+        {{2}, 7, 7},                {{10, 10, 11}, -100, -3}, {{12}, 25, 19},
+        {{-2000000000, 6, 2000000000}, -2000000000, 2000000000},
+    };
+    for (const Case& c : cases) {
+        QImage& img = layers.background.image;
+        img.fill(Qt::white);
+        for (const std::int64_t x : c.columns) DrawLine(img, x, c.y1, x, c.y2, PenSolid, 1, 0xFF0000);
+        const QImage one = img.copy();
+        img.fill(Qt::white);
+        DrawVerticalLines(img, c.columns, c.y1, c.y2, 0xFF0000);
+        EXPECT_TRUE(img == one) << c.y1 << " " << c.y2;
+    }
+}
+
 TEST_F(PrimitivesTest, HugeShapesAreClippedToTheLayer)
 {
     MakeLayers(30, 20);
