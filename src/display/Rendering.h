@@ -456,6 +456,12 @@ public:
     static int RoundHalfEven(double x);
 
 private:
+    // BuildTermForm's steps: the status bar's panels and buttons, the message
+    // panel and the insert-mode indicator along the bar's width; the
+    // function-key row's size class, gap and places by the keyboard layout.
+    void LayoutStatusBar();
+    void LayoutFunctionKeyRow();
+
     // The window's state (read through the accessors above).
     int textOriginX_ = 8;
     int textOriginY_ = 8;

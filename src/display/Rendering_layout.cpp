@@ -78,6 +78,33 @@ void Rendering::BuildTermForm()
     termVScrollRect_.Height = terminalWindow_.Height;
     termMsgPanel_.Top = terminalWindow_.Height - termMsgPanel_.Height - 4;
 
+    LayoutStatusBar();
+    LayoutFunctionKeyRow();
+
+    cursorBarHeight_ = cellHeight_ <= 12 ? 1 : 2;
+    cursorBarWidth_ = cellWidth_;
+    underlineHeight_ = 1;
+
+    app_.edit.ResizeTabPanel();
+    if (app_.edit.TabPanelVisible()) app_.edit.DrawTabRuler();
+
+    killbitmap();
+    brushColor_ = termBackColor_;
+    termFontFace_ = termFontName_;
+    curTextColor_ = termTextColor_;
+    buildbitmap();
+
+    if (termMsgPanel_.Visible) {
+        ClearTermMsgPanel();
+        DisplayTermMsg();
+    }
+    View().LayoutChanged();
+}
+
+void Rendering::LayoutStatusBar()
+{
+    const int tppX = twipsPerPixelX_;
+
     // Status bar (twips).
     const int W = termStatusPanel_.Width * tppX;
     cornerPanel_.Left = W - cornerPanel_.Width;
@@ -116,6 +143,11 @@ void Rendering::BuildTermForm()
         insertStatus_.Left = emptyPanel_.Width - 420 - 90;
     }
     insertStatus_.Top = RoundHalfEven((emptyPanel_.Height - insertStatus_.Height) / 2.0);
+}
+
+void Rendering::LayoutFunctionKeyRow()
+{
+    const int tppX = twipsPerPixelX_, tppY = twipsPerPixelY_;
 
     // Function-key row: size class and gap.
     static const int kMinWidth[4] = {0, 55, 75, 90};
@@ -193,25 +225,6 @@ void Rendering::BuildTermForm()
         x += (layout == 2 && twelveKeyRow_) ? 4 * g : 2 * g;
     }
     app_.fkeys.FuncKeyVisibility();
-
-    cursorBarHeight_ = cellHeight_ <= 12 ? 1 : 2;
-    cursorBarWidth_ = cellWidth_;
-    underlineHeight_ = 1;
-
-    app_.edit.ResizeTabPanel();
-    if (app_.edit.TabPanelVisible()) app_.edit.DrawTabRuler();
-
-    killbitmap();
-    brushColor_ = termBackColor_;
-    termFontFace_ = termFontName_;
-    curTextColor_ = termTextColor_;
-    buildbitmap();
-
-    if (termMsgPanel_.Visible) {
-        ClearTermMsgPanel();
-        DisplayTermMsg();
-    }
-    View().LayoutChanged();
 }
 
 // ------------------------------------------------------------- message panel

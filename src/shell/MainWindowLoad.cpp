@@ -39,6 +39,13 @@
 
 namespace mv {
 
+namespace {
+
+// The name a failing step of the load is reported under.
+constexpr const char* kLoadProc = "Terminal.Form_Load";
+
+} // namespace
+
 int Shell::LightenColor(int face)
 {
     int result = 0;
@@ -76,14 +83,10 @@ void Shell::Form_Load()
         const bool reset = hardResetInProgress_;
         const bool buildTables = !firstLoadDone_;
         App& a = app_;
-        DisplayMemory& m = a.mem;
-        Rendering& r = a.render;
         Settings& st = a.settings;
-        FunctionKeys& fk = a.fkeys;
-        HostStream& h = a.host;
 
         // Step 1: a failing operation is reported and skipped; the load goes on.
-        auto step = [this](auto&& action) { RunReportedStep("Terminal.Form_Load", action); };
+        auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
         step([&] {
             lastErrorDescription_.clear();
             lastErrorSource_.clear();
@@ -97,216 +100,12 @@ void Shell::Form_Load()
                 keptTop = Rendering::RoundHalfEven(st.TopPosition());
             });
 
-        // Step 3: working state. Each subsystem puts its own fields to their
-        // start values (both groups of the load's working state: nothing runs
-        // between them and the heartbeat's start).
-        step([&] {
-            a.keyboard.ResetWorkingState();
-            h.ResetWorkingState();
-            r.ResetWorkingState();
-            fk.ResetWorkingState();
-            a.edit.ResetWorkingState();
-            m.ResetWorkingState();
-            st.ResetWorkingState();
-            a.comm.ResetWorkingState();
-            a.output.ResetWorkingState();
-        });
-
-        // Step 4: the heartbeat runs from here on (its ticks wait for display
-        // memory on the first load, see HeartbeatTick).
-        step([&] { a.host.reading.Start(); });
-
-        // Step 5: the window enabled, the debug item (the printer's status
-        // was reset with the working state).
-        step([&] {
-            Window().SetEnabled(true);
-            UpdateDebugModeChecked = false;
-        });
-
-        // Step 6: the SSH objects are joined by the connection code when it
-        // opens an SSH link; nothing is held between links.
-
-        // Step 7: the forms download's scratch file.
-        step([&] {
-            if (!h.download.HasCopyFile()) h.download.MakeCopyFile();
-        });
-
-        // Steps 8 and 9: forms state; the in-window forms' controls emptied.
-        step([&] {
-            h.download.Reset();
-            a.formsInline.ResetForLoad();
-        });
-
-        if (buildTables) {
-            // Step 10: the key row's system colours.
-            step([&] {
-                auto color = [this](int index) { return Window().SystemColor(index); };
-                menuTextColor_ = color(7);
-                ButtonLightColor = color(22);
-                ButtonFaceColor = color(15);
-                if (ButtonLightColor == ButtonFaceColor) ButtonLightColor = LightenColor(ButtonFaceColor);
-            });
-            // Step 11: the picture cleared.
-            step([&] {
-                Window().ClearPicture();
-            });
-            // Step 12: the font table is the one the painter was built with
-            // (app.render.TermFontTable()); step 13: the control layout.
-            step([&] {
-                r.InitControls();
-                // The panels the layout starts hidden show modes that start off.
-                a.keyboard.SetInsertMode(false);
-                a.keyboard.SetKeyboardLocked(false);
-            });
-        }
-
-        // Step 14: record destinations and printing.
-        step([&] {
-            a.output.LoadRecordDefaults();
-            fk.UpdateToPrinterKey();
-        });
-
-        // Step 15.
-        step([&] { st.SetSettingsFileName(st.DefaultSettingsFilePath()); });
-
-        // Step 16: settings defaults, fixed sizes and the cleared buffers.
-        step([&] {
-            st.SetDefaults();
-            m.LoadDefaults(a.options.memoryRows);
-            h.Replies.LoadDefaults();
-            r.LoadDefaults(buildTables);
-            h.LoadDefaults();
-            fk.LoadDefaults();
-            a.edit.LoadDefaults();
-            a.comm.LoadDefaults();
-            a.output.LoadDefaults();
-        });
-
-        // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
-
-        // Step 18: the escape collector (with the host's defaults above), the
-        // selection and the find position.
-        step([&] { a.edit.ResetSelectionAndFind(); });
-
-        // Step 19: a serial line's waiting input is dropped.
-        step([&] { a.comm.DropSerialInput(); });
-
-        // Step 20: display measurements and the off-screen bitmap's limit.
-        if (buildTables)
-            step([&] {
-                int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
-                Window().MeasureDisplay(width, height, depth);
-                r.SetDisplayMetrics(width, height, depth);
-                lastScreenWidthPixels_ = width;
-                lastColorDepth_ = depth;
-                r.SetBitmapLimits();
-            });
-
-        // Step 21: the key captions and user keys exist before the file is read.
-        step([&] { fk.InitFunctionKeys(); });
-
-        // Step 22: the settings file read and written back.
-        step([&] {
-            st.SetSettingsFileName(st.GetDefaultFile());
-            const int read = st.ReadSettingsFile(st.SettingsFileName());
-            // A file that exists but could not be read is not overwritten
-            // with the defaults: the user's settings would be lost.
-            if (read > 0) return;
-            const int r2 = st.CreateSettingsFile(st.SettingsFileName());
-            if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName());
-        });
-
-        // Step 23.
-        step([&] {
-            if (st.FunctionKeyLayout() != 0) fk.SetFuncKeyColor();
-        });
-
-        // Steps 24 and 25: display memory created empty, cursor home.
-        step([&] {
-            displayMemoryReady_ = false;
-            m.CreateBuffers();
-            if (reset) {
-                m.InitDisplayBuf();
-            } else {
-                m.ResetCursorAndRing();
-                r.ResetLeftCol();
-            }
-            displayMemoryReady_ = true;
-        });
-
-        // Step 26.
-        step([&] {
-            a.keyboard.ClearKeyRemap();
-        });
-
-        // Steps 27 and 28: the font size suits the screen width.
-        step([&] { r.FitFontToScreen(); });
-
-        // Step 29: window placement.
-        step([&] {
-            const MainWindowGeometry& w = r.Window();
-            if (reset) {
-                st.SetWindowPlace(keptLeft, keptTop);
-                st.SetWindowMaximized(w.WindowState == 2);
-                return;
-            }
-            if (st.WindowMaximized()) {
-                r.SetScreenDimensions(24, m.MaxDisplayWidth);
-                r.SetMainWindowState(2);
-                r.Form_Resize();
-                return;
-            }
-            if (w.WindowState == 2) r.SetMainWindowState(0);
-            r.ChangeScreenSize(0);
-            if (w.WindowState != 0) return;
-            if (st.LeftPosition() == -999 && st.TopPosition() == -999) {
-                const double screenW = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
-                const double screenH = static_cast<double>(r.ScreenHeight()) * r.TwipsPerPixelY();
-                st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
-                const std::string name = st.DefaultSettingsFilePath();
-                const int e = st.UpdateDefaultFile(name);
-                if (e != 0) ReportError("UpdateDefaultFile", e, name);
-            }
-            r.SetWindowOrigin(st.LeftPosition(), st.TopPosition());
-            Window().MoveWindow(w.Left, w.Top);
-        });
-
-        // Step 30: status bar and keys.
-        step([&] {
-            undoCommandEnabled_ = false;
-            r.ShowLoadCursorPosition();
-        });
-        step([&] { r.ChangeColorButton(0); });
-        step([&] {
-            fk.ResetKeyPath();
-            defnFuncKeysEnabled_ = true;
-            Window().MenusChanged();
-            fk.SetFunctionKeys(fk.CurFuncPath());
-        });
-        step([&] {
-            fk.ShowKeyRow();
-        });
-        step([&] {
-            a.keyboard.SetInsertMode(false);
-            a.edit.HideTabPanel();
-            m.ClearMemoryLock();
-        });
-
-        // Step 31: the extended-character cycles (the Roman-8 tables are
-        // built into the program, host/Roman8.h). A hard reset keeps them.
-        if (buildTables) step([&] { a.keyboard.InitExtendChar(); });
-
-        // Step 32: the connection, unless it is the script's, still open.
-        step([&] {
-            if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
-        });
-
-        // Step 33.
-        step([&] {
-            a.edit.ResetFindMode();
-            r.CancelBlinkRequest();
-            a.host.reading.Start();
-        });
+        LoadWorkingState();
+        if (buildTables) LoadFirstTables();
+        LoadDefaultsAndSettingsFile(buildTables);
+        LoadDisplayMemory(reset);
+        LoadWindowPlacement(reset, keptLeft, keptTop);
+        LoadKeyRowAndConnection(buildTables);
 
         // Step 34: the in-window forms' sound devices do not exist here.
 
@@ -322,6 +121,270 @@ void Shell::Form_Load()
         hardResetInProgress_ = true;
     }
     LoadRunning = false;
+}
+
+void Shell::LoadWorkingState()
+{
+    App& a = app_;
+    DisplayMemory& m = a.mem;
+    Rendering& r = a.render;
+    Settings& st = a.settings;
+    FunctionKeys& fk = a.fkeys;
+    HostStream& h = a.host;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Step 3: working state. Each subsystem puts its own fields to their
+    // start values (both groups of the load's working state: nothing runs
+    // between them and the heartbeat's start).
+    step([&] {
+        a.keyboard.ResetWorkingState();
+        h.ResetWorkingState();
+        r.ResetWorkingState();
+        fk.ResetWorkingState();
+        a.edit.ResetWorkingState();
+        m.ResetWorkingState();
+        st.ResetWorkingState();
+        a.comm.ResetWorkingState();
+        a.output.ResetWorkingState();
+    });
+
+    // Step 4: the heartbeat runs from here on (its ticks wait for display
+    // memory on the first load, see HeartbeatTick).
+    step([&] { a.host.reading.Start(); });
+
+    // Step 5: the window enabled, the debug item (the printer's status
+    // was reset with the working state).
+    step([&] {
+        Window().SetEnabled(true);
+        UpdateDebugModeChecked = false;
+    });
+
+    // Step 6: the SSH objects are joined by the connection code when it
+    // opens an SSH link; nothing is held between links.
+
+    // Step 7: the forms download's scratch file.
+    step([&] {
+        if (!h.download.HasCopyFile()) h.download.MakeCopyFile();
+    });
+
+    // Steps 8 and 9: forms state; the in-window forms' controls emptied.
+    step([&] {
+        h.download.Reset();
+        a.formsInline.ResetForLoad();
+    });
+}
+
+void Shell::LoadFirstTables()
+{
+    App& a = app_;
+    Rendering& r = a.render;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Step 10: the key row's system colours.
+    step([&] {
+        auto color = [this](int index) { return Window().SystemColor(index); };
+        menuTextColor_ = color(7);
+        ButtonLightColor = color(22);
+        ButtonFaceColor = color(15);
+        if (ButtonLightColor == ButtonFaceColor) ButtonLightColor = LightenColor(ButtonFaceColor);
+    });
+    // Step 11: the picture cleared.
+    step([&] {
+        Window().ClearPicture();
+    });
+    // Step 12: the font table is the one the painter was built with
+    // (app.render.TermFontTable()); step 13: the control layout.
+    step([&] {
+        r.InitControls();
+        // The panels the layout starts hidden show modes that start off.
+        a.keyboard.SetInsertMode(false);
+        a.keyboard.SetKeyboardLocked(false);
+    });
+}
+
+void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
+{
+    App& a = app_;
+    DisplayMemory& m = a.mem;
+    Rendering& r = a.render;
+    Settings& st = a.settings;
+    FunctionKeys& fk = a.fkeys;
+    HostStream& h = a.host;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Step 14: record destinations and printing.
+    step([&] {
+        a.output.LoadRecordDefaults();
+        fk.UpdateToPrinterKey();
+    });
+
+    // Step 15.
+    step([&] { st.SetSettingsFileName(st.DefaultSettingsFilePath()); });
+
+    // Step 16: settings defaults, fixed sizes and the cleared buffers.
+    step([&] {
+        st.SetDefaults();
+        m.LoadDefaults(a.options.memoryRows);
+        h.Replies.LoadDefaults();
+        r.LoadDefaults(buildTables);
+        h.LoadDefaults();
+        fk.LoadDefaults();
+        a.edit.LoadDefaults();
+        a.comm.LoadDefaults();
+        a.output.LoadDefaults();
+    });
+
+    // Step 17: the settings key texts are built with the settings (app.settings.SettingsKeys).
+
+    // Step 18: the escape collector (with the host's defaults above), the
+    // selection and the find position.
+    step([&] { a.edit.ResetSelectionAndFind(); });
+
+    // Step 19: a serial line's waiting input is dropped.
+    step([&] { a.comm.DropSerialInput(); });
+
+    // Step 20: display measurements and the off-screen bitmap's limit.
+    if (buildTables)
+        step([&] {
+            int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
+            Window().MeasureDisplay(width, height, depth);
+            r.SetDisplayMetrics(width, height, depth);
+            lastScreenWidthPixels_ = width;
+            lastColorDepth_ = depth;
+            r.SetBitmapLimits();
+        });
+
+    // Step 21: the key captions and user keys exist before the file is read.
+    step([&] { fk.InitFunctionKeys(); });
+
+    // Step 22: the settings file read and written back.
+    step([&] {
+        st.SetSettingsFileName(st.GetDefaultFile());
+        const int read = st.ReadSettingsFile(st.SettingsFileName());
+        // A file that exists but could not be read is not overwritten
+        // with the defaults: the user's settings would be lost.
+        if (read > 0) return;
+        const int r2 = st.CreateSettingsFile(st.SettingsFileName());
+        if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName());
+    });
+
+    // Step 23.
+    step([&] {
+        if (st.FunctionKeyLayout() != 0) fk.SetFuncKeyColor();
+    });
+}
+
+void Shell::LoadDisplayMemory(bool reset)
+{
+    App& a = app_;
+    DisplayMemory& m = a.mem;
+    Rendering& r = a.render;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Steps 24 and 25: display memory created empty, cursor home.
+    step([&] {
+        displayMemoryReady_ = false;
+        m.CreateBuffers();
+        if (reset) {
+            m.InitDisplayBuf();
+        } else {
+            m.ResetCursorAndRing();
+            r.ResetLeftCol();
+        }
+        displayMemoryReady_ = true;
+    });
+
+    // Step 26.
+    step([&] {
+        a.keyboard.ClearKeyRemap();
+    });
+
+    // Steps 27 and 28: the font size suits the screen width.
+    step([&] { r.FitFontToScreen(); });
+}
+
+void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
+{
+    App& a = app_;
+    DisplayMemory& m = a.mem;
+    Rendering& r = a.render;
+    Settings& st = a.settings;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Step 29: window placement.
+    step([&] {
+        const MainWindowGeometry& w = r.Window();
+        if (reset) {
+            st.SetWindowPlace(keptLeft, keptTop);
+            st.SetWindowMaximized(w.WindowState == 2);
+            return;
+        }
+        if (st.WindowMaximized()) {
+            r.SetScreenDimensions(24, m.MaxDisplayWidth);
+            r.SetMainWindowState(2);
+            r.Form_Resize();
+            return;
+        }
+        if (w.WindowState == 2) r.SetMainWindowState(0);
+        r.ChangeScreenSize(0);
+        if (w.WindowState != 0) return;
+        if (st.LeftPosition() == -999 && st.TopPosition() == -999) {
+            const double screenW = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
+            const double screenH = static_cast<double>(r.ScreenHeight()) * r.TwipsPerPixelY();
+            st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
+            const std::string name = st.DefaultSettingsFilePath();
+            const int e = st.UpdateDefaultFile(name);
+            if (e != 0) ReportError("UpdateDefaultFile", e, name);
+        }
+        r.SetWindowOrigin(st.LeftPosition(), st.TopPosition());
+        Window().MoveWindow(w.Left, w.Top);
+    });
+}
+
+void Shell::LoadKeyRowAndConnection(bool buildTables)
+{
+    App& a = app_;
+    DisplayMemory& m = a.mem;
+    Rendering& r = a.render;
+    FunctionKeys& fk = a.fkeys;
+    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+
+    // Step 30: status bar and keys.
+    step([&] {
+        undoCommandEnabled_ = false;
+        r.ShowLoadCursorPosition();
+    });
+    step([&] { r.ChangeColorButton(0); });
+    step([&] {
+        fk.ResetKeyPath();
+        defnFuncKeysEnabled_ = true;
+        Window().MenusChanged();
+        fk.SetFunctionKeys(fk.CurFuncPath());
+    });
+    step([&] {
+        fk.ShowKeyRow();
+    });
+    step([&] {
+        a.keyboard.SetInsertMode(false);
+        a.edit.HideTabPanel();
+        m.ClearMemoryLock();
+    });
+
+    // Step 31: the extended-character cycles (the Roman-8 tables are
+    // built into the program, host/Roman8.h). A hard reset keeps them.
+    if (buildTables) step([&] { a.keyboard.InitExtendChar(); });
+
+    // Step 32: the connection, unless it is the script's, still open.
+    step([&] {
+        if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
+    });
+
+    // Step 33.
+    step([&] {
+        a.edit.ResetFindMode();
+        r.CancelBlinkRequest();
+        a.host.reading.Start();
+    });
 }
 
 } // namespace mv

@@ -398,6 +398,18 @@ private:
     // LastErrorDescription) and the sequence goes on.
     void RunReportedStep(const std::string& ProcName, const std::function<void()>& action);
 
+    // The main window's load in its order (MainWindowLoad.cpp), each group
+    // of operations run as reported steps: the subsystems' working state and
+    // forms state; the first load's colours and controls; defaults, key
+    // captions and the settings file; display memory and the font size; the
+    // window's place; status bar, key row and the connection.
+    void LoadWorkingState();
+    void LoadFirstTables();
+    void LoadDefaultsAndSettingsFile(bool buildTables);
+    void LoadDisplayMemory(bool reset);
+    void LoadWindowPlacement(bool reset, int keptLeft, int keptTop);
+    void LoadKeyRowAndConnection(bool buildTables);
+
     // The font steps of start-up and shutdown (StartUpFonts.cpp).
     bool RegisterFontsStep();
     void RegMVFontsStep();

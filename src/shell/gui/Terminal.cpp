@@ -52,6 +52,33 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     // The link's reading ticks this window's heartbeat.
     app_.host.reading.TickTerminal(true);
 
+    BuildView();
+
+    // The style is the menu bar's own (its menus and the rest keep theirs).
+    auto* menuBarStyle = new TerminalMenuBarStyle;
+    menuBarStyle->setParent(menuBar());
+    menuBar()->setStyle(menuBarStyle);
+    BuildFileMenu();
+
+    EditMenu = menuBar()->addMenu("&Edit");
+    UndoCommand = EditMenu->addAction("&Undo");
+    UndoCommand->setEnabled(false);
+
+    BuildTerminalMenu();
+    BuildConnectionMenu();
+    BuildScreenMenu();
+    BuildHelpMenu();
+    BuildEditMenuCommands();
+
+    // A menu closed without a choice gives the keyboard back to the terminal.
+    for (QAction* title : menuBar()->actions())
+        if (QMenu* menu = title->menu()) menu->installEventFilter(this);
+
+    app_.shell.SetWindow(this);
+}
+
+void Terminal::BuildView()
+{
     view_ = new TerminalView(app_, this);
     setCentralWidget(view_);
     view_->TerminalWindow()->installEventFilter(this);
@@ -59,11 +86,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         app_.keyboard.StopStartButton_Click();
         view_->SyncFromModel();
     };
+}
 
-    // The style is the menu bar's own (its menus and the rest keep theirs).
-    auto* menuBarStyle = new TerminalMenuBarStyle;
-    menuBarStyle->setParent(menuBar());
-    menuBar()->setStyle(menuBarStyle);
+void Terminal::BuildFileMenu()
+{
     FileMenu = menuBar()->addMenu("&File");
     SaveFile = FileMenu->addAction("&Save");
     FileMenu->addSeparator();
@@ -78,11 +104,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ExitTerminal = FileMenu->addAction("E&xit");
     OnCommand(SaveFile, [this] { app_.settings.SaveFile_Click(); });
     OnCommand(ExitTerminal, [this] { ExitTerminal_Click(); });
+}
 
-    EditMenu = menuBar()->addMenu("&Edit");
-    UndoCommand = EditMenu->addAction("&Undo");
-    UndoCommand->setEnabled(false);
-
+void Terminal::BuildTerminalMenu()
+{
     TerminalMenu = menuBar()->addMenu("&Terminal");
     ResetSoft = TerminalMenu->addAction("Soft &Reset");
     ResetHard = TerminalMenu->addAction("H&ard Reset");
@@ -138,7 +163,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         TermSetup_Click(app_, this);
         if (view_) view_->SyncFromModel();
     });
+}
 
+void Terminal::BuildConnectionMenu()
+{
     ConnectionMenu = menuBar()->addMenu("&Connection");
     Connect = ConnectionMenu->addAction("&Connect");
     Disconnect = ConnectionMenu->addAction("&Disconnect");
@@ -153,7 +181,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         ConnectSettings_Click(app_, this);
         if (view_) view_->SyncFromModel();
     });
+}
 
+void Terminal::BuildScreenMenu()
+{
     ScreenSelection = menuBar()->addMenu("&Screen");
     ChangeFontSize = ScreenSelection->addAction("Increase &Font Size");
     ChangeFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
@@ -179,7 +210,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     OnCommand(ColorNext, [this] { app_.render.ColorNext_Click(); });
     OnCommand(ColorPrev, [this] { app_.render.ColorPrev_Click(); });
     OnCommand(InvertColor, [this] { app_.render.InvertColor_Click(); });
+}
 
+void Terminal::BuildHelpMenu()
+{
     HelpMenu = menuBar()->addMenu("&Help");
     AboutMorvex = HelpMenu->addAction("&About Morvex");
     HelpMenu->addSeparator();
@@ -191,6 +225,10 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
     ApplCmd = menuBar()->addAction("Return to Terminal &Mode");
     ApplCmd->setVisible(false);
     OnCommand(ApplCmd, [this] { app_.formsInline.ApplCmd_Click(0); });
+}
+
+void Terminal::BuildEditMenuCommands()
+{
     // Selection, clipboard, find and the tab-stop panel add their own entries
     // to the Edit menu; home and clearing follow them.
     editWindow_ = new EditWindow(app_, *this);
@@ -219,12 +257,6 @@ Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
         twin->setVisible(false);
         twin->setEnabled(false);
     }
-
-    // A menu closed without a choice gives the keyboard back to the terminal.
-    for (QAction* title : menuBar()->actions())
-        if (QMenu* menu = title->menu()) menu->installEventFilter(this);
-
-    app_.shell.SetWindow(this);
 }
 
 void Terminal::OnCommand(QAction* item, std::function<void()> command)

@@ -118,6 +118,17 @@ private:
     // Connects a menu item to its command, which runs through the shell's
     // command gate: at once, or once the work under way has returned.
     void OnCommand(QAction* item, std::function<void()> command);
+    // The constructor's steps in its order: the terminal view, then each
+    // menu with its commands (the hidden "Return to Terminal Mode" after
+    // Help), and last the Edit menu's own commands after the entries the
+    // edit window adds, with the shortcut twins hidden.
+    void BuildView();
+    void BuildFileMenu();
+    void BuildTerminalMenu();
+    void BuildConnectionMenu();
+    void BuildScreenMenu();
+    void BuildHelpMenu();
+    void BuildEditMenuCommands();
     void SyncMenus();
     void ApplySystemMenu();
     // The Ctrl+letter shortcuts are set while control characters are
