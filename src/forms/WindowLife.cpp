@@ -614,143 +614,152 @@ void WindowLife::Form_Resize()
     }
     Forms& f = app_.forms;
     forms::FormsModel& m = f.Model;
-    const auto branch = [&](const char* text) {
-        Log("status", "SizeIndex = " + std::to_string(SizeIndex) + text);
-    };
     Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
                      ", OldSizeIndex = " + std::to_string(OldSizeIndex));
     ResizeInProgress = true;
     ++ResizeCount;
     const int W = window_->WindowState();
-    const int P = PrevWindowState;
     // The screen width the steps are measured against; a screen narrower
     // than the smallest step takes the smallest step.
     const int screen = window_->ScreenWidth();
     const bool formFile = FormFileExists();
-    // A maximised window laid out again. Its inner area changes when the
-    // window system's size for the maximise arrives after the resize that
-    // asked for it: the layers then grow to the new area and the form is
-    // built on them afresh.
-    bool layersRemade = false;
-    const auto LayOutMaximised = [&] {
-        const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
-        BuildLayout();
-        f.Script.layers.SetResources("data");
-        if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
-        const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
-        if (!SizeLayers()) return false;
-        layersRemade = BitmapWidth != bitmapWidth || BitmapHeight != bitmapHeight;
-        return true;
-    };
-    const auto blankForm = [&](const char* paintText) {
-        BlankLayers();
-        SetScrollAttributes();
-        Log("status", paintText);
-        PaintWindow();
-    };
 
     if (W == 1) {
-        branch(", Minimizing the px form.");
+        LogSizeBranch(", Minimizing the px form.");
         m.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     } else {
         Log("status", "IgnorePaintEvent = True");
         m.IgnorePaintEvent = true;
-        if (OldSizeIndex == 0) {
-            branch(", Initializing the px form.");
-            while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
-            MetricsStep();
-            FitWindow(window_->WindowState());
-            BuildLayout();
-            if (formFile) {
-                f.Script.NewFormLoaded = true;
-                f.Redraw.InitializeCursor = true;
-                // The layers are made for the form's own size before it is drawn.
-                if (!SizeLayers()) {
-                    ResizeFatal();
-                    return;
-                }
-                InterpretFormFile();
-            } else {
-                if (!SizeLayers()) {
-                    ResizeFatal();
-                    return;
-                }
-                blankForm("Form_Resize calling PaintWindow");
-            }
-        } else {
-            bool decided = false;
-            int state = W;
-            for (int pass = 0; pass < 2 && !decided; ++pass) {
-                decided = true;
-                if (P == 1) {
-                    branch(", Restoring the px form from minimize.");
-                    m.InitializeObjects();
-                    if (formFile) {
-                        f.Script.RebuildForm = true;
-                        FocusRestoreRequest = true;
-                        FocusRedrawHold = true;
-                        m.IgnorePaintEvent = true;
-                        InterpretFormFile();
-                        m.IgnorePaintEvent = false;
-                        FocusRedrawHold = false;
-                        FocusFirstVisible(true, true);
-                    }
-                } else if (state == 2 && MaximizedByProgram) {
-                    f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
-                    if (FitWindow(state)) {
-                        branch(", Restoring a form to normal that was programmically maximized.");
-                        state = window_->WindowState();
-                        decided = false;
-                        continue;
-                    }
-                    branch(", Changing the fontsize of a form that was programmically maximized.");
-                    MetricsStep();
-                    if (!LayOutMaximised()) {
-                        ResizeFatal();
-                        return;
-                    }
-                    if (formFile) Rebuild(layersRemade);
-                    else blankForm("Form_Resize calling PaintWindow");
-                } else if (state == 2 && P == 2) {
-                    branch(", Changing the font size on a maximized form");
-                    MetricsStep();
-                    if (!LayOutMaximised()) {
-                        ResizeFatal();
-                        return;
-                    }
-                    if (formFile) Rebuild(layersRemade);
-                    else if (layersRemade) blankForm("Form_Resize calling PaintWindow");
-                } else if (state == 2) {
-                    while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
-                        ++SizeIndex;
-                    branch(", Maximizing the px form via maximize button.");
-                    MetricsStep();
-                    BuildLayout();
-                    if (!SizeLayers()) {
-                        ResizeFatal();
-                        return;
-                    }
-                    if (formFile) Rebuild(true);
-                    else blankForm("Form_Resize calling PaintWindow");
-                } else {
-                    if (P == 2 && forms::SizeRow(SizeIndex).ScreenWidth >= screen) SizeIndex = 1;
-                    branch(", Changing the fontsize on a normal form.");
-                    MetricsStep();
-                    FitWindow(state);
-                    BuildLayout();
-                    if (!SizeLayers()) {
-                        ResizeFatal();
-                        return;
-                    }
-                    if (formFile) Rebuild(true);
-                    else blankForm("Form_Resize calling PaintWindow7");
-                }
-            }
+        const bool done = OldSizeIndex == 0 ? ResizeFirstTime(screen, formFile)
+                                            : ResizeToNewState(W, screen, formFile);
+        if (!done) {
+            ResizeFatal();
+            return;
         }
     }
-    // The end step.
+    EndResize();
+}
+
+void WindowLife::LogSizeBranch(const char* text)
+{
+    Log("status", "SizeIndex = " + std::to_string(SizeIndex) + text);
+}
+
+bool WindowLife::LayOutMaximised(bool& layersRemade)
+{
+    // A maximised window laid out again. Its inner area changes when the
+    // window system's size for the maximise arrives after the resize that
+    // asked for it: the layers then grow to the new area and the form is
+    // built on them afresh.
+    forms::FormsModel& m = app_.forms.Model;
+    const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
+    BuildLayout();
+    app_.forms.Script.layers.SetResources("data");
+    if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
+    const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
+    if (!SizeLayers()) return false;
+    layersRemade = BitmapWidth != bitmapWidth || BitmapHeight != bitmapHeight;
+    return true;
+}
+
+void WindowLife::BlankForm(const char* paintText)
+{
+    BlankLayers();
+    SetScrollAttributes();
+    Log("status", paintText);
+    PaintWindow();
+}
+
+bool WindowLife::ResizeFirstTime(int screen, bool formFile)
+{
+    Forms& f = app_.forms;
+    LogSizeBranch(", Initializing the px form.");
+    while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
+    MetricsStep();
+    FitWindow(window_->WindowState());
+    BuildLayout();
+    if (formFile) {
+        f.Script.NewFormLoaded = true;
+        f.Redraw.InitializeCursor = true;
+        // The layers are made for the form's own size before it is drawn.
+        if (!SizeLayers()) return false;
+        InterpretFormFile();
+    } else {
+        if (!SizeLayers()) return false;
+        BlankForm("Form_Resize calling PaintWindow");
+    }
+    return true;
+}
+
+bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
+{
+    Forms& f = app_.forms;
+    forms::FormsModel& m = f.Model;
+    const int P = PrevWindowState;
+    bool layersRemade = false;
+    bool decided = false;
+    int state = W;
+    for (int pass = 0; pass < 2 && !decided; ++pass) {
+        decided = true;
+        if (P == 1) {
+            LogSizeBranch(", Restoring the px form from minimize.");
+            m.InitializeObjects();
+            if (formFile) {
+                f.Script.RebuildForm = true;
+                FocusRestoreRequest = true;
+                FocusRedrawHold = true;
+                m.IgnorePaintEvent = true;
+                InterpretFormFile();
+                m.IgnorePaintEvent = false;
+                FocusRedrawHold = false;
+                FocusFirstVisible(true, true);
+            }
+        } else if (state == 2 && MaximizedByProgram) {
+            f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
+            if (FitWindow(state)) {
+                LogSizeBranch(", Restoring a form to normal that was programmically maximized.");
+                state = window_->WindowState();
+                decided = false;
+                continue;
+            }
+            LogSizeBranch(", Changing the fontsize of a form that was programmically maximized.");
+            MetricsStep();
+            if (!LayOutMaximised(layersRemade)) return false;
+            if (formFile) Rebuild(layersRemade);
+            else BlankForm("Form_Resize calling PaintWindow");
+        } else if (state == 2 && P == 2) {
+            LogSizeBranch(", Changing the font size on a maximized form");
+            MetricsStep();
+            if (!LayOutMaximised(layersRemade)) return false;
+            if (formFile) Rebuild(layersRemade);
+            else if (layersRemade) BlankForm("Form_Resize calling PaintWindow");
+        } else if (state == 2) {
+            while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
+                ++SizeIndex;
+            LogSizeBranch(", Maximizing the px form via maximize button.");
+            MetricsStep();
+            BuildLayout();
+            if (!SizeLayers()) return false;
+            if (formFile) Rebuild(true);
+            else BlankForm("Form_Resize calling PaintWindow");
+        } else {
+            if (P == 2 && forms::SizeRow(SizeIndex).ScreenWidth >= screen) SizeIndex = 1;
+            LogSizeBranch(", Changing the fontsize on a normal form.");
+            MetricsStep();
+            FitWindow(state);
+            BuildLayout();
+            if (!SizeLayers()) return false;
+            if (formFile) Rebuild(true);
+            else BlankForm("Form_Resize calling PaintWindow7");
+        }
+    }
+    return true;
+}
+
+void WindowLife::EndResize()
+{
     Log("status", "IgnorePaintEvent = False");
-    m.IgnorePaintEvent = false;
+    app_.forms.Model.IgnorePaintEvent = false;
     PrevWindowState = window_->WindowState();
     OldSizeIndex = SizeIndex;
     ResizeInProgress = false;

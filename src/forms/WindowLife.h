@@ -128,6 +128,15 @@ private:
     void Rebuild(bool reset);
     void FocusFirstVisible(bool pictureFallback, bool multiFirst);
     void ResizeFatal();
+    // Form_Resize's steps: the first layout of the window, a layout for the
+    // window's new state or size step (each false when the layers cannot be
+    // made), and the end that every resize but a fatal one takes.
+    bool ResizeFirstTime(int screen, bool formFile);
+    bool ResizeToNewState(int W, int screen, bool formFile);
+    void EndResize();
+    void LogSizeBranch(const char* text);
+    bool LayOutMaximised(bool& layersRemade);
+    void BlankForm(const char* paintText);
     // The window's release after the unload step let it go: a running form
     // script ended, the layers and objects freed, the terminal handed back.
     void Release();

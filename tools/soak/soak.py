@@ -10,7 +10,8 @@ A run reports what it finds and stops there:
   SANITIZER  an AddressSanitizer or UndefinedBehaviorSanitizer report on its
              standard error
   STALL      the host blocked in send for more than --stall seconds while the
-             program is up: the program no longer reads its link; the verdict
+             program is up and has read nothing from its link for as long (or,
+             reading on too slowly, for more than --slow seconds); the verdict
              names the box that holds it (one of the program's), or says that
              none is up, and lists the windows that were
   USER       the same, while a box the scripted user opened has been up longer
@@ -87,11 +88,14 @@ def window_list(windows):
     return 'up: ' + ', '.join(parts)
 
 
-def stall(blocked, sent, windows, user_state, now, stall_limit):
+def stall(blocked, sent, windows, user_state, now, stall_limit, idle=None):
     """(kind, detail) for a host blocked in send for longer than the limit: which window holds it.
     windows are those up (None when they could not be listed); user_state is the scripted user's
-    (the box of its own that is up, and since when)."""
+    (the box of its own that is up, and since when); idle is how long ago the program last read
+    from its link (None: not known)."""
     held = f'host blocked in send for {blocked:.0f} s, {sent} bytes sent'
+    if idle is not None and idle <= stall_limit:
+        held += f', the program reading its link too slowly (it last read {idle:.0f} s ago)'
     up = window_list(windows) if windows is not None else 'the windows could not be listed'
     windows = windows or []
     boxes = [w for w in windows if w.get('program', True) and w.get('kind') == 'box']
@@ -103,14 +107,19 @@ def stall(blocked, sent, windows, user_state, now, stall_limit):
     if boxes:
         box = next((w for w in boxes if w.get('modal')), boxes[0])
         return ('STALL', f'{held}, held by the box "{box.get("title") or ""}"; {up}')
+    if idle is not None and idle <= stall_limit:
+        return ('STALL', f'{held}, no box up; {up}')
     return ('STALL', f'{held}, no box up: the program does not read its link; {up}')
 
 
 def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_limit, windows=None,
-             user_state=None):
+             user_state=None, idle=None, slow_limit=None):
     """What one look at a run finds: a list of (kind, detail); empty when all is well.
     returncode is None while the program is up; windows and user_state name what holds a
-    blocked host (see stall())."""
+    blocked host (see stall()). A host blocked longer than stall_limit is a stall when the
+    program has read nothing from its link for as long (idle seconds; None: not known); a
+    program that reads on, at the pace its work allows, holds the host as flow control does,
+    up to slow_limit seconds (default four times stall_limit)."""
     found = []
     report = sanitizer_report(stderr_text)
     if report:
@@ -119,11 +128,45 @@ def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_l
         found.append(('CRASH', describe_exit(returncode)))
     else:
         blocked = blocked_seconds(status, now)
-        if blocked > stall_limit:
-            found.append(stall(blocked, status.get('sent', 0), windows, user_state, now, stall_limit))
+        slow = slow_limit if slow_limit is not None else 4 * stall_limit
+        if blocked > stall_limit and (idle is None or idle > stall_limit or blocked > slow):
+            found.append(stall(blocked, status.get('sent', 0), windows, user_state, now, stall_limit, idle))
         if rss_mb is not None and rss_mb > rss_limit_mb:
             found.append(('MEMORY', f'resident {rss_mb:.0f} MB above {rss_limit_mb} MB'))
     return found
+
+
+def parse_taken(text):
+    """What the program has read from each of its connections, by local address, from
+    `ss -tniH`: the bytes the socket received less those still queued for the program."""
+    taken, local, queued = {}, None, 0
+    for line in text.splitlines():
+        fields = line.split()
+        if not fields:
+            continue
+        if not line[0].isspace() and len(fields) >= 4 and fields[0].isdigit():
+            local, queued = fields[2], int(fields[0])
+            taken[local] = 0
+        elif local is not None:
+            m = re.search(r'\bbytes_received:(\d+)', line)
+            if m:
+                taken[local] = int(m.group(1)) - queued
+    return taken
+
+
+def taken_from_link(port):
+    """parse_taken() for the program's connections to the host on port, or None when ss cannot tell."""
+    try:
+        out = subprocess.run(['ss', '-tniH', 'state', 'established', f'( dport = :{port} )'],
+                             capture_output=True, text=True, timeout=10).stdout
+    except (OSError, subprocess.TimeoutExpired):
+        return None
+    return parse_taken(out)
+
+
+def took_more(before, now):
+    """Whether the program read from its link between two parse_taken() looks."""
+    return any(v > before.get(k, 0) for k, v in now.items())
 
 
 def rss_megabytes(pid):
@@ -158,6 +201,9 @@ class Run:
         self.found = []
         self.status = {}
         self.peak_rss = 0.0
+        self.taken = {}         # what the program had read from each connection at the last look
+        self.read_at = None     # when it last read from its link (None: not known)
+        self.longest_wait = 0.0
         self.started = None
         self.elapsed = 0.0
         self.user_counts = ''
@@ -317,6 +363,20 @@ class Run:
             time.sleep(1)
             now = time.time()
             self.status = self.read_status()
+            taken = taken_from_link(self.port)
+            if taken is None:
+                self.read_at = None
+            elif took_more(self.taken, taken) or self.read_at is None:
+                self.read_at = now
+            if taken is not None:
+                self.taken = taken
+            blocked = blocked_seconds(self.status, now)
+            self.longest_wait = max(self.longest_wait, blocked)
+            if taken is not None:
+                # The reading's course, kept with the run: seconds, bytes read a connection, host wait.
+                with open(os.path.join(self.work, 'reads.txt'), 'a') as f:
+                    f.write(f'{now - self.started:.0f} ' + ' '.join(f'{k}={v}' for k, v in sorted(taken.items())) +
+                            f' wait={blocked:.0f}\n')
             rss = rss_megabytes(self.program.pid)
             if rss:
                 self.peak_rss = max(self.peak_rss, rss)
@@ -324,9 +384,11 @@ class Run:
                 err = f.read()
             returncode = self.program.poll()
             windows = user_state = None
-            if returncode is None and blocked_seconds(self.status, now) > a.stall:
+            idle = now - self.read_at if self.read_at is not None else None
+            if returncode is None and blocked > a.stall:
                 windows, user_state = self.windows_up(), self.read_user_state()
-            self.found = findings(returncode, err, self.status, now, rss, a.rss_mb, a.stall, windows, user_state)
+            self.found = findings(returncode, err, self.status, now, rss, a.rss_mb, a.stall, windows, user_state,
+                                  idle, a.slow)
             if not self.found and now > connect_by and not self.status.get('connections'):
                 self.found = [('SETUP', 'the program never connected to the host')]
             if self.found:
@@ -400,7 +462,7 @@ class Run:
         result = 'OK' if not self.found else '; '.join(f'{k} {d}' for k, d in self.found)
         line = (f'soak seed {self.seed}: {result} | {self.elapsed / 60:.1f} of {self.args.minutes:g} min, '
                 f'display :{self.display}, port {self.port}, sent {s.get("sent", 0) / 1e6:.1f} MB, '
-                f'peak RSS {self.peak_rss:.0f} MB,{self.user_counts}')
+                f'peak RSS {self.peak_rss:.0f} MB, longest host wait {self.longest_wait:.0f} s,{self.user_counts}')
         if self.user_before:
             line += ' | the user before: ' + '; '.join(self.user_before)
         if self.found or self.args.keep:
@@ -416,7 +478,10 @@ def main(argv=None):
                    help='the program (default build-san/morvex when built, else build/morvex)')
     p.add_argument('--display', type=int, help='first X display number (default: free ones, Xvfb picks)')
     p.add_argument('--port', type=int, default=0, help='first host port on 127.0.0.1 (default: free ones)')
-    p.add_argument('--stall', type=float, default=30, help='seconds the host may wait in send (30)')
+    p.add_argument('--stall', type=float, default=30,
+                   help='seconds the host may wait in send while the program reads nothing from its link (30)')
+    p.add_argument('--slow', type=float,
+                   help='seconds the host may wait in send while the program reads on slowly (4 times --stall)')
     p.add_argument('--rss-mb', type=int, default=4096, help='resident memory bound in MB (4096)')
     p.add_argument('--megabytes', type=int,
                    help='what the host sends in all (default 100 MB a minute of the run, so that it sends '

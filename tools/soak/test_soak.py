@@ -70,6 +70,38 @@ class Judgements(unittest.TestCase):
                 found = soak.findings(returncode, err, status, now, rss, 4096, 30)
                 self.assertEqual([k for k, _ in found], kinds)
 
+    def test_a_program_that_reads_on_holds_the_host_as_flow_control_does(self):
+        now = 1000.0
+        cases = [
+            # host waiting for, program last read ago, slow limit, kinds, words
+            (31, 31, None, ['STALL'], ['does not read its link']),
+            (31, 5, None, [], []),
+            (119, 1, None, [], []),
+            (121, 1, None, ['STALL'], ['reading its link too slowly (it last read 1 s ago)']),
+            (61, 1, 60, ['STALL'], ['too slowly']),
+            (45, None, None, ['STALL'], ['does not read its link']),   # not known: the host's wait decides
+        ]
+        for wait, idle, slow, kinds, words in cases:
+            with self.subTest(wait=wait, idle=idle, slow=slow):
+                found = soak.findings(None, '', {'waiting_since': now - wait, 'sent': 5}, now, 100, 4096, 30,
+                                      [], {}, idle, slow)
+                self.assertEqual([k for k, _ in found], kinds)
+                for w in words:
+                    self.assertIn(w, found[0][1])
+
+    def test_what_the_program_read_is_told_from_ss(self):
+        text = ('99000  0      127.0.0.1:50468 127.0.0.1:44731\n'
+                '\t bbr wscale:10,10 rto:200 bytes_acked:1 bytes_received:100000 segs_out:4\n'
+                '0      0      127.0.0.1:50470 127.0.0.1:44731\n'
+                '\t cubic rto:200 bytes_received:7 segs_in:2\n'
+                '0      0      127.0.0.1:50472 127.0.0.1:44731\n')
+        taken = soak.parse_taken(text)
+        self.assertEqual(taken, {'127.0.0.1:50468': 1000, '127.0.0.1:50470': 7, '127.0.0.1:50472': 0})
+        self.assertFalse(soak.took_more(taken, taken))
+        self.assertTrue(soak.took_more(taken, dict(taken, **{'127.0.0.1:50468': 1001})))
+        self.assertTrue(soak.took_more(taken, {'127.0.0.1:50474': 3}))   # a new connection that read
+        self.assertFalse(soak.took_more(taken, {'127.0.0.1:50474': 0}))
+
 
 class StallVerdicts(unittest.TestCase):
     """A held host's verdict names the window that holds it, and tells a box the user left open
