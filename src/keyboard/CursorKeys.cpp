@@ -4,7 +4,6 @@
 #include "display/DisplayMemory.h"
 #include "display/DisplayMemoryRuns.h"
 #include "display/Rendering.h"
-#include "forms_inline/InlineGates.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "platform/Platform.h"

@@ -4,7 +4,6 @@
 
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
-#include "forms_inline/InlineGates.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"

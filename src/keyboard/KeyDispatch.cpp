@@ -4,7 +4,6 @@
 
 #include "keyboard/Keyboard.h"
 
-#include "forms_inline/InlineGates.h"
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
 #include "host/HostStream.h"
