@@ -1,6 +1,7 @@
 #pragma once
 // Connections and transmission.
 
+#include "keyboard/KeyboardNeeds.h"
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
@@ -20,7 +21,7 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm {
+class Comm : public keyboard_needs::HostLine {
 public:
     explicit Comm(App& app);
     ~Comm();
@@ -186,6 +187,9 @@ public:
     };
     // A key stroke starts with conversion on.
     void ConvertTransmissions() { convertOnTransmit_ = true; }
+    // Until ConvertTransmissions, text goes out as it is (what Unconverted does
+    // for its scope).
+    void SuspendConversion() { convertOnTransmit_ = false; }
     bool RemoteFlowControl() const { return remoteFlowControl_; }  // the Telnet remote-flow-control option was agreed
     // The text being sent, after conversion and auto line feeds.
     const std::string& XmitString() const { return xmitString_; }

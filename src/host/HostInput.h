@@ -16,6 +16,7 @@
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
 
+#include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
 #include "host/ReceiveQueue.h"
 #include "shell/ControlChars.h"
@@ -30,7 +31,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput {
+class HostInput : public keyboard_needs::LocalInput {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

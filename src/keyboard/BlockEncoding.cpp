@@ -1,9 +1,10 @@
 // The line, field, page and page-of-fields transmissions built from display
 // memory, with their separators and terminators.
 
+#include "comm/ConnectionSettings.h"
+#include "display/DisplayMemory.h"
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 namespace mv {
@@ -18,9 +19,9 @@ const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf()[s
 const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf()[static_cast<size_t>(r)]; }
 
 // Line separator of a page: CR NUL LF on a network link, else CR LF.
-const char* LineSeparator(const App& app, std::size_t& len)
+const char* LineSeparator(const keyboard_needs::HostLine& line, std::size_t& len)
 {
-    if (app.comm.connection().ConnectType == 1) {
+    if (line.connection().ConnectType == 1) {
         len = 3;
         return "\r\0\n";
     }
@@ -38,7 +39,7 @@ void MarkWholeWindow(DisplayMemory& m)
 
 std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     const std::string rscr = blockTerminator_ + ctl::CR;
     if (m.CursorPastEnd()) return rscr;
     const int row = CursorRingRow(m);
@@ -56,7 +57,7 @@ std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 
 std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int& TerminatorRow, int& EndCol)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     EndCol = TerminatorCol = TerminatorRow = -1;
     const std::string notFound = blockTerminator_ + ctl::CR;
     if (!m.ValidRow(Index)) return notFound;
@@ -95,10 +96,10 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
 
 std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     std::size_t sepLen = 0;
-    const char* sep = LineSeparator(app_, sepLen);
-    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
+    const char* sep = LineSeparator(*line_, sepLen);
+    const int lastLine = std::max(1, view_->ScreenRows()) - 1;
 
     int row, line, top, col;
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
@@ -181,8 +182,8 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 
 std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
 {
-    DisplayMemory& m = app_.mem;
-    const int lastLine = std::max(1, app_.render.ScreenRows()) - 1;
+    DisplayMemory& m = *mem_;
+    const int lastLine = std::max(1, view_->ScreenRows()) - 1;
     bool firstSeen;
     if (StartLocFlag != 0) {
         m.SetCurCol(0);

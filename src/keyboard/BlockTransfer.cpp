@@ -1,8 +1,9 @@
 // The Enter function, the host's block read and the four Enter blocks: what
 // each sends, and whether it goes now or waits for the host's DC1.
 
+#include "display/DisplayMemory.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
+#include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -24,21 +25,21 @@ void FunctionKeys::EndLineModify()
 
 void FunctionKeys::BuildBlockEnter1()
 {
-    ReplyGate& gate = app_.host.Replies;
+    keyboard_needs::ReplyHandshake& gate = *replies_;
     if (strapD_) {
         BuildBlockEnter2();
         return;
     }
     gate.SetReply(BuildBlockPageField(-1));
     int home = 1;
-    app_.keyboard.ExecHomeKey(home);
+    keyboard_->ExecHomeKey(home);
     if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter2()
 {
-    ReplyGate& gate = app_.host.Replies;
-    DisplayMemory& m = app_.mem;
+    keyboard_needs::ReplyHandshake& gate = *replies_;
+    DisplayMemory& m = *mem_;
     int terminatorCol = -1, terminatorRow = -1, endCol = -1;
     gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
     if (terminatorCol >= 0) {
@@ -53,14 +54,14 @@ void FunctionKeys::BuildBlockEnter2()
 
 void FunctionKeys::BuildBlockEnter3()
 {
-    ReplyGate& gate = app_.host.Replies;
-    DisplayMemory& m = app_.mem;
+    keyboard_needs::ReplyHandshake& gate = *replies_;
+    DisplayMemory& m = *mem_;
     int terminatorCol = -1;
     if (strapD_) {
         if (strapH_) {
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             int home = 1;
-            app_.keyboard.ExecHomeKey(home);
+            keyboard_->ExecHomeKey(home);
         } else {
             gate.SetReply(BuildBlockLine(m.CurCol(), terminatorCol));
         }
@@ -72,8 +73,8 @@ void FunctionKeys::BuildBlockEnter3()
 
 void FunctionKeys::BuildBlockEnter4()
 {
-    ReplyGate& gate = app_.host.Replies;
-    DisplayMemory& m = app_.mem;
+    keyboard_needs::ReplyHandshake& gate = *replies_;
+    DisplayMemory& m = *mem_;
     EndLineModify();
     const int row = CursorRingRow(m);
     const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
@@ -86,15 +87,15 @@ void FunctionKeys::BuildBlockEnter4()
     }
     const std::string line = gate.BlockBuffer();
     gate.SendNow(true);
-    if (app_.comm.LocalEchoRule()) app_.host.input.AppendLocal(line);
+    if (line_->LocalEchoRule()) input_->AppendLocal(line);
 }
 
 void FunctionKeys::ExecEnterKey()
 {
-    ReplyGate& gate = app_.host.Replies;
-    DisplayMemory& m = app_.mem;
-    Comm& comm = app_.comm;
-    app_.keyboard.SetKeyboardLocked(true);
+    keyboard_needs::ReplyHandshake& gate = *replies_;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::HostLine& comm = *line_;
+    keyboard_->SetKeyboardLocked(true);
     const bool block = (xmitMode_ & 4) != 0;
 
     // DC2 (with CR for line transfers); the request waits for the DC1.
@@ -152,10 +153,10 @@ void FunctionKeys::ExecEnterKey()
 
 void FunctionKeys::ExecEscd()
 {
-    ReplyGate& gate = app_.host.Replies;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
-    app_.keyboard.SetKeyboardLocked(true);
+    keyboard_needs::ReplyHandshake& gate = *replies_;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
+    keyboard_->SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
     bool prefix = xmitCursorAddress_;
     const bool block = (xmitMode_ & 4) != 0;
@@ -193,7 +194,7 @@ void FunctionKeys::ExecEscd()
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             if (terminatorCol == -1) {
                 int home = 1;
-                app_.keyboard.ExecHomeKey(home);
+                keyboard_->ExecHomeKey(home);
             } else {
                 m.SetCurCol(terminatorCol);
             }

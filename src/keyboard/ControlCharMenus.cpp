@@ -2,30 +2,30 @@
 // shortcuts) or transmitted to the host; and the line-drawing commands.
 
 #include "keyboard/Keyboard.h"
-#include "shell/App.h"
+#include "shell/WindowPorts.h"
 
 namespace mv {
 
 void Keyboard::ProcessCntlChar_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
-    app_.settings.SetControlCodesTransmitted(false);
+    prefs_->SetControlCodesTransmitted(false);
     processCntlCharChecked_ = true;
-    app_.render.ShowControlCharactersTransmitted(false);
-    app_.settings.UpdateNewSetting("", 29);
+    view_->ShowControlCharactersTransmitted(false);
+    prefs_->UpdateNewSetting("", 29);
     xmitCntlCharChecked_ = false;
-    if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
+    shell_->Window().MenusChanged();
 }
 
 void Keyboard::XmitCntlChar_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
-    app_.settings.SetControlCodesTransmitted(true);
+    prefs_->SetControlCodesTransmitted(true);
     processCntlCharChecked_ = false;
-    app_.render.ShowControlCharactersTransmitted(true);
-    app_.settings.UpdateNewSetting("", 29);
+    view_->ShowControlCharactersTransmitted(true);
+    prefs_->UpdateNewSetting("", 29);
     xmitCntlCharChecked_ = true;
-    if (app_.shell.window.menusChanged) app_.shell.window.menusChanged();
+    shell_->Window().MenusChanged();
 }
 
 void Keyboard::LineDrawingOn_Click()

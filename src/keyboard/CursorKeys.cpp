@@ -1,23 +1,25 @@
 // Arrow, page, home, end and tab keys. The same procedures serve the keys and
 // the host's cursor sequences (CalledByComp true, Shift 0 or 4).
 
+#include "display/DisplayMemory.h"
 #include "display/DisplayMemoryRuns.h"
-#include "forms_inline/InlineGates.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mv {
 
-void Keyboard::CursorRowRule() { app_.mem.SetNewCurRow(); }
+void Keyboard::CursorRowRule() { mem_->SetNewCurRow(); }
 
-void Keyboard::FullRepaintMark() { app_.mem.MarkAllRowsChanged(); }
+void Keyboard::FullRepaintMark() { mem_->MarkAllRowsChanged(); }
 
 void Keyboard::ScrollLockedRows(int dir, int rows)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     m.ScrollMemLock(dir, rows);
     m.SetCurCol(m.LeftMargin);
     m.SetCurRow(m.LockedRowMax + 1);
@@ -26,7 +28,7 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
 
 void Keyboard::KeepColumnInView(int col)
 {
-    Rendering& r = app_.render;
+    keyboard_needs::WindowView& r = *view_;
     if (r.LeftCol() > col) {
         r.SetLeftCol(col);
         r.ChangeHScrollValue(col, true, false);
@@ -37,8 +39,8 @@ void Keyboard::KeepColumnInView(int col)
 
 void Keyboard::DownScroll(int amount, bool byHost)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     if (m.MemoryLock) {
         if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow()) return;
         m.MarkBlankBelowLastRow();
@@ -54,8 +56,8 @@ void Keyboard::DownScroll(int amount, bool byHost)
 
 void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = app_.mem;
-    const int last = app_.render.ScreenRows() - 1;
+    DisplayMemory& m = *mem_;
+    const int last = view_->ScreenRows() - 1;
     int amount;
     if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
         m.SetCurRow(m.CurRow() + 1);
@@ -85,7 +87,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 
 void Keyboard::UpScrollLocked(int amount)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (m.TopRow() == m.FirstRow()) {
         m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax + 1));
         CursorRowRule();
@@ -97,8 +99,8 @@ void Keyboard::UpScrollLocked(int amount)
 
 void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     const int last = r.ScreenRows() - 1;
 
     if (m.MemoryLock) {
@@ -133,7 +135,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         return;
     }
 
-    if (!CalledByComp && !app_.fkeys.FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
+    if (!CalledByComp && !fkeys_->FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
         if (r.TermVScroll().Value != r.TermVScroll().Min) r.ChangeVScrollValue(r.TermVScroll().Min, true, false);
         return;
     }
@@ -176,8 +178,8 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     const int width = m.MaxDisplayWidth;
 
     auto wrap = [&]() {
@@ -217,8 +219,8 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     const int width = m.MaxDisplayWidth;
 
     auto wrap = [&]() {
@@ -260,9 +262,9 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecPageUp(int Shift)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode();
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
+    const bool format = fkeys_->FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock && !format)
         return;
@@ -286,9 +288,9 @@ void Keyboard::ExecPageUp(int Shift)
 
 void Keyboard::ExecPageDown(int Shift)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
-    const bool format = app_.fkeys.FormatMode();
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
+    const bool format = fkeys_->FormatMode();
     if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock && !format)
         return;
@@ -314,11 +316,11 @@ void Keyboard::ExecPageDown(int Shift)
 
 void Keyboard::ExecHomeKey(int Shift)
 {
-    if (inline_gates::FocusKey(app_, "home")) return;  // a form's objects take it
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
-    FunctionKeys& fk = app_.fkeys;
-    const double now = app_.platform.MonotonicSeconds();
+    if (formFocusKey_("home")) return;  // a form's objects take it
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
+    FunctionKeys& fk = *fkeys_;
+    const double now = platform_.MonotonicSeconds();
     const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
 
     auto finalView = [&]() {
@@ -407,13 +409,13 @@ void Keyboard::ExecHomeKey(int Shift)
             m.InitDisplayBuf();
             m.MarkBackgroundChanged();
         }
-        app_.edit.EndSelection();
+        edit_->EndSelection();
         finalView();
         break;
     default:
         break;
     }
-    lastHomeKeyTime_ = app_.platform.MonotonicSeconds();
+    lastHomeKeyTime_ = platform_.MonotonicSeconds();
 }
 
 void Keyboard::HomeCursor_Click()
@@ -422,16 +424,16 @@ void Keyboard::HomeCursor_Click()
     cursorKeyBusy_ = true;
     ExecHomeKey(0);
     cursorKeyBusy_ = false;
-    app_.mem.MarkScreenChanged();
-    app_.render.ResetBlinkPhase();
-    app_.render.RequestRepaint();
+    mem_->MarkScreenChanged();
+    view_->ResetBlinkPhase();
+    view_->RequestRepaint();
 }
 
 void Keyboard::ExecEndKey(int Shift)
 {
-    if (inline_gates::FocusKey(app_, "end")) return;  // a form's objects take it
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    if (formFocusKey_("end")) return;  // a form's objects take it
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     const int rows = r.ScreenRows();
 
     if (Shift == 1) {
@@ -515,15 +517,15 @@ std::vector<int> FieldStarts(const std::string& form)
 
 void Keyboard::ExecTabKey(int Shift)
 {
-    if ((Shift == 0 || Shift == 1) && inline_gates::FocusKey(app_, Shift == 0 ? "next" : "previous")) return;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
-    const auto& stops = app_.edit.HostTabStops();
+    if ((Shift == 0 || Shift == 1) && formFocusKey_(Shift == 0 ? "next" : "previous")) return;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
+    const auto& stops = edit_->HostTabStops();
     auto stopAt = [&stops](int c) { return c >= 0 && c < 200 && stops[static_cast<std::size_t>(c)]; };
 
     if (Shift != 0 && Shift != 1) return;
 
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         int start = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         if (Shift == 0 && m.CursorPastEnd()) start = m.LastRow();
         int foundRow = -1, foundCol = -1, width = 0;
@@ -566,10 +568,10 @@ void Keyboard::ExecTabKey(int Shift)
             }
         }
         if (foundRow < 0) return;
-        app_.fkeys.FormFindNextField(foundCol, foundRow, width);
+        fkeys_->FormFindNextField(foundCol, foundRow, width);
         m.SetCurCol(foundCol);
         m.SetCurMemRow(foundRow);
-        if (app_.fkeys.FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
+        if (fkeys_->FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
         return;
     }
 

@@ -1,9 +1,11 @@
 // Delete character, delete line, insert line and insert-character mode, for
 // the keys, the host's editing sequences and the clipboard's cut and paste.
 
+#include "display/DisplayMemory.h"
 #include "display/DisplayMemoryRuns.h"
+#include "host/HostStream.h"
+#include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
-#include "shell/App.h"
 
 #include <algorithm>
 
@@ -31,12 +33,12 @@ int FieldWidthAt(const std::string& form, int col, int width)
 
 void Keyboard::ExecDeleteKey(int Shift)
 {
-    DisplayMemory& m = app_.mem;
-    Edit& ed = app_.edit;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::LocalEditing& ed = *edit_;
+    keyboard_needs::WindowView& r = *view_;
     if (m.CursorPastEnd()) return;
 
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         // Delete within the unprotected field: the rest of the field moves left.
         m.ResolveExistingCurRow();
         const int row = m.CurMemRow();
@@ -66,7 +68,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
-        if (app_.host.StrapC) {
+        if (hostState_->StrapC) {
             removeAt(c);
         } else if (static_cast<int>(s.size()) > mr + 1) {
             if (c == mr) {
@@ -105,8 +107,8 @@ void Keyboard::ExecDeleteKey(int Shift)
 
 void Keyboard::ExecInsertKey(int Shift)
 {
-    DisplayMemory& m = app_.mem;
-    Edit& ed = app_.edit;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::LocalEditing& ed = *edit_;
     if (Shift != 2) return;
     if (m.CursorPastEnd()) {
         FullRepaintMark();
@@ -120,14 +122,14 @@ void Keyboard::ExecInsertKey(int Shift)
 
     // Room for the row.
     m.InsertRowAt(row);
-    app_.render.SetLeftCol(0);
+    view_->SetLeftCol(0);
     FullRepaintMark();
 }
 
 void Keyboard::SetInsertStatus()
 {
     insertMode_ = !insertMode_;
-    app_.settings.SwapCursorShape();
+    prefs_->SwapCursorShape();
 }
 
 } // namespace mv

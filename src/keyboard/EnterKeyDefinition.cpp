@@ -3,7 +3,6 @@
 
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
 
 #include <algorithm>
 
@@ -17,7 +16,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
         return -1;
     }
     if (d.status != enterkey::Definition::Done) return -2;
-    Settings& st = app_.settings;
+    keyboard_needs::KeyPreferences& st = *prefs_;
     switch (d.target) {
     case enterkey::Definition::MainKey: st.SetKeyboardEnterKey(d.value); break;
     case enterkey::Definition::NumpadKey: st.SetNumpadEnterKey(d.value); break;
@@ -36,7 +35,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
 
 int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
 {
-    HostStream& h = app_.host;
+    keyboard_needs::HostReceiver& h = *host_;
     int more = 0;
     const int r = DefineEnterKey(seq, more);
     if (r == -1) {

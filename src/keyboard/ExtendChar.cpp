@@ -1,10 +1,11 @@
 // Extended national characters: the variant cycles by keyboard language and
 // host character set, the F9 entry and the step for a typed character.
 
-#include "keyboard/ExtendCharCycles.h"
-#include "keyboard/Keyboard.h"
+#include "display/Rendering.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
+#include "keyboard/ExtendCharCycles.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <cctype>
@@ -181,14 +182,14 @@ std::array<int, 257> BuildExtendCharTable(const std::string& language, const std
 
 void Keyboard::InitExtendChar()
 {
-    extendCharTable_ = BuildExtendCharTable(app_.settings.Language(), app_.settings.HostCharacterSet());
+    extendCharTable_ = BuildExtendCharTable(prefs_->Language(), prefs_->HostCharacterSet());
 }
 
 void Keyboard::EndExtendEntry()
 {
     extendCharState_ = 0;
     extendCharCode_ = -1;
-    app_.render.SetKeyLabelColor(8, extendKeyLabelColor_);
+    view_->SetKeyLabelColor(8, extendKeyLabelColor_);
 }
 
 void Keyboard::TurnOffExtendCharMode()
@@ -201,7 +202,7 @@ void Keyboard::TurnOffExtendCharMode()
 
 void Keyboard::ExtendCharKey()
 {
-    Rendering& rd = app_.render;
+    keyboard_needs::WindowView& rd = *view_;
     if (extendCharState_ == 0) {
         extendKeyLabelColor_ = rd.CntlLabel1()[8].ForeColor;
         rd.SetKeyLabelColor(8, 0xFF0000);
@@ -219,19 +220,19 @@ void Keyboard::ExtendCharKey()
 
 int Keyboard::ExtendCharStep(int& KeyAscii)
 {
-    Comm& comm = app_.comm;
-    HostStream& h = app_.host;
-    const int mode = app_.fkeys.XmitMode();
+    keyboard_needs::HostLine& comm = *line_;
+    keyboard_needs::HostReceiver& h = *host_;
+    const int mode = fkeys_->XmitMode();
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {
-        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
+        if (prefs_->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             return Latin1ToRoman8Table[static_cast<std::size_t>(code)];
         return code;
     };
     auto chr = [](int code) { return std::string(1, static_cast<char>(code)); };
     const std::string lineEnd = comm.AutoLF() ? "\r\n" : "\r";
     auto show = [&](const std::string& s) {
-        h.input.AppendLocal(s);
+        input_->AppendLocal(s);
         h.PollingCommBuffer();
     };
 
@@ -240,7 +241,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
         if (!comm.RemoteMode() || (mode & 7)) {
             show(chr(conv(k)));
         } else if (echo) {
-            h.input.AppendLocal(chr(conv(k)));
+            input_->AppendLocal(chr(conv(k)));
             if (extendCharState_ == 3) h.PollingCommBuffer();
         }
         return k;
@@ -278,7 +279,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     if (V >= 0) {
         if (K != lastKeyAscii_) {
             if (ruleM) {
-                h.input.AppendLocal(chr(conv(V)) + chr(conv(K)));
+                input_->AppendLocal(chr(conv(V)) + chr(conv(K)));
                 EndExtendEntry();
                 h.PollingCommBuffer();
             } else {

@@ -2,9 +2,9 @@
 // fields and a field's width; blanking fields; putting the cursor on the
 // first field and scrolling a field into view.
 
+#include "display/DisplayMemory.h"
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
 
 #include <algorithm>
 
@@ -35,7 +35,7 @@ void MarkWholeWindow(DisplayMemory& m)
 
 int FunctionKeys::FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::NextTransmittable,
                           FieldWidth, true);
@@ -43,7 +43,7 @@ int FunctionKeys::FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldW
 
 int FunctionKeys::FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::NextUnprotected,
                           FieldWidth, true);
@@ -51,7 +51,7 @@ int FunctionKeys::FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth)
 
 int FunctionKeys::FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow) || TempCurcol < 0) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::None, FieldWidth,
                           false);
@@ -59,7 +59,7 @@ int FunctionKeys::FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWid
 
 int FunctionKeys::FormFindNextXmitField(int StartCol, int Row, int& FieldLen)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
     return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth, fields::Kind::Transmittable, FieldLen);
@@ -67,7 +67,7 @@ int FunctionKeys::FormFindNextXmitField(int StartCol, int Row, int& FieldLen)
 
 int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
     return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth, fields::Kind::Unprotected, FieldLen);
@@ -75,7 +75,7 @@ int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
 
 int FunctionKeys::FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     FieldWidth = -1;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindPrev(RowForm(m, FormRow), FormCurCol, FieldWidth);
@@ -83,14 +83,14 @@ int FunctionKeys::FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth
 
 int FunctionKeys::FormGetFieldWidth(int FormCurCol, int FormRow)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::WidthAt(RowForm(m, FormRow), FormCurCol, m.MaxDisplayWidth);
 }
 
 bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow) || RowText(m, FormRow).empty()) return false;
     const int w = FormGetFieldWidth(FormCurCol, FormRow);
     if (w <= 0) return false;
@@ -100,7 +100,7 @@ bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 
 bool FunctionKeys::FormClearLine(int Row, int Col)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (!m.ValidRow(Row) || RowText(m, Row).empty()) return false;
     const std::string& form = RowForm(m, Row);
     std::string text = RowText(m, Row);
@@ -127,7 +127,7 @@ bool FunctionKeys::FormClearLine(int Row, int Col)
 
 void FunctionKeys::FormClearDisplay()
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     // No memory row at the cursor yet: nothing lies from it to the end.
     if (m.CursorPastEnd()) return;
     if (m.AbsCurRow() >= 0) {
@@ -135,7 +135,7 @@ void FunctionKeys::FormClearDisplay()
         m.SetPendingCurRow(-1, m.CursorPastEnd());
     }
     if (!m.ValidRow(m.CurMemRow())) return;
-    const int lines = std::max(1, app_.render.ScreenRows());
+    const int lines = std::max(1, view_->ScreenRows());
     int row = m.CurMemRow();
     int line = m.CurRow();
     int from = RowForm(m, row).empty() ? 0 : m.CurCol();
@@ -153,8 +153,8 @@ void FunctionKeys::FormClearDisplay()
 
 void FunctionKeys::FormCursorFirstField()
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     int row = m.TopRow();
     for (int line = 0; line < r.ScreenRows() && m.ValidRow(row); ++line) {
         const int c = fields::FirstUnprotected(RowForm(m, row));
@@ -176,8 +176,8 @@ void FunctionKeys::FormCursorFirstField()
 
 bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 {
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::WindowView& r = *view_;
     if (!m.ValidRow(Row)) return false;
     const int rows = std::max(1, r.ScreenRows());
     const int pos = RingPos(m, Row);
@@ -220,7 +220,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 
 void FunctionKeys::FormUpdateStatus()
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (!formatMode_) return;
     m.SetCurMemRow(m.FirstRow());
     m.SetTopRow(m.FirstRow());
@@ -236,7 +236,7 @@ void FunctionKeys::FormUpdateStatus()
             m.SetCurCol(c);
             m.SetCurMemRow(row);
             if (!FormDisplayField(row, c, c + width)) m.SetCurRow(RingPos(m, row) - RingPos(m, m.TopRow()));
-            app_.render.ResetBlinkPhase();
+            view_->ResetBlinkPhase();
             return;
         }
         if (row == m.LastRow()) return;

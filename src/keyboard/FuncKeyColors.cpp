@@ -4,7 +4,9 @@
 
 #include "keyboard/FuncKeyRow.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
+#include "keyboard/Keyboard.h"
+#include "display/Rendering.h"
+#include "shell/Shell.h"
 
 #include <QPainter>
 #include <cmath>
@@ -13,38 +15,37 @@ namespace mv {
 
 void FunctionKeys::SetFuncKeyColor()
 {
-    App& a = app_;
-    const int layout = a.settings.FunctionKeyLayout();
+    const int layout = prefs_->FunctionKeyLayout();
     // Which keys take the light colour on a true-colour screen.
     auto light = [layout](int i) {
         if (layout == 1) return i <= 4 || i >= 10;
         if (layout == 2) return i <= 4;
         return i <= 3 || i >= 8;
     };
-    const bool basic = a.render.ColorDepth() <= 8;
+    const bool basic = view_->ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
-        buttonBackColor_[static_cast<size_t>(i)] = l ? a.shell.ButtonLightColor : a.shell.ButtonFaceColor;
-        a.render.SetKeyLabelColor(i, a.shell.MenuTextColor());
+        buttonBackColor_[static_cast<size_t>(i)] = l ? shellState_->ButtonLightColor : shellState_->ButtonFaceColor;
+        view_->SetKeyLabelColor(i, shell_->MenuTextColor());
     }
 }
 
 bool FunctionKeys::CheckSystemColors()
 {
-    if (!app_.shell.ReadSystemColors()) return false;
+    if (!shell_->ReadSystemColors()) return false;
     SetFuncKeyColor();
-    if (app_.keyboard.ExtendCharState() > 0)
-        app_.render.SetKeyLabelColor(8, 0xFF0000);
+    if (keyboard_->ExtendCharState() > 0)
+        view_->SetKeyLabelColor(8, 0xFF0000);
     return true;
 }
 
-QImage DrawFunctionKey(App& app, int i, int w, int h)
+QImage DrawFunctionKey(keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h)
 {
     QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     if (i < 0 || i > 11) return img;
     const auto k = static_cast<size_t>(i);
-    Rendering& rd = app.render;
-    const FunctionKeys& fk = app.fkeys;
+    keyboard_needs::WindowView& rd = view;
+    const FunctionKeys& fk = keys;
     const QColor back = QColor::fromRgb(Rendering::ToQRgb(fk.ButtonBackColor()[k]));
     img.fill(back);
     const bool pressed = fk.ButtonBevel()[k] == 1;
@@ -78,13 +79,13 @@ QImage DrawFunctionKey(App& app, int i, int w, int h)
     return img;
 }
 
-std::string FunctionKeyLook(App& app, int i, int w, int h)
+std::string FunctionKeyLook(const keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h)
 {
     std::string look = std::to_string(w) + 'x' + std::to_string(h);
     if (i < 0 || i > 11) return look;
     const auto k = static_cast<size_t>(i);
-    const Rendering& rd = app.render;
-    const FunctionKeys& fk = app.fkeys;
+    const keyboard_needs::WindowView& rd = view;
+    const FunctionKeys& fk = keys;
     auto add = [&look](long long v) { look += ','; look += std::to_string(v); };
     add(fk.ButtonBackColor()[k]);
     add(fk.ButtonBevel()[k]);

@@ -2,18 +2,21 @@
 // keys (pressed look, hit area, the queue while a user key waits for the
 // host) and the Terminal menu's F9 to F12 entries.
 
-#include "forms_inline/InlineGates.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
+#include "keyboard/Keyboard.h"
+#include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
 
 namespace mv {
 
 namespace {
 
-void Bell(App& app)
+void Bell(HostStream& host)
 {
-    if (app.host.BellEnabled) app.host.MVBell();
+    if (host.BellEnabled) host.MVBell();
 }
 
 } // namespace
@@ -21,11 +24,10 @@ void Bell(App& app)
 void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
 {
     if (Index < 0 || Index > 11) return;
-    App& a = app_;
     // Alt+F4 closes the program from any key set; if the close is refused the
     // key goes on as f4.
-    if (Shift == 4 && Index == 3) a.shell.ExitTerminal_Click();
-    const bool record = a.output.RecordModeState() != 0;
+    if (Shift == 4 && Index == 3) shell_->ExitTerminal_Click();
+    const bool record = record_->RecordModeState() != 0;
 
     auto showSet = [this](int n) {
         curFuncPath_ = n;
@@ -41,23 +43,23 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (Index >= 8) {
         switch (Index) {
         case 8:
-            if (record) Bell(a);
-            else a.keyboard.ExtendCharKey();
+            if (record) Bell(*hostState_);
+            else keyboard_->ExtendCharKey();
             return;
         case 9:
         case 10:
             if (!funcKeyEnabled_[0][static_cast<size_t>(Index)]) return;
-            if (record) Bell(a);
+            if (record) Bell(*hostState_);
             else showRow(Index == 9 ? UserKeySet : 0);
             return;
         default:
             if (record) {
-                Bell(a);
+                Bell(*hostState_);
                 return;
             }
-            if (a.keyboard.InsertMode()) a.keyboard.SetInsertStatus();
+            if (keyboard_->InsertMode()) keyboard_->SetInsertStatus();
             // A form drawn in the terminal window takes it for its focused button.
-            if (!inline_gates::EnterKey(a)) ExecEnterKey();
+            if (!formEnterKey_()) ExecEnterKey();
             return;
         }
     }
@@ -66,11 +68,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         // Only the record-mode key acts; f2 of the sets without a record
         // column stays silent.
         if (Index == 1) {
-            if (FuncPath == 2) a.output.TurnOffRecordMode();
-            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(a);
+            if (FuncPath == 2) record_->TurnOffRecordMode();
+            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(*hostState_);
             return;
         }
-        Bell(a);
+        Bell(*hostState_);
         return;
     }
 
@@ -78,7 +80,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         const size_t k = static_cast<size_t>(Index);
         const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
         if (userKeyDepth_ >= MaxUserKeyDepth) {
-            Bell(a);
+            Bell(*hostState_);
             return;
         }
         const bool outerRunning = userKeyRunning_;
@@ -89,9 +91,9 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         return;
     }
 
-    auto toggleDest = [&](int bit) { a.output.ToggleRecordDestination(bit); };
+    auto toggleDest = [&](int bit) { record_->ToggleRecordDestination(bit); };
     auto log = [&](int type) {
-        Output& o = a.output;
+        keyboard_needs::RecordAndLog& o = *record_;
         if (o.LogState() == 0) o.TurnOnLogging(type);
         else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
@@ -102,7 +104,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         switch (Index) {
         case 0: showSet(1); break;
         case 1:
-            a.edit.ToggleTabPanel();
+            edit_->ToggleTabPanel();
             break;
         case 3: showSet(3); break;
         case 4:
@@ -124,7 +126,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     case 2:
         switch (Index) {
         case 0: showSet(1); break;
-        case 1: a.output.TurnOnRecordMode(); break;
+        case 1: record_->TurnOnRecordMode(); break;
         case 2: log(1); break;
         case 3: log(2); break;
         default: break;
@@ -138,24 +140,24 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 1: xmitMode_ ^= 2; UpdateModifyAllKey(); break;
         case 2: xmitMode_ ^= 4; UpdateBlockModeKey(); break;
-        case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
+        case 3: line_->SetRemoteMode(!line_->RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
-            DisplayMemory& m = a.mem;
+            DisplayMemory& m = *mem_;
             m.SetMemoryLock(!m.MemoryLock);
-            if (a.keyboard.StrapA()) {
-                a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
+            if (keyboard_->StrapA()) {
+                keyboard_->XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock ? "on" : "off");
-                a.render.FocusTerminal();
+                view_->FocusTerminal();
             }
             break;
         }
         case 6:
             displayFunctions_ = !displayFunctions_;
-            if (a.keyboard.StrapA() && displayFunctions_) a.keyboard.XmitFunction(std::string(1, ctl::ESC) + "Y");
+            if (keyboard_->StrapA() && displayFunctions_) keyboard_->XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: a.comm.SetAutoLF(!a.comm.AutoLF()); UpdateAutoLFKey(); break;
+        case 7: line_->SetAutoLF(!line_->AutoLF()); UpdateAutoLFKey(); break;
         default: break;
         }
         break;
@@ -168,7 +170,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
 bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
 {
     if (i < 0 || i > 11) return false;
-    const Rendering& r = app_.render;
+    const keyboard_needs::WindowView& r = *view_;
     // The area is the standard key's, stretched with the key as drawn.
     const ControlRect& b = r.ControlButton()[static_cast<size_t>(i)];
     const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX() : KeyHitWidth;
@@ -182,69 +184,64 @@ bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
 void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
-    if (a.edit.TabPanelVisible() && i != 1) return;
+    if (i != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
+    if (edit_->TabPanelVisible() && i != 1) return;
     if (InKeyHitArea(i, X, Y)) buttonBevel_[static_cast<size_t>(i)] = 1;
-    else if (i != 1 && a.keyboard.KeyboardLocked()) Bell(a);
+    else if (i != 1 && keyboard_->KeyboardLocked()) Bell(*hostState_);
 }
 
 void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    App& a = app_;
-    if (!(a.edit.TabPanelVisible() && i != 1)) {
+    if (!(edit_->TabPanelVisible() && i != 1)) {
         buttonBevel_[static_cast<size_t>(i)] = 2;
         if (InKeyHitArea(i, X, Y)) {
             if (i < 8 && curFuncPath_ == UserKeySet && userKeyWaiting_) {
                 if (pendingFuncKey_ == -1) pendingFuncKey_ = i;
-                else Bell(a);
+                else Bell(*hostState_);
             } else {
                 ExecFuncKey(curFuncPath_, i, Shift);
             }
-        } else if (i != 1 && a.keyboard.KeyboardLocked()) {
-            Bell(a);
+        } else if (i != 1 && keyboard_->KeyboardLocked()) {
+            Bell(*hostState_);
         }
     }
     // The tab panel's close button has no control of its own here: the
     // terminal picture keeps the focus.
-    if (!a.edit.TabPanelVisible()) a.render.FocusTerminal();
+    if (!edit_->TabPanelVisible()) view_->FocusTerminal();
 }
 
 void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    App& a = app_;
-    if (i != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
-    if (!a.edit.TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
+    if (i != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
+    if (!edit_->TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
 void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    App& a = app_;
-    if (!a.edit.TabPanelVisible() || i == 1) {
+    if (!edit_->TabPanelVisible() || i == 1) {
         ControlButton_MouseUp(i, Shift, X, Y);
         return;
     }
-    a.render.FocusTerminal();
-    a.edit.ClearIgnoreNextClick();
+    view_->FocusTerminal();
+    edit_->ClearIgnoreNextClick();
 }
 
 void FunctionKeys::ExecFuncKeyMenu(int Index)
 {
     if (Index < 8 || Index > 11) return;
-    App& a = app_;
-    if (Index != 8 && a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();
-    if (a.keyboard.KeyboardLocked()) return;
+    if (Index != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
+    if (keyboard_->KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }
 
 void FunctionKeys::SetDefnFuncKeysEnabled(bool enabled)
 {
-    Shell& s = app_.shell;
+    keyboard_needs::MainProgram& s = *shell_;
     s.SetDefnFuncKeysEnabled(enabled);
-    if (s.window.menusChanged) s.window.menusChanged();
+    s.Window().MenusChanged();
 }
 
 } // namespace mv

@@ -2,8 +2,9 @@
 // message in their place, sets how that message behaves, and forbids or
 // allows the user-key definition command.
 
+#include "display/Rendering.h"
+#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
 
 namespace mv {
 
@@ -21,8 +22,7 @@ std::string Trimmed(const std::string& s)
 
 int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 {
-    App& a = app_;
-    Rendering& r = a.render;
+    keyboard_needs::WindowView& r = *view_;
     BytesPending = 0;
     const std::string_view Payload = seq.payload;
     auto showSet = [this](int set) {
@@ -76,7 +76,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
             if (funcKeyLabelState_ == 1 || funcKeyLabelState_ == 3) {
-                if (a.host.BellEnabled) a.host.MVBell();
+                if (hostState_->BellEnabled) host_->MVBell();
             }
             return 0;
         }
@@ -88,7 +88,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 
 int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
 {
-    HostStream& h = app_.host;
+    keyboard_needs::HostReceiver& h = *host_;
     int pending = 0;
     const int result = FuncKeyCntl(seq, pending);
     h.AwaitEscBytes(pending);

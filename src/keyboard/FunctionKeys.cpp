@@ -1,24 +1,45 @@
 // The handshake decision, the absolute cursor address, the user-key
 // transmission and report, and the key-caption upkeep.
 
+#include "display/DisplayMemory.h"
+#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
+#include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
+#include "settings/Settings.h"
+#include "shell/Shell.h"
 
 #include <cstdlib>
 
 namespace mv {
 
-FunctionKeys::FunctionKeys(App& app)
-    : UserKeyString(app.settings.userKeyString_),
-      userKeyAttr_(app.settings.userKeyAttr_),
-      funcKeyLabel1_(app.settings.funcKeyLabel1_),
-      funcKeyLabel2_(app.settings.funcKeyLabel2_),
-      app_(app),
-      userKeyString_(app.settings.userKeyString_)
+FunctionKeys::FunctionKeys(Settings& keyTables)
+    : UserKeyString(keyTables.userKeyString_),
+      userKeyAttr_(keyTables.userKeyAttr_),
+      funcKeyLabel1_(keyTables.funcKeyLabel1_),
+      funcKeyLabel2_(keyTables.funcKeyLabel2_),
+      userKeyString_(keyTables.userKeyString_)
 {
     funcKeyEnabled_[0][9] = true;
     funcKeyEnabled_[0][10] = true;
+}
+
+void FunctionKeys::Connect(const Links& links)
+{
+    keyboard_ = links.keyboard;
+    mem_ = links.mem;
+    hostState_ = links.hostState;
+    shellState_ = links.shellState;
+    line_ = links.line;
+    edit_ = links.edit;
+    host_ = links.host;
+    replies_ = links.replies;
+    input_ = links.input;
+    record_ = links.record;
+    view_ = links.view;
+    prefs_ = links.prefs;
+    shell_ = links.shell;
+    formEnterKey_ = links.formEnterKey;
 }
 
 int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
@@ -34,6 +55,19 @@ int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
 }
 
 namespace {
+// Text transmitted inside its scope goes out without the character-set
+// conversion.
+class Unconverted {
+public:
+    explicit Unconverted(keyboard_needs::HostLine& line) : line_(line) { line_.SuspendConversion(); }
+    ~Unconverted() { line_.ConvertTransmissions(); }
+    Unconverted(const Unconverted&) = delete;
+    Unconverted& operator=(const Unconverted&) = delete;
+
+private:
+    keyboard_needs::HostLine& line_;
+};
+
 // The last three digits of n, zero-padded on the left.
 std::string ThreeDigits(int n)
 {
@@ -44,7 +78,7 @@ std::string ThreeDigits(int n)
 
 std::string FunctionKeys::BuildAbsAddr()
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.TopRow() + 1;
     if (n > m.MaxRow)
         n = m.MaxRow;
@@ -98,33 +132,33 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
-    if (app_.edit.SelectActive()) {
-        app_.edit.EndSelection();
-        app_.mem.MarkScreenChanged();
-        app_.mem.MarkAllRowsChanged();
+    if (edit_->SelectActive()) {
+        edit_->EndSelection();
+        mem_->MarkScreenChanged();
+        mem_->MarkAllRowsChanged();
     }
     if (FuncKeyCmd.empty())
         return;
-    Comm& comm = app_.comm;
-    HostStream& host = app_.host;
+    keyboard_needs::HostLine& comm = *line_;
+    keyboard_needs::HostReceiver& host = *host_;
     if (FuncKeyAttribute == 0) {
         userKeyRunning_ = true;
         for (char c : FuncKeyCmd) {
             std::string one(1, c);
             if (comm.RemoteMode()) {
                 {
-                    const Comm::Unconverted raw(comm);
+                    const Unconverted raw(comm);
                     comm.xmitchar(one, true);
                 }
                 if (comm.LocalEchoRule()) {
-                    host.input.AppendLocal(one);
+                    input_->AppendLocal(one);
                     if (c == ctl::CR && comm.AutoLF())
-                        host.input.AppendLocal(ctl::LF);
+                        input_->AppendLocal(ctl::LF);
                 }
             } else {
-                host.input.AppendLocal(one);
+                input_->AppendLocal(one);
                 if (c == ctl::CR && comm.AutoLF())
-                    host.input.AppendLocal(ctl::LF);
+                    input_->AppendLocal(ctl::LF);
             }
             host.PollingCommBuffer();
         }
@@ -136,7 +170,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (c == ctl::CR && comm.AutoLF())
                 text += ctl::LF;
         }
-        host.input.AppendLocal(text);
+        input_->AppendLocal(text);
         host.PollingCommBuffer();
     } else if (FuncKeyAttribute == 2 && comm.RemoteMode()) {
         userKeyRunning_ = true;
@@ -146,7 +180,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             userKeyWaiting_ = false;
         if (strapG_ && strapH_)
             userKeyWaiting_ = false;
-        ReplyGate& gate = host.Replies;
+        keyboard_needs::ReplyHandshake& gate = *replies_;
         gate.SetReply(FuncKeyCmd + ((block && !strapD_) ? ctl::RS : ctl::CR));
         int kind = 1;
         gate.Hold(GetDataRequestType(kind, 3));
@@ -154,11 +188,11 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (xmitCursorAddress_)
                 gate.PrependReply(BuildAbsAddr());
             {
-                const Comm::Unconverted raw(comm);
+                const Unconverted raw(comm);
                 gate.SendNow(true);
             }
             if (comm.LocalEchoRule()) {
-                host.input.AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
+                input_->AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
                 host.PollingCommBuffer();
             }
         } else if (gate.BlockDataType() < 0) {
@@ -166,7 +200,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (xmitCursorAddress_)
                 gate.PrependReply(BuildAbsAddr());
             if (gate.DC1Received()) {
-                const Comm::Unconverted raw(comm);
+                const Unconverted raw(comm);
                 gate.AskHostWhenReady();  // DC2 now; the key's text at the DC1
             }
         }
@@ -180,7 +214,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
 
 void FunctionKeys::UpdateAutoLFKey()
 {
-    SetCaption(2, 3, 7, app_.comm.AutoLF() ? "   LF *" : "   LF");
+    SetCaption(2, 3, 7, line_->AutoLF() ? "   LF *" : "   LF");
 }
 
 void FunctionKeys::UpdateBlockModeKey()
@@ -195,26 +229,26 @@ void FunctionKeys::UpdateModifyAllKey()
 
 void FunctionKeys::UpdateRemoteModeKey()
 {
-    SetCaption(2, 3, 3, app_.comm.RemoteMode() ? "  Mode *" : "  Mode");
-    if (app_.comm.RemoteMode() && !app_.host.Replies.DC1Received()) {
-        app_.host.Replies.MarkHostReady();
-        app_.keyboard.SetKeyboardLocked(false);
+    SetCaption(2, 3, 3, line_->RemoteMode() ? "  Mode *" : "  Mode");
+    if (line_->RemoteMode() && !replies_->DC1Received()) {
+        replies_->MarkHostReady();
+        keyboard_->SetKeyboardLocked(false);
     }
 }
 
 void FunctionKeys::UpdateToDisplayKey()
 {
-    SetCaption(2, 1, 2, (app_.output.RecordDestinations() & 1) ? "Display*" : "Display");
+    SetCaption(2, 1, 2, (record_->RecordDestinations() & 1) ? "Display*" : "Display");
 }
 
 void FunctionKeys::UpdateToPrinterKey()
 {
-    SetCaption(2, 1, 1, (app_.output.RecordDestinations() & 2) ? "Printer*" : "Printer");
+    SetCaption(2, 1, 1, (record_->RecordDestinations() & 2) ? "Printer*" : "Printer");
 }
 
 void FunctionKeys::UpdateToFileKey()
 {
-    SetCaption(2, 1, 3, (app_.output.RecordDestinations() & 4) ? "  File *" : "  File");
+    SetCaption(2, 1, 3, (record_->RecordDestinations() & 4) ? "  File *" : "  File");
 }
 
 } // namespace mv

@@ -1,5 +1,5 @@
 #pragma once
-// Function keys, block mode and format mode (app.fkeys).
+// Function keys, block mode and format mode.
 //
 // Holds the handshake straps and transfer modes, the user-key tables and the
 // key captions, and decides how every reply to the host is handshaked
@@ -8,6 +8,7 @@
 // format-mode fields (FormatFields.cpp).
 
 #include "host/EscSequence.h"
+#include "keyboard/KeyboardNeeds.h"
 #include <algorithm>
 #include <array>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace mv {
 
-class App;
+class Settings;
 
 class FunctionKeys {
 public:
@@ -38,7 +39,11 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
-    explicit FunctionKeys(App& app);
+    // The user key tables are kept with the settings and worked on in place.
+    explicit FunctionKeys(Settings& keyTables);
+    // The collaborators, handed over once every subsystem exists.
+    using Links = keyboard_needs::Links;
+    void Connect(const Links& links);
     FunctionKeys(const FunctionKeys&) = delete;
     FunctionKeys& operator=(const FunctionKeys&) = delete;
 
@@ -74,7 +79,7 @@ public:
 
     // ---- User keys and captions -------------------------------------------
     // The user-key strings and attributes and the caption tables are the
-    // ones the settings file stores (app.settings), reached here by name.
+    // ones the settings file stores (Settings), reached here by name.
     using CaptionTable = std::array<std::array<std::string, KeysPerSet>, KeySets>;
     const std::array<std::string, 8>& UserKeyString;  // f1..f8 of the user key set (set below)
     const std::array<int, 8>& UserKeyAttr() const { return userKeyAttr_; }  // 0 Normal, 1 Local, 2 Transmit
@@ -131,7 +136,7 @@ public:
     int FuncKeyLabelState() const { return funcKeyLabelState_; }
     // The key row takes the colours of the chosen keyboard layout
     // (FunctionKeyLayout) from the desktop's button face, 3-D light and text
-    // colours (app.shell); the label texts all take the text colour.
+    // colours (kept by the Shell); the label texts all take the text colour.
     void SetFuncKeyColor();
     // Re-reads the desktop colours when the button face changed and recolours
     // the row; true when it did.
@@ -200,7 +205,7 @@ public:
     void BuildBlockEnter4();         // character mode, remote: sends the line itself
     void ExecEnterKey();
     // Shows or hides the on-screen key row to match FuncKeysVisible (the
-    // row's controls live in app.render), hiding the message panel when the
+    // row's controls live in the WindowView), hiding the message panel when the
     // row comes back.
     void FuncKeyVisibility();
     void ExecFuncKey(int FuncPath, int Index, int Shift);
@@ -317,7 +322,20 @@ private:
     bool userKeysMenu_ = false;
     std::vector<std::string> pendingCalls_;
     int userKeysMenuRow_ = 0;
-    App& app_;
+    Keyboard* keyboard_ = nullptr;
+    DisplayMemory* mem_ = nullptr;
+    HostStream* hostState_ = nullptr;
+    Shell* shellState_ = nullptr;
+    keyboard_needs::HostLine* line_ = nullptr;
+    keyboard_needs::LocalEditing* edit_ = nullptr;
+    keyboard_needs::HostReceiver* host_ = nullptr;
+    keyboard_needs::ReplyHandshake* replies_ = nullptr;
+    keyboard_needs::LocalInput* input_ = nullptr;
+    keyboard_needs::RecordAndLog* record_ = nullptr;
+    keyboard_needs::WindowView* view_ = nullptr;
+    keyboard_needs::KeyPreferences* prefs_ = nullptr;
+    keyboard_needs::MainProgram* shell_ = nullptr;
+    std::function<bool()> formEnterKey_;
     std::array<std::string, 8>& userKeyString_;
 };
 

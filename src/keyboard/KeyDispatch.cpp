@@ -4,13 +4,35 @@
 
 #include "keyboard/Keyboard.h"
 
-#include "forms_inline/InlineGates.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
+#include "keyboard/FunctionKeys.h"
+#include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
 
 #include <functional>
 
 namespace mv {
+
+void Keyboard::Connect(const Links& links)
+{
+    fkeys_ = links.fkeys;
+    mem_ = links.mem;
+    hostState_ = links.hostState;
+    line_ = links.line;
+    edit_ = links.edit;
+    inlineForm_ = links.inlineForm;
+    host_ = links.host;
+    replies_ = links.replies;
+    input_ = links.input;
+    record_ = links.record;
+    view_ = links.view;
+    prefs_ = links.prefs;
+    shell_ = links.shell;
+    formFocusKey_ = links.formFocusKey;
+    formArrowKey_ = links.formArrowKey;
+}
 
 namespace {
 
@@ -44,15 +66,15 @@ void Keyboard::KeyReleased(const KeyInput& key)
 
 void Keyboard::FocusTerminalWindow()
 {
-    Rendering& rd = app_.render;
+    keyboard_needs::WindowView& rd = *view_;
     rd.FocusTerminal();
 }
 
 void Keyboard::KeyLogLine(char letter)
 {
-    HostStream& h = app_.host;
-    if (!h.EscLogStrap || !app_.shell.FileNumberOpen(HostStream::EscTraceFileNumber)) return;
-    app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
+    HostStream& h = *hostState_;
+    if (!h.EscLogStrap || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
+    shell_->MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
 
 void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
@@ -78,17 +100,17 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
 // Sends the string of a key the host remapped; true when the key had one.
 bool Keyboard::SendRemappedKey(int& KeyCode)
 {
-    Comm& comm = app_.comm;
-    HostStream& h = app_.host;
+    keyboard_needs::HostLine& comm = *line_;
+    keyboard_needs::HostReceiver& h = *host_;
     if (RemappableKey(KeyCode) && !keyRemap_[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = keyRemap_[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
         if (comm.AutoLF() && s.back() == ctl::CR) shown += ctl::LF;
         if (comm.RemoteMode()) {
             comm.xmitchar(s, true);
-            if (comm.LocalEchoRule()) h.input.AppendLocal(shown);
+            if (comm.LocalEchoRule()) input_->AppendLocal(shown);
         } else {
-            h.input.AppendLocal(shown);
+            input_->AppendLocal(shown);
         }
         h.PollingCommBuffer();
         KeyCode = 0;
@@ -105,7 +127,7 @@ bool Keyboard::InlineFormArrow(int& KeyCode)
                        : KeyCode == vk::Right ? "right"
                        : KeyCode == vk::Left  ? "left"
                                               : nullptr;
-    if (word && inline_gates::ArrowKey(app_, word)) {
+    if (word && formArrowKey_(word)) {
         KeyCode = 0;
         return true;
     }
@@ -130,7 +152,7 @@ bool Keyboard::KeyDownSteps::X0()
 
 bool Keyboard::KeyDownSteps::P()
 {
-    if (!kb.app_.edit.TabPanelVisible()) return false;
+    if (!kb.edit_->TabPanelVisible()) return false;
     KeyCode = 0;
     return true;
 }
@@ -141,11 +163,11 @@ bool Keyboard::KeyDownSteps::C()
     return false;
 }
 
-bool Keyboard::KeyDownSteps::U() const { return kb.app_.fkeys.UserKeysMenu(); }
+bool Keyboard::KeyDownSteps::U() const { return kb.fkeys_->UserKeysMenu(); }
 
 bool Keyboard::KeyDownSteps::R()
 {
-    if (kb.app_.output.RecordModeState() == 0) return false;
+    if (kb.record_->RecordModeState() == 0) return false;
     bell();
     KeyCode = 0;
     return true;
@@ -155,23 +177,23 @@ bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 
 void Keyboard::KeyDownSteps::bell()
 {
-    HostStream& h = kb.app_.host;
+    HostStream& h = *kb.hostState_;
     if (h.BellEnabled) h.MVBell();
 }
 
 void Keyboard::KeyDownSteps::clearSelection()
 {
-    Edit& ed = kb.app_.edit;
+    keyboard_needs::LocalEditing& ed = *kb.edit_;
     if (!ed.SelectActive()) return;
     ed.EndSelection();
-    kb.app_.mem.MarkAllRowsChanged();
+    kb.mem_->MarkAllRowsChanged();
 }
 
 void Keyboard::KeyDownSteps::repaint()
 {
-    kb.app_.mem.MarkScreenChanged();
-    kb.app_.render.ResetBlinkPhase();
-    kb.app_.render.RequestRepaint();
+    kb.mem_->MarkScreenChanged();
+    kb.view_->ResetBlinkPhase();
+    kb.view_->RequestRepaint();
 }
 
 void Keyboard::KeyDownSteps::local(const std::function<void()>& exec, bool selectionStep)
@@ -187,7 +209,7 @@ void Keyboard::KeyDownSteps::runFunctionKey(int path, int index)
 {
     if (kb.funcKeyDepth_ >= 1) return;
     ++kb.funcKeyDepth_;
-    kb.app_.fkeys.ExecFuncKey(path, index, Shift);
+    kb.fkeys_->ExecFuncKey(path, index, Shift);
     if (kb.funcKeyDepth_ >= 1) --kb.funcKeyDepth_;
 }
 
@@ -249,16 +271,16 @@ bool Keyboard::CursorKeyDown(KeyDownSteps& k)
 // The other named keys; true when the key was one.
 bool Keyboard::NamedKeyDown(KeyDownSteps& k)
 {
-    DisplayMemory& m = app_.mem;
-    Edit& ed = app_.edit;
-    FunctionKeys& fk = app_.fkeys;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::LocalEditing& ed = *edit_;
+    FunctionKeys& fk = *fkeys_;
     switch (k.KeyCode) {
     case 'B':
         if (k.L()) return true;
         if (k.Shift == 4) {
             if (k.X()) return true;
             k.C();
-            app_.comm.SendBreak_Click();
+            line_->SendBreak_Click();
         }
         return true;
     case vk::Pause:
@@ -266,7 +288,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         k.C();
         if (k.X() || k.U() || k.R()) return true;
         if (k.Shift == 0) StopStartButton_Click();
-        else app_.comm.SendBreak_Click();
+        else line_->SendBreak_Click();
         return true;
     case vk::Esc:
         if (k.L()) return true;
@@ -367,7 +389,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
 // F1 to F8: the current function-key set's keys.
 void Keyboard::FunctionKeyDown(KeyDownSteps& k)
 {
-    FunctionKeys& fk = app_.fkeys;
+    FunctionKeys& fk = *fkeys_;
     const int n = k.KeyCode - vk::F1;
     if (n == 3 && k.Shift == 4) return;  // Alt+F4 belongs to the window
     if (n != 1 && k.L()) return;
@@ -407,10 +429,10 @@ void Keyboard::OtherKeyDown(KeyDownSteps& k)
 
 void Keyboard::Form_KeyPress(int& KeyAscii)
 {
-    HostStream& h = app_.host;
-    FunctionKeys& fk = app_.fkeys;
-    Edit& ed = app_.edit;
-    Settings& st = app_.settings;
+    HostStream& h = *hostState_;
+    FunctionKeys& fk = *fkeys_;
+    keyboard_needs::LocalEditing& ed = *edit_;
+    keyboard_needs::KeyPreferences& st = *prefs_;
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
@@ -437,14 +459,14 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && enterFromKeypad_;
         KeyAscii = 0;
         auto blockEnter = [&] {
-            if (app_.output.RecordModeState() != 0) bell();
+            if (record_->RecordModeState() != 0) bell();
             else fk.ExecFuncKey(0, 11, keyShiftState_);
         };
         if (keypad && st.NumpadEnterKey() == 1) {
             blockEnter();
         } else if (keypad) {
             if (fk.UserKeysMenu()) {
-            } else if (app_.output.RecordModeState() != 0) {
+            } else if (record_->RecordModeState() != 0) {
                 bell();
             } else if (!cursorKeyBusy_) {
                 KeyLogLine('I');
@@ -456,7 +478,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                 }
             }
         } else if (st.KeyboardEnterKey() == 0) {
-            if (st.SmartReturnMode() && (fk.XmitMode() & 4) && !app_.comm.AutoLF())
+            if (st.SmartReturnMode() && (fk.XmitMode() & 4) && !line_->AutoLF())
                 fk.ExecFuncKey(0, 11, keyShiftState_);
             else
                 KeyAscii = 13;
@@ -469,7 +491,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
 
 void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 {
-    if (app_.edit.TabPanelVisible() || KeyboardLocked()) return;
+    if (edit_->TabPanelVisible() || KeyboardLocked()) return;
     switch (KeyCode) {
     case vk::Up:
     case vk::Down: arrowKeyRepeat_ = false; break;
@@ -490,27 +512,27 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
     if (keyDownBusy_) return;
     keyDownBusy_ = true;
-    if (KeyboardLocked() && app_.host.BellEnabled) app_.host.MVBell();
+    if (KeyboardLocked() && hostState_->BellEnabled) host_->MVBell();
     keyDownBusy_ = false;
 }
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
 {
-    HostStream& h = app_.host;
-    Rendering& rd = app_.render;
-    Edit& ed = app_.edit;
-    FunctionKeys& fk = app_.fkeys;
-    Output& out = app_.output;
+    HostStream& h = *hostState_;
+    keyboard_needs::WindowView& rd = *view_;
+    keyboard_needs::LocalEditing& ed = *edit_;
+    FunctionKeys& fk = *fkeys_;
+    keyboard_needs::RecordAndLog& out = *record_;
     auto bell = [&] {
         if (h.BellEnabled) h.MVBell();
     };
     // Enter on a form's focused check box, radio button or button drawn in
     // the terminal window presses it instead of going to the host.
-    if (KeyAscii == 13 && app_.formsInline.PressFocusedObject()) {
+    if (KeyAscii == 13 && inlineForm_->PressFocusedObject()) {
         KeyAscii = 0;
         return;
     }
-    app_.comm.ConvertTransmissions();
+    line_->ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();
         lastKeyAscii_ = KeyAscii;
@@ -542,11 +564,11 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
                 if (!InsertMode()) SetInsertStatus();
             }
             ed.EndSelection();
-            app_.mem.MarkAllRowsChanged();
+            mem_->MarkAllRowsChanged();
         }
         if (out.RecordModeState() == 1 && KeyAscii == 13) {
             out.LockRecordMode();
-            app_.comm.xmitchar(std::string(1, ctl::CR), true);
+            line_->xmitchar(std::string(1, ctl::CR), true);
             SetKeyboardLocked(true);
             return;
         }
@@ -555,7 +577,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             return;
         }
         if (KeyAscii == 9 && strapA_) return;
-        if (app_.settings.CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+        if (prefs_->CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
         if (rd.TermMsgPanel().Visible) {
             const bool labelsBack = fk.FuncKeyLabelState() == 0 || fk.FuncKeyLabelState() == 1;
             if (KeyAscii == 13) {

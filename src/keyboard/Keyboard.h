@@ -6,6 +6,7 @@
 
 #include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
+#include "keyboard/KeyboardNeeds.h"
 
 #include <array>
 #include <functional>
@@ -13,7 +14,7 @@
 
 namespace mv {
 
-class App;
+class Platform;
 
 class Keyboard {
 public:
@@ -29,7 +30,10 @@ public:
     };
     TermConfig TakeTermConfig() const { return {strapA_}; }
     void RestoreTermConfig(const TermConfig& c) { strapA_ = c.StrapA; }
-    explicit Keyboard(App& app) : app_(app) {}
+    explicit Keyboard(Platform& platform) : platform_(platform) {}
+    // The collaborators, handed over once every subsystem exists.
+    using Links = keyboard_needs::Links;
+    void Connect(const Links& links);
 
     // ---- Fields shared with the receive path ----------------------------------
     // Extended-character entry: 0 none, 1 armed, above 0 active; the pending character (-1 none).
@@ -67,7 +71,7 @@ public:
     // Insert-character mode and the keyboard lock. Only these operations
     // change them (text insertion, the edit commands and the host's sequences
     // switch insert mode off and back through SetInsertMode); the status bar's
-    // panels (app.render.InsertStatus(), app.render.KeyBoardStatus()) only show
+    // panels (Rendering's InsertStatus() and KeyBoardStatus()) only show
     // them when the window is painted.
     bool InsertMode() const { return insertMode_; }
     void SetInsertMode(bool on) { insertMode_ = on; }
@@ -201,7 +205,22 @@ private:
     int extendKeyLabelColor_ = 0;
     bool processCntlCharChecked_ = true;
     bool xmitCntlCharChecked_ = false;
-    App& app_;
+    Platform& platform_;
+    FunctionKeys* fkeys_ = nullptr;
+    DisplayMemory* mem_ = nullptr;
+    HostStream* hostState_ = nullptr;
+    keyboard_needs::HostLine* line_ = nullptr;
+    keyboard_needs::LocalEditing* edit_ = nullptr;
+    keyboard_needs::InlineFormButtons* inlineForm_ = nullptr;
+    keyboard_needs::HostReceiver* host_ = nullptr;
+    keyboard_needs::ReplyHandshake* replies_ = nullptr;
+    keyboard_needs::LocalInput* input_ = nullptr;
+    keyboard_needs::RecordAndLog* record_ = nullptr;
+    keyboard_needs::WindowView* view_ = nullptr;
+    keyboard_needs::KeyPreferences* prefs_ = nullptr;
+    keyboard_needs::MainProgram* shell_ = nullptr;
+    std::function<bool(const std::string& word)> formFocusKey_;
+    std::function<bool(const std::string& word)> formArrowKey_;
     void ModifyLineXmit();            // the modify-mode line at a typed CR
     void KeyLogLine(char letter);     // one escape-log line for an editing key
     void FocusTerminalWindow();       // TerminalWindow gets the keyboard focus

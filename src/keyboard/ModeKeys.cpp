@@ -2,7 +2,6 @@
 // FunctionKeys.cpp).
 
 #include "keyboard/FunctionKeys.h"
-#include "shell/App.h"
 
 namespace mv {
 
@@ -10,7 +9,7 @@ void FunctionKeys::UpdateDisplayFuncKey()
 {
     SetCaption(2, 3, 6, displayFunctions_ ? "Functns*" : "Functns");
     // A sequence half collected when the mode changed is abandoned.
-    app_.host.AbandonEscSequence();
+    host_->AbandonEscSequence();
 }
 
 } // namespace mv

@@ -1,8 +1,8 @@
 // Pause and resume of the display, and the subsystem break.
 
 #include "keyboard/Keyboard.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
+#include "shell/WindowPorts.h"
 
 namespace mv {
 
@@ -10,17 +10,17 @@ void Keyboard::StopStartButton_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
     if (displayRunning_) {
-        app_.render.ShowDisplayPaused(true);
-        app_.comm.xmitchar(std::string(1, ctl::DC3), false);
+        view_->ShowDisplayPaused(true);
+        line_->xmitchar(std::string(1, ctl::DC3), false);
         displayRunning_ = false;
     } else {
-        app_.render.ShowDisplayPaused(false);
-        app_.comm.xmitchar(std::string(1, ctl::DC1), false);
+        view_->ShowDisplayPaused(false);
+        line_->xmitchar(std::string(1, ctl::DC1), false);
         displayRunning_ = true;
     }
-    app_.formsInline.PauseButtonChanged(PauseActive());
+    inlineForm_->PauseButtonChanged(PauseActive());
     FocusTerminalWindow();
-    app_.edit.ClearIgnoreNextClick();
+    edit_->ClearIgnoreNextClick();
 }
 
 void Keyboard::SubsysBreak_Click()

@@ -1,9 +1,10 @@
 // Typed characters: transmission, local echo, local display and the
 // modify-mode line.
 
-#include "keyboard/Keyboard.h"
+#include "display/DisplayMemory.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -18,19 +19,19 @@ std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
 void Keyboard::DisplayInputChar(int& KeyAscii)
 {
-    Comm& comm = app_.comm;
-    HostStream& h = app_.host;
-    FunctionKeys& fk = app_.fkeys;
+    keyboard_needs::HostLine& comm = *line_;
+    keyboard_needs::HostReceiver& h = *host_;
+    FunctionKeys& fk = *fkeys_;
     const int mode = fk.XmitMode();
     auto echoConvert = [this](int& code) {
-        if (app_.settings.HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
+        if (prefs_->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
     };
     // Shown locally: the character, or the line end for CR under auto line feed.
     auto showTyped = [&]() {
         echoConvert(KeyAscii);
-        if (KeyAscii == 13 && comm.AutoLF()) h.input.AppendLocal("\r\n");
-        else h.input.AppendLocal(Chr(KeyAscii));
+        if (KeyAscii == 13 && comm.AutoLF()) input_->AppendLocal("\r\n");
+        else input_->AppendLocal(Chr(KeyAscii));
         h.PollingCommBuffer();
     };
 
@@ -64,7 +65,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     if (comm.RemoteMode()) {
         if (extendCharState_ == 0) {
             echoConvert(KeyAscii);
-            h.input.AppendLocal(Chr(KeyAscii));
+            input_->AppendLocal(Chr(KeyAscii));
             h.PollingCommBuffer();
         } else {
             ExtendCharStep(KeyAscii);
@@ -78,14 +79,14 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
 
 void Keyboard::ModifyLineXmit()
 {
-    FunctionKeys& fk = app_.fkeys;
-    DisplayMemory& m = app_.mem;
-    Comm& comm = app_.comm;
+    FunctionKeys& fk = *fkeys_;
+    DisplayMemory& m = *mem_;
+    keyboard_needs::HostLine& comm = *line_;
     fk.EndLineModify();
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;
-    ReplyGate& gate = app_.host.Replies;
+    keyboard_needs::ReplyHandshake& gate = *replies_;
     gate.SetReply(fk.BuildBlockLine(startCol, terminatorCol));
     int kind = 2;
     gate.Hold(fk.GetDataRequestType(kind, 4));

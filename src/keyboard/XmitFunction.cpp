@@ -1,8 +1,9 @@
 // Editing-key transmission and the host's key remapping.
 
-#include "keyboard/Keyboard.h"
+#include "display/DisplayMemory.h"
+#include "keyboard/FunctionKeys.h"
 #include "keyboard/KeyRemap.h"
-#include "shell/App.h"
+#include "keyboard/Keyboard.h"
 
 
 namespace mv {
@@ -65,7 +66,7 @@ int ApplyKeyRemap(std::array<std::string, 257>& KeyRemap, const KeyRemapParams& 
 
 int Keyboard::EscRemapKB(const EscSequence& seq)
 {
-    HostStream& h = app_.host;
+    keyboard_needs::HostReceiver& h = *host_;
     const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
@@ -80,31 +81,31 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
 
 void Keyboard::XmitFunction(const std::string& OrigBuffer)
 {
-    Edit& ed = app_.edit;
+    keyboard_needs::LocalEditing& ed = *edit_;
     if (ed.SelectActive()) {
         ed.EndSelection();
-        app_.mem.MarkAllRowsChanged();
+        mem_->MarkAllRowsChanged();
     }
     if (OrigBuffer.empty()) return;
-    Comm& comm = app_.comm;
-    const int mode = app_.fkeys.XmitMode();
+    keyboard_needs::HostLine& comm = *line_;
+    const int mode = fkeys_->XmitMode();
     bool appended = false;
     if (comm.RemoteMode()) {
         if (mode & (4 | 1 | 2)) {
-            app_.host.input.AppendLocal(OrigBuffer);
+            input_->AppendLocal(OrigBuffer);
             appended = true;
         } else {
             comm.xmitchar(OrigBuffer, true);
             if (comm.LocalEchoRule()) {
-                app_.host.input.AppendLocal(OrigBuffer);
+                input_->AppendLocal(OrigBuffer);
                 appended = true;
             }
         }
     } else {
-        app_.host.input.AppendLocal(OrigBuffer);
+        input_->AppendLocal(OrigBuffer);
         appended = true;
     }
-    if (appended) app_.host.PollingCommBuffer();
+    if (appended) host_->PollingCommBuffer();
 }
 
 } // namespace mv

@@ -88,7 +88,7 @@ public:
     // Draws the key again when what it shows changed.
     void Refresh()
     {
-        std::string look = FunctionKeyLook(app_, index_, width(), height());
+        std::string look = FunctionKeyLook(app_.render, app_.fkeys, index_, width(), height());
         if (look == look_) return;
         look_ = std::move(look);
         update();
@@ -98,7 +98,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.drawImage(0, 0, DrawFunctionKey(app_, index_, width(), height()));
+        p.drawImage(0, 0, DrawFunctionKey(app_.render, app_.fkeys, index_, width(), height()));
     }
     // The key's handlers take twips from the key's corner, or from the
     // caption label's corner when the pointer is on a label.
