@@ -280,8 +280,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
         if (U() || R() || B()) return;
         cursorKeyBusy_ = true;
         clearSelection();
-        m.SetMemoryLock(!m.MemoryLock);
-        m.MemLock(m.MemoryLock ? "on" : "off");
+        m.SetMemoryLock(!m.MemoryLock());
+        m.MemLock(m.MemoryLock() ? "on" : "off");
         cursorKeyBusy_ = false;
         return;
     case vk::F9:
