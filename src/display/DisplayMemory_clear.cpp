@@ -29,7 +29,7 @@ void DisplayMemory::ClearLine_Click()
         rowChanged_[curRow_] = 0;
     } else {
         std::string& text = textBuf1_[row];
-        const size_t keep = static_cast<size_t>(std::min(curCol_, MaxDisplayWidth));
+        const size_t keep = static_cast<size_t>(std::min(curCol_, maxDisplayWidth_));
         if (text.size() > keep) text.resize(keep);
         if (!cntlBuf_[row].empty()) DelEnhLine(cntlBuf_[row], curMemRow_);
         if (!shiftBuf_[row].empty()) DelEnhLine(shiftBuf_[row], curMemRow_);
@@ -53,7 +53,7 @@ void DisplayMemory::ExecEscJ()
         } else if (firstRow_ == lastRow_) {
             ClearRow(firstRow_);
         } else {
-            for (int r = 0; r <= MaxRow; ++r) ClearRow(r);
+            for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
         }
         firstRow_ = lastRow_ = topRow_ = curMemRow_ = 0;
         absCurRow_ = -1;
@@ -69,7 +69,7 @@ void DisplayMemory::ExecEscJ()
     if (e.SelectEndRow() >= 0) {
         const int s = e.SelectStartRow(), en = e.SelectEndRow();
         if (!RingWrapped() || ((s >= firstRow_) == (en >= firstRow_))) selRows = en - s + 1;
-        else selRows = en + (MaxRow + 1) - s + 1;
+        else selRows = en + (maxRow_ + 1) - s + 1;
     }
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
@@ -85,7 +85,7 @@ void DisplayMemory::ExecEscJ()
     if (curMemRow_ != lastRow_) {
         int w = curRow_ + 1;
         int r = curMemRow_;
-        for (int guard = 0; r != lastRow_ && guard <= MaxRow; ++guard, ++w) {
+        for (int guard = 0; r != lastRow_ && guard <= maxRow_; ++guard, ++w) {
             r = NextRow(r);
             ClearRow(r);
             if (e.SelectEndRow() >= 0 && selRows > 0) {

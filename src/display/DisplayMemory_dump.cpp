@@ -27,8 +27,8 @@ std::string DisplayMemory::DumpTextBuffers(int StartRow, int EndRow) const
 {
     if (EndRow == -1) EndRow = StartRow;
     if (EndRow < StartRow) return {};
-    // Rows named by the host are kept within the arrays (0 .. MaxRow + 1).
-    const int hiRow = MaxRow + 1;
+    // Rows named by the host are kept within the arrays (0 .. maxRow_ + 1).
+    const int hiRow = maxRow_ + 1;
     StartRow = std::clamp(StartRow, 0, hiRow);
     EndRow = std::clamp(EndRow, 0, hiRow);
     std::string out;
@@ -67,10 +67,10 @@ void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination
     // A viewer started shortly before shows this file already: the host may
     // ask for dumps in a stream, and each would start one more viewer.
     const double now = app_.platform.MonotonicSeconds();
-    if (DumpViewerStartedOnce_ && now >= DumpViewerStarted_ && now - DumpViewerStarted_ < DumpViewerInterval)
+    if (dumpViewerStartedOnce_ && now >= dumpViewerStarted_ && now - dumpViewerStarted_ < DumpViewerInterval)
         return;
-    DumpViewerStartedOnce_ = true;
-    DumpViewerStarted_ = now;
+    dumpViewerStartedOnce_ = true;
+    dumpViewerStarted_ = now;
     app_.platform.openFile(path);
 }
 

@@ -72,10 +72,10 @@ void CopyBytes(std::string& dst, const char* src, size_t n)
 
 void DisplayMemory::LoadRow()
 {
-    if (!ValidRow(curMemRow_)) curMemRow_ = std::clamp(curMemRow_, 0, MaxRow);
+    if (!ValidRow(curMemRow_)) curMemRow_ = std::clamp(curMemRow_, 0, maxRow_);
     const std::string& src = textBuf1_[static_cast<size_t>(curMemRow_)];
     CopyBytes(rowText_, src.data(), src.size());
-    LoadedRowLength = static_cast<int>(rowText_.size());
+    loadedRowLength_ = static_cast<int>(rowText_.size());
     rowStored_ = false;
 }
 
@@ -83,7 +83,7 @@ void DisplayMemory::StoreRow()
 {
     if (!ValidRow(curMemRow_)) return;
     std::string& dst = textBuf1_[static_cast<size_t>(curMemRow_)];
-    const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, MaxDisplayWidth)));
+    const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, maxDisplayWidth_)));
     CopyBytes(dst, rowText_.data(), n);
     rowStored_ = true;
 }
@@ -92,7 +92,7 @@ void DisplayMemory::StoreRow()
 int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
-    return (!app_.host.StrapC && col <= rm) ? rm - col + 1 : MaxDisplayWidth - col;
+    return (!app_.host.StrapC && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
 }
 
 void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
@@ -148,7 +148,7 @@ void DisplayMemory::AdjustRunsForInsert(int k)
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
-    const int width = MaxDisplayWidth;
+    const int width = maxDisplayWidth_;
     for (const auto& [runs, pos] : {std::pair{&shiftBuf_[r], &shiftPos_}, std::pair{&cntlBuf_[r], &cntlPos_},
                                     std::pair{&formBuf_[r], &formPos_}}) {
         if (pos->index == 0) continue;
@@ -179,27 +179,27 @@ void DisplayMemory::LogRow(int r)
 
 void DisplayMemory::ScrollUnderLockOneRow()
 {
-    const int L = std::clamp(LockedRowMax, 0, 23);
+    const int L = std::clamp(lockedRowMax_, 0, 23);
     bool pastEnd = false;
     for (int k = 0; k <= L; ++k) {
         if (pastEnd) {
             lastRow_ = NextRow(lastRow_);
             if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
             ClearRow(lastRow_);
-            LockTextBuf[k].clear();
-            LockCntlBuf[k].clear();
-            LockShiftBuf[k].clear();
-            LockFormBuf[k].clear();
-            LockTextBufLen[k] = textBufLen_[-1];
+            lockTextBuf_[k].clear();
+            lockCntlBuf_[k].clear();
+            lockShiftBuf_[k].clear();
+            lockFormBuf_[k].clear();
+            lockTextBufLen_[k] = textBufLen_[-1];
             continue;
         }
         const int r = RowAfter(topRow_, k);
         const size_t s = static_cast<size_t>(r);
-        LockTextBuf[k] = textBuf1_[s];
-        LockCntlBuf[k] = cntlBuf_[s];
-        LockShiftBuf[k] = shiftBuf_[s];
-        LockFormBuf[k] = formBuf_[s];
-        LockTextBufLen[k] = textBufLen_[r];
+        lockTextBuf_[k] = textBuf1_[s];
+        lockCntlBuf_[k] = cntlBuf_[s];
+        lockShiftBuf_[k] = shiftBuf_[s];
+        lockFormBuf_[k] = formBuf_[s];
+        lockTextBufLen_[k] = textBufLen_[r];
         if (r == lastRow_) pastEnd = true;
     }
     const int first = RowAfter(topRow_, L + 1);
@@ -213,11 +213,11 @@ void DisplayMemory::ScrollUnderLockOneRow()
     for (int k = 0; k <= L; ++k) {
         const int r = RowAfter(topRow_, k);
         const size_t t = static_cast<size_t>(r);
-        textBuf1_[t] = LockTextBuf[k];
-        cntlBuf_[t] = LockCntlBuf[k];
-        shiftBuf_[t] = LockShiftBuf[k];
-        formBuf_[t] = LockFormBuf[k];
-        textBufLen_[r] = LockTextBufLen[k];
+        textBuf1_[t] = lockTextBuf_[k];
+        cntlBuf_[t] = lockCntlBuf_[k];
+        shiftBuf_[t] = lockShiftBuf_[k];
+        formBuf_[t] = lockFormBuf_[k];
+        textBufLen_[r] = lockTextBufLen_[k];
     }
     for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
 }
@@ -243,12 +243,12 @@ void DisplayMemory::AdvanceLine()
     if (curRow_ > screenRows - 1) {
         curRow_ = screenRows - 1;
         if (logState == 1) LogRow(RowOfLine(curRow_));
-        if (!MemoryLock) {
+        if (!memoryLock_) {
             if (logState == 2) LogRow(topRow_);
             topRow_ = NextRow(topRow_);
             rowChanged_[-1] = -1;
         } else {
-            if (logState == 2) LogRow(RowAfter(topRow_, LockedRowMax + 1));
+            if (logState == 2) LogRow(RowAfter(topRow_, lockedRowMax_ + 1));
             ScrollUnderLockOneRow();
         }
     }
@@ -263,11 +263,11 @@ bool DisplayMemory::MoveToNextField(int r, int c)
 {
     if (cursorPastEnd_ || !ValidRow(r)) {
         r = lastRow_;
-        c = MaxDisplayWidth;
+        c = maxDisplayWidth_;
     }
     FunctionKeys& fk = app_.fkeys;
     int row = r, col = c, len = 0, found = -1;
-    for (int guard = 0; guard <= MaxRow + 1; ++guard) {
+    for (int guard = 0; guard <= maxRow_ + 1; ++guard) {
         if (!formBuf_[static_cast<size_t>(row)].empty()) {
             found = fk.FormFindNextField(col, row, len);
             if (found >= 0) break;
@@ -298,9 +298,9 @@ bool DisplayMemory::PlaceInFieldAtCursor()
     int c = curCol_;
     if (cursorPastEnd_ || !ValidRow(r)) {
         r = lastRow_;
-        c = MaxDisplayWidth;
+        c = maxDisplayWidth_;
     }
-    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, MaxDisplayWidth);
+    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, maxDisplayWidth_);
     if (room <= 0) return MoveToNextField(r, c);
     curCol_ = c;
     absCurRow_ = r;
@@ -318,14 +318,14 @@ bool DisplayMemory::WriteRun(std::string_view run)
     Keyboard& kb = app_.keyboard;
     const bool strapC = app_.host.StrapC;
     const bool format = app_.fkeys.FormatMode();
-    const int width = MaxDisplayWidth;
+    const int width = maxDisplayWidth_;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
     bool fieldFound = true;
     // With no "[" field after the cursor, a "{" field that holds the cursor
     // takes the rest of the run, as it would take text that came later.
     const auto StayInFieldAtCursor = [this, &fk = app_.fkeys]() {
-        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, MaxDisplayWidth);
+        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, maxDisplayWidth_);
         if (room <= 0) return false;
         room_ = room;
         if (fk.FormDisplayField(curMemRow_, curCol_, curCol_ + room)) rowChanged_[-1] = -1;
@@ -343,7 +343,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
         if (static_cast<int>(rowText_.size()) < curCol_) {
             rowStored_ = false;
             rowText_.resize(static_cast<size_t>(curCol_), ' ');
-            LoadedRowLength = static_cast<int>(rowText_.size());
+            loadedRowLength_ = static_cast<int>(rowText_.size());
         }
         LowerRowChanged(curRow_, curCol_);
 
@@ -445,7 +445,7 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState() != 0 ||
         app_.fkeys.FormatMode() || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
         return false;
-    const int width = MaxDisplayWidth;
+    const int width = maxDisplayWidth_;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
     const int room = RoomAt(col);
     // Text that fills the room ends with a line advance: UpdateTextBuf's case.
@@ -456,11 +456,11 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     if (absCurRow_ >= 0) ResolvePendingCurRow();
     if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
     std::string& row = textBuf1_[static_cast<size_t>(curMemRow_)];
-    LoadedRowLength = static_cast<int>(row.size());
+    loadedRowLength_ = static_cast<int>(row.size());
     const size_t cc = static_cast<size_t>(curCol_);
     if (row.size() < cc) {
         row.resize(cc, ' ');
-        LoadedRowLength = curCol_;
+        loadedRowLength_ = curCol_;
     }
     LowerRowChanged(curRow_, curCol_);
     if (row.size() < cc + text.size()) row.resize(cc + text.size());
@@ -531,7 +531,7 @@ bool DisplayMemory::StartInsertRound()
     if (app_.fkeys.FormatMode()) {
         if (!PlaceInFieldAtCursor()) return false;
     } else {
-        curCol_ = std::clamp(curCol_, 0, std::max(0, MaxDisplayWidth - 1));
+        curCol_ = std::clamp(curCol_, 0, std::max(0, maxDisplayWidth_ - 1));
         ComputeRoom();
     }
     if (absCurRow_ >= 0) ResolvePendingCurRow();
@@ -610,7 +610,7 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
     case kSO:
         if (fk.DisplayFunctions()) break;
         SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
-        if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
+        if (loadedRowLength_ > curCol_) LowerRowChanged(curRow_, curCol_);
         EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
         break;
     case kDC1:

@@ -528,7 +528,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
     const int x = PaintX = (col - leftCol_) * cellWidth_ + textOriginX_;
     const int y = PaintY = line * cellHeight_ + textOriginY_;
     int r = m.TopRow() + line;
-    if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
+    if (r >= m.MaxRow() + 1) r -= m.MaxRow() + 1;
     bool notInUse;
     if (m.FirstRow() <= m.LastRow())
         notInUse = r > m.LastRow();
@@ -672,8 +672,8 @@ void Rendering::CursorPanelAndVScroll()
         cursorPosition_.Caption.clear();
         return;
     }
-    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow - m.FirstRow() + m.TopRow() + 2;
-    n = std::min(n, m.MaxRow + 1);
+    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow() - m.FirstRow() + m.TopRow() + 2;
+    n = std::min(n, m.MaxRow() + 1);
     cursorLineNumber_ = n + m.CurRow();
     cursorPosition_.Caption = Str(cursorLineNumber_) + "," + Str(m.CurCol() + 1);
 
@@ -685,7 +685,7 @@ void Rendering::CursorPanelAndVScroll()
         return;
     }
     ChangeVScrollValue(v, true, true);
-    int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.LastRow() + 1;
+    int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow() - m.FirstRow() + m.LastRow() + 1;
     span = std::max(span, 1);
     if (v < span && termVScroll_.Max != span) {
         if (termVScroll_.Value > span) {

@@ -74,8 +74,8 @@ void Rendering::TermHScroll_Scroll()
         const int d = value - hScrollValue_;
         leftCol_ += d;
         m.SetCurCol(m.CurCol() + d);
-        if (m.CurCol() > m.MaxDisplayWidth - 1) m.SetCurCol(m.MaxDisplayWidth - 1);
-        if (visibleCols_ + leftCol_ > m.MaxDisplayWidth) leftCol_ = termHScroll_.Max;
+        if (m.CurCol() > m.MaxDisplayWidth() - 1) m.SetCurCol(m.MaxDisplayWidth() - 1);
+        if (visibleCols_ + leftCol_ > m.MaxDisplayWidth()) leftCol_ = termHScroll_.Max;
     } else {
         const int d = hScrollValue_ - value;
         leftCol_ -= d;
@@ -118,24 +118,24 @@ void Rendering::TermVScroll_Scroll()
     if (value == vScrollValue_) return;
     if (value < vScrollValue_) {
         const int d = vScrollValue_ - value;
-        if (!m.MemoryLock) {
+        if (!m.MemoryLock()) {
             m.ScrollTermUp(d);
         } else {
             if (m.TopRow() == m.FirstRow()) {
-                if (m.CurRow() < m.LockedRowMax + 1)
+                if (m.CurRow() < m.LockedRowMax() + 1)
                     m.SetCurRow(std::max(0, m.CurRow() - d));
-                else if (m.CurRow() > m.LockedRowMax + 1)
-                    m.SetCurRow(std::max(m.LockedRowMax + 1, m.CurRow() - d));
+                else if (m.CurRow() > m.LockedRowMax() + 1)
+                    m.SetCurRow(std::max(m.LockedRowMax() + 1, m.CurRow() - d));
             }
             m.ScrollMemLock(-1, d);
             m.SetNewCurRow();
         }
     } else {
         const int d = value - vScrollValue_;
-        if (!m.MemoryLock) {
+        if (!m.MemoryLock()) {
             m.ScrollTermDown(d);
         } else {
-            if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow())
+            if (m.RowAfter(m.TopRow(), m.LockedRowMax() + 1) == m.LastRow())
                 return;  // nothing moves; the bar springs back at the next paint
             m.MarkBlankBelowLastRow();
             m.ScrollMemLock(1, d);

@@ -123,18 +123,18 @@ void Rendering::ChangeScreenSize(int Flag)
     // its file loses the commands that act once per download first.
     if (Flag && Forms().ModeOn()) forms::PlexaResize(app_);
     if (window_.WindowState != 2) {
-        SetScreenDimensions(24, m.MaxDisplayWidth);
+        SetScreenDimensions(24, m.MaxDisplayWidth());
         BuildTermForm();
     }
     int rows = 0, cols = 0;
     GetTermDimensions(rows, cols);
     const int oldRows = screenRows_;
     screenRows_ = std::max(rows, 1);
-    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth());
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
 
-    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - visibleCols_));
+    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth() - visibleCols_));
     if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
     termHScroll_.Max = hScrollValue_;
     UpdateHScroll();
@@ -221,7 +221,7 @@ void Rendering::Form_Resize()
                 if (window_.Height > static_cast<double>(screenHeight_ - margin) * twipsPerPixelX_) {
                     st.SetFontIndex(std::max(0, st.FontIndex() - 1));
                     SetFontValues();
-                    SetScreenDimensions(24, m.MaxDisplayWidth);
+                    SetScreenDimensions(24, m.MaxDisplayWidth());
                 }
             }
             GetTermDimensions(rows, cols);
@@ -255,13 +255,13 @@ void Rendering::Form_Resize()
     }
 
     GetTermDimensions(rows, cols);
-    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
-    if (visibleCols_ == m.MaxDisplayWidth) {
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth());
+    if (visibleCols_ == m.MaxDisplayWidth()) {
         if (termHScroll_.Value > 0) ChangeHScrollValue(0, true, false);
         leftCol_ = 0;
         termHScroll_.Max = 0;
     } else {
-        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth - visibleCols_);
+        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth() - visibleCols_);
         if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
         termHScroll_.Max = hScrollValue_;
         if (m.CurCol() >= leftCol_ + visibleCols_) {

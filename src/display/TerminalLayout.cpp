@@ -18,12 +18,12 @@ TerminalLayout Rendering::TakeLayout() const
     l.CursorState = s.CursorShape();
     l.FontIndex = s.FontIndex();
     l.SavedFontIndex = s.SavedFontIndex();
-    l.LeftMargin = m.LeftMargin;
-    l.RightMargin = m.RightMargin;
+    l.LeftMargin = m.LeftMargin();
+    l.RightMargin = m.RightMargin();
     l.WindowMaximized = s.WindowMaximized();
     l.TextOriginX = textOriginX_;
     l.TextOriginY = textOriginY_;
-    l.MaxDisplayWidth = m.MaxDisplayWidth;
+    l.MaxDisplayWidth = m.MaxDisplayWidth();
     l.ScreenRows = screenRows_;
     l.VisibleCols = visibleCols_;
     return l;
@@ -64,7 +64,7 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
         int rows = 0, cols = 0;
         GetTermDimensions(rows, cols);
         screenRows_ = rows;
-        visibleCols_ = std::min(cols, m.MaxDisplayWidth);
+        visibleCols_ = std::min(cols, m.MaxDisplayWidth());
     });
 }
 

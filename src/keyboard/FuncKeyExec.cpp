@@ -141,11 +141,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         case 3: a.comm.SetRemoteMode(!a.comm.RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = a.mem;
-            m.SetMemoryLock(!m.MemoryLock);
+            m.SetMemoryLock(!m.MemoryLock());
             if (a.keyboard.StrapA()) {
-                a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
+                a.keyboard.XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock() ? "l" : "m"));
             } else {
-                m.MemLock(m.MemoryLock ? "on" : "off");
+                m.MemLock(m.MemoryLock() ? "on" : "off");
                 a.render.FocusTerminal();
             }
             break;

@@ -251,7 +251,7 @@ void Shell::Form_Load()
                 return;
             }
             if (st.WindowMaximized()) {
-                r.SetScreenDimensions(24, m.MaxDisplayWidth);
+                r.SetScreenDimensions(24, m.MaxDisplayWidth());
                 r.SetMainWindowState(2);
                 r.Form_Resize();
                 return;
