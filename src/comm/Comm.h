@@ -4,6 +4,7 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
+#include "display/DisplayNeeds.h"
 
 #include <QTimer>
 
@@ -20,7 +21,7 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm {
+class Comm : public display_needs::LineState {
 public:
     explicit Comm(App& app);
     ~Comm();

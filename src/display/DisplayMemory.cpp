@@ -2,19 +2,36 @@
 #include "display/DisplayMemory.h"
 
 #include "display/DisplayMemoryRuns.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
 #include "platform/Prefault.h"
-#include "shell/App.h"
+#include "shell/AppOptions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mv {
 
-DisplayMemory::DisplayMemory(App& app) : app_(app)
+DisplayMemory::DisplayMemory(Platform& platform, const AppOptions& options) : platform_(platform)
 {
-    maxRow_ = std::max(2, app.options.memoryRows) - 1;
+    maxRow_ = std::max(2, options.memoryRows) - 1;
     CreateBuffers();
     ResizeRowChanged(101);
+}
+
+void DisplayMemory::Connect(const Links& links)
+{
+    render_ = &links.render;
+    hostState_ = &links.host;
+    keys_ = &links.keys;
+    fkeys_ = &links.fkeys;
+    labels_ = &links.labels;
+    selection_ = &links.selection;
+    tabs_ = &links.tabs;
+    output_ = &links.output;
+    files_ = &links.files;
+    line_ = &links.line;
+    charSet_ = &links.charSet;
 }
 
 // ---------------------------------------------------------------- ring helpers
@@ -128,13 +145,13 @@ void DisplayMemory::InitDisplayBuf()
     topRow_ = 0;
     firstRow_ = 0;
     lastRow_ = 0;
-    app_.render.ResetLeftCol();
+    render_->ResetLeftCol();
     cursorPastEnd_ = false;
 }
 
 void DisplayMemory::ResetBufferWidths()
 {
-    Rendering& r = app_.render;
+    Rendering& r = *render_;
     CreateBuffers();
     r.FitVisibleColsToWindow(maxDisplayWidth_);
     r.FitHScrollToWidth(maxDisplayWidth_);
@@ -142,7 +159,7 @@ void DisplayMemory::ResetBufferWidths()
     if (maxDisplayWidth_ == 80 && rightMargin_ > 79) rightMargin_ = 79;
     InitDisplayBuf();
     SetRelCurRow(r.ScreenRows());
-    app_.edit.InitSelect();
+    selection_->InitSelect();
     ClearDisplay_Click();
     r.UpdateHScroll();
 }
@@ -298,7 +315,7 @@ void DisplayMemory::ResetCursorAndRing()
 
 void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 {
-    const int rows = app_.render.ScreenRows();
+    const int rows = render_->ScreenRows();
     if (rows < OldRowsInTerm && curRow_ >= rows) {
         const int d = OldRowsInTerm - rows;
         curRow_ -= d;
@@ -331,7 +348,7 @@ std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
     const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, app_.host.StrapC);
+    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostState_->StrapC);
     return EnhanceString;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Display memory: the ring of rows with their attribute runs, the cursor rows
-// and text insertion (app.mem).
+// and text insertion.
 //
 // Ring indexing
 //   Ring rows are 0 .. MaxRow (MaxRow = options.memoryRows - 1, 14999 in the
@@ -10,7 +10,7 @@
 //   when FirstRow > LastRow: rows in use are then FirstRow..MaxRow followed by
 //   0..LastRow. Rows enter the ring only by appending (AppendRow); once the
 //   ring is full each appended row gives up the oldest one. The window shows
-//   ScreenRows (app.render) rows from TopRow; window line L is ring row
+//   ScreenRows (the rendering's) rows from TopRow; window line L is ring row
 //   TopRow + L taken along the ring (RowOfLine).
 //   TextBufLen has an element -1 (always 0, what a cleared row receives) and
 //   RowChanged runs from -3: both are OffsetArray, so TextBufLen[-1] and
@@ -39,11 +39,12 @@
 //   CursorPastEnd is set.
 //
 // Text insertion: UpdateTextBuf(text) inserts the text at the cursor. Insert
-// mode is app.keyboard.InsertMode(); the window's lines, columns and
-// LeftCol are app.render's. The change marks are sized by ResizeRowChanged (the
+// mode is the keyboard's (display_needs::KeyboardModes); the window's lines,
+// columns and LeftCol are the rendering's. The change marks are sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 
 #include "display/DisplayMemoryRuns.h"
+#include "display/DisplayNeeds.h"
 #include "display/RowArena.h"
 
 #include <algorithm>
@@ -57,7 +58,10 @@
 
 namespace mv {
 
-class App;
+struct AppOptions;
+class HostStream;
+class Platform;
+class Rendering;
 
 // The rows of one of display memory's buffers, 0 .. MaxRow + 1.
 using RowBuffer = std::vector<std::string, RowAllocator<std::string>>;
@@ -93,7 +97,22 @@ public:
     void LoadDefaults(int memoryRows);
     // The load's last word on the memory lock: off, nothing else changed.
     void ClearMemoryLock() { memoryLock_ = false; }
-    explicit DisplayMemory(App& app);
+    DisplayMemory(Platform& platform, const AppOptions& options);
+    // What display memory uses of the others, handed over once all are made.
+    struct Links {
+        Rendering& render;
+        HostStream& host;  // the straps and the SO character set
+        display_needs::KeyboardModes& keys;
+        display_needs::FunctionKeyModes& fkeys;
+        display_needs::FunctionKeyLabels& labels;
+        display_needs::Selection& selection;
+        display_needs::TabStops& tabs;
+        display_needs::LogAndRecord& output;
+        display_needs::ProgramFiles& files;
+        display_needs::LineState& line;
+        display_needs::CharacterSetChoice& charSet;
+    };
+    void Connect(const Links& links);
 
     // ---- The ring and the cursor rows (read-only outside display memory) ---
     int MaxRow() const { return maxRow_; }  // last ring row (memoryRows - 1)
@@ -388,7 +407,18 @@ private:
     int absCurRow_ = -1;
     bool cursorPastEnd_ = false;
 
-    App& app_;
+    Platform& platform_;
+    Rendering* render_ = nullptr;
+    HostStream* hostState_ = nullptr;
+    display_needs::KeyboardModes* keys_ = nullptr;
+    display_needs::FunctionKeyModes* fkeys_ = nullptr;
+    display_needs::FunctionKeyLabels* labels_ = nullptr;
+    display_needs::Selection* selection_ = nullptr;
+    display_needs::TabStops* tabs_ = nullptr;
+    display_needs::LogAndRecord* output_ = nullptr;
+    display_needs::ProgramFiles* files_ = nullptr;
+    display_needs::LineState* line_ = nullptr;
+    display_needs::CharacterSetChoice* charSet_ = nullptr;
 
     // Working state of one UpdateTextBuf call.
     bool inUpdate_ = false;  // UpdateTextBuf is running (it is never entered twice)

@@ -1,7 +1,7 @@
 // Display memory: clearing from the cursor to the end of memory and to the end of the line.
 #include "display/DisplayMemory.h"
 
-#include "shell/App.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace mv {
 
 void DisplayMemory::ClearLine_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
         if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
@@ -18,9 +18,9 @@ void DisplayMemory::ClearLine_Click()
     if (!ValidRow(curMemRow_)) return;
     const size_t row = static_cast<size_t>(curMemRow_);
 
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         int r = curMemRow_, c = curCol_;
-        if (app_.fkeys.FormClearField(r, c)) {
+        if (fkeys_->FormClearField(r, c)) {
             const int v = rowChanged_[curRow_];
             if (v > curCol_ || v < 0) rowChanged_[curRow_] = curCol_;
         }
@@ -37,16 +37,16 @@ void DisplayMemory::ClearLine_Click()
         LowerRowChanged(curRow_, curCol_);
     }
 
-    app_.edit.RowClearedFrom(curMemRow_, curCol_);
+    selection_->RowClearedFrom(curMemRow_, curCol_);
 }
 
 void DisplayMemory::ExecEscJ()
 {
-    if (app_.fkeys.FormatMode()) {
-        app_.fkeys.FormClearDisplay();
+    if (fkeys_->FormatMode()) {
+        fkeys_->FormClearDisplay();
         return;
     }
-    Edit& e = app_.edit;
+    display_needs::Selection& e = *selection_;
     if (topRow_ == firstRow_ && curRow_ == 0 && curCol_ == 0) {
         if (firstRow_ < lastRow_) {
             for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
@@ -93,7 +93,7 @@ void DisplayMemory::ExecEscJ()
                 const int offset = RowAfter(r, -e.SelectStartRow());
                 if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
-            if (w < app_.render.ScreenRows()) rowChanged_[w] = 0;
+            if (w < render_->ScreenRows()) rowChanged_[w] = 0;
         }
     }
     rowChanged_[-2] = -1;
@@ -103,9 +103,9 @@ void DisplayMemory::ExecEscJ()
 
 void DisplayMemory::ClearDisplay_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ExecEscJ();
-    app_.render.RequestRepaint();
+    render_->RequestRepaint();
 }
 
 void DisplayMemory::ClearDisplay2_Click() { ClearDisplay_Click(); }

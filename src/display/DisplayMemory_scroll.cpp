@@ -1,7 +1,7 @@
 // Display memory: scrolling the window over the ring and memory lock.
 #include "display/DisplayMemory.h"
 
-#include "shell/App.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,14 +53,14 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
     else if (mode == "OFF") memoryLock_ = false;
 
     if (!memoryLock_) {
-        app_.fkeys.SetCaption(2, 3, 5, "  Lock");
+        labels_->SetCaption(2, 3, 5, "  Lock");
         return;
     }
     if (curRow_ <= 0) {
         memoryLock_ = false;
         return;
     }
-    app_.fkeys.SetCaption(2, 3, 5, "  Lock *");
+    labels_->SetCaption(2, 3, 5, "  Lock *");
     if (curRow_ > 23) {
         curRow_ = 23;
         cursorPastEnd_ = SetNewCurRow();
@@ -133,7 +133,7 @@ void DisplayMemory::ScrollMemLock()
         formBuf_[d] = lockFormBuf_[i];
         textBufLen_[r] = lockTextBufLen_[i];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < render_->ScreenRows(); ++j) rowChanged_[j] = 0;
     screenChanged_ = true;
 }
 

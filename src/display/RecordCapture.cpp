@@ -4,8 +4,7 @@
 // filter puts at the record's terminator ends record mode.
 
 #include "display/DisplayMemory.h"
-#include "host/Roman8Bridge.h"
-#include "shell/App.h"
+#include "host/Roman8.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -27,16 +26,16 @@ void DisplayMemory::WriteRecordLines(const std::string& text)
         std::string line = recordPartialLine_ + recordLineBuffer_.substr(0, cr);
         recordLineBuffer_.erase(0, cr + 1);
         recordPartialLine_.clear();
-        if (app_.settings.HostCharacterSet() == "Roman8")
-            line = Roman8ToInternal(app_, line);
-        app_.output.WriteRecordLine(line);
+        if (charSet_->HostCharacterSet() == "Roman8")
+            line = Roman8toLatin1(line);
+        output_->WriteRecordLine(line);
     }
 }
 
 // Takes RecordText and writes its lines, when a capture file is chosen.
 void DisplayMemory::TakeRecordText()
 {
-    if ((app_.output.RecordDestinations() & 6) == 0)
+    if ((output_->RecordDestinations() & 6) == 0)
         return;
     const std::string text = std::move(recordText_);
     recordText_.clear();
@@ -46,7 +45,7 @@ void DisplayMemory::TakeRecordText()
 
 bool DisplayMemory::RecordCapture()
 {
-    Output& out = app_.output;
+    display_needs::LogAndRecord& out = *output_;
     const bool display = (out.RecordDestinations() & 1) != 0;
     const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {

@@ -1,7 +1,7 @@
 // The scroll bars: the program's setters with their echo guard, the
 // horizontal upkeep and the handlers of the user's moves.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ void Rendering::FitVisibleColsToWindow(int maxCols)
 
 void Rendering::UpdateHScroll()
 {
-    const int cur = app_.mem.CurCol();
+    const int cur = mem_->CurCol();
     if (cur < leftCol_) leftCol_ = cur;
     if (cur >= leftCol_ + visibleCols_) leftCol_ = cur - visibleCols_ + 1;
     if (leftCol_ < 0) leftCol_ = 0;
@@ -66,8 +66,8 @@ void Rendering::UpdateHScroll()
 
 void Rendering::TermHScroll_Scroll()
 {
-    DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    DisplayMemory& m = *mem_;
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     const int value = termHScroll_.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
@@ -92,27 +92,27 @@ void Rendering::TermHScroll_Scroll()
 void Rendering::TermHScroll_Change()
 {
     TermHScroll_Scroll();
-    if (app_.edit.TabPanelVisible()) {
+    if (tabs_->TabPanelVisible()) {
         // The tab panel's Close button would take the focus; the panel is not built yet.
         FocusTerminal();
     } else {
         FocusTerminal();
     }
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
-    app_.edit.TabSetValues("AllValues");
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    tabs_->TabSetValues("AllValues");
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_Scroll()
 {
-    DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    DisplayMemory& m = *mem_;
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == vScrollValue_) return;
@@ -155,14 +155,14 @@ void Rendering::TermVScroll_Change()
     TermVScroll_Scroll();
     if (!vScrollActed_) return;
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::UserSetHScroll(int value, bool dragging)

@@ -1,9 +1,8 @@
 // Screen size and window resize: lines and columns <-> window size, the
 // recomputation after a font, width or screen change, and the resize handler.
 #include "display/Rendering.h"
-#include "forms/FormCacheFile.h"
-#include "forms_inline/InlineGates.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/WindowPorts.h"
 
 #include <algorithm>
 
@@ -112,16 +111,16 @@ void Rendering::SetScreenDimensions(int rows, int columns)
 void Rendering::SizeMemoryRepaintHints()
 {
     // One change mark per window line, however many lines the window shows.
-    app_.mem.ResizeRowChanged(screenRows_);
+    mem_->ResizeRowChanged(screenRows_);
 }
 
 void Rendering::ChangeScreenSize(int Flag)
 {
     if (window_.WindowState == 1) return;
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Flag && Forms().ModeOn()) resizeForm_();
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth());
         BuildTermForm();
@@ -148,10 +147,10 @@ void Rendering::ChangeScreenSize(int Flag)
 
 void Rendering::ChangeSizeMax_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
-        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
+        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
         if (view_ == &headlessView_) {
@@ -167,7 +166,7 @@ void Rendering::ChangeSizeMax_Click()
         }
     }
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
@@ -190,12 +189,12 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 void Rendering::Form_Resize()
 {
     if (window_.WindowState == 1) {
-        inline_gates::KeepValuesForRebuild(app_);  // a form drawn in the window keeps its values
+        keepFormValues_();  // a form drawn in the window keeps its values
         return;
     }
     if (resizeInProgress_) return;
-    DisplayMemory& m = app_.mem;
-    Settings& st = app_.settings;
+    DisplayMemory& m = *mem_;
+    display_needs::DisplaySettings& st = *settings_;
     int rows = 0, cols = 0;
 
     if (window_.WindowState == 0) {
@@ -250,7 +249,7 @@ void Rendering::Form_Resize()
     const bool maximised = window_.WindowState == 2;
     if (maximised != st.WindowMaximized()) {
         st.SetWindowMaximized(maximised);
-        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
+        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }
 
@@ -273,7 +272,7 @@ void Rendering::Form_Resize()
     screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Forms().ModeOn()) resizeForm_();
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

@@ -11,6 +11,8 @@
 // column of -1 means the start of its row, an end column of 1001 the end of
 // its row with its row break.
 
+#include "display/DisplayNeeds.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -80,7 +82,7 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit {
+class Edit : public display_needs::Selection, public display_needs::TabStops, public display_needs::ClickGuard {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
