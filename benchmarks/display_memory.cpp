@@ -106,11 +106,11 @@ void BM_FullRingMemory(benchmark::State& state)
         const size_t before = mallinfo2().uordblks;
         auto app = MakeApp(dir);
         mv::DisplayMemory& m = app->mem;
-        m.MaxDisplayWidth = 200;
-        m.RightMargin = 199;
+        m.SetDisplayWidth(200);
+        m.SetMargins(m.LeftMargin(), 199);
         std::string line(200, 'x');
         line += "\r\n";
-        for (int i = 0; i <= m.MaxRow + 100; ++i) {
+        for (int i = 0; i <= m.MaxRow() + 100; ++i) {
             m.ResolvePendingCurRow();
             m.ModCntlBuf("B", 10);
             m.ModCntlBuf("@", 20);

@@ -22,14 +22,14 @@ std::unique_ptr<mv::App> FullMemory(const QTemporaryDir& dir)
     options.programFolder = dir.path().toStdString();
     auto app = std::make_unique<mv::App>(options);
     mv::DisplayMemory& m = app->mem;
-    for (int r = 0; r <= m.MaxRow; ++r) {
+    for (int r = 0; r <= m.MaxRow(); ++r) {
         std::string text = "row " + std::to_string(r) + " ";
         text.resize(80, static_cast<char>('a' + r % 26));
         mv::RawMemory(m).TextBuf1[size_t(r)] = text;
         mv::RawMemory(m).CntlBuf[size_t(r)] = std::string("\x50@\x28s\x08@\x20", 7);
     }
     mv::RawMemory(m).FirstRow = 0;
-    mv::RawMemory(m).LastRow = m.MaxRow;
+    mv::RawMemory(m).LastRow = m.MaxRow();
     app->output.SetPrintCopies(1);
     app->output.SetPrintHeader(true);
     mv::RawOutput(app->output).PrintRange = 1;
@@ -45,7 +45,7 @@ void BM_PrintMemoryLayout(benchmark::State& state)
         app->output.PrintTerminalMemory(true);
         benchmark::DoNotOptimize(app->output.HeadlessWindows().PrintedDocuments.back()->pages.size());
     }
-    state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));
+    state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow() + 1));
 }
 BENCHMARK(BM_PrintMemoryLayout)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +57,7 @@ void BM_PrintMemoryToPdf(benchmark::State& state)
     app->output.HeadlessWindows().openPrinter = [&] { return mv::OpenSystemPrinter({}, pdf); };
     for (auto _ : state)
         app->output.PrintTerminalMemory(true);
-    state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow + 1));
+    state.SetItemsProcessed(state.iterations() * (app->mem.MaxRow() + 1));
 }
 BENCHMARK(BM_PrintMemoryToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 

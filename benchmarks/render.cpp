@@ -26,7 +26,7 @@ struct Screen {
         app = std::make_unique<mv::App>(o);
         mv::Rendering& r = app->render;
         r.SetDisplayMetrics(4000, 3000, r.ColorDepth());
-        app->mem.MaxDisplayWidth = cols;
+        app->mem.SetDisplayWidth(cols);
         app->settings.SetFontIndex(fontIndex);
         app->settings.SetColorScheme(0, false);
         app->settings.SetDrawnCursorShape(2);

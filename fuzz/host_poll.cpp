@@ -181,9 +181,9 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("memory", m.DumpTextBuffers(m.FirstRow(), m.LastRow()));
     put("ring", std::to_string(m.FirstRow()) + " " + std::to_string(m.LastRow()) + " " + std::to_string(m.TopRow()));
     put("cursor", std::to_string(m.CurRow()) + " " + std::to_string(m.CurCol()));
-    put("margins", std::to_string(m.LeftMargin) + " " + std::to_string(m.RightMargin) + " " +
-                       std::to_string(m.MaxDisplayWidth));
-    put("memory lock", m.MemoryLock);
+    put("margins", std::to_string(m.LeftMargin()) + " " + std::to_string(m.RightMargin()) + " " +
+                       std::to_string(m.MaxDisplayWidth()));
+    put("memory lock", m.MemoryLock());
     put("host waiting", app.host.input.size());
     put("host escape", std::to_string(app.host.InEscSequence()) + " " + std::to_string(app.host.EscBytesPending()));
     put("host holding", app.host.Holding());

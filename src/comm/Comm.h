@@ -5,6 +5,7 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
+#include "display/DisplayNeeds.h"
 
 #include <QTimer>
 
@@ -21,7 +22,7 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm : public keyboard_needs::HostLine {
+class Comm : public keyboard_needs::HostLine, public display_needs::LineState {
 public:
     explicit Comm(App& app);
     ~Comm();

@@ -195,7 +195,7 @@ void ConnectSSH(App& app)
     t.termType = comm.connection().TelnetTerminalType;
     // The host lays out whole lines: the line width, not the columns the
     // window happens to show.
-    t.cols = std::max(1, app.mem.MaxDisplayWidth);
+    t.cols = std::max(1, app.mem.MaxDisplayWidth());
     t.rows = std::max(1, app.render.ScreenRows());
     t.user = comm.connection().SSHUser;
 
@@ -228,7 +228,7 @@ void SshHeartbeat(App& app)
     if (!ssh) return;
     // A resize, a maximised window or a change of line width reaches the
     // host at the next tick.
-    ssh->SetTerminalSize(app.mem.MaxDisplayWidth, app.render.ScreenRows());
+    ssh->SetTerminalSize(app.mem.MaxDisplayWidth(), app.render.ScreenRows());
     if (!ssh->SSHTunnelClosed) return;
     DropSshLink(app);
     // After whatever the channel delivered last, on a line of its own (kept

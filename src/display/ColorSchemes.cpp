@@ -1,7 +1,7 @@
 // Colour schemes: the 13 schemes with their inverse variants for rich and
 // basic displays, and the controls that step through them.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 namespace mv {
 
@@ -63,7 +63,7 @@ void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int&
 
 void Rendering::UpdateColorScheme()
 {
-    const Settings& st = app_.settings;
+    const display_needs::DisplaySettings& st = *settings_;
     SchemeColors(st.ColorIndex(), st.InverseVideo() != 0, colorDepth_ > 8, termBackColor_, termTextColor_,
                  halfBrightColor_);
     if (Forms().ModeOn()) {
@@ -79,16 +79,16 @@ void Rendering::UpdateColorScheme()
     }
     mainBackColor_ = termBackColor_;
     curTextColor_ = termTextColor_;
-    app_.mem.MarkAllRowsChanged();
-    app_.mem.MarkScreenChanged();
+    mem_->MarkAllRowsChanged();
+    mem_->MarkScreenChanged();
     DisplayTermScreen();
     CopyPictureToWindow();
 }
 
 void Rendering::ChangeColorButton(int Button)
 {
-    if (Button == 1) app_.settings.NextColorScheme();
-    else if (Button == 2) app_.settings.PreviousColorScheme();
+    if (Button == 1) settings_->NextColorScheme();
+    else if (Button == 2) settings_->PreviousColorScheme();
     UpdateColorScheme();
 }
 
@@ -101,33 +101,33 @@ void Rendering::SetColorButtonEnabled(bool on)
 void Rendering::ColorButton_MouseUp(int, int Shift)
 {
     if (!colorButton_.Enabled) return;
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ChangeColorButton(Shift == 0 ? 1 : 2);
-    app_.settings.UpdateNewSetting("", 11);
+    settings_->UpdateNewSetting("", 11);
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::ColorNext_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ChangeColorButton(1);
-    app_.settings.UpdateNewSetting("", 11);
+    settings_->UpdateNewSetting("", 11);
 }
 
 void Rendering::ColorPrev_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ChangeColorButton(2);
-    app_.settings.UpdateNewSetting("", 11);
+    settings_->UpdateNewSetting("", 11);
 }
 
 void Rendering::InvertColor_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
-    app_.settings.ToggleInverseVideo();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    settings_->ToggleInverseVideo();
     ChangeColorButton(0);
-    app_.settings.UpdateNewSetting("", 14);
+    settings_->UpdateNewSetting("", 14);
 }
 
 } // namespace mv

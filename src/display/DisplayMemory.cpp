@@ -2,26 +2,43 @@
 #include "display/DisplayMemory.h"
 
 #include "display/DisplayMemoryRuns.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
 #include "platform/Prefault.h"
-#include "shell/App.h"
+#include "shell/AppOptions.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace mv {
 
-DisplayMemory::DisplayMemory(App& app) : app_(app)
+DisplayMemory::DisplayMemory(Platform& platform, const AppOptions& options) : platform_(platform)
 {
-    MaxRow = std::max(2, app.options.memoryRows) - 1;
+    maxRow_ = std::max(2, options.memoryRows) - 1;
     CreateBuffers();
     ResizeRowChanged(101);
+}
+
+void DisplayMemory::Connect(const Links& links)
+{
+    render_ = &links.render;
+    hostState_ = &links.host;
+    keys_ = &links.keys;
+    fkeys_ = &links.fkeys;
+    labels_ = &links.labels;
+    selection_ = &links.selection;
+    tabs_ = &links.tabs;
+    output_ = &links.output;
+    files_ = &links.files;
+    line_ = &links.line;
+    charSet_ = &links.charSet;
 }
 
 // ---------------------------------------------------------------- ring helpers
 
 int DisplayMemory::RowAfter(int r, int n) const
 {
-    const long m = static_cast<long>(MaxRow) + 1;
+    const long m = static_cast<long>(maxRow_) + 1;
     long v = (static_cast<long>(r) + n) % m;
     if (v < 0) v += m;
     return static_cast<int>(v);
@@ -29,12 +46,12 @@ int DisplayMemory::RowAfter(int r, int n) const
 
 int DisplayMemory::RowsInUse() const
 {
-    return firstRow_ <= lastRow_ ? lastRow_ - firstRow_ + 1 : MaxRow - firstRow_ + lastRow_ + 2;
+    return firstRow_ <= lastRow_ ? lastRow_ - firstRow_ + 1 : maxRow_ - firstRow_ + lastRow_ + 2;
 }
 
 void DisplayMemory::ClearRow(int r)
 {
-    if (r < 0 || r > MaxRow + 1) return;
+    if (r < 0 || r > maxRow_ + 1) return;
     ClearRowText(r);
     textBufLen_[r] = textBufLen_[-1];
 }
@@ -50,13 +67,13 @@ void DisplayMemory::ResolvePendingRow()
 {
     if (cursorPastEnd_) {
         curMemRow_ = lastRow_;
-        if (absCurRow_ > MaxRow) absCurRow_ -= MaxRow + 1;
+        if (absCurRow_ > maxRow_) absCurRow_ -= maxRow_ + 1;
         // A pending row is always within one ring length; never loop longer.
-        if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) {
-            for (int guard = 0; curMemRow_ != absCurRow_ && guard <= MaxRow; ++guard) AppendRow();
+        if (absCurRow_ >= 0 && absCurRow_ <= maxRow_) {
+            for (int guard = 0; curMemRow_ != absCurRow_ && guard <= maxRow_; ++guard) AppendRow();
         }
         lastRow_ = curMemRow_;
-    } else if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) {
+    } else if (absCurRow_ >= 0 && absCurRow_ <= maxRow_) {
         curMemRow_ = absCurRow_;
     }
     absCurRow_ = -1;
@@ -66,7 +83,7 @@ void DisplayMemory::ResolvePendingRow()
 bool DisplayMemory::ResolveExistingCurRow()
 {
     if (cursorPastEnd_) return false;
-    if (absCurRow_ >= 0 && absCurRow_ <= MaxRow) curMemRow_ = absCurRow_;
+    if (absCurRow_ >= 0 && absCurRow_ <= maxRow_) curMemRow_ = absCurRow_;
     absCurRow_ = -1;
     return true;
 }
@@ -89,7 +106,7 @@ void DisplayMemory::ResizeRowChanged(int lines)
 
 void DisplayMemory::CreateBuffers()
 {
-    const size_t n = static_cast<size_t>(MaxRow) + 2;
+    const size_t n = static_cast<size_t>(maxRow_) + 2;
     // A ring of many rows keeps its four vectors in one block (RowArena.h).
     if (!rowArena_ && 4 * n * sizeof(std::string) >= RowArena::MinimumBytes)
         rowArena_ = std::make_unique<RowArena>(4 * n * sizeof(std::string));
@@ -107,7 +124,7 @@ void DisplayMemory::CreateBuffers()
             rows->swap(fresh);
         }
     }
-    textBufLen_.resize(MaxRow + 1, 0);
+    textBufLen_.resize(maxRow_ + 1, 0);
 }
 
 // ---------------------------------------------------------------- ring and cursor rows
@@ -119,7 +136,7 @@ void DisplayMemory::InitDisplayBuf()
     } else if (firstRow_ == lastRow_) {
         ClearRow(firstRow_);
     } else {
-        for (int r = 0; r <= MaxRow; ++r) ClearRow(r);
+        for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
     }
     curMemRow_ = 0;
     curRow_ = 0;
@@ -128,21 +145,21 @@ void DisplayMemory::InitDisplayBuf()
     topRow_ = 0;
     firstRow_ = 0;
     lastRow_ = 0;
-    app_.render.ResetLeftCol();
+    render_->ResetLeftCol();
     cursorPastEnd_ = false;
 }
 
 void DisplayMemory::ResetBufferWidths()
 {
-    Rendering& r = app_.render;
+    Rendering& r = *render_;
     CreateBuffers();
-    r.FitVisibleColsToWindow(MaxDisplayWidth);
-    r.FitHScrollToWidth(MaxDisplayWidth);
-    if (MaxDisplayWidth == 132 && RightMargin > 131) RightMargin = 131;
-    if (MaxDisplayWidth == 80 && RightMargin > 79) RightMargin = 79;
+    r.FitVisibleColsToWindow(maxDisplayWidth_);
+    r.FitHScrollToWidth(maxDisplayWidth_);
+    if (maxDisplayWidth_ == 132 && rightMargin_ > 131) rightMargin_ = 131;
+    if (maxDisplayWidth_ == 80 && rightMargin_ > 79) rightMargin_ = 79;
     InitDisplayBuf();
     SetRelCurRow(r.ScreenRows());
-    app_.edit.InitSelect();
+    selection_->InitSelect();
     ClearDisplay_Click();
     r.UpdateHScroll();
 }
@@ -152,10 +169,10 @@ bool DisplayMemory::SetNewCurRow()
     absCurRow_ = topRow_ + curRow_;
     if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
         cursorPastEnd_ = absCurRow_ > lastRow_;
-    } else if (absCurRow_ <= MaxRow) {
+    } else if (absCurRow_ <= maxRow_) {
         cursorPastEnd_ = false;
     } else {
-        absCurRow_ -= MaxRow + 1;
+        absCurRow_ -= maxRow_ + 1;
         cursorPastEnd_ = absCurRow_ > lastRow_;
     }
     return cursorPastEnd_;
@@ -186,12 +203,12 @@ void DisplayMemory::PadCursorRow()
     if (!ValidRow(curMemRow_)) return;
     std::string& row = textBuf1_[static_cast<size_t>(curMemRow_)];
     if (static_cast<int>(row.size()) < curCol_ + 1) row.resize(static_cast<size_t>(curCol_) + 1, ' ');
-    if (static_cast<int>(row.size()) > MaxDisplayWidth) row.resize(static_cast<size_t>(std::max(0, MaxDisplayWidth)));
+    if (static_cast<int>(row.size()) > maxDisplayWidth_) row.resize(static_cast<size_t>(std::max(0, maxDisplayWidth_)));
 }
 
 void DisplayMemory::ClearRowText(int r)
 {
-    if (r < 0 || r > MaxRow + 1) return;
+    if (r < 0 || r > maxRow_ + 1) return;
     const size_t i = static_cast<size_t>(r);
     textBuf1_[i].clear();
     cntlBuf_[i].clear();
@@ -201,7 +218,7 @@ void DisplayMemory::ClearRowText(int r)
 
 void DisplayMemory::SetRowText(int r, std::string text)
 {
-    if (r < 0 || r > MaxRow + 1) return;
+    if (r < 0 || r > maxRow_ + 1) return;
     textBuf1_[static_cast<size_t>(r)] = std::move(text);
 }
 
@@ -271,7 +288,7 @@ void DisplayMemory::InsertRowAt(int row)
     absCurRow_ = row;
     ClearRow(row);
     textBufLen_[row] = 0;
-    curCol_ = LeftMargin;
+    curCol_ = leftMargin_;
 }
 
 void DisplayMemory::DropLastRow()
@@ -298,7 +315,7 @@ void DisplayMemory::ResetCursorAndRing()
 
 void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 {
-    const int rows = app_.render.ScreenRows();
+    const int rows = render_->ScreenRows();
     if (rows < OldRowsInTerm && curRow_ >= rows) {
         const int d = OldRowsInTerm - rows;
         curRow_ -= d;
@@ -331,7 +348,7 @@ std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
     const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, curCol_, tl, RightMargin, app_.host.StrapC);
+    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostState_->StrapC);
     return EnhanceString;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Display memory: the ring of rows with their attribute runs, the cursor rows
-// and text insertion (app.mem).
+// and text insertion.
 //
 // Ring indexing
 //   Ring rows are 0 .. MaxRow (MaxRow = options.memoryRows - 1, 14999 in the
@@ -10,7 +10,7 @@
 //   when FirstRow > LastRow: rows in use are then FirstRow..MaxRow followed by
 //   0..LastRow. Rows enter the ring only by appending (AppendRow); once the
 //   ring is full each appended row gives up the oldest one. The window shows
-//   ScreenRows (app.render) rows from TopRow; window line L is ring row
+//   ScreenRows (the rendering's) rows from TopRow; window line L is ring row
 //   TopRow + L taken along the ring (RowOfLine).
 //   TextBufLen has an element -1 (always 0, what a cleared row receives) and
 //   RowChanged runs from -3: both are OffsetArray, so TextBufLen[-1] and
@@ -39,11 +39,12 @@
 //   CursorPastEnd is set.
 //
 // Text insertion: UpdateTextBuf(text) inserts the text at the cursor. Insert
-// mode is app.keyboard.InsertMode(); the window's lines, columns and
-// LeftCol are app.render's. The change marks are sized by ResizeRowChanged (the
+// mode is the keyboard's (display_needs::KeyboardModes); the window's lines,
+// columns and LeftCol are the rendering's. The change marks are sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 
 #include "display/DisplayMemoryRuns.h"
+#include "display/DisplayNeeds.h"
 #include "display/RowArena.h"
 
 #include <algorithm>
@@ -57,7 +58,10 @@
 
 namespace mv {
 
-class App;
+struct AppOptions;
+class HostStream;
+class Platform;
+class Rendering;
 
 // The rows of one of display memory's buffers, 0 .. MaxRow + 1.
 using RowBuffer = std::vector<std::string, RowAllocator<std::string>>;
@@ -92,11 +96,26 @@ public:
     // The load's defaults of this subsystem's own state.
     void LoadDefaults(int memoryRows);
     // The load's last word on the memory lock: off, nothing else changed.
-    void ClearMemoryLock() { MemoryLock = false; }
-    explicit DisplayMemory(App& app);
+    void ClearMemoryLock() { memoryLock_ = false; }
+    DisplayMemory(Platform& platform, const AppOptions& options);
+    // What display memory uses of the others, handed over once all are made.
+    struct Links {
+        Rendering& render;
+        HostStream& host;  // the straps and the SO character set
+        display_needs::KeyboardModes& keys;
+        display_needs::FunctionKeyModes& fkeys;
+        display_needs::FunctionKeyLabels& labels;
+        display_needs::Selection& selection;
+        display_needs::TabStops& tabs;
+        display_needs::LogAndRecord& output;
+        display_needs::ProgramFiles& files;
+        display_needs::LineState& line;
+        display_needs::CharacterSetChoice& charSet;
+    };
+    void Connect(const Links& links);
 
     // ---- The ring and the cursor rows (read-only outside display memory) ---
-    int MaxRow = 14999;                 // last ring row (memoryRows - 1)
+    int MaxRow() const { return maxRow_; }  // last ring row (memoryRows - 1)
     const RowBuffer& TextBuf1() const { return textBuf1_; }  // characters, 0 .. MaxRow + 1
     const RowBuffer& CntlBuf() const { return cntlBuf_; }    // enhancement runs
     const RowBuffer& FormBuf() const { return formBuf_; }    // format-mode field runs
@@ -112,9 +131,9 @@ public:
     int CurMemRow() const { return curMemRow_; }      // cursor's ring row while none is pending
     int AbsCurRow() const { return absCurRow_; }      // pending cursor row, -1 = none
     bool CursorPastEnd() const { return cursorPastEnd_; }  // pending row lies beyond LastRow
-    int MaxDisplayWidth = 80;    // line width: 80, 132 or 200
-    int LeftMargin = 0;
-    int RightMargin = 79;
+    int MaxDisplayWidth() const { return maxDisplayWidth_; }  // line width: 80, 132 or 200
+    int LeftMargin() const { return leftMargin_; }
+    int RightMargin() const { return rightMargin_; }
 
     // ---- Change marks: what the next paint redraws -----------------------
     // Element L >= 0: first changed column of window line L, -1 = unchanged.
@@ -150,24 +169,31 @@ public:
     void ClearScreenChanged() { screenChanged_ = false; }
 
     // ---- Memory lock ---------------------------------------------------
-    bool MemoryLock = false;
-    int LockedRowMax = 0;                    // last locked window line
-    std::array<std::string, 24> LockTextBuf;
-    std::array<std::string, 24> LockCntlBuf;
-    std::array<std::string, 24> LockShiftBuf;
-    std::array<std::string, 24> LockFormBuf;
-    std::array<int, 24> LockTextBufLen{};
-    int MemLockScrollRows = 0;   // rows asked for / actually moved by ScrollMemLock
-    int MemLockScrollDir = 1;    // 1 toward newer rows, -1 toward older rows
-    int MemLockOldTopRow = 0;
+    bool MemoryLock() const { return memoryLock_; }
+    int LockedRowMax() const { return lockedRowMax_; }  // last locked window line
+    const std::array<std::string, 24>& LockTextBuf() const { return lockTextBuf_; }
+    int MemLockScrollRows() const { return memLockScrollRows_; }  // rows actually moved by ScrollMemLock
 
     // ---- Text insertion ------------------------------------------------
-    int LoadedRowLength = 0;     // the row text's length as UpdateTextBuf last loaded it (read by SO and SI)
+    // The row text's length as UpdateTextBuf last loaded it (read by SO and SI).
+    int LoadedRowLength() const { return loadedRowLength_; }
 
     // ---- Record capture (state shared with the host side) --------------------
-    std::string RecordText;      // raw text of the current chunk for the capture files
-    std::string RecordLineBuffer;   // raw text not yet cut into lines
-    std::string RecordPartialLine;  // text after the last CR, waiting for its CR
+    // Raw text of the current chunk for the capture files.
+    const std::string& RecordText() const { return recordText_; }
+    // The host's filter starts the chunk's capture text: emptied, then
+    // filled by the caller as it filters the chunk.
+    std::string& BeginRecordText()
+    {
+        recordText_.clear();
+        return recordText_;
+    }
+    // A new capture starts: no raw text waits to be cut into lines.
+    void ClearRecordLines()
+    {
+        recordLineBuffer_.clear();
+        recordPartialLine_.clear();
+    }
 
     // ---- Moving the cursor and the window (keys and host) ------------------
     // A change of CurRow or TopRow is followed by SetNewCurRow (or
@@ -213,12 +239,12 @@ public:
     void ResetCursorAndRing();
 
     // ---- Ring helpers ---------------------------------------------------
-    int NextRow(int r) const { return r >= MaxRow ? 0 : r + 1; }
-    int PrevRow(int r) const { return r <= 0 ? MaxRow : r - 1; }
+    int NextRow(int r) const { return r >= maxRow_ ? 0 : r + 1; }
+    int PrevRow(int r) const { return r <= 0 ? maxRow_ : r - 1; }
     int RowAfter(int r, int n) const;    // r moved n rows along the ring (n may be negative)
     bool RingWrapped() const { return firstRow_ > lastRow_; }
     int RowsInUse() const;               // rows held from FirstRow to LastRow
-    bool ValidRow(int r) const { return r >= 0 && r <= MaxRow; }
+    bool ValidRow(int r) const { return r >= 0 && r <= maxRow_; }
     int RowOfLine(int line) const { return RowAfter(topRow_, line); }
     void ClearRow(int r);                // all five arrays of row r emptied
     void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
@@ -256,32 +282,32 @@ public:
     // rows: MemLockScrollDir and MemLockScrollRows, then ScrollMemLock.
     void ScrollMemLock(int dir, int rows)
     {
-        MemLockScrollDir = dir;
-        MemLockScrollRows = rows;
+        memLockScrollDir_ = dir;
+        memLockScrollRows_ = rows;
         ScrollMemLock();
     }
     // The lock's flag alone (MemLock carries out a change of it).
-    void SetMemoryLock(bool on) { MemoryLock = on; }
+    void SetMemoryLock(bool on) { memoryLock_ = on; }
 
     // ---- Line width and margins -------------------------------------------
     // The line width (80, 132 or 200); the rows' widths follow through
     // ResetBufferWidths.
-    void SetDisplayWidth(int columns) { MaxDisplayWidth = columns; }
+    void SetDisplayWidth(int columns) { maxDisplayWidth_ = columns; }
     void SetMargins(int left, int right)
     {
-        LeftMargin = left;
-        RightMargin = right;
+        leftMargin_ = left;
+        rightMargin_ = right;
     }
     // The left margin at the cursor column (left of the right margin), the
     // right margin at it (right of the left margin, within the line), and
     // both margins back to the line's ends.
-    void SetLeftMarginAtCursor() { LeftMargin = curCol_ < RightMargin ? curCol_ : RightMargin - 1; }
+    void SetLeftMarginAtCursor() { leftMargin_ = curCol_ < rightMargin_ ? curCol_ : rightMargin_ - 1; }
     void SetRightMarginAtCursor()
     {
-        RightMargin = curCol_ > LeftMargin ? curCol_ : LeftMargin + 1;
-        if (RightMargin > MaxDisplayWidth - 1) RightMargin = MaxDisplayWidth - 1;
+        rightMargin_ = curCol_ > leftMargin_ ? curCol_ : leftMargin_ + 1;
+        if (rightMargin_ > maxDisplayWidth_ - 1) rightMargin_ = maxDisplayWidth_ - 1;
     }
-    void ClearMargins() { SetMargins(0, MaxDisplayWidth - 1); }
+    void ClearMargins() { SetMargins(0, maxDisplayWidth_ - 1); }
 
     // ---- Clearing ---------------------------------------------------------
     void ExecEscJ();
@@ -297,8 +323,6 @@ public:
     // seconds: a later dump in that time only rewrites the file.
     void DisplayTextBuffers(int StartRow, int EndRow = -1, int destination = 2);
     static constexpr double DumpViewerInterval = 5.0;
-    double DumpViewerStarted_ = 0;
-    bool DumpViewerStartedOnce_ = false;
     // The dump's text (CR LF line ends), as the file holds it.
     std::string DumpTextBuffers(int StartRow, int EndRow = -1) const;
     static std::string ReadableRuns(const std::string& runs);  // "Null" or count, code, length...
@@ -339,6 +363,33 @@ private:
 
     friend struct DisplayMemoryTestAccess;  // test fixtures that build ring states directly
 
+    int maxRow_ = 14999;
+    int maxDisplayWidth_ = 80;
+    int leftMargin_ = 0;
+    int rightMargin_ = 79;
+
+    bool memoryLock_ = false;
+    int lockedRowMax_ = 0;
+    std::array<std::string, 24> lockTextBuf_;
+    std::array<std::string, 24> lockCntlBuf_;
+    std::array<std::string, 24> lockShiftBuf_;
+    std::array<std::string, 24> lockFormBuf_;
+    std::array<int, 24> lockTextBufLen_{};
+    int memLockScrollRows_ = 0;  // rows asked for / actually moved by ScrollMemLock
+    int memLockScrollDir_ = 1;   // 1 toward newer rows, -1 toward older rows
+    int memLockOldTopRow_ = 0;
+
+    int loadedRowLength_ = 0;
+
+    std::string recordText_;
+    std::string recordLineBuffer_;   // raw text not yet cut into lines
+    std::string recordPartialLine_;  // text after the last CR, waiting for its CR
+    void WriteRecordLines(const std::string& text);
+    void TakeRecordText();
+
+    double dumpViewerStarted_ = 0;
+    bool dumpViewerStartedOnce_ = false;
+
     OffsetArray<int, -3> rowChanged_;
     bool screenChanged_ = false;
     std::unique_ptr<RowArena> rowArena_;  // the four vectors' storage; outlives them
@@ -356,7 +407,18 @@ private:
     int absCurRow_ = -1;
     bool cursorPastEnd_ = false;
 
-    App& app_;
+    Platform& platform_;
+    Rendering* render_ = nullptr;
+    HostStream* hostState_ = nullptr;
+    display_needs::KeyboardModes* keys_ = nullptr;
+    display_needs::FunctionKeyModes* fkeys_ = nullptr;
+    display_needs::FunctionKeyLabels* labels_ = nullptr;
+    display_needs::Selection* selection_ = nullptr;
+    display_needs::TabStops* tabs_ = nullptr;
+    display_needs::LogAndRecord* output_ = nullptr;
+    display_needs::ProgramFiles* files_ = nullptr;
+    display_needs::LineState* line_ = nullptr;
+    display_needs::CharacterSetChoice* charSet_ = nullptr;
 
     // Working state of one UpdateTextBuf call.
     bool inUpdate_ = false;  // UpdateTextBuf is running (it is never entered twice)
@@ -381,8 +443,8 @@ private:
     // cursor left of its first column.
     void ShowInsertionChanges();
     // The margins as insertion uses them: within the row, whatever was stored.
-    int LeftMarginCol() const { return std::clamp(LeftMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
-    int RightMarginCol() const { return std::clamp(RightMargin, 0, std::max(0, MaxDisplayWidth - 1)); }
+    int LeftMarginCol() const { return std::clamp(leftMargin_, 0, std::max(0, maxDisplayWidth_ - 1)); }
+    int RightMarginCol() const { return std::clamp(rightMargin_, 0, std::max(0, maxDisplayWidth_ - 1)); }
     void LoadRow();
     void StoreRow();
     void LocateRuns();

@@ -14,7 +14,8 @@ struct DisplayMemoryTestAccess {
           TextBufLen(m.textBufLen_), FirstRow(m.firstRow_), LastRow(m.lastRow_), TopRow(m.topRow_),
           CurRow(m.curRow_), CurCol(m.curCol_), CurMemRow(m.curMemRow_), AbsCurRow(m.absCurRow_),
           CursorPastEnd(m.cursorPastEnd_), RowChanged(m.rowChanged_), ScreenChanged(m.screenChanged_),
-          WaitingText(m.textChunk_)
+          WaitingText(m.textChunk_), MemoryLock(m.memoryLock_), LockedRowMax(m.lockedRowMax_),
+          LockTextBuf(m.lockTextBuf_), RecordText(m.recordText_)
     {
     }
     RowBuffer& TextBuf1;
@@ -33,6 +34,10 @@ struct DisplayMemoryTestAccess {
     OffsetArray<int, -3>& RowChanged;
     bool& ScreenChanged;
     std::string& WaitingText;  // text a DC1 left for the next insertion
+    bool& MemoryLock;          // the lock's flag without its rows being saved
+    int& LockedRowMax;
+    std::array<std::string, 24>& LockTextBuf;
+    std::string& RecordText;   // the chunk's capture text as the host's filter left it
 };
 
 inline DisplayMemoryTestAccess RawMemory(DisplayMemory& m) { return DisplayMemoryTestAccess(m); }

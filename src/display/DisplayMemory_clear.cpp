@@ -1,7 +1,7 @@
 // Display memory: clearing from the cursor to the end of memory and to the end of the line.
 #include "display/DisplayMemory.h"
 
-#include "shell/App.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@ namespace mv {
 
 void DisplayMemory::ClearLine_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
         if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
@@ -18,9 +18,9 @@ void DisplayMemory::ClearLine_Click()
     if (!ValidRow(curMemRow_)) return;
     const size_t row = static_cast<size_t>(curMemRow_);
 
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         int r = curMemRow_, c = curCol_;
-        if (app_.fkeys.FormClearField(r, c)) {
+        if (fkeys_->FormClearField(r, c)) {
             const int v = rowChanged_[curRow_];
             if (v > curCol_ || v < 0) rowChanged_[curRow_] = curCol_;
         }
@@ -29,7 +29,7 @@ void DisplayMemory::ClearLine_Click()
         rowChanged_[curRow_] = 0;
     } else {
         std::string& text = textBuf1_[row];
-        const size_t keep = static_cast<size_t>(std::min(curCol_, MaxDisplayWidth));
+        const size_t keep = static_cast<size_t>(std::min(curCol_, maxDisplayWidth_));
         if (text.size() > keep) text.resize(keep);
         if (!cntlBuf_[row].empty()) DelEnhLine(cntlBuf_[row], curMemRow_);
         if (!shiftBuf_[row].empty()) DelEnhLine(shiftBuf_[row], curMemRow_);
@@ -37,23 +37,23 @@ void DisplayMemory::ClearLine_Click()
         LowerRowChanged(curRow_, curCol_);
     }
 
-    app_.edit.RowClearedFrom(curMemRow_, curCol_);
+    selection_->RowClearedFrom(curMemRow_, curCol_);
 }
 
 void DisplayMemory::ExecEscJ()
 {
-    if (app_.fkeys.FormatMode()) {
-        app_.fkeys.FormClearDisplay();
+    if (fkeys_->FormatMode()) {
+        fkeys_->FormClearDisplay();
         return;
     }
-    Edit& e = app_.edit;
+    display_needs::Selection& e = *selection_;
     if (topRow_ == firstRow_ && curRow_ == 0 && curCol_ == 0) {
         if (firstRow_ < lastRow_) {
             for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
         } else if (firstRow_ == lastRow_) {
             ClearRow(firstRow_);
         } else {
-            for (int r = 0; r <= MaxRow; ++r) ClearRow(r);
+            for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
         }
         firstRow_ = lastRow_ = topRow_ = curMemRow_ = 0;
         absCurRow_ = -1;
@@ -69,7 +69,7 @@ void DisplayMemory::ExecEscJ()
     if (e.SelectEndRow() >= 0) {
         const int s = e.SelectStartRow(), en = e.SelectEndRow();
         if (!RingWrapped() || ((s >= firstRow_) == (en >= firstRow_))) selRows = en - s + 1;
-        else selRows = en + (MaxRow + 1) - s + 1;
+        else selRows = en + (maxRow_ + 1) - s + 1;
     }
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
@@ -85,7 +85,7 @@ void DisplayMemory::ExecEscJ()
     if (curMemRow_ != lastRow_) {
         int w = curRow_ + 1;
         int r = curMemRow_;
-        for (int guard = 0; r != lastRow_ && guard <= MaxRow; ++guard, ++w) {
+        for (int guard = 0; r != lastRow_ && guard <= maxRow_; ++guard, ++w) {
             r = NextRow(r);
             ClearRow(r);
             if (e.SelectEndRow() >= 0 && selRows > 0) {
@@ -93,7 +93,7 @@ void DisplayMemory::ExecEscJ()
                 const int offset = RowAfter(r, -e.SelectStartRow());
                 if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
-            if (w < app_.render.ScreenRows()) rowChanged_[w] = 0;
+            if (w < render_->ScreenRows()) rowChanged_[w] = 0;
         }
     }
     rowChanged_[-2] = -1;
@@ -103,9 +103,9 @@ void DisplayMemory::ExecEscJ()
 
 void DisplayMemory::ClearDisplay_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ExecEscJ();
-    app_.render.RequestRepaint();
+    render_->RequestRepaint();
 }
 
 void DisplayMemory::ClearDisplay2_Click() { ClearDisplay_Click(); }

@@ -1,7 +1,7 @@
 // Display memory: the diagnostic dump of chosen rows (temp/TxtBufs.txt).
 #include "display/DisplayMemory.h"
 
-#include "shell/App.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,8 +27,8 @@ std::string DisplayMemory::DumpTextBuffers(int StartRow, int EndRow) const
 {
     if (EndRow == -1) EndRow = StartRow;
     if (EndRow < StartRow) return {};
-    // Rows named by the host are kept within the arrays (0 .. MaxRow + 1).
-    const int hiRow = MaxRow + 1;
+    // Rows named by the host are kept within the arrays (0 .. maxRow_ + 1).
+    const int hiRow = maxRow_ + 1;
     StartRow = std::clamp(StartRow, 0, hiRow);
     EndRow = std::clamp(EndRow, 0, hiRow);
     std::string out;
@@ -51,8 +51,8 @@ std::string DisplayMemory::DumpTextBuffers(int StartRow, int EndRow) const
 void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination)
 {
     if (destination != 2 && destination != 3) return;
-    app_.shell.MakeProgramFolders();
-    const std::string path = app_.shell.ProgramPath("temp/TxtBufs.txt");
+    files_->MakeProgramFolders();
+    const std::string path = files_->ProgramPath("temp/TxtBufs.txt");
     std::remove(path.c_str());
     {
         // Created owner-only, like every diagnostic file of the program.
@@ -66,12 +66,12 @@ void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination
     }
     // A viewer started shortly before shows this file already: the host may
     // ask for dumps in a stream, and each would start one more viewer.
-    const double now = app_.platform.MonotonicSeconds();
-    if (DumpViewerStartedOnce_ && now >= DumpViewerStarted_ && now - DumpViewerStarted_ < DumpViewerInterval)
+    const double now = platform_.MonotonicSeconds();
+    if (dumpViewerStartedOnce_ && now >= dumpViewerStarted_ && now - dumpViewerStarted_ < DumpViewerInterval)
         return;
-    DumpViewerStartedOnce_ = true;
-    DumpViewerStarted_ = now;
-    app_.platform.openFile(path);
+    dumpViewerStartedOnce_ = true;
+    dumpViewerStarted_ = now;
+    platform_.openFile(path);
 }
 
 } // namespace mv

@@ -3,7 +3,8 @@
 #include "display/DisplayMemory.h"
 
 #include "display/DisplayMemoryRuns.h"
-#include "shell/App.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
 
 #include <algorithm>
 #include <array>
@@ -72,10 +73,10 @@ void CopyBytes(std::string& dst, const char* src, size_t n)
 
 void DisplayMemory::LoadRow()
 {
-    if (!ValidRow(curMemRow_)) curMemRow_ = std::clamp(curMemRow_, 0, MaxRow);
+    if (!ValidRow(curMemRow_)) curMemRow_ = std::clamp(curMemRow_, 0, maxRow_);
     const std::string& src = textBuf1_[static_cast<size_t>(curMemRow_)];
     CopyBytes(rowText_, src.data(), src.size());
-    LoadedRowLength = static_cast<int>(rowText_.size());
+    loadedRowLength_ = static_cast<int>(rowText_.size());
     rowStored_ = false;
 }
 
@@ -83,7 +84,7 @@ void DisplayMemory::StoreRow()
 {
     if (!ValidRow(curMemRow_)) return;
     std::string& dst = textBuf1_[static_cast<size_t>(curMemRow_)];
-    const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, MaxDisplayWidth)));
+    const size_t n = std::min(rowText_.size(), static_cast<size_t>(std::max(0, maxDisplayWidth_)));
     CopyBytes(dst, rowText_.data(), n);
     rowStored_ = true;
 }
@@ -92,7 +93,7 @@ void DisplayMemory::StoreRow()
 int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
-    return (!app_.host.StrapC && col <= rm) ? rm - col + 1 : MaxDisplayWidth - col;
+    return (!hostState_->StrapC && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
 }
 
 void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
@@ -100,7 +101,7 @@ void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
 void DisplayMemory::ShowInsertionChanges()
 {
     screenChanged_ = true;
-    Rendering& rd = app_.render;
+    Rendering& rd = *render_;
     if (curCol_ < rd.LeftCol()) {
         rd.SetLeftCol(curCol_);
         rd.ChangeHScrollValue(curCol_, true, false);
@@ -113,14 +114,14 @@ void DisplayMemory::ShowInsertionChanges()
 void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
-    formKept_ = !app_.fkeys.FormatMode();
+    formKept_ = !fkeys_->FormatMode();
 }
 
 void DisplayMemory::FollowRuns()
 {
     cntlCol_ = std::max(cntlCol_, curCol_);
     shiftCol_ = std::max(shiftCol_, curCol_);
-    if (!app_.fkeys.FormatMode()) formCol_ = std::max(formCol_, curCol_);
+    if (!fkeys_->FormatMode()) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
@@ -129,7 +130,7 @@ void DisplayMemory::StepBackRuns()
     cntlCol_ = std::min(cntlCol_, curCol_);
     // The field run too: a character inserted after a backspace belongs to
     // the field it lands in, as it does when it comes in a later reception.
-    if (!app_.fkeys.FormatMode()) formCol_ = std::min(formCol_, curCol_);
+    if (!fkeys_->FormatMode()) formCol_ = std::min(formCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
@@ -142,13 +143,13 @@ void DisplayMemory::FindRunPositions()
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
-    if (app_.fkeys.FormatMode()) return;
+    if (fkeys_->FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
-    const bool strapC = app_.host.StrapC;
+    const bool strapC = hostState_->StrapC;
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
-    const int width = MaxDisplayWidth;
+    const int width = maxDisplayWidth_;
     for (const auto& [runs, pos] : {std::pair{&shiftBuf_[r], &shiftPos_}, std::pair{&cntlBuf_[r], &cntlPos_},
                                     std::pair{&formBuf_[r], &formPos_}}) {
         if (pos->index == 0) continue;
@@ -174,32 +175,32 @@ void DisplayMemory::SetCharSet(char x)
 void DisplayMemory::LogRow(int r)
 {
     if (!ValidRow(r)) return;
-    app_.output.WriteLogLine(textBuf1_[static_cast<size_t>(r)]);
+    output_->WriteLogLine(textBuf1_[static_cast<size_t>(r)]);
 }
 
 void DisplayMemory::ScrollUnderLockOneRow()
 {
-    const int L = std::clamp(LockedRowMax, 0, 23);
+    const int L = std::clamp(lockedRowMax_, 0, 23);
     bool pastEnd = false;
     for (int k = 0; k <= L; ++k) {
         if (pastEnd) {
             lastRow_ = NextRow(lastRow_);
             if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
             ClearRow(lastRow_);
-            LockTextBuf[k].clear();
-            LockCntlBuf[k].clear();
-            LockShiftBuf[k].clear();
-            LockFormBuf[k].clear();
-            LockTextBufLen[k] = textBufLen_[-1];
+            lockTextBuf_[k].clear();
+            lockCntlBuf_[k].clear();
+            lockShiftBuf_[k].clear();
+            lockFormBuf_[k].clear();
+            lockTextBufLen_[k] = textBufLen_[-1];
             continue;
         }
         const int r = RowAfter(topRow_, k);
         const size_t s = static_cast<size_t>(r);
-        LockTextBuf[k] = textBuf1_[s];
-        LockCntlBuf[k] = cntlBuf_[s];
-        LockShiftBuf[k] = shiftBuf_[s];
-        LockFormBuf[k] = formBuf_[s];
-        LockTextBufLen[k] = textBufLen_[r];
+        lockTextBuf_[k] = textBuf1_[s];
+        lockCntlBuf_[k] = cntlBuf_[s];
+        lockShiftBuf_[k] = shiftBuf_[s];
+        lockFormBuf_[k] = formBuf_[s];
+        lockTextBufLen_[k] = textBufLen_[r];
         if (r == lastRow_) pastEnd = true;
     }
     const int first = RowAfter(topRow_, L + 1);
@@ -213,13 +214,13 @@ void DisplayMemory::ScrollUnderLockOneRow()
     for (int k = 0; k <= L; ++k) {
         const int r = RowAfter(topRow_, k);
         const size_t t = static_cast<size_t>(r);
-        textBuf1_[t] = LockTextBuf[k];
-        cntlBuf_[t] = LockCntlBuf[k];
-        shiftBuf_[t] = LockShiftBuf[k];
-        formBuf_[t] = LockFormBuf[k];
-        textBufLen_[r] = LockTextBufLen[k];
+        textBuf1_[t] = lockTextBuf_[k];
+        cntlBuf_[t] = lockCntlBuf_[k];
+        shiftBuf_[t] = lockShiftBuf_[k];
+        formBuf_[t] = lockFormBuf_[k];
+        textBufLen_[r] = lockTextBufLen_[k];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < render_->ScreenRows(); ++j) rowChanged_[j] = 0;
 }
 
 void DisplayMemory::AdvanceLine()
@@ -236,23 +237,23 @@ void DisplayMemory::AdvanceLine()
     }
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
-    const int logState = app_.output.LogState();
-    const int screenRows = std::max(1, app_.render.ScreenRows());
+    const int logState = output_->LogState();
+    const int screenRows = std::max(1, render_->ScreenRows());
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
     if (curRow_ > screenRows - 1) {
         curRow_ = screenRows - 1;
         if (logState == 1) LogRow(RowOfLine(curRow_));
-        if (!MemoryLock) {
+        if (!memoryLock_) {
             if (logState == 2) LogRow(topRow_);
             topRow_ = NextRow(topRow_);
             rowChanged_[-1] = -1;
         } else {
-            if (logState == 2) LogRow(RowAfter(topRow_, LockedRowMax + 1));
+            if (logState == 2) LogRow(RowAfter(topRow_, lockedRowMax_ + 1));
             ScrollUnderLockOneRow();
         }
     }
-    Edit& e = app_.edit;
+    display_needs::Selection& e = *selection_;
     if (e.SelectActive() && e.SelectStartRow() == curMemRow_) e.EndSelection();
     LoadRow();
 }
@@ -263,11 +264,11 @@ bool DisplayMemory::MoveToNextField(int r, int c)
 {
     if (cursorPastEnd_ || !ValidRow(r)) {
         r = lastRow_;
-        c = MaxDisplayWidth;
+        c = maxDisplayWidth_;
     }
-    FunctionKeys& fk = app_.fkeys;
+    display_needs::FunctionKeyModes& fk = *fkeys_;
     int row = r, col = c, len = 0, found = -1;
-    for (int guard = 0; guard <= MaxRow + 1; ++guard) {
+    for (int guard = 0; guard <= maxRow_ + 1; ++guard) {
         if (!formBuf_[static_cast<size_t>(row)].empty()) {
             found = fk.FormFindNextField(col, row, len);
             if (found >= 0) break;
@@ -298,15 +299,15 @@ bool DisplayMemory::PlaceInFieldAtCursor()
     int c = curCol_;
     if (cursorPastEnd_ || !ValidRow(r)) {
         r = lastRow_;
-        c = MaxDisplayWidth;
+        c = maxDisplayWidth_;
     }
-    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, MaxDisplayWidth);
+    const int room = FieldRoomAt(formBuf_[static_cast<size_t>(r)], c, maxDisplayWidth_);
     if (room <= 0) return MoveToNextField(r, c);
     curCol_ = c;
     absCurRow_ = r;
     cursorPastEnd_ = false;
     room_ = room;
-    if (app_.fkeys.FormDisplayField(r, c, c + room)) rowChanged_[-1] = -1;
+    if (fkeys_->FormDisplayField(r, c, c + room)) rowChanged_[-1] = -1;
     else curRow_ = RowAfter(r, -topRow_);
     return true;
 }
@@ -315,17 +316,17 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 bool DisplayMemory::WriteRun(std::string_view run)
 {
-    Keyboard& kb = app_.keyboard;
-    const bool strapC = app_.host.StrapC;
-    const bool format = app_.fkeys.FormatMode();
-    const int width = MaxDisplayWidth;
+    display_needs::KeyboardModes& kb = *keys_;
+    const bool strapC = hostState_->StrapC;
+    const bool format = fkeys_->FormatMode();
+    const int width = maxDisplayWidth_;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
     bool fieldFound = true;
     // With no "[" field after the cursor, a "{" field that holds the cursor
     // takes the rest of the run, as it would take text that came later.
-    const auto StayInFieldAtCursor = [this, &fk = app_.fkeys]() {
-        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, MaxDisplayWidth);
+    const auto StayInFieldAtCursor = [this, &fk = *fkeys_]() {
+        const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, maxDisplayWidth_);
         if (room <= 0) return false;
         room_ = room;
         if (fk.FormDisplayField(curMemRow_, curCol_, curCol_ + room)) rowChanged_[-1] = -1;
@@ -335,15 +336,15 @@ bool DisplayMemory::WriteRun(std::string_view run)
 
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
-        const bool entryInsert = app_.keyboard.InsertMode();
-        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(false);
-        const bool insert = app_.keyboard.InsertMode();
+        const bool entryInsert = keys_->InsertMode();
+        if (kb.ExtendCharState() > 0) keys_->SetInsertMode(false);
+        const bool insert = keys_->InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
         if (static_cast<int>(rowText_.size()) < curCol_) {
             rowStored_ = false;
             rowText_.resize(static_cast<size_t>(curCol_), ' ');
-            LoadedRowLength = static_cast<int>(rowText_.size());
+            loadedRowLength_ = static_cast<int>(rowText_.size());
         }
         LowerRowChanged(curRow_, curCol_);
 
@@ -426,7 +427,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState() > 0) app_.keyboard.SetInsertMode(entryInsert);
+        if (kb.ExtendCharState() > 0) keys_->SetInsertMode(entryInsert);
     }
     return fieldFound;
 }
@@ -435,17 +436,17 @@ bool DisplayMemory::WriteRun(std::string_view run)
 
 void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 {
-    if (!app_.host.EscLogStrap) return;
+    if (!hostState_->EscLogStrap) return;
     rowStored_ = false;  // a failed write may report and let events run
-    app_.shell.WriteFileText(4, lineEnd ? text + "\r\n" : text);
+    files_->WriteFileText(4, lineEnd ? text + "\r\n" : text);
 }
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || TextWaiting() || app_.output.RecordModeState() != 0 ||
-        app_.fkeys.FormatMode() || app_.keyboard.InsertMode() || app_.keyboard.ExtendCharState() != 0)
+    if (inUpdate_ || text.empty() || TextWaiting() || output_->RecordModeState() != 0 ||
+        fkeys_->FormatMode() || keys_->InsertMode() || keys_->ExtendCharState() != 0)
         return false;
-    const int width = MaxDisplayWidth;
+    const int width = maxDisplayWidth_;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
     const int room = RoomAt(col);
     // Text that fills the room ends with a line advance: UpdateTextBuf's case.
@@ -456,11 +457,11 @@ bool DisplayMemory::OverwriteText(std::string_view text)
     if (absCurRow_ >= 0) ResolvePendingCurRow();
     if (!ValidRow(curMemRow_)) curMemRow_ = lastRow_;
     std::string& row = textBuf1_[static_cast<size_t>(curMemRow_)];
-    LoadedRowLength = static_cast<int>(row.size());
+    loadedRowLength_ = static_cast<int>(row.size());
     const size_t cc = static_cast<size_t>(curCol_);
     if (row.size() < cc) {
         row.resize(cc, ' ');
-        LoadedRowLength = curCol_;
+        loadedRowLength_ = curCol_;
     }
     LowerRowChanged(curRow_, curCol_);
     if (row.size() < cc + text.size()) row.resize(cc + text.size());
@@ -488,11 +489,11 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     textChunk_.append(text);
     if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
-    Keyboard& kb = app_.keyboard;
-    const bool entryInsert = app_.keyboard.InsertMode();
+    display_needs::KeyboardModes& kb = *keys_;
+    const bool entryInsert = keys_->InsertMode();
     bool early = textChunk_.empty();
 
-    if (!early && app_.output.RecordModeState() != 0) {
+    if (!early && output_->RecordModeState() != 0) {
         if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
@@ -519,7 +520,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
         else textChunk_.erase(0, pass.pos);
         if (!early) ShowInsertionChanges();
     }
-    app_.keyboard.SetInsertMode(entryInsert);
+    keys_->SetInsertMode(entryInsert);
     kb.ExtendCharPlaced();
     inUpdate_ = false;
 }
@@ -528,10 +529,10 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
 // finds none) or within the row, its row resolved and loaded.
 bool DisplayMemory::StartInsertRound()
 {
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         if (!PlaceInFieldAtCursor()) return false;
     } else {
-        curCol_ = std::clamp(curCol_, 0, std::max(0, MaxDisplayWidth - 1));
+        curCol_ = std::clamp(curCol_, 0, std::max(0, maxDisplayWidth_ - 1));
         ComputeRoom();
     }
     if (absCurRow_ >= 0) ResolvePendingCurRow();
@@ -546,7 +547,7 @@ bool DisplayMemory::StartInsertRound()
 // reply ends the call.
 void DisplayMemory::InsertRuns(InsertPass& pass)
 {
-    FunctionKeys& fk = app_.fkeys;
+    display_needs::FunctionKeyModes& fk = *fkeys_;
     while (pass.pos < textChunk_.size()) {
         const size_t p = FindStop(textChunk_, pass.pos);
         // The run is copied: writing it may report a failed log write,
@@ -582,7 +583,7 @@ void DisplayMemory::InsertRuns(InsertPass& pass)
 // with text after it starts a new round from the new cursor.
 void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
 {
-    FunctionKeys& fk = app_.fkeys;
+    display_needs::FunctionKeyModes& fk = *fkeys_;
     const bool left = pass.pos < textChunk_.size();
     switch (ctl) {
     case kCR:
@@ -609,8 +610,8 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
     case kSI:
     case kSO:
         if (fk.DisplayFunctions()) break;
-        SetCharSet(ctl == kSI ? 'I' : (app_.host.AltSetLineDrawing ? 'O' : 'A'));
-        if (LoadedRowLength > curCol_) LowerRowChanged(curRow_, curCol_);
+        SetCharSet(ctl == kSI ? 'I' : (hostState_->AltSetLineDrawing ? 'O' : 'A'));
+        if (loadedRowLength_ > curCol_) LowerRowChanged(curRow_, curCol_);
         EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
         break;
     case kDC1:
@@ -625,7 +626,7 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
 void DisplayMemory::InsertCarriageReturn()
 {
     StoreRow();
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         curCol_ = 0;
     } else {
         curCol_ = LeftMarginCol();
@@ -649,14 +650,14 @@ void DisplayMemory::InsertLineFeed()
 void DisplayMemory::InsertBackspace()
 {
     curCol_ -= 1;
-    if (app_.comm.RemoteMode()) {
+    if (line_->RemoteMode()) {
         const int start = textBufLen_[curMemRow_];
         if (curCol_ < start) {
             // Never left of the start of input: from a cursor
             // before it that moves the cursor on, and the room
             // left on the row shrinks with it.
             curCol_ = start;
-            if (!app_.fkeys.FormatMode()) ComputeRoom();
+            if (!fkeys_->FormatMode()) ComputeRoom();
             LocateRuns();
         } else if (curCol_ < 0) curCol_ = 0;
         else room_ += 1;
@@ -672,12 +673,12 @@ void DisplayMemory::InsertBackspace()
 // the right margin, or to the next line when none is left.
 void DisplayMemory::InsertTab()
 {
-    if (app_.fkeys.FormatMode()) {
+    if (fkeys_->FormatMode()) {
         StoreRow();
         MoveToNextField(curMemRow_, curCol_ + 1);
     } else {
         int stop = -1;
-        const auto& tabs = app_.edit.HostTabStops();
+        const auto& tabs = tabs_->HostTabStops();
         const int rmc = RightMarginCol();
         const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
         for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {

@@ -7,13 +7,13 @@ namespace mv {
 
 void DisplayMemory::ResetWorkingState()
 {
-    MemoryLock = false;
+    memoryLock_ = false;
 }
 
 
 void DisplayMemory::LoadDefaults(int memoryRows)
 {
-    MaxRow = std::max(2, memoryRows) - 1;
+    maxRow_ = std::max(2, memoryRows) - 1;
 }
 
 } // namespace mv

@@ -1,7 +1,7 @@
 // Display memory: scrolling the window over the ring and memory lock.
 #include "display/DisplayMemory.h"
 
-#include "shell/App.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -49,40 +49,40 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
     mode.erase(mode.begin(), std::find_if(mode.begin(), mode.end(), notSpace));
     mode.erase(std::find_if(mode.rbegin(), mode.rend(), notSpace).base(), mode.end());
     for (char& c : mode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (mode == "ON") MemoryLock = true;
-    else if (mode == "OFF") MemoryLock = false;
+    if (mode == "ON") memoryLock_ = true;
+    else if (mode == "OFF") memoryLock_ = false;
 
-    if (!MemoryLock) {
-        app_.fkeys.SetCaption(2, 3, 5, "  Lock");
+    if (!memoryLock_) {
+        labels_->SetCaption(2, 3, 5, "  Lock");
         return;
     }
     if (curRow_ <= 0) {
-        MemoryLock = false;
+        memoryLock_ = false;
         return;
     }
-    app_.fkeys.SetCaption(2, 3, 5, "  Lock *");
+    labels_->SetCaption(2, 3, 5, "  Lock *");
     if (curRow_ > 23) {
         curRow_ = 23;
         cursorPastEnd_ = SetNewCurRow();
     }
     for (int i = 0; i < 24; ++i) {
-        LockTextBuf[i].clear();
-        LockCntlBuf[i].clear();
-        LockShiftBuf[i].clear();
-        LockFormBuf[i].clear();
-        LockTextBufLen[i] = textBufLen_[-1];
+        lockTextBuf_[i].clear();
+        lockCntlBuf_[i].clear();
+        lockShiftBuf_[i].clear();
+        lockFormBuf_[i].clear();
+        lockTextBufLen_[i] = textBufLen_[-1];
     }
-    LockedRowMax = std::min(curRow_ - 1, 23);
+    lockedRowMax_ = std::min(curRow_ - 1, 23);
     ResolvePendingCurRow();
 }
 
 void DisplayMemory::ScrollMemLock()
 {
-    const int L = std::clamp(LockedRowMax, 0, 23);
-    int N = MemLockScrollRows;
+    const int L = std::clamp(lockedRowMax_, 0, 23);
+    int N = memLockScrollRows_;
     if (N < 1) return;
-    if (MemLockScrollDir != 1 && topRow_ == firstRow_) return;
-    MemLockOldTopRow = topRow_;
+    if (memLockScrollDir_ != 1 && topRow_ == firstRow_) return;
+    memLockOldTopRow_ = topRow_;
 
     // Save the locked rows; when memory ends inside them, append blank rows.
     bool pastEnd = false;
@@ -91,49 +91,49 @@ void DisplayMemory::ScrollMemLock()
             lastRow_ = NextRow(lastRow_);
             if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
             ClearRow(lastRow_);
-            LockTextBuf[i].clear();
-            LockCntlBuf[i].clear();
-            LockShiftBuf[i].clear();
-            LockFormBuf[i].clear();
-            LockTextBufLen[i] = textBufLen_[-1];
+            lockTextBuf_[i].clear();
+            lockCntlBuf_[i].clear();
+            lockShiftBuf_[i].clear();
+            lockFormBuf_[i].clear();
+            lockTextBufLen_[i] = textBufLen_[-1];
             continue;
         }
         const int r = RowAfter(topRow_, i);
         const size_t s = static_cast<size_t>(r);
-        LockTextBuf[i] = textBuf1_[s];
-        LockCntlBuf[i] = cntlBuf_[s];
-        LockShiftBuf[i] = shiftBuf_[s];
-        LockFormBuf[i] = formBuf_[s];
-        LockTextBufLen[i] = textBufLen_[r];
+        lockTextBuf_[i] = textBuf1_[s];
+        lockCntlBuf_[i] = cntlBuf_[s];
+        lockShiftBuf_[i] = shiftBuf_[s];
+        lockFormBuf_[i] = formBuf_[s];
+        lockTextBufLen_[i] = textBufLen_[r];
         if (r == lastRow_) pastEnd = true;
     }
 
-    const int old = MemLockOldTopRow;
-    if (MemLockScrollDir == 1) {
+    const int old = memLockOldTopRow_;
+    if (memLockScrollDir_ == 1) {
         const int m = RowAfter(lastRow_, -old);
         N = std::min(N, m - L - 1);
         if (N <= 0) return;
         topRow_ = RowAfter(topRow_, N);
-        MemLockScrollRows = N;
+        memLockScrollRows_ = N;
         for (int i = 1; i <= N; ++i) CopyRow(RowAfter(old, i - 1), RowAfter(old, L + i));
     } else {
         if (N > L + 1) N -= L + 1;
         N = std::min(N, RowAfter(topRow_, -firstRow_));
         topRow_ = RowAfter(topRow_, -N);
-        MemLockScrollRows = N;
+        memLockScrollRows_ = N;
         for (int i = 1; i <= N; ++i) CopyRow(RowAfter(old, L - i + 1), RowAfter(old, -i));
     }
 
     for (int i = 0; i <= L; ++i) {
         const int r = RowAfter(topRow_, i);
         const size_t d = static_cast<size_t>(r);
-        textBuf1_[d] = LockTextBuf[i];
-        cntlBuf_[d] = LockCntlBuf[i];
-        shiftBuf_[d] = LockShiftBuf[i];
-        formBuf_[d] = LockFormBuf[i];
-        textBufLen_[r] = LockTextBufLen[i];
+        textBuf1_[d] = lockTextBuf_[i];
+        cntlBuf_[d] = lockCntlBuf_[i];
+        shiftBuf_[d] = lockShiftBuf_[i];
+        formBuf_[d] = lockFormBuf_[i];
+        textBufLen_[r] = lockTextBufLen_[i];
     }
-    for (int j = L + 1; j < app_.render.ScreenRows(); ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < render_->ScreenRows(); ++j) rowChanged_[j] = 0;
     screenChanged_ = true;
 }
 

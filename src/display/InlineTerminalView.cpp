@@ -65,7 +65,7 @@ public:
         SetScreenRows(Rendering::RoundHalfEven(static_cast<double>(r.TerminalWindow().Height) / std::max(1, r.CellHeight())));
         if (widthAtEntry == 1) {
             app_.shell.AdjustSystemMenu(2);
-            if (m.MaxDisplayWidth != 200) {
+            if (m.MaxDisplayWidth() != 200) {
                 widthAtEntry = 2;
                 m.SetDisplayWidth(200);
                 m.SetMargins(0, 199);
@@ -91,7 +91,7 @@ public:
             r.SetVScrollEnabled(false);
         }
         m.FitRowsToForm(formRows);
-        if (m.MaxDisplayWidth > r.VisibleCols()) r.SetVisibleCols(m.MaxDisplayWidth);
+        if (m.MaxDisplayWidth() > r.VisibleCols()) r.SetVisibleCols(m.MaxDisplayWidth());
     }
 
 private:
@@ -99,7 +99,7 @@ private:
     void SetScreenRows(int rows)
     {
         Rendering& r = app_.render;
-        r.SetScreenRows(std::clamp(rows, 1, app_.mem.MaxRow + 1));
+        r.SetScreenRows(std::clamp(rows, 1, app_.mem.MaxRow() + 1));
         app_.mem.ResizeRowChanged(r.ScreenRows());
         app_.mem.MarkAllRowsChanged();
     }

@@ -1,7 +1,8 @@
 // The screen painter: the repaint cycle, row composition, character cells,
 // the cursor, the selection highlight and the scroll-bar upkeep of a paint.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,7 +41,7 @@ std::string Str(int n)  // a number as the status panels write it: leading blank
 void Rendering::RequestRepaintIfDue()
 {
     constexpr double kRepaintInterval = 0.08;
-    if (std::fabs(app_.platform.MonotonicSeconds() - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
+    if (std::fabs(platform_.MonotonicSeconds() - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
 }
 
 void Rendering::BlinkStep()
@@ -65,13 +66,13 @@ bool Rendering::CarryOutRepaint()
 
 void Rendering::DisplayTermScreen()
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (!m.ScreenChanged() && !blinkRequest_) {
-        lastPaintTime_ = app_.platform.MonotonicSeconds();
+        lastPaintTime_ = platform_.MonotonicSeconds();
         return;
     }
     blinkRequest_ = false;
-    const bool selecting = app_.edit.SelectActive();
+    const bool selecting = selection_->SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // A form drawn in the window asks for a full repaint when its focus or
     // the object under the mouse changed.
@@ -91,12 +92,12 @@ void Rendering::DisplayTermScreen()
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
     Forms().CompletePaint();
-    lastPaintTime_ = app_.platform.MonotonicSeconds();
+    lastPaintTime_ = platform_.MonotonicSeconds();
 }
 
 void Rendering::FullPass()
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     copybacktosource(termBackColor_);
     PaintRow = m.TopRow();
     bool reachedEnd = false;
@@ -155,7 +156,7 @@ private:
 
 void Rendering::ChangedLinesPass()
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     PaintRow = m.TopRow();
     const int restoreRight = (visibleCols_ + 1) * cellWidth_ + textOriginX_;
     for (PaintLine = 0; PaintLine < screenRows_; ++PaintLine) {
@@ -190,7 +191,7 @@ void Rendering::ChangedLinesPass()
 
 void Rendering::ComposeRow(bool)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     if (!m.ValidRow(PaintRow)) return;
     RowText = m.TextBuf1()[PaintRow];
     RowTextLen = static_cast<int>(RowText.size());
@@ -505,10 +506,10 @@ void Rendering::DrawPieceText()
 
 void Rendering::CursorStep()
 {
-    if (!app_.host.input.empty() && app_.keyboard.DisplayRunning()) return;
+    if (!hostInput_->empty() && keys_->DisplayRunning()) return;
     if (Forms().FormOwnsWindow()) return;  // the form owns the window
-    const DisplayMemory& m = app_.mem;
-    const int shape = app_.settings.CursorShape();
+    const DisplayMemory& m = *mem_;
+    const int shape = settings_->CursorShape();
     if (blinkPhase_) {
         if (cursorDrawnRow_ != m.CurRow() || cursorDrawnCol_ != m.CurCol() || cursorDrawnShape_ != shape)
             DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
@@ -523,12 +524,12 @@ void Rendering::CursorStep()
 
 void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     PieceVisible = true;
     const int x = PaintX = (col - leftCol_) * cellWidth_ + textOriginX_;
     const int y = PaintY = line * cellHeight_ + textOriginY_;
     int r = m.TopRow() + line;
-    if (r >= m.MaxRow + 1) r -= m.MaxRow + 1;
+    if (r >= m.MaxRow() + 1) r -= m.MaxRow() + 1;
     bool notInUse;
     if (m.FirstRow() <= m.LastRow())
         notInUse = r > m.LastRow();
@@ -601,7 +602,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
             DrawPieceText();
         }
     }
-    if (!app_.edit.SelectActive()) CopyPictureToWindow();
+    if (!selection_->SelectActive()) CopyPictureToWindow();
     curTextColor_ = termTextColor_;
 }
 
@@ -609,8 +610,8 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 
 void Rendering::SelectionPhase()
 {
-    const Edit& e = app_.edit;
-    const DisplayMemory& m = app_.mem;
+    const display_needs::Selection& e = *selection_;
+    const DisplayMemory& m = *mem_;
     if (!e.SelectActive()) return;
     auto copyAndDone = [&] { CopyPictureToWindow(); };
     if (e.SelectEndRow() < 0 || e.SelectDirection() == 0) return copyAndDone();
@@ -667,13 +668,13 @@ void Rendering::SelectionPhase()
 
 void Rendering::CursorPanelAndVScroll()
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     if (Forms().FormOwnsWindow()) {
         cursorPosition_.Caption.clear();
         return;
     }
-    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow - m.FirstRow() + m.TopRow() + 2;
-    n = std::min(n, m.MaxRow + 1);
+    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() + 1 : m.MaxRow() - m.FirstRow() + m.TopRow() + 2;
+    n = std::min(n, m.MaxRow() + 1);
     cursorLineNumber_ = n + m.CurRow();
     cursorPosition_.Caption = Str(cursorLineNumber_) + "," + Str(m.CurCol() + 1);
 
@@ -685,7 +686,7 @@ void Rendering::CursorPanelAndVScroll()
         return;
     }
     ChangeVScrollValue(v, true, true);
-    int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.LastRow() + 1;
+    int span = m.FirstRow() <= m.LastRow() ? m.LastRow() - m.FirstRow() : m.MaxRow() - m.FirstRow() + m.LastRow() + 1;
     span = std::max(span, 1);
     if (v < span && termVScroll_.Max != span) {
         if (termVScroll_.Value > span) {

@@ -4,59 +4,52 @@
 // filter puts at the record's terminator ends record mode.
 
 #include "display/DisplayMemory.h"
-#include "host/Roman8Bridge.h"
-#include "shell/App.h"
+#include "host/Roman8.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
 
 namespace mv {
 
-namespace {
-
-void WriteRecordLines(App& app, const std::string& text)
+void DisplayMemory::WriteRecordLines(const std::string& text)
 {
-    DisplayMemory& m = app.mem;
-    m.RecordLineBuffer += text;
-    m.RecordLineBuffer.erase(std::remove(m.RecordLineBuffer.begin(), m.RecordLineBuffer.end(), ctl::LF),
-                             m.RecordLineBuffer.end());
-    while (!m.RecordLineBuffer.empty()) {
-        const auto cr = m.RecordLineBuffer.find(ctl::CR);
+    recordLineBuffer_ += text;
+    recordLineBuffer_.erase(std::remove(recordLineBuffer_.begin(), recordLineBuffer_.end(), ctl::LF),
+                            recordLineBuffer_.end());
+    while (!recordLineBuffer_.empty()) {
+        const auto cr = recordLineBuffer_.find(ctl::CR);
         if (cr == std::string::npos) {
-            m.RecordPartialLine += m.RecordLineBuffer;
-            m.RecordLineBuffer.clear();
+            recordPartialLine_ += recordLineBuffer_;
+            recordLineBuffer_.clear();
             break;
         }
-        std::string line = m.RecordPartialLine + m.RecordLineBuffer.substr(0, cr);
-        m.RecordLineBuffer.erase(0, cr + 1);
-        m.RecordPartialLine.clear();
-        if (app.settings.HostCharacterSet() == "Roman8")
-            line = Roman8ToInternal(app, line);
-        app.output.WriteRecordLine(line);
+        std::string line = recordPartialLine_ + recordLineBuffer_.substr(0, cr);
+        recordLineBuffer_.erase(0, cr + 1);
+        recordPartialLine_.clear();
+        if (charSet_->HostCharacterSet() == "Roman8")
+            line = Roman8toLatin1(line);
+        output_->WriteRecordLine(line);
     }
 }
 
 // Takes RecordText and writes its lines, when a capture file is chosen.
-void TakeRecordText(App& app)
+void DisplayMemory::TakeRecordText()
 {
-    DisplayMemory& m = app.mem;
-    if ((app.output.RecordDestinations() & 6) == 0)
+    if ((output_->RecordDestinations() & 6) == 0)
         return;
-    const std::string text = std::move(m.RecordText);
-    m.RecordText.clear();
+    const std::string text = std::move(recordText_);
+    recordText_.clear();
     if (!text.empty())
-        WriteRecordLines(app, text);
+        WriteRecordLines(text);
 }
-
-} // namespace
 
 bool DisplayMemory::RecordCapture()
 {
-    Output& out = app_.output;
+    display_needs::LogAndRecord& out = *output_;
     const bool display = (out.RecordDestinations() & 1) != 0;
     const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {
-        TakeRecordText(app_);
+        TakeRecordText();
         if (!display) {
             textChunk_.clear();
             return false;
@@ -65,11 +58,11 @@ bool DisplayMemory::RecordCapture()
     }
     if (nul == 0) {
         textChunk_.erase(0, 1);
-        RecordText.clear();
+        recordText_.clear();
         out.TurnOffRecordMode();
         return !textChunk_.empty();
     }
-    TakeRecordText(app_);
+    TakeRecordText();
     if (!display)
         textChunk_.erase(0, nul + 1);
     else

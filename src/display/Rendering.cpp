@@ -1,8 +1,8 @@
 // Rendering: construction, the off-screen surfaces and their primitives, and
 // the hand-over of the picture to the window.
 #include "display/Rendering.h"
+#include "display/DisplayMemory.h"
 #include "platform/Prefault.h"
-#include "shell/App.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 
 namespace mv {
 
-Rendering::Rendering(App& app) : app_(app)
+Rendering::Rendering(Platform& platform) : platform_(platform)
 {
     static const char* const kFaces[8] = {"morvex1", "morvex2", "morvex3", "morvex4",
                                           "mvline1", "mvline2", "mvline3", "mvline4"};
@@ -22,6 +22,24 @@ Rendering::Rendering(App& app) : app_(app)
 }
 
 Rendering::~Rendering() = default;
+
+void Rendering::Connect(const Links& links)
+{
+    mem_ = &links.mem;
+    keys_ = &links.keys;
+    labels_ = &links.labels;
+    selection_ = &links.selection;
+    tabs_ = &links.tabs;
+    clicks_ = &links.clicks;
+    settings_ = &links.settings;
+    shellWindow_ = &links.shellWindow;
+    hostInput_ = &links.hostInput;
+    formPicture_ = &links.formPicture;
+    runStep_ = links.runStep;
+    makeFormsPaint_ = links.makeFormsPaint;
+    keepFormValues_ = links.keepFormValues;
+    resizeForm_ = links.resizeForm;
+}
 
 uint32_t Rendering::ToQRgb(int color)
 {
@@ -52,7 +70,7 @@ void Rendering::buildbitmap()
         // The form drawn in the terminal window: a new back picture starts
         // white and the form script draws into it.
         backDC_.fill(0xFFFFFFFFu);
-        app_.formsInline.buildbackform();
+        formPicture_->buildbackform();
     }
     copybacktosource(brushColor_);
     ++buildCount_;
@@ -162,15 +180,15 @@ void Rendering::TerminalWindow_Paint()
 
 void Rendering::RequestFullRepaint()
 {
-    app_.mem.MarkScreenChanged();
-    app_.mem.MarkAllRowsChanged();
+    mem_->MarkScreenChanged();
+    mem_->MarkAllRowsChanged();
     RequestRepaint();
 }
 
 void Rendering::Form_Paint()
 {
-    app_.mem.MarkScreenChanged();
-    app_.mem.MarkAllRowsChanged();
+    mem_->MarkScreenChanged();
+    mem_->MarkAllRowsChanged();
 }
 
 QRect Rendering::TakeChangedPicture()
@@ -188,7 +206,7 @@ void Rendering::CopyPictureToWindow()
 
 InlineFormsPaint& Rendering::Forms()
 {
-    if (!forms_) forms_ = MakeInlineFormsPaint(app_);
+    if (!forms_) forms_ = makeFormsPaint_();
     return *forms_;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Terminal window rendering (app.render): cell metrics, screen geometry, colour
+// Terminal window rendering: cell metrics, screen geometry, colour
 // schemes, the off-screen pictures and the painter, the window layout, the
 // scroll bars and the status panels.
 //
@@ -17,6 +17,7 @@
 // the inner area (the view) is 8 pixels narrower and 46 pixels lower than the
 // outer size, the room the frame, title and menu take.
 
+#include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "display/GlyphAtlas.h"
 #include "display/InlineFormsPaint.h"
@@ -35,7 +36,8 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+class Platform;
 
 // A control of the main window as the layout sees it (units per control: see
 // BuildTermForm).
@@ -118,7 +120,31 @@ public:
     void ShowLoadCursorPosition();
     // no blink step asked for.
     void CancelBlinkRequest() { blinkRequest_ = false; }
-    explicit Rendering(App& app);
+    explicit Rendering(Platform& platform);
+    // What the rendering uses of the others, handed over once all are made.
+    struct Links {
+        DisplayMemory& mem;
+        display_needs::KeyboardModes& keys;
+        display_needs::FunctionKeyLabels& labels;
+        display_needs::Selection& selection;
+        display_needs::TabStops& tabs;
+        display_needs::ClickGuard& clicks;
+        display_needs::DisplaySettings& settings;
+        display_needs::TerminalWindow& shellWindow;
+        display_needs::HostInputWaiting& hostInput;
+        display_needs::FormBackPicture& formPicture;
+        // A step of the layout's restore run as the program's steps are:
+        // its failure reported, the next steps still run.
+        std::function<bool(const char*, const std::function<void()>&)> runStep;
+        // The port to forms drawn in the terminal window, made when first used.
+        std::function<std::unique_ptr<InlineFormsPaint>()> makeFormsPaint;
+        // A form drawn in the window keeps its values across the rebuild that
+        // follows (true when one is drawn).
+        std::function<bool()> keepFormValues;
+        // A form shown by the forms subsystem follows the new window size.
+        std::function<bool()> resizeForm;
+    };
+    void Connect(const Links& links);
     ~Rendering();
 
     // ---------------------------------------------------------------- state
@@ -137,7 +163,7 @@ public:
 
     // Fonts and cell metrics. (FontIndex, SavedFontIndex, ColorIndex, InverseVideo,
     // CursorShape, WindowMaximized, LeftPosition and TopPosition are the settings
-    // variables of app.settings.)
+    // variables of the settings.)
     const std::array<std::string, 8>& TermFontTable() const { return termFontTable_; }  // 0-3 text faces, 4-7 line faces, each + NUL
     const std::string& TermFontName() const { return termFontName_; }  // text face of the current size (+ NUL)
     const std::string& LineFontName() const { return lineFontName_; }  // line-drawing face of the current size (+ NUL)
@@ -271,11 +297,11 @@ public:
     const ControlRect& TermVScrollRect() const { return termVScrollRect_; }
     const ControlRect& TermHScrollRect() const { return termHScrollRect_; }
     const ControlRect& KeyBoardPanel() const { return keyBoardPanel_; }
-    const ControlRect& KeyBoardStatus() const { return keyBoardStatus_; }  // geometry; shown while app.keyboard.KeyboardLocked()
+    const ControlRect& KeyBoardStatus() const { return keyBoardStatus_; }  // geometry; shown while the keyboard is locked
     const ControlRect& CursorPosition() const { return cursorPosition_; }
     const ControlRect& CommStatusPanel() const { return commStatusPanel_; }
     const ControlRect& EmptyPanel() const { return emptyPanel_; }
-    const ControlRect& InsertStatus() const { return insertStatus_; }  // geometry and caption; shown while app.keyboard.InsertMode()
+    const ControlRect& InsertStatus() const { return insertStatus_; }  // geometry and caption; shown while insert mode is on
     const ControlRect& CornerPanel() const { return cornerPanel_; }
     const ControlRect& ScreenSizeButton() const { return screenSizeButton_; }
     const ControlRect& FontButton() const { return fontButton_; }
@@ -611,7 +637,21 @@ private:
     void KeepWindowOnScreen();
     void SizeMemoryRepaintHints();
 
-    App& app_;
+    Platform& platform_;
+    DisplayMemory* mem_ = nullptr;
+    display_needs::KeyboardModes* keys_ = nullptr;
+    display_needs::FunctionKeyLabels* labels_ = nullptr;
+    display_needs::Selection* selection_ = nullptr;
+    display_needs::TabStops* tabs_ = nullptr;
+    display_needs::ClickGuard* clicks_ = nullptr;
+    display_needs::DisplaySettings* settings_ = nullptr;
+    display_needs::TerminalWindow* shellWindow_ = nullptr;
+    display_needs::HostInputWaiting* hostInput_ = nullptr;
+    display_needs::FormBackPicture* formPicture_ = nullptr;
+    std::function<bool(const char*, const std::function<void()>&)> runStep_;
+    std::function<std::unique_ptr<InlineFormsPaint>()> makeFormsPaint_;
+    std::function<bool()> keepFormValues_;
+    std::function<bool()> resizeForm_;
     GlyphAtlasCache glyphs_;
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
     std::unique_ptr<InlineFormsPaint> forms_;

@@ -1,8 +1,6 @@
 // Fonts and cell metrics: the four sizes, the cap by screen width and the
 // font-size commands.
 #include "display/Rendering.h"
-#include "forms_inline/InlineGates.h"
-#include "shell/App.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +16,7 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 
 void Rendering::FitFontToScreen()
 {
-    Settings& st = app_.settings;
+    display_needs::DisplaySettings& st = *settings_;
     st.SetFontIndex(std::min(st.FontIndex(), FontIndexCap(screenWidth_)));
     SetFontValues();
     st.KeepFontIndex();
@@ -34,7 +32,7 @@ int Rendering::FontIndexCap(int screenWidth)
 
 void Rendering::SetFontValues()
 {
-    const int fi = app_.settings.FontIndex();
+    const int fi = settings_->FontIndex();
     if (fi >= 0 && fi <= 3) {
         termFontName_ = termFontTable_[fi];
         lineFontName_ = termFontTable_[4 + fi];
@@ -52,7 +50,7 @@ void Rendering::SetFontValues()
 
 bool Rendering::AdjustFontIndex()
 {
-    Settings& st = app_.settings;
+    display_needs::DisplaySettings& st = *settings_;
     const int cap = FontIndexCap(screenWidth_);
     if (st.FontIndex() <= cap) return false;
     st.LowerFontIndex(cap);
@@ -97,21 +95,21 @@ static int NextFontIndex(int fi, int cap, int step)
 
 void Rendering::StepFontSize(int step)
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
-    Settings& st = app_.settings;
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    display_needs::DisplaySettings& st = *settings_;
     const int old = st.FontIndex();
     st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(screenWidth_), step));
     if (st.FontIndex() != old) {
         SetFontValues();
         // A form drawn in the terminal window keeps its values and is built anew.
-        const bool form = inline_gates::KeepValuesForRebuild(app_);
+        const bool form = keepFormValues_();
         ChangeScreenSize(form ? 1 : 0);
         KeepWindowOnScreen();
     }
     st.KeepFontIndex();
     st.UpdateNewSetting("", 9);
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::ChangeFontSize_Click()
@@ -126,17 +124,17 @@ void Rendering::DecreaseFontSize_Click()
 
 void Rendering::ScreenSizeButton_MouseUp()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     ChangeFontSize_Click();
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::FontButton_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 } // namespace mv

@@ -1,7 +1,7 @@
 // The main window's layout (status bar, terminal picture, message panel and
 // function-key row) and the status bar's and message panel's behaviour.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +52,7 @@ void Rendering::InitControls()
 
 void Rendering::ShowLoadCursorPosition()
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *mem_;
     cursorPosition_.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", " + std::to_string(m.CurCol() + 1);
 }
 
@@ -85,8 +85,8 @@ void Rendering::BuildTermForm()
     cursorBarWidth_ = cellWidth_;
     underlineHeight_ = 1;
 
-    app_.edit.ResizeTabPanel();
-    if (app_.edit.TabPanelVisible()) app_.edit.DrawTabRuler();
+    tabs_->ResizeTabPanel();
+    if (tabs_->TabPanelVisible()) tabs_->DrawTabRuler();
 
     killbitmap();
     brushColor_ = termBackColor_;
@@ -206,7 +206,7 @@ void Rendering::LayoutFunctionKeyRow()
     }
 
     // Placement by the keyboard layout.
-    const int layout = app_.settings.FunctionKeyLayout();
+    const int layout = settings_->FunctionKeyLayout();
     std::vector<std::vector<int>> groups;
     if (layout == 1) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11}};
     else if (layout == 2) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9, 10, 11}};
@@ -224,7 +224,7 @@ void Rendering::LayoutFunctionKeyRow()
         // that every row is 12w + 15g (or 8w + 9g) wide and the margin centres it.
         x += (layout == 2 && twelveKeyRow_) ? 4 * g : 2 * g;
     }
-    app_.fkeys.FuncKeyVisibility();
+    labels_->FuncKeyVisibility();
 }
 
 // ------------------------------------------------------------- message panel
@@ -260,12 +260,12 @@ void Rendering::DisplayTermMsg()
     View().LayoutChanged();
 }
 
-void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
-void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
-void Rendering::CursorPosition_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
-void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
-void Rendering::CornerPanel_MouseUp() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
-void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); app_.edit.ClearIgnoreNextClick(); }
+void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::CursorPosition_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::CornerPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
 void Rendering::EchoButton_Click() {}
 
 } // namespace mv

@@ -1,7 +1,7 @@
 // The scroll bars: the program's setters with their echo guard, the
 // horizontal upkeep and the handlers of the user's moves.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ void Rendering::FitVisibleColsToWindow(int maxCols)
 
 void Rendering::UpdateHScroll()
 {
-    const int cur = app_.mem.CurCol();
+    const int cur = mem_->CurCol();
     if (cur < leftCol_) leftCol_ = cur;
     if (cur >= leftCol_ + visibleCols_) leftCol_ = cur - visibleCols_ + 1;
     if (leftCol_ < 0) leftCol_ = 0;
@@ -66,16 +66,16 @@ void Rendering::UpdateHScroll()
 
 void Rendering::TermHScroll_Scroll()
 {
-    DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    DisplayMemory& m = *mem_;
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     const int value = termHScroll_.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
         const int d = value - hScrollValue_;
         leftCol_ += d;
         m.SetCurCol(m.CurCol() + d);
-        if (m.CurCol() > m.MaxDisplayWidth - 1) m.SetCurCol(m.MaxDisplayWidth - 1);
-        if (visibleCols_ + leftCol_ > m.MaxDisplayWidth) leftCol_ = termHScroll_.Max;
+        if (m.CurCol() > m.MaxDisplayWidth() - 1) m.SetCurCol(m.MaxDisplayWidth() - 1);
+        if (visibleCols_ + leftCol_ > m.MaxDisplayWidth()) leftCol_ = termHScroll_.Max;
     } else {
         const int d = hScrollValue_ - value;
         leftCol_ -= d;
@@ -92,50 +92,50 @@ void Rendering::TermHScroll_Scroll()
 void Rendering::TermHScroll_Change()
 {
     TermHScroll_Scroll();
-    if (app_.edit.TabPanelVisible()) {
+    if (tabs_->TabPanelVisible()) {
         // The tab panel's Close button would take the focus; the panel is not built yet.
         FocusTerminal();
     } else {
         FocusTerminal();
     }
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
-    app_.edit.TabSetValues("AllValues");
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    tabs_->TabSetValues("AllValues");
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_Scroll()
 {
-    DisplayMemory& m = app_.mem;
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    DisplayMemory& m = *mem_;
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == vScrollValue_) return;
     if (value < vScrollValue_) {
         const int d = vScrollValue_ - value;
-        if (!m.MemoryLock) {
+        if (!m.MemoryLock()) {
             m.ScrollTermUp(d);
         } else {
             if (m.TopRow() == m.FirstRow()) {
-                if (m.CurRow() < m.LockedRowMax + 1)
+                if (m.CurRow() < m.LockedRowMax() + 1)
                     m.SetCurRow(std::max(0, m.CurRow() - d));
-                else if (m.CurRow() > m.LockedRowMax + 1)
-                    m.SetCurRow(std::max(m.LockedRowMax + 1, m.CurRow() - d));
+                else if (m.CurRow() > m.LockedRowMax() + 1)
+                    m.SetCurRow(std::max(m.LockedRowMax() + 1, m.CurRow() - d));
             }
             m.ScrollMemLock(-1, d);
             m.SetNewCurRow();
         }
     } else {
         const int d = value - vScrollValue_;
-        if (!m.MemoryLock) {
+        if (!m.MemoryLock()) {
             m.ScrollTermDown(d);
         } else {
-            if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow())
+            if (m.RowAfter(m.TopRow(), m.LockedRowMax() + 1) == m.LastRow())
                 return;  // nothing moves; the bar springs back at the next paint
             m.MarkBlankBelowLastRow();
             m.ScrollMemLock(1, d);
@@ -155,14 +155,14 @@ void Rendering::TermVScroll_Change()
     TermVScroll_Scroll();
     if (!vScrollActed_) return;
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::UserSetHScroll(int value, bool dragging)

@@ -1,9 +1,8 @@
 // Screen size and window resize: lines and columns <-> window size, the
 // recomputation after a font, width or screen change, and the resize handler.
 #include "display/Rendering.h"
-#include "forms/FormCacheFile.h"
-#include "forms_inline/InlineGates.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/WindowPorts.h"
 
 #include <algorithm>
 
@@ -112,29 +111,29 @@ void Rendering::SetScreenDimensions(int rows, int columns)
 void Rendering::SizeMemoryRepaintHints()
 {
     // One change mark per window line, however many lines the window shows.
-    app_.mem.ResizeRowChanged(screenRows_);
+    mem_->ResizeRowChanged(screenRows_);
 }
 
 void Rendering::ChangeScreenSize(int Flag)
 {
     if (window_.WindowState == 1) return;
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *mem_;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Flag && Forms().ModeOn()) resizeForm_();
     if (window_.WindowState != 2) {
-        SetScreenDimensions(24, m.MaxDisplayWidth);
+        SetScreenDimensions(24, m.MaxDisplayWidth());
         BuildTermForm();
     }
     int rows = 0, cols = 0;
     GetTermDimensions(rows, cols);
     const int oldRows = screenRows_;
     screenRows_ = std::max(rows, 1);
-    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth());
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
 
-    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth - visibleCols_));
+    hScrollValue_ = static_cast<int16_t>(std::max(1, m.MaxDisplayWidth() - visibleCols_));
     if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
     termHScroll_.Max = hScrollValue_;
     UpdateHScroll();
@@ -148,10 +147,10 @@ void Rendering::ChangeScreenSize(int Flag)
 
 void Rendering::ChangeSizeMax_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
     if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
-        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximise);
+        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
         if (view_ == &headlessView_) {
@@ -167,7 +166,7 @@ void Rendering::ChangeSizeMax_Click()
         }
     }
     FocusTerminal();
-    app_.edit.ClearIgnoreNextClick();
+    clicks_->ClearIgnoreNextClick();
 }
 
 void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
@@ -190,12 +189,12 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 void Rendering::Form_Resize()
 {
     if (window_.WindowState == 1) {
-        inline_gates::KeepValuesForRebuild(app_);  // a form drawn in the window keeps its values
+        keepFormValues_();  // a form drawn in the window keeps its values
         return;
     }
     if (resizeInProgress_) return;
-    DisplayMemory& m = app_.mem;
-    Settings& st = app_.settings;
+    DisplayMemory& m = *mem_;
+    display_needs::DisplaySettings& st = *settings_;
     int rows = 0, cols = 0;
 
     if (window_.WindowState == 0) {
@@ -221,7 +220,7 @@ void Rendering::Form_Resize()
                 if (window_.Height > static_cast<double>(screenHeight_ - margin) * twipsPerPixelX_) {
                     st.SetFontIndex(std::max(0, st.FontIndex() - 1));
                     SetFontValues();
-                    SetScreenDimensions(24, m.MaxDisplayWidth);
+                    SetScreenDimensions(24, m.MaxDisplayWidth());
                 }
             }
             GetTermDimensions(rows, cols);
@@ -250,18 +249,18 @@ void Rendering::Form_Resize()
     const bool maximised = window_.WindowState == 2;
     if (maximised != st.WindowMaximized()) {
         st.SetWindowMaximized(maximised);
-        app_.shell.Window().SetMenuCheck("ChangeSizeMax", maximised);
+        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }
 
     GetTermDimensions(rows, cols);
-    visibleCols_ = std::min(cols, m.MaxDisplayWidth);
-    if (visibleCols_ == m.MaxDisplayWidth) {
+    visibleCols_ = std::min(cols, m.MaxDisplayWidth());
+    if (visibleCols_ == m.MaxDisplayWidth()) {
         if (termHScroll_.Value > 0) ChangeHScrollValue(0, true, false);
         leftCol_ = 0;
         termHScroll_.Max = 0;
     } else {
-        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth - visibleCols_);
+        hScrollValue_ = static_cast<int16_t>(m.MaxDisplayWidth() - visibleCols_);
         if (termHScroll_.Value > hScrollValue_) ChangeHScrollValue(hScrollValue_, true, false);
         termHScroll_.Max = hScrollValue_;
         if (m.CurCol() >= leftCol_ + visibleCols_) {
@@ -273,7 +272,7 @@ void Rendering::Form_Resize()
     screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Forms().ModeOn()) resizeForm_();
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

@@ -1,7 +1,8 @@
 // The terminal's layout taken as one value and put back, and the message
 // panel laid over the text area.
 #include "display/Rendering.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/WindowPorts.h"
 
 #include <algorithm>
 
@@ -9,8 +10,8 @@ namespace mv {
 
 TerminalLayout Rendering::TakeLayout() const
 {
-    const Settings& s = app_.settings;
-    const DisplayMemory& m = app_.mem;
+    const display_needs::DisplaySettings& s = *settings_;
+    const DisplayMemory& m = *mem_;
     TerminalLayout l;
     l.MousePointer = TerminalPointer();
     l.ColorIndex = s.ColorIndex();
@@ -18,12 +19,12 @@ TerminalLayout Rendering::TakeLayout() const
     l.CursorState = s.CursorShape();
     l.FontIndex = s.FontIndex();
     l.SavedFontIndex = s.SavedFontIndex();
-    l.LeftMargin = m.LeftMargin;
-    l.RightMargin = m.RightMargin;
+    l.LeftMargin = m.LeftMargin();
+    l.RightMargin = m.RightMargin();
     l.WindowMaximized = s.WindowMaximized();
     l.TextOriginX = textOriginX_;
     l.TextOriginY = textOriginY_;
-    l.MaxDisplayWidth = m.MaxDisplayWidth;
+    l.MaxDisplayWidth = m.MaxDisplayWidth();
     l.ScreenRows = screenRows_;
     l.VisibleCols = visibleCols_;
     return l;
@@ -32,9 +33,9 @@ TerminalLayout Rendering::TakeLayout() const
 void Rendering::RestoreLayout(const TerminalLayout& l)
 {
     // Each part is put back even when one before it failed.
-    const auto part = [this](auto&& f) { app_.shell.RunStep("RestoreLayout", f); };
-    Settings& s = app_.settings;
-    DisplayMemory& m = app_.mem;
+    const auto part = [this](auto&& f) { runStep_("RestoreLayout", f); };
+    display_needs::DisplaySettings& s = *settings_;
+    DisplayMemory& m = *mem_;
     part([&] {
         s.SetDrawnCursorShape(l.CursorState);
         s.RestoreColorScheme(l.ColorIndex, l.InverseVideo);
@@ -56,7 +57,7 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
     part([&] {
         // The maximised state as the settings kept it, the window with it.
         s.SetWindowMaximized(l.WindowMaximized);
-        app_.shell.Window().SetMenuCheck("ChangeSizeMax", l.WindowMaximized);
+        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", l.WindowMaximized);
         const int state = l.WindowMaximized ? 2 : 0;
         if (window_.WindowState != 1 && window_.WindowState != state) SetMainWindowState(state);
     });
@@ -64,7 +65,7 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
         int rows = 0, cols = 0;
         GetTermDimensions(rows, cols);
         screenRows_ = rows;
-        visibleCols_ = std::min(cols, m.MaxDisplayWidth);
+        visibleCols_ = std::min(cols, m.MaxDisplayWidth());
     });
 }
 

@@ -35,7 +35,7 @@ int Edit::RowCount(int sr, int er) const
 {
     const DisplayMemory& m = app_.mem;
     const bool wrapped = m.FirstRow() > m.LastRow();
-    if (wrapped && sr >= m.FirstRow() && er < m.FirstRow()) return er + m.MaxRow + 1 - sr + 1;
+    if (wrapped && sr >= m.FirstRow() && er < m.FirstRow()) return er + m.MaxRow() + 1 - sr + 1;
     return er - sr + 1;
 }
 
@@ -102,7 +102,7 @@ std::string Edit::FormSelectionText() const
     std::string out;
     for (int k = 0, r = sr; k < n; ++k, r = m.NextRow(r)) {
         std::string t = ShownRow(r);
-        if (static_cast<int>(t.size()) < m.MaxDisplayWidth) t.resize(static_cast<std::size_t>(m.MaxDisplayWidth), ' ');
+        if (static_cast<int>(t.size()) < m.MaxDisplayWidth()) t.resize(static_cast<std::size_t>(m.MaxDisplayWidth()), ' ');
         const bool first = k == 0, last = k == n - 1;
         int w = 0;
         int f = fk.FormFindNextField(0, r, w);

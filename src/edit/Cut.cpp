@@ -24,7 +24,7 @@ void Edit::PlaceCursor(int row, int col)
     DisplayMemory& m = app_.mem;
     const Rendering& r = app_.render;
     const int rows = std::max(1, r.ScreenRows());
-    const int line = ((row - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
+    const int line = ((row - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1);
     if (line < rows) {
         m.SetCurRow(line);
     } else if (RowBefore(row, m.TopRow())) {
@@ -33,7 +33,7 @@ void Edit::PlaceCursor(int row, int col)
     } else {
         m.SetTopRow(m.RowAfter(row, -(rows - 1)));
         if (RowBefore(m.TopRow(), m.FirstRow())) m.SetTopRow(m.FirstRow());
-        m.SetCurRow(((row - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1));
+        m.SetCurRow(((row - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1));
     }
     m.SetCurMemRow(row);
     m.SetPendingCurRow(-1, false);
@@ -52,7 +52,7 @@ void Edit::ClipCut()
     const int sc0 = sc < 0 ? 0 : sc;
 
     // The cursor to the start row; this window position comes back at the end.
-    const int line = ((sr - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1);
+    const int line = ((sr - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1);
     if (line >= app_.render.ScreenRows()) {
         m.SetTopRow(sr);
         m.SetCurRow(0);
@@ -113,7 +113,7 @@ void Edit::ClipCut()
                 if (!tail.empty()) {
                     // A join longer than the row wraps onto a blank row of
                     // its own, never into the row that follows the cut.
-                    if (sc0 + static_cast<int>(tail.size()) > m.RightMargin + 1 && sr != m.LastRow()) {
+                    if (sc0 + static_cast<int>(tail.size()) > m.RightMargin() + 1 && sr != m.LastRow()) {
                         PlaceCursor(m.NextRow(sr), 0);
                         kb.ExecInsertKey(2);
                         PlaceCursor(sr, sc0);

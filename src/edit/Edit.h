@@ -11,8 +11,9 @@
 // column of -1 means the start of its row, an end column of 1001 the end of
 // its row with its row break.
 
-#include "keyboard/KeyboardNeeds.h"
 
+#include "display/DisplayNeeds.h"
+#include "keyboard/KeyboardNeeds.h"
 #include <array>
 #include <functional>
 #include <memory>
@@ -82,7 +83,7 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit : public keyboard_needs::LocalEditing {
+class Edit : public keyboard_needs::LocalEditing, public display_needs::Selection, public display_needs::TabStops, public display_needs::ClickGuard {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -77,7 +77,7 @@ bool Edit::FindFirstString()
 {
     DisplayMemory& m = app_.mem;
     const Rendering& rd = app_.render;
-    const int ring = m.MaxRow + 1;
+    const int ring = m.MaxRow() + 1;
     const int k = static_cast<int>(std::nearbyint(rd.ScreenRows() * 0.6));
     int target = m.TopRow() + k;
     if (findWhatText_.empty()) {
@@ -91,11 +91,11 @@ bool Edit::FindFirstString()
         if (start > m.LastRow()) start = m.FirstRow();
         if (target > m.LastRow()) target = m.LastRow();
     } else {
-        if (start > m.MaxRow) {
+        if (start > m.MaxRow()) {
             start -= ring;
             if (start > m.LastRow()) start = m.FirstRow();
         }
-        if (target > m.MaxRow) {
+        if (target > m.MaxRow()) {
             target -= ring;
             if (target > m.LastRow()) target = m.LastRow();
         }

@@ -121,7 +121,7 @@ void Edit::PasteOfflineText(std::string text)
     auto wrapRoom = [&](const std::string& line) {
         // A line that will wrap gets a blank row below the cursor row first.
         const int before = std::min(m.CurCol(), static_cast<int>(m.TextBuf1()[static_cast<std::size_t>(m.CurMemRow())].size()));
-        if (before + static_cast<int>(line.size()) > m.RightMargin + 1 && m.CurMemRow() != m.LastRow()) {
+        if (before + static_cast<int>(line.size()) > m.RightMargin() + 1 && m.CurMemRow() != m.LastRow()) {
             RunLocal("\r\n");
             resolve();
             kb.ExecInsertKey(2);
@@ -137,7 +137,7 @@ void Edit::PasteOfflineText(std::string text)
         if (pos < text.size() && text[pos] == '\n') ++pos;
         wrapRoom(line);
         const int before = m.CurCol();
-        const bool exact = before + static_cast<int>(line.size()) == m.RightMargin + 1;
+        const bool exact = before + static_cast<int>(line.size()) == m.RightMargin() + 1;
         // The line break lands on a row of its own unless it made a new one.
         const bool onLast = m.CurMemRow() == m.LastRow();
         RunLocal(exact ? line : line + "\r\n");

@@ -76,7 +76,7 @@ void Edit::RowClearedFrom(int row, int col)
     } else if (col <= 0) {
         selectEndRow_ = app_.mem.PrevRow(selectEndRow_);
         if (selectEndRow_ < selectStartRow_) InitSelect();
-        else selectEndCol_ = app_.mem.MaxDisplayWidth;
+        else selectEndCol_ = app_.mem.MaxDisplayWidth();
     } else if (selectEndCol_ > col - 1) {
         selectEndCol_ = col - 1;
     }
@@ -104,7 +104,7 @@ void Edit::CharDeleted(int row, int col, int visibleCols)
         if (oneRow) {
             ends = true;
         } else {
-            selectEndRow_ = selectEndRow_ - 1 < 0 ? app_.mem.MaxRow : selectEndRow_ - 1;
+            selectEndRow_ = selectEndRow_ - 1 < 0 ? app_.mem.MaxRow() : selectEndRow_ - 1;
             selectEndCol_ = 1001;
         }
     } else if (selectEndCol_ == 1001) {
@@ -126,7 +126,7 @@ bool Edit::RowDeleting(int row)
         return true;
     }
     if ((a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b))) {
-        selectEndRow_ = b - 1 < 0 ? app_.mem.MaxRow : b - 1;
+        selectEndRow_ = b - 1 < 0 ? app_.mem.MaxRow() : b - 1;
         selectEndCol_ = 1001;
     }
     return false;
@@ -139,7 +139,7 @@ void Edit::RowInserting(int row)
     const bool covers = (a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b));
     if (!covers) return;
     const DisplayMemory* mem = &app_.mem;
-    const bool all = mem->RowAfter(a, mem->MaxRow) == b;
+    const bool all = mem->RowAfter(a, mem->MaxRow()) == b;
     selectEndRow_ = mem->NextRow(b);
     if (all) selectStartRow_ = mem->NextRow(a);
 }
@@ -157,9 +157,9 @@ bool Edit::RowBefore(int a, int b) const
 namespace {
 
 // Rows from FirstRow to r along the ring (memory order index).
-int Ord(const DisplayMemory& m, int r) { return ((r - m.FirstRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1); }
+int Ord(const DisplayMemory& m, int r) { return ((r - m.FirstRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1); }
 bool PastLast(const DisplayMemory& m, int r) { return Ord(m, r) > Ord(m, m.LastRow()); }
-int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow + 1) + m.MaxRow + 1) % (m.MaxRow + 1); }
+int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1); }
 
 // A window-relative column as a memory column. Left of the window: the row
 // start once LeftCol is 0 (below `low`), else the columns scrolled out;
@@ -173,7 +173,7 @@ int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
     }
     const int c = r.LeftCol() + w;
     if (c < 0) return -1;
-    if (c >= m.MaxDisplayWidth) return 1001;
+    if (c >= m.MaxDisplayWidth()) return 1001;
     return c;
 }
 

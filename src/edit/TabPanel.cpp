@@ -88,12 +88,12 @@ void Edit::ShowPanelValues()
 void Edit::ShowTabPanel()
 {
     const DisplayMemory& m = app_.mem;
-    panelRightMargin_ = m.RightMargin + 1;
-    panelLeftMargin_ = m.LeftMargin + 1;
+    panelRightMargin_ = m.RightMargin() + 1;
+    panelLeftMargin_ = m.LeftMargin() + 1;
     panelSetEvery_ = panelNewSetEvery_ = tabSetEvery_;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) panelTabStops_[static_cast<std::size_t>(c)] = hostTabStops_[static_cast<std::size_t>(c)];
-    tabBoxText_[0] = std::to_string(m.LeftMargin + 1);
-    tabBoxText_[1] = std::to_string(m.RightMargin + 1);
+    for (int c = 0; c < std::min(m.MaxDisplayWidth(), 200); ++c) panelTabStops_[static_cast<std::size_t>(c)] = hostTabStops_[static_cast<std::size_t>(c)];
+    tabBoxText_[0] = std::to_string(m.LeftMargin() + 1);
+    tabBoxText_[1] = std::to_string(m.RightMargin() + 1);
     tabBoxText_[2] = std::to_string(tabSetEvery_);
     NoteHostTabs();
     DrawTabRuler();
@@ -110,7 +110,7 @@ void Edit::BringIntoView(int col)
 
 void Edit::TabApply(int Index)
 {
-    const int width = app_.mem.MaxDisplayWidth;
+    const int width = app_.mem.MaxDisplayWidth();
     const std::string text = Trim(tabBoxText_[static_cast<std::size_t>(Index)]);
     const int v = Val(text);
     if (Index == 0) {
@@ -176,7 +176,7 @@ void Edit::TabClose_Click()
     DisplayMemory& m = app_.mem;
     m.SetMargins(panelLeftMargin_ - 1, panelRightMargin_ - 1);
     tabSetEvery_ = panelSetEvery_;
-    for (int c = 0; c < std::min(m.MaxDisplayWidth, 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = panelTabStops_[static_cast<std::size_t>(c)];
+    for (int c = 0; c < std::min(m.MaxDisplayWidth(), 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = panelTabStops_[static_cast<std::size_t>(c)];
     TabCancel_Click();
 }
 
@@ -192,7 +192,7 @@ void Edit::TabClearAll_Click()
     panelTabStops_.fill(false);
     panelLeftMargin_ = 1;
     tabBoxText_[0] = "1";
-    panelRightMargin_ = app_.mem.MaxDisplayWidth;
+    panelRightMargin_ = app_.mem.MaxDisplayWidth();
     tabBoxText_[1] = std::to_string(panelRightMargin_);
     panelSetEvery_ = panelNewSetEvery_ = 0;
     tabBoxText_[2] = "0";
@@ -234,8 +234,8 @@ void Edit::TabBox_Change(int Index, const std::string& Text)
 void Edit::NoteHostTabs()
 {
     seenTabStops_ = hostTabStops_;
-    seenLeftMargin_ = app_.mem.LeftMargin;
-    seenRightMargin_ = app_.mem.RightMargin;
+    seenLeftMargin_ = app_.mem.LeftMargin();
+    seenRightMargin_ = app_.mem.RightMargin();
 }
 
 void Edit::HostTabsChanged()
@@ -243,12 +243,12 @@ void Edit::HostTabsChanged()
     const DisplayMemory& m = app_.mem;
     if (seenLeftMargin_ < 0) NoteHostTabs();
     bool changed = false;
-    if (m.LeftMargin != seenLeftMargin_) {
-        panelLeftMargin_ = m.LeftMargin + 1;
+    if (m.LeftMargin() != seenLeftMargin_) {
+        panelLeftMargin_ = m.LeftMargin() + 1;
         changed = true;
     }
-    if (m.RightMargin != seenRightMargin_) {
-        panelRightMargin_ = m.RightMargin + 1;
+    if (m.RightMargin() != seenRightMargin_) {
+        panelRightMargin_ = m.RightMargin() + 1;
         changed = true;
     }
     for (std::size_t c = 0; c < hostTabStops_.size(); ++c) {

@@ -90,7 +90,7 @@ void Edit::TerminalWindow_DblClick()
     m.SetCurRow(line);
     m.SetNewCurRow();
     const int row = m.RowOfLine(line);
-    const bool past = ((row - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1)) > ((m.LastRow() - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1));
+    const bool past = ((row - m.FirstRow() + m.MaxRow() + 1) % (m.MaxRow() + 1)) > ((m.LastRow() - m.FirstRow() + m.MaxRow() + 1) % (m.MaxRow() + 1));
     std::string word;
     std::string text;
     auto clearSelection = [&] {

@@ -122,7 +122,7 @@ int FormsInline::buildbackform()
     c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
     c.CellHeight = r.CellHeight();
     c.FormBitmapHeight = r.FormBitmapHeight();
-    c.MaxRow = app_.mem.MaxRow;
+    c.MaxRow = app_.mem.MaxRow();
     c.CacheFolder = app_.shell.ProgramPath("cache");
     c.Term = term_.get();
     c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : app_.settings.CursorShape();

@@ -3,6 +3,7 @@
 // The objects, the script reader, the sound devices and the resource fetch
 // live behind this class; nothing in the running program switches it on.
 
+#include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "display/TerminalLayout.h"
 #include "forms_inline/InlineLog.h"
@@ -23,7 +24,7 @@ class SoundPort;
 class ResourceFetch;
 class InlineTerminal;
 
-class FormsInline : public keyboard_needs::InlineFormButtons {
+class FormsInline : public keyboard_needs::InlineFormButtons, public display_needs::FormBackPicture {
 public:
     explicit FormsInline(App& app);
     ~FormsInline();

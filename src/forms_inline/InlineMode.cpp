@@ -58,7 +58,7 @@ void FormsInline::EnterPlexaMode()
     step([&] { TakeTermSnapshot(); });
     step([&] {
         DisplayMemory& m = app_.mem;
-        if (m.MemoryLock) m.MemLock("off");
+        if (m.MemoryLock()) m.MemLock("off");
         m.InitDisplayBuf();
         app_.edit.InitSelect();
         app_.edit.ClearSelectActive();
@@ -71,7 +71,7 @@ void FormsInline::EnterPlexaMode()
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth == 200 ? 0 : 1; });
+    step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth() == 200 ? 0 : 1; });
     step([&] { app_.render.SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;

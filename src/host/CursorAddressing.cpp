@@ -22,13 +22,13 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
-    auto memRowOf = [&m](int k) { return k >= m.FirstRow() ? k - m.FirstRow() : k - m.FirstRow() + m.MaxRow + 1; };
+    auto memRowOf = [&m](int k) { return k >= m.FirstRow() ? k - m.FirstRow() : k - m.FirstRow() + m.MaxRow() + 1; };
 
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
         const int sign = p.sign == '-' ? -1 : p.sign == '+' ? 1 : 0;
         const int n = std::min(p.value(), MaxAddressNumber);
-        const int Top = std::min(memRowOf(m.TopRow()), m.MaxRow);
+        const int Top = std::min(memRowOf(m.TopRow()), m.MaxRow());
         const int Bottom = Top + ScreenRows - 1;
         const int Cursor = Top + m.CurRow();
         bool place = false;
@@ -36,7 +36,7 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
         switch (ch) {
         case 'c': case 'C': case 'x': case 'X':
             targetCol = sign < 0 ? m.CurCol() - n : sign > 0 ? m.CurCol() + n : n;
-            targetCol = std::clamp(targetCol, 0, m.MaxDisplayWidth - 1);
+            targetCol = std::clamp(targetCol, 0, m.MaxDisplayWidth() - 1);
             place = ch == 'C' || ch == 'X';
             break;
         case 'r': case 'R':
@@ -49,16 +49,16 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
                 break;
             }
             if (isRow) {
-                if (m.MemoryLock) {
+                if (m.MemoryLock()) {
                     targetRow = -1;
                 } else {
                     int t = sign < 0 ? Cursor - n : sign > 0 ? Cursor + n : n;
-                    targetRow = std::clamp(t, 0, m.MaxRow + ScreenRows - 1);
+                    targetRow = std::clamp(t, 0, m.MaxRow() + ScreenRows - 1);
                     targetLine = -1;
                 }
                 place = ch == 'R';
             } else {
-                if (sign < 0 && m.MemoryLock) {
+                if (sign < 0 && m.MemoryLock()) {
                     targetLine = std::clamp(m.CurRow() - n, 0, ScreenRows - 1);
                     targetRow = -1;
                 } else if (sign < 0) {
@@ -121,9 +121,9 @@ EscResult HostStream::EscRingAddress(const EscSequence& seq)
         if (p.sign != 0) {
             return EscResult::Refused;
         } else if (ch == 'c' || ch == 'C') {
-            targetCol = std::clamp(n, 0, m.MaxDisplayWidth - 1);
+            targetCol = std::clamp(n, 0, m.MaxDisplayWidth() - 1);
         } else if (ch == 'r' || ch == 'R') {
-            targetRow = std::clamp(n, 0, std::min(MaxBitmapRows - 1, m.MaxRow));
+            targetRow = std::clamp(n, 0, std::min(MaxBitmapRows - 1, m.MaxRow()));
         } else {
             return EscResult::Refused;
         }

@@ -41,7 +41,7 @@ void SetLineWidth(App& app, long long n)
     m.ResetBufferWidths();
     if (app.formsInline.InTerminalFormsMode())
         return;
-    const int width = m.MaxDisplayWidth;
+    const int width = m.MaxDisplayWidth();
     int rows = 0;
     int cols = 0;
     if (r.Window().WindowState == 0) {

@@ -78,7 +78,7 @@ void HostStream::ExecEscChar(unsigned char c)
         if (menu) fk.MoveUserKeysMenuRow(16);
         else kb.ExecEndKey(0);
         break;
-    case 'G': m.SetCurCol(m.LeftMargin); break;
+    case 'G': m.SetCurCol(m.LeftMargin()); break;
     case 'H':
     case 'h':
         if (menu) fk.MoveUserKeysMenuRow(0);
@@ -147,7 +147,7 @@ void HostStream::ExecEscChar(unsigned char c)
         fk.SetUserKeysMenu(false);
         break;
     case 'l': m.MemLock("on"); break;
-    case 'm': if (m.MemoryLock) m.MemLock("off"); break;
+    case 'm': if (m.MemoryLock()) m.MemLock("off"); break;
     case '^': SendOrDeferStatus(7, 0, 0); break;
     case '~': SendOrDeferStatus(8, 1, 0); break;
     default: break;  // accepted or unknown: no effect

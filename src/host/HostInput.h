@@ -18,6 +18,7 @@
 
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
+#include "display/DisplayNeeds.h"
 #include "host/ReceiveQueue.h"
 #include "shell/ControlChars.h"
 
@@ -31,7 +32,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput : public keyboard_needs::LocalInput {
+class HostInput : public keyboard_needs::LocalInput, public display_needs::HostInputWaiting {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

@@ -137,7 +137,7 @@ EscResult HostDialogue::EscDisplayDump(const EscSequence& seq)
     }
     if (end < start)
         end = start;
-    const int maxRow = app_.mem.MaxRow;
+    const int maxRow = app_.mem.MaxRow();
     app_.mem.DisplayTextBuffers(static_cast<int>(std::min<long long>(start, maxRow)),
                                 static_cast<int>(std::min<long long>(end, maxRow)), 2);
     return EscResult::Done;

@@ -42,10 +42,10 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         reply += '0';
         reply += (parity == "Even" || parity == "Odd") ? '8' : '0';
         char lock = '0';
-        if (m.MemoryLock) {
-            int value = 48 + 2 + (m.LockedRowMax != 0 ? 1 : 0);
-            for (int line = 0; line <= m.LockedRowMax && line < static_cast<int>(m.LockTextBuf.size()); ++line) {
-                if (!m.LockTextBuf[static_cast<size_t>(line)].empty()) {
+        if (m.MemoryLock()) {
+            int value = 48 + 2 + (m.LockedRowMax() != 0 ? 1 : 0);
+            for (int line = 0; line <= m.LockedRowMax() && line < static_cast<int>(m.LockTextBuf().size()); ++line) {
+                if (!m.LockTextBuf()[static_cast<size_t>(line)].empty()) {
                     value += 4;
                     break;
                 }

@@ -33,8 +33,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
     const int recordState = app_.output.RecordModeState();
 
     if (recordState != 0) {
-        std::string& record = app_.mem.RecordText;
-        record.clear();
+        std::string& record = app_.mem.BeginRecordText();
         const int terminator = app_.output.RecordTerminator();
         std::string shown;
         shown.reserve(chunk.size());

@@ -73,7 +73,7 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
         int from = m.CurCol() == 0 ? -1 : m.CurCol();
         row = Index;
         bool wrapped = false;
-        for (int guard = 0; guard <= m.MaxRow + 1 && col < 0; ++guard) {
+        for (int guard = 0; guard <= m.MaxRow() + 1 && col < 0; ++guard) {
             if (!RowForm(m, row).empty()) col = FormFindNextXmitField(from, row, width);
             if (col >= 0) break;
             from = -1;
@@ -105,23 +105,23 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
     if (StartLocFlag != 0) {
         top = m.FirstRow();
-        if (m.MemoryLock) {
-            if (m.RowsInUse() <= m.LockedRowMax + 1) {
+        if (m.MemoryLock()) {
+            if (m.RowsInUse() <= m.LockedRowMax() + 1) {
                 // Nothing below the locked lines.
-                m.SetCurCol(m.LeftMargin);
+                m.SetCurCol(m.LeftMargin());
                 m.SetTopRow(m.FirstRow());
                 m.SetCurMemRow(m.FirstRow());
                 m.SetCurRow(0);
                 m.SetPendingCurRow(-1, false);
                 return std::string(sep, sepLen) + blockTerminator_;
             }
-            row = m.RowAfter(m.FirstRow(), m.LockedRowMax + 1);
-            line = m.LockedRowMax + 1;
+            row = m.RowAfter(m.FirstRow(), m.LockedRowMax() + 1);
+            line = m.LockedRowMax() + 1;
         } else {
             row = m.FirstRow();
             line = 0;
         }
-        col = m.LeftMargin;
+        col = m.LeftMargin();
         MarkWholeWindow(m);
     } else {
         if (m.CursorPastEnd()) {
@@ -137,9 +137,9 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     m.SetPendingCurRow(-1, false);
 
     std::string out;
-    out.reserve(static_cast<std::size_t>(m.MaxDisplayWidth + 8) * 32);
+    out.reserve(static_cast<std::size_t>(m.MaxDisplayWidth() + 8) * 32);
     int terminatorCol = -1;
-    for (int guard = 0; guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
+    for (int guard = 0; guard <= m.MaxRow() + 1 && m.ValidRow(row); ++guard) {
         if (row != m.FirstRow()) out.append(sep, sepLen);
         const std::string& text = RowText(m, row);
         if (!text.empty())
@@ -165,7 +165,7 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
     }
 
     if (StartLocFlag != 0) {
-        m.SetCurCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
         m.SetTopRow(m.FirstRow());
                 m.SetCurMemRow(m.FirstRow());
         m.SetCurRow(0);
@@ -225,7 +225,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
     }
 
     int line = m.CurRow(), top = m.TopRow();
-    for (int guard = 0; !ended && guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
+    for (int guard = 0; !ended && guard <= m.MaxRow() + 1 && m.ValidRow(row); ++guard) {
         while (from != -2 && !RowForm(m, row).empty()) {
             const int c = FormFindNextXmitField(from, row, width);
             if (c < 0) break;

@@ -21,8 +21,8 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
 {
     DisplayMemory& m = *mem_;
     m.ScrollMemLock(dir, rows);
-    m.SetCurCol(m.LeftMargin);
-    m.SetCurRow(m.LockedRowMax + 1);
+    m.SetCurCol(m.LeftMargin());
+    m.SetCurRow(m.LockedRowMax() + 1);
     CursorRowRule();
 }
 
@@ -41,8 +41,8 @@ void Keyboard::DownScroll(int amount, bool byHost)
 {
     DisplayMemory& m = *mem_;
     keyboard_needs::WindowView& r = *view_;
-    if (m.MemoryLock) {
-        if (m.RowAfter(m.TopRow(), m.LockedRowMax + 1) == m.LastRow()) return;
+    if (m.MemoryLock()) {
+        if (m.RowAfter(m.TopRow(), m.LockedRowMax() + 1) == m.LastRow()) return;
         m.MarkBlankBelowLastRow();
         m.ScrollMemLock(1, amount);
         CursorRowRule();
@@ -59,7 +59,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
     DisplayMemory& m = *mem_;
     const int last = view_->ScreenRows() - 1;
     int amount;
-    if (Shift == 0 || (Shift == 3 && m.MemoryLock)) {
+    if (Shift == 0 || (Shift == 3 && m.MemoryLock())) {
         m.SetCurRow(m.CurRow() + 1);
         if (Shift == 0 && CalledByComp) {
             // The host's cursor down wraps to the top line without scrolling.
@@ -89,7 +89,7 @@ void Keyboard::UpScrollLocked(int amount)
 {
     DisplayMemory& m = *mem_;
     if (m.TopRow() == m.FirstRow()) {
-        m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax + 1));
+        m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax() + 1));
         CursorRowRule();
     } else {
         m.ScrollMemLock(-1, amount);
@@ -103,15 +103,15 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
     keyboard_needs::WindowView& r = *view_;
     const int last = r.ScreenRows() - 1;
 
-    if (m.MemoryLock) {
+    if (m.MemoryLock()) {
         int amount;
         if (Shift == 0) {
             m.SetCurRow(m.CurRow() - 1);
-            if (m.CurRow() > m.LockedRowMax) {
+            if (m.CurRow() > m.LockedRowMax()) {
                 CursorRowRule();
                 return;
             }
-            m.SetCurRow(m.LockedRowMax + 1);
+            m.SetCurRow(m.LockedRowMax() + 1);
             amount = CalledByComp ? 1 : 3;
         } else if (Shift == 3) {
             m.SetCurRow(m.CurRow() - 1);
@@ -180,7 +180,7 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = *mem_;
     keyboard_needs::WindowView& r = *view_;
-    const int width = m.MaxDisplayWidth;
+    const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
         m.SetCurCol(width - 1);
@@ -221,7 +221,7 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = *mem_;
     keyboard_needs::WindowView& r = *view_;
-    const int width = m.MaxDisplayWidth;
+    const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
         m.SetCurCol(0);
@@ -265,14 +265,14 @@ void Keyboard::ExecPageUp(int Shift)
     DisplayMemory& m = *mem_;
     keyboard_needs::WindowView& r = *view_;
     const bool format = fkeys_->FormatMode();
-    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
-        !m.MemoryLock && !format)
+    if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
+        !m.MemoryLock() && !format)
         return;
     if (Shift != 0 && Shift != 2) {
         FullRepaintMark();
         return;
     }
-    if (m.MemoryLock) {
+    if (m.MemoryLock()) {
         ScrollLockedRows(-1, 24);
         KeepColumnInView(m.CurCol());
     } else {
@@ -280,8 +280,8 @@ void Keyboard::ExecPageUp(int Shift)
         r.ChangeVScrollValue(std::max(0, r.TermVScroll().Value - r.ScreenRows() - m.CurRow()), true, false);
         m.SetCurRow(0);
         m.SetPendingCurRow(m.TopRow(), false);
-        m.SetCurCol(m.LeftMargin);
-        KeepColumnInView(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
+        KeepColumnInView(m.LeftMargin());
     }
     FullRepaintMark();
 }
@@ -291,23 +291,23 @@ void Keyboard::ExecPageDown(int Shift)
     DisplayMemory& m = *mem_;
     keyboard_needs::WindowView& r = *view_;
     const bool format = fkeys_->FormatMode();
-    if (m.CurCol() == m.LeftMargin && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
-        m.CurRow() == 0 && !m.MemoryLock && !format)
+    if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
+        m.CurRow() == 0 && !m.MemoryLock() && !format)
         return;
     if (Shift != 0 && Shift != 2) {
         FullRepaintMark();
         return;
     }
-    if (m.MemoryLock) {
+    if (m.MemoryLock()) {
         ScrollLockedRows(1, 24);
         m.MarkBlankBelowLastRow();
         KeepColumnInView(m.CurCol());
     } else {
         m.ScrollTermDown(24);
         m.SetCurRow(0);
-        m.SetCurCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
         CursorRowRule();
-        KeepColumnInView(m.LeftMargin);
+        KeepColumnInView(m.LeftMargin());
     }
     FullRepaintMark();
 }
@@ -335,24 +335,24 @@ void Keyboard::ExecHomeKey(int Shift)
         m.SetTopRow(m.FirstRow());
         m.SetPendingCurRow(m.FirstRow(), false);
         m.SetCurRow(0);
-        m.SetCurCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
         r.ChangeVScrollValue(0, true, false);
     };
     // The home action of the mode; false when format mode found no field
     // (the plain home was taken and the procedure ends at once).
     auto homeAction = [&]() -> bool {
-        if (m.MemoryLock) {
+        if (m.MemoryLock()) {
             ScrollLockedRows(-1, m.RowsInUse());
             return true;
         }
         if (fk.FormatMode()) {
             int row = m.FirstRow();
-            for (int guard = m.MaxRow + 1; guard > 0; --guard) {
+            for (int guard = m.MaxRow() + 1; guard > 0; --guard) {
                 int col = 0;
                 for (const runs::Run& run : runs::Decode(m.FormBuf()[row])) {
                     if (run.code == '[') {
                         m.SetCurCol(col);
-                        const int line = (row - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
+                        const int line = (row - m.TopRow() + m.MaxRow() + 1) % (m.MaxRow() + 1);
                         if (line < r.ScreenRows()) {
                             m.SetCurRow(line);
                         } else {
@@ -381,7 +381,7 @@ void Keyboard::ExecHomeKey(int Shift)
         if (homeAction()) finalView();
         break;
     case 1:
-        m.SetCurCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
         finalView();
         break;
     case 2:
@@ -391,11 +391,11 @@ void Keyboard::ExecHomeKey(int Shift)
         }
         // A second Ctrl+Home within a quarter second clears.
         if (!homeAction()) break;
-        if (m.MemoryLock && fk.FormatMode()) {
+        if (m.MemoryLock() && fk.FormatMode()) {
             fk.FormClearDisplay();
-        } else if (m.MemoryLock) {
-            int row = m.RowAfter(m.TopRow(), m.LockedRowMax + 1);
-            for (int guard = m.MaxRow + 1; guard > 0; --guard) {
+        } else if (m.MemoryLock()) {
+            int row = m.RowAfter(m.TopRow(), m.LockedRowMax() + 1);
+            for (int guard = m.MaxRow() + 1; guard > 0; --guard) {
                 m.ClearRowText(row);
                 if (row == m.LastRow()) break;
                 row = m.NextRow(row);
@@ -438,7 +438,7 @@ void Keyboard::ExecEndKey(int Shift)
 
     if (Shift == 1) {
         const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
-        m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth - 1));
+        m.SetCurCol(std::min(static_cast<int>(m.TextBuf1()[row].size()), m.MaxDisplayWidth() - 1));
         if (m.CurCol() > r.VisibleCols() - 1) {
             r.ScrollToColumn(m.CurCol() - r.VisibleCols() + 1);
             FullRepaintMark();
@@ -448,7 +448,7 @@ void Keyboard::ExecEndKey(int Shift)
     if (Shift != 0 && Shift != 2) return;
 
     const bool lastHasText = !m.TextBuf1()[m.LastRow()].empty();
-    if (m.MemoryLock) {
+    if (m.MemoryLock()) {
         int target;
         if (m.RingWrapped()) {
             target = m.RowAfter(m.LastRow(), -(rows - 1) + (lastHasText ? 1 : 0));
@@ -457,32 +457,32 @@ void Keyboard::ExecEndKey(int Shift)
             if (target < m.FirstRow()) target = m.FirstRow();
         }
         if (target != m.TopRow()) {
-            const int ahead = (target - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-            const int behind = (m.TopRow() - target + m.MaxRow + 1) % (m.MaxRow + 1);
+            const int ahead = (target - m.TopRow() + m.MaxRow() + 1) % (m.MaxRow() + 1);
+            const int behind = (m.TopRow() - target + m.MaxRow() + 1) % (m.MaxRow() + 1);
             // Backward when the target lies before TopRow in ring order.
-            const int posTarget = (target - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-            const int posTop = (m.TopRow() - m.FirstRow() + m.MaxRow + 1) % (m.MaxRow + 1);
-            if (posTarget < posTop) m.ScrollMemLock(-1, behind + m.LockedRowMax + 1);
+            const int posTarget = (target - m.FirstRow() + m.MaxRow() + 1) % (m.MaxRow() + 1);
+            const int posTop = (m.TopRow() - m.FirstRow() + m.MaxRow() + 1) % (m.MaxRow() + 1);
+            if (posTarget < posTop) m.ScrollMemLock(-1, behind + m.LockedRowMax() + 1);
             else m.ScrollMemLock(1, ahead);
         }
-        m.SetCurCol(m.LeftMargin);
-        if (r.LeftCol() > m.LeftMargin) {
-            r.SetLeftCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
+        if (r.LeftCol() > m.LeftMargin()) {
+            r.SetLeftCol(m.LeftMargin());
             FullRepaintMark();
         }
-        int line = (m.LastRow() - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1) + (lastHasText ? 1 : 0);
+        int line = (m.LastRow() - m.TopRow() + m.MaxRow() + 1) % (m.MaxRow() + 1) + (lastHasText ? 1 : 0);
         m.SetCurRow(std::clamp(line, 0, rows - 1));
         CursorRowRule();
         m.MarkBlankBelowLastRow();
     } else {
         m.SetPendingCurRow(m.AbsCurRow(), false);
-        m.SetCurCol(m.LeftMargin);
-        if (r.LeftCol() > m.LeftMargin) FullRepaintMark();
+        m.SetCurCol(m.LeftMargin());
+        if (r.LeftCol() > m.LeftMargin()) FullRepaintMark();
         if (!m.RingWrapped() && m.LastRow() <= m.TopRow() + rows - 1 && m.TopRow() <= m.LastRow()) {
             m.SetCurRow(m.LastRow() - m.TopRow());
         } else {
             m.SetTopRow(m.RingWrapped() ? m.RowAfter(m.LastRow(), -(rows - 1)) : std::max(m.FirstRow(), m.LastRow() - (rows - 1)));
-            m.SetCurRow((m.LastRow() - m.TopRow() + m.MaxRow + 1) % (m.MaxRow + 1));
+            m.SetCurRow((m.LastRow() - m.TopRow() + m.MaxRow() + 1) % (m.MaxRow() + 1));
             FullRepaintMark();
         }
         if (lastHasText) {
@@ -576,14 +576,14 @@ void Keyboard::ExecTabKey(int Shift)
     }
 
     if (Shift == 0) {
-        if (m.CurCol() < m.RightMargin) {
-            for (int c = m.CurCol() + 1; c <= m.RightMargin; ++c)
+        if (m.CurCol() < m.RightMargin()) {
+            for (int c = m.CurCol() + 1; c <= m.RightMargin(); ++c)
                 if (stopAt(c)) {
                     m.SetCurCol(c);
                     return;
                 }
         }
-        m.SetCurCol(m.LeftMargin);
+        m.SetCurCol(m.LeftMargin());
         m.SetCurRow(m.CurRow() + 1);
         if (m.CurRow() > r.ScreenRows() - 1) {
             m.SetCurRow(r.ScreenRows() - 1);
@@ -597,11 +597,11 @@ void Keyboard::ExecTabKey(int Shift)
     // Back tab.
     auto backSearch = [&]() {
         int c = m.CurCol() - 1;
-        while (c > m.LeftMargin && !stopAt(c)) --c;
+        while (c > m.LeftMargin() && !stopAt(c)) --c;
         m.SetCurCol(c);
     };
-    if (m.TopRow() == m.FirstRow() && m.CurRow() == 0 && m.CurCol() <= m.LeftMargin) return;
-    if (m.CurCol() > m.LeftMargin) {
+    if (m.TopRow() == m.FirstRow() && m.CurRow() == 0 && m.CurCol() <= m.LeftMargin()) return;
+    if (m.CurCol() > m.LeftMargin()) {
         backSearch();
         return;
     }
@@ -612,7 +612,7 @@ void Keyboard::ExecTabKey(int Shift)
         FullRepaintMark();
         m.MarkScreenChanged();
     }
-    m.SetCurCol(m.RightMargin);
+    m.SetCurCol(m.RightMargin());
     if (!stopAt(m.CurCol())) {
         m.SetCurCol(m.CurCol() + 1);
         backSearch();

@@ -43,7 +43,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         m.ResolveExistingCurRow();
         const int row = m.CurMemRow();
         if (m.FormBuf()[row].empty() || m.TextBuf1()[row].empty()) return;
-        const int w = FieldWidthAt(m.FormBuf()[row], m.CurCol(), m.MaxDisplayWidth);
+        const int w = FieldWidthAt(m.FormBuf()[row], m.CurCol(), m.MaxDisplayWidth());
         if (w <= 0) return;
         m.LowerRowChanged(m.CurRow(), m.CurCol());
         std::string s = m.TextBuf1()[row];
@@ -53,7 +53,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         field = field.substr(1) + " ";
         std::string rest = static_cast<int>(s.size()) > m.CurCol() + w ? s.substr(static_cast<std::size_t>(m.CurCol() + w)) : "";
         s = s.substr(0, static_cast<std::size_t>(m.CurCol())) + field + rest;
-        if (static_cast<int>(s.size()) > m.MaxDisplayWidth) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
+        if (static_cast<int>(s.size()) > m.MaxDisplayWidth()) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth()));
         m.SetRowText(row, std::move(s));
         return;
     }
@@ -64,7 +64,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         std::string s = m.TextBuf1()[row];
         if (s.empty()) return;
         m.LowerRowChanged(m.CurRow(), m.CurCol());
-        const int c = m.CurCol(), mr = m.RightMargin;
+        const int c = m.CurCol(), mr = m.RightMargin();
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
@@ -84,7 +84,7 @@ void Keyboard::ExecDeleteKey(int Shift)
             removeAt(c);
         }
         if (s.empty()) m.SetTextBufLen(row, 0);
-        if (static_cast<int>(s.size()) > m.MaxDisplayWidth) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth));
+        if (static_cast<int>(s.size()) > m.MaxDisplayWidth()) s.resize(static_cast<std::size_t>(m.MaxDisplayWidth()));
         m.SetRowText(row, std::move(s));
         m.DelEnhCharInRow(row);
 

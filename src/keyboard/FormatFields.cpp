@@ -21,7 +21,7 @@ void StoreRowText(DisplayMemory& m, int r, std::string text) { m.SetRowText(r, s
 // Position of ring row r counted from the oldest row.
 int RingPos(const DisplayMemory& m, int r)
 {
-    const int n = m.MaxRow + 1;
+    const int n = m.MaxRow() + 1;
     return ((r - m.FirstRow()) % n + n) % n;
 }
 
@@ -37,7 +37,7 @@ int FunctionKeys::FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldW
 {
     const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
-    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::NextTransmittable,
+    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::NextTransmittable,
                           FieldWidth, true);
 }
 
@@ -45,7 +45,7 @@ int FunctionKeys::FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth)
 {
     const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
-    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::NextUnprotected,
+    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::NextUnprotected,
                           FieldWidth, true);
 }
 
@@ -53,7 +53,7 @@ int FunctionKeys::FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWid
 {
     const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow) || TempCurcol < 0) return -1;
-    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth, fields::Fallback::None, FieldWidth,
+    return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::None, FieldWidth,
                           false);
 }
 
@@ -62,7 +62,7 @@ int FunctionKeys::FormFindNextXmitField(int StartCol, int Row, int& FieldLen)
     const DisplayMemory& m = *mem_;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
-    return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth, fields::Kind::Transmittable, FieldLen);
+    return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth(), fields::Kind::Transmittable, FieldLen);
 }
 
 int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
@@ -70,7 +70,7 @@ int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
     const DisplayMemory& m = *mem_;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
-    return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth, fields::Kind::Unprotected, FieldLen);
+    return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth(), fields::Kind::Unprotected, FieldLen);
 }
 
 int FunctionKeys::FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth)
@@ -85,7 +85,7 @@ int FunctionKeys::FormGetFieldWidth(int FormCurCol, int FormRow)
 {
     const DisplayMemory& m = *mem_;
     if (!m.ValidRow(FormRow)) return -1;
-    return fields::WidthAt(RowForm(m, FormRow), FormCurCol, m.MaxDisplayWidth);
+    return fields::WidthAt(RowForm(m, FormRow), FormCurCol, m.MaxDisplayWidth());
 }
 
 bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
@@ -94,7 +94,7 @@ bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
     if (!m.ValidRow(FormRow) || RowText(m, FormRow).empty()) return false;
     const int w = FormGetFieldWidth(FormCurCol, FormRow);
     if (w <= 0) return false;
-    StoreRowText(m, FormRow, fields::BlankColumns(RowText(m, FormRow), FormCurCol, w, m.MaxDisplayWidth));
+    StoreRowText(m, FormRow, fields::BlankColumns(RowText(m, FormRow), FormCurCol, w, m.MaxDisplayWidth()));
     return true;
 }
 
@@ -106,18 +106,18 @@ bool FunctionKeys::FormClearLine(int Row, int Col)
     std::string text = RowText(m, Row);
     bool blanked = false;
     int col = Col;
-    const int w = fields::WidthAt(form, col, m.MaxDisplayWidth);
+    const int w = fields::WidthAt(form, col, m.MaxDisplayWidth());
     if (w > 0) {
-        text = fields::BlankColumns(text, col, w, m.MaxDisplayWidth);
+        text = fields::BlankColumns(text, col, w, m.MaxDisplayWidth());
         col += w;
         blanked = true;
     }
     // A field of no width (the display width shrank under it) ends the scan.
-    for (int guard = 0; guard <= m.MaxDisplayWidth + 1; ++guard) {
+    for (int guard = 0; guard <= m.MaxDisplayWidth() + 1; ++guard) {
         int width = 0;
-        const int c = fields::FindNext(form, col, m.MaxDisplayWidth, fields::Kind::Unprotected, width);
+        const int c = fields::FindNext(form, col, m.MaxDisplayWidth(), fields::Kind::Unprotected, width);
         if (c < 0 || width <= 0) break;
-        text = fields::BlankColumns(text, c, width, m.MaxDisplayWidth);
+        text = fields::BlankColumns(text, c, width, m.MaxDisplayWidth());
         blanked = true;
         col = c + width;
     }
@@ -139,7 +139,7 @@ void FunctionKeys::FormClearDisplay()
     int row = m.CurMemRow();
     int line = m.CurRow();
     int from = RowForm(m, row).empty() ? 0 : m.CurCol();
-    for (int guard = 0; guard <= m.MaxRow + 1; ++guard) {
+    for (int guard = 0; guard <= m.MaxRow() + 1; ++guard) {
         if (FormClearLine(row, from) && line >= 0 && line < lines) {
             m.LowerRowChanged(line, from);
             m.MarkScreenChanged();
@@ -199,7 +199,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
         } else {
             m.SetCurRow(rows - 1);
             int top = Row - (rows - 1);
-            if (top < 0) top += m.MaxRow + 1;
+            if (top < 0) top += m.MaxRow() + 1;
             if (RingPos(m, top) > RingPos(m, m.LastRow())) {
                 // The window would start where the ring holds no rows.
                 m.SetTopRow(m.FirstRow());
@@ -229,7 +229,7 @@ void FunctionKeys::FormUpdateStatus()
     m.SetPendingCurRow(-1, false);
     MarkWholeWindow(m);
     int row = m.FirstRow();
-    for (int guard = 0; guard <= m.MaxRow + 1 && m.ValidRow(row); ++guard) {
+    for (int guard = 0; guard <= m.MaxRow() + 1 && m.ValidRow(row); ++guard) {
         int width = 0;
         const int c = FormFindNextField(0, row, width);
         if (c >= 0) {

@@ -143,11 +143,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         case 3: line_->SetRemoteMode(!line_->RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
             DisplayMemory& m = *mem_;
-            m.SetMemoryLock(!m.MemoryLock);
+            m.SetMemoryLock(!m.MemoryLock());
             if (keyboard_->StrapA()) {
-                keyboard_->XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock ? "l" : "m"));
+                keyboard_->XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock() ? "l" : "m"));
             } else {
-                m.MemLock(m.MemoryLock ? "on" : "off");
+                m.MemLock(m.MemoryLock() ? "on" : "off");
                 view_->FocusTerminal();
             }
             break;

@@ -79,9 +79,9 @@ std::string ThreeDigits(int n)
 std::string FunctionKeys::BuildAbsAddr()
 {
     const DisplayMemory& m = *mem_;
-    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() : m.MaxRow - m.FirstRow() + m.TopRow() + 1;
-    if (n > m.MaxRow)
-        n = m.MaxRow;
+    int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() : m.MaxRow() - m.FirstRow() + m.TopRow() + 1;
+    if (n > m.MaxRow())
+        n = m.MaxRow();
     const int row = n + m.CurRow();
     return std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(row) + "R";
 }

@@ -7,6 +7,7 @@
 // from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
 // format-mode fields (FormatFields.cpp).
 
+#include "display/DisplayNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyboardNeeds.h"
 #include <algorithm>
@@ -20,7 +21,7 @@ namespace mv {
 
 class Settings;
 
-class FunctionKeys {
+class FunctionKeys : public display_needs::FunctionKeyModes, public display_needs::FunctionKeyLabels {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -353,8 +353,8 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         if (k.U() || k.R() || k.B()) return true;
         cursorKeyBusy_ = true;
         k.clearSelection();
-        m.SetMemoryLock(!m.MemoryLock);
-        m.MemLock(m.MemoryLock ? "on" : "off");
+        m.SetMemoryLock(!m.MemoryLock());
+        m.MemLock(m.MemoryLock() ? "on" : "off");
         cursorKeyBusy_ = false;
         return true;
     case vk::F9:

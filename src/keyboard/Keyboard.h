@@ -4,6 +4,7 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "display/DisplayNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/KeyboardNeeds.h"
@@ -16,7 +17,7 @@ namespace mv {
 
 class Platform;
 
-class Keyboard {
+class Keyboard : public display_needs::KeyboardModes {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

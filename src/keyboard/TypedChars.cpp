@@ -100,7 +100,7 @@ void Keyboard::ModifyLineXmit()
     if (!m.CursorPastEnd()) {
         m.SetCurMemRow(row);
         m.SetPendingCurRow(-1, false);
-        m.SetCurCol(comm.LocalEchoRule() ? m.LeftMargin : startCol);
+        m.SetCurCol(comm.LocalEchoRule() ? m.LeftMargin() : startCol);
     }
 }
 

@@ -18,8 +18,8 @@ std::string CursorLineText(App& app)
 {
     DisplayMemory& m = app.mem;
     int row = m.TopRow() + m.CurRow();
-    if (row > m.MaxRow)
-        row -= m.MaxRow + 1;
+    if (row > m.MaxRow())
+        row -= m.MaxRow() + 1;
     if (row < 0 || row >= static_cast<int>(m.TextBuf1().size()))
         return std::string();
     return m.TextBuf1()[static_cast<size_t>(row)];

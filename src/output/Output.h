@@ -1,6 +1,7 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/FileList.h"
 #include "output/OutputPort.h"
@@ -18,7 +19,7 @@ namespace mv {
 class App;
 struct OutputTestAccess;
 
-class Output : public keyboard_needs::RecordAndLog {
+class Output : public keyboard_needs::RecordAndLog, public display_needs::LogAndRecord {
 public:
     explicit Output(App& app);
 

@@ -317,7 +317,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
     case 2:
         first = m.TopRow();
         last = m.TopRow() + app_.render.ScreenRows() - 1;
-        if (last > m.MaxRow) last -= m.MaxRow + 1;
+        if (last > m.MaxRow()) last -= m.MaxRow() + 1;
         break;
     case 3: first = app_.edit.SelectStartRow(); last = app_.edit.SelectEndRow(); break;
     default: copies = 0; break;
@@ -328,7 +328,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         PrinterFailed("PrintTerminalMemory", printer.get());
         return;
     }
-    const auto validRow = [&](int row) { return row >= 0 && row <= m.MaxRow && row < static_cast<int>(m.TextBuf1().size()); };
+    const auto validRow = [&](int row) { return row >= 0 && row <= m.MaxRow() && row < static_cast<int>(m.TextBuf1().size()); };
     const auto rowText = [&](int row) {
         std::string text = TrimRight(m.TextBuf1()[static_cast<size_t>(row)]);
         if (row < static_cast<int>(m.CntlBuf().size()))
@@ -359,7 +359,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
                 PrintLineTwoFonts(*printer, rowText(row), line * lay.lineHeight, fh);
                 if (printer->Failed()) { result = Failed; break; }
                 if (row == last) { copyDone = true; break; }
-                row = row >= m.MaxRow ? 0 : row + 1;
+                row = row >= m.MaxRow() ? 0 : row + 1;
                 ++line;
             } while (line < lay.lines);
             if (result != Done) break;

@@ -34,8 +34,7 @@ void Output::TurnOnRecordMode()
 {
     recordModeState_ = 1;
     app_.shell.MakeProgramFolders();
-    app_.mem.RecordLineBuffer.clear();
-    app_.mem.RecordPartialLine.clear();
+    app_.mem.ClearRecordLines();
     app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
     if (recordDestinations_ & 2)
         OpenCapture(app_, PrinterCaptureNumber, PrinterCapturePath());

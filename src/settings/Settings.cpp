@@ -328,7 +328,7 @@ std::optional<std::string> Settings::KeyValueText(int index) const
     case 70: return Trim(c.DialPrefix);
     case 71: return language_;
     case 72: return hostCharacterSet_ == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
-    case 81: return std::to_string(app_.mem.MaxDisplayWidth);
+    case 81: return std::to_string(app_.mem.MaxDisplayWidth());
     case 82: return Word(smartReturnMode_, "True", "False");
     case 83: return Trim(c.SSHUser);
     case 84: return std::string();  // the password is never written

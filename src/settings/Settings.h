@@ -7,6 +7,7 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
+#include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "edit/Edit.h"
 #include "host/HostStream.h"
@@ -24,7 +25,7 @@ namespace mv {
 
 class App;
 
-class Settings : public keyboard_needs::KeyPreferences {
+class Settings : public keyboard_needs::KeyPreferences, public display_needs::CharacterSetChoice, public display_needs::DisplaySettings {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -166,7 +166,7 @@ void Settings::AssignReadValue(int index, const std::string& value)
     };
     auto setWidth = [&](int width) {
         app_.mem.SetDisplayWidth(width);
-        app_.mem.SetMargins(app_.mem.LeftMargin, width - 1);
+        app_.mem.SetMargins(app_.mem.LeftMargin(), width - 1);
     };
 
     switch (index) {

@@ -26,13 +26,13 @@ void Settings::SaveTermConfig(int SaveFlag)
             app_.shell.ReportException("SaveTermConfig", std::current_exception());
         }
     };
-    const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth, 0, 200)); };
+    const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth(), 0, 200)); };
 
     if (SaveFlag != 0) {
         termConfigSaved_ = true;
         s.CurFuncPath = fkeys.CurFuncPath();
         s.WindowMaximized = windowMaximized_;
-        s.MaxDisplayWidth = mem.MaxDisplayWidth;
+        s.MaxDisplayWidth = mem.MaxDisplayWidth();
         s.VisibleCols = render.VisibleCols();
         s.ScreenRows = render.ScreenRows();
         s.TopPosition = topPosition_;
@@ -45,8 +45,8 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.InsertStatusVisible = app_.keyboard.InsertMode();
         s.EchoMode = app_.comm.connection().EchoMode;
         s.CapsLockMode = capsLockMode_;
-        s.LeftMargin = mem.LeftMargin;
-        s.RightMargin = mem.RightMargin;
+        s.LeftMargin = mem.LeftMargin();
+        s.RightMargin = mem.RightMargin();
         // Only the tab columns of the width in force are kept.
         s.edit = app_.edit.TakeTermConfig(tabColumns());
         for (size_t i = 0; i < size_t(kUserKeys); ++i) {

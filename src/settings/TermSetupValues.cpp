@@ -34,7 +34,7 @@ TermSetupChoices LoadTermSetup(App& app)
     s.RepairEnterKeys();
     c.KeyboardEnter = s.KeyboardEnterKey();
     c.NumpadEnter = s.NumpadEnterKey();
-    const int width = app.mem.MaxDisplayWidth;
+    const int width = app.mem.MaxDisplayWidth();
     c.Width = (width == 80 || width == 132 || width == 200) ? width : 0;
     c.WidthEnabled = !app.formsInline.InTerminalFormsMode();
     c.BlockCursor = s.CursorStyle() != 1;
@@ -68,7 +68,7 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
     s.SetHostCharacterSet(hostSet);
     s.SetNumpadEnterKey((c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0);
     r.DisplayWidthChanged = false;
-    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != app.mem.MaxDisplayWidth) {
+    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != app.mem.MaxDisplayWidth()) {
         app.mem.SetDisplayWidth(c.Width);
         r.DisplayWidthChanged = true;
     }

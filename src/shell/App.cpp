@@ -1,15 +1,17 @@
 #include "shell/App.h"
 
-#include "forms_inline/InlineGates.h"
 
+#include "display/InlineFormsPaint.h"
+#include "forms/FormCacheFile.h"
+#include "forms_inline/InlineGates.h"
 namespace mv {
 
 App::App(AppOptions opts)
     : options(std::move(opts)),
       shell(*this),
-      mem(*this),
+      mem(platform, options),
       host(*this),
-      render(*this),
+      render(platform),
       keyboard(platform),
       comm(*this),
       settings(*this),
@@ -19,6 +21,33 @@ App::App(AppOptions opts)
       forms(*this),
       formsInline(*this)
 {
+    mem.Connect({.render = render,
+                 .host = host,
+                 .keys = keyboard,
+                 .fkeys = fkeys,
+                 .labels = fkeys,
+                 .selection = edit,
+                 .tabs = edit,
+                 .output = output,
+                 .files = shell,
+                 .line = comm,
+                 .charSet = settings});
+    render.Connect({.mem = mem,
+                    .keys = keyboard,
+                    .labels = fkeys,
+                    .selection = edit,
+                    .tabs = edit,
+                    .clicks = edit,
+                    .settings = settings,
+                    .shellWindow = shell,
+                    .hostInput = host.input,
+                    .formPicture = formsInline,
+                    .runStep = [this](const char* name, const std::function<void()>& step) {
+                        return shell.RunStep(name, step);
+                    },
+                    .makeFormsPaint = [this] { return MakeInlineFormsPaint(*this); },
+                    .keepFormValues = [this] { return inline_gates::KeepValuesForRebuild(*this); },
+                    .resizeForm = [this] { return forms::PlexaResize(*this); }});
     keyboard_needs::Links keys;
     keys.keyboard = &keyboard;
     keys.fkeys = &fkeys;

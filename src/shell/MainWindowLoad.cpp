@@ -320,7 +320,7 @@ void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
             return;
         }
         if (st.WindowMaximized()) {
-            r.SetScreenDimensions(24, m.MaxDisplayWidth);
+            r.SetScreenDimensions(24, m.MaxDisplayWidth());
             r.SetMainWindowState(2);
             r.Form_Resize();
             return;

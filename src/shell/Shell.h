@@ -5,6 +5,7 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "shell/CommandGate.h"
 #include "shell/WindowPorts.h"
@@ -42,7 +43,7 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell : public keyboard_needs::MainProgram {
+class Shell : public keyboard_needs::MainProgram, public display_needs::ProgramFiles, public display_needs::TerminalWindow {
 public:
     explicit Shell(App& app);
     ~Shell();

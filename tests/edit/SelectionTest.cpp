@@ -136,7 +136,7 @@ TEST(MouseSelection, AutoScrollTowardsOlderRowsCrossesTheRingWrapWithoutSkipping
 TEST(MouseSelection, HorizontalAutoScrollStaysWithinTheBarsRange)
 {
     EditTerm t;
-    t.mem().MaxDisplayWidth = 132;
+    t.mem().SetDisplayWidth(132);
     mv::Rendering& r = t.app().render;
     RawRendering(r).TermHScroll.Min = 0;
     RawRendering(r).TermHScroll.Max = 52;

@@ -29,9 +29,8 @@ std::vector<int> Multiples(int n, int upTo)
 struct Opened : EditTerm {
     Opened()
     {
-        mem().MaxDisplayWidth = 80;
-        mem().LeftMargin = 0;
-        mem().RightMargin = 79;
+        mem().SetDisplayWidth(80);
+        mem().SetMargins(0, 79);
         app().fkeys.ExecFuncKey(0, 1, 0);  // "Margins/Tabs/Col"
     }
     void enter(int box, const std::string& text)
@@ -111,8 +110,8 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     t.ed().TabRuler_MouseDown(5 + 6 * 100);  // beyond the line width
     t.ed().TabClose_Click();
     EXPECT_FALSE(t.ed().TabPanelVisible());
-    EXPECT_EQ(t.mem().LeftMargin, 4);
-    EXPECT_EQ(t.mem().RightMargin, 79);
+    EXPECT_EQ(t.mem().LeftMargin(), 4);
+    EXPECT_EQ(t.mem().RightMargin(), 79);
     EXPECT_EQ(t.ed().TabSetEvery(), 8);
     for (int c = 0; c < 80; ++c) EXPECT_EQ(t.ed().HostTabStops()[static_cast<std::size_t>(c)], (c + 1) % 8 == 0) << c;
     EXPECT_FALSE(t.ed().HostTabStops()[99]);
@@ -122,15 +121,15 @@ TEST(TabPanel, CloseAppliesWithinTheLineWidthAndCancelDrops)
     t.enter(0, "30");
     t.ed().TabClearAll_Click();
     t.ed().TabCancel_Click();
-    EXPECT_EQ(t.mem().LeftMargin, 4);
+    EXPECT_EQ(t.mem().LeftMargin(), 4);
     EXPECT_TRUE(t.ed().HostTabStops()[7]);
     t.app().fkeys.ExecFuncKey(0, 1, 0);
     EXPECT_EQ(t.ed().PanelLeftMargin(), 5);
 
     t.ed().TabClearAll_Click();
     t.ed().TabClose_Click();
-    EXPECT_EQ(t.mem().LeftMargin, 0);
-    EXPECT_EQ(t.mem().RightMargin, 79);
+    EXPECT_EQ(t.mem().LeftMargin(), 0);
+    EXPECT_EQ(t.mem().RightMargin(), 79);
     EXPECT_EQ(t.ed().TabSetEvery(), 0);
     for (int c = 0; c < 80; ++c) EXPECT_FALSE(t.ed().HostTabStops()[static_cast<std::size_t>(c)]) << c;
 }
@@ -190,7 +189,7 @@ TEST(TabPanel, AnOpenPanelFollowsTheHostsChanges)
     t.ed().TabRuler_MouseDown(5 + 6 * 30);  // a pending stop of the panel's own
     // The host sets a stop at column 12 (0-based 11) and a left margin of 5.
     t.ed().SetHostTabStop(11, true);
-    t.mem().LeftMargin = 4;
+    t.mem().SetMargins(4, t.mem().RightMargin());
     t.ed().HeartbeatUpkeep();
     EXPECT_TRUE(t.ed().PanelTabStops()[11]);
     EXPECT_TRUE(t.ed().PanelTabStops()[29]);  // kept

@@ -122,8 +122,7 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     FormsInline& fi = app->formsInline;
     app->settings.SetColorScheme(3, false);
     app->settings.SetDrawnCursorShape(2);
-    app->mem.LeftMargin = 2;
-    app->mem.RightMargin = 70;
+    app->mem.SetMargins(2, 70);
     RawRendering(app->render).TextOriginX = 8;
     RawRendering(app->render).TextOriginY = 8;
 
@@ -138,8 +137,7 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     // The form's look.
     app->settings.SetColorScheme(7, true);
     app->settings.SetDrawnCursorShape(0);
-    app->mem.LeftMargin = 0;
-    app->mem.RightMargin = 199;
+    app->mem.SetMargins(0, 199);
     RawRendering(app->render).TextOriginX = 0;
     RawRendering(app->render).TextOriginY = 0;
 
@@ -150,8 +148,8 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
     EXPECT_EQ(app->settings.ColorIndex(), 3);
     EXPECT_FALSE(app->settings.InverseVideo());
     EXPECT_EQ(app->settings.CursorShape(), 2);
-    EXPECT_EQ(app->mem.LeftMargin, 2);
-    EXPECT_EQ(app->mem.RightMargin, 70);
+    EXPECT_EQ(app->mem.LeftMargin(), 2);
+    EXPECT_EQ(app->mem.RightMargin(), 70);
     EXPECT_EQ(app->render.TextOriginX(), 8);
     EXPECT_EQ(app->render.ColorButton().Caption, "color");
     EXPECT_TRUE(app->render.ColorButton().Enabled);

@@ -73,7 +73,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
 {
     for (int row = 0; row < 100; ++row) SetRow(row, "row " + std::to_string(row));
     ASSERT_EQ(app->mem.LastRow(), 99);
-    ASSERT_EQ(app->mem.MaxDisplayWidth, 80);
+    ASSERT_EQ(app->mem.MaxDisplayWidth(), 80);
     app->formsInline.Script().WidthAtEntry = 1;
     int radiosDrawn = 0, valuesDrawn = 0;
     app->formsInline.Script().DrawRadioValues = [&] { ++radiosDrawn; };
@@ -96,9 +96,9 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_TRUE(app->shell.SystemMenuReduced);
     // The display is widened to 200 columns once.
     EXPECT_EQ(s.WidthAtEntry, 2);
-    EXPECT_EQ(app->mem.MaxDisplayWidth, 200);
-    EXPECT_EQ(app->mem.LeftMargin, 0);
-    EXPECT_EQ(app->mem.RightMargin, 199);
+    EXPECT_EQ(app->mem.MaxDisplayWidth(), 200);
+    EXPECT_EQ(app->mem.LeftMargin(), 0);
+    EXPECT_EQ(app->mem.RightMargin(), 199);
     EXPECT_EQ(r.VisibleCols(), 200);
     // Memory holds the form's rows, empty.
     EXPECT_EQ(app->mem.FirstRow(), 0);
@@ -171,7 +171,7 @@ TEST_F(InlineTerminalForm, WallpaperLayoutRows)
     // Rows beyond display memory are not taken.
     WriteScript("/TERM (ROWS 99999999)\n");
     Rebuild();
-    EXPECT_EQ(r.ScreenRows(), app->mem.MaxRow + 1);
+    EXPECT_EQ(r.ScreenRows(), app->mem.MaxRow() + 1);
     WriteScript("/TERM (ROWS -5)\n");
     Rebuild();
     EXPECT_EQ(r.ScreenRows(), 1);
@@ -346,7 +346,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             const Rendering& r = app->render;
             return std::tuple{r.ScreenRows(), r.VisibleCols(), r.TextOriginX(), r.TextOriginY(), r.TermTextColor(),
                               r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll().Enabled,
-                              app->mem.LastRow(), app->mem.MaxDisplayWidth, app->fkeys.FuncKeysVisible(),
+                              app->mem.LastRow(), app->mem.MaxDisplayWidth(), app->fkeys.FuncKeysVisible(),
                               app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount()};
         }
     };

@@ -171,7 +171,7 @@ TEST_F(SettingsReader, WrittenFileReadsBackToTheSameSettings)
     s.SetWindowPlace(1500.25, -120); s.SetWindowMaximized(true);
     s.SetKeyboardEnterKey(1); s.SetNumpadEnterKey(1); s.SetSmartReturnMode(false); s.SetCapsLockMode(true);
     s.SetCursorStyle(2); s.SetFunctionKeyLayout(2); s.SetLanguage("Danish"); s.SetHostCharacterSet("Latin1");
-    app->mem.MaxDisplayWidth = 132;
+    app->mem.SetDisplayWidth(132);
     mv::RawSettings(s).UserKeyAttr[0] = 1; mv::RawSettings(s).FuncKeyLabel1[5][0] = "  top"; mv::RawSettings(s).FuncKeyLabel2[5][0] = "bottom";
     mv::RawSettings(s).UserKeyString[0] = std::string("\x1b&dB\\ \x7f\xe9\0z", 10);
     mv::RawSettings(s).UserKeyAttr[7] = 2; mv::RawSettings(s).UserKeyString[7] = "LOGON  ";  // trailing blanks are lost
@@ -195,7 +195,7 @@ TEST_F(SettingsReader, WrittenFileReadsBackToTheSameSettings)
     EXPECT_TRUE(s.CapsLockMode()); EXPECT_EQ(s.CursorStyle(), 2); EXPECT_EQ(s.CursorShape(), 2);
     EXPECT_EQ(s.SavedCursorShape(), 2); EXPECT_EQ(s.FunctionKeyLayout(), 2); EXPECT_EQ(s.Language(), "Danish");
     EXPECT_EQ(s.HostCharacterSet(), "Latin1");
-    EXPECT_EQ(app->mem.MaxDisplayWidth, 132); EXPECT_EQ(app->mem.RightMargin, 131);
+    EXPECT_EQ(app->mem.MaxDisplayWidth(), 132); EXPECT_EQ(app->mem.RightMargin(), 131);
     EXPECT_EQ(s.UserKeyAttr()[0], 1); EXPECT_EQ(s.FuncKeyLabel1()[5][0], "  top");
     EXPECT_EQ(s.FuncKeyLabel2()[5][0], "bottom");
     EXPECT_EQ(s.UserKeyString()[0], std::string("\x1b&dB\\ \x7f\xe9\0z", 10));
@@ -380,8 +380,8 @@ TEST_F(SettingsReader, NumericKeysTable)
     for (const Width& w : widths) {
         s.SetDefaults();
         ASSERT_EQ(Read(w.lines), 0);
-        EXPECT_EQ(app->mem.MaxDisplayWidth, w.width) << w.lines[0];
-        EXPECT_EQ(app->mem.RightMargin, w.width - 1) << w.lines[0];
+        EXPECT_EQ(app->mem.MaxDisplayWidth(), w.width) << w.lines[0];
+        EXPECT_EQ(app->mem.RightMargin(), w.width - 1) << w.lines[0];
     }
 
     s.SetDefaults();

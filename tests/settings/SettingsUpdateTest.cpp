@@ -39,7 +39,7 @@ struct SettingsUpdate : SettingsFileFixture {
         s.SetWindowPlace(10, 20); s.SetKeyboardEnterKey(1); s.SetNumpadEnterKey(2);
         s.SetControlCodesTransmitted(true); s.SetWindowMaximized(true); s.SetCapsLockMode(true); s.SetCursorStyle(2);
         s.SetFunctionKeyLayout(1); s.SetLanguage("German"); s.SetHostCharacterSet("Latin1");
-        app->mem.MaxDisplayWidth = 200; s.SetSmartReturnMode(false);
+        app->mem.SetDisplayWidth(200); s.SetSmartReturnMode(false);
         for (int i = 0; i < 8; ++i) {
             mv::RawSettings(s).UserKeyAttr[size_t(i)] = 1;
             mv::RawSettings(s).FuncKeyLabel1[5][size_t(i)] = "k" + std::to_string(i);

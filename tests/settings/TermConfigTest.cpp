@@ -24,10 +24,10 @@ struct TermConfig : ::testing::Test {
 TEST_F(TermConfig, RestoreWithoutSnapshotChangesNothing)
 {
     mv::RawSettings(s).ColorIndex = 4;
-    app->mem.MaxDisplayWidth = 132;
+    app->mem.SetDisplayWidth(132);
     s.SaveTermConfig(0);
     EXPECT_EQ(s.ColorIndex(), 4);
-    EXPECT_EQ(app->mem.MaxDisplayWidth, 132);
+    EXPECT_EQ(app->mem.MaxDisplayWidth(), 132);
     EXPECT_TRUE(s.ReportedErrors().empty());
 }
 
@@ -44,15 +44,14 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     app->fkeys.SetStrapG(true);
     app->edit.SetHostTabStop(10, true);
     app->edit.SetHostTabStop(100, true);  // beyond the width of 80: not kept
-    app->mem.LeftMargin = 2;
-    app->mem.RightMargin = 70;
+    app->mem.SetMargins(2, 70);
     s.SaveTermConfig(1);
     EXPECT_TRUE(s.TermConfigSaved());
 
     // The host changes things, and takes a second snapshot after some of them.
     mv::RawSettings(s).ColorIndex = 2;
     s.SaveTermConfig(-1);
-    app->mem.MaxDisplayWidth = 132;
+    app->mem.SetDisplayWidth(132);
     s.SetFontIndex(3);
     mv::RawSettings(s).ColorIndex = 7;
     mv::RawSettings(s).FuncKeyLabel1[5][1] = "changed";
@@ -70,7 +69,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
 
     s.SaveTermConfig(0);
     EXPECT_FALSE(s.TermConfigSaved());
-    EXPECT_EQ(app->mem.MaxDisplayWidth, 80);
+    EXPECT_EQ(app->mem.MaxDisplayWidth(), 80);
     EXPECT_EQ(s.ColorIndex(), 2);  // the second snapshot's
     EXPECT_EQ(s.FontIndex(), 1);
     // Display memory is emptied and the cursor is home.
@@ -86,8 +85,8 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_TRUE(app->fkeys.StrapG());
     EXPECT_TRUE(app->edit.HostTabStops()[10]);
     EXPECT_FALSE(app->edit.HostTabStops()[100]);
-    EXPECT_EQ(app->mem.LeftMargin, 2);
-    EXPECT_EQ(app->mem.RightMargin, 70);
+    EXPECT_EQ(app->mem.LeftMargin(), 2);
+    EXPECT_EQ(app->mem.RightMargin(), 70);
     // The key row shows the captions of the key set shown at the snapshot.
     EXPECT_EQ(app->fkeys.CurFuncPath(), 5);
     EXPECT_EQ(app->fkeys.CntlLabel1()[1], "  save");

@@ -450,7 +450,7 @@ struct ConnectSettingsCommand : SetTerminalFixture {
         // Values changed since the file was written: a group rewrite keeps
         // what the file holds for them.
         s.SetFontIndex(3);
-        app->mem.MaxDisplayWidth = 132;
+        app->mem.SetDisplayWidth(132);
         app->comm.SetLinkOpener([this]() -> std::unique_ptr<mv::Transport> {
             opened.push_back(c.TelnetAddr[0] + " " + std::to_string(c.ConnectType) + " file=" +
                              (mvtest::ReadFileBytes(path) == before ? "old" : "new"));

@@ -81,7 +81,7 @@ TEST_F(TermSetupFixture, LoadShowsTheCurrentSettings)
         {100, 0, 1, 1, 1, "PORTUGESE", "Roman8", -1, 0, 3, 9, 0},
     };
     for (const Case& c : cases) {
-        m.MaxDisplayWidth = c.width;
+        m.SetDisplayWidth(c.width);
         s.SetKeyboardEnterKey(c.kbEnter);
         s.SetNumpadEnterKey(c.numEnter);
         s.SetCursorStyle(c.cursor);
@@ -113,7 +113,7 @@ TEST_F(TermSetupFixture, OkWithNoChangeRewritesTheGroupAndResetsTheCursor)
     EXPECT_EQ(s.CursorShape(), 1);
     EXPECT_EQ(s.SavedCursorShape(), 1);
     EXPECT_TRUE(Marked()) << "display memory untouched";
-    EXPECT_EQ(m.MaxDisplayWidth, 80);
+    EXPECT_EQ(m.MaxDisplayWidth(), 80);
     const std::string after = mvtest::ReadFileBytes(path);
     EXPECT_EQ(after, before) << "the same values, the same bytes; Font Index as the file held it";
 }
@@ -121,8 +121,7 @@ TEST_F(TermSetupFixture, OkWithNoChangeRewritesTheGroupAndResetsTheCursor)
 TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
 {
     Mark();
-    m.LeftMargin = 5;
-    m.RightMargin = 70;
+    m.SetMargins(5, 70);
     const int windowWidthBefore = int(app->render.Window().Width);
     Run([](mv::TermSetupForm& f) {
         Tick(f.KeyDefnOption[6]);
@@ -131,10 +130,10 @@ TEST_F(TermSetupFixture, WidthEightyToOneThirtyTwoRebuildsMemoryAndLayout)
         Tick(f.KeyDefnOption[4]);
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
-    EXPECT_EQ(m.MaxDisplayWidth, 132);
+    EXPECT_EQ(m.MaxDisplayWidth(), 132);
     EXPECT_FALSE(Marked()) << "display memory emptied and re-created";
-    EXPECT_EQ(m.LeftMargin, 0);
-    EXPECT_EQ(m.RightMargin, 131);
+    EXPECT_EQ(m.LeftMargin(), 0);
+    EXPECT_EQ(m.RightMargin(), 131);
     EXPECT_GT(int(app->render.Window().Width), windowWidthBefore) << "the window is laid out for 132 columns";
     EXPECT_EQ(s.CursorStyle(), 2);
     EXPECT_EQ(s.CursorShape(), 2);
@@ -162,7 +161,7 @@ TEST_F(TermSetupFixture, WidthOptionsDisabledWhileFormsAreDrawnInTheWindow)
         QTest::mouseClick(f.OK, Qt::LeftButton);
     });
     mv::RawFormsInline(app->formsInline).InTerminalFormsMode = false;
-    EXPECT_EQ(m.MaxDisplayWidth, 80);
+    EXPECT_EQ(m.MaxDisplayWidth(), 80);
     EXPECT_TRUE(Marked());
 }
 
@@ -235,7 +234,7 @@ TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
             } else f.close();
         });
         EXPECT_TRUE(s.DialogCancelled()) << how;
-        EXPECT_EQ(m.MaxDisplayWidth, 80) << how;
+        EXPECT_EQ(m.MaxDisplayWidth(), 80) << how;
         EXPECT_TRUE(Marked()) << how;
         EXPECT_FALSE(s.CapsLockMode()) << how;
         EXPECT_TRUE(s.SmartReturnMode()) << how;
@@ -320,14 +319,14 @@ TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
         {"options disabled", 80, 132, false, false, 80},
     };
     for (const Case& c : widths) {
-        app->mem.MaxDisplayWidth = c.widthInForce;
+        app->mem.SetDisplayWidth(c.widthInForce);
         mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
         choices.Width = c.chosen;
         choices.WidthEnabled = c.enabled;
         const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
         EXPECT_FALSE(r.DialogCancelled) << c.what;
         EXPECT_EQ(r.DisplayWidthChanged, c.widthChanged) << c.what;
-        EXPECT_EQ(app->mem.MaxDisplayWidth, c.widthAfter) << c.what;
+        EXPECT_EQ(app->mem.MaxDisplayWidth(), c.widthAfter) << c.what;
     }
 
     // The host character set: only a real change asks for the table rebuild.

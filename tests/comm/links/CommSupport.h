@@ -35,7 +35,7 @@ inline std::string Screen(mv::App& app)
 {
     const mv::DisplayMemory& m = app.mem;
     std::string out;
-    for (int row = m.FirstRow();; row = (row + 1) % (m.MaxRow + 1)) {
+    for (int row = m.FirstRow();; row = (row + 1) % (m.MaxRow() + 1)) {
         out += m.TextBuf1()[row];
         out += '\n';
         if (row == m.LastRow()) break;

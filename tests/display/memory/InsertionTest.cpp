@@ -39,17 +39,17 @@ TEST(Insertion, CasesTable)
         {"text that fills the margin moves to the next row", [](Mem&) {}, std::string(80, 'x'),
          {std::string(80, 'x'), ""}, 1, 0},
         {"wrap onto a new row starts at the left margin",
-         [](Mem& x) { x.m().LeftMargin = 5; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), Pad(5, "C")}, 1, 6},
-        {"right margin wraps before the line end", [](Mem& x) { x.m().RightMargin = 9; mv::RawMemory(x.m()).CurCol = 8; }, "ABC",
+         [](Mem& x) { x.m().SetMargins(5, x.m().RightMargin()); mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), Pad(5, "C")}, 1, 6},
+        {"right margin wraps before the line end", [](Mem& x) { x.m().SetMargins(x.m().LeftMargin(), 9); mv::RawMemory(x.m()).CurCol = 8; }, "ABC",
          {Pad(8, "AB"), "C"}, 1, 1},
         {"insert within the margins keeps columns right of the margin",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 5; mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
+         [&](Mem& x) { x.setRow(0, ten); x.m().SetMargins(x.m().LeftMargin(), 5); mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDGHIJ"}, 0, 3},
         {"insert with strap C moves the rest of the row",
          [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDEFGHIJ"}, 0, 3},
         {"insert right of the margin moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.m().RightMargin = 3; mv::RawMemory(x.m()).CurCol = 5; x.a().keyboard.SetInsertMode(true); },
+         [&](Mem& x) { x.setRow(0, ten); x.m().SetMargins(x.m().LeftMargin(), 3); mv::RawMemory(x.m()).CurCol = 5; x.a().keyboard.SetInsertMode(true); },
          "xy", {"ABCDExyFGHIJ"}, 0, 7},
         {"overwrite keeps the characters after the span", [&](Mem& x) { x.setRow(0, ten); mv::RawMemory(x.m()).CurCol = 2; }, "xyz",
          {"ABxyzFGHIJ"}, 0, 5},
@@ -62,7 +62,7 @@ TEST(Insertion, CasesTable)
          "\b", {"Prompt>   "}, 0, 10},
         {"BS in remote mode never goes below column 0", [](Mem& x) { x.a().comm.SetRemoteMode(true); }, "\bA", {"A"}, 0, 1},
         {"CR LF", [](Mem&) {}, "AB\r\nC", {"AB", "C"}, 1, 1},
-        {"CR returns to the left margin", [](Mem& x) { x.m().LeftMargin = 3; }, "AB\rC", {"AB C"}, 0, 4},
+        {"CR returns to the left margin", [](Mem& x) { x.m().SetMargins(3, x.m().RightMargin()); }, "AB\rC", {"AB C"}, 0, 4},
         {"display functions show CR but never LF", [](Mem& x) { mv::RawFunctionKeys(x.a().fkeys).DisplayFunctions = true; }, "AB\r\nC",
          {"AB\r", "C"}, 1, 1},
         {"display functions show BS without moving back", [](Mem& x) { mv::RawFunctionKeys(x.a().fkeys).DisplayFunctions = true; }, "A\bB",
@@ -202,15 +202,15 @@ TEST(Insertion, HostSuppliedColumnsStayInRange)
     const std::vector<std::function<void(Mem&)>> setups = {
         [](Mem& x) { mv::RawMemory(x.m()).CurCol = 5000; },
         [](Mem& x) { mv::RawMemory(x.m()).CurCol = -7; },
-        [](Mem& x) { x.m().LeftMargin = 300; x.m().RightMargin = 10; },
-        [](Mem& x) { x.m().RightMargin = -4; },
-        [](Mem& x) { x.m().LeftMargin = 300; x.a().host.StrapC = true; },
+        [](Mem& x) { x.m().SetMargins(300, 10); },
+        [](Mem& x) { x.m().SetMargins(x.m().LeftMargin(), -4); },
+        [](Mem& x) { x.m().SetMargins(300, x.m().RightMargin()); x.a().host.StrapC = true; },
     };
     for (size_t i = 0; i < setups.size(); ++i) {
         Mem x(50);
         setups[i](x);
         x.put("hello\r\nworld\t\b\x0e" "xyz" + std::string(200, 'q') + "\n");
-        for (int r = 0; r <= x.m().MaxRow; ++r) EXPECT_LE(x.row(r).size(), 80u) << "case " << i << " row " << r;
+        for (int r = 0; r <= x.m().MaxRow(); ++r) EXPECT_LE(x.row(r).size(), 80u) << "case " << i << " row " << r;
         EXPECT_GE(x.m().CurCol(), 0) << "case " << i;
         EXPECT_LT(x.m().CurCol(), 80) << "case " << i;
     }
@@ -229,7 +229,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
             case 0: x.a().keyboard.SetInsertMode(!x.a().keyboard.InsertMode()); break;
             case 1: x.a().host.StrapC = !x.a().host.StrapC; break;
             case 2: mv::RawFunctionKeys(x.a().fkeys).FormatMode = pick(0, 3) == 0; break;
-            case 3: m.LeftMargin = pick(0, 20); m.RightMargin = pick(m.LeftMargin, 79); break;
+            case 3: m.SetMargins(pick(0, 20), m.RightMargin()); m.SetMargins(m.LeftMargin(), pick(m.LeftMargin(), 79)); break;
             case 4: {
                 m.ResolvePendingCurRow();
                 const char codes[] = {'@', 'B', 'D', 'H'};
@@ -259,7 +259,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
             ASSERT_TRUE(m.ValidRow(m.FirstRow()) && m.ValidRow(m.LastRow()) && m.ValidRow(m.TopRow()) && m.ValidRow(m.CurMemRow())) << where;
             ASSERT_GE(m.CurCol(), 0) << where;
             ASSERT_LT(m.CurCol(), 80) << where;
-            for (int r = 0; r <= m.MaxRow; ++r) {
+            for (int r = 0; r <= m.MaxRow(); ++r) {
                 const size_t i = static_cast<size_t>(r);
                 ASSERT_LE(m.TextBuf1()[i].size(), 80u) << where << " row " << r;
                 ASSERT_TRUE(mv::runs::WellFormed(m.CntlBuf()[i])) << where << " row " << r;

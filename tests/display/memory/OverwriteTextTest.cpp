@@ -34,7 +34,7 @@ State Snap(Mem& x)
     State s{raw.TextBuf1, raw.CntlBuf, raw.FormBuf, raw.ShiftBuf, {}, {},
             m.FirstRow(), m.LastRow(), m.TopRow(), m.CurRow(), m.CurCol(), m.CurMemRow(), m.AbsCurRow(),
             m.CursorPastEnd(), m.ScreenChanged(), x.a().render.LeftCol()};
-    for (int r = -1; r <= m.MaxRow; ++r) s.textLen.push_back(raw.TextBufLen[r]);
+    for (int r = -1; r <= m.MaxRow(); ++r) s.textLen.push_back(raw.TextBufLen[r]);
     for (int l = -3; l < 30; ++l) s.rowChanged.push_back(m.RowChanged()[l]);
     return s;
 }
@@ -64,11 +64,11 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
         {"pending cursor row past the newest row appends rows",
          [](Mem& x) { x.fill(3, 1); x.m().SetCurRow(9); x.m().SetNewCurRow(); x.m().SetCurCol(4); }, "pend", true},
         {"pending row inside memory", [](Mem& x) { x.fill(10, 1); x.m().SetCurRow(6); x.m().SetNewCurRow(); }, "in", true},
-        {"one short of the right margin", [](Mem& x) { x.m().RightMargin = 20; mv::RawMemory(x.m()).CurCol = 15; }, "12345", true},
+        {"one short of the right margin", [](Mem& x) { x.m().SetMargins(x.m().LeftMargin(), 20); mv::RawMemory(x.m()).CurCol = 15; }, "12345", true},
         {"reaching the right margin wraps: refused",
-         [](Mem& x) { x.m().RightMargin = 20; mv::RawMemory(x.m()).CurCol = 15; }, "123456", false},
+         [](Mem& x) { x.m().SetMargins(x.m().LeftMargin(), 20); mv::RawMemory(x.m()).CurCol = 15; }, "123456", false},
         {"strap C past the right margin runs to the line's end",
-         [](Mem& x) { x.a().host.StrapC = true; x.m().RightMargin = 40; mv::RawMemory(x.m()).CurCol = 50; }, "abcdefghij", true},
+         [](Mem& x) { x.a().host.StrapC = true; x.m().SetMargins(x.m().LeftMargin(), 40); mv::RawMemory(x.m()).CurCol = 50; }, "abcdefghij", true},
         {"strap C: the last column is the insertion routine's",
          [](Mem& x) { x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 75; }, "abcde", false},
         {"cursor column beyond the line is held at its end: refused",
@@ -105,7 +105,7 @@ TEST(OverwriteText, SameResultAsTheInsertionRoutineOrRefused)
         }
         viaRoutine.put(c.text);
         EXPECT_TRUE(Snap(direct) == Snap(viaRoutine));
-        EXPECT_EQ(direct.m().LoadedRowLength, viaRoutine.m().LoadedRowLength);
+        EXPECT_EQ(direct.m().LoadedRowLength(), viaRoutine.m().LoadedRowLength());
         // The insertion routine carries on from either state alike.
         viaRoutine.put("+more\r\nnext");
         direct.put("+more\r\nnext");

@@ -113,11 +113,11 @@ TEST(Ring, ResetBufferWidthsClampsTheRightMarginAndEmptiesMemory)
         Mem x(40);
         auto& m = x.m();
         x.put("text\r\nmore");
-        m.MaxDisplayWidth = c.width;
-        m.RightMargin = c.margin;
+        m.SetDisplayWidth(c.width);
+        m.SetMargins(m.LeftMargin(), c.margin);
         RawRendering(x.a().render).TerminalWindow.Width = 8 + 8 * c.width;
         m.ResetBufferWidths();
-        EXPECT_EQ(m.RightMargin, c.expect);
+        EXPECT_EQ(m.RightMargin(), c.expect);
         EXPECT_EQ(m.LastRow(), 0);
         EXPECT_EQ(m.CurCol(), 0);
         EXPECT_EQ(x.row(0), "");
@@ -172,16 +172,16 @@ TEST(MemoryLock, TurningOnAndOff)
     x.fill(35);
     mv::RawMemory(m).CurRow = 0;
     m.MemLock("ON");
-    EXPECT_FALSE(m.MemoryLock) << "refused on the top line";
+    EXPECT_FALSE(m.MemoryLock()) << "refused on the top line";
 
     mv::RawMemory(m).CurRow = 30;
     m.MemLock("on ");
-    EXPECT_TRUE(m.MemoryLock);
+    EXPECT_TRUE(m.MemoryLock());
     EXPECT_EQ(m.CurRow(), 23);
-    EXPECT_EQ(m.LockedRowMax, 22);
+    EXPECT_EQ(m.LockedRowMax(), 22);
     EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock *");
     m.MemLock("OFF");
-    EXPECT_FALSE(m.MemoryLock);
+    EXPECT_FALSE(m.MemoryLock());
     EXPECT_EQ(x.a().fkeys.FuncKeyLabel2()[3][5], "  Lock");
 
     // The cursor below the end of memory: the missing rows are appended.
@@ -192,7 +192,7 @@ TEST(MemoryLock, TurningOnAndOff)
     y.m().MemLock("ON");
     EXPECT_EQ(y.m().LastRow(), 6);
     EXPECT_EQ(y.m().CurMemRow(), 6);
-    EXPECT_EQ(y.m().LockedRowMax, 5);
+    EXPECT_EQ(y.m().LockedRowMax(), 5);
 }
 
 TEST(MemoryLock, ScrollMemLockDownAndUp)
@@ -202,10 +202,8 @@ TEST(MemoryLock, ScrollMemLockDownAndUp)
     x.fill(6);  // rows 0-4 locked (L = 4), rows 5 and 6 below
     mv::RawMemory(m).CurRow = 5;
     m.MemLock("ON");
-    ASSERT_EQ(m.LockedRowMax, 4);
-    m.MemLockScrollRows = 1;
-    m.MemLockScrollDir = 1;
-    m.ScrollMemLock();
+    ASSERT_EQ(m.LockedRowMax(), 4);
+    m.ScrollMemLock(1, 1);
     EXPECT_EQ(m.TopRow(), 1);
     EXPECT_EQ(x.row(0), "row5") << "the first row under the lock moved before it";
     for (int i = 0; i < 5; ++i) EXPECT_EQ(x.row(1 + i), "row" + std::to_string(i));
@@ -223,18 +221,15 @@ TEST(MemoryLock, ScrollMemLockDownAndUp)
     mv::RawMemory(y.m()).TopRow = 25;
     mv::RawMemory(y.m()).CurRow = 5;
     y.m().MemLock("ON");
-    y.m().MemLockScrollRows = 24;
-    y.m().MemLockScrollDir = -1;
-    y.m().ScrollMemLock();
+    y.m().ScrollMemLock(-1, 24);
     EXPECT_EQ(y.m().TopRow(), 6);
-    EXPECT_EQ(y.m().MemLockScrollRows, 19);
+    EXPECT_EQ(y.m().MemLockScrollRows(), 19);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(y.row(6 + i), "row" + std::to_string(25 + i));
     EXPECT_EQ(y.row(11), "row6");
     EXPECT_EQ(y.row(29), "row24");
-    y.m().MemLockScrollRows = 24;
-    y.m().ScrollMemLock();
+    y.m().ScrollMemLock(-1, 24);
     EXPECT_EQ(y.m().TopRow(), 0);
-    EXPECT_EQ(y.m().MemLockScrollRows, 6);
+    EXPECT_EQ(y.m().MemLockScrollRows(), 6);
 }
 
 TEST(MemoryLock, LineAdvanceKeepsLockedLinesInPlace)
@@ -243,8 +238,8 @@ TEST(MemoryLock, LineAdvanceKeepsLockedLinesInPlace)
     auto& m = x.m();
     x.fill(3, 3);  // window shows rows 0-3, cursor on line 3
     m.MemLock("ON");
-    ASSERT_EQ(m.LockedRowMax, 2);
-    m.LockedRowMax = 1;  // two locked lines
+    ASSERT_EQ(m.LockedRowMax(), 2);
+    mv::RawMemory(m).LockedRowMax = 1;  // two locked lines
     x.put("\n");
     EXPECT_EQ(m.TopRow(), 1);
     EXPECT_EQ(x.row(0), "row2") << "the former third line lies just above the locked lines";

@@ -346,7 +346,7 @@ TEST_F(RenderTest, HorizontalSetterAndItsEchoGuard)
     mv::DisplayMemory& m = app->mem;
     RawRendering(r).TermHScroll.Max = 52;
     r.SetVisibleCols(80);
-    m.MaxDisplayWidth = 132;
+    m.SetDisplayWidth(132);
     RawRendering(r).TermHScroll.Value = 2;
     mv::RawRendering(r).HScrollValue = 2;
     r.SetLeftCol(2);
@@ -367,7 +367,7 @@ TEST_F(RenderTest, HorizontalScrollLimits)
 {
     mv::Rendering& r = app->render;
     mv::DisplayMemory& m = app->mem;
-    m.MaxDisplayWidth = 132;
+    m.SetDisplayWidth(132);
     r.SetVisibleCols(80);
     RawRendering(r).TermHScroll.Max = 52;
     mv::RawRendering(r).HScrollValue = 0;
@@ -391,12 +391,12 @@ TEST_F(RenderTest, HorizontalScrollLimits)
 TEST_F(RenderTest, ResizeSetsTheHorizontalRange)
 {
     mv::Rendering& r = app->render;
-    app->mem.MaxDisplayWidth = 132;
+    app->mem.SetDisplayWidth(132);
     r.SetScreenDimensions(24, 100);
     r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
     EXPECT_EQ(r.VisibleCols(), 100);
     EXPECT_EQ(r.TermHScroll().Max, 32);
-    app->mem.MaxDisplayWidth = 80;
+    app->mem.SetDisplayWidth(80);
     r.WindowResized(r.Window().Width + 15, r.Window().Height, 0);
     EXPECT_EQ(r.TermHScroll().Max, 0);
     EXPECT_EQ(r.LeftCol(), 0);

@@ -78,7 +78,7 @@ TEST_F(GoldenTest, MixedScreenInverseBlackOnWhiteSize0WithSelection)
 
 TEST_F(GoldenTest, WideScreenSize2)
 {
-    app->mem.MaxDisplayWidth = 132;
+    app->mem.SetDisplayWidth(132);
     Configure(2, 12, false);
     for (int row = 0; row < 24; ++row) {
         std::string text;

@@ -395,12 +395,12 @@ TEST_F(RenderTest, LinesBelowTheNewestRowAreBlankedOnlyWhenAsked)
 TEST_F(RenderTest, WindowStartingNearTheRingEndWraps)
 {
     mv::DisplayMemory& m = app->mem;
-    mv::RawMemory(m).TextBuf1[m.MaxRow - 1] = "p";
-    mv::RawMemory(m).TextBuf1[m.MaxRow] = "q";
+    mv::RawMemory(m).TextBuf1[m.MaxRow() - 1] = "p";
+    mv::RawMemory(m).TextBuf1[m.MaxRow()] = "q";
     mv::RawMemory(m).TextBuf1[0] = "r";
-    mv::RawMemory(m).FirstRow = m.MaxRow - 1;
+    mv::RawMemory(m).FirstRow = m.MaxRow() - 1;
     mv::RawMemory(m).LastRow = 0;
-    mv::RawMemory(m).TopRow = m.MaxRow - 1;
+    mv::RawMemory(m).TopRow = m.MaxRow() - 1;
     PaintAll();
     const mv::Rendering& r = app->render;
     EXPECT_TRUE(SameImage(Cell(0, 0), Expected(TextFace(), 'p', r.TermBackColor(), r.TermTextColor())));

@@ -44,7 +44,7 @@ protected:
         app->settings.SetDrawnCursorShape(0);
         app->settings.SetWindowPlace(-999, -999);
         r.SetFontValues();
-        r.SetScreenDimensions(24, app->mem.MaxDisplayWidth);
+        r.SetScreenDimensions(24, app->mem.MaxDisplayWidth());
         r.ChangeScreenSize(0);
         r.ChangeColorButton(0);
     }

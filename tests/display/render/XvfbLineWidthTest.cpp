@@ -55,7 +55,7 @@ TEST(XvfbLineWidthChild, Window)
     }
     const QRect frame = t->frameGeometry();
     std::printf("WINDOW %d %d %d %d\n", frame.x(), frame.width(), QGuiApplication::primaryScreen()->geometry().width(),
-                app->mem.MaxDisplayWidth);
+                app->mem.MaxDisplayWidth());
     std::printf("END\n");
     std::fflush(stdout);
 }

@@ -104,14 +104,14 @@ TEST_F(DialogueTest, LineWidthResetsTheMargins)
 {
     auto& m = app->mem;
     Receive(ESC + "&w132X");
-    EXPECT_EQ(m.MaxDisplayWidth, 132);
-    EXPECT_EQ(m.RightMargin, 131);
-    m.LeftMargin = 5;
+    EXPECT_EQ(m.MaxDisplayWidth(), 132);
+    EXPECT_EQ(m.RightMargin(), 131);
+    m.SetMargins(5, m.RightMargin());
     Receive(ESC + "&wX");
-    EXPECT_EQ(m.MaxDisplayWidth, 200);
-    EXPECT_EQ(m.LeftMargin, 0);
+    EXPECT_EQ(m.MaxDisplayWidth(), 200);
+    EXPECT_EQ(m.LeftMargin(), 0);
     Receive(ESC + "&w80X");
-    EXPECT_EQ(m.RightMargin, 79);
+    EXPECT_EQ(m.RightMargin(), 79);
     mv::RawMemory(m).ScreenChanged = false;
     mv::RawMemory(m).RowChanged[-1] = 0;
     const std::string repaint = ESC + "&wF";  // marked for the heartbeat's repaint
@@ -141,7 +141,7 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
             t->host.PollingCommBuffer();
             const mv::Rendering& r = t->render;
             const double screen = screenWidth * static_cast<double>(r.TwipsPerPixelX());
-            EXPECT_EQ(t->mem.MaxDisplayWidth, c.columns);
+            EXPECT_EQ(t->mem.MaxDisplayWidth(), c.columns);
             EXPECT_LE(r.Window().Width, screen);
             EXPECT_GE(r.Window().Left, 0);
             EXPECT_LE(r.Window().Left + r.Window().Width, screen);

@@ -3,6 +3,7 @@
 
 #include "DialogueFixture.h"
 #include "comm/CommTestAccess.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 #include "output/OutputTestAccess.h"
 
@@ -31,7 +32,7 @@ TEST_F(DialogueTest, RecordModeKeepsTheKeyboardLockedAtTheDC1)
     app->keyboard.SetKeyboardLocked(true);
     mv::RawOutput(app->output).RecordModeState = 2;
     app->output.SetRecordDestinations(1);
-    app->mem.RecordText = DC1;
+    mv::RawMemory(app->mem).RecordText = DC1;
     app->mem.UpdateTextBuf(DC1);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
 }

@@ -4,6 +4,7 @@
 
 #include "DialogueFixture.h"
 #include "comm/CommTestAccess.h"
+#include "display/DisplayMemoryTestAccess.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 #include "output/OutputTestAccess.h"
 
@@ -145,11 +146,12 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
     for (const Lock& l : {Lock{false, 0, true, '0'}, Lock{true, 0, false, '2'}, Lock{true, 3, false, '3'},
                           Lock{true, 0, true, '6'}, Lock{true, 3, true, '7'}}) {
         SCOPED_TRACE(std::string("lock ") + l.expected);
-        app->mem.MemoryLock = l.on;
-        app->mem.LockedRowMax = l.lockedRowMax;
-        for (auto& row : app->mem.LockTextBuf)
+        auto raw = mv::RawMemory(app->mem);
+        raw.MemoryLock = l.on;
+        raw.LockedRowMax = l.lockedRowMax;
+        for (auto& row : raw.LockTextBuf)
             row.clear();
-        app->mem.LockTextBuf[static_cast<size_t>(l.lockedRowMax)] = l.text ? "x" : "";
+        raw.LockTextBuf[static_cast<size_t>(l.lockedRowMax)] = l.text ? "x" : "";
         host.EscLogStrap = true;
         mv::RawComm(app->comm).connection.Parity = "Odd";
         Receive(ESC + "~");

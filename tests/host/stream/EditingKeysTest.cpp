@@ -57,7 +57,7 @@ TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)
         Term t;
         t.app().host.StrapC = r.strapC;
         t.feed("0123456789");
-        t.app().mem.RightMargin = 5;
+        t.app().mem.SetMargins(t.app().mem.LeftMargin(), 5);
         t.feed(E + "&a" + std::to_string(r.col) + "C" + E + "P");
         EXPECT_EQ(t.line(0), r.after) << r.col << " strapC " << r.strapC;
     }
@@ -108,7 +108,7 @@ TEST(InsertLine, FullMemoryGivesUpTheOldestRowOrTheNewestWhenTheOldestIsShown)
         EXPECT_EQ(m.TextBuf1()[m.FirstRow()], "row1");  // the oldest went
         EXPECT_EQ(m.TextBuf1()[m.LastRow()], "row29");
         EXPECT_EQ(t->line(0), "");
-        EXPECT_EQ(m.CurCol(), m.LeftMargin);
+        EXPECT_EQ(m.CurCol(), m.LeftMargin());
     }
     {
         auto t = filled();

@@ -50,7 +50,7 @@ struct Term {
         std::ostringstream s;
         s << mv::WindowDump(*t) << "\ncursor " << m.CurCol() << "," << m.CurRow() << " abs " << m.AbsCurRow()
           << " mem " << m.CurMemRow() << " past " << m.CursorPastEnd() << " rows " << m.FirstRow() << "-"
-          << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin << "," << m.RightMargin
+          << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin() << "," << m.RightMargin()
           << " insert " << t->keyboard.InsertMode() << " esc " << t->host.InEscSequence() << " sent "
           << link->sent.size();
         return s.str();

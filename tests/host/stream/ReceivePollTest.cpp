@@ -240,7 +240,7 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
     std::string chunk = "AB\n\x04" "CD";
     app.host.FilterTextChunk(chunk);
     EXPECT_EQ(chunk, std::string("AB\n") + '\0');
-    EXPECT_EQ(app.mem.RecordText, std::string("AB\n") + '\0');
+    EXPECT_EQ(app.mem.RecordText(), std::string("AB\n") + '\0');
     EXPECT_EQ(app.host.input.Waiting().str(), "CD");
 
     app.host.input.Discard();
@@ -248,7 +248,7 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
     std::string other = "x\x04y\x12z\x1b";
     app.host.FilterTextChunk(other);
     EXPECT_EQ(other, "x<eot>y<dc2>z<esc>");
-    EXPECT_EQ(app.mem.RecordText, "x\x04yz\x1b");  // DC2 is not recorded
+    EXPECT_EQ(app.mem.RecordText(), "x\x04yz\x1b");  // DC2 is not recorded
     EXPECT_TRUE(app.host.Replies.DC1Received());               // DC2 ran the host-ready step
 }
 

@@ -95,8 +95,8 @@ std::vector<Case> Cases()
          [](Term& t) { EXPECT_EQ(t.line(0), "          C         B"); }},
         {"margins never cross", E + "&a30C" + E + "5" + E + "&a40C" + E + "4",
          [](Term& t) {
-             EXPECT_EQ(t.mem().RightMargin, 30);
-             EXPECT_EQ(t.mem().LeftMargin, 29);
+             EXPECT_EQ(t.mem().RightMargin(), 30);
+             EXPECT_EQ(t.mem().LeftMargin(), 29);
          }},
         {"line-drawing set chosen by ESC ) and shifted by SO", E + ")Ba\x0eqq\x0f" + "b" + E + ")@\x0ex",
          [](Term& t) {

@@ -42,10 +42,10 @@ std::string State(Term& t)
     mv::App& a = t.app();
     const mv::DisplayMemory& m = a.mem;
     std::ostringstream s;
-    s << m.DumpTextBuffers(0, m.MaxRow) << "\ncursor " << m.CurCol() << "," << m.CurRow() << " mem "
+    s << m.DumpTextBuffers(0, m.MaxRow()) << "\ncursor " << m.CurCol() << "," << m.CurRow() << " mem "
       << m.CurMemRow() << " abs " << m.AbsCurRow() << " past " << m.CursorPastEnd() << " rows " << m.FirstRow()
-      << "-" << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin << "," << m.RightMargin
-      << " width " << m.MaxDisplayWidth << " insert " << a.keyboard.InsertMode() << " format "
+      << "-" << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin() << "," << m.RightMargin()
+      << " width " << m.MaxDisplayWidth() << " insert " << a.keyboard.InsertMode() << " format "
       << a.fkeys.FormatMode() << " functions " << a.fkeys.DisplayFunctions() << " straps " << a.host.StrapB
       << a.host.StrapC << " escape " << a.host.InEscSequence() << " waiting " << a.host.input.size()
       << "\nsent " << t.link->sent;

@@ -306,7 +306,7 @@ TEST_F(BlockTest, BlockReadScrollsTheCursorColumnIntoView)
 {
     SetStraps(false, false);
     SetBlock(true);
-    mem().MaxDisplayWidth = 200;
+    mem().SetDisplayWidth(200);
     app->render.SetVisibleCols(80);
     app->render.SetLeftCol(0);
     RawRendering(app->render).TermHScroll.Max = 120;

@@ -52,7 +52,7 @@ TEST_F(FieldsTest, ClearingFromTheCursorToTheEndOfMemory)
 TEST_F(FieldsTest, ClearLineStopsAtAFieldOfNoWidth)
 {
     Receive("abcdef");
-    mem().MaxDisplayWidth = 80;
+    mem().SetDisplayWidth(80);
     Form(0) = Runs({{' ', 2}, {'[', 2}, {' ', 96}, {'[', 0}});  // the last field starts past the width
     EXPECT_TRUE(fk().FormClearLine(Row(0), 0));
     EXPECT_EQ(Text(0), "ab  ef");

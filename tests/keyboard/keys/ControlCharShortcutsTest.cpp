@@ -92,7 +92,7 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     ASSERT_EQ(app.mem.CurRow(), 1);
     w.ctrl(Qt::Key_H);
     EXPECT_EQ(app.mem.CurRow(), 0);
-    EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin);
+    EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin());
     EXPECT_EQ(w.link->sent, "");
     for (const Case& c : cases) {
         EXPECT_TRUE((w.t->*c.item)->isVisible()) << c.code;
@@ -121,7 +121,7 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     EXPECT_EQ(app.output.HeadlessWindows().printDialogs, dialogs + 2);
     mv::RawMemory(app.mem).CurCol = 3;
     w.t->HomeCursor2->trigger();
-    EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin);
+    EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin());
 }
 
 TEST(ControlCharShortcuts, MenusHoldTheirCaptionsInOrder)

@@ -115,7 +115,7 @@ TEST(FuncKeys, KeysBySetAndState)
              t.app().keyboard.SetStrapA(true);
          },
          keys({F(6)}), ESC + "l", 0, [](FkTerm& t) {
-             EXPECT_TRUE(t.app().mem.MemoryLock);
+             EXPECT_TRUE(t.app().mem.MemoryLock());
              EXPECT_EQ(t.fk().CntlLabel2()[5], "  Lock");
          }},
         {"memory lock without strap A locks the display",
@@ -124,7 +124,7 @@ TEST(FuncKeys, KeysBySetAndState)
              t.feed("a\r\nb\r\nc");
          },
          keys({F(6)}), "", 0, [](FkTerm& t) {
-             EXPECT_TRUE(t.app().mem.MemoryLock);
+             EXPECT_TRUE(t.app().mem.MemoryLock());
              EXPECT_EQ(t.fk().CntlLabel2()[5], "  Lock *");
          }},
         {"display functions with strap A sends ESC Y", [](FkTerm& t) {

@@ -27,6 +27,6 @@ TEST(App, BuildsOverAFreshProgramFolder)
         EXPECT_TRUE(std::filesystem::is_directory(app.home() + "/" + sub)) << sub;
     EXPECT_TRUE(std::filesystem::is_regular_file(app.home() + "/config/default.mvd"));
     EXPECT_TRUE(std::filesystem::is_regular_file(app.home() + "/config/default.mvx"));
-    EXPECT_EQ(a.mem.MaxRow, 99);
+    EXPECT_EQ(a.mem.MaxRow(), 99);
     EXPECT_TRUE(a.platform.errorWindows.empty());
 }
