@@ -4,6 +4,8 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 
 #include <QTimer>
 
@@ -20,7 +22,8 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm {
+class Comm : public inline_needs::HostTransmit,
+             public forms::needs::LinkUpkeep {
 public:
     explicit Comm(App& app);
     ~Comm();

@@ -21,6 +21,9 @@
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
+#include "shell/ShellNeeds.h"
 
 #include <QImage>
 #include <QRect>
@@ -71,7 +74,12 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering {
+class Rendering : public inline_needs::TerminalRepaint,
+                  public inline_needs::TerminalGeometry,
+                  public inline_needs::TerminalPicture,
+                  public inline_needs::TerminalWindowLayout,
+                  public shell_needs::TerminalScreen,
+                  public forms::needs::ScreenTwips {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -104,7 +104,7 @@ void Rendering::StepFontSize(int step)
     if (st.FontIndex() != old) {
         SetFontValues();
         // A form drawn in the terminal window keeps its values and is built anew.
-        const bool form = inline_gates::KeepValuesForRebuild(app_);
+        const bool form = app_.formsInline.Gates().KeepValuesForRebuild();
         ChangeScreenSize(form ? 1 : 0);
         KeepWindowOnScreen();
     }

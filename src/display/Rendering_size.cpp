@@ -121,7 +121,7 @@ void Rendering::ChangeScreenSize(int Flag)
     DisplayMemory& m = app_.mem;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Flag && Forms().ModeOn()) forms::PlexaResize(app_.shell, app_.host.download, app_.platform);
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth);
         BuildTermForm();
@@ -190,7 +190,7 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 void Rendering::Form_Resize()
 {
     if (window_.WindowState == 1) {
-        inline_gates::KeepValuesForRebuild(app_);  // a form drawn in the window keeps its values
+        app_.formsInline.Gates().KeepValuesForRebuild();  // a form drawn in the window keeps its values
         return;
     }
     if (resizeInProgress_) return;
@@ -273,7 +273,7 @@ void Rendering::Form_Resize()
     screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (Forms().ModeOn()) forms::PlexaResize(app_);
+    if (Forms().ModeOn()) forms::PlexaResize(app_.shell, app_.host.download, app_.platform);
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

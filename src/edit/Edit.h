@@ -11,6 +11,9 @@
 // column of -1 means the start of its row, an end column of 1001 the end of
 // its row with its row break.
 
+#include "forms_inline/FormsInlineNeeds.h"
+#include "shell/ShellNeeds.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -80,7 +83,8 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit {
+class Edit : public inline_needs::SelectionReset,
+             public shell_needs::IgnoredClick {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -314,7 +314,7 @@ void Keyboard::ExecPageDown(int Shift)
 
 void Keyboard::ExecHomeKey(int Shift)
 {
-    if (inline_gates::FocusKey(app_, "home")) return;  // a form's objects take it
+    if (app_.formsInline.Gates().FocusKey("home")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     FunctionKeys& fk = app_.fkeys;
@@ -429,7 +429,7 @@ void Keyboard::HomeCursor_Click()
 
 void Keyboard::ExecEndKey(int Shift)
 {
-    if (inline_gates::FocusKey(app_, "end")) return;  // a form's objects take it
+    if (app_.formsInline.Gates().FocusKey("end")) return;  // a form's objects take it
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const int rows = r.ScreenRows();
@@ -515,7 +515,7 @@ std::vector<int> FieldStarts(const std::string& form)
 
 void Keyboard::ExecTabKey(int Shift)
 {
-    if ((Shift == 0 || Shift == 1) && inline_gates::FocusKey(app_, Shift == 0 ? "next" : "previous")) return;
+    if ((Shift == 0 || Shift == 1) && app_.formsInline.Gates().FocusKey(Shift == 0 ? "next" : "previous")) return;
     DisplayMemory& m = app_.mem;
     Rendering& r = app_.render;
     const auto& stops = app_.edit.HostTabStops();

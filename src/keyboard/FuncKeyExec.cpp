@@ -57,7 +57,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             }
             if (a.keyboard.InsertMode()) a.keyboard.SetInsertStatus();
             // A form drawn in the terminal window takes it for its focused button.
-            if (!inline_gates::EnterKey(a)) ExecEnterKey();
+            if (!a.formsInline.Gates().EnterKey()) ExecEnterKey();
             return;
         }
     }

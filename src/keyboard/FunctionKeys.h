@@ -7,7 +7,9 @@
 // from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
 // format-mode fields (FormatFields.cpp).
 
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
+#include "shell/ShellNeeds.h"
 #include <algorithm>
 #include <array>
 #include <string>
@@ -19,7 +21,8 @@ namespace mv {
 
 class App;
 
-class FunctionKeys {
+class FunctionKeys : public inline_needs::FunctionKeyRow,
+                     public shell_needs::KeyRowColours {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

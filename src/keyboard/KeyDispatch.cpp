@@ -105,7 +105,7 @@ bool Keyboard::InlineFormArrow(int& KeyCode)
                        : KeyCode == vk::Right ? "right"
                        : KeyCode == vk::Left  ? "left"
                                               : nullptr;
-    if (word && inline_gates::ArrowKey(app_, word)) {
+    if (word && app_.formsInline.Gates().ArrowKey(word)) {
         KeyCode = 0;
         return true;
     }

@@ -4,8 +4,10 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
+#include "shell/ShellNeeds.h"
 
 #include <array>
 #include <functional>
@@ -15,7 +17,8 @@ namespace mv {
 
 class App;
 
-class Keyboard {
+class Keyboard : public inline_needs::KeyboardState,
+                 public shell_needs::ExtendCharMode {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -1,9 +1,11 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "forms_inline/FormsInlineNeeds.h"
 #include "output/FileList.h"
 #include "output/OutputPort.h"
 #include "output/PrintSurface.h"
+#include "shell/ShellNeeds.h"
 
 #include <algorithm>
 #include <deque>
@@ -17,7 +19,8 @@ namespace mv {
 class App;
 struct OutputTestAccess;
 
-class Output {
+class Output : public inline_needs::TraceLog,
+               public shell_needs::TraceLog {
 public:
     explicit Output(App& app);
 

@@ -14,18 +14,12 @@
 #include "output/Output.h"
 #include "platform/Platform.h"
 #include "settings/Settings.h"
+#include "shell/AppOptions.h"
 #include "shell/Shell.h"
 
 #include <string>
 
 namespace mv {
-
-struct AppOptions {
-    // Program folder; empty = $MORVEX_HOME, else ~/.local/share/morvex.
-    std::string programFolder;
-    // Display memory rows (MaxRow + 1); tests may ask for a smaller ring.
-    int memoryRows = 15000;
-};
 
 class App {
 public:
