@@ -6,6 +6,8 @@
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 
 #include <QTimer>
 
@@ -22,7 +24,10 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm : public keyboard_needs::HostLine, public display_needs::LineState {
+class Comm : public keyboard_needs::HostLine,
+             public display_needs::LineState,
+             public inline_needs::HostTransmit,
+             public forms::needs::LinkUpkeep {
 public:
     explicit Comm(App& app);
     ~Comm();

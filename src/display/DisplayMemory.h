@@ -46,6 +46,7 @@
 #include "display/DisplayMemoryRuns.h"
 #include "display/DisplayNeeds.h"
 #include "display/RowArena.h"
+#include "forms_inline/FormsInlineNeeds.h"
 
 #include <algorithm>
 #include <array>
@@ -88,7 +89,8 @@ private:
     T scratch_{};
 };
 
-class DisplayMemory {
+class DisplayMemory : public inline_needs::TerminalText,
+                      public inline_needs::TerminalMemoryReset {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -23,6 +23,9 @@
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
+#include "shell/ShellNeeds.h"
 
 #include <QImage>
 #include <QRect>
@@ -74,7 +77,13 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering : public keyboard_needs::WindowView {
+class Rendering : public keyboard_needs::WindowView,
+                  public inline_needs::TerminalRepaint,
+                  public inline_needs::TerminalGeometry,
+                  public inline_needs::TerminalPicture,
+                  public inline_needs::TerminalWindowLayout,
+                  public shell_needs::TerminalScreen,
+                  public forms::needs::ScreenTwips {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

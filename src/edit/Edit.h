@@ -13,7 +13,9 @@
 
 
 #include "display/DisplayNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "shell/ShellNeeds.h"
 #include <array>
 #include <functional>
 #include <memory>
@@ -83,7 +85,12 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit : public keyboard_needs::LocalEditing, public display_needs::Selection, public display_needs::TabStops, public display_needs::ClickGuard {
+class Edit : public keyboard_needs::LocalEditing,
+             public display_needs::Selection,
+             public display_needs::TabStops,
+             public display_needs::ClickGuard,
+             public inline_needs::SelectionReset,
+             public shell_needs::IgnoredClick {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -207,7 +207,7 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
         selectBlockMode_ = 0;
         lastMouseButton_ = 1;
         // A form drawn in the terminal window takes a press on one of its objects.
-        if (inline_gates::MouseDown(app_, X, Y)) return;
+        if (app_.formsInline.Gates().MouseDown(X, Y)) return;
         mouseDownX_ = px;
         mouseDownY_ = py;
         selectMouseDown_ = true;
@@ -261,7 +261,7 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
         SelectMouseMove();
         FullRepaint();
     }
-    inline_gates::MouseMove(app_, X, Y);  // a form's object under the pointer
+    app_.formsInline.Gates().MouseMove(X, Y);  // a form's object under the pointer
     lastMoveX_ = X;
     lastMoveY_ = Y;
 }
@@ -341,7 +341,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         return finish();
     }
     // A form drawn in the terminal window takes a click on one of its objects.
-    if (inline_gates::MouseUp(app_, X, Y)) {
+    if (app_.formsInline.Gates().MouseUp(X, Y)) {
         selectAutoScroll_ = false;
         selectMouseDown_ = false;
         InitSelect();  // no half-made selection stays behind

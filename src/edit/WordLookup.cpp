@@ -77,7 +77,7 @@ void Edit::TerminalWindow_DblClick()
     if (lastMouseButton_ != 1) return;
     dblClickHandled_ = true;
     // On a form's object, or left of or above the text, the double click ends here.
-    if (inline_gates::DoubleClickTaken(app_, static_cast<float>(mouseDownX_ + app_.render.TextOriginX()),
+    if (app_.formsInline.Gates().DoubleClickTaken(static_cast<float>(mouseDownX_ + app_.render.TextOriginX()),
                                        static_cast<float>(mouseDownY_ + app_.render.TextOriginY())))
         return;
     lastLookupAddress_.clear();

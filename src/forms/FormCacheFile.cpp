@@ -1,7 +1,8 @@
 #include "forms/FormCacheFile.h"
 
 #include "forms/CacheName.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,7 +44,7 @@ bool ReadWhole(const std::string& path, std::string& out)
 
 } // namespace
 
-std::string FormTxtPath(const Shell& shell)
+std::string FormTxtPath(const needs::CacheFiles& shell)
 {
     return shell.ProgramPath("cache/form.txt");
 }
@@ -94,7 +95,7 @@ bool OneTimeCommand(const std::string& word)
     return false;
 }
 
-bool PlexaResize(App& app)
+bool PlexaResize(needs::CacheFiles& shell, needs::ReceivedCopy& capture, Platform& platform)
 {
     // Its wait lets window events run: a rewrite asked for meanwhile is the
     // same rewrite.
@@ -104,15 +105,13 @@ bool PlexaResize(App& app)
         ~Guard() { running = false; }
     } guard;
     running = true;
-    Shell& shell = app.shell;
-    FormCapture& capture = app.host.download;
     const std::string& copyPath = capture.PXTempFileName();
     if (copyPath.empty() || shell.FileOpenError(copyPath) != 0) return false;
 
     // form.txt may be open as file 5 (a download or a run): wait a little.
-    const double began = app.platform.MonotonicSeconds();
+    const double began = platform.MonotonicSeconds();
     while (shell.FileNumberOpen(kFormFileNumber)) {
-        if (app.platform.MonotonicSeconds() - began >= 0.5) return false;
+        if (platform.MonotonicSeconds() - began >= 0.5) return false;
         shell.MVPause(0.1);
     }
     capture.CloseCopy();

@@ -4,11 +4,12 @@
 // received copy without the commands that act once per download.
 
 #include "forms/FormScript.h"
+#include "forms/FormsNeeds.h"
 
 #include <string>
 
 namespace mv {
-class App;
+class Platform;
 class Shell;
 }
 
@@ -17,7 +18,7 @@ namespace mv::forms {
 inline constexpr int kFormFileNumber = 5;
 
 // cache/form.txt under the program folder.
-std::string FormTxtPath(const Shell& shell);
+std::string FormTxtPath(const needs::CacheFiles& shell);
 
 // Opens form.txt as file 5 for reading (or creates it anew for writing).
 // Up to three attempts: a file 5 already open waits 0.1 second (window
@@ -50,6 +51,6 @@ bool OneTimeCommand(const std::string& word);
 // that cannot be read leaves it as it was. Waits up to 0.5 second (window
 // events run) while form.txt is open as file 5. Returns true when form.txt
 // was replaced.
-bool PlexaResize(App& app);
+bool PlexaResize(needs::CacheFiles& shell, needs::ReceivedCopy& capture, Platform& platform);
 
 } // namespace mv::forms

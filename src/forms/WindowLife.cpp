@@ -5,8 +5,12 @@
 #include "forms/WindowLife.h"
 
 #include "forms/FormScript.h"
+#include "forms/Forms.h"
 #include "forms/SizeTable.h"
-#include "shell/App.h"
+#include "host/FormCapture.h"
+#include "host/LinkReading.h"
+#include "platform/Platform.h"
+#include "shell/WindowPorts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,43 +57,44 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 } // namespace
 
-WindowLife::WindowLife(App& app)
-    : FocusRedrawHold(app.forms.Redraw.FocusRedrawHold),
-      IgnoreScrollEvent(app.forms.Marks.IgnoreScrollEvent),
-      LastHScrollValue(app.forms.Marks.LastHScrollValue),
-      LastVScrollValue(app.forms.Marks.LastVScrollValue),
-      VerticalScroll(app.forms.Marks.VerticalScroll),
-      HorizontalScroll(app.forms.Marks.HorizontalScroll),
-      app_(app)
+WindowLife::WindowLife(Forms& forms, Platform& platform)
+    : FocusRedrawHold(forms.Redraw.FocusRedrawHold),
+      IgnoreScrollEvent(forms.Marks.IgnoreScrollEvent),
+      LastHScrollValue(forms.Marks.LastHScrollValue),
+      LastVScrollValue(forms.Marks.LastVScrollValue),
+      VerticalScroll(forms.Marks.VerticalScroll),
+      HorizontalScroll(forms.Marks.HorizontalScroll),
+      forms_(forms),
+      platform_(platform)
 {
     followUp_.setSingleShot(true);
     followUp_.setInterval(0);
     QObject::connect(&followUp_, &QTimer::timeout, [this] { FollowUpResize(); });
 
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     forms::FormScript& s = f.Script;
     s.SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
     s.Fatal = [this](const std::string& title, const std::string& text) {
-        app_.platform.messageBox(title, text);
+        platform_.messageBox(title, text);
         FatalClose(kFatalBitmapsLine);
         return true;
     };
     // A long form's run lets the window's events run between its lines,
     // unless its caller holds parts of the form (events are barred then).
     s.BetweenLines = [this] {
-        if (!app_.platform.EventsBarred()) app_.platform.LetEventsRun();
+        if (!platform_.EventsBarred()) platform_.LetEventsRun();
     };
     s.ShowDrawnSoFar = [this] {
         SyncView();
-        app_.forms.Redraw.CopyVisibleArea();
+        forms_.Redraw.CopyVisibleArea();
     };
     s.AfterRun = [this] {
         SetScrollAttributes();
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
-        if (app_.forms.Script.RebuildForm) app_.forms.Input.FollowPointer();
-        app_.forms.Redraw.InitializeCursor = true;
-        app_.forms.Redraw.DisplayCursor();
+        if (forms_.Script.RebuildForm) forms_.Input.FollowPointer();
+        forms_.Redraw.InitializeCursor = true;
+        forms_.Redraw.DisplayCursor();
         // A change of the window's size or state that came while the form
         // was read is followed up now.
         if (resizeMissed_ && !ResizeInProgress) {
@@ -98,7 +103,7 @@ WindowLife::WindowLife(App& app)
         }
     };
     f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
-        window_->CopyToPicture(c, app_.forms.Script.layers.cursor.image);
+        window_->CopyToPicture(c, forms_.Script.layers.cursor.image);
     };
     // Scrolling to the focus moved the bars: the window shows them.
     f.Marks.ScrollBarsWritten = [this] {
@@ -109,27 +114,38 @@ WindowLife::WindowLife(App& app)
 
 WindowLife::~WindowLife() = default;
 
+void WindowLife::Connect(const Links& links)
+{
+    twips_ = links.twips;
+    shell_ = links.shell;
+    download_ = links.download;
+    reading_ = links.reading;
+    notice_ = links.notice;
+    poll_ = links.poll;
+    link_ = links.link;
+}
+
 bool WindowLife::Routines() const
 {
-    const forms::FormsDebugLog& d = app_.forms.DebugLog;
+    const forms::FormsDebugLog& d = forms_.DebugLog;
     return d.DebugActive && d.DebugRoutines;
 }
 
 void WindowLife::Log(const char* type, const std::string& text)
 {
-    if (Routines()) app_.forms.DebugLog.WriteToDebugFile(type, text);
+    if (Routines()) forms_.DebugLog.WriteToDebugFile(type, text);
 }
 
-int WindowLife::Twips() const { return std::max(1, app_.render.TwipsPerPixelX()); }
+int WindowLife::Twips() const { return std::max(1, twips_->TwipsPerPixelX()); }
 
 bool WindowLife::FormFileExists()
 {
-    return app_.shell.FileOpenError(app_.host.download.FormFilePath()) == 0;
+    return shell_->FileOpenError(download_->FormFilePath()) == 0;
 }
 
 void WindowLife::SyncView()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     forms::VisibleArea& v = f.Redraw.View;
     v.CharWidth = f.Script.CharWidth;
     v.CharHeight = f.Script.CharHeight;
@@ -153,7 +169,7 @@ void WindowLife::Show()
 {
     // A window released by an exit request and not yet unloaded by the
     // heartbeat is loaded afresh as well.
-    const bool released = Loaded && PlexaInitialized && !app_.forms.PlexaWindowActive;
+    const bool released = Loaded && PlexaInitialized && !forms_.PlexaWindowActive;
     if (!Loaded || released) {
         Loaded = true;
         Form_Load();
@@ -175,7 +191,7 @@ bool WindowLife::Close()
     window_->HideWindow();
     Loaded = false;
     // The host's request to close the window is met.
-    app_.forms.PlexaExitRequest = false;
+    forms_.PlexaExitRequest = false;
     return true;
 }
 
@@ -183,7 +199,7 @@ bool WindowLife::Close()
 
 void WindowLife::Form_Load()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     forms::FormsModel& m = f.Model;
     forms::FormScript& s = f.Script;
     // Key preview, the debug switches and the log started afresh.
@@ -216,7 +232,7 @@ void WindowLife::Form_Load()
     HorzRes = OldHorzRes = window_->ScreenWidth();
     BitsPerPixel = OldBitsPerPixel = window_->BitsPerPixel();
     SmallFonts = window_->LogicalDpiY() == 96;
-    if (!SmallFonts) app_.platform.messageBox("Changing Large-Font Setting", kLargeFontWarning);
+    if (!SmallFonts) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
 
     // Size step 2 with its metrics (and its scale, so that a form built
     // before the first resize is not built at scale 0).
@@ -245,8 +261,8 @@ void WindowLife::Form_Load()
     m.DisplayHeight = 600;
     s.DesignWidth = 800;
     s.DesignHeight = 600;
-    m.LocalFormMode = app_.host.download.LocalFormMode();
-    const int ty = std::max(1, app_.render.TwipsPerPixelY());
+    m.LocalFormMode = download_->LocalFormMode();
+    const int ty = std::max(1, twips_->TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
     KeepOnScreen();
@@ -264,7 +280,7 @@ void WindowLife::Form_Load()
 
 void WindowLife::Form_Activate()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     Log("enter", "Form_Activate");
     if (PlexaInitialized || f.PlexaWindowActive) {
         Log("status", "Form_Activate calling PaintWindow");
@@ -276,13 +292,13 @@ void WindowLife::Form_Activate()
     Log("status", "IgnorePaintEvent = True");
     f.Model.IgnorePaintEvent = true;
     // The forms window takes the terminal's place.
-    Shell& shell = app_.shell;
-    app_.host.reading.SetTerminalHeartbeat(false);
+    forms::needs::WindowShell& shell = *shell_;
+    reading_->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
 
     if (!s.layers.CreatePXBitmaps()) {
         s.layers.DeletePXBitmaps();
-        app_.platform.messageBox(forms::kFatalTitle, kFatalBitmapMessage);
+        platform_.messageBox(forms::kFatalTitle, kFatalBitmapMessage);
         FatalClose(kFatalBitmapsLine);
         Log("exit", "Form_Activate");
         return;
@@ -290,7 +306,7 @@ void WindowLife::Form_Activate()
     BuildLayout();
     BlankLayers();
     // From here on the window reads the link, its first tick at once.
-    app_.host.reading.JoinForms();
+    reading_->JoinForms();
     f.PlexaWindowActive = true;
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
@@ -300,8 +316,8 @@ void WindowLife::Form_Activate()
 
 void WindowLife::BuildLayout()
 {
-    Forms& f = app_.forms;
-    f.Model.LocalFormMode = app_.host.download.LocalFormMode();
+    Forms& f = forms_;
+    f.Model.LocalFormMode = download_->LocalFormMode();
     laidOutWidth_ = window_->ClientWidth();
     laidOutHeight_ = window_->ClientHeight();
     f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), SizeIndex);
@@ -321,8 +337,8 @@ void WindowLife::FollowUpResize()
     // the size it gives the window arrives as events, and those that came
     // while a resize ran were ended by its guard. Once the window differs
     // from what that resize left, the resize runs again for it.
-    if (!PlexaInitialized || !app_.forms.PlexaWindowActive) return;
-    if (ResizeInProgress || app_.forms.Script.Running()) {
+    if (!PlexaInitialized || !forms_.PlexaWindowActive) return;
+    if (ResizeInProgress || forms_.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
@@ -331,7 +347,7 @@ void WindowLife::FollowUpResize()
 
 void WindowLife::BlankLayers()
 {
-    forms::PictureLayers& l = app_.forms.Script.layers;
+    forms::PictureLayers& l = forms_.Script.layers;
     if (!l.background.Exists()) return;
     l.background.hasBrush = true;
     l.background.brushColour = kWhite;
@@ -359,10 +375,10 @@ void WindowLife::PollingTimer_Timer()
     // while the form is rebuilt (events let through by their steps), is
     // dropped; the next one comes 25 ms later. Only while the window reads
     // the link.
-    LinkReading& reading = app_.host.reading;
+    LinkReading& reading = *reading_;
     const LinkReading::Turn turn(reading);
-    if (!turn || !reading.FormsReads() || ResizeInProgress || app_.forms.Script.Running()) return;
-    Forms& f = app_.forms;
+    if (!turn || !reading.FormsReads() || ResizeInProgress || forms_.Script.Running()) return;
+    Forms& f = forms_;
 
     if (!PlexaInitialized) {
         PlexaInitialized = true;
@@ -374,7 +390,7 @@ void WindowLife::PollingTimer_Timer()
     if (f.PlexaExitRequest) {
         // While the host's forms application runs the unload refuses: the
         // window stays up, and the warning box it holds with it.
-        const bool hide = !app_.host.download.HostFormsAppActive();
+        const bool hide = !download_->HostFormsAppActive();
         if (hide) window_->HideWindow();
         int cancel = 0;
         Form_Unload(cancel);
@@ -387,7 +403,7 @@ void WindowLife::PollingTimer_Timer()
         return;
     }
     // A host forms application ends with the link it ran over.
-    if (!app_.comm.LinkOpen()) app_.host.download.SetHostFormsAppActive(false);
+    if (!link_->LinkOpen()) download_->SetHostFormsAppActive(false);
 
     HorzRes = window_->ScreenWidth();
     BitsPerPixel = window_->BitsPerPixel();
@@ -402,10 +418,10 @@ void WindowLife::PollingTimer_Timer()
         FocusRestoreRequest = false;
     }
     ++PollCount;
-    app_.shell.RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
+    shell_->RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
-    app_.comm.WatchLink();
+    link_->WatchLink();
 }
 
 // ---- Unload and hand-back --------------------------------------------------------
@@ -413,9 +429,9 @@ void WindowLife::PollingTimer_Timer()
 void WindowLife::Form_Unload(int& Cancel)
 {
     Log("enter", "Form_Unload");
-    if (app_.host.download.HostFormsAppActive()) {
+    if (download_->HostFormsAppActive()) {
         Cancel = -1;
-        app_.shell.ShowImproperExitWarning([this] { warningConfirmedAt_ = app_.platform.MonotonicSeconds(); });
+        shell_->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
         return;
     }
     Release();
@@ -430,13 +446,13 @@ void WindowLife::FatalClose(const std::string& why)
     Release();
     window_->HideWindow();
     Loaded = false;
-    app_.host.input.AppendLocal("\r\n<" + why + ">\r\n");
-    app_.host.PollSoon();
+    notice_->AppendLocal("\r\n<" + why + ">\r\n");
+    poll_->PollSoon();
 }
 
 void WindowLife::Release()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     if (unloading_) return;
     unloading_ = true;
     ++windowTurns_;
@@ -445,7 +461,7 @@ void WindowLife::Release()
         ~Guard() { b = false; }
     } guard{unloading_};
     // A failing step is left and the release goes on.
-    Shell& shell = app_.shell;
+    forms::needs::WindowShell& shell = *shell_;
     // A form script at work (or waiting for its files) ends first: its
     // fetches are dropped and it builds nothing into the released window.
     if (f.Script.Running()) {
@@ -478,7 +494,7 @@ void WindowLife::Release()
     // for the host's request to show it again.
     shell.RunStep("Form_Unload: CloseFileNumber", [&] { shell.CloseFileNumber(FormCapture::FormFileNumber); });
     shell.RunStep("Form_Unload: DeleteCopyFile", [&] {
-        if (app_.host.download.HasCopyFile()) app_.host.download.DeleteCopyFile();
+        if (download_->HasCopyFile()) download_->DeleteCopyFile();
     });
     Log("exit", "Form_Unload");
     shell.RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
@@ -486,32 +502,32 @@ void WindowLife::Release()
     // release may come inside the window's own tick (a form that cannot be
     // served), whose turn the terminal's poll waits for.
     f.PlexaWindowActive = false;
-    app_.host.reading.LeaveForms();
+    reading_->LeaveForms();
     HandBack();
 }
 
 void WindowLife::HandBack()
 {
-    Shell& shell = app_.shell;
+    forms::needs::WindowShell& shell = *shell_;
     TerminalWindowPort& t = shell.Window();
     t.SetVisible(true);
     t.SetEnabled(true);
-    app_.host.reading.SetTerminalHeartbeat(true);
+    reading_->SetTerminalHeartbeat(true);
     // A link that closed under the form: the terminal shows its notice.
-    app_.forms.HandBackLinkNotices();
+    forms_.HandBackLinkNotices();
 }
 
 // ---- Resize and size steps ----------------------------------------------------
 
 void WindowLife::MetricsStep()
 {
-    app_.forms.Script.SetSizeStep(SizeIndex);
+    forms_.Script.SetSizeStep(SizeIndex);
     SyncView();
 }
 
 bool WindowLife::FitWindow(int W)
 {
-    const forms::FormsLayout& l = app_.forms.Model.Layout;
+    const forms::FormsLayout& l = forms_.Model.Layout;
     if (W == 2 && !MaximizedByProgram) return false;
     const double scale = forms::SizeRow(SizeIndex).ScaleFactor;
     const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
@@ -552,7 +568,7 @@ void WindowLife::KeepOnScreen()
 
 bool WindowLife::SizeLayers()
 {
-    forms::FormScript& s = app_.forms.Script;
+    forms::FormScript& s = forms_.Script;
     s.SizeLayerSize();
     bool ok = true;
     if (BitmapHeight != s.layers.BackgroundHeight || BitmapWidth != s.layers.BackgroundWidth) {
@@ -568,7 +584,7 @@ bool WindowLife::SizeLayers()
 
 void WindowLife::InterpretHeld()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     FocusRestoreRequest = true;
     FocusRedrawHold = true;
     Log("status", "IgnorePaintEvent = True");
@@ -581,7 +597,7 @@ void WindowLife::InterpretHeld()
 
 void WindowLife::Rebuild(bool reset)
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     f.Model.InitializeObjects();
     if (reset) f.Script.NewFormLoaded = true;
@@ -597,8 +613,8 @@ void WindowLife::ResizeFatal()
     // window then goes whatever the host application's state, and the
     // terminal reads the link.
     ResizeInProgress = false;
-    app_.forms.Model.IgnorePaintEvent = false;
-    app_.platform.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
+    forms_.Model.IgnorePaintEvent = false;
+    platform_.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
     FatalClose(kFatalResourceLine);
 }
 
@@ -608,11 +624,11 @@ void WindowLife::Form_Resize()
     // A change that comes while a resize runs, or while a form is read (a
     // rebuild now would empty the objects under the run), is followed up
     // once that has ended.
-    if (ResizeInProgress || app_.forms.Script.Running()) {
+    if (ResizeInProgress || forms_.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     forms::FormsModel& m = f.Model;
     Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
                      ", OldSizeIndex = " + std::to_string(OldSizeIndex));
@@ -775,17 +791,17 @@ void WindowLife::EndResize()
 
 void WindowLife::InterpretFormFile()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     // The download's file is closed before the form is read.
-    app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
-    f.Script.CacheFolder = app_.shell.ProgramPath("cache");
-    forms::FileScriptLines lines(app_.host.download.FormFilePath());
-    app_.shell.RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
+    shell_->CloseFileNumber(FormCapture::FormFileNumber);
+    f.Script.CacheFolder = shell_->ProgramPath("cache");
+    forms::FileScriptLines lines(download_->FormFilePath());
+    shell_->RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
 }
 
 void WindowLife::PXcmd_MouseUp(int Index, int Shift)
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     if (f.Script.Running() || ResizeInProgress) {
         // The form is being read: the button acts once it has been (a
         // reload or a new size now would empty the objects under the run).
@@ -833,7 +849,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
 
 void WindowLife::ScrollBar_Change(bool vertical, int value)
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     const forms::ScrollBarValues& bar = vertical ? VerticalScroll : HorizontalScroll;
     int& last = vertical ? LastVScrollValue : LastHScrollValue;
     if (!bar.Enabled || IgnoreScrollEvent || value == last) return;
@@ -860,7 +876,7 @@ void WindowLife::FocusReturn() { FocusFirstVisible(true, false); }
 
 void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 {
-    forms::FormsWindowPort& w = app_.forms.Model.Window();
+    forms::FormsWindowPort& w = forms_.Model.Window();
     const LiveControl singleFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
                                        LiveControl::SinglePickBox, LiveControl::MultiPickBox};
     const LiveControl multiPickFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
@@ -876,7 +892,7 @@ void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 
 void WindowLife::PlexaWindow_Paint()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     if (!PlexaInitialized || f.Model.IgnorePaintEvent) return;
     Log("enter", "PlexaWindow_Paint");
     f.Redraw.RefreshDisplay = true;
@@ -887,13 +903,13 @@ void WindowLife::PlexaWindow_Paint()
 void WindowLife::PaintWindow()
 {
     if (!PlexaInitialized) return;
-    app_.forms.Redraw.RefreshDisplay = true;
-    app_.forms.Redraw.DisplayCursor();
+    forms_.Redraw.RefreshDisplay = true;
+    forms_.Redraw.DisplayCursor();
 }
 
 void WindowLife::SetScrollAttributes()
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     SyncView();
     Log("enter", "SetScrollAttributes");
     IgnoreScrollEvent = true;

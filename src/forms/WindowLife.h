@@ -8,6 +8,7 @@
 // FormsWindowPort (live controls, layout); without a window the recording
 // twins stand in.
 
+#include "forms/FormsNeeds.h"
 #include "forms/PlexaPort.h"
 #include "forms/WindowCopy.h"
 
@@ -18,14 +19,30 @@
 
 namespace mv {
 
-class App;
+class Forms;
+class LinkReading;
+class Platform;
 
 class WindowLife {
 public:
-    explicit WindowLife(App& app);
+    WindowLife(Forms& forms, Platform& platform);
     ~WindowLife();
     WindowLife(const WindowLife&) = delete;
     WindowLife& operator=(const WindowLife&) = delete;
+
+    // What the window's life uses of the other subsystems, handed over once
+    // everything is made.
+    struct Links {
+        forms::needs::ScreenTwips* twips = nullptr;
+        forms::needs::WindowShell* shell = nullptr;
+        forms::needs::FormDownload* download = nullptr;
+        // Who reads the link: its turns are guards made on the class itself.
+        LinkReading* reading = nullptr;
+        forms::needs::LocalNotice* notice = nullptr;
+        forms::needs::TerminalPoll* poll = nullptr;
+        forms::needs::LinkUpkeep* link = nullptr;
+    };
+    void Connect(const Links& links);
 
     // ---- The window ----------------------------------------------------------
     void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &Headless; }
@@ -152,7 +169,15 @@ private:
     void OfferHardReset();
     void HardResetFromForm();
 
-    App& app_;
+    Forms& forms_;
+    Platform& platform_;
+    forms::needs::ScreenTwips* twips_ = nullptr;
+    forms::needs::WindowShell* shell_ = nullptr;
+    forms::needs::FormDownload* download_ = nullptr;
+    LinkReading* reading_ = nullptr;
+    forms::needs::LocalNotice* notice_ = nullptr;
+    forms::needs::TerminalPoll* poll_ = nullptr;
+    forms::needs::LinkUpkeep* link_ = nullptr;
     forms::PlexaWindowPort* window_ = &Headless;
     // The inner area the controls were last laid out in; a change of size
     // or state that arrived while a resize ran, and the resize that follows

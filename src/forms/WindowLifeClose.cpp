@@ -4,7 +4,8 @@
 
 #include "forms/WindowLife.h"
 
-#include "shell/App.h"
+#include "forms/Forms.h"
+#include "platform/Platform.h"
 
 namespace mv {
 
@@ -32,13 +33,13 @@ std::string Words(const std::string& notice)
 void WindowLife::ShowLinkClosed(const std::string& notice)
 {
     Log("status", "Link closed: " + Words(notice));
-    app_.platform.Desktop().OpenPlainMessage(kCaption, Words(notice), nullptr);
+    platform_.Desktop().OpenPlainMessage(kCaption, Words(notice), nullptr);
 }
 
 bool WindowLife::CloseBox()
 {
-    const double now = app_.platform.MonotonicSeconds();
-    const bool stuck = Loaded && app_.host.download.HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
+    const double now = platform_.MonotonicSeconds();
+    const bool stuck = Loaded && download_->HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
                        now - warningConfirmedAt_ <= HardResetOfferSeconds;
     if (!stuck) return Close();
     warningConfirmedAt_ = -1;
@@ -48,7 +49,7 @@ bool WindowLife::CloseBox()
 
 WindowLife::FormMark WindowLife::Mark() const
 {
-    return {windowTurns_, app_.forms.Link.FormsStarted(), app_.forms.Link.HandBackRequests()};
+    return {windowTurns_, forms_.Link.FormsStarted(), forms_.Link.HandBackRequests()};
 }
 
 void WindowLife::OfferHardReset()
@@ -60,10 +61,10 @@ void WindowLife::OfferHardReset()
     // only for the form it was asked about, still up and still held by the
     // host application.
     const FormMark asked = Mark();
-    app_.platform.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
+    platform_.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
         hardResetAsked_ = false;
         if (!yes) return;
-        const bool same = Loaded && app_.forms.PlexaWindowActive && app_.host.download.HostFormsAppActive() &&
+        const bool same = Loaded && forms_.PlexaWindowActive && download_->HostFormsAppActive() &&
                           Mark() == asked;
         if (!same) {
             Log("status", "Hard reset answered after its form had gone: nothing done");
@@ -77,9 +78,9 @@ void WindowLife::HardResetFromForm()
 {
     // The host application no longer holds the window: it hands the terminal
     // back, and the terminal's hard reset runs there as from its menu.
-    app_.host.download.SetHostFormsAppActive(false);
+    download_->SetHostFormsAppActive(false);
     if (Loaded) Close();
-    app_.shell.ResetHard_Click();
+    shell_->ResetHard_Click();
 }
 
 } // namespace mv

@@ -3,12 +3,13 @@
 
 #include "forms_inline/FormsInline.h"
 
-#include "display/InlineTerminalView.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/SoundPort.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <fstream>
@@ -16,12 +17,10 @@
 
 namespace mv {
 
-FormsInline::FormsInline(App& app)
-    : app_(app),
-      objects_(std::make_unique<InlineObjects>()),
+FormsInline::FormsInline()
+    : objects_(std::make_unique<InlineObjects>()),
       sound_(std::make_unique<RecordingSoundPort>()),
-      fetch_(std::make_unique<DownloaderResourceFetch>()),
-      term_(MakeInlineTerminalView(app))
+      fetch_(std::make_unique<DownloaderResourceFetch>())
 {
     script_ = std::make_unique<InlineScript>(*objects_, inTerminalFormLayout_);
     // The end of a run draws the settled radio buttons, and after the form
@@ -30,12 +29,40 @@ FormsInline::FormsInline(App& app)
         for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
     };
     script_->DisplayObjValues = [this] { DisplayObjValues(); };
-    script_->PauseActive = [this] { return app_.keyboard.PauseActive(); };
+    script_->PauseActive = [this] { return keys_->PauseActive(); };
     script_->WaitEnded = [this] { RebuildAfterTheWait(); };
     objects_->Clear();
 }
 
 FormsInline::~FormsInline() = default;
+
+void FormsInline::Connect(const Links& links)
+{
+    files_ = links.files;
+    errors_ = links.errors;
+    menu_ = links.menu;
+    paint_ = links.paint;
+    geometry_ = links.geometry;
+    picture_ = links.picture;
+    layout_ = links.layout;
+    text_ = links.text;
+    memReset_ = links.memReset;
+    memState_ = links.memState;
+    keys_ = links.keys;
+    fkeys_ = links.fkeys;
+    cursorShape_ = links.cursorShape;
+    selection_ = links.selection;
+    download_ = links.download;
+    replies_ = links.replies;
+    link_ = links.link;
+    trace_ = links.trace;
+    gates_.Connect(*paint_, *geometry_, *text_);
+}
+
+void FormsInline::SetTerminalView(std::unique_ptr<InlineTerminal> view)
+{
+    term_ = std::move(view);
+}
 
 void FormsInline::SetSoundPort(std::unique_ptr<SoundPort> port)
 {
@@ -96,9 +123,9 @@ void FormsInline::RebuildAfterTheWait()
     // for it, with the values the user gave the objects meanwhile.
     SaveObjValues();
     InitPlexaObjects();
-    app_.render.buildbitmap();
-    app_.render.RequestFullRepaint();
-    app_.render.CarryOutRepaint();
+    picture_->buildbitmap();
+    paint_->RequestFullRepaint();
+    paint_->CarryOutRepaint();
 }
 
 void FormsInline::ExitPlexaMode()
@@ -110,22 +137,22 @@ int FormsInline::buildbackform()
 {
     if (!inTerminalFormsMode_ || building_) return 0;
     if (RebuildAfterWait()) return 0;  // the run's wait holds the script
-    std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
+    std::ifstream in(files_->ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return 0;
     std::ostringstream text;
     text << in.rdbuf();
-    Rendering& r = app_.render;
+    inline_needs::TerminalPicture& r = *picture_;
     InlineCanvas c;
     r.EnsureBackPicture();
     c.Back = &r.FormsBackPicture();
-    c.FontScale = r.FontScale();
+    c.FontScale = geometry_->FontScale();
     c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
-    c.CellHeight = r.CellHeight();
-    c.FormBitmapHeight = r.FormBitmapHeight();
-    c.MaxRow = app_.mem.MaxRow();
-    c.CacheFolder = app_.shell.ProgramPath("cache");
+    c.CellHeight = geometry_->CellHeight();
+    c.FormBitmapHeight = geometry_->FormBitmapHeight();
+    c.MaxRow = memState_->MaxRow();
+    c.CacheFolder = files_->ProgramPath("cache");
     c.Term = term_.get();
-    c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : app_.settings.CursorShape();
+    c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : cursorShape_->CursorShape();
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
     building_ = true;

@@ -6,6 +6,8 @@
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "display/TerminalLayout.h"
+#include "forms_inline/FormsInlineNeeds.h"
+#include "forms_inline/InlineGates.h"
 #include "forms_inline/InlineLog.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
@@ -17,7 +19,7 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
 class InlineObjects;
 class InlineScript;
 class SoundPort;
@@ -26,10 +28,41 @@ class InlineTerminal;
 
 class FormsInline : public keyboard_needs::InlineFormButtons, public display_needs::FormBackPicture {
 public:
-    explicit FormsInline(App& app);
+    FormsInline();
     ~FormsInline();
     FormsInline(const FormsInline&) = delete;
     FormsInline& operator=(const FormsInline&) = delete;
+
+    // What the mode uses of the rest of the program, handed over once
+    // everything is made.
+    struct Links {
+        inline_needs::ProgramFiles* files = nullptr;
+        inline_needs::ErrorReports* errors = nullptr;
+        inline_needs::SystemMenu* menu = nullptr;
+        inline_needs::TerminalRepaint* paint = nullptr;
+        inline_needs::TerminalGeometry* geometry = nullptr;
+        inline_needs::TerminalPicture* picture = nullptr;
+        inline_needs::TerminalWindowLayout* layout = nullptr;
+        inline_needs::TerminalText* text = nullptr;
+        inline_needs::TerminalMemoryReset* memReset = nullptr;
+        // Display memory's ring size, display width and lock, still read as fields.
+        DisplayMemory* memState = nullptr;
+        inline_needs::KeyboardState* keys = nullptr;
+        inline_needs::FunctionKeyRow* fkeys = nullptr;
+        inline_needs::CursorShapeSetting* cursorShape = nullptr;
+        inline_needs::SelectionReset* selection = nullptr;
+        inline_needs::FormDownload* download = nullptr;
+        inline_needs::WaitingReply* replies = nullptr;
+        inline_needs::HostTransmit* link = nullptr;
+        inline_needs::TraceLog* trace = nullptr;
+    };
+    void Connect(const Links& links);
+    // The terminal window's side of the values a script changes (/TERM,
+    // /TEXTFONTCOLOR).
+    void SetTerminalView(std::unique_ptr<InlineTerminal> view);
+
+    // Where the terminal's keys, mouse and size changes meet the form.
+    InlineGates& Gates() { return gates_; }
 
     bool InTerminalFormsMode() const { return inTerminalFormsMode_; }  // never switched on in the running system
     int InTerminalFormLayout() const { return inTerminalFormLayout_; } // 0 wallpaper, 1 form layout
@@ -176,7 +209,25 @@ public:
     // ---- end of replies, focus, values and overlay keys ---------------------
 
 private:
-    App& app_;
+    inline_needs::ProgramFiles* files_ = nullptr;
+    inline_needs::ErrorReports* errors_ = nullptr;
+    inline_needs::SystemMenu* menu_ = nullptr;
+    inline_needs::TerminalRepaint* paint_ = nullptr;
+    inline_needs::TerminalGeometry* geometry_ = nullptr;
+    inline_needs::TerminalPicture* picture_ = nullptr;
+    inline_needs::TerminalWindowLayout* layout_ = nullptr;
+    inline_needs::TerminalText* text_ = nullptr;
+    inline_needs::TerminalMemoryReset* memReset_ = nullptr;
+    DisplayMemory* memState_ = nullptr;
+    inline_needs::KeyboardState* keys_ = nullptr;
+    inline_needs::FunctionKeyRow* fkeys_ = nullptr;
+    inline_needs::CursorShapeSetting* cursorShape_ = nullptr;
+    inline_needs::SelectionReset* selection_ = nullptr;
+    inline_needs::FormDownload* download_ = nullptr;
+    inline_needs::WaitingReply* replies_ = nullptr;
+    inline_needs::HostTransmit* link_ = nullptr;
+    inline_needs::TraceLog* trace_ = nullptr;
+    InlineGates gates_{*this};
     std::unique_ptr<InlineObjects> objects_;
     std::unique_ptr<InlineScript> script_;
     std::unique_ptr<SoundPort> sound_;

@@ -5,15 +5,22 @@
 
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineObjects.h"
-#include "shell/App.h"
 
-namespace mv::inline_gates {
+namespace mv {
 
 using forms::ObjectListEntry;
 
-bool FocusKey(App& app, const std::string& word)
+void InlineGates::Connect(inline_needs::TerminalRepaint& paint, const inline_needs::TerminalGeometry& geometry,
+                          inline_needs::TerminalText& text)
 {
-    FormsInline& fi = app.formsInline;
+    paint_ = &paint;
+    geometry_ = &geometry;
+    text_ = &text;
+}
+
+bool InlineGates::FocusKey(const std::string& word)
+{
+    FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
     if (!fi.InTerminalFormsMode() || fi.InTerminalFormLayout() != 1 || o.ObjectCount <= 0) return false;
     if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
@@ -22,9 +29,9 @@ bool FocusKey(App& app, const std::string& word)
     return true;
 }
 
-bool ArrowKey(App& app, const std::string& word)
+bool InlineGates::ArrowKey(const std::string& word)
 {
-    FormsInline& fi = app.formsInline;
+    FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
     if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
     if (o.CurFocusObj > 0) {
@@ -35,13 +42,13 @@ bool ArrowKey(App& app, const std::string& word)
     }
     fi.NoteKeyFocus();
     fi.MoveDisplayForObject();
-    app.render.RequestFullRepaint();
+    paint_->RequestFullRepaint();
     return true;
 }
 
-bool EnterKey(App& app)
+bool InlineGates::EnterKey()
 {
-    FormsInline& fi = app.formsInline;
+    FormsInline& fi = fi_;
     const InlineObjects& o = fi.Objects();
     if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
     const int cur = o.CurFocusObj;
@@ -50,50 +57,46 @@ bool EnterKey(App& app)
     return true;
 }
 
-namespace {
-
-bool Active(App& app)
+bool InlineGates::Active() const
 {
-    return app.formsInline.InTerminalFormsMode() && app.formsInline.Objects().ObjectCount > 0;
+    return fi_.InTerminalFormsMode() && fi_.Objects().ObjectCount > 0;
 }
 
-InlineView ViewOf(App& app)
+InlineView InlineGates::ViewOf() const
 {
-    const Rendering& r = app.render;
+    const inline_needs::TerminalGeometry& r = *geometry_;
     InlineView v;
     // Where the painter draws the form from, so that a click hits what is shown.
     v.LeftCol = r.LeftCol();
-    v.TopRow = app.mem.TopRow();
+    v.TopRow = text_->TopRow();
     v.CellWidth = r.CellWidth();
     v.CellHeight = r.CellHeight();
     v.FontScale = static_cast<float>(r.FontScale());
-    v.InTerminalFormLayout = app.formsInline.InTerminalFormLayout();
+    v.InTerminalFormLayout = fi_.InTerminalFormLayout();
     return v;
 }
 
-} // namespace
-
-bool MouseDown(App& app, float X, float Y)
+bool InlineGates::MouseDown(float X, float Y)
 {
-    if (!Active(app)) return false;
-    return app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
+    if (!Active()) return false;
+    return fi_.Objects().GetCurObjIndex(X, Y, ViewOf()) > 0;
 }
 
-void MouseMove(App& app, float X, float Y)
+void InlineGates::MouseMove(float X, float Y)
 {
-    if (!Active(app)) return;
-    FormsInline& fi = app.formsInline;
-    if (!fi.SetMouseObject(fi.Objects().GetCurObjIndex(X, Y, ViewOf(app)))) return;
-    app.mem.MarkScreenChanged();
-    app.render.RequestRepaint();
+    if (!Active()) return;
+    FormsInline& fi = fi_;
+    if (!fi.SetMouseObject(fi.Objects().GetCurObjIndex(X, Y, ViewOf()))) return;
+    text_->MarkScreenChanged();
+    paint_->RequestRepaint();
 }
 
-bool MouseUp(App& app, float X, float Y)
+bool InlineGates::MouseUp(float X, float Y)
 {
-    if (!Active(app)) return false;
-    FormsInline& fi = app.formsInline;
+    if (!Active()) return false;
+    FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
-    const int pos = o.GetCurObjIndex(X, Y, ViewOf(app));
+    const int pos = o.GetCurObjIndex(X, Y, ViewOf());
     if (pos < 1 || pos > o.ObjectCount) return false;
     if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
     fi.FocusObject(pos);
@@ -110,21 +113,21 @@ bool MouseUp(App& app, float X, float Y)
         break;
     default: break;
     }
-    app.render.RequestFullRepaint();
+    paint_->RequestFullRepaint();
     return true;
 }
 
-bool DoubleClickTaken(App& app, float X, float Y)
+bool InlineGates::DoubleClickTaken(float X, float Y)
 {
-    if (!app.formsInline.InTerminalFormsMode()) return false;
-    const Rendering& r = app.render;
+    if (!fi_.InTerminalFormsMode()) return false;
+    const inline_needs::TerminalGeometry& r = *geometry_;
     if (X < r.TextOriginX() || Y < r.TextOriginY()) return true;
-    return Active(app) && app.formsInline.Objects().GetCurObjIndex(X, Y, ViewOf(app)) > 0;
+    return Active() && fi_.Objects().GetCurObjIndex(X, Y, ViewOf()) > 0;
 }
 
-bool KeepValuesForRebuild(App& app)
+bool InlineGates::KeepValuesForRebuild()
 {
-    FormsInline& fi = app.formsInline;
+    FormsInline& fi = fi_;
     if (!fi.InTerminalFormsMode()) return false;
     if (fi.RebuildAfterWait()) return true;  // the objects stay until the wait has ended
     fi.SaveObjValues();
@@ -132,4 +135,4 @@ bool KeepValuesForRebuild(App& app)
     return true;
 }
 
-} // namespace mv::inline_gates
+} // namespace mv

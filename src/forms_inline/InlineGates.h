@@ -3,44 +3,61 @@
 // terminal window. Each returns at once (false) while the mode is off, so
 // the running program takes its usual way.
 
+#include "forms_inline/FormsInlineNeeds.h"
+
 #include <string>
 
 namespace mv {
 
-class App;
+class FormsInline;
+struct InlineView;
 
-namespace inline_gates {
+class InlineGates {
+public:
+    explicit InlineGates(FormsInline& forms) : fi_(forms) {}
+    // The terminal window's repaints, geometry and display memory (the
+    // owner's Connect hands them over).
+    void Connect(inline_needs::TerminalRepaint& paint, const inline_needs::TerminalGeometry& geometry,
+                 inline_needs::TerminalText& text);
 
-// Home, End, Tab and Shift+Tab ("home", "end", "next", "previous") in form
-// layout with objects: the value being left is stored, the focus moves and
-// the view follows it. True when the key was taken.
-bool FocusKey(App& app, const std::string& word);
+    // Home, End, Tab and Shift+Tab ("home", "end", "next", "previous") in form
+    // layout with objects: the value being left is stored, the focus moves and
+    // the view follows it. True when the key was taken.
+    bool FocusKey(const std::string& word);
 
-// The arrow keys ("up", "down", "right", "left") with objects: the value
-// being left is stored and the focus moves; with no object in focus the Up
-// arrow gives it back to the object a key focused last. True when taken.
-bool ArrowKey(App& app, const std::string& word);
+    // The arrow keys ("up", "down", "right", "left") with objects: the value
+    // being left is stored and the focus moves; with no object in focus the Up
+    // arrow gives it back to the object a key focused last. True when taken.
+    bool ArrowKey(const std::string& word);
 
-// F12 with a button in focus: its action goes to the host. True when taken.
-bool EnterKey(App& app);
+    // F12 with a button in focus: its action goes to the host. True when taken.
+    bool EnterKey();
 
-// Before the form is built anew for a font size or window change: the values
-// are kept and the objects emptied; while the script's run waits, the rebuild
-// is put off until the wait has ended. False (nothing done) while the mode is off.
-bool KeepValuesForRebuild(App& app);
+    // Before the form is built anew for a font size or window change: the values
+    // are kept and the objects emptied; while the script's run waits, the rebuild
+    // is put off until the wait has ended. False (nothing done) while the mode is off.
+    bool KeepValuesForRebuild();
 
-// The mouse over the terminal window (X, Y in its pixels) while the mode is
-// on with objects: a move tracks the object under the pointer (a change asks
-// for a repaint); a release on an object stores the value being left, moves
-// the focus there and acts on the object (true: the release was taken); a
-// double click on an object or left of or above the text ends there (true).
-// A press on an object is the form's (true): no selection starts, and the
-// release acts on the object.
-bool MouseDown(App& app, float X, float Y);
-void MouseMove(App& app, float X, float Y);
-bool MouseUp(App& app, float X, float Y);
-bool DoubleClickTaken(App& app, float X, float Y);
+    // The mouse over the terminal window (X, Y in its pixels) while the mode is
+    // on with objects: a move tracks the object under the pointer (a change asks
+    // for a repaint); a release on an object stores the value being left, moves
+    // the focus there and acts on the object (true: the release was taken); a
+    // double click on an object or left of or above the text ends there (true).
+    // A press on an object is the form's (true): no selection starts, and the
+    // release acts on the object.
+    bool MouseDown(float X, float Y);
+    void MouseMove(float X, float Y);
+    bool MouseUp(float X, float Y);
+    bool DoubleClickTaken(float X, float Y);
 
-} // namespace inline_gates
+private:
+    FormsInline& fi_;
+    inline_needs::TerminalRepaint* paint_ = nullptr;
+    const inline_needs::TerminalGeometry* geometry_ = nullptr;
+    inline_needs::TerminalText* text_ = nullptr;
+
+    bool Active() const;
+    InlineView ViewOf() const;
+};
 
 } // namespace mv

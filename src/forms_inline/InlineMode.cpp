@@ -11,7 +11,7 @@
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/InlineStats.h"
 #include "forms_inline/InlineSyntax.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 #include <exception>
@@ -23,22 +23,22 @@ namespace mv {
 namespace {
 
 // The message panel laid over the form's text area in the given colours.
-void LayOutMessagePanel(App& app, int back, int fore)
+void LayOutMessagePanel(inline_needs::TerminalWindowLayout& layout, int back, int fore)
 {
-    app.render.LayOutMessagePanel(back, fore);
+    layout.LayOutMessagePanel(back, fore);
 }
 
-void RepaintAll(App& app)
+void RepaintAll(inline_needs::TerminalRepaint& paint)
 {
-    app.render.RequestFullRepaint();
-    app.render.CarryOutRepaint();
+    paint.RequestFullRepaint();
+    paint.CarryOutRepaint();
 }
 
 } // namespace
 
 void FormsInline::TakeTermSnapshot()
 {
-    snapshot_ = app_.render.TakeLayout();
+    snapshot_ = layout_->TakeLayout();
 }
 
 void FormsInline::EnterPlexaMode()
@@ -47,32 +47,32 @@ void FormsInline::EnterPlexaMode()
         try {
             f();
         } catch (...) {
-            app_.shell.ReportException("EnterPlexaMode", std::current_exception(), "");
+            errors_->ReportException("EnterPlexaMode", std::current_exception(), "");
         }
     };
     step([&] {
-        app_.shell.MakeProgramFolders();
+        files_->MakeProgramFolders();
         inTerminalFormLayout_ = 0;
         script_->FormHeight = 0;
     });
     step([&] { TakeTermSnapshot(); });
     step([&] {
-        DisplayMemory& m = app_.mem;
-        if (m.MemoryLock()) m.MemLock("off");
-        m.InitDisplayBuf();
-        app_.edit.InitSelect();
-        app_.edit.ClearSelectActive();
-        app_.edit.ResetFindStart();
+        DisplayMemory& m = *memState_;
+        if (m.MemoryLock()) memReset_->MemLock("off");
+        memReset_->InitDisplayBuf();
+        selection_->InitSelect();
+        selection_->ClearSelectActive();
+        selection_->ResetFindStart();
     });
-    step([&] { LayOutMessagePanel(app_, 0xC0C0C0, 0); });
-    step([&] { app_.render.SetColorButtonEnabled(false); });
+    step([&] { LayOutMessagePanel(*layout_, 0xC0C0C0, 0); });
+    step([&] { layout_->SetColorButtonEnabled(false); });
     step([&] {
         InitPlexaObjects();
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->WidthAtEntry = app_.mem.MaxDisplayWidth() == 200 ? 0 : 1; });
-    step([&] { app_.render.SetTerminalPointer(1); });
+    step([&] { script_->WidthAtEntry = memState_->MaxDisplayWidth() == 200 ? 0 : 1; });
+    step([&] { layout_->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
         o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
@@ -85,13 +85,13 @@ void FormsInline::EnterPlexaMode()
         savedFocusObj_ = 0;
         objects_->ListSeparator = "|";
     });
-    step([&] { app_.shell.AdjustSystemMenu(2); });
-    step([&] { app_.render.ChangeScreenSize(-1); });
-    step([&] { app_.render.CentreWindow(); });
+    step([&] { menu_->AdjustSystemMenu(2); });
+    step([&] { layout_->ChangeScreenSize(-1); });
+    step([&] { layout_->CentreWindow(); });
     step([&] {
         if (objects_->ObjectCount >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
-    step([&] { RepaintAll(app_); });
+    step([&] { RepaintAll(*paint_); });
 }
 
 void FormsInline::ExecPlexaForm()
@@ -106,22 +106,22 @@ void FormsInline::ExecPlexaForm()
         stepName = "buildbackform";
         buildbackform();
         stepName = "copybacktosource";
-        app_.render.copybacktosource(app_.render.TermBackColor());
+        picture_->copybacktosource(layout_->TermBackColor());
         stepName = "BitBlt";
-        app_.mem.MarkScreenChanged();
+        text_->MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
         if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
-        RepaintAll(app_);
+        RepaintAll(*paint_);
     } catch (...) {
-        app_.shell.ReportException("ExecPlexaForm", std::current_exception(), stepName);
+        errors_->ReportException("ExecPlexaForm", std::current_exception(), stepName);
     }
 }
 
 void FormsInline::RestoreTerminalAfterForm()
 {
     // Each step runs even when one before it failed.
-    const auto step = [this](auto&& f) { app_.shell.RunStep("RestoreTerminalAfterForm", f); };
+    const auto step = [this](auto&& f) { errors_->RunStep("RestoreTerminalAfterForm", f); };
     step([&] { ClosePXLogFile(); });
     step([&] {
         inTerminalFormsMode_ = false;
@@ -129,35 +129,35 @@ void FormsInline::RestoreTerminalAfterForm()
         script_->WidthAtEntry = 0;
         rebuildDue_ = false;
         script_->CancelWait();
-        app_.host.download.Stop();
+        download_->Stop();
     });
-    step([&] { app_.shell.AdjustSystemMenu(2); });
+    step([&] { menu_->AdjustSystemMenu(2); });
     step([&] {
-        if (app_.fkeys.FormatMode()) app_.fkeys.SetFormatMode(false);
+        if (fkeys_->FormatMode()) fkeys_->SetFormatMode(false);
     });
     step([&] { Overlay().Reset(); });
     if (snapshot_) {
         const TerminalLayout snap = *snapshot_;
-        step([&] { app_.render.RestoreLayout(snap); });
+        step([&] { layout_->RestoreLayout(snap); });
         snapshot_.reset();
     }
     step([&] {
-        app_.render.SetColorButtonEnabled(true);
-        app_.render.ChangeColorButton(0);
+        layout_->SetColorButtonEnabled(true);
+        layout_->ChangeColorButton(0);
     });
     step([&] {
-        app_.mem.ClearDisplay_Click();
-        app_.render.UpdateHScroll();
+        memReset_->ClearDisplay_Click();
+        layout_->UpdateHScroll();
     });
-    step([&] { app_.render.copybacktosource(app_.render.TermBackColor()); });
-    step([&] { LayOutMessagePanel(app_, app_.render.TermBackColor(), app_.render.TermTextColor()); });
-    step([&] { RepaintAll(app_); });
+    step([&] { picture_->copybacktosource(layout_->TermBackColor()); });
+    step([&] { LayOutMessagePanel(*layout_, layout_->TermBackColor(), layout_->TermTextColor()); });
+    step([&] { RepaintAll(*paint_); });
 }
 
 void FormsInline::OpenPXLogFile()
 {
-    app_.shell.MakeProgramFolders();
-    log_.OpenPXLogFile(app_.shell.ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
+    files_->MakeProgramFolders();
+    log_.OpenPXLogFile(files_->ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
 }
 
 void FormsInline::ClosePXLogFile()
@@ -167,7 +167,7 @@ void FormsInline::ClosePXLogFile()
 
 void FormsInline::CalPXDistances()
 {
-    inline_stats::CalPXDistances(*objects_, app_.shell.ProgramPath("temp"));
+    inline_stats::CalPXDistances(*objects_, files_->ProgramPath("temp"));
 }
 
 void FormsInline::ApplCmd_Click(int Index)
@@ -181,7 +181,7 @@ namespace mv {
 
 void FormsInline::CheckPXSyntax()
 {
-    std::ifstream in(app_.shell.ProgramPath("cache/form.txt"), std::ios::binary);
+    std::ifstream in(files_->ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
@@ -190,9 +190,9 @@ void FormsInline::CheckPXSyntax()
     log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber));
     inline_syntax::Limits lim;
     lim.FormMode = inTerminalFormLayout_;
-    lim.CellHeight = std::max(1, app_.render.CellHeight());
-    lim.CellWidth = std::max(1, app_.render.CellWidth());
-    lim.BackBitmapRows = app_.render.BackBitmapRows();
+    lim.CellHeight = std::max(1, geometry_->CellHeight());
+    lim.CellWidth = std::max(1, geometry_->CellWidth());
+    lim.BackBitmapRows = geometry_->BackBitmapRows();
     for (const std::string& line : inline_syntax::Check(text.str(), lim)) log_.Write(line);
 }
 

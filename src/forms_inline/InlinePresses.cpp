@@ -5,7 +5,6 @@
 #include "forms_inline/FormsInline.h"
 
 #include "forms_inline/InlineObjects.h"
-#include "shell/App.h"
 
 namespace mv {
 
@@ -25,18 +24,18 @@ bool FormsInline::PressFocusedObject()
     default: return false;
     }
     keyFocusObj_ = cur;
-    app_.render.RequestFullRepaint();
+    paint_->RequestFullRepaint();
     return true;
 }
 
 void FormsInline::PressFocusedButton()
 {
     buttonPressShown_ = true;
-    app_.render.RequestFullRepaint();
-    app_.render.CarryOutRepaint();
+    paint_->RequestFullRepaint();
+    paint_->CarryOutRepaint();
     ExecPXEnterKey("", 0, 0, 0, 0);
     buttonPressShown_ = false;
-    app_.render.RequestFullRepaint();
+    paint_->RequestFullRepaint();
 }
 
 void FormsInline::FocusObject(int pos)

@@ -5,7 +5,7 @@
 #include "forms_inline/FormsInline.h"
 
 #include "forms_inline/InlineObjects.h"
-#include "shell/App.h"
+#include "comm/Transport.h"
 
 namespace mv {
 
@@ -16,13 +16,13 @@ constexpr int kTelnetDont = 254, kTelnetEcho = 1;
 
 class TerminalQuietPort : public QuietSender::Port {
 public:
-    explicit TerminalQuietPort(App& app) : app_(app) {}
-    bool TelnetConnected() const override { return app_.comm.TelnetConnected(); }
-    bool DontEchoSent() const override { return app_.comm.DontEchoSent(); }
-    bool ServerEchoes() const override { return app_.comm.ServerEchoes(); }
+    TerminalQuietPort(inline_needs::HostTransmit& link, inline_needs::TraceLog& trace) : link_(link), trace_(trace) {}
+    bool TelnetConnected() const override { return link_.TelnetConnected(); }
+    bool DontEchoSent() const override { return link_.DontEchoSent(); }
+    bool ServerEchoes() const override { return link_.ServerEchoes(); }
     void Transmit(const std::string& text, bool suppressLocalEcho) override
     {
-        Comm& comm = app_.comm;
+        inline_needs::HostTransmit& comm = link_;
         if (!suppressLocalEcho) {
             comm.xmitchar(text, true);
             return;
@@ -31,13 +31,14 @@ public:
     }
     void SendEchoOption(int command) override
     {
-        if (app_.comm.TelnetLinkOpen()) app_.comm.link()->SendOption(command, kTelnetEcho);
-        if (app_.output.TraceMode())
-            app_.output.TraceLogLine(command == kTelnetDont ? "CLIENT Dont:" : "CLIENT   Do:", "1");
+        if (link_.TelnetLinkOpen()) link_.link()->SendOption(command, kTelnetEcho);
+        if (trace_.TraceMode())
+            trace_.TraceLogLine(command == kTelnetDont ? "CLIENT Dont:" : "CLIENT   Do:", "1");
     }
 
 private:
-    App& app_;
+    inline_needs::HostTransmit& link_;
+    inline_needs::TraceLog& trace_;
 };
 
 } // namespace
@@ -45,7 +46,7 @@ private:
 void FormsInline::SendOrHoldReply(const std::string& record)
 {
     if (record.empty()) return;
-    ReplyGate& gate = app_.host.Replies;
+    inline_needs::WaitingReply& gate = *replies_;
     const int kind = gate.BlockDataType();
     if (kind == 0 || kind == kFormsReplyKind) {
         // What already waits for the DC1 keeps its place; this record follows it.
@@ -73,15 +74,15 @@ void FormsInline::XmitAllValues()
 {
     const std::string record = inline_reply::AllValuesRecord(*objects_, inTerminalFormsMode_);
     // While the block goes out at once the keyboard light is on.
-    const bool now = !record.empty() && app_.host.Replies.DC1Received();
-    if (now) app_.keyboard.SetKeyboardLocked(true);
+    const bool now = !record.empty() && replies_->DC1Received();
+    if (now) keys_->SetKeyboardLocked(true);
     SendOrHoldReply(record);
-    if (now) app_.keyboard.SetKeyboardLocked(false);
+    if (now) keys_->SetKeyboardLocked(false);
 }
 
 void FormsInline::ExecPXEnterKey(const std::string& ClickName, int x1, int y1, int x2, int y2)
 {
-    if (!inTerminalFormsMode_ || !app_.comm.RemoteMode()) return;
+    if (!inTerminalFormsMode_ || !link_->RemoteMode()) return;
     std::string text;
     if (!ClickName.empty()) {
         text = inline_reply::ClickRecord(ClickName, x1, y1, x2, y2);
@@ -99,7 +100,7 @@ void FormsInline::QuietXmitChar(const std::string& textstring)
 {
     if (textstring.empty()) return;
     if (!quiet_) {
-        quietPort_ = std::make_unique<TerminalQuietPort>(app_);
+        quietPort_ = std::make_unique<TerminalQuietPort>(*link_, *trace_);
         quiet_ = std::make_unique<QuietSender>(*quietPort_);
     }
     quiet_->Send(textstring);

@@ -9,7 +9,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineValues.h"
 #include "forms/ScriptText.h"
-#include "shell/App.h"
+#include "display/Rendering.h"
 
 #include <QPainter>
 
@@ -54,7 +54,7 @@ void FormsInline::SetOverlay(std::unique_ptr<InlineOverlay> overlay)
 void FormsInline::WriteFieldText(int row, int col, const std::string& text)
 {
     if (row < 0 || text.empty()) return;
-    DisplayMemory& m = app_.mem;
+    inline_needs::TerminalText& m = *text_;
     m.SetCurCol(std::max(0, col));
     m.SetPendingCurRow(row, row > m.LastRow());
     m.UpdateTextBuf(text);
@@ -137,8 +137,8 @@ void FormsInline::DisplayObjValues()
     InlineObjects& o = *objects_;
     const bool restored = saved_.Any();
     if (restored) RestoreObjValues();
-    const int top = app_.mem.TopRow();
-    const int last = top + app_.render.ScreenRows() - 1;
+    const int top = text_->TopRow();
+    const int last = top + geometry_->ScreenRows() - 1;
     const auto shown = [&](int row) { return row >= top && row <= last; };
     for (int i = 1; i <= o.ObjTypeCount[kEntryBox] && i < static_cast<int>(o.Cursor.size()); ++i) {
         const CursorRecord& c = o.Cursor[i];
@@ -176,14 +176,14 @@ void FormsInline::DisplayObjValues()
 
 void FormsInline::DrawMark(int x, int y, bool round, bool on)
 {
-    Rendering& r = app_.render;
-    r.EnsureBackPicture();
-    if (r.BackDC().isNull()) return;
+    const inline_needs::TerminalGeometry& r = *geometry_;
+    picture_->EnsureBackPicture();
+    if (picture_->BackDC().isNull()) return;
     const double s = r.FontScale();
     const auto sc = [s](int v) { return s == 1.0 ? v : Rendering::RoundHalfEven(v * s); };
     const auto box = [&](int a, int b) { return QRect(QPoint(sc(x + a), sc(y + a)), QPoint(sc(x + b) - 1, sc(y + b) - 1)); };
     {
-        QPainter p(&r.FormsBackPicture());
+        QPainter p(&picture_->FormsBackPicture());
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         const QColor white(255, 255, 255), black(0, 0, 0);
@@ -201,15 +201,15 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
     }
     // The mark's square shows where the window shows that part of the picture.
     const int bx = sc(x + 2), by = sc(y + 2);
-    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? app_.mem.TopRow() * r.CellHeight() : 0;
+    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? text_->TopRow() * r.CellHeight() : 0;
     if (by < formTop || by + 8 > formTop + r.CellHeight() * r.ScreenRows() || bx < 0 ||
         bx + 8 > r.CellWidth() * r.VisibleCols())
         return;
     // The lines under the square are painted again from the picture.
     const int col = bx / std::max(1, r.CellWidth()) + r.LeftCol();
     for (int line = (by - formTop) / std::max(1, r.CellHeight()); line <= (by + 7 - formTop) / std::max(1, r.CellHeight()); ++line)
-        app_.mem.LowerRowChanged(line, std::max(0, col));
-    r.RequestRepaint();
+        text_->LowerRowChanged(line, std::max(0, col));
+    paint_->RequestRepaint();
 }
 
 void FormsInline::DrawCheckValue(int Index)
@@ -261,8 +261,8 @@ void FormsInline::MoveCurFocus(const std::string& word)
 void FormsInline::MoveDisplayForObject()
 {
     InlineObjects& o = *objects_;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    inline_needs::TerminalText& m = *text_;
+    const inline_needs::TerminalGeometry& r = *geometry_;
     const int ch = std::max(1, r.CellHeight());
     const int rows = r.ScreenRows();
     const auto lastTop = [&] { return std::max(0, m.LastRow() - rows + 1); };
@@ -325,7 +325,7 @@ void FormsInline::MoveDisplayForObject()
             } else if (last + below > m.TopRow() + rows - 1) {
                 int t = std::max(0, last + below - rows + 1);
                 const ControlRect& key0 = r.ControlButton()[0];
-                if (e.ObjType == kPickList && app_.fkeys.FuncKeysVisible() && key0.Top < rows * ch) {
+                if (e.ObjType == kPickList && fkeys_->FuncKeysVisible() && key0.Top < rows * ch) {
                     const int visible = Rendering::RoundHalfEven(static_cast<double>(key0.Top) / ch) -
                                         (key0.Top % ch != 0 ? 1 : 0);
                     if (last - t + 1 > visible) t += (last - t + 1) - visible;
@@ -337,9 +337,9 @@ void FormsInline::MoveDisplayForObject()
     }
 repaint:
     // The bar follows the view as far as its range goes; its mirror keeps its value.
-    if (!r.ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) r.SetVScrollValue(m.TopRow());
-    r.RequestFullRepaint();
-    r.CarryOutRepaint();
+    if (!layout_->ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) layout_->SetVScrollValue(m.TopRow());
+    paint_->RequestFullRepaint();
+    paint_->CarryOutRepaint();
 }
 
 } // namespace mv

@@ -10,6 +10,8 @@
 // capture: a finished download (or ESC %kX) leaves a request that the
 // terminal's poll carries out after it has returned (TakeShowRequest).
 
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/ReceiveQueue.h"
 
 #include <cstddef>
@@ -20,7 +22,9 @@ namespace mv {
 
 class App;
 
-class FormCapture {
+class FormCapture : public inline_needs::FormDownload,
+                    public forms::needs::ReceivedCopy,
+                    public forms::needs::FormDownload {
 public:
     explicit FormCapture(App& app) : app_(app) {}
 

@@ -19,6 +19,7 @@
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
+#include "forms/FormsNeeds.h"
 #include "host/ReceiveQueue.h"
 #include "shell/ControlChars.h"
 
@@ -32,7 +33,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput : public keyboard_needs::LocalInput, public display_needs::HostInputWaiting {
+class HostInput : public keyboard_needs::LocalInput, public display_needs::HostInputWaiting, public forms::needs::LocalNotice {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

@@ -1,6 +1,7 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "host/EscSequence.h"
 #include "host/FormCapture.h"
@@ -19,7 +20,9 @@ namespace mv {
 class App;
 class Transport;
 
-class HostStream : public HostDialogue, public keyboard_needs::HostReceiver {
+class HostStream : public HostDialogue,
+                   public keyboard_needs::HostReceiver,
+                   public forms::needs::TerminalPoll {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -17,14 +17,15 @@
 // goes out and the kind turns positive, so the reply follows at the DC1 after
 // that).
 
-#include "keyboard/KeyboardNeeds.h"
 
+#include "forms_inline/FormsInlineNeeds.h"
+#include "keyboard/KeyboardNeeds.h"
 #include <string>
 #include <string_view>
 
 namespace mv {
 
-class ReplyGate : public keyboard_needs::ReplyHandshake {
+class ReplyGate : public keyboard_needs::ReplyHandshake, public inline_needs::WaitingReply {
 public:
     // How the reply of a kind goes out at the DC1, as the reply table built it.
     struct Built {

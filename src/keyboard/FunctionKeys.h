@@ -8,8 +8,10 @@
 // format-mode fields (FormatFields.cpp).
 
 #include "display/DisplayNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "shell/ShellNeeds.h"
 #include <algorithm>
 #include <array>
 #include <string>
@@ -21,7 +23,10 @@ namespace mv {
 
 class Settings;
 
-class FunctionKeys : public display_needs::FunctionKeyModes, public display_needs::FunctionKeyLabels {
+class FunctionKeys : public display_needs::FunctionKeyModes,
+                     public display_needs::FunctionKeyLabels,
+                     public inline_needs::FunctionKeyRow,
+                     public shell_needs::KeyRowColours {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

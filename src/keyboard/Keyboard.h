@@ -5,9 +5,11 @@
 // cursor and editing sequences; the host passes CalledByComp true.
 
 #include "display/DisplayNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "shell/ShellNeeds.h"
 
 #include <array>
 #include <functional>
@@ -17,7 +19,9 @@ namespace mv {
 
 class Platform;
 
-class Keyboard : public display_needs::KeyboardModes {
+class Keyboard : public display_needs::KeyboardModes,
+                 public inline_needs::KeyboardState,
+                 public shell_needs::ExtendCharMode {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -2,10 +2,12 @@
 // Printing, logging, record mode and file dialogs.
 
 #include "display/DisplayNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/FileList.h"
 #include "output/OutputPort.h"
 #include "output/PrintSurface.h"
+#include "shell/ShellNeeds.h"
 
 #include <algorithm>
 #include <deque>
@@ -19,7 +21,10 @@ namespace mv {
 class App;
 struct OutputTestAccess;
 
-class Output : public keyboard_needs::RecordAndLog, public display_needs::LogAndRecord {
+class Output : public keyboard_needs::RecordAndLog,
+               public display_needs::LogAndRecord,
+               public inline_needs::TraceLog,
+               public shell_needs::TraceLog {
 public:
     explicit Output(App& app);
 

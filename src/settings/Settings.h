@@ -10,6 +10,7 @@
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "edit/Edit.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
@@ -25,7 +26,7 @@ namespace mv {
 
 class App;
 
-class Settings : public keyboard_needs::KeyPreferences, public display_needs::CharacterSetChoice, public display_needs::DisplaySettings {
+class Settings : public keyboard_needs::KeyPreferences, public display_needs::CharacterSetChoice, public display_needs::DisplaySettings, public inline_needs::CursorShapeSetting {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

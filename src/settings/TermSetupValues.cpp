@@ -93,7 +93,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
         s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
         app.fkeys.SetFuncKeyColor();
-        if (app.formsInline.InTerminalFormsMode()) forms::PlexaResize(app);
+        if (app.formsInline.InTerminalFormsMode()) forms::PlexaResize(app.shell, app.host.download, app.platform);
         app.render.BuildTermForm();
     }
 

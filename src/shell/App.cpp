@@ -2,13 +2,15 @@
 
 
 #include "display/InlineFormsPaint.h"
+#include "display/InlineTerminalView.h"
 #include "forms/FormCacheFile.h"
 #include "forms_inline/InlineGates.h"
+#include "forms_inline/InlineScript.h"
 namespace mv {
 
 App::App(AppOptions opts)
     : options(std::move(opts)),
-      shell(*this),
+      shell(*this, platform, options),
       mem(platform, options),
       host(*this),
       render(platform),
@@ -18,8 +20,7 @@ App::App(AppOptions opts)
       fkeys(settings),
       edit(*this),
       output(*this),
-      forms(*this),
-      formsInline(*this)
+      forms(*this)
 {
     mem.Connect({.render = render,
                  .host = host,
@@ -46,8 +47,8 @@ App::App(AppOptions opts)
                         return shell.RunStep(name, step);
                     },
                     .makeFormsPaint = [this] { return MakeInlineFormsPaint(*this); },
-                    .keepFormValues = [this] { return inline_gates::KeepValuesForRebuild(*this); },
-                    .resizeForm = [this] { return forms::PlexaResize(*this); }});
+                    .keepFormValues = [this] { return formsInline.Gates().KeepValuesForRebuild(); },
+                    .resizeForm = [this] { return forms::PlexaResize(shell, host.download, platform); }});
     keyboard_needs::Links keys;
     keys.keyboard = &keyboard;
     keys.fkeys = &fkeys;
@@ -64,11 +65,44 @@ App::App(AppOptions opts)
     keys.view = &render;
     keys.prefs = &settings;
     keys.shell = &shell;
-    keys.formFocusKey = [this](const std::string& word) { return inline_gates::FocusKey(*this, word); };
-    keys.formArrowKey = [this](const std::string& word) { return inline_gates::ArrowKey(*this, word); };
-    keys.formEnterKey = [this] { return inline_gates::EnterKey(*this); };
+    keys.formFocusKey = [this](const std::string& word) { return formsInline.Gates().FocusKey(word); };
+    keys.formArrowKey = [this](const std::string& word) { return formsInline.Gates().ArrowKey(word); };
+    keys.formEnterKey = [this] { return formsInline.Gates().EnterKey(); };
     keyboard.Connect(keys);
     fkeys.Connect(keys);
+    shell.Connect({.keys = &keyboard,
+                   .click = &edit,
+                   .screen = &render,
+                   .keyColours = &fkeys,
+                   .trace = &output,
+                   .hostState = &host,
+                   .formsLog = &forms.DebugLog});
+    forms.Life.Connect({.twips = &render,
+                        .shell = &shell,
+                        .download = &host.download,
+                        .reading = &host.reading,
+                        .notice = &host.input,
+                        .poll = &host,
+                        .link = &comm});
+    formsInline.Connect({.files = &shell,
+                         .errors = &shell,
+                         .menu = &shell,
+                         .paint = &render,
+                         .geometry = &render,
+                         .picture = &render,
+                         .layout = &render,
+                         .text = &mem,
+                         .memReset = &mem,
+                         .memState = &mem,
+                         .keys = &keyboard,
+                         .fkeys = &fkeys,
+                         .cursorShape = &settings,
+                         .selection = &edit,
+                         .download = &host.download,
+                         .replies = &host.Replies,
+                         .link = &comm,
+                         .trace = &output});
+    formsInline.SetTerminalView(MakeInlineTerminalView(*this));
 }
 
 } // namespace mv

@@ -1,6 +1,8 @@
 // The central error reporter and its message table.
-#include "shell/App.h"
 #include "shell/Shell.h"
+
+#include "forms/DebugLog.h"
+#include "platform/Platform.h"
 
 #include <QFileDevice>
 
@@ -172,7 +174,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         };
         if (same(ErrorForm)) {
             ++ErrorForm.Repeats;
-            app_.platform.errorWindowRepeated(ErrorForm.Repeats);
+            platform_.errorWindowRepeated(ErrorForm.Repeats);
             return;
         }
         for (ErrorFormState& waiting : waitingErrors_) {
@@ -191,11 +193,11 @@ void Shell::ShowErrorWindow(const ErrorFormState& form)
     ErrorForm = form;
     std::weak_ptr<int> alive = errorWindowToken_;
     try {
-        app_.platform.openErrorWindow(form.Caption, form.MsgLabel, form.NumLabel, [this, alive] {
+        platform_.openErrorWindow(form.Caption, form.MsgLabel, form.NumLabel, [this, alive] {
             if (!alive.expired()) ErrorWindowClosed();
         });
         if (errorWindowUp_ && ErrorForm.Repeats > 0)
-            app_.platform.errorWindowRepeated(ErrorForm.Repeats);
+            platform_.errorWindowRepeated(ErrorForm.Repeats);
     } catch (...) {
         // A window that cannot be shown counts as closed.
         if (errorWindowUp_) ErrorWindowClosed();
@@ -217,7 +219,7 @@ void Shell::ErrorWindowClosed()
 void Shell::WaitForErrorWindow()
 {
     while (errorWindowUp_)
-        app_.platform.WaitWithEvents(0.05);
+        platform_.WaitWithEvents(0.05);
 }
 
 std::string Shell::ConsoleErrorText(const std::string& Caption, const std::string& Message,
@@ -301,7 +303,7 @@ bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFai
         const std::exception_ptr error = std::current_exception();
         std::string description;
         ExceptionErrorNumber(error, description);
-        if (app_.output.TraceMode()) app_.output.TraceLogLine("Error:", std::string(name) + ": " + description);
+        if (trace_->TraceMode()) trace_->TraceLogLine("Error:", std::string(name) + ": " + description);
         if (failure == StepFailure::Reported) ReportException(name, error);
         return false;
     }
@@ -314,8 +316,8 @@ bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFai
 
 void Shell::ReportProgramFault(const std::string& what)
 {
-    if (app_.output.TraceMode()) app_.output.TraceLogLine("Fault:", what);
-    forms::FormsDebugLog& log = app_.forms.DebugLog;
+    if (trace_->TraceMode()) trace_->TraceLogLine("Fault:", what);
+    forms::FormsDebugLog& log = *formsLog_;
     if (log.DebugActive) log.WriteToDebugFile("error", "Program fault: " + what);
     std::fprintf(stderr, "morvex: program fault: %s\n", what.c_str());
     std::fflush(stderr);

@@ -1,6 +1,7 @@
 // Numbered files, temporary files and the small file utilities.
-#include "shell/App.h"
 #include "shell/Shell.h"
+
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <cmath>
@@ -210,7 +211,7 @@ int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
         std::string d = std::to_string(v % modulus);
         return std::string(k - d.size(), '0') + d;
     };
-    const double start = app_.platform.MonotonicSeconds();
+    const double start = platform_.MonotonicSeconds();
     for (;;) {
         std::string candidate = ProgramPath("temp/" + p + digits(n) + ".tmp");
         // Create the name exclusively: the name is ours once this succeeds,
@@ -221,7 +222,7 @@ int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
             FileName = candidate;
             break;
         }
-        if (errno != EEXIST || app_.platform.MonotonicSeconds() - start > 10.0) {
+        if (errno != EEXIST || platform_.MonotonicSeconds() - start > 10.0) {
             FileName.clear();
             return 0;
         }
@@ -277,7 +278,7 @@ std::string Shell::TakeTokenWithDelimiter(std::string& Text, const std::string& 
 
 void Shell::MVPause(double Seconds)
 {
-    app_.platform.WaitWithEvents(Seconds);
+    platform_.WaitWithEvents(Seconds);
 }
 
 } // namespace mv

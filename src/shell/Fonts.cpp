@@ -1,6 +1,6 @@
 #include "shell/Fonts.h"
 
-#include "shell/App.h"
+#include "shell/Shell.h"
 
 #include <QDir>
 #include <QFile>
@@ -103,12 +103,12 @@ int RegisterTerminalFonts(const std::string& programFolder)
     return -1;
 }
 
-bool RegisterTerminalFontsAtStartUp(App& app)
+bool RegisterTerminalFontsAtStartUp(Shell& shell)
 {
-    const int failed = RegisterTerminalFonts(app.shell.ProgramFolder());
+    const int failed = RegisterTerminalFonts(shell.ProgramFolder());
     if (failed < 0) return true;
-    app.shell.NoteMissingFontFile(TerminalFontPath(app.shell.ProgramFolder(), failed));
-    app.shell.ReportError("Morvex_Load", 5998, "");
+    shell.NoteMissingFontFile(TerminalFontPath(shell.ProgramFolder(), failed));
+    shell.ReportError("Morvex_Load", 5998, "");
     return false;
 }
 

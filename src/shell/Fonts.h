@@ -37,7 +37,7 @@
 
 namespace mv {
 
-class App;
+class Shell;
 
 // The ten file names in the order of registration and release (index 0 to 9).
 extern const std::array<const char*, 10> TerminalFontFiles;
@@ -54,7 +54,7 @@ int RegisterTerminalFonts(const std::string& programFolder);
 // Start-up step 3: RegisterTerminalFonts over the application's program
 // folder; on a failure ReportError("Morvex_Load", 5998, "") and false - the
 // caller then ends the program at once, without the shutdown steps.
-bool RegisterTerminalFontsAtStartUp(App& app);
+bool RegisterTerminalFontsAtStartUp(Shell& shell);
 
 // Removes the ten files of <programFolder>/fonts from the font database, in
 // order; a file that is not registered is passed over. A file registered

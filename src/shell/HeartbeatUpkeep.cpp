@@ -1,6 +1,8 @@
 // The heartbeat's window upkeep: the system colours of the key row and the
 // screen's width and depth, read on every tick and acted on when they change.
-#include "shell/App.h"
+#include "shell/Shell.h"
+
+#include "display/ViewPort.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,12 +40,12 @@ bool Shell::ReadSystemColors()
 void Shell::HeartbeatSystemColors()
 {
     // The key row owns its colours: a changed desktop palette recolours it.
-    if (app_.fkeys.CheckSystemColors()) app_.render.View().WindowUpdated();
+    if (keyColours_->CheckSystemColors()) screen_->View().WindowUpdated();
 }
 
 void Shell::HeartbeatScreenMetrics()
 {
-    Rendering& r = app_.render;
+    shell_needs::TerminalScreen& r = *screen_;
     int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
     Window().MeasureDisplay(width, height, depth);
     r.SetDisplayMetrics(width, height, depth);

@@ -1,6 +1,7 @@
 #include "shell/Shell.h"
 
-#include "shell/App.h"
+#include "host/HostStream.h"
+#include "platform/Platform.h"
 #include "shell/ControlChars.h"
 
 #include <climits>
@@ -9,11 +10,12 @@
 
 namespace mv {
 
-Shell::Shell(App& app)
-    : HeadlessStartUpWindow(app), HeadlessWindow(app), Commands([this] { return WorkUnderWay(); }), app_(app)
+Shell::Shell(App& app, Platform& platform, const AppOptions& options)
+    : HeadlessStartUpWindow(app), HeadlessWindow(app), Commands([this] { return WorkUnderWay(); }), app_(app),
+      platform_(platform)
 {
-    programFolder_ = app.options.programFolder.empty() ? DefaultProgramFolder()
-                                                        : app.options.programFolder;
+    programFolder_ = options.programFolder.empty() ? DefaultProgramFolder()
+                                                        : options.programFolder;
     while (programFolder_.size() > 1 && programFolder_.back() == '/')
         programFolder_.pop_back();
     DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
@@ -33,11 +35,22 @@ Shell::~Shell()
         DeleteTempFiles();
 }
 
+void Shell::Connect(const Links& links)
+{
+    keys_ = links.keys;
+    click_ = links.click;
+    screen_ = links.screen;
+    keyColours_ = links.keyColours;
+    trace_ = links.trace;
+    hostState_ = links.hostState;
+    formsLog_ = links.formsLog;
+}
+
 bool Shell::WorkUnderWay() const
 {
     // Both are only ever on the stack: the event loop delivering on its own
     // finds neither.
-    return app_.platform.EventsDepth() > 0 || app_.host.PollRunning;
+    return platform_.EventsDepth() > 0 || hostState_->PollRunning;
 }
 
 std::string Shell::DefaultProgramFolder()
@@ -72,11 +85,11 @@ void Shell::MakeProgramFolders()
 
 void Shell::AboutMorvex_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0)
-        app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0)
+        keys_->TurnOffExtendCharMode();
     Window().ShowAbout();
-    app_.edit.ClearIgnoreNextClick();
-    app_.render.RequestFullRepaint();
+    click_->ClearIgnoreNextClick();
+    screen_->RequestFullRepaint();
 }
 
 std::vector<std::string> Shell::DocumentationCandidates(const std::string& programExecutable)
@@ -111,12 +124,12 @@ std::string Shell::FindDocumentation(const std::vector<std::string>& candidates)
 
 void Shell::OnLineManual_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0)
-        app_.keyboard.TurnOffExtendCharMode();
+    if (keys_->ExtendCharState() > 0)
+        keys_->TurnOffExtendCharMode();
     // Opened by the desktop's viewer, never through a shell; the result is
     // not looked at and nothing is reported.
     if (!DocumentationAddress.empty())
-        app_.platform.openFile(DocumentationAddress);
+        platform_.openFile(DocumentationAddress);
 }
 
 void Shell::OnlineFAQ_Click()

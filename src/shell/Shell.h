@@ -6,8 +6,13 @@
 // app.shell and the hooks below.
 
 #include "display/DisplayNeeds.h"
+#include "forms/FormsNeeds.h"
+#include "forms_inline/FormsInlineNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "shell/AppOptions.h"
 #include "shell/CommandGate.h"
+#include "shell/ShellNeeds.h"
+#include "shell/StepFailure.h"
 #include "shell/WindowPorts.h"
 
 #include <QTimer>
@@ -27,6 +32,11 @@
 namespace mv {
 
 class App;
+class HostStream;
+class Platform;
+namespace forms {
+class FormsDebugLog;
+}
 
 // How a numbered file is opened.
 enum class FileMode {
@@ -43,10 +53,32 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell : public keyboard_needs::MainProgram, public display_needs::ProgramFiles, public display_needs::TerminalWindow {
+class Shell : public keyboard_needs::MainProgram,
+              public display_needs::ProgramFiles,
+              public display_needs::TerminalWindow,
+              public inline_needs::ProgramFiles,
+              public inline_needs::ErrorReports,
+              public inline_needs::SystemMenu,
+              public forms::needs::CacheFiles,
+              public forms::needs::WindowShell {
 public:
-    explicit Shell(App& app);
+    // The application object goes to the headless windows and the start-up.
+    Shell(App& app, Platform& platform, const AppOptions& options);
     ~Shell();
+
+    // What the shell uses of the other subsystems, handed over once
+    // everything is made.
+    struct Links {
+        shell_needs::ExtendCharMode* keys = nullptr;
+        shell_needs::IgnoredClick* click = nullptr;
+        shell_needs::TerminalScreen* screen = nullptr;
+        shell_needs::KeyRowColours* keyColours = nullptr;
+        shell_needs::TraceLog* trace = nullptr;
+        // The host's poll guard and the forms debug log, still read as fields.
+        const HostStream* hostState = nullptr;
+        forms::FormsDebugLog* formsLog = nullptr;
+    };
+    void Connect(const Links& links);
 
     // ---- Program folder -------------------------------------------------
     // The one folder every part of the program uses: App::options.programFolder
@@ -173,7 +205,7 @@ public:
     // as errors are, once while it lasts: a step that fails again on every
     // tick is reported the first time, and again once it has run through and
     // then failed anew. True when the step ran through.
-    enum class StepFailure { Reported, TraceOnly };
+    using StepFailure = mv::StepFailure;
     bool RunStep(const char* name, const std::function<void()>& step,
                  StepFailure failure = StepFailure::Reported);
     // A state the program must never reach (Platform::ReportFault): written
@@ -473,7 +505,18 @@ private:
     std::string programFolder_;
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;
+    // The start-up, the main window's load and exit put the whole program
+    // together (StartUp*.cpp, MainWindow*.cpp); the rest of the shell uses
+    // what Connect hands over.
     App& app_;
+    Platform& platform_;
+    shell_needs::ExtendCharMode* keys_ = nullptr;
+    shell_needs::IgnoredClick* click_ = nullptr;
+    shell_needs::TerminalScreen* screen_ = nullptr;
+    shell_needs::KeyRowColours* keyColours_ = nullptr;
+    shell_needs::TraceLog* trace_ = nullptr;
+    const HostStream* hostState_ = nullptr;
+    forms::FormsDebugLog* formsLog_ = nullptr;
 };
 
 } // namespace mv

@@ -9,7 +9,7 @@ bool Shell::RegisterFontsStep()
 {
     // The ten files come from the installation when the program folder lacks them.
     InstallProgramFonts(ProgramFolder());
-    return RegisterTerminalFontsAtStartUp(app_);
+    return RegisterTerminalFontsAtStartUp(app_.shell);
 }
 
 void Shell::RegMVFontsStep()

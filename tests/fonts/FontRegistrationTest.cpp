@@ -59,7 +59,7 @@ TEST(FontRegistration, AllTenAreRegisteredForTheProcessAndReleasedInOrder)
     ErrorWindowRecord rec;
     RecordErrorWindow(app, rec);
 
-    ASSERT_TRUE(mv::RegisterTerminalFontsAtStartUp(*app));
+    ASSERT_TRUE(mv::RegisterTerminalFontsAtStartUp(app->shell));
     EXPECT_EQ(rec.shown, 0);
     for (int i = 0; i < 10; ++i) {
         EXPECT_TRUE(mv::TerminalFontRegistered(mv::TerminalFontPath(app.home(), i))) << i;
@@ -106,7 +106,7 @@ TEST(FontRegistration, TheFirstUnusableFileStopsRegistrationAndReports5998)
         ErrorWindowRecord rec;
         RecordErrorWindow(app, rec);
 
-        EXPECT_FALSE(mv::RegisterTerminalFontsAtStartUp(*app));
+        EXPECT_FALSE(mv::RegisterTerminalFontsAtStartUp(app->shell));
         EXPECT_EQ(rec.shown, 1);
         EXPECT_EQ(rec.message.rfind("Morvex fonts are not installed.", 0), 0u) << rec.message;
         EXPECT_EQ(rec.numberLine, "");

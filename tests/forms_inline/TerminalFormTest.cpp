@@ -206,8 +206,8 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     ASSERT_EQ(app->mem.TopRow(), 0);
 
     // Tab twice: to the lower box, which scrolls the form.
-    ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
-    ASSERT_TRUE(inline_gates::FocusKey(*app, "next"));
+    ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
+    ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
     ASSERT_EQ(o.CurFocusObj, 2);
     const int top = app->mem.TopRow();
     EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows());
@@ -218,9 +218,9 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     // the upper box would be unscrolled ticks nothing.
     const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight()) + static_cast<float>(r.TextOriginY());
     ASSERT_GT(lowerY, 0.0f);
-    EXPECT_TRUE(inline_gates::MouseUp(*app, 16, lowerY));
+    EXPECT_TRUE(app->formsInline.Gates().MouseUp(16, lowerY));
     EXPECT_EQ(o.Check[2].Value, kTrue);
-    EXPECT_FALSE(inline_gates::MouseUp(*app, 16, 46));
+    EXPECT_FALSE(app->formsInline.Gates().MouseUp(16, 46));
     EXPECT_EQ(o.Check[1].Value, kFalse) << "the upper box is off screen";
     EXPECT_EQ(o.CurFocusObj, 2);
 }

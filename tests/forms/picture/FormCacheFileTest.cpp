@@ -94,7 +94,7 @@ TEST_F(FormCacheFileTest, TheRewriteLeavesOutTheOneTimeCommands)
                            "before\r\n/RESOURCES a.bmp\r\n/BOX (1 1 2 2)\r\n\r\n/PURGE x 1\r\n"
                            "/PLAY s\r\n/resources b\r\n  /SetMark\r\n/WAITUNTIL 1\r\n/RESOURCESERVER x\r\n; c\r\n");
     mvtest::WriteFileBytes(FormPath(), "old");
-    EXPECT_TRUE(PlexaResize(*t));
+    EXPECT_TRUE(PlexaResize(t->shell, t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "before\r\n/BOX (1 1 2 2)\r\n\r\n; c\r\n");
     struct stat st{};
     ASSERT_EQ(::stat(FormPath().c_str(), &st), 0);
@@ -108,11 +108,11 @@ TEST_F(FormCacheFileTest, TheRewriteLeavesOutTheOneTimeCommands)
 TEST_F(FormCacheFileTest, WithoutACopyTheFormFileIsLeftAlone)
 {
     mvtest::WriteFileBytes(FormPath(), "old");
-    EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
     t->host.download.MakeCopyFile();
     ::unlink(t->host.download.PXTempFileName().c_str());
-    EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
 }
 
@@ -132,7 +132,7 @@ TEST_F(FormCacheFileTest, AFormFileHeldOpenForLongIsNotRewritten)
         now += seconds;
         waited += seconds;
     });
-    EXPECT_FALSE(PlexaResize(*t));
+    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
     EXPECT_GE(waited, 0.5);
     EXPECT_LT(waited, 0.65);
     shell.CloseFileNumber(kFormFileNumber);
