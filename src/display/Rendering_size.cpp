@@ -120,7 +120,7 @@ void Rendering::ChangeScreenSize(int Flag)
     DisplayMemory& m = *mem_;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && Forms().ModeOn()) resizeForm_(.shell, app_.host.download, app_.platform);
+    if (Flag && Forms().ModeOn()) resizeForm_();
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth());
         BuildTermForm();
@@ -272,7 +272,7 @@ void Rendering::Form_Resize()
     screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (Forms().ModeOn()) resizeForm_(.shell, app_.host.download, app_.platform);
+    if (Forms().ModeOn()) resizeForm_();
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

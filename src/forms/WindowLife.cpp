@@ -667,10 +667,10 @@ bool WindowLife::LayOutMaximised(bool& layersRemade)
     // window system's size for the maximise arrives after the resize that
     // asked for it: the layers then grow to the new area and the form is
     // built on them afresh.
-    forms::FormsModel& m = app_.forms.Model;
+    forms::FormsModel& m = forms_.Model;
     const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
     BuildLayout();
-    app_.forms.Script.layers.SetResources("data");
+    forms_.Script.layers.SetResources("data");
     if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
     const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
     if (!SizeLayers()) return false;
@@ -688,7 +688,7 @@ void WindowLife::BlankForm(const char* paintText)
 
 bool WindowLife::ResizeFirstTime(int screen, bool formFile)
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     LogSizeBranch(", Initializing the px form.");
     while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
     MetricsStep();
@@ -709,7 +709,7 @@ bool WindowLife::ResizeFirstTime(int screen, bool formFile)
 
 bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
 {
-    Forms& f = app_.forms;
+    Forms& f = forms_;
     forms::FormsModel& m = f.Model;
     const int P = PrevWindowState;
     bool layersRemade = false;
@@ -775,7 +775,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
 void WindowLife::EndResize()
 {
     Log("status", "IgnorePaintEvent = False");
-    app_.forms.Model.IgnorePaintEvent = false;
+    forms_.Model.IgnorePaintEvent = false;
     PrevWindowState = window_->WindowState();
     OldSizeIndex = SizeIndex;
     ResizeInProgress = false;

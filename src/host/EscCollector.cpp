@@ -116,8 +116,14 @@ enum class EscCall {
     Keep,    // read in place, EscSeqBuffer stays: the handler may wait for a payload
 };
 
+// A handler is called through a plain function that names it: a call
+// through a pointer to a member of the dialogue base would be checked by
+// the sanitizer's vptr rule against the derived stream's layout.
+using EscHandler = EscResult (*)(HostStream&, const EscSequence&);
+#define MV_ESC_HANDLER(name) [](HostStream& h, const EscSequence& seq) { return h.name(seq); }
+
 struct EscRoute {
-    EscResult (HostStream::*run)(const EscSequence&) = nullptr;
+    EscHandler run = nullptr;
     EscCall call = EscCall::Copy;
 };
 
@@ -130,36 +136,38 @@ struct EscRouteTable {
     {
         struct Entry {
             char family, group;
-            EscResult (HostStream::*run)(const EscSequence&);
+            EscHandler run;
             EscCall call;
         };
         const Entry entries[] = {
-            {'&', 'a', &HostStream::EscCursorAddress, EscCall::Borrow},
-            {'&', 'd', &HostStream::EscEnhancement, EscCall::Borrow},
-            {'&', 'f', &HostStream::EscUserKeyFamily, EscCall::Keep},
-            {'&', 'j', &HostStream::EscLabelControl, EscCall::Keep},
-            {'&', 'k', &HostStream::EscTermModes, EscCall::Copy},
-            {'&', 'p', &HostStream::EscDeviceControl, EscCall::Copy},
-            {'&', 'q', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
-            {'&', 's', &HostStream::EscTermStraps, EscCall::Copy},
-            {'&', 'v', &HostStream::EscAcceptedWithoutEffect, EscCall::Copy},
-            {'&', 'w', &HostStream::EscDisplayWidth, EscCall::Copy},
-            {'&', 'x', &HostStream::EscTermConfig, EscCall::Copy},
-            {'*', 'd', &HostStream::EscScreenMode, EscCall::Copy},
-            {'*', 's', &HostStream::EscStatusRequest, EscCall::Copy},
-            {'*', 'y', &HostStream::EscTerminalStatus, EscCall::Copy},
-            {'%', 'a', &HostStream::EscRingAddress, EscCall::Copy},
-            {'%', 'c', &HostStream::EscNetworkType, EscCall::Copy},
-            {'%', 'd', &HostStream::EscDisplayDump, EscCall::Copy},
-            {'%', 'f', &HostStream::EscKeyRemap, EscCall::Keep},
-            {'%', 'k', &HostStream::EscFormsLink, EscCall::Copy},
-            {'%', 'p', &HostStream::EscPrintOptions, EscCall::Copy},
-            {'%', 'x', &HostStream::EscColorScheme, EscCall::Copy},
+            {'&', 'a', MV_ESC_HANDLER(EscCursorAddress), EscCall::Borrow},
+            {'&', 'd', MV_ESC_HANDLER(EscEnhancement), EscCall::Borrow},
+            {'&', 'f', MV_ESC_HANDLER(EscUserKeyFamily), EscCall::Keep},
+            {'&', 'j', MV_ESC_HANDLER(EscLabelControl), EscCall::Keep},
+            {'&', 'k', MV_ESC_HANDLER(EscTermModes), EscCall::Copy},
+            {'&', 'p', MV_ESC_HANDLER(EscDeviceControl), EscCall::Copy},
+            {'&', 'q', MV_ESC_HANDLER(EscAcceptedWithoutEffect), EscCall::Copy},
+            {'&', 's', MV_ESC_HANDLER(EscTermStraps), EscCall::Copy},
+            {'&', 'v', MV_ESC_HANDLER(EscAcceptedWithoutEffect), EscCall::Copy},
+            {'&', 'w', MV_ESC_HANDLER(EscDisplayWidth), EscCall::Copy},
+            {'&', 'x', MV_ESC_HANDLER(EscTermConfig), EscCall::Copy},
+            {'*', 'd', MV_ESC_HANDLER(EscScreenMode), EscCall::Copy},
+            {'*', 's', MV_ESC_HANDLER(EscStatusRequest), EscCall::Copy},
+            {'*', 'y', MV_ESC_HANDLER(EscTerminalStatus), EscCall::Copy},
+            {'%', 'a', MV_ESC_HANDLER(EscRingAddress), EscCall::Copy},
+            {'%', 'c', MV_ESC_HANDLER(EscNetworkType), EscCall::Copy},
+            {'%', 'd', MV_ESC_HANDLER(EscDisplayDump), EscCall::Copy},
+            {'%', 'f', MV_ESC_HANDLER(EscKeyRemap), EscCall::Keep},
+            {'%', 'k', MV_ESC_HANDLER(EscFormsLink), EscCall::Copy},
+            {'%', 'p', MV_ESC_HANDLER(EscPrintOptions), EscCall::Copy},
+            {'%', 'x', MV_ESC_HANDLER(EscColorScheme), EscCall::Copy},
         };
         for (const Entry& e : entries)
             routes[static_cast<std::size_t>(FamilyIndex(e.family))][static_cast<std::size_t>(e.group)] = {e.run, e.call};
     }
 };
+
+#undef MV_ESC_HANDLER
 
 constexpr EscRouteTable kRouteTable;
 constexpr EscRoute kNoRoute;
@@ -236,7 +244,7 @@ bool HostStream::RunWholeSequenceInPlace()
     if (length == 0) return false;
     input.ReceiveBuffer.consume(length);
     DropSequence();
-    if ((this->*route.run)(escSeq_) == EscResult::Incomplete) {
+    if (route.run(*this, escSeq_) == EscResult::Incomplete) {
         // Not a result these handlers give; kept whole like any waiting sequence.
         escSeqBuffer_.assign(escSeq_.text.data(), escSeq_.text.size());
         inEscSequence_ = true;
@@ -282,16 +290,16 @@ void HostStream::EscDispatch()
                 escCopy_.swap(escSeqBuffer_);
                 escSeqBuffer_.clear();
                 escSeq_.Parse(escCopy_, i);
-                result = (this->*route.run)(escSeq_);
+                result = route.run(*this, escSeq_);
                 break;
             case EscCall::Borrow:
                 escSeq_.Parse(escSeqBuffer_, i);
-                result = (this->*route.run)(escSeq_);
+                result = route.run(*this, escSeq_);
                 escSeqBuffer_.clear();
                 break;
             case EscCall::Keep:
                 escSeq_.Parse(escSeqBuffer_, i);
-                result = (this->*route.run)(escSeq_);
+                result = route.run(*this, escSeq_);
                 break;
             }
         }
