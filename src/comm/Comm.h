@@ -4,6 +4,7 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
+#include "host/HostNeeds.h"
 
 #include <QTimer>
 
@@ -20,7 +21,7 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm {
+class Comm : public host_needs::LinkOutput, public host_needs::LinkInput, public host_needs::LineSettings {
 public:
     explicit Comm(App& app);
     ~Comm();

@@ -21,6 +21,7 @@
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "host/HostNeeds.h"
 
 #include <QImage>
 #include <QRect>
@@ -71,7 +72,7 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering {
+class Rendering : public host_needs::ScreenPainter, public host_needs::WindowSizing {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

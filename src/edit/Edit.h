@@ -11,6 +11,8 @@
 // column of -1 means the start of its row, an end column of 1001 the end of
 // its row with its row break.
 
+#include "host/HostNeeds.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -80,7 +82,7 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit {
+class Edit : public host_needs::HostTabStops {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

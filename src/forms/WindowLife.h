@@ -10,6 +10,7 @@
 
 #include "forms/PlexaPort.h"
 #include "forms/WindowCopy.h"
+#include "host/HostNeeds.h"
 
 #include <QTimer>
 
@@ -20,7 +21,7 @@ namespace mv {
 
 class App;
 
-class WindowLife {
+class WindowLife : public host_needs::FormsWindowTick {
 public:
     explicit WindowLife(App& app);
     ~WindowLife();

@@ -8,6 +8,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
 #include "forms_inline/InlineValues.h"
+#include "host/HostNeeds.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ class SoundPort;
 class ResourceFetch;
 class InlineTerminal;
 
-class FormsInline {
+class FormsInline : public host_needs::InlineForms {
 public:
     explicit FormsInline(App& app);
     ~FormsInline();

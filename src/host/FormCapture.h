@@ -10,6 +10,7 @@
 // capture: a finished download (or ESC %kX) leaves a request that the
 // terminal's poll carries out after it has returned (TakeShowRequest).
 
+#include "host/HostNeeds.h"
 #include "host/ReceiveQueue.h"
 
 #include <cstddef>
@@ -18,11 +19,22 @@
 
 namespace mv {
 
-class App;
+class Platform;
 
 class FormCapture {
 public:
-    explicit FormCapture(App& app) : app_(app) {}
+    explicit FormCapture(Platform& platform) : platform_(platform) {}
+    // The program's files the capture writes, and its exit, which ends the
+    // capturing.
+    struct Links {
+        host_needs::ProgramFiles* files = nullptr;
+        host_needs::ProgramSteps* steps = nullptr;
+    };
+    void Connect(const Links& links)
+    {
+        files_ = links.files;
+        steps_ = links.steps;
+    }
 
     // What differs between the two polls' captures.
     struct Rules {
@@ -124,7 +136,9 @@ public:
     }
 
 private:
-    App& app_;
+    Platform& platform_;
+    host_needs::ProgramFiles* files_ = nullptr;
+    host_needs::ProgramSteps* steps_ = nullptr;
     bool FormFileDownload = false;    // a download is being captured into the cache file
     double FormDownloadStart = 0;     // the time limit's start, 0 when no download runs
     bool PXLogOpen = false;           // the copy file receives the downloaded text too

@@ -8,6 +8,7 @@
 // format-mode fields (FormatFields.cpp).
 
 #include "host/EscSequence.h"
+#include "host/HostNeeds.h"
 #include <algorithm>
 #include <array>
 #include <string>
@@ -19,7 +20,7 @@ namespace mv {
 
 class App;
 
-class FunctionKeys {
+class FunctionKeys : public host_needs::TerminalModes, public host_needs::UserKeys, public host_needs::BlockReplies {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

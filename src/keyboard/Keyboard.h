@@ -5,6 +5,7 @@
 // cursor and editing sequences; the host passes CalledByComp true.
 
 #include "host/EscSequence.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyInput.h"
 
 #include <array>
@@ -15,7 +16,7 @@ namespace mv {
 
 class App;
 
-class Keyboard {
+class Keyboard : public host_needs::KeyboardModes, public host_needs::EditingKeys {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -1,6 +1,7 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "host/HostNeeds.h"
 #include "output/FileList.h"
 #include "output/OutputPort.h"
 #include "output/PrintSurface.h"
@@ -17,7 +18,7 @@ namespace mv {
 class App;
 struct OutputTestAccess;
 
-class Output {
+class Output : public host_needs::TraceLog, public host_needs::RecordModes, public host_needs::Printer {
 public:
     explicit Output(App& app);
 

@@ -8,6 +8,7 @@
 // failure never leaves the user without a settings file.
 
 #include "edit/Edit.h"
+#include "host/HostNeeds.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
@@ -23,7 +24,7 @@ namespace mv {
 
 class App;
 
-class Settings {
+class Settings : public host_needs::TerminalSettings {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

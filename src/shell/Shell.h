@@ -5,6 +5,7 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "host/HostNeeds.h"
 #include "shell/CommandGate.h"
 #include "shell/WindowPorts.h"
 
@@ -41,7 +42,7 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell {
+class Shell : public host_needs::ProgramFiles, public host_needs::ProgramSteps {
 public:
     explicit Shell(App& app);
     ~Shell();
