@@ -30,7 +30,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
             if (EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
                 links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
-                                       EscTraceFileNumber);
+                                          EscTraceFileNumber);
             if (input.empty()) {
                 m.MarkScreenChanged();
                 links_.painter->RequestRepaint();

@@ -139,7 +139,7 @@ EscResult HostDialogue::EscDisplayDump(const EscSequence& seq)
         end = start;
     const int maxRow = links_.memState->MaxRow;
     links_.memState->DisplayTextBuffers(static_cast<int>(std::min<long long>(start, maxRow)),
-                                static_cast<int>(std::min<long long>(end, maxRow)), 2);
+                                        static_cast<int>(std::min<long long>(end, maxRow)), 2);
     return EscResult::Done;
 }
 
