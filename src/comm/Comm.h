@@ -8,6 +8,7 @@
 #include "display/DisplayNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 
 #include <QTimer>
 
@@ -27,7 +28,10 @@ struct CommTestAccess;
 class Comm : public keyboard_needs::HostLine,
              public display_needs::LineState,
              public inline_needs::HostTransmit,
-             public forms::needs::LinkUpkeep {
+             public forms::needs::LinkUpkeep,
+             public host_needs::LinkOutput,
+             public host_needs::LinkInput,
+             public host_needs::LineSettings {
 public:
     explicit Comm(App& app);
     ~Comm();

@@ -47,6 +47,7 @@
 #include "display/DisplayNeeds.h"
 #include "display/RowArena.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +91,8 @@ private:
 };
 
 class DisplayMemory : public inline_needs::TerminalText,
-                      public inline_needs::TerminalMemoryReset {
+                      public inline_needs::TerminalMemoryReset,
+                      public host_needs::ScreenMemory {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

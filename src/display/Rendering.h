@@ -25,6 +25,7 @@
 #include "display/ViewPort.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "shell/ShellNeeds.h"
 
 #include <QImage>
@@ -83,7 +84,9 @@ class Rendering : public keyboard_needs::WindowView,
                   public inline_needs::TerminalPicture,
                   public inline_needs::TerminalWindowLayout,
                   public shell_needs::TerminalScreen,
-                  public forms::needs::ScreenTwips {
+                  public forms::needs::ScreenTwips,
+                  public host_needs::ScreenPainter,
+                  public host_needs::WindowSizing {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -14,6 +14,7 @@
 
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "shell/ShellNeeds.h"
 #include <array>
@@ -90,7 +91,8 @@ class Edit : public keyboard_needs::LocalEditing,
              public display_needs::TabStops,
              public display_needs::ClickGuard,
              public inline_needs::SelectionReset,
-             public shell_needs::IgnoredClick {
+             public shell_needs::IgnoredClick,
+             public host_needs::HostTabStops {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -14,6 +14,7 @@
 #include "forms/Layers.h"
 #include "forms/ObjectOptions.h"
 #include "forms/ObjectRects.h"
+#include "host/HostNeeds.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -71,7 +72,7 @@ private:
 // Design sizes above this are refused like layers that cannot be made.
 inline constexpr std::int32_t kMaxDesignSide = 10000;
 
-class FormScript {
+class FormScript : public host_needs::FormRunState {
 public:
     FormScript();
     ~FormScript();

@@ -10,6 +10,7 @@
 #include "forms/HostLink.h"
 #include "forms/RedrawEngine.h"
 #include "forms/WindowLife.h"
+#include "host/HostNeeds.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ namespace mv {
 
 class App;
 
-class Forms {
+class Forms : public host_needs::FormsWindow {
 public:
     explicit Forms(App& app);
 

@@ -11,6 +11,7 @@
 
 #include "forms/ResourceDownload.h"
 #include "forms/ResourceLoader.h"
+#include "host/HostNeeds.h"
 #include "platform/Platform.h"
 
 #include <cstddef>
@@ -57,7 +58,7 @@ private:
     Platform& platform_;
 };
 
-class FormsLink {
+class FormsLink : public host_needs::FormsPollState {
 public:
     explicit FormsLink(App& app) : app_(app) {}
 

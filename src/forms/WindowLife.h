@@ -11,6 +11,7 @@
 #include "forms/FormsNeeds.h"
 #include "forms/PlexaPort.h"
 #include "forms/WindowCopy.h"
+#include "host/HostNeeds.h"
 
 #include <QTimer>
 
@@ -23,7 +24,7 @@ class Forms;
 class LinkReading;
 class Platform;
 
-class WindowLife {
+class WindowLife : public host_needs::FormsWindowTick {
 public:
     WindowLife(Forms& forms, Platform& platform);
     ~WindowLife();

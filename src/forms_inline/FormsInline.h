@@ -12,6 +12,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
 #include "forms_inline/InlineValues.h"
+#include "host/HostNeeds.h"
 
 #include <memory>
 #include <optional>
@@ -26,7 +27,9 @@ class SoundPort;
 class ResourceFetch;
 class InlineTerminal;
 
-class FormsInline : public keyboard_needs::InlineFormButtons, public display_needs::FormBackPicture {
+class FormsInline : public keyboard_needs::InlineFormButtons,
+                    public display_needs::FormBackPicture,
+                    public host_needs::InlineForms {
 public:
     FormsInline();
     ~FormsInline();

@@ -1,12 +1,12 @@
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
 
 namespace mv {
 
 // The terminal's bell: the desktop's beep.
 void HostStream::MVBell()
 {
-    app_.platform.beep();
+    platform_.beep();
 }
 
 } // namespace mv

@@ -3,7 +3,7 @@
 
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +15,8 @@ using config_params::Upper;
 
 EscResult HostDialogue::EscTermModes(const EscSequence& seq)
 {
-    FunctionKeys& fk = app_.fkeys;
-    Comm& comm = app_.comm;
+    host_needs::TerminalModes& fk = *links_.modes;
+    host_needs::LineSettings& comm = *links_.line;
     ForEachParameter(seq, [&](char c, long long n) {
         if (c == 'd')
             return false;  // only an upper-case D is the bell
@@ -32,7 +32,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             return true;
         case 'C':
             if (n == 0 || n == 1)
-                app_.settings.SetCapsLockMode(n == 1);
+                links_.settings->SetCapsLockMode(n == 1);
             return true;
         case 'D':
             if (n == 0 || n == 1)
@@ -52,7 +52,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             // The Caps Lock key: the program's own caps-lock mode; the
             // desktop's keyboard state is left alone.
             if (n == 0 || n == 1)
-                app_.settings.SetCapsLockMode(n == 1);
+                links_.settings->SetCapsLockMode(n == 1);
             return true;
         case 'R':
             if (n == 0 || n == 1)
@@ -68,18 +68,18 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
 
 std::string HostDialogue::EscTraceFilePath() const
 {
-    return app_.shell.ProgramPath("temp/mvesc.txt");
+    return links_.files->ProgramPath("temp/mvesc.txt");
 }
 
 EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
 {
-    FunctionKeys& fk = app_.fkeys;
+    host_needs::TerminalModes& fk = *links_.modes;
     ForEachParameter(seq, [&](char c, long long n) {
         bool* strap = nullptr;
         switch (Upper(c)) {
         case 'A':
             if (n == 0 || n == 1)
-                app_.keyboard.SetStrapA(n == 1);
+                links_.keys->SetStrapA(n == 1);
             return true;
         case 'B': strap = &host().StrapB; break;
         case 'C': strap = &host().StrapC; break;
@@ -110,7 +110,7 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
 
 void HostDialogue::SwitchEscTrace()
 {
-    Shell& shell = app_.shell;
+    host_needs::ProgramFiles& shell = *links_.files;
     const std::string path = EscTraceFilePath();
     if (host().EscLogStrap) {
         // An open trace is never unlinked under itself: the second request
@@ -122,7 +122,7 @@ void HostDialogue::SwitchEscTrace()
             shell.ReportError("PollingCommBuffer", err, path);
     } else {
         shell.CloseFileNumber(EscTraceFileNumber);
-        app_.output.PrintTermFile(path, EscTraceFileNumber);
+        links_.printer->PrintTermFile(path, EscTraceFileNumber);
     }
 }
 
@@ -132,18 +132,18 @@ EscResult HostDialogue::EscTermConfig(const EscSequence& seq)
         if (p.sign != 0 || (p.letter != 'C' && p.letter != 'c'))
             return EscResult::Refused;
         if (p.value() == 0 || p.value() == 1)
-            app_.fkeys.SetXmitCursorAddress(p.value() == 1);
+            links_.modes->SetXmitCursorAddress(p.value() == 1);
     }
     return EscResult::Done;
 }
 
 EscResult HostDialogue::EscPrintOptions(const EscSequence& seq)
 {
-    Output& out = app_.output;
+    host_needs::Printer& out = *links_.printer;
     ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':
-            app_.settings.SetPrintFontHeight(static_cast<int>(std::clamp(n, 4LL, 24LL)));
+            links_.settings->SetPrintFontHeight(static_cast<int>(std::clamp(n, 4LL, 24LL)));
             return true;
         case 'H':
             if (n == 0 || n == 1)

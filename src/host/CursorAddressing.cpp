@@ -2,7 +2,7 @@
 // and ESC %a (by column and ring row).
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 
@@ -16,9 +16,9 @@ constexpr int MaxAddressNumber = 1000000000;
 
 EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 {
-    DisplayMemory& m = app_.mem;
-    FunctionKeys& fk = app_.fkeys;
-    const int ScreenRows = app_.render.ScreenRows();
+    DisplayMemory& m = *links_.memState;
+    host_needs::UserKeys& fk = *links_.userKeys;
+    const int ScreenRows = links_.painter->ScreenRows();
 
     int targetCol = -1, targetRow = -1, targetLine = -1;
 
@@ -110,9 +110,9 @@ EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 
 EscResult HostStream::EscRingAddress(const EscSequence& seq)
 {
-    DisplayMemory& m = app_.mem;
-    const int ScreenRows = app_.render.ScreenRows();
-    const int MaxBitmapRows = std::max(1, app_.render.MaxBitmapRows());
+    DisplayMemory& m = *links_.memState;
+    const int ScreenRows = links_.painter->ScreenRows();
+    const int MaxBitmapRows = std::max(1, links_.painter->MaxBitmapRows());
     int targetCol = -1, targetRow = -1;
 
     for (const EscParameter& p : seq.params) {

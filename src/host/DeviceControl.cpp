@@ -4,7 +4,9 @@
 
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "display/ViewPort.h"
 
 #include <cmath>
 
@@ -16,42 +18,42 @@ using config_params::Upper;
 namespace {
 
 // Lowers the font one step when above the smallest, applying it.
-void LowerFont(App& app)
+void LowerFont(const HostDialogue::Links& links)
 {
-    if (app.settings.FontIndex() > 0) {
-        app.settings.SetFontIndex(app.settings.FontIndex() - 1);
-        app.render.SetFontValues();
+    if (links.settings->FontIndex() > 0) {
+        links.settings->SetFontIndex(links.settings->FontIndex() - 1);
+        links.sizing->SetFontValues();
     }
 }
 
-void RestoreUserFont(App& app)
+void RestoreUserFont(const HostDialogue::Links& links)
 {
-    if (app.settings.FontIndex() != app.settings.SavedFontIndex()) {
-        app.settings.RestoreFontIndex();
-        app.render.SetFontValues();
+    if (links.settings->FontIndex() != links.settings->SavedFontIndex()) {
+        links.settings->RestoreFontIndex();
+        links.sizing->SetFontValues();
     }
 }
 
-void SetLineWidth(App& app, long long n)
+void SetLineWidth(const HostDialogue::Links& links, long long n)
 {
-    DisplayMemory& m = app.mem;
-    Rendering& r = app.render;
+    DisplayMemory& m = *links.memState;
+    host_needs::WindowSizing& r = *links.sizing;
     m.SetDisplayWidth(n == 80 ? 80 : n == 132 ? 132 : 200);
     m.ClearMargins();
     m.ResetBufferWidths();
-    if (app.formsInline.InTerminalFormsMode())
+    if (links.inlineForms->InTerminalFormsMode())
         return;
     const int width = m.MaxDisplayWidth();
     int rows = 0;
     int cols = 0;
     if (r.Window().WindowState == 0) {
-        RestoreUserFont(app);
+        RestoreUserFont(links);
         r.SetScreenDimensions(r.ScreenRows(), width);
         r.GetTermDimensions(rows, cols);
         if (rows < 24)
-            LowerFont(app);
+            LowerFont(links);
         else if (cols < (width == 80 ? 75 : 120))
-            LowerFont(app);
+            LowerFont(links);
         r.ChangeScreenSize(0);
         const double screenTwips = static_cast<double>(r.ScreenWidth()) * r.TwipsPerPixelX();
         if (r.Window().Left + r.Window().Width > screenTwips) {
@@ -60,14 +62,14 @@ void SetLineWidth(App& app, long long n)
             r.View().ApplyWindowGeometry();
         }
     } else if (r.Window().WindowState == 2) {
-        RestoreUserFont(app);
+        RestoreUserFont(links);
         r.GetTermDimensions(rows, cols);
-        while (app.settings.FontIndex() > 0 && rows < 24) {
-            LowerFont(app);
+        while (links.settings->FontIndex() > 0 && rows < 24) {
+            LowerFont(links);
             r.GetTermDimensions(rows, cols);
         }
         if (cols < (width == 80 ? 78 : 120))
-            LowerFont(app);
+            LowerFont(links);
         r.ChangeScreenSize(0);
     }
 }
@@ -76,21 +78,21 @@ void SetLineWidth(App& app, long long n)
 
 EscResult HostDialogue::EscDisplayWidth(const EscSequence& seq)
 {
-    DisplayMemory& m = app_.mem;
+    host_needs::ScreenMemory& m = *links_.mem;
     ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':
             if (n == 3) {
                 m.MarkBackgroundChanged();
                 m.MarkScreenChanged();
-                app_.render.RequestRepaint();
+                links_.painter->RequestRepaint();
             } else {
                 m.MarkAllRowsChanged();
                 m.MarkScreenChanged();
             }
             return true;
         case 'X':
-            SetLineWidth(app_, n);
+            SetLineWidth(links_, n);
             return true;
         default:
             return false;
@@ -101,7 +103,7 @@ EscResult HostDialogue::EscDisplayWidth(const EscSequence& seq)
 
 EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
 {
-    Output& out = app_.output;
+    host_needs::RecordModes& out = *links_.records;
     bool display = false;
     bool printer = false;
     bool file = false;
@@ -136,9 +138,9 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
     });
     if (display || printer || file) {
         out.SetRecordDestinations((display ? 1 : 0) + (printer ? 2 : 0) + (file ? 4 : 0));
-        app_.fkeys.UpdateToDisplayKey();
-        app_.fkeys.UpdateToPrinterKey();
-        app_.fkeys.UpdateToFileKey();
+        links_.modes->UpdateToDisplayKey();
+        links_.modes->UpdateToPrinterKey();
+        links_.modes->UpdateToFileKey();
     }
     switch (function) {
     case 11:
@@ -168,7 +170,7 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
             out.SetRecordTerminator(static_cast<int>(pValue));
             if (out.RecordDestinations() > 0 && out.RecordModeState() == 0) {
                 out.TurnOnRecordMode();
-                app_.keyboard.SetKeyboardLocked(true);
+                links_.keys->SetKeyboardLocked(true);
                 out.LockRecordMode();
             }
         }

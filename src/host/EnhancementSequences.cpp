@@ -2,7 +2,7 @@
 // the whole screen, cursor off and on).
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <cctype>
 
@@ -10,7 +10,7 @@ namespace mv {
 
 EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
-    DisplayMemory& m = app_.mem;
+    host_needs::ScreenMemory& m = *links_.mem;
     bool variant = false;
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
@@ -20,7 +20,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             char code = ch;
             if (variant) {
                 if (ch == '@') code = 'S';
-                else if (!app_.fkeys.FormatMode()) code = static_cast<char>(std::tolower(ch));
+                else if (!links_.modes->FormatMode()) code = static_cast<char>(std::tolower(ch));
             }
             m.ResolvePendingCurRow();
             m.MarkEnhancementAtCursor();
@@ -28,25 +28,25 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
                                   m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
             if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
-            if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
-                app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
-                                       EscTraceFileNumber);
+            if (EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
+                links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
+                                          EscTraceFileNumber);
             if (input.empty()) {
                 m.MarkScreenChanged();
-                app_.render.RequestRepaint();
+                links_.painter->RequestRepaint();
             }
             return EscResult::Done;
         }
         if (ch == 'S') {
-            if (app_.fkeys.FormatMode() && BellEnabled) {
+            if (links_.modes->FormatMode() && BellEnabled) {
                 MVBell();
                 return EscResult::Done;
             }
             m.ResolvePendingCurRow();
             m.MarkEnhancementAtCursor();
             m.ModCntlBuf('S', m.CurCol());
-            if (EscLogStrap && app_.shell.FileNumberOpen(EscTraceFileNumber))
-                app_.shell.MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
+            if (EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
+                links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
             return EscResult::Done;
         }
         return EscResult::Refused;
@@ -56,7 +56,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
 
 EscResult HostStream::EscScreenMode(const EscSequence& seq)
 {
-    Settings& st = app_.settings;
+    host_needs::TerminalSettings& st = *links_.settings;
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
         const bool none = !p.hasDigits();
@@ -65,15 +65,15 @@ EscResult HostStream::EscScreenMode(const EscSequence& seq)
         case 'e':
         case 'E':
             st.SetInverseVideo(!none && n == 1);
-            app_.render.ChangeColorButton(0);
+            links_.painter->ChangeColorButton(0);
             break;
         case 'q':
         case 'Q':
             if (none) {
                 st.ShowCursorShape();
-                app_.render.ResetBlinkPhase();
-                app_.mem.MarkScreenChanged();
-                app_.render.RequestRepaint();
+                links_.painter->ResetBlinkPhase();
+                links_.mem->MarkScreenChanged();
+                links_.painter->RequestRepaint();
             } else {
                 st.SetCursorShape(n == 1 ? 2 : 1);
             }

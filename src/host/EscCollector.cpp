@@ -4,7 +4,6 @@
 
 #include "host/HostStream.h"
 #include "keyboard/KeyRemap.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -192,7 +191,7 @@ EscResult HostStream::EscTerminalStatus(const EscSequence& seq)
     return EscResult::Done;
 }
 
-EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, const EscSequence&))
+EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(const Links&, const EscSequence&))
 {
     const int need = InPlacePayloadLength(seq);
     if (need < 0) return EscResult::Refused;
@@ -201,7 +200,7 @@ EscResult HostStream::WithPayload(const EscSequence& seq, int (*handler)(App&, c
         escBytesPending_ = static_cast<int>(want - escSeqBuffer_.size());
         return EscResult::Incomplete;
     }
-    return EscResultOf(handler(app_, seq));
+    return EscResultOf(handler(links_, seq));
 }
 
 // ESC &f: ends B D E K L define and run user keys; P R S define the Enter keys.
@@ -213,7 +212,7 @@ EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
     case 'P': case 'R': case 'S': {
         // The Enter-key definition checks its parameters before it asks for
         // its data form, so a refused one leaves the data to be read as text.
-        return EscResultOf(app_.fkeys.EscDefineEnterKey(seq));
+        return EscResultOf(links_.userKeys->EscDefineEnterKey(seq));
     }
     default:
         return EscResult::Refused;
@@ -222,12 +221,12 @@ EscResult HostStream::EscUserKeyFamily(const EscSequence& seq)
 
 EscResult HostStream::EscLabelControl(const EscSequence& seq)
 {
-    return WithPayload(seq, [](App& app, const EscSequence& s) { return app.fkeys.EscFuncKeyCntl(s); });
+    return WithPayload(seq, [](const Links& links, const EscSequence& s) { return links.userKeys->EscFuncKeyCntl(s); });
 }
 
 EscResult HostStream::EscKeyRemap(const EscSequence& seq)
 {
-    return WithPayload(seq, [](App& app, const EscSequence& s) { return app.keyboard.EscRemapKB(s); });
+    return WithPayload(seq, [](const Links& links, const EscSequence& s) { return links.keys->EscRemapKB(s); });
 }
 
 bool HostStream::RunWholeSequenceInPlace()

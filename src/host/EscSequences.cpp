@@ -3,7 +3,8 @@
 // sense and block read, field marks, modes and the user-keys menu.
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "platform/Platform.h"
 #include "shell/ControlChars.h"
 
 #include <cstdio>
@@ -23,97 +24,93 @@ std::string ThreeDigits(int v)
 
 void HostStream::SendCursorSense(int ReplyCode)
 {
-    DisplayMemory& m = app_.mem;
-    FunctionKeys& fk = app_.fkeys;
+    host_needs::ScreenMemory& m = *links_.mem;
     int code = ReplyCode;
     // Held for the host's DC1 (after a DC2 when the straps ask for one), or sent now.
-    if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
+    if (Replies.Offer(links_.blockReplies->GetDataRequestType(code, 2)) != 0) return;
     if (ReplyCode == 4) {
-        Replies.SetReply(fk.BuildAbsAddr());
+        Replies.SetReply(links_.blockReplies->BuildAbsAddr());
     } else {
         Replies.SetReply(std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(m.CurRow()) +
                          "Y");
     }
-    Replies.AppendReply(std::string(1, ((fk.XmitMode() & 4) && !fk.StrapD()) ? ctl::RS : ctl::CR));
+    Replies.AppendReply(std::string(1, ((links_.modes->XmitMode() & 4) && !links_.modes->StrapD()) ? ctl::RS : ctl::CR));
     Replies.SendNow(true);
 }
 
 void HostStream::SendBlockRead()
 {
-    FunctionKeys& fk = app_.fkeys;
     int code = 3;
-    if (Replies.Offer(fk.GetDataRequestType(code, 2)) != 0) return;
-    fk.ExecEscd();  // builds the read into the waiting reply
-    Replies.SendNow(!(fk.XmitMode() != 0 && !fk.StrapD()));
-    app_.keyboard.SetKeyboardLocked(false);
+    if (Replies.Offer(links_.blockReplies->GetDataRequestType(code, 2)) != 0) return;
+    links_.blockReplies->ExecEscd();  // builds the read into the waiting reply
+    Replies.SendNow(!(links_.modes->XmitMode() != 0 && !links_.modes->StrapD()));
+    links_.keys->SetKeyboardLocked(false);
 }
 
 // ---- ESC and one character ---------------------------------------------------------
 
 void HostStream::ExecEscChar(unsigned char c)
 {
-    DisplayMemory& m = app_.mem;
-    FunctionKeys& fk = app_.fkeys;
-    Keyboard& kb = app_.keyboard;
-    Edit& ed = app_.edit;
-    const bool menu = fk.UserKeysMenu();
+    DisplayMemory& m = *links_.memState;
+    host_needs::HostTabStops& ed = *links_.tabs;
+    const bool menu = links_.userKeys->UserKeysMenu();
 
     switch (c) {
     case 'A':
-        if (menu) fk.UserKeysMenuRowUp();
-        else kb.ExecUpArrow(0, true);
+        if (menu) links_.userKeys->UserKeysMenuRowUp();
+        else links_.editKeys->ExecUpArrow(0, true);
         break;
     case 'B':
-        if (menu) fk.UserKeysMenuRowDown();
-        else kb.ExecDownArrow(0, true);
+        if (menu) links_.userKeys->UserKeysMenuRowDown();
+        else links_.editKeys->ExecDownArrow(0, true);
         break;
-    case 'C': if (!menu) kb.ExecRightArrow(0, true); break;
-    case 'D': if (!menu) kb.ExecLeftArrow(0, true); break;
+    case 'C': if (!menu) links_.editKeys->ExecRightArrow(0, true); break;
+    case 'D': if (!menu) links_.editKeys->ExecLeftArrow(0, true); break;
     case 'E':
-        app_.shell.ResetHard_Click();
-        fk.InitFunctionKeys();
-        app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
+        links_.steps->ResetHard_Click();
+        links_.userKeys->InitFunctionKeys();
+        links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
         break;
     case 'F':
-        if (menu) fk.MoveUserKeysMenuRow(16);
-        else kb.ExecEndKey(0);
+        if (menu) links_.userKeys->MoveUserKeysMenuRow(16);
+        else links_.editKeys->ExecEndKey(0);
         break;
     case 'G': m.SetCurCol(m.LeftMargin()); break;
     case 'H':
     case 'h':
-        if (menu) fk.MoveUserKeysMenuRow(0);
-        else kb.ExecHomeKey(0);
+        if (menu) links_.userKeys->MoveUserKeysMenuRow(0);
+        else links_.editKeys->ExecHomeKey(0);
         break;
-    case 'I': if (!menu) kb.ExecTabKey(0); break;
-    case 'i': if (!menu) kb.ExecTabKey(1); break;
+    case 'I': if (!menu) links_.editKeys->ExecTabKey(0); break;
+    case 'i': if (!menu) links_.editKeys->ExecTabKey(1); break;
     case 'J': if (!menu) m.ExecEscJ(); break;
     case 'K': if (!menu) m.ClearLine_Click(); break;
-    case 'L': if (!menu) kb.ExecInsertKey(2); break;
-    case 'M': if (!menu) kb.ExecDeleteKey(2); break;
+    case 'L': if (!menu) links_.editKeys->ExecInsertKey(2); break;
+    case 'M': if (!menu) links_.editKeys->ExecDeleteKey(2); break;
     case 'N':
     case 'Q':
-        if (!kb.InsertMode()) kb.SetInsertStatus();
+        if (!links_.keys->InsertMode()) links_.keys->SetInsertStatus();
         break;
     case 'R':
-        if (kb.InsertMode()) kb.SetInsertStatus();
+        if (links_.keys->InsertMode()) links_.keys->SetInsertStatus();
         break;
     case 'O':
-    case 'P': if (!menu) kb.ExecDeleteKey(0); break;
-    case 'S': if (!menu) kb.ExecDownArrow(4, true); break;
-    case 'T': if (!menu) kb.ExecUpArrow(4, true); break;
-    case 'U': if (!menu) kb.ExecPageDown(0); break;
-    case 'V': if (!menu) kb.ExecPageUp(0); break;
-    case 'W': fk.SetFormatMode(true); break;
-    case 'X': fk.SetFormatMode(false); break;
-    case 'Y': fk.SetDisplayFunctions(true); break;
-    case 'Z': fk.SetDisplayFunctions(false); break;
+    case 'P': if (!menu) links_.editKeys->ExecDeleteKey(0); break;
+    case 'S': if (!menu) links_.editKeys->ExecDownArrow(4, true); break;
+    case 'T': if (!menu) links_.editKeys->ExecUpArrow(4, true); break;
+    case 'U': if (!menu) links_.editKeys->ExecPageDown(0); break;
+    case 'V': if (!menu) links_.editKeys->ExecPageUp(0); break;
+    case 'W': links_.modes->SetFormatMode(true); break;
+    case 'X': links_.modes->SetFormatMode(false); break;
+    case 'Y': links_.modes->SetDisplayFunctions(true); break;
+    case 'Z': links_.modes->SetDisplayFunctions(false); break;
     case '[':
     case ']':
     case '{':
         m.ResolvePendingCurRow();
         m.UpdateFormBuf(std::string(1, static_cast<char>(c)));
         break;
-    case '0': app_.output.PrintTerminalMemory(false); break;
+    case '0': links_.printer->PrintTerminalMemory(false); break;
     case '1':
         if (m.CurCol() >= 0 && m.CurCol() < 200) ed.SetHostTabStop(static_cast<std::size_t>(m.CurCol()), true);
         break;
@@ -127,24 +124,24 @@ void HostStream::ExecEscChar(unsigned char c)
     case '@':
         // Every later character waits a second; the poll ends now and the
         // heartbeat resumes it, so the window stays alive meanwhile.
-        HoldUntil = app_.platform.MonotonicSeconds() + 1.0;
+        HoldUntil = platform_.MonotonicSeconds() + 1.0;
         break;
     case 'a': SendCursorSense(4); break;
     case '`': SendCursorSense(5); break;
     case 'b':
-        app_.keyboard.SetKeyboardLocked(false);
-        app_.render.SetScrollBarsEnabled(true);
+        links_.keys->SetKeyboardLocked(false);
+        links_.painter->SetScrollBarsEnabled(true);
         break;
     case 'c':
-        app_.keyboard.SetKeyboardLocked(true);
-        app_.render.SetScrollBarsEnabled(false);
+        links_.keys->SetKeyboardLocked(true);
+        links_.painter->SetScrollBarsEnabled(false);
         break;
     case 'd': SendBlockRead(); break;
-    case 'g': app_.shell.ResetSoft_Click(); break;
-    case 'j': fk.SetUserKeysMenu(true); break;
+    case 'g': links_.steps->ResetSoft_Click(); break;
+    case 'j': links_.userKeys->SetUserKeysMenu(true); break;
     case 'k':
-        app_.settings.UpdateNewSetting("NewFuncKeyConfig", 0);
-        fk.SetUserKeysMenu(false);
+        links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
+        links_.userKeys->SetUserKeysMenu(false);
         break;
     case 'l': m.MemLock("on"); break;
     case 'm': if (m.MemoryLock()) m.MemLock("off"); break;

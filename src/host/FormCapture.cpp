@@ -4,7 +4,8 @@
 // larger than MaxFormDownloadBytes abandon it (the terminal's rules).
 
 #include "host/FormCapture.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 #include "shell/ControlChars.h"
 
 #include <cmath>
@@ -22,25 +23,25 @@ const std::string kEndMarker = std::string(1, ctl::ESC) + "%kC";
 
 std::string FormCapture::FormFilePath() const
 {
-    return app_.shell.ProgramPath("cache/form.txt");
+    return files_->ProgramPath("cache/form.txt");
 }
 
 void FormCapture::CloseCopy()
 {
     if (!PXLogOpen) return;
-    app_.shell.CloseFileNumber(PXTempFileNumber_);
+    files_->CloseFileNumber(PXTempFileNumber_);
     PXLogOpen = false;
 }
 
 void FormCapture::MakeCopyFile()
 {
-    PXTempFileNumber_ = app_.shell.MakeTempFileName("px", PXTempFileName_);
+    PXTempFileNumber_ = files_->MakeTempFileName("px", PXTempFileName_);
     PXLogOpen = false;
 }
 
 void FormCapture::DeleteCopyFile()
 {
-    app_.shell.CloseFileNumber(PXTempFileNumber_);
+    files_->CloseFileNumber(PXTempFileNumber_);
     PXLogOpen = false;
     std::error_code ec;
     std::filesystem::remove(PXTempFileName_, ec);
@@ -48,9 +49,9 @@ void FormCapture::DeleteCopyFile()
 
 void FormCapture::Open()
 {
-    Shell& shell = app_.shell;
+    host_needs::ProgramFiles& shell = *files_;
     // No form is written once the program's exit has begun.
-    if (shell.Exiting()) {
+    if (steps_->Exiting()) {
         Stop();
         return;
     }
@@ -89,12 +90,12 @@ void FormCapture::Open()
     }
     FormFileDownload = true;
     ++formsOpened_;
-    FormDownloadStart = app_.platform.MonotonicSeconds();
+    FormDownloadStart = platform_.MonotonicSeconds();
 }
 
 bool FormCapture::ShowCachedForm(bool localMode)
 {
-    Shell& shell = app_.shell;
+    host_needs::ProgramFiles& shell = *files_;
     Stop();
     const std::string form = FormFilePath();
     const bool exists = shell.FileOpenError(form) == 0;
@@ -115,7 +116,7 @@ bool FormCapture::ShowCachedForm(bool localMode)
 void FormCapture::Abandon()
 {
     CloseCopy();
-    app_.shell.CloseFileNumber(FormFileNumber);
+    files_->CloseFileNumber(FormFileNumber);
     std::remove(FormFilePath().c_str());
     FormFileDownload = false;
     FormDownloadStart = 0;
@@ -131,13 +132,13 @@ void FormCapture::AbandonOversize()
         std::filesystem::resize_file(PXTempFileName_, PXCopyStartSize_, ec);
     }
     FormDownloadBytes_ = 0;
-    app_.shell.ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
+    files_->ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
 }
 
 FormCapture::Step FormCapture::Capture(ReceiveQueue& text, const Rules& rules)
 {
-    Shell& shell = app_.shell;
-    const double now = app_.platform.MonotonicSeconds();
+    host_needs::ProgramFiles& shell = *files_;
+    const double now = platform_.MonotonicSeconds();
     auto write = [&](std::string_view piece) {
         if (piece.empty())
             return;

@@ -12,6 +12,7 @@
 
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "host/ReceiveQueue.h"
 
 #include <cstddef>
@@ -20,13 +21,24 @@
 
 namespace mv {
 
-class App;
+class Platform;
 
 class FormCapture : public inline_needs::FormDownload,
                     public forms::needs::ReceivedCopy,
                     public forms::needs::FormDownload {
 public:
-    explicit FormCapture(App& app) : app_(app) {}
+    explicit FormCapture(Platform& platform) : platform_(platform) {}
+    // The program's files the capture writes, and its exit, which ends the
+    // capturing.
+    struct Links {
+        host_needs::ProgramFiles* files = nullptr;
+        host_needs::ProgramSteps* steps = nullptr;
+    };
+    void Connect(const Links& links)
+    {
+        files_ = links.files;
+        steps_ = links.steps;
+    }
 
     // What differs between the two polls' captures.
     struct Rules {
@@ -128,7 +140,9 @@ public:
     }
 
 private:
-    App& app_;
+    Platform& platform_;
+    host_needs::ProgramFiles* files_ = nullptr;
+    host_needs::ProgramSteps* steps_ = nullptr;
     bool FormFileDownload = false;    // a download is being captured into the cache file
     double FormDownloadStart = 0;     // the time limit's start, 0 when no download runs
     bool PXLogOpen = false;           // the copy file receives the downloaded text too

@@ -3,7 +3,9 @@
 // tests and tools call CurBlinkTimer_Timer headless.
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "forms/Forms.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 
 #include <cmath>
 
@@ -16,12 +18,12 @@ void HostStream::CurBlinkTimer_Timer()
     LinkReading::Turn turn(reading);
     if (!turn) return;
     ++TickCount;
-    Rendering& render = app_.render;
-    Shell& shell = app_.shell;
+    host_needs::ScreenPainter& render = *links_.painter;
+    Shell& shell = *links_.shellState;
 
     // The host's request to end the form: the forms window is closed (its
     // unload step refuses while the host's forms application runs).
-    Forms& forms = app_.forms;
+    Forms& forms = *links_.formsState;
     if (forms.PlexaExitRequest) {
         forms.PlexaExitRequest = false;
         shell.RunStep("Form_Unload", [&] { forms.Life.Close(); });
@@ -31,7 +33,7 @@ void HostStream::CurBlinkTimer_Timer()
     // keeps the window's marks current.
     if (reading.FormsReads()) {
         // A host forms application ends with the link it ran over.
-        if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);
+        if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
         // Not while the form is being rebuilt (a tick let through by its
         // event processing).
         if (!forms.Life.ResizeInProgress && !forms.Script.Running())
@@ -40,7 +42,7 @@ void HostStream::CurBlinkTimer_Timer()
     }
 
     // A host forms application ends with the link it ran over.
-    if (!app_.comm.LinkOpen()) download.SetHostFormsAppActive(false);
+    if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
 
     // The window's upkeep: key-row colours and the font size follow the system.
     shell.HeartbeatSystemColors();
@@ -48,7 +50,7 @@ void HostStream::CurBlinkTimer_Timer()
     // A form drawn in the terminal window in a layout of its own: the back
     // picture's size follows the screen's width and depth (the next rebuild
     // of the bitmaps uses it).
-    const FormsInline& inlineForms = app_.formsInline;
+    const host_needs::InlineForms& inlineForms = *links_.inlineForms;
     if (inlineForms.InTerminalFormsMode() && inlineForms.InTerminalFormLayout() != 0 && inlineForms.FormHeight() > 0)
         render.ApplyBackBitmapBudget();
 
@@ -57,7 +59,7 @@ void HostStream::CurBlinkTimer_Timer()
     shell.RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
     // The serial line's carrier, overruns and a port that went away; a
     // closed SSH channel.
-    app_.comm.WatchLink();
+    links_.linkIn->WatchLink();
 
     if (BlinkTickCount > 5) {
         shell.RunStep("BlinkStep", [&] {
@@ -75,7 +77,7 @@ void HostStream::CurBlinkTimer_Timer()
 void HostStream::LinkDataArrived()
 {
     // Within one tick of the last delivery the data is part of a burst.
-    const double now = app_.platform.MonotonicSeconds();
+    const double now = platform_.MonotonicSeconds();
     const bool afterQuiet = now - lastDelivery_ >= Shell::HeartbeatInterval / 1000.0;
     lastDelivery_ = now;
     if (afterQuiet) reading.ReadSoon();

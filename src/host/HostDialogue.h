@@ -3,7 +3,7 @@
 // definition, configuration, own-sequence, status-reply and device-control
 // handlers. The host stream (HostStream.h)
 // is built on it: the receive poll and the escape dispatcher call these
-// operations, and these reach the rest of the host stream through app.host.
+// operations, and these reach the rest of the host stream through host().
 //
 // Every parameterised handler gets the sequence as the collector parsed it
 // (EscSequence.h) and answers an EscResult. The bodies live in Script.cpp,
@@ -11,6 +11,7 @@
 // DeviceControl.cpp.
 
 #include "host/EscSequence.h"
+#include "host/HostNeeds.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +20,47 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+class Forms;
 class HostStream;
+class Platform;
+class Shell;
 
 class HostDialogue {
 public:
-    explicit HostDialogue(App& app) : app_(app) {}
+    explicit HostDialogue(Platform& platform) : platform_(platform) {}
+
+    // The host stream's collaborators, handed over once the program's
+    // subsystems are all made (HostStream::Connect). The concrete ones are
+    // used where public fields of theirs are read or written.
+    struct Links {
+        host_needs::ScreenMemory* mem = nullptr;
+        DisplayMemory* memState = nullptr;
+        host_needs::KeyboardModes* keys = nullptr;
+        host_needs::EditingKeys* editKeys = nullptr;
+        host_needs::TerminalModes* modes = nullptr;
+        host_needs::UserKeys* userKeys = nullptr;
+        host_needs::BlockReplies* blockReplies = nullptr;
+        host_needs::HostTabStops* tabs = nullptr;
+        host_needs::TerminalSettings* settings = nullptr;
+        host_needs::ScreenPainter* painter = nullptr;
+        host_needs::WindowSizing* sizing = nullptr;
+        host_needs::TraceLog* trace = nullptr;
+        host_needs::RecordModes* records = nullptr;
+        host_needs::Printer* printer = nullptr;
+        host_needs::LinkOutput* linkOut = nullptr;
+        host_needs::LinkInput* linkIn = nullptr;
+        host_needs::LineSettings* line = nullptr;
+        host_needs::ProgramFiles* files = nullptr;
+        host_needs::ProgramSteps* steps = nullptr;
+        Shell* shellState = nullptr;
+        host_needs::FormsWindow* forms = nullptr;
+        Forms* formsState = nullptr;
+        host_needs::FormsWindowTick* formsTick = nullptr;
+        host_needs::FormsPollState* formsPoll = nullptr;
+        host_needs::FormRunState* formRun = nullptr;
+        host_needs::InlineForms* inlineForms = nullptr;
+    };
 
     // ---- Command-line script -----------------------------------------------
     // A script command that waits (IDLE, LOCL, XMIT) holds the received text
@@ -101,7 +137,8 @@ public:
     EscResult EscDeviceControl(const EscSequence& seq);  // ESC &p
 
 protected:
-    App& app_;
+    Platform& platform_;
+    Links links_;
     HostStream& host();
 };
 

@@ -17,7 +17,7 @@
 
 namespace mv {
 
-class App;
+class Platform;
 class Transport;
 
 class HostStream : public HostDialogue,
@@ -39,7 +39,10 @@ public:
     // The soft reset of this subsystem's own state (see the table in
     // MainWindowLoad.cpp).
     void SoftReset();
-    explicit HostStream(App& app);
+    explicit HostStream(Platform& platform);
+    // Hands the host stream and its parts their collaborators (the
+    // program's wiring, once every subsystem is made).
+    void Connect(const Links& links);
 
     // ---- Replies that wait for the host's DC1 --------------------------------
     // The one owner of the waiting reply (BlockBuffer), its kind
@@ -141,7 +144,7 @@ public:
     // Local text waits to be shown: one receive poll runs once the event loop
     // is free again (as after a delivery), never inside the caller's step.
     void PollSoon() { reading.ReadSoon(); }
-    // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's: app.render.)
+    // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's.)
     int BlinkTickCount = 0;        // ticks since the last blink step
     int TickCount = 0;             // ticks run so far (for the window and tests)
 
@@ -162,7 +165,7 @@ public:
     EscResult EscRingAddress(const EscSequence& seq);   // ESC %a
 
     // ---- Terminal configuration state (set by ESC &k, &s) --------------------
-    // (StrapA is the keyboard's; StrapD, StrapG, StrapH are app.fkeys'.)
+    // (StrapA is the keyboard's; StrapD, StrapG, StrapH are the function keys'.)
     bool StrapB = false;           // reported only
     bool StrapC = false;           // end-of-line wrap of text insertion inhibited
     bool EscLogStrap = false;      // strap N: the escape trace
@@ -186,7 +189,7 @@ private:
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.
-    EscResult WithPayload(const EscSequence& seq, int (*handler)(App&, const EscSequence&));
+    EscResult WithPayload(const EscSequence& seq, int (*handler)(const Links&, const EscSequence&));
     std::string piece_;            // the current pass's text piece (storage reused)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);
@@ -213,13 +216,13 @@ private:
     // The reply gate's way to the terminal (ReplyPort.cpp).
     class TerminalReplyPort : public ReplyGate::Port {
     public:
-        explicit TerminalReplyPort(App& app) : app_(app) {}
+        explicit TerminalReplyPort(HostStream& host) : host_(host) {}
         void Transmit(const std::string& bytes, bool autoLF) override;
         ReplyGate::Built BuildReply(int kind, ReplyGate& gate) override;
         void HostReadyStep(bool runHeldKey) override;
 
     private:
-        App& app_;
+        HostStream& host_;
     };
     TerminalReplyPort replyPort_;
 };

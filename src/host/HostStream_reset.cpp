@@ -1,7 +1,6 @@
 // HostStream's working state as the main window's load and the soft reset start it.
 #include "host/HostStream.h"
 
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 namespace mv {
@@ -24,7 +23,7 @@ void HostStream::SoftReset()
 {
     // Nothing received waits; a host held by our DC3 is released.
     input.Discard();
-    if (input.TakeXoff()) app_.comm.xmitchar(std::string(1, ctl::DC1), false);
+    if (input.TakeXoff()) links_.linkOut->xmitchar(std::string(1, ctl::DC1), false);
     DropSequence();
 }
 

@@ -1,6 +1,8 @@
 #include "host/LinkReading.h"
 
-#include "shell/App.h"
+#include "host/HostStream.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 
 namespace mv {
 
@@ -18,7 +20,7 @@ const char* ReaderName(LinkReading::Reader r)
 
 } // namespace
 
-LinkReading::LinkReading(App& app) : app_(app)
+LinkReading::LinkReading()
 {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(TickInterval);
@@ -45,7 +47,7 @@ void LinkReading::Start()
 void LinkReading::SetTerminalHeartbeat(bool on)
 {
     if (stopped_) return;
-    app_.shell.HeartbeatEnabled = on;
+    links_.shellState->HeartbeatEnabled = on;
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
@@ -58,7 +60,7 @@ void LinkReading::SetTerminalHeartbeat(bool on)
 void LinkReading::Stop()
 {
     stopped_ = true;
-    app_.shell.HeartbeatEnabled = false;
+    links_.shellState->HeartbeatEnabled = false;
     soon_.stop();
     Rearm();
 }
@@ -95,7 +97,7 @@ void LinkReading::LeaveForms()
 
 void LinkReading::Rearm()
 {
-    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && app_.shell.HeartbeatEnabled));
+    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.shellState->HeartbeatEnabled));
     if (!run) {
         timer_.stop();
         return;
@@ -107,7 +109,7 @@ bool LinkReading::SomeoneReads() const
 {
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
-    return app_.shell.HeartbeatEnabled && app_.shell.DisplayMemoryReady();
+    return links_.shellState->HeartbeatEnabled && links_.steps->DisplayMemoryReady();
 }
 
 // ---- Reading ------------------------------------------------------------------
@@ -124,7 +126,7 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
-    app_.shell.RunStep("PollingCommBuffer", [this] { app_.host.PollingCommBuffer(); });
+    links_.shellState->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 void LinkReading::Tick()
@@ -133,9 +135,9 @@ void LinkReading::Tick()
     // still runs (a box it opened, a wait of its script, a key's poll).
     if (InTurn()) return;
     const std::uint64_t before = reads_;
-    if (formsJoined_) app_.forms.Life.PollingTimer_Timer();
+    if (formsJoined_) links_.formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && app_.shell.HeartbeatEnabled) app_.shell.HeartbeatTick();
+    if (tickTerminal_ && links_.shellState->HeartbeatEnabled) links_.steps->HeartbeatTick();
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
     // one a whole interval after it ended, not at once: what the tick left
@@ -154,13 +156,13 @@ LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(rea
 
 bool LinkReading::DataWaiting() const
 {
-    const HostInput& input = app_.host.input;
-    return !input.empty() || !app_.comm.NetInBuf().empty() || input.LinkPaused();
+    const HostInput& input = links_.host->input;
+    return !input.empty() || !links_.link->NetInBuf().empty() || input.LinkPaused();
 }
 
 bool LinkReading::ReaderAtWork() const
 {
-    return app_.host.PollRunning || app_.forms.Link.Polling() || app_.forms.Script.Running();
+    return links_.host->PollRunning || links_.formsPoll->Polling() || links_.formRun->Running();
 }
 
 void LinkReading::CheckRule(std::uint64_t readsBefore)
@@ -182,10 +184,10 @@ void LinkReading::CheckRule(std::uint64_t readsBefore)
     if (!stallReported_) {
         stallReported_ = true;
         ++stalls_;
-        const std::size_t waiting = app_.host.input.size() + app_.comm.NetInBuf().size();
+        const std::size_t waiting = links_.host->input.size() + links_.link->NetInBuf().size();
         Platform::ReportFault(std::string(ReaderName(formsJoined_ ? Reader::Forms : Reader::Terminal)) +
                               " read nothing for two ticks while " + std::to_string(waiting) +
-                              " bytes waited" + (app_.host.input.LinkPaused() ? " and the link was paused" : "") +
+                              " bytes waited" + (links_.host->input.LinkPaused() ? " and the link was paused" : "") +
                               ", with no reader at work: the link is read in its place");
     }
     ReadInPlace();
@@ -195,8 +197,8 @@ void LinkReading::ReadInPlace()
 {
     Turn turn(*this);
     if (!turn) return;
-    if (formsJoined_) app_.shell.RunStep("PlexaPolling", [this] { app_.forms.PlexaPolling(); });
-    else app_.shell.RunStep("PollingCommBuffer", [this] { app_.host.PollingCommBuffer(); });
+    if (formsJoined_) links_.shellState->RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
+    else links_.shellState->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 } // namespace mv

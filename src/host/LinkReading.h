@@ -15,6 +15,8 @@
 // reported (Platform::ReportFault, once while it lasts) and the link is
 // read in its place.
 
+#include "host/HostNeeds.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -23,16 +25,32 @@
 
 namespace mv {
 
-class App;
+class HostStream;
+class Shell;
 
 class LinkReading {
 public:
-    explicit LinkReading(App& app);
+    LinkReading();
     ~LinkReading();
     LinkReading(const LinkReading&) = delete;
     LinkReading& operator=(const LinkReading&) = delete;
 
     enum class Reader { None, Terminal, Forms };
+
+    // The readers and what the rule looks at: the terminal's receive poll
+    // (the host stream that owns this), the link's input, the forms window's
+    // tick, poll and form run, and the shell's heartbeat and guarded steps.
+    struct Links {
+        HostStream* host = nullptr;
+        Shell* shellState = nullptr;  // HeartbeatEnabled, RunStep
+        host_needs::ProgramSteps* steps = nullptr;
+        host_needs::LinkInput* link = nullptr;
+        host_needs::FormsWindow* forms = nullptr;
+        host_needs::FormsWindowTick* formsTick = nullptr;
+        host_needs::FormsPollState* formsPoll = nullptr;
+        host_needs::FormRunState* formRun = nullptr;
+    };
+    void Connect(const Links& links) { links_ = links; }
 
     static constexpr int TickInterval = 25;   // ms
     static constexpr int FirstFormsTick = 1;  // ms, from the forms window's joining to its first tick
@@ -137,7 +155,7 @@ private:
     bool SomeoneReads() const;
     void ReadInPlace();
 
-    App& app_;
+    Links links_;
     QObject context_;  // the receiver of the timers' calls
     QTimer timer_;
     // The read ReadSoon asks for: a zero-time shot, which the event loop

@@ -4,7 +4,8 @@
 
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
 
 #include <filesystem>
 
@@ -16,22 +17,21 @@ using config_params::Upper;
 namespace {
 
 // ESC %k0F / 1F: the forms copy file before the download starts.
-void PrepareCopyFile(App& app, long long n)
+void PrepareCopyFile(FormCapture& download, const HostDialogue::Links& links, long long n)
 {
-    FormCapture& download = app.host.download;
     if (n == 0 || n == 1)
-        app.shell.MakeProgramFolders();  // the temp folder of the copy file
+        links.files->MakeProgramFolders();  // the temp folder of the copy file
     if (n == 0) {
         if (!download.HasCopyFile())
             download.MakeCopyFile();
         else
             download.DeleteCopyFile();
         download.Open();
-        app.formsInline.InitPlexaObjects();
+        links.inlineForms->InitPlexaObjects();
     } else if (n == 1) {
         if (!download.HasCopyFile()) {
             download.MakeCopyFile();
-            app.formsInline.InitPlexaObjects();
+            links.inlineForms->InitPlexaObjects();
         }
         download.Open();
     }
@@ -49,7 +49,7 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
         const long long n = number.value();
         switch (p.letter) {
         case 'F':
-            PrepareCopyFile(app_, n);
+            PrepareCopyFile(host().download, links_, n);
             number.clear();
             break;
         case 'C':
@@ -59,7 +59,7 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
         case 'E': {
             host().download.SetHostFormsAppActive(false);
             int cancel = 0;
-            app_.shell.Form_Unload(cancel);
+            links_.steps->Form_Unload(cancel);
             break;
         }
         case 'U':
@@ -72,8 +72,8 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
             host().ExitPoll = true;
             break;
         case 'R':
-            if (app_.formsInline.InTerminalFormsMode())
-                app_.formsInline.ExitPlexaMode();
+            if (links_.inlineForms->InTerminalFormsMode())
+                links_.inlineForms->ExitPlexaMode();
             break;
         default:
             break;  // lower-case letters and the rest are passed over
@@ -97,9 +97,9 @@ EscResult HostDialogue::EscColorScheme(const EscSequence& seq)
     }
     for (int index = 0; index < static_cast<int>(Rendering::ColorSchemeNames.size()); ++index) {
         if (name == Rendering::ColorSchemeNames[static_cast<size_t>(index)]) {
-            app_.settings.SetColorScheme(index, terminator == 'I');
-            app_.render.UpdateColorScheme();
-            app_.settings.UpdateNewSetting("", 11);
+            links_.settings->SetColorScheme(index, terminator == 'I');
+            links_.painter->UpdateColorScheme();
+            links_.settings->UpdateNewSetting("", 11);
             break;
         }
     }
@@ -112,8 +112,8 @@ EscResult HostDialogue::EscNetworkType(const EscSequence& seq)
         if (Upper(c) != 'N')
             return false;
         const bool advanced = n == 1;
-        app_.comm.SetNetworkType(advanced ? 1 : 0);
-        app_.render.SetCommStatusCaption(advanced ? "Telnet (advanced)" : "Telnet (standard)");
+        links_.line->SetNetworkType(advanced ? 1 : 0);
+        links_.painter->SetCommStatusCaption(advanced ? "Telnet (advanced)" : "Telnet (standard)");
         return true;
     });
     return EscResult::Done;
@@ -137,9 +137,9 @@ EscResult HostDialogue::EscDisplayDump(const EscSequence& seq)
     }
     if (end < start)
         end = start;
-    const int maxRow = app_.mem.MaxRow();
-    app_.mem.DisplayTextBuffers(static_cast<int>(std::min<long long>(start, maxRow)),
-                                static_cast<int>(std::min<long long>(end, maxRow)), 2);
+    const int maxRow = links_.memState->MaxRow();
+    links_.memState->DisplayTextBuffers(static_cast<int>(std::min<long long>(start, maxRow)),
+                                        static_cast<int>(std::min<long long>(end, maxRow)), 2);
     return EscResult::Done;
 }
 

@@ -4,7 +4,12 @@
 
 #include "host/HostStream.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
+#include "comm/ConnectionSettings.h"
+#include "comm/Transport.h"
+#include "forms/Forms.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
+#include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -40,7 +45,7 @@ void HostStream::PutBack(const std::string& s)
 
 bool HostStream::Holding() const
 {
-    return HoldUntil > 0 && app_.platform.MonotonicSeconds() < HoldUntil;
+    return HoldUntil > 0 && platform_.MonotonicSeconds() < HoldUntil;
 }
 
 void HostStream::PollingCommBuffer()
@@ -69,23 +74,23 @@ void HostStream::PollingCommBuffer()
 
 void HostStream::ShowFormsWindow()
 {
-    Shell& shell = app_.shell;
+    host_needs::ProgramSteps& shell = *links_.steps;
     if (download.LocalFormMode()) {
-        app_.forms.PlexaShow();
+        links_.forms->PlexaShow();
         return;
     }
     shell.Window().SetEnabled(false);
     reading.SetTerminalHeartbeat(false);
-    app_.forms.PlexaShow();
+    links_.forms->PlexaShow();
     // A window that did not come up has handed the terminal back already.
-    if (app_.forms.PlexaWindowActive) reading.SetTerminalHeartbeat(true);
+    if (links_.formsState->PlexaWindowActive) reading.SetTerminalHeartbeat(true);
 }
 
 inline bool HostStream::FlowControlEnabled() const
 {
     // A serial link uses the poll's own Xon/Xoff, a network link the
     // remote flow control.
-    const Comm& comm = app_.comm;
+    const host_needs::LinkInput& comm = *links_.linkIn;
     return comm.connection().ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl();
 }
 
@@ -96,21 +101,21 @@ void HostStream::SendFlowControl()
     // network link) would otherwise find it full of DC3 and stop reading.
     const char c = input.FlowControlDue(FlowControlEnabled());
     if (c == 0) return;
-    app_.comm.xmitchar(std::string(1, c), false);
+    links_.linkOut->xmitchar(std::string(1, c), false);
     input.FlowControlSent(c);
 }
 
 namespace {
-void TraceReceived(void* app, const std::string& piece)
+void TraceReceived(void* trace, const std::string& piece)
 {
-    static_cast<App*>(app)->output.TraceLogLine("Received:", piece);
+    static_cast<host_needs::TraceLog*>(trace)->TraceLogLine("Received:", piece);
 }
 } // namespace
 
 bool HostStream::PollPass()
 {
     const bool more = PollPassSteps();
-    app_.render.CarryOutRepaint();
+    links_.painter->CarryOutRepaint();
     return more;
 }
 
@@ -118,8 +123,8 @@ bool HostStream::PollPassSteps()
 {
     // Once the program's exit has begun nothing more is taken from the host:
     // what waits (a form download behind a box the exit closed) stays unread.
-    if (app_.shell.Exiting()) return false;
-    Transport* const link = app_.comm.link();
+    if (links_.steps->Exiting()) return false;
+    Transport* const link = links_.linkIn->link();
     const bool serialLink = link && link->IsSerial();
 
     TakeInput(link, serialLink);
@@ -147,13 +152,13 @@ bool HostStream::PollPassSteps()
 // 1. Input, and 2. the script's turn.
 void HostStream::TakeInput(Transport* link, bool serialLink)
 {
-    Comm& comm = app_.comm;
+    host_needs::LinkInput& comm = *links_.linkIn;
     if (!comm.RemoteMode()) {
         if (serialLink) comm.link()->ReadInput();
         comm.DropNetInput();
         ApplyBackPressure();
     } else {
-        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, links_.trace->TraceMode() ? &TraceReceived : nullptr, links_.trace);
         ApplyBackPressure();
         RunScriptTurn();
     }
@@ -167,10 +172,10 @@ bool HostStream::TextMayMove()
     // empties the queue without passing the lower mark item by item: a host
     // stopped by our DC3 is released here, or it would wait for good.
     if (input.ReceiveBuffer.empty()) {
-        if (input.XoffSent() && app_.keyboard.DisplayRunning()) SendFlowControl();
+        if (input.XoffSent() && links_.keys->DisplayRunning()) SendFlowControl();
         return false;
     }
-    if (!app_.keyboard.DisplayRunning()) return false;
+    if (!links_.keys->DisplayRunning()) return false;
 
     // 4. Flow control.
     SendFlowControl();
@@ -208,7 +213,7 @@ std::optional<bool> HostStream::CaptureDownload()
 // text (escIsText: an ESC in it is taken as text).
 HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
 {
-    const bool displayFunctions = app_.fkeys.DisplayFunctions();
+    const bool displayFunctions = links_.modes->DisplayFunctions();
     if (displayFunctions) {
         DropSequence();
         escIsText = true;
@@ -216,7 +221,7 @@ HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
         if (!input.ReceiveBuffer.empty()) EscCollector();
         if (ExitPoll) return ItemEnd::Stop;
         return ItemEnd::Sequence;
-    } else if (app_.output.RecordModeState() != 0) {
+    } else if (links_.records->RecordModeState() != 0) {
         escIsText = true;
     } else if (input.ReceiveBuffer[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (input.ReceiveBuffer.size() == 1) {
@@ -266,11 +271,11 @@ void HostStream::TakeTextChunk(bool escIsText)
         unsigned char codes = 0;  // every byte of the piece or'ed together
         while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
         if (p > 0 && (p == size || base[p] == ctl::ESC) &&
-            (codes < 128 || !IsRoman8(app_.settings.HostCharacterSet())) &&
-            app_.mem.OverwriteText(std::string_view(base, p))) {
+            (codes < 128 || !IsRoman8(links_.settings->HostCharacterSet())) &&
+            links_.mem->OverwriteText(std::string_view(base, p))) {
             ConsumeFront(p);
             ChunkEndedInEsc = false;
-            app_.fkeys.HostAnswered();
+            links_.userKeys->HostAnswered();
             return;
         }
         while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
@@ -287,22 +292,22 @@ void HostStream::TakeTextChunk(bool escIsText)
     if (lineEnd) {
         // A line's end asks for a repaint (at most every 80 ms), not
         // during a cut, not while a large backlog waits.
-        if (!app_.edit.CutInProgress() && app_.comm.NetInBuf().size() < kRepaintBacklog) app_.render.RequestRepaintIfDue();
+        if (!links_.tabs->CutInProgress() && links_.linkIn->NetInBuf().size() < kRepaintBacklog) links_.painter->RequestRepaintIfDue();
     }
 
     // 9. Filter, convert, insert.
     if (!piece.empty()) {
         FilterTextChunk(piece);
-        if (!piece.empty() && IsRoman8(app_.settings.HostCharacterSet())) piece = Roman8toLatin1(piece);
+        if (!piece.empty() && IsRoman8(links_.settings->HostCharacterSet())) piece = Roman8toLatin1(piece);
     }
-    if (!piece.empty() || app_.mem.TextWaiting()) {
-        app_.mem.UpdateTextBuf(piece);
+    if (!piece.empty() || links_.mem->TextWaiting()) {
+        links_.mem->UpdateTextBuf(piece);
         piece.clear();  // keeps its storage for the next pass
-        app_.fkeys.HostAnswered();
+        links_.userKeys->HostAnswered();
     }
     if (DisplayFunctionsEnd) {
         DisplayFunctionsEnd = false;
-        app_.fkeys.SetDisplayFunctions(false);
+        links_.modes->SetDisplayFunctions(false);
     }
 }
 
@@ -313,24 +318,24 @@ bool HostStream::NextItemAtOnce()
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
     return !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
-           input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(app_.comm.connection().RespondToEnqFlag);
+           input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
 }
 
 // 10. The end of the pass: true when the next piece follows at once, after
 // the next pass's flow-control and ENQ steps have run here.
 bool HostStream::EndOfPass(Transport* link, bool serialLink)
 {
-    Comm& comm = app_.comm;
+    host_needs::LinkInput& comm = *links_.linkIn;
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
-        if (!app_.edit.CutInProgress()) app_.render.RequestRepaint();
+        if (!links_.tabs->CutInProgress()) links_.painter->RequestRepaint();
         return false;
     }
     // More text waits. When the next pass would find no new input, no script
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
     if (!ExitPoll && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
-        !app_.shell.ScriptActive && app_.keyboard.DisplayRunning() && !(HoldUntil > 0) && !download.Active()) {
+        !links_.shellState->ScriptActive && links_.keys->DisplayRunning() && !(HoldUntil > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
         if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();
@@ -343,13 +348,13 @@ bool HostStream::EndOfPass(Transport* link, bool serialLink)
 
 void HostStream::ApplyBackPressure()
 {
-    Comm& comm = app_.comm;
+    host_needs::LinkInput& comm = *links_.linkIn;
     input.ApplyBackPressure(comm.link(), comm.NetInBuf().size());
 }
 
 void HostStream::AnswerEnq()
 {
-    if (input.TakeEnq(app_.comm.connection().RespondToEnqFlag)) app_.comm.xmitchar(std::string(1, ctl::ACK), false);
+    if (input.TakeEnq(links_.linkIn->connection().RespondToEnqFlag)) links_.linkOut->xmitchar(std::string(1, ctl::ACK), false);
 }
 
 } // namespace mv

@@ -2,7 +2,8 @@
 // the DC1/DC2 handshake and the ESC *s request parser.
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "comm/ConnectionSettings.h"
+#include "display/DisplayMemory.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -13,11 +14,11 @@ namespace {
 char Digit(int value) { return static_cast<char>(value); }
 } // namespace
 
-HostStream& HostDialogue::host() { return app_.host; }
+HostStream& HostDialogue::host() { return static_cast<HostStream&>(*this); }
 
 std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 {
-    const FunctionKeys& fk = app_.fkeys;
+    const host_needs::TerminalModes& fk = *links_.modes;
     const bool block = (fk.XmitMode() & 4) != 0;
     std::string reply;
     switch (StatusID) {
@@ -29,14 +30,14 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     case 0:
         reply = std::string(1, ctl::ESC) + "\\?";
-        reply += Digit(48 + (fk.StrapD() ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (app_.keyboard.StrapA() ? 1 : 0));
+        reply += Digit(48 + (fk.StrapD() ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (links_.keys->StrapA() ? 1 : 0));
         reply += Digit(48 + (fk.StrapH() ? 8 : 0) + (fk.StrapG() ? 4 : 0));
-        reply += Digit(56 + (app_.comm.AutoLF() ? 4 : 0) + (block ? 2 : 0) + (app_.settings.CapsLockMode() ? 1 : 0));
+        reply += Digit(56 + (links_.linkOut->AutoLF() ? 4 : 0) + (block ? 2 : 0) + (links_.settings->CapsLockMode() ? 1 : 0));
         reply += "000";
         break;
     case 1: {
-        const DisplayMemory& m = app_.mem;
-        const std::string& parity = app_.comm.connection().Parity;
+        const DisplayMemory& m = *links_.memState;
+        const std::string& parity = links_.linkIn->connection().Parity;
         reply = std::string(1, ctl::ESC) + "|050";
         reply += host().EscLogStrap ? '1' : '0';
         reply += '0';
@@ -56,7 +57,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     }
     case 6: {
-        const std::string& status = app_.output.PrinterStatus();
+        const std::string& status = links_.printer->PrinterStatus();
         reply = std::string(1, ctl::ESC) + "\\p" + (StatusIDdevice == 4 ? "4" : "6");
         reply += status == "F" ? '1' : '0';
         reply += (status == "S" || status == "F") ? '8' : '0';
@@ -82,9 +83,9 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 
 void HostDialogue::SendOrDeferStatus(int ReplyCode, int StatusID, int StatusIDdevice)
 {
-    ReplyGate& gate = app_.host.Replies;
+    ReplyGate& gate = host().Replies;
     int kind = ReplyCode;
-    if (gate.Offer(app_.fkeys.GetDataRequestType(kind, 2)) != 0) return;
+    if (gate.Offer(links_.blockReplies->GetDataRequestType(kind, 2)) != 0) return;
     gate.SetReply(BuildTerminalStatus(StatusID, StatusIDdevice));
     gate.SendNow(true);
 }

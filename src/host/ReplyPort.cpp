@@ -4,7 +4,6 @@
 // host).
 
 #include "host/HostStream.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 #include <cstdlib>
@@ -19,31 +18,38 @@ std::string ThreeDigits(int n)
 }
 } // namespace
 
-HostStream::HostStream(App& app) : HostDialogue(app), download(app), reading(app), replyPort_(app)
+HostStream::HostStream(Platform& platform) : HostDialogue(platform), download(platform), replyPort_(*this)
 {
     Replies.Attach(replyPort_);
+}
+
+void HostStream::Connect(const Links& links)
+{
+    links_ = links;
+    download.Connect({links.files, links.steps});
+    reading.Connect({this, links.shellState, links.steps, links.linkIn, links.forms, links.formsTick, links.formsPoll,
+                     links.formRun});
     // Display memory meets the host's DC1 inside text insertion and hands it here.
-    app.mem.SetHostDC1Handler([this] { return Replies.OnDC1(); });
+    links.mem->SetHostDC1Handler([this] { return Replies.OnDC1(); });
 }
 
 void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)
 {
-    app_.comm.xmitchar(bytes, autoLF);
+    host_.links_.linkOut->xmitchar(bytes, autoLF);
 }
 
 ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& gate)
 {
-    FunctionKeys& fk = app_.fkeys;
-    Comm& comm = app_.comm;
-    HostStream& host = app_.host;
-    const DisplayMemory& m = app_.mem;
+    host_needs::LinkOutput& comm = *host_.links_.linkOut;
+    HostStream& host = host_;
+    const host_needs::ScreenMemory& m = *host_.links_.mem;
 
     ReplyGate::Built built;
-    const bool block = (fk.XmitMode() & 4) != 0;
-    const char terminator = (block && !fk.StrapD()) ? ctl::RS : ctl::CR;
+    const bool block = (host_.links_.modes->XmitMode() & 4) != 0;
+    const char terminator = (block && !host_.links_.modes->StrapD()) ? ctl::RS : ctl::CR;
     switch (kind) {
     case 1: {
-        const std::string echo = fk.TakePendingEchoText();
+        const std::string echo = host_.links_.userKeys->TakePendingEchoText();
         if (!echo.empty() && comm.LocalEchoRule())
             host.input.AppendLocal(echo + ctl::DC1);
         built.runHeldKey = false;
@@ -54,11 +60,11 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
             host.input.AppendLocal(gate.BlockBuffer());
         break;
     case 3:
-        fk.ExecEscd();
-        built.autoLF = !(fk.XmitMode() != 0 && !fk.StrapD());
+        host_.links_.blockReplies->ExecEscd();
+        built.autoLF = !(host_.links_.modes->XmitMode() != 0 && !host_.links_.modes->StrapD());
         break;
     case 4:
-        gate.SetReply(fk.BuildAbsAddr() + terminator);
+        gate.SetReply(host_.links_.blockReplies->BuildAbsAddr() + terminator);
         break;
     case 5:
         gate.SetReply(std::string(1, ctl::ESC) + "&a" + ThreeDigits(m.CurCol()) + "c" + ThreeDigits(m.CurRow()) + "Y" +
@@ -75,10 +81,10 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
     case 14: gate.SetReply(host.BuildTerminalStatus(6, 6)); break;
     case 15: gate.SetReply(host.BuildTerminalStatus(7, 0)); break;
     case 16: gate.SetReply(host.BuildTerminalStatus(8, 0)); break;
-    case 17: fk.BuildBlockEnter2(); break;
-    case 18: fk.BuildBlockEnter3(); built.autoLF = false; break;
-    case 19: fk.BuildBlockEnter4(); built.autoLF = false; break;
-    case 20: fk.BuildBlockEnter1(); built.autoLF = false; break;
+    case 17: host_.links_.blockReplies->BuildBlockEnter2(); break;
+    case 18: host_.links_.blockReplies->BuildBlockEnter3(); built.autoLF = false; break;
+    case 19: host_.links_.blockReplies->BuildBlockEnter4(); built.autoLF = false; break;
+    case 20: host_.links_.blockReplies->BuildBlockEnter1(); built.autoLF = false; break;
     case 21: break;  // a forms reply: goes out as it waits
     default: gate.ClearReply(); break;
     }
@@ -87,10 +93,10 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
 
 void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
 {
-    FunctionKeys& fk = app_.fkeys;
+    host_needs::UserKeys& fk = *host_.links_.userKeys;
     // The keyboard unlocks, except in record mode.
-    if (app_.output.RecordModeState() == 0)
-        app_.keyboard.SetKeyboardLocked(false);
+    if (host_.links_.records->RecordModeState() == 0)
+        host_.links_.keys->SetKeyboardLocked(false);
     // A function key that waited for the host runs now.
     if (runHeldKey) {
         fk.HostAnswered();

@@ -5,7 +5,8 @@
 // the event loop runs on.
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -18,7 +19,7 @@ namespace mv {
 
 int HostDialogue::PrepareScriptFile()
 {
-    Shell& shell = app_.shell;
+    Shell& shell = *links_.shellState;
     shell.MakeProgramFolders();
     const int work = Shell::ScriptFileNumber;
     const int source = 14;
@@ -59,7 +60,7 @@ int HostDialogue::PrepareScriptFile()
 
 std::string HostDialogue::ReadScriptCommand(std::string& Argument)
 {
-    Shell& shell = app_.shell;
+    host_needs::ProgramFiles& shell = *links_.files;
     const int work = Shell::ScriptFileNumber;
     std::string line;
     if (shell.EndOfFile(work) || shell.LineInput(work, line) != 0) {
@@ -119,7 +120,7 @@ std::string UpperTrimmed(const std::string& text)
 
 void HostDialogue::RunScriptTurn()
 {
-    Shell& shell = app_.shell;
+    Shell& shell = *links_.shellState;
     if (!shell.ScriptActive)
         return;
     shell.ShowSplash(true);
@@ -179,11 +180,11 @@ std::size_t HostDialogue::FindScriptWaitText(const std::string& text)
 
 bool HostDialogue::ExecScriptCommand()
 {
-    Shell& shell = app_.shell;
-    Output& out = app_.output;
+    Shell& shell = *links_.shellState;
+    host_needs::TraceLog& out = *links_.trace;
     const std::string& command = shell.ScriptCommand;
     const std::string& argument = shell.ScriptArgument();
-    const double now = app_.platform.MonotonicSeconds();
+    const double now = platform_.MonotonicSeconds();
     auto trace = [&](const std::string& label, const std::string& data) {
         if (out.TraceMode())
             out.TraceLogLine(label, data);
@@ -260,8 +261,8 @@ bool HostDialogue::ExecScriptCommand()
         if (!waited(0.1))
             return false;
         const std::string line = argument + ctl::CR;
-        app_.comm.xmitchar(line, true);
-        if (app_.comm.LocalEchoRule())
+        links_.linkOut->xmitchar(line, true);
+        if (links_.linkOut->LocalEchoRule())
             host().input.AppendLocal(line);
         shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddr);
         return true;
@@ -275,7 +276,7 @@ bool HostDialogue::ExecScriptCommand()
         shell.EnablePictureInterval(false);
         if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
             shell.DisplayTerminal();
-        app_.mem.MarkScreenChanged();
+        links_.mem->MarkScreenChanged();
         std::remove(shell.ProgramPath("temp/mvscript.txt").c_str());
         shell.ScriptCommand.clear();
         return true;

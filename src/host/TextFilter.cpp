@@ -2,7 +2,7 @@
 // mode, display-functions mode or normal mode, and acts on DC2 and BEL.
 
 #include "host/HostStream.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 #include "shell/ControlChars.h"
 
 namespace mv {
@@ -22,7 +22,7 @@ const char* const kControlMnemonics[32] = {
 
 void HostStream::HostReadyStep()
 {
-    FunctionKeys& fk = app_.fkeys;
+    host_needs::UserKeys& fk = *links_.userKeys;
     Replies.MarkHostReady();
     fk.HostAnswered();
     fk.RunPendingFuncKey();
@@ -30,11 +30,11 @@ void HostStream::HostReadyStep()
 
 void HostStream::FilterTextChunk(std::string& chunk)
 {
-    const int recordState = app_.output.RecordModeState();
+    const int recordState = links_.records->RecordModeState();
 
     if (recordState != 0) {
-        std::string& record = app_.mem.BeginRecordText();
-        const int terminator = app_.output.RecordTerminator();
+        std::string& record = links_.memState->BeginRecordText();
+        const int terminator = links_.records->RecordTerminator();
         std::string shown;
         shown.reserve(chunk.size());
         for (std::size_t k = 0; k < chunk.size(); ++k) {
@@ -72,7 +72,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
         return;
     }
 
-    if (app_.fkeys.DisplayFunctions()) {
+    if (links_.modes->DisplayFunctions()) {
         LastWasLF = false;
         // An ESC whose printable characters run to the end of the last
         // chunk is still open: the same bytes end the mode however the

@@ -5,8 +5,8 @@
 
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
-#include "host/Roman8Bridge.h"
-#include "shell/App.h"
+#include "host/Roman8.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ int HostDialogue::HostKeyRunDepth(std::uint64_t last)
 
 EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
 {
-    FunctionKeys& fk = app_.fkeys;
+    host_needs::UserKeys& fk = *links_.userKeys;
     const int i = sequence.end;
     if (i < 4)
         return EscResult::Refused;
@@ -78,7 +78,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
             break;
         case 'b':
         case 'B':
-            app_.settings.SaveTermConfig(n == 1 ? 0 : -1);
+            links_.settings->SaveTermConfig(n == 1 ? 0 : -1);
             minus = Minus::Clear;
             break;
         case 'E':
@@ -97,8 +97,8 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         if (minus == Minus::Set) {
             if (n != 1)
                 return EscResult::Refused;
-            if (app_.keyboard.InsertMode())
-                app_.keyboard.SetInsertStatus();
+            if (links_.keys->InsertMode())
+                links_.keys->SetInsertStatus();
             fk.ExecEnterKey();
             return EscResult::Done;
         }
@@ -143,8 +143,8 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         host().AwaitEscBytes(needed - have);
         return EscResult::Incomplete;
     }
-    const bool roman8 = app_.settings.HostCharacterSet() == "Roman8";
-    auto fromHost = [&](std::string text) { return roman8 ? Roman8ToInternal(app_, text) : text; };
+    const bool roman8 = links_.settings->HostCharacterSet() == "Roman8";
+    auto fromHost = [&](std::string text) { return roman8 ? Roman8toLatin1(text) : text; };
     // The payload is copied before anything runs that could reach the collector.
     const std::string captionText(sequence.payload.substr(0, static_cast<size_t>(captionLength)));
     const std::string stringText(sequence.payload.substr(static_cast<size_t>(captionLength),
@@ -161,7 +161,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
     } else if (stringLength > 0) {
         fk.SetUserKeyString(key, fromHost(stringText));
     }
-    app_.settings.UpdateNewSetting("", 73 + key);
+    links_.settings->UpdateNewSetting("", 73 + key);
     return EscResult::Done;
 }
 

@@ -10,6 +10,7 @@
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "shell/ShellNeeds.h"
 #include <algorithm>
@@ -26,7 +27,10 @@ class Settings;
 class FunctionKeys : public display_needs::FunctionKeyModes,
                      public display_needs::FunctionKeyLabels,
                      public inline_needs::FunctionKeyRow,
-                     public shell_needs::KeyRowColours {
+                     public shell_needs::KeyRowColours,
+                     public host_needs::TerminalModes,
+                     public host_needs::UserKeys,
+                     public host_needs::BlockReplies {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

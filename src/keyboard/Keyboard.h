@@ -7,6 +7,7 @@
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "shell/ShellNeeds.h"
@@ -21,7 +22,9 @@ class Platform;
 
 class Keyboard : public display_needs::KeyboardModes,
                  public inline_needs::KeyboardState,
-                 public shell_needs::ExtendCharMode {
+                 public shell_needs::ExtendCharMode,
+                 public host_needs::KeyboardModes,
+                 public host_needs::EditingKeys {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -3,6 +3,7 @@
 
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/FileList.h"
 #include "output/OutputPort.h"
@@ -24,7 +25,10 @@ struct OutputTestAccess;
 class Output : public keyboard_needs::RecordAndLog,
                public display_needs::LogAndRecord,
                public inline_needs::TraceLog,
-               public shell_needs::TraceLog {
+               public shell_needs::TraceLog,
+               public host_needs::TraceLog,
+               public host_needs::RecordModes,
+               public host_needs::Printer {
 public:
     explicit Output(App& app);
 

@@ -11,6 +11,7 @@
 #include "keyboard/KeyboardNeeds.h"
 #include "edit/Edit.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
@@ -26,7 +27,11 @@ namespace mv {
 
 class App;
 
-class Settings : public keyboard_needs::KeyPreferences, public display_needs::CharacterSetChoice, public display_needs::DisplaySettings, public inline_needs::CursorShapeSetting {
+class Settings : public keyboard_needs::KeyPreferences,
+                 public display_needs::CharacterSetChoice,
+                 public display_needs::DisplaySettings,
+                 public inline_needs::CursorShapeSetting,
+                 public host_needs::TerminalSettings {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -12,7 +12,7 @@ App::App(AppOptions opts)
     : options(std::move(opts)),
       shell(*this, platform, options),
       mem(platform, options),
-      host(*this),
+      host(platform),
       render(platform),
       keyboard(platform),
       comm(*this),
@@ -103,6 +103,32 @@ App::App(AppOptions opts)
                          .link = &comm,
                          .trace = &output});
     formsInline.SetTerminalView(MakeInlineTerminalView(*this));
+    host.Connect({.mem = &mem,
+                  .memState = &mem,
+                  .keys = &keyboard,
+                  .editKeys = &keyboard,
+                  .modes = &fkeys,
+                  .userKeys = &fkeys,
+                  .blockReplies = &fkeys,
+                  .tabs = &edit,
+                  .settings = &settings,
+                  .painter = &render,
+                  .sizing = &render,
+                  .trace = &output,
+                  .records = &output,
+                  .printer = &output,
+                  .linkOut = &comm,
+                  .linkIn = &comm,
+                  .line = &comm,
+                  .files = &shell,
+                  .steps = &shell,
+                  .shellState = &shell,
+                  .forms = &forms,
+                  .formsState = &forms,
+                  .formsTick = &forms.Life,
+                  .formsPoll = &forms.Link,
+                  .formRun = &forms.Script,
+                  .inlineForms = &formsInline});
 }
 
 } // namespace mv

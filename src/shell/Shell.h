@@ -8,6 +8,7 @@
 #include "display/DisplayNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "shell/AppOptions.h"
 #include "shell/CommandGate.h"
@@ -60,7 +61,9 @@ class Shell : public keyboard_needs::MainProgram,
               public inline_needs::ErrorReports,
               public inline_needs::SystemMenu,
               public forms::needs::CacheFiles,
-              public forms::needs::WindowShell {
+              public forms::needs::WindowShell,
+              public host_needs::ProgramFiles,
+              public host_needs::ProgramSteps {
 public:
     // The application object goes to the headless windows and the start-up.
     Shell(App& app, Platform& platform, const AppOptions& options);
