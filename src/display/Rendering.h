@@ -17,10 +17,12 @@
 // the inner area (the view) is 8 pixels narrower and 46 pixels lower than the
 // outer size, the room the frame, title and menu take.
 
+#include "comm/CommNeeds.h"
 #include "display/GlyphAtlas.h"
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "output/OutputNeeds.h"
 
 #include <QImage>
 #include <QRect>
@@ -71,7 +73,7 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering {
+class Rendering : public comm_needs::LinkDisplay, public output_needs::TerminalPicture {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -11,6 +11,9 @@
 // column of -1 means the start of its row, an end column of 1001 the end of
 // its row with its row break.
 
+#include "comm/CommNeeds.h"
+#include "output/OutputNeeds.h"
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -80,7 +83,7 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit {
+class Edit : public comm_needs::PasteInProgress, public output_needs::SelectionRange {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

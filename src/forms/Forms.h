@@ -1,6 +1,7 @@
 #pragma once
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
+#include "comm/CommNeeds.h"
 #include "forms/DebugLog.h"
 #include "forms/FormMarks.h"
 #include "forms/FormScript.h"
@@ -17,7 +18,7 @@ namespace mv {
 
 class App;
 
-class Forms {
+class Forms : public comm_needs::FormsLinkReader {
 public:
     explicit Forms(App& app);
 

@@ -16,8 +16,10 @@
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
 
+#include "comm/CommNeeds.h"
 #include "comm/Transport.h"
 #include "host/ReceiveQueue.h"
+#include "output/OutputNeeds.h"
 #include "shell/ControlChars.h"
 
 #include <cstddef>
@@ -30,7 +32,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput {
+class HostInput : public comm_needs::HostInputQueue, public output_needs::LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

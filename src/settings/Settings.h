@@ -7,10 +7,12 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
+#include "comm/CommNeeds.h"
 #include "edit/Edit.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "output/OutputNeeds.h"
 
 #include <array>
 #include <optional>
@@ -23,7 +25,8 @@ namespace mv {
 
 class App;
 
-class Settings {
+class Settings : public comm_needs::CharacterSetChoice, public comm_needs::DialogCancel,
+                 public output_needs::DialogChoices {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -5,6 +5,8 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "comm/CommNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/CommandGate.h"
 #include "shell/WindowPorts.h"
 
@@ -41,7 +43,8 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell {
+class Shell : public comm_needs::MainWindow, public comm_needs::SerialPortList, public comm_needs::ProgramFiles,
+              public output_needs::ProgramFiles, public output_needs::DebugMenuItem {
 public:
     explicit Shell(App& app);
     ~Shell();
