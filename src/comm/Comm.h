@@ -1,6 +1,7 @@
 #pragma once
 // Connections and transmission.
 
+#include "comm/CommNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
@@ -9,6 +10,7 @@
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
+#include "output/OutputNeeds.h"
 
 #include <QTimer>
 
@@ -19,8 +21,11 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
 class HostInput;
+class HostStream;
+class Platform;
+class Shell;
 class SshUi;
 class TelnetLink;
 struct CommTestAccess;
@@ -31,10 +36,38 @@ class Comm : public keyboard_needs::HostLine,
              public forms::needs::LinkUpkeep,
              public host_needs::LinkOutput,
              public host_needs::LinkInput,
-             public host_needs::LineSettings {
+             public host_needs::LineSettings,
+             public output_needs::HostTransmit {
 public:
-    explicit Comm(App& app);
+    explicit Comm(Platform& platform);
     ~Comm();
+
+    // The collaborators, handed over once the program has made them all.
+    struct Links {
+        comm_needs::HostInputQueue* input = nullptr;
+        comm_needs::ReceivePoll* poll = nullptr;
+        comm_needs::LinkDisplay* display = nullptr;
+        comm_needs::MainWindow* window = nullptr;
+        comm_needs::SerialPortList* ports = nullptr;
+        comm_needs::ProgramFiles* files = nullptr;
+        comm_needs::TraceLog* trace = nullptr;
+        comm_needs::PasteInProgress* paste = nullptr;
+        comm_needs::ExtendCharMode* extendChar = nullptr;
+        comm_needs::RemoteModeKey* remoteKey = nullptr;
+        comm_needs::FormsLinkReader* forms = nullptr;
+        comm_needs::CharacterSetChoice* charSet = nullptr;
+        comm_needs::DialogCancel* cancel = nullptr;
+        // State of other classes still read as their fields: the script's
+        // connection and the serial port count, the load's running flag and
+        // the guarded heartbeat steps (shell), the line width (display
+        // memory), the poll's handshake mode (host).
+        Shell* shellState = nullptr;
+        DisplayMemory* memState = nullptr;
+        HostStream* hostState = nullptr;
+    };
+    void Connect(const Links& links) { links_ = links; }
+    // What the connection code was connected with (the SSH link's code uses it too).
+    const Links& links() const { return links_; }
 
     // ---- Resets (Comm_reset.cpp) ----------------------------------------------
     // The load's working state: echo, auto line feed, flow control, remote mode.
@@ -294,7 +327,8 @@ private:
     bool dontEchoSent_ = false;
     bool localEchoSuppressed_ = false;
 
-    App& app_;
+    Platform& platform_;
+    Links links_;
     unsigned generation_ = 0;     // a new connection or a disconnect ends pending waits
     QTimer modemWait_;            // the modem initialisation's one-second wait
     QTimer breakTimer_;           // the serial break's 0.3 s

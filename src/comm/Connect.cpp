@@ -4,7 +4,10 @@
 #include "comm/Comm.h"
 #include "comm/Ssh.h"
 #include "comm/TelnetLink.h"
-#include "shell/App.h"
+#include "display/ViewPort.h"
+#include "host/HostStream.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 #include "shell/ControlChars.h"
 
 #include <cctype>
@@ -62,7 +65,7 @@ std::string DialText(const std::string& s)
 
 } // namespace
 
-Comm::Comm(App& app) : app_(app)
+Comm::Comm(Platform& platform) : platform_(platform)
 {
     makeSerialPort_ = [] { return MakeSystemSerialPort(); };
     modemWait_.setSingleShot(true);
@@ -126,16 +129,16 @@ void Comm::Notice(const std::string& text)
     // poll's next pass, never from inside the step that writes it: a pass
     // also runs the script, whose commands must not run in the middle of a
     // connection step.
-    app_.host.input.AppendLocal(text);
-    app_.host.PollSoon();
+    links_.input->AppendLocal(text);
+    links_.poll->PollSoon();
 }
 
 void Comm::FocusTerminalWindow()
 {
-    app_.render.FocusTerminal();
+    links_.display->FocusTerminal();
 }
 
-bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(app_); }
+bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(*this); }
 
 void Comm::SetLinkMenus(bool linkUp)
 {
@@ -146,24 +149,24 @@ void Comm::SetLinkMenus(bool linkUp)
 
 void Comm::ShowLinkState()
 {
-    app_.shell.Window().MenusChanged();
-    app_.render.View().WindowUpdated();
+    links_.window->Window().MenusChanged();
+    links_.display->View().WindowUpdated();
 }
 
 void Comm::SetStatusPanel(const std::string& text)
 {
-    app_.render.SetCommStatusCaption(text);
+    links_.display->SetCommStatusCaption(text);
     ShowLinkState();
 }
 
 void Comm::SetWindowCaption(const std::string& caption)
 {
-    app_.shell.SetTerminalCaption(caption);
+    links_.window->SetTerminalCaption(caption);
 }
 
 void Comm::TraceLine(const std::string& label, const std::string& data)
 {
-    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
+    if (links_.trace->TraceMode()) links_.trace->TraceLogLine(label, data);
 }
 
 void Comm::SendTelnetOption(int command, int option, const char* label)
@@ -178,7 +181,7 @@ void Comm::DropLink()
         link_->Close();
         link_.reset();
         // What was on its way to the session that ended goes no further.
-        app_.edit.PasteAbort();
+        links_.paste->PasteAbort();
     }
     telnetConnected_ = false;
 }
@@ -199,10 +202,10 @@ void Comm::DropTelnet()
 
 void Comm::Connect_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.extendChar->ExtendCharState() > 0) links_.extendChar->TurnOffExtendCharMode();
     if (!remoteMode_) {
         remoteMode_ = true;
-        app_.fkeys.UpdateRemoteModeKey();
+        links_.remoteKey->UpdateRemoteModeKey();
     }
     // Waits of an earlier connection end here.
     ++generation_;
@@ -210,7 +213,7 @@ void Comm::Connect_Click()
     echoTimer_.stop();
     SetLinkMenus(true);
 
-    const Shell& shell = app_.shell;
+    const Shell& shell = *links_.shellState;
     if (!shell.ScriptConnectAddr.empty()) connection_.ConnectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
 
     const int networkType = connection_.NetworkType;
@@ -233,22 +236,22 @@ void Comm::SerialBranch()
     if (TelnetLinkOpen()) SetWindowCaption("Morvex");
     if (link_ && !link_->IsSerial()) DropLink();
     if (SSHSocketOpen()) {
-        CloseSSH(app_);
+        CloseSSH(*this);
     }
-    app_.render.ClearEchoButtonCaption();
+    links_.display->ClearEchoButtonCaption();
     echoButtonEnabled_ = false;
     DropSerial();
 
-    app_.shell.EnsureSerialPortList();
-    commPortNo_ = CommPortNumber(c.CommPort, app_.shell.SerialPortCount);
+    links_.ports->EnsureSerialPortList();
+    commPortNo_ = CommPortNumber(c.CommPort, links_.shellState->SerialPortCount);
     const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
-    app_.host.HandShakeMode = handShakeMode;
+    links_.hostState->HandShakeMode = handShakeMode;
     const char parity = c.Parity.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(c.Parity[0])));
     commSettings_ = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
                    "," + c.StopBits;
 
     SerialConfig config;
-    config.device = app_.shell.SerialPortDevice("COM " + std::to_string(commPortNo_));
+    config.device = links_.ports->SerialPortDevice("COM " + std::to_string(commPortNo_));
     config.baudRate = c.BaudRate;
     config.parity = parity;
     config.dataBits = std::atoi(c.DataBits.c_str());
@@ -279,7 +282,7 @@ void Comm::SerialBranch()
     }
     carrierKnown_ = false;
     overruns_ = -1;
-    port->inputArrived = [this] { app_.host.LinkDataArrived(); };
+    port->inputArrived = [this] { links_.poll->LinkDataArrived(); };
     link_ = std::move(port);
     // The modem's initialisation goes on a direct line too; its answer
     // arrives through the receive poll during the second that follows.
@@ -299,7 +302,7 @@ void Comm::FinishSerialOpen(unsigned generation)
     if (prevCommPort_ != c.CommPort) {
         if (auto* port = dynamic_cast<SerialPort*>(link_.get())) port->ClearBuffers();
     }
-    const std::string dial = DialCommand(app_.shell.ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
+    const std::string dial = DialCommand(links_.shellState->ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
     if (!dial.empty()) link_->Send(dial);
 }
 
@@ -309,7 +312,7 @@ void Comm::TelnetBranch()
     if (SerialLink()) DropSerial();
     serialPortOpen_ = false;
     if (SSHSocketOpen()) {
-        CloseSSH(app_);
+        CloseSSH(*this);
     }
     if (c.TelnetAddr[0].empty()) {
         DropLink();
@@ -326,11 +329,11 @@ void Comm::TelnetBranch()
     if (changed) DropTelnet();
 
     if (c.NetworkType == 1) {
-        app_.render.ClearEchoButtonCaption();
+        links_.display->ClearEchoButtonCaption();
         echoButtonEnabled_ = true;
         SetStatusPanel("Telnet (advanced)");
     } else {
-        app_.render.ClearEchoButtonCaption();
+        links_.display->ClearEchoButtonCaption();
         echoButtonEnabled_ = false;
         SetStatusPanel("Telnet (standard)");
         dontEchoSent_ = false;
@@ -398,7 +401,7 @@ void Comm::SshBranch()
         SetLinkMenus(false);
         return;
     }
-    ConnectSSH(app_);
+    ConnectSSH(*this);
 }
 
 void Comm::ConnectTelnet()
@@ -407,7 +410,7 @@ void Comm::ConnectTelnet()
     if (c.TelnetAddr[0].empty()) return;
     netInBuf_.clear();
     dontEchoSent_ = false;
-    const Shell& shell = app_.shell;
+    const Shell& shell = *links_.shellState;
     if (!shell.ScriptConnectAddr.empty()) {
         remoteHostAddr_ = shell.ScriptConnectAddr;
         long port = 0;
@@ -471,7 +474,7 @@ void Comm::Disconnect_Click()
         Notice("\r\n<TELNET has been disconnected>\r\n");
         TraceLine("Telnet:", "<TELNET has been disconnected>");
     } else if (SSHSocketOpen()) {
-        CloseSSH(app_);
+        CloseSSH(*this);
         Notice("\r\n<The secure shell tunnel has been disconnected>\r\n");
     }
     // An attempt still under way ends too.
@@ -479,14 +482,14 @@ void Comm::Disconnect_Click()
     serialPortOpen_ = false;
     SetLinkMenus(false);
     FocusTerminalWindow();
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.extendChar->ExtendCharState() > 0) links_.extendChar->TurnOffExtendCharMode();
 }
 
 // ---- Break --------------------------------------------------------------------------
 
 void Comm::SendBreak_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.extendChar->ExtendCharState() > 0) links_.extendChar->TurnOffExtendCharMode();
     const int networkType = connection_.NetworkType;
     if (connection_.ConnectType > 0 && (networkType == 0 || networkType == 1)) {
         if (TelnetLinkOpen()) link_->SendCommand(telnetcmd::BREAK);
@@ -519,7 +522,7 @@ void Comm::Comm1_OnComm(int CommEvent)
             out = port->OutBufferCount();
         }
         auto num = [](long n) { return n < 0 ? std::to_string(n) : " " + std::to_string(n); };
-        app_.platform.messageBox("Comm1", "PortOverrun occurred: In--" + num(in) + "Out--" + num(out));
+        platform_.messageBox("Comm1", "PortOverrun occurred: In--" + num(in) + "Out--" + num(out));
         break;
     }
     default:
@@ -529,11 +532,11 @@ void Comm::Comm1_OnComm(int CommEvent)
 
 void Comm::WatchLink()
 {
-    Shell& shell = app_.shell;
+    Shell& shell = *links_.shellState;
     shell.RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).
-    shell.RunStep("SshHeartbeat", [this] { SshHeartbeat(app_); });
+    shell.RunStep("SshHeartbeat", [this] { SshHeartbeat(*this); });
 }
 
 void Comm::CheckSerialLine()
@@ -547,7 +550,7 @@ void Comm::CheckSerialLine()
         modemWait_.stop();
         DropSerial();
         const std::string notice = "\r\n<" + connection_.CommPort + " has been disconnected>\r\n";
-        if (!app_.forms.LinkClosed(notice)) Notice(notice);
+        if (!links_.forms->LinkClosed(notice)) Notice(notice);
         SetStatusPanel(Lower(connection_.CommPort));
         SetLinkMenus(false);
         return;
@@ -559,9 +562,9 @@ void Comm::CheckSerialLine()
         carrier_ = s.carrier;
         if (changed) Comm1_OnComm(5);
         if (lost) {
-            app_.edit.PasteAbort();
+            links_.paste->PasteAbort();
             const std::string notice = "\r\n<" + connection_.CommPort + " has lost the carrier>\r\n";
-            if (!app_.forms.LinkClosed(notice)) Notice(notice);
+            if (!links_.forms->LinkClosed(notice)) Notice(notice);
             SetLinkMenus(false);
         }
     }

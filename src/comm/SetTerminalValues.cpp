@@ -1,7 +1,7 @@
 #include "comm/SetTerminalValues.h"
 
+#include "comm/Comm.h"
 #include "settings/SettingsFiles.h"
-#include "shell/App.h"
 
 #include <algorithm>
 
@@ -173,9 +173,9 @@ std::array<std::string, ConnectionSettings::kHostCount> StoreHostList(
     return Compact(chosen, hosts);
 }
 
-void GetSetTermValues(App& app, const SetTerminalControls& c)
+void GetSetTermValues(Comm& comm, const SetTerminalControls& c)
 {
-    ConnectionSettings s = app.comm.connection();
+    ConnectionSettings s = comm.connection();
     s.ConnectType = c.SerialButton ? 0 : 1;
     s.EchoMode = c.EchoOn;
     s.RespondToEnqFlag = c.RespondToEnq;
@@ -192,7 +192,7 @@ void GetSetTermValues(App& app, const SetTerminalControls& c)
         s.DialPrefix = Trim(c.DialOutPrefix);
         s.PhoneNumbers = StorePhoneBook(c.PhoneEntries, c.PhoneText);
     } else {
-        app.comm.RestartEchoRule();
+        comm.RestartEchoRule();
         // A type outside the list shows no selection; the stored one is kept then.
         if (c.NetworkIndex >= 0 && c.NetworkIndex < int(NetworkTypeNames().size()))
             s.NetworkType = c.NetworkIndex;
@@ -201,7 +201,7 @@ void GetSetTermValues(App& app, const SetTerminalControls& c)
         if (const auto port = TelnetPortFromText(c.NetPortText)) s.TelnetPort = *port;
         s.TelnetAddr = StoreHostList(c.HostEntries, c.HostText);
     }
-    app.comm.SetConnection(s);
+    comm.SetConnection(s);
 }
 
 } // namespace mv

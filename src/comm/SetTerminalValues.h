@@ -13,7 +13,7 @@
 
 namespace mv {
 
-class App;
+class Comm;
 
 // The connection dialog's controls as its opener reads them.
 struct SetTerminalControls {
@@ -77,6 +77,6 @@ std::array<std::string, ConnectionSettings::kHostCount> StoreHostList(
 
 // Copies a confirmed dialog into the connection settings: the connection
 // kind, echo and ENQ reply always, then the serial or the network group.
-void GetSetTermValues(App& app, const SetTerminalControls& controls);
+void GetSetTermValues(Comm& comm, const SetTerminalControls& controls);
 
 } // namespace mv

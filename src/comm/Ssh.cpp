@@ -2,8 +2,10 @@
 
 #include "comm/Ssh.h"
 
+#include "comm/Comm.h"
 #include "comm/SshUi.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/Shell.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,12 +73,12 @@ struct Address {
 
 // Host and port of the network connection: the script's address, else host
 // list entry 0 without its [comments], cut at ":" or at the first blank.
-Address WorkOutAddress(App& app)
+Address WorkOutAddress(Comm& comm)
 {
-    const ConnectionSettings& cs = app.comm.connection();
+    const ConnectionSettings& cs = comm.connection();
     Address a;
     a.port = cs.TelnetPort;
-    const Shell& sh = app.shell;
+    const Shell& sh = *comm.links().shellState;
     if (!sh.ScriptConnectAddr.empty()) {
         a.host = sh.ScriptConnectAddr;
         int p = 0;
@@ -107,61 +109,60 @@ Address WorkOutAddress(App& app)
 
 // The windows' owner is shared: a question that lets events run keeps its
 // window even if the program installs another meanwhile.
-std::shared_ptr<SshUi> UiOf(App& app)
+std::shared_ptr<SshUi> UiOf(Comm& comm)
 {
-    if (!app.comm.sshUi()) app.comm.SetSshUi(std::make_shared<ScriptedSshUi>());
-    return app.comm.sshUi();
+    if (!comm.sshUi()) comm.SetSshUi(std::make_shared<ScriptedSshUi>());
+    return comm.sshUi();
 }
 
-SshLink* SshOf(const App& app) { return dynamic_cast<SshLink*>(app.comm.link()); }
+SshLink* SshOf(const Comm& comm) { return dynamic_cast<SshLink*>(comm.link()); }
 
 // Takes the SSH link out of Comm and closes it. The object goes at the
 // next turn of the event loop: it may be the caller's own frame.
-void DropSshLink(App& app)
+void DropSshLink(Comm& comm)
 {
-    SshLink* ssh = SshOf(app);
+    SshLink* ssh = SshOf(comm);
     if (!ssh) return;
-    (void)app.comm.TakeLink().release();
+    (void)comm.TakeLink().release();
     ssh->Close();
     ssh->deleteLater();
-    app.edit.PasteAbort();
+    comm.links().paste->PasteAbort();
 }
 
 // The link ended by a failure: closed (deleted later), Connect given back,
 // and the notice shown by the forms window while it is up, else by the
 // terminal after the link's notices still waiting.
-void EndSshLink(App& app, const std::string& notice)
+void EndSshLink(Comm& comm, const std::string& notice)
 {
-    DropSshLink(app);
-    app.comm.ShowConnectEntry(true);
-    if (!app.forms.LinkClosed(notice)) app.host.input.AppendLocal(notice);
+    DropSshLink(comm);
+    comm.ShowConnectEntry(true);
+    if (!comm.links().forms->LinkClosed(notice)) comm.links().input->AppendLocal(notice);
 }
 
 } // namespace
 
 // ---- Entry points ------------------------------------------------------------
 
-std::string SshKnownHostsPath(const App& app) { return app.shell.ProgramPath("config/known_hosts"); }
+std::string SshKnownHostsPath(const Comm& comm) { return comm.links().files->ProgramPath("config/known_hosts"); }
 
-bool SSHSocketOpen(const App& app) { return SshOf(app) != nullptr; }
+bool SSHSocketOpen(const Comm& comm) { return SshOf(comm) != nullptr; }
 
-bool ShowSSHLogin(App& app)
+bool ShowSSHLogin(Comm& comm)
 {
-    app.settings.ClearDialogCancelled();
+    comm.links().cancel->ClearDialogCancelled();
     std::string user, password;
-    if (!UiOf(app)->AskLogin(user, password)) {
-        app.settings.MarkDialogCancelled();
+    if (!UiOf(comm)->AskLogin(user, password)) {
+        comm.links().cancel->MarkDialogCancelled();
         return false;
     }
-    app.comm.SetSshLogin(user, password);
+    comm.SetSshLogin(user, password);
     return true;
 }
 
-void ConnectSSH(App& app)
+void ConnectSSH(Comm& comm)
 {
-    Comm& comm = app.comm;
     // A running SSH connection stays untouched.
-    if (SSHSocketOpen(app)) return;
+    if (SSHSocketOpen(comm)) return;
     // Any other link goes first.
     if (comm.link()) {
         comm.link()->Close();
@@ -173,20 +174,20 @@ void ConnectSSH(App& app)
     }
     // The password is never stored: ask for it once per session. While the
     // main window is still loading, the question waits for the event loop.
-    if (comm.connection().SSHPassword.empty() && app.shell.LoadRunning && QCoreApplication::instance()) {
+    if (comm.connection().SSHPassword.empty() && comm.links().shellState->LoadRunning && QCoreApplication::instance()) {
         comm.ShowConnectEntry(false);
-        QTimer::singleShot(0, QCoreApplication::instance(), [&app] {
-            if (!app.comm.ConnectEnabled() && !SSHSocketOpen(app)) ConnectSSH(app);
+        QTimer::singleShot(0, QCoreApplication::instance(), [&comm] {
+            if (!comm.ConnectEnabled() && !SSHSocketOpen(comm)) ConnectSSH(comm);
         });
         return;
     }
-    if (comm.connection().SSHPassword.empty() && !ShowSSHLogin(app)) {
+    if (comm.connection().SSHPassword.empty() && !ShowSSHLogin(comm)) {
         comm.ShowConnectEntry(true);
         return;
     }
 
     comm.SetStatusPanel("SSH 2");
-    const Address addr = WorkOutAddress(app);
+    const Address addr = WorkOutAddress(comm);
     comm.BeginSshSession(addr.host);
 
     SshLink::Target t;
@@ -195,54 +196,54 @@ void ConnectSSH(App& app)
     t.termType = comm.connection().TelnetTerminalType;
     // The host lays out whole lines: the line width, not the columns the
     // window happens to show.
-    t.cols = std::max(1, app.mem.MaxDisplayWidth());
-    t.rows = std::max(1, app.render.ScreenRows());
+    t.cols = std::max(1, comm.links().memState->MaxDisplayWidth());
+    t.rows = std::max(1, comm.links().display->ScreenRows());
     t.user = comm.connection().SSHUser;
 
     if (comm.connection().NetworkType == 2)
-        app.host.input.AppendLocal(std::string("SSH1 is obsolete and not supported: connecting with SSH2.") + kCrLf);
+        comm.links().input->AppendLocal(std::string("SSH1 is obsolete and not supported: connecting with SSH2.") + kCrLf);
 
-    auto link = std::make_unique<SshLink>(app, t);
+    auto link = std::make_unique<SshLink>(comm, t);
     SshLink* raw = link.get();
     comm.AttachLink(std::move(link));
 
     const std::string host = Trim(addr.host);
-    app.shell.SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
+    comm.links().window->SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
     comm.ShowConnectEntry(false);
     raw->Start();
 }
 
-bool DisconnectSSH(App& app)
+bool DisconnectSSH(Comm& comm)
 {
-    if (!SSHSocketOpen(app)) return false;
-    DropSshLink(app);
-    app.comm.Notice(kDisconnectedNotice);
+    if (!SSHSocketOpen(comm)) return false;
+    DropSshLink(comm);
+    comm.Notice(kDisconnectedNotice);
     return true;
 }
 
-void CloseSSH(App& app) { DropSshLink(app); }
+void CloseSSH(Comm& comm) { DropSshLink(comm); }
 
-void SshHeartbeat(App& app)
+void SshHeartbeat(Comm& comm)
 {
-    SshLink* ssh = SshOf(app);
+    SshLink* ssh = SshOf(comm);
     if (!ssh) return;
     // A resize, a maximised window or a change of line width reaches the
     // host at the next tick.
-    ssh->SetTerminalSize(app.mem.MaxDisplayWidth(), app.render.ScreenRows());
+    ssh->SetTerminalSize(comm.links().memState->MaxDisplayWidth(), comm.links().display->ScreenRows());
     if (!ssh->SSHTunnelClosed) return;
-    DropSshLink(app);
+    DropSshLink(comm);
     // After whatever the channel delivered last, on a line of its own (kept
     // by the forms window while it reads the link).
     const std::string notice = std::string(kCrLf) + "<SSH connection closed>" + kCrLf;
-    if (!app.forms.LinkClosed(notice)) {
-        app.comm.NoticeAfterNetInput(notice);
+    if (!comm.links().forms->LinkClosed(notice)) {
+        comm.NoticeAfterNetInput(notice);
     }
-    app.comm.ShowConnectEntry(true);
+    comm.ShowConnectEntry(true);
 }
 
 // ---- The link ----------------------------------------------------------------
 
-SshLink::SshLink(App& app, Target target) : app_(app), target_(std::move(target)) {}
+SshLink::SshLink(Comm& comm, Target target) : comm_(comm), target_(std::move(target)) {}
 
 SshLink::~SshLink()
 {
@@ -250,7 +251,7 @@ SshLink::~SshLink()
     Close();
 }
 
-void SshLink::Notice(const std::string& text) { app_.host.input.AppendLocal(Redact(text)); }
+void SshLink::Notice(const std::string& text) { comm_.links().input->AppendLocal(Redact(text)); }
 
 std::string SshLink::Redact(std::string text) const
 {
@@ -259,7 +260,7 @@ std::string SshLink::Redact(std::string text) const
         for (std::size_t p = text.find(secret); p != std::string::npos; p = text.find(secret, p + 1))
             text.replace(p, secret.size(), "********");
     };
-    hide(app_.comm.connection().SSHPassword);
+    hide(comm_.connection().SSHPassword);
     for (const std::string& s : secrets_) hide(s);
     return text;
 }
@@ -278,7 +279,7 @@ void SshLink::Start()
         FailConnect("the SSH session could not be created");
         return;
     }
-    const std::string knownHosts = SshKnownHostsPath(app_);
+    const std::string knownHosts = SshKnownHostsPath(comm_);
     QDir().mkpath(QFileInfo(QString::fromStdString(knownHosts)).absolutePath());
     unsigned int port = static_cast<unsigned int>(target_.port);
     bool processConfig = false;
@@ -292,7 +293,7 @@ void SshLink::Start()
     // SSHDebug lines; otherwise it stays quiet (our own notices tell the user).
     ssh_set_log_callback(&SshLink::LogCallback);
     ssh_set_log_userdata(this);
-    ssh_set_log_level(app_.output.TraceMode() ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
+    ssh_set_log_level(comm_.links().trace->TraceMode() ? SSH_LOG_PROTOCOL : SSH_LOG_NOLOG);
     ssh_set_blocking(session_, 0);
 
     connectTimer_ = new QTimer(this);
@@ -548,7 +549,7 @@ bool SshLink::Step()
     }
     case Stage::Password: {
         passwordTried_ = true;
-        const int rc = ssh_userauth_password(session_, nullptr, app_.comm.connection().SSHPassword.c_str());
+        const int rc = ssh_userauth_password(session_, nullptr, comm_.connection().SSHPassword.c_str());
         if (const auto settled = AuthSettled(rc)) return *settled;
         if (rc == SSH_AUTH_PARTIAL && (ssh_userauth_list(session_, nullptr) & SSH_AUTH_METHOD_INTERACTIVE) &&
             !keyboardTried_) {
@@ -618,7 +619,7 @@ bool SshLink::AnswerKeyboardPrompts()
         const std::string prompt = p ? p : "";
         std::string answer;
         WatchSocket(true);
-        const bool answered = UiOf(app_)->AskKeyboardPrompt(instruction, prompt, echo != 0, answer);
+        const bool answered = UiOf(comm_)->AskKeyboardPrompt(instruction, prompt, echo != 0, answer);
         if (!*alive || stage_ == Stage::Closed) return false;
         WatchSocket(false);
         if (!answered) answer.clear();
@@ -674,7 +675,7 @@ bool SshLink::CheckHostKey()
     WatchSocket(true);
     const std::string host = target_.host;
     const int port = target_.port;
-    const bool accepted = UiOf(app_)->AskUnknownHostKey(host, port, keyType, fingerprint);
+    const bool accepted = UiOf(comm_)->AskUnknownHostKey(host, port, keyType, fingerprint);
     if (!*alive || stage_ == Stage::Closed) return false;
     WatchSocket(false);
     if (!accepted) {
@@ -719,12 +720,12 @@ void SshLink::ReadChannel()
     while (!paused_) {
         int n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 1);
         if (n > 0) {
-            app_.comm.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
+            comm_.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
             continue;
         }
         n = ssh_channel_read_nonblocking(channel_, buf, sizeof buf, 0);
         if (n > 0) {
-            app_.comm.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
+            comm_.ReceiveFromLink(std::string_view(buf, static_cast<std::size_t>(n)));
             continue;
         }
         break;
@@ -780,10 +781,10 @@ void SshLink::Fail(int code)
         text = std::string(kCrLf) + "Access denied. Incorrect user/password information." + kCrLf;
     else text = std::string(kCrLf) + "SSH Error: " + NoticeNumber(code) + kCrLf;
     // A refused login forgets the password, so the next Connect asks again.
-    if (code == sshcode::kAccessDenied) app_.comm.ForgetSshPassword();
+    if (code == sshcode::kAccessDenied) comm_.ForgetSshPassword();
     stage_ = Stage::Closed;
     // The disconnect notice and the error.
-    EndSshLink(app_, kDisconnectedNotice + text);
+    EndSshLink(comm_, kDisconnectedNotice + text);
 }
 
 std::optional<bool> SshLink::AuthSettled(int rc)
@@ -815,17 +816,17 @@ void SshLink::FailTunnel()
 {
     const std::string text = "Tunnel error: " + NoticeNumber(sshcode::kChannel) + kCrLf;
     stage_ = Stage::Closed;
-    EndSshLink(app_, kDisconnectedNotice + text);
+    EndSshLink(comm_, kDisconnectedNotice + text);
 }
 
 void SshLink::FailConnect(const std::string& why)
 {
-    App& app = app_;
+    Comm& comm = comm_;
     const std::string text = "<connection error: " + why + ">" + kCrLf;
     stage_ = Stage::Closed;
-    DropSshLink(app);
-    app.comm.ShowConnectEntry(true);
-    app.host.input.AppendLocal(text);
+    DropSshLink(comm);
+    comm.ShowConnectEntry(true);
+    comm.links().input->AppendLocal(text);
 }
 
 } // namespace mv

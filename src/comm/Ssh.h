@@ -29,7 +29,7 @@ struct ssh_channel_struct;
 
 namespace mv {
 
-class App;
+class Comm;
 
 // Codes of the error notices.
 namespace sshcode {
@@ -47,30 +47,30 @@ inline constexpr int kSshConnectTimeoutSeconds = 15;
 // with the stored user, asking for user and password first when the session
 // holds no password. A running SSH connection stays untouched; any other
 // open link is closed first. NetworkType 2 (SSH1) connects with SSH2.
-void ConnectSSH(App& app);
+void ConnectSSH(Comm& comm);
 
 // The SSH part of Disconnect_Click: when an SSH link is up, closes the
 // channel, the session and the socket and writes "<The secure shell tunnel
 // has been disconnected>". Returns true when it closed one.
-bool DisconnectSSH(App& app);
+bool DisconnectSSH(Comm& comm);
 
 // Closes an SSH link without a notice (the other kinds of Connect close it
 // so). Nothing when none is held.
-void CloseSSH(App& app);
+void CloseSSH(Comm& comm);
 
 // An SSH link is held (from the start of connecting until it is closed).
-bool SSHSocketOpen(const App& app);
+bool SSHSocketOpen(const Comm& comm);
 
 // The heartbeat's step: after the peer closed the shell channel, closes the
 // link, writes "<SSH connection closed>" and gives Connect back.
-void SshHeartbeat(App& app);
+void SshHeartbeat(Comm& comm);
 
 // The "SSH Login" dialog: on OK stores the user and password as typed;
 // returns false (and sets the shared cancel flag) on Cancel.
-bool ShowSSHLogin(App& app);
+bool ShowSSHLogin(Comm& comm);
 
 // Where accepted host keys are recorded: config/known_hosts in the program folder.
-std::string SshKnownHostsPath(const App& app);
+std::string SshKnownHostsPath(const Comm& comm);
 
 // The link itself. Made by ConnectSSH and held as Comm's link.
 class SshLink : public QObject, public Transport {
@@ -84,7 +84,7 @@ public:
     };
     enum class Stage { Resolving, Connecting, Authenticating, Password, Keyboard, OpenChannel, RequestPty, RequestShell, Running, Closed };
 
-    SshLink(App& app, Target target);
+    SshLink(Comm& comm, Target target);
     ~SshLink() override;
 
     bool IsOpen() const override { return stage_ != Stage::Closed; }
@@ -137,7 +137,7 @@ private:
     std::string Redact(std::string text) const;
     static void LogCallback(int priority, const char* function, const char* buffer, void* userdata);
 
-    App& app_;
+    Comm& comm_;
     Target target_;
     Stage stage_ = Stage::Connecting;
     ssh_session_struct* session_ = nullptr;

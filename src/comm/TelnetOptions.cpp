@@ -3,7 +3,7 @@
 
 #include "comm/Comm.h"
 #include "comm/TelnetLink.h"
-#include "shell/App.h"
+#include "host/HostInput.h"
 
 namespace mv {
 
@@ -51,8 +51,8 @@ void Comm::ReceiveFromLink(std::string_view bytes)
     netInBuf_.append(bytes.data(), bytes.size());
     // The poll may not run for a while (a window of its own waits, the
     // display is paused): the link stops reading before too much piles up.
-    app_.host.ApplyBackPressure();
-    app_.host.LinkDataArrived();
+    links_.poll->ApplyBackPressure();
+    links_.poll->LinkDataArrived();
 }
 
 bool Comm::HandNetInput(HostInput& input, Transport* link, void (*trace)(void* ctx, const std::string& piece),
@@ -63,21 +63,21 @@ bool Comm::HandNetInput(HostInput& input, Transport* link, void (*trace)(void* c
 
 void Comm::NoticeAfterNetInput(const std::string& notice)
 {
-    if (netInBuf_.empty()) app_.host.input.AppendLocal(notice);
+    if (netInBuf_.empty()) links_.input->AppendLocal(notice);
     else netInBuf_ += notice;
 }
 
 void Comm::Telnet1_Disconnected()
 {
     telnetConnected_ = false;
-    app_.edit.PasteAbort();
+    links_.paste->PasteAbort();
     SetLinkMenus(false);
     const std::string notice = "\r\n<TELNET has been disconnected>\r\n";
     // The forms window, while it reads the link, shows the end itself and
     // keeps the notice for the terminal. Else what the host sent last is
     // shown before the notice.
-    if (!app_.forms.LinkClosed(notice)) {
-        app_.host.PollingCommBuffer();
+    if (!links_.forms->LinkClosed(notice)) {
+        links_.poll->PollingCommBuffer();
         Notice(notice);
     }
     TraceLine("Telnet:", "<TELNET has been disconnected>");

@@ -4,7 +4,6 @@
 #include "comm/Comm.h"
 #include "comm/Ssh.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 namespace mv {
@@ -43,7 +42,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     }
 
     auto sendChunk = [&](const std::string& chunk) {
-        if (app_.output.TraceMode()) app_.output.TraceLogLine("Transmitted:", chunk);
+        if (links_.trace->TraceMode()) links_.trace->TraceLogLine("Transmitted:", chunk);
         if (!link_) return;
         if (serial) {
             if (!chunk.empty()) link_->Send(chunk);
@@ -53,10 +52,10 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     };
 
     // A serial host held back by our DC3 is released before anything else goes.
-    if (serial && app_.host.input.TakeXoff()) sendChunk(std::string(1, ctl::DC1));
+    if (serial && links_.input->TakeXoff()) sendChunk(std::string(1, ctl::DC1));
 
     xmitString_ = Text;
-    if (convertOnTransmit_ && app_.settings.HostCharacterSet() == "Roman8")
+    if (convertOnTransmit_ && links_.charSet->HostCharacterSet() == "Roman8")
         xmitString_ = Latin1toRoman8(xmitString_);
 
     if (autoLF_ && AllowAutoLF) {

@@ -48,6 +48,7 @@
 #include "display/RowArena.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
+#include "output/OutputNeeds.h"
 
 #include <algorithm>
 #include <array>
@@ -92,7 +93,8 @@ private:
 
 class DisplayMemory : public inline_needs::TerminalText,
                       public inline_needs::TerminalMemoryReset,
-                      public host_needs::ScreenMemory {
+                      public host_needs::ScreenMemory,
+                      public output_needs::ScreenMarks {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

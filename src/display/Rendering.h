@@ -17,6 +17,7 @@
 // the inner area (the view) is 8 pixels narrower and 46 pixels lower than the
 // outer size, the room the frame, title and menu take.
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "display/GlyphAtlas.h"
@@ -26,6 +27,7 @@
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/ShellNeeds.h"
 
 #include <QImage>
@@ -86,7 +88,9 @@ class Rendering : public keyboard_needs::WindowView,
                   public shell_needs::TerminalScreen,
                   public forms::needs::ScreenTwips,
                   public host_needs::ScreenPainter,
-                  public host_needs::WindowSizing {
+                  public host_needs::WindowSizing,
+                  public comm_needs::LinkDisplay,
+                  public output_needs::TerminalPicture {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

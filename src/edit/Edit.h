@@ -12,10 +12,12 @@
 // its row with its row break.
 
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/ShellNeeds.h"
 #include <array>
 #include <functional>
@@ -92,7 +94,9 @@ class Edit : public keyboard_needs::LocalEditing,
              public display_needs::ClickGuard,
              public inline_needs::SelectionReset,
              public shell_needs::IgnoredClick,
-             public host_needs::HostTabStops {
+             public host_needs::HostTabStops,
+             public comm_needs::PasteInProgress,
+             public output_needs::SelectionRange {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -1,6 +1,7 @@
 #pragma once
 // The forms window: object model, drawing, host link and form scripts, life and input.
 
+#include "comm/CommNeeds.h"
 #include "forms/DebugLog.h"
 #include "forms/FormMarks.h"
 #include "forms/FormScript.h"
@@ -18,7 +19,8 @@ namespace mv {
 
 class App;
 
-class Forms : public host_needs::FormsWindow {
+class Forms : public host_needs::FormsWindow,
+              public comm_needs::FormsLinkReader {
 public:
     explicit Forms(App& app);
 

@@ -16,11 +16,13 @@
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
 
+#include "comm/CommNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "host/ReceiveQueue.h"
+#include "output/OutputNeeds.h"
 #include "shell/ControlChars.h"
 
 #include <cstddef>
@@ -33,7 +35,11 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput : public keyboard_needs::LocalInput, public display_needs::HostInputWaiting, public forms::needs::LocalNotice {
+class HostInput : public keyboard_needs::LocalInput,
+                  public display_needs::HostInputWaiting,
+                  public forms::needs::LocalNotice,
+                  public comm_needs::HostInputQueue,
+                  public output_needs::LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

@@ -1,6 +1,7 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "comm/CommNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "host/EscSequence.h"
@@ -22,7 +23,8 @@ class Transport;
 
 class HostStream : public HostDialogue,
                    public keyboard_needs::HostReceiver,
-                   public forms::needs::TerminalPoll {
+                   public forms::needs::TerminalPoll,
+                   public comm_needs::ReceivePoll {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

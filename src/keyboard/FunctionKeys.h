@@ -7,11 +7,13 @@
 // from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
 // format-mode fields (FormatFields.cpp).
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/ShellNeeds.h"
 #include <algorithm>
 #include <array>
@@ -30,7 +32,9 @@ class FunctionKeys : public display_needs::FunctionKeyModes,
                      public shell_needs::KeyRowColours,
                      public host_needs::TerminalModes,
                      public host_needs::UserKeys,
-                     public host_needs::BlockReplies {
+                     public host_needs::BlockReplies,
+                     public comm_needs::RemoteModeKey,
+                     public output_needs::FunctionKeyLabels {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -4,12 +4,14 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/ShellNeeds.h"
 
 #include <array>
@@ -24,7 +26,9 @@ class Keyboard : public display_needs::KeyboardModes,
                  public inline_needs::KeyboardState,
                  public shell_needs::ExtendCharMode,
                  public host_needs::KeyboardModes,
-                 public host_needs::EditingKeys {
+                 public host_needs::EditingKeys,
+                 public comm_needs::ExtendCharMode,
+                 public output_needs::KeyboardState {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -2,7 +2,8 @@
 // the captions of the log keys (key set 2, f3 and f4).
 
 #include "output/Output.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/Shell.h"
 
 #include <cstdio>
 
@@ -14,9 +15,8 @@ constexpr int BottomKey = 2;  // f3
 constexpr int TopKey = 3;     // f4
 
 // The text of the row under the cursor, the ring wrapped where needed.
-std::string CursorLineText(App& app)
+std::string CursorLineText(DisplayMemory& m)
 {
-    DisplayMemory& m = app.mem;
     int row = m.TopRow() + m.CurRow();
     if (row > m.MaxRow())
         row -= m.MaxRow() + 1;
@@ -26,13 +26,13 @@ std::string CursorLineText(App& app)
 }
 } // namespace
 
-std::string Output::LogFilePath() const { return app_.shell.ProgramPath("temp/mvlog.txt"); }
-std::string Output::PrinterCapturePath() const { return app_.shell.ProgramPath("temp/mvprnt.txt"); }
-std::string Output::DiskCapturePath() const { return app_.shell.ProgramPath("temp/mvrec.txt"); }
+std::string Output::LogFilePath() const { return links_.files->ProgramPath("temp/mvlog.txt"); }
+std::string Output::PrinterCapturePath() const { return links_.files->ProgramPath("temp/mvprnt.txt"); }
+std::string Output::DiskCapturePath() const { return links_.files->ProgramPath("temp/mvrec.txt"); }
 
 void Output::TurnOnLogging(int LogType)
 {
-    Shell& shell = app_.shell;
+    output_needs::ProgramFiles& shell = *links_.files;
     const std::string path = LogFilePath();
     shell.CloseFileNumber(LogFileNumber);
     std::remove(path.c_str());
@@ -43,10 +43,10 @@ void Output::TurnOnLogging(int LogType)
     }
     if (LogType == 1) {
         logState_ = 1;
-        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
+        links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom*");
     } else {
         logState_ = 2;
-        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top *");
+        links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top *");
     }
 }
 
@@ -54,12 +54,12 @@ void Output::TurnOffLogging(int LogType)
 {
     logState_ = 0;
     if (LogType != 1) {
-        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
+        links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
-        WriteLogLine(CursorLineText(app_));
-        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom");
+        WriteLogLine(CursorLineText(*links_.memState));
+        links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
     }
-    app_.shell.CloseFileNumber(LogFileNumber);
+    links_.files->CloseFileNumber(LogFileNumber);
     PrintTermFile(LogFilePath(), LogFileNumber);
 }
 
@@ -67,20 +67,20 @@ void Output::SwitchLogType(int LogType)
 {
     if (LogType == 1) {
         logState_ = 1;
-        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom*");
-        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top");
+        links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom*");
+        links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
         logState_ = 2;
-        WriteLogLine(CursorLineText(app_));
-        app_.fkeys.SetCaption(2, LogKeySet, BottomKey, " Bottom");
-        app_.fkeys.SetCaption(2, LogKeySet, TopKey, "  Top*");
+        WriteLogLine(CursorLineText(*links_.memState));
+        links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
+        links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top*");
     }
 }
 
 void Output::WriteLogLine(const std::string& text)
 {
-    if (app_.shell.FileNumberOpen(LogFileNumber))
-        app_.shell.MVFileWrite(text, LogFileNumber);
+    if (links_.files->FileNumberOpen(LogFileNumber))
+        links_.files->MVFileWrite(text, LogFileNumber);
 }
 
 } // namespace mv

@@ -1,11 +1,13 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/FileList.h"
+#include "output/OutputNeeds.h"
 #include "output/OutputPort.h"
 #include "output/PrintSurface.h"
 #include "shell/ShellNeeds.h"
@@ -19,7 +21,9 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+class Platform;
+class Shell;
 struct OutputTestAccess;
 
 class Output : public keyboard_needs::RecordAndLog,
@@ -28,9 +32,30 @@ class Output : public keyboard_needs::RecordAndLog,
                public shell_needs::TraceLog,
                public host_needs::TraceLog,
                public host_needs::RecordModes,
-               public host_needs::Printer {
+               public host_needs::Printer,
+               public comm_needs::TraceLog {
 public:
-    explicit Output(App& app);
+    explicit Output(Platform& platform);
+
+    // The collaborators, handed over once the program has made them all.
+    struct Links {
+        output_needs::ProgramFiles* files = nullptr;
+        output_needs::DebugMenuItem* debugMenu = nullptr;
+        output_needs::FunctionKeyLabels* keyLabels = nullptr;
+        output_needs::DialogChoices* choices = nullptr;
+        output_needs::TerminalPicture* picture = nullptr;
+        output_needs::ScreenMarks* marks = nullptr;
+        output_needs::SelectionRange* selection = nullptr;
+        output_needs::KeyboardState* keyboard = nullptr;
+        output_needs::HostTransmit* transmit = nullptr;
+        output_needs::LocalText* local = nullptr;
+        // State of other classes still read as their fields: the main
+        // window's caption, the trace's menu check and its menus-changed
+        // call (shell), the rows and the record line buffers (display memory).
+        Shell* shellState = nullptr;
+        DisplayMemory* memState = nullptr;
+    };
+    void Connect(const Links& links) { links_ = links; }
 
     // ---- Resets (Output_reset.cpp) --------------------------------------------
     // The load's working state: record mode off, no terminator, printer status "S".
@@ -44,7 +69,7 @@ public:
 
     // ---- Communications trace (temp/mvdebug.txt, file 3; TraceLog.cpp) -------
     bool TraceMode() const { return traceMode_; }             // the trace is on; writers test it before TraceLogLine
-    double TraceStartTime() const { return traceStartTime_; }  // app.platform.MonotonicSeconds() when the trace was switched on
+    double TraceStartTime() const { return traceStartTime_; }  // the platform's MonotonicSeconds() when the trace was switched on
     static constexpr int TraceFileNumber = 3;
     // Writes one entry (elapsed seconds, label, data with non-printable bytes
     // as an apostrophe and their code); nothing when label or data is empty.
@@ -106,7 +131,7 @@ public:
     const std::string& PrinterStatus() const { return printerStatus_; }
     const std::string& PrintFileName() const { return printFileName_; }  // file the Print command prints, "" none
     bool PrintMemoryFlag() const { return printMemoryFlag_; }            // the Print command prints display memory
-    // (PrintFontHeight, the printer font size, is held by app.settings, and
+    // (PrintFontHeight, the printer font size, is held by the settings, and
     // the shared cancel flag DialogCancelled() too.)
     bool PrintHeaderFlag() const { return printHeaderFlag_; }
     int PrintCopies() const { return printCopies_; }  // 0 until the print dialog's OK or the host sets it
@@ -172,7 +197,7 @@ public:
         SetWindows(ownedWindows_.get());
     }
 
-    // ---- Files of logging and record mode (numbered files of app.shell) -------
+    // ---- Files of logging and record mode (numbered files of the shell) -------
     static constexpr int LogFileNumber = 6;
     static constexpr int PrinterCaptureNumber = 9;
     static constexpr int DiskCaptureNumber = 10;
@@ -212,7 +237,8 @@ private:
     std::deque<std::function<void()>> printQueue_;
     std::unique_ptr<OutputPort> ownedWindows_;
     OutputPort* windows_ = &headlessWindows_;
-    App& app_;
+    Platform& platform_;
+    Links links_;
 };
 
 } // namespace mv

@@ -2,7 +2,6 @@
 // and the soft reset start it.
 #include "output/Output.h"
 
-#include "shell/App.h"
 
 #include <unistd.h>
 
@@ -36,14 +35,14 @@ void Output::SoftReset()
     recordModeState_ = 0;
     // The recorded text is discarded: nothing printed or saved.
     if (recordDestinations_ & 2) {
-        app_.shell.CloseFileNumber(PrinterCaptureNumber);
+        links_.files->CloseFileNumber(PrinterCaptureNumber);
         ::unlink(PrinterCapturePath().c_str());
     }
     if (recordDestinations_ & 4) {
-        app_.shell.CloseFileNumber(DiskCaptureNumber);
+        links_.files->CloseFileNumber(DiskCaptureNumber);
         ::unlink(DiskCapturePath().c_str());
     }
-    app_.fkeys.SetCaption(2, 2, 1, "  Mode");
+    links_.keyLabels->SetCaption(2, 2, 1, "  Mode");
     recordTerminator_ = 0;
 }
 

@@ -3,7 +3,9 @@
 // footer, one job at a time. The printer comes from Output::Windows().
 
 #include "output/Output.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 
 #include <QDateTime>
 
@@ -21,9 +23,9 @@ constexpr int kPrinterError = 482;
 
 // The font size every job uses: the dialog never sets less than 4 points,
 // and a settings file that holds less would leave no line pitch.
-int JobFontHeight(const App& app)
+int JobFontHeight(const output_needs::DialogChoices& choices)
 {
-    return std::max(4, app.settings.PrintFontHeight());
+    return std::max(4, choices.PrintFontHeight());
 }
 
 std::string TrimRight(std::string s)
@@ -166,7 +168,7 @@ private:
 
 } // namespace
 
-Output::Output(App& app) : app_(app) {}
+Output::Output(Platform& platform) : platform_(platform) {}
 
 // ---- Helpers -------------------------------------------------------------------
 
@@ -264,15 +266,15 @@ bool Output::BetweenPages()
     // A job runs inside the work that asked for it (the receive poll, a key,
     // the print dialog): the window repaints and the print dialog's Cancel
     // is read here, once a page, never within one.
-    app_.platform.LetEventsRun();
-    return app_.settings.DialogCancelled();
+    platform_.LetEventsRun();
+    return links_.choices->DialogCancelled();
 }
 
 void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* printer)
 {
     printerStatus_ = "U";
     lastPrintOutcome_ = PrintOutcome::PrinterFailed;
-    app_.shell.ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
+    links_.files->ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
 }
 
 // A file printed later must not change meanwhile: a copy (or, for a capture
@@ -281,7 +283,7 @@ std::string Output::HoldForQueue(const std::string& path, bool move)
 {
     namespace fs = std::filesystem;
     std::string held;
-    if (app_.shell.MakeTempFileName("PRT", held) == 0 || held.empty())
+    if (links_.files->MakeTempFileName("PRT", held) == 0 || held.empty())
         return path;
     std::error_code ec;
     if (move)
@@ -299,8 +301,8 @@ void Output::PrintTerminalMemory(bool FromDialog)
 
 void Output::PrintTerminalMemoryNow(bool FromDialog)
 {
-    Settings& st = app_.settings;
-    DisplayMemory& m = app_.mem;
+    output_needs::DialogChoices& st = *links_.choices;
+    DisplayMemory& m = *links_.memState;
     bool header = printHeaderFlag_;
     int copies = printCopies_;
     if (!FromDialog) {
@@ -316,10 +318,10 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
     case 1: first = m.FirstRow(); last = m.LastRow(); break;
     case 2:
         first = m.TopRow();
-        last = m.TopRow() + app_.render.ScreenRows() - 1;
+        last = m.TopRow() + links_.picture->ScreenRows() - 1;
         if (last > m.MaxRow()) last -= m.MaxRow() + 1;
         break;
-    case 3: first = app_.edit.SelectStartRow(); last = app_.edit.SelectEndRow(); break;
+    case 3: first = links_.selection->SelectStartRow(); last = links_.selection->SelectEndRow(); break;
     default: copies = 0; break;
     }
 
@@ -334,7 +336,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         if (row < static_cast<int>(m.CntlBuf().size()))
             text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
         if (printRange_ == 3) {
-            const Edit& e = app_.edit;
+            const output_needs::SelectionRange& e = *links_.selection;
             text = CutSelection(text, e.SelectBlockMode() == 1, row == first, row == last, e.SelectStartCol(),
                                 e.SelectEndCol());
         }
@@ -343,7 +345,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
 
     enum { Done, Cancelled, Failed } result = Done;
     for (; copies > 0 && result == Done; --copies) {
-        const int fh = JobFontHeight(app_);
+        const int fh = JobFontHeight(*links_.choices);
         printer->SetFont(kBodyFace, fh, false);
         const Layout lay = PageLayout(*printer, fh, header);
         int row = first;
@@ -352,7 +354,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         while (!copyDone && result == Done) {
             ++page;
             if (FromDialog) Windows().ShowPrintPage(page);
-            int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption, stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 if (!validRow(row)) { result = Failed; break; }
@@ -385,7 +387,7 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
     printRequests_.push_back("file " + FileName);
     const std::string path = printJobRunning_ ? HoldForQueue(FileName, false) : FileName;
     RunPrintJob([this, path] {
-        app_.settings.ClearDialogCancelled();
+        links_.choices->ClearDialogCancelled();
         PrintFileNow(path);
         Windows().FocusTerminal();
     });
@@ -399,10 +401,10 @@ void Output::PrintFile(const std::string& FileName, int FileNumber)
 
 void Output::PrintFileNow(const std::string& FileName)
 {
-    Settings& st = app_.settings;
+    output_needs::DialogChoices& st = *links_.choices;
     LineReader file;
     auto fileFailed = [&](int err) {
-        app_.shell.ReportError("PrintFile", err, FileName);
+        links_.files->ReportError("PrintFile", err, FileName);
         printerStatus_ = "F";
         lastPrintOutcome_ = PrintOutcome::FileFailed;
     };
@@ -423,14 +425,14 @@ void Output::PrintFileNow(const std::string& FileName)
         if (st.DialogCancelled()) { result = Cancelled; break; }
         if (int err = file.Open(FileName); err != 0) { result = ReadFailed; readError = err; break; }
         int page = 0;
-        const int fh = JobFontHeight(app_);
+        const int fh = JobFontHeight(*links_.choices);
         printer->SetFont(kBodyFace, fh, false);
         const bool header = printHeaderFlag_;
         const Layout lay = PageLayout(*printer, fh, header);
         bool atEnd = false;
         while (!atEnd && result == Done) {
             ++page;
-            int line = StartPage(*printer, lay.lineHeight, header, app_.shell.TerminalCaption, stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption, stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 std::string text;
@@ -466,7 +468,7 @@ void Output::PrintRecordModeFile(const std::string& FileName, int FileNumber)
 
 Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
 {
-    Settings& st = app_.settings;
+    output_needs::DialogChoices& st = *links_.choices;
     st.ClearDialogCancelled();
     int copies = printCopies_ <= 0 ? 1 : printCopies_;
     std::unique_ptr<PrintSurface> printer;
@@ -474,7 +476,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
     while (copies > 0 && result == Done) {
         if (int err = file.Open(FileName); err != 0) {
-            app_.shell.ReportError("PrintRecordModeFile", err, FileName);
+            links_.files->ReportError("PrintRecordModeFile", err, FileName);
             result = OpenFailed;
             break;
         }
@@ -482,7 +484,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
             printer = Windows().OpenPrinter();
             if (!printer || !printer->Begin()) { result = Failed; break; }
         }
-        const int fh = JobFontHeight(app_);
+        const int fh = JobFontHeight(*links_.choices);
         printer->SetFont(kBodyFace, fh, true);
         const Layout lay = PageLayout(*printer, fh, false);
         int line = 0;
@@ -567,36 +569,36 @@ void Output::PrintOK_Click(const std::string& copiesText, const std::string& fon
     const double copies = std::atof(copiesText.c_str());
     printCopies_ = static_cast<int>(std::nearbyint(copies));
     int font = std::atoi(fontText.c_str());
-    app_.settings.SetPrintFontHeight(std::max(4, font));
+    links_.choices->SetPrintFontHeight(std::max(4, font));
     printRange_ = range;
     printHeaderFlag_ = header;
-    app_.settings.ClearDialogCancelled();
+    links_.choices->ClearDialogCancelled();
     PrintTerminalMemory(true);
 }
 
 namespace {
 // Ends an extended-character entry and repaints the whole terminal picture.
-void FullRepaint(App& app)
+void FullRepaint(const Output::Links& links)
 {
-    if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
-    app.mem.MarkScreenChanged();
-    app.mem.MarkAllRowsChanged();
-    app.render.ResetBlinkPhase();
-    app.render.RequestRepaint();
+    if (links.keyboard->ExtendCharState() > 0) links.keyboard->TurnOffExtendCharMode();
+    links.marks->MarkScreenChanged();
+    links.marks->MarkAllRowsChanged();
+    links.picture->ResetBlinkPhase();
+    links.picture->RequestRepaint();
 }
 } // namespace
 
 void Output::Print1_Click()
 {
-    FullRepaint(app_);
+    FullRepaint(links_);
     Windows().ShowPrintDialog();
-    FullRepaint(app_);
+    FullRepaint(links_);
     Windows().FocusTerminal();
 }
 
 void Output::PrinterSetup_Click()
 {
-    FullRepaint(app_);
+    FullRepaint(links_);
     Windows().ShowPrinterSetup();
     Windows().FocusTerminal();
 }

@@ -3,7 +3,8 @@
 // disk capture under a name of the user's choice.
 
 #include "output/Output.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "shell/Shell.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -21,30 +22,30 @@ constexpr int RecordKey = 1;  // f2
 
 namespace {
 // Deletes a capture file and opens it afresh for appending.
-void OpenCapture(App& app, int number, const std::string& path)
+void OpenCapture(output_needs::ProgramFiles& files, int number, const std::string& path)
 {
-    app.shell.CloseFileNumber(number);
+    files.CloseFileNumber(number);
     std::remove(path.c_str());
-    if (int err = app.shell.OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
-        app.shell.ReportError("TurnOnRecordMode", err, path);
+    if (int err = files.OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
+        files.ReportError("TurnOnRecordMode", err, path);
 }
 } // namespace
 
 void Output::TurnOnRecordMode()
 {
     recordModeState_ = 1;
-    app_.shell.MakeProgramFolders();
-    app_.mem.ClearRecordLines();
-    app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
+    links_.files->MakeProgramFolders();
+    links_.memState->ClearRecordLines();
+    links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
     if (recordDestinations_ & 2)
-        OpenCapture(app_, PrinterCaptureNumber, PrinterCapturePath());
+        OpenCapture(*links_.files, PrinterCaptureNumber, PrinterCapturePath());
     if (recordDestinations_ & 4)
-        OpenCapture(app_, DiskCaptureNumber, DiskCapturePath());
+        OpenCapture(*links_.files, DiskCaptureNumber, DiskCapturePath());
 }
 
 void Output::WriteRecordLine(const std::string& line)
 {
-    Shell& shell = app_.shell;
+    output_needs::ProgramFiles& shell = *links_.files;
     if ((recordDestinations_ & 4) && shell.FileNumberOpen(DiskCaptureNumber))
         shell.WriteFileText(DiskCaptureNumber, line + "\r\n");
     if ((recordDestinations_ & 2) && shell.FileNumberOpen(PrinterCaptureNumber))
@@ -54,7 +55,7 @@ void Output::WriteRecordLine(const std::string& line)
 void Output::TurnOffRecordMode()
 {
     if (recordDestinations_ & 2) {
-        app_.shell.CloseFileNumber(PrinterCaptureNumber);
+        links_.files->CloseFileNumber(PrinterCaptureNumber);
         // The capture is deleted only once it has printed: a printer that
         // fails (or a cancel) leaves it in the temp folder. While another job
         // prints, the capture waits under a name of its own, so that a new
@@ -67,21 +68,21 @@ void Output::TurnOffRecordMode()
         });
     }
     if (recordDestinations_ & 4) {
-        app_.shell.CloseFileNumber(DiskCaptureNumber);
+        links_.files->CloseFileNumber(DiskCaptureNumber);
         SaveRecordFile();
         std::remove(DiskCapturePath().c_str());
     }
     // A capture file left open by a destination switched off meanwhile is
     // closed without being used.
-    app_.shell.CloseFileNumber(PrinterCaptureNumber);
-    app_.shell.CloseFileNumber(DiskCaptureNumber);
+    links_.files->CloseFileNumber(PrinterCaptureNumber);
+    links_.files->CloseFileNumber(DiskCaptureNumber);
 
-    app_.keyboard.SetKeyboardLocked(false);
-    app_.fkeys.SetCaption(2, RecordKeySet, RecordKey, "  Mode");
+    links_.keyboard->SetKeyboardLocked(false);
+    links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode");
     const std::string reply = std::string("S") + '\r';
-    if (app_.comm.LocalEchoRule())
-        app_.host.input.AppendLocal(reply);
-    app_.comm.xmitchar(reply, false);
+    if (links_.transmit->LocalEchoRule())
+        links_.local->AppendLocal(reply);
+    links_.transmit->xmitchar(reply, false);
     recordTerminator_ = 0;
     recordModeState_ = 0;
 }
@@ -89,8 +90,8 @@ void Output::TurnOffRecordMode()
 bool Output::ShowFileList()
 {
     const bool chosen = Windows().ShowFileList(fileList_);
-    if (chosen) app_.settings.ClearDialogCancelled();
-    else app_.settings.MarkDialogCancelled();
+    if (chosen) links_.choices->ClearDialogCancelled();
+    else links_.choices->MarkDialogCancelled();
     return chosen;
 }
 
@@ -127,7 +128,7 @@ void Output::SaveRecordFile()
             return;
         // A copy that fails would lose the recording once the capture is
         // deleted: say so and let the user choose another place (or cancel).
-        app_.shell.ReportError("SaveRecordFile", err, target);
+        links_.files->ReportError("SaveRecordFile", err, target);
     }
 }
 

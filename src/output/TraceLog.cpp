@@ -1,6 +1,7 @@
 // The communications trace: temp/mvdebug.txt, written as file 3.
 #include "output/Output.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
 
 #include <QDateTime>
 
@@ -15,7 +16,7 @@ namespace mv {
 
 std::string Output::TraceFilePath() const
 {
-    return app_.shell.ProgramPath("temp/mvdebug.txt");
+    return links_.files->ProgramPath("temp/mvdebug.txt");
 }
 
 std::string Output::TraceElapsedText(double Elapsed)
@@ -85,15 +86,15 @@ std::vector<std::string> Output::TraceEntryLines(double Elapsed, const std::stri
 
 void Output::TraceLogLine(const std::string& Label, const std::string& Data)
 {
-    const double elapsed = app_.platform.MonotonicSeconds() - traceStartTime_;
+    const double elapsed = platform_.MonotonicSeconds() - traceStartTime_;
     for (const std::string& line : TraceEntryLines(elapsed, Label, Data))
-        if (app_.shell.MVFileWrite(line, TraceFileNumber) != 0)
+        if (links_.files->MVFileWrite(line, TraceFileNumber) != 0)
             return;
 }
 
 void Output::DebugLogMode()
 {
-    Shell& shell = app_.shell;
+    output_needs::ProgramFiles& shell = *links_.files;
     const std::string path = TraceFilePath();
     if (traceMode_) {
         shell.CloseFileNumber(TraceFileNumber);
@@ -135,7 +136,7 @@ void Output::DebugLogMode()
         shell.MVFileWrite(std::string(75, '='), TraceFileNumber);
         shell.CloseFileNumber(TraceFileNumber);
         SetTraceIndicator(false);
-        app_.platform.openFile(path);
+        platform_.openFile(path);
     }
 }
 
@@ -144,16 +145,16 @@ void Output::DebugLogMode()
 // carries a check mark while it runs.
 void Output::SetTraceIndicator(bool on)
 {
-    app_.render.ShowTraceRunning(on);
-    app_.shell.SetDebugModeChecked(on);
-    if (app_.shell.window.menusChanged)
-        app_.shell.window.menusChanged();
+    links_.picture->ShowTraceRunning(on);
+    links_.debugMenu->SetDebugModeChecked(on);
+    if (links_.shellState->window.menusChanged)
+        links_.shellState->window.menusChanged();
     Windows().TraceIndicatorChanged(on);
 }
 
 void Output::UpdateDebugMode_Click()
 {
-    if (!app_.shell.UpdateDebugModeChecked) StartTrace(app_.platform.MonotonicSeconds());
+    if (!links_.shellState->UpdateDebugModeChecked) StartTrace(platform_.MonotonicSeconds());
     else StopTrace();
 }
 

@@ -7,6 +7,7 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "edit/Edit.h"
@@ -15,6 +16,7 @@
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "output/OutputNeeds.h"
 
 #include <array>
 #include <optional>
@@ -31,7 +33,10 @@ class Settings : public keyboard_needs::KeyPreferences,
                  public display_needs::CharacterSetChoice,
                  public display_needs::DisplaySettings,
                  public inline_needs::CursorShapeSetting,
-                 public host_needs::TerminalSettings {
+                 public host_needs::TerminalSettings,
+                 public comm_needs::CharacterSetChoice,
+                 public comm_needs::DialogCancel,
+                 public output_needs::DialogChoices {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

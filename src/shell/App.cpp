@@ -15,11 +15,11 @@ App::App(AppOptions opts)
       host(platform),
       render(platform),
       keyboard(platform),
-      comm(*this),
+      comm(platform),
       settings(*this),
       fkeys(settings),
       edit(*this),
-      output(*this),
+      output(platform),
       forms(*this)
 {
     mem.Connect({.render = render,
@@ -129,6 +129,34 @@ App::App(AppOptions opts)
                   .formsPoll = &forms.Link,
                   .formRun = &forms.Script,
                   .inlineForms = &formsInline});
+    comm.Connect({.input = &host.input,
+                  .poll = &host,
+                  .display = &render,
+                  .window = &shell,
+                  .ports = &shell,
+                  .files = &shell,
+                  .trace = &output,
+                  .paste = &edit,
+                  .extendChar = &keyboard,
+                  .remoteKey = &fkeys,
+                  .forms = &forms,
+                  .charSet = &settings,
+                  .cancel = &settings,
+                  .shellState = &shell,
+                  .memState = &mem,
+                  .hostState = &host});
+    output.Connect({.files = &shell,
+                    .debugMenu = &shell,
+                    .keyLabels = &fkeys,
+                    .choices = &settings,
+                    .picture = &render,
+                    .marks = &mem,
+                    .selection = &edit,
+                    .keyboard = &keyboard,
+                    .transmit = &comm,
+                    .local = &host.input,
+                    .shellState = &shell,
+                    .memState = &mem});
 }
 
 } // namespace mv

@@ -5,11 +5,13 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "output/OutputNeeds.h"
 #include "shell/AppOptions.h"
 #include "shell/CommandGate.h"
 #include "shell/ShellNeeds.h"
@@ -63,7 +65,12 @@ class Shell : public keyboard_needs::MainProgram,
               public forms::needs::CacheFiles,
               public forms::needs::WindowShell,
               public host_needs::ProgramFiles,
-              public host_needs::ProgramSteps {
+              public host_needs::ProgramSteps,
+              public comm_needs::MainWindow,
+              public comm_needs::SerialPortList,
+              public comm_needs::ProgramFiles,
+              public output_needs::ProgramFiles,
+              public output_needs::DebugMenuItem {
 public:
     // The application object goes to the headless windows and the start-up.
     Shell(App& app, Platform& platform, const AppOptions& options);

@@ -52,7 +52,7 @@ QRadioButton* Option(const char* caption, QWidget* parent, QButtonGroup* group)
 bool RunSSHLogin(App& app, SetTerminal& owner)
 {
     (void)owner;
-    return ShowSSHLogin(app);
+    return ShowSSHLogin(app.comm);
 }
 
 } // namespace
@@ -509,7 +509,7 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
         if (configure) configure(dialog);
         dialog.exec();
         if (!dialog.Cancelled()) {
-            GetSetTermValues(app, dialog.Controls());
+            GetSetTermValues(app.comm, dialog.Controls());
             app.comm.Connect_Click();
             app.render.FocusTerminal();
             app.render.RequestFullRepaint();

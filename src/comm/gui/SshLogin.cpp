@@ -70,7 +70,10 @@ public:
     }
 
 private:
-    QWidget* Owner() const { return DialogOwner(app_, OwnerFirst::Main); }
+    QWidget* Owner() const
+    {
+        return DialogOwner(app_.shell.Window(), app_.forms.Life.Window(), OwnerFirst::Main);
+    }
     App& app_;
 };
 

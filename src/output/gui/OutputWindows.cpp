@@ -16,6 +16,12 @@ namespace mv {
 
 namespace {
 
+// The window the main window's own dialogs open over.
+QWidget* MainDialogOwner(App& app)
+{
+    return DialogOwner(app.shell.Window(), app.forms.Life.Window(), OwnerFirst::Main);
+}
+
 // The printer of one document: owns its QPrinter.
 class SystemPrinterSurface : public PainterPrintSurface {
 public:
@@ -97,13 +103,13 @@ bool OutputWindows::ChooseRecordFile(std::string&) { return false; }  // the fil
 // shows), never over the active window, which may be a box on its way out.
 bool OutputWindows::ShowFileList(FileList&)
 {
-    FileListDialog dialog(app_, DialogOwner(app_, OwnerFirst::Main));
+    FileListDialog dialog(app_, MainDialogOwner(app_));
     return dialog.exec() == QDialog::Accepted;
 }
 
 bool OutputWindows::ConfirmReplace(const std::string&)
 {
-    return QMessageBox::question(DialogOwner(app_, OwnerFirst::Main), QStringLiteral("Save Record File"),
+    return QMessageBox::question(MainDialogOwner(app_), QStringLiteral("Save Record File"),
                                  QStringLiteral("File exists. Replace current file?"),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -123,7 +129,7 @@ void OutputWindows::FocusTerminal() { app_.render.View().FocusTerminal(); }
 
 void OutputWindows::ShowPrintDialog()
 {
-    PrintScreen dialog(app_, DialogOwner(app_, OwnerFirst::Main));
+    PrintScreen dialog(app_, MainDialogOwner(app_));
     dialog.exec();
 }
 
@@ -132,7 +138,7 @@ void OutputWindows::ShowPrinterSetup()
     // From the print dialog's Setup button it opens over the print dialog,
     // which waits below it.
     PrintScreen* print = PrintScreen::Showing();
-    QWidget* owner = print && print->isVisible() ? print : DialogOwner(app_, OwnerFirst::Main);
+    QWidget* owner = print && print->isVisible() ? print : MainDialogOwner(app_);
     PrinterSetupDialog dialog(SetupPrinter(), owner);
     dialog.exec();
 }

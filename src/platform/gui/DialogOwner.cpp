@@ -1,15 +1,16 @@
 #include "platform/gui/DialogOwner.h"
 
-#include "shell/App.h"
+#include "forms/PlexaPort.h"
+#include "shell/WindowPorts.h"
 
 #include <QWidget>
 
 namespace mv {
 
-QWidget* DialogOwner(App& app, OwnerFirst first)
+QWidget* DialogOwner(TerminalWindowPort& mainWindow, forms::PlexaWindowPort& formsWindow, OwnerFirst first)
 {
-    auto* main = dynamic_cast<QWidget*>(&app.shell.Window());
-    auto* forms = dynamic_cast<QWidget*>(&app.forms.Life.Window());
+    auto* main = dynamic_cast<QWidget*>(&mainWindow);
+    auto* forms = dynamic_cast<QWidget*>(&formsWindow);
     QWidget* const order[2] = {first == OwnerFirst::Main ? main : forms, first == OwnerFirst::Main ? forms : main};
     for (QWidget* w : order)
         if (w && w->isVisible()) return w;

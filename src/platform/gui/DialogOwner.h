@@ -9,7 +9,10 @@ class QWidget;
 
 namespace mv {
 
-class App;
+class TerminalWindowPort;
+namespace forms {
+class PlexaWindowPort;
+}
 
 enum class OwnerFirst {
     Main,   // the main window's own dialogs (printing, the file dialog, SSH)
@@ -17,7 +20,8 @@ enum class OwnerFirst {
 };
 
 // The preferred window while it shows, else the other while it shows; null
-// when neither shows (the box is then a window of its own).
-QWidget* DialogOwner(App& app, OwnerFirst first);
+// when neither shows (the box is then a window of its own). The main
+// window and the forms window are given as their ports are at the time.
+QWidget* DialogOwner(TerminalWindowPort& main, forms::PlexaWindowPort& formsWindow, OwnerFirst first);
 
 } // namespace mv

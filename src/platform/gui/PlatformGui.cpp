@@ -171,7 +171,10 @@ public:
     }
 
 private:
-    QWidget* Owner() const { return app ? DialogOwner(*app, OwnerFirst::Forms) : nullptr; }
+    QWidget* Owner() const
+    {
+        return app ? DialogOwner(app->shell.Window(), app->forms.Life.Window(), OwnerFirst::Forms) : nullptr;
+    }
     QPointer<DisplayErrorForm> open_;
 };
 

@@ -188,7 +188,7 @@ TEST(GetSetTermValues, WritesOnlyTheGroupOfTheChosenPage)
     serial.NetPortText = "22";
     serial.HostEntries = {"other"};
     serial.HostText = "other";
-    mv::GetSetTermValues(*app, serial);
+    mv::GetSetTermValues(app->comm, serial);
     EXPECT_EQ(s.ConnectType, 0);
     EXPECT_TRUE(s.EchoMode);
     EXPECT_FALSE(s.RespondToEnqFlag);
@@ -214,7 +214,7 @@ TEST(GetSetTermValues, WritesOnlyTheGroupOfTheChosenPage)
     net.HostEntries = {"a", "b"};
     net.HostText = " b";
     mv::RawComm(app->comm).DontEchoSent = true;
-    mv::GetSetTermValues(*app, net);
+    mv::GetSetTermValues(app->comm, net);
     EXPECT_EQ(s.ConnectType, 1);
     EXPECT_FALSE(s.EchoMode);
     EXPECT_FALSE(app->comm.DontEchoSent());

@@ -52,7 +52,7 @@ protected:
     bool ChannelOpen() { return Link() && Link()->ChannelOpen(); }
     bool Ended() { return !Link(); }
     std::string Notices() { return std::string(app->host.input.Waiting().view()); }
-    std::string KnownHosts() { return ReadFileBytes(mv::SshKnownHostsPath(*app)); }
+    std::string KnownHosts() { return ReadFileBytes(mv::SshKnownHostsPath(app->comm)); }
 
     // Connects and waits for the shell channel.
     void ConnectToShell()
@@ -235,7 +235,7 @@ TEST_F(SshLinkTest, KeyboardInteractiveLoginWhenPasswordsAreNotOffered)
     mv::RawComm(app->comm).connection.NetworkType = 1;
     app->comm.Connect_Click();
     EXPECT_TRUE(Ended());
-    EXPECT_FALSE(mv::SSHSocketOpen(*app));
+    EXPECT_FALSE(mv::SSHSocketOpen(app->comm));
     EXPECT_EQ(mv::WindowDump(*app).find("has been disconnected"), std::string::npos);
 }
 
@@ -301,7 +301,7 @@ TEST_F(SshLinkTest, SizeChangesReachTheHostAtTheNextHeartbeat)
     for (const Change& c : changes) {
         app->render.SetScreenRows(c.rows);  // a resized or maximised window
         app->mem.SetDisplayWidth(c.width);  // 80 or 132 columns
-        mv::SshHeartbeat(*app);
+        mv::SshHeartbeat(app->comm);
         const std::string want = "size " + std::to_string(c.rows) + " " + std::to_string(c.width);
         app->comm.xmitchar("printf '\\163ize %s\\n' \"$(stty size)\"\r", true);
         const std::string got = ReadUntil(want, 10000);
@@ -381,7 +381,7 @@ TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComes
         EXPECT_TRUE(RunUntil([&] { return Ended(); }, 5000));
         EXPECT_TRUE(app->comm.ConnectEnabled());
         EXPECT_FALSE(app->comm.DisconnectEnabled());
-        EXPECT_FALSE(mv::SSHSocketOpen(*app));
+        EXPECT_FALSE(mv::SSHSocketOpen(app->comm));
 
         // The notices show in the order they were made.
         mv::DrainReceive(*app, true);
@@ -398,7 +398,7 @@ TEST_F(SshLinkTest, AServerThatDiesWhileAQuestionIsOpenIsReportedAndConnectComes
         } else {
             EXPECT_EQ(started, std::string::npos) << dump;  // the key was never accepted
         }
-        ::unlink(mv::SshKnownHostsPath(*app).c_str());
+        ::unlink(mv::SshKnownHostsPath(app->comm).c_str());
     }
 }
 
@@ -513,7 +513,7 @@ TEST_F(SshLinkTest, UnreachableHostGivesAConnectionErrorAndGivesConnectBack)
         EXPECT_NE(Notices().find("<connection error: "), std::string::npos) << Notices();
         EXPECT_EQ(Notices().find("secret-pass"), std::string::npos);
         EXPECT_TRUE(app->comm.ConnectEnabled());
-        EXPECT_FALSE(mv::SSHSocketOpen(*app));
+        EXPECT_FALSE(mv::SSHSocketOpen(app->comm));
     }
 }
 

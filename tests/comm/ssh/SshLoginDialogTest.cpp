@@ -78,7 +78,7 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
                     if (b->text() == "Cancel") b->click();
             }
     });
-    EXPECT_FALSE(mv::ShowSSHLogin(*app));
+    EXPECT_FALSE(mv::ShowSSHLogin(app->comm));
     EXPECT_TRUE(app->settings.DialogCancelled());
     EXPECT_EQ(app->comm.connection().SSHUser, "old");
     EXPECT_EQ(app->comm.connection().SSHPassword, "oldpw");
@@ -92,7 +92,7 @@ TEST(SshLoginDialog, OkStoresUserAndPasswordCancelKeepsThemAndSetsTheCancelFlag)
                     if (b->text() == "OK") b->click();
             }
     });
-    EXPECT_TRUE(mv::ShowSSHLogin(*app));
+    EXPECT_TRUE(mv::ShowSSHLogin(app->comm));
     EXPECT_FALSE(app->settings.DialogCancelled());
     EXPECT_EQ(app->comm.connection().SSHUser, "hpuser");
     EXPECT_EQ(app->comm.connection().SSHPassword, "");  // empty texts are taken as they are
