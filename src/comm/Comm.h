@@ -4,6 +4,8 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
+#include "edit/EditNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <QTimer>
 
@@ -20,7 +22,7 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm {
+class Comm : public settings_needs::ConnectionValues, public edit_needs::HostLink {
 public:
     explicit Comm(App& app);
     ~Comm();

@@ -45,6 +45,7 @@
 
 #include "display/DisplayMemoryRuns.h"
 #include "display/RowArena.h"
+#include "settings/SettingsNeeds.h"
 
 #include <algorithm>
 #include <array>
@@ -84,7 +85,7 @@ private:
     T scratch_{};
 };
 
-class DisplayMemory {
+class DisplayMemory : public settings_needs::LineWidth {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -21,6 +21,8 @@
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "edit/EditNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <QImage>
 #include <QRect>
@@ -71,7 +73,7 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering {
+class Rendering : public settings_needs::TerminalScreen, public edit_needs::TerminalPicture {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

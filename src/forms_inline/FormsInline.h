@@ -8,6 +8,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineReplies.h"
 #include "forms_inline/InlineValues.h"
+#include "settings/SettingsNeeds.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ class SoundPort;
 class ResourceFetch;
 class InlineTerminal;
 
-class FormsInline {
+class FormsInline : public settings_needs::InlineFormsMode {
 public:
     explicit FormsInline(App& app);
     ~FormsInline();

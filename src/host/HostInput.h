@@ -17,6 +17,7 @@
 // to the caller, which transmits it.
 
 #include "comm/Transport.h"
+#include "edit/EditNeeds.h"
 #include "host/ReceiveQueue.h"
 #include "shell/ControlChars.h"
 
@@ -30,7 +31,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput {
+class HostInput : public edit_needs::LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

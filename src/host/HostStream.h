@@ -1,6 +1,7 @@
 #pragma once
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
+#include "edit/EditNeeds.h"
 #include "host/EscSequence.h"
 #include "host/FormCapture.h"
 #include "host/HostDialogue.h"
@@ -18,7 +19,7 @@ namespace mv {
 class App;
 class Transport;
 
-class HostStream : public HostDialogue {
+class HostStream : public HostDialogue, public edit_needs::ReceivePoll {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

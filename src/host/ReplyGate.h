@@ -17,12 +17,14 @@
 // goes out and the kind turns positive, so the reply follows at the DC1 after
 // that).
 
+#include "edit/EditNeeds.h"
+
 #include <string>
 #include <string_view>
 
 namespace mv {
 
-class ReplyGate {
+class ReplyGate : public edit_needs::HostHandshake {
 public:
     // How the reply of a kind goes out at the DC1, as the reply table built it.
     struct Built {

@@ -7,7 +7,9 @@
 // from display memory (BlockTransfer.cpp, BlockEncoding.cpp) and read the
 // format-mode fields (FormatFields.cpp).
 
+#include "edit/EditNeeds.h"
 #include "host/EscSequence.h"
+#include "settings/SettingsNeeds.h"
 #include <algorithm>
 #include <array>
 #include <string>
@@ -19,7 +21,7 @@ namespace mv {
 
 class App;
 
-class FunctionKeys {
+class FunctionKeys : public settings_needs::FunctionKeySets, public edit_needs::FormatFields {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -4,8 +4,10 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "edit/EditNeeds.h"
 #include "host/EscSequence.h"
 #include "keyboard/KeyInput.h"
+#include "settings/SettingsNeeds.h"
 
 #include <array>
 #include <functional>
@@ -15,7 +17,7 @@ namespace mv {
 
 class App;
 
-class Keyboard {
+class Keyboard : public settings_needs::KeyboardModes, public edit_needs::KeyboardModes, public edit_needs::EditingKeys {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

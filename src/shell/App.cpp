@@ -10,13 +10,41 @@ App::App(AppOptions opts)
       render(*this),
       keyboard(*this),
       comm(*this),
-      settings(*this),
+      settings(),
       fkeys(*this),
-      edit(*this),
+      edit(platform),
       output(*this),
       forms(*this),
       formsInline(*this)
 {
+    settings.Connect({.connection = &comm,
+                      .lineWidth = &mem,
+                      .memState = &mem,
+                      .folders = &shell,
+                      .errors = &shell,
+                      .mainWindow = &shell,
+                      .keys = &keyboard,
+                      .keySets = &fkeys,
+                      .screen = &render,
+                      .inlineForms = &formsInline,
+                      .formResize = &settingsFormResize,
+                      .hostConfig = &host,
+                      .keyboardConfig = &keyboard,
+                      .keySetConfig = &fkeys,
+                      .tabConfig = &edit});
+    edit.Connect({.mem = &mem,
+                  .picture = &render,
+                  .keys = &keyboard,
+                  .editKeys = &keyboard,
+                  .fields = &fkeys,
+                  .charset = &settings,
+                  .dialog = &settings,
+                  .link = &comm,
+                  .local = &host.input,
+                  .receive = &host,
+                  .handshake = &host.Replies,
+                  .folders = &shell,
+                  .formPointer = &editFormPointer});
 }
 
 } // namespace mv

@@ -47,6 +47,10 @@ public:
     Output output;            // 10
     Forms forms;              // 11-14
     FormsInline formsInline;  // 15
+    // The inline forms' mouse gates as the edit operations take them.
+    edit_needs::InlineGatesPointer editFormPointer{*this};
+    // The form cache's resize as the preferences dialog's values take it.
+    settings_needs::FormCacheResize settingsFormResize{*this};
 };
 
 } // namespace mv

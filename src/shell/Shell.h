@@ -5,8 +5,10 @@
 // DisplayErrorForm, About) live in shell/gui and reach this state through
 // app.shell and the hooks below.
 
+#include "edit/EditNeeds.h"
 #include "shell/CommandGate.h"
 #include "shell/WindowPorts.h"
+#include "settings/SettingsNeeds.h"
 
 #include <QTimer>
 
@@ -41,7 +43,7 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell {
+class Shell : public settings_needs::ProgramFolders, public settings_needs::ErrorReports, public settings_needs::MainWindow, public edit_needs::ProgramFolders {
 public:
     explicit Shell(App& app);
     ~Shell();
