@@ -7,10 +7,12 @@
 #include "comm/SerialPort.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <QTimer>
 
@@ -37,7 +39,9 @@ class Comm : public keyboard_needs::HostLine,
              public host_needs::LinkOutput,
              public host_needs::LinkInput,
              public host_needs::LineSettings,
-             public output_needs::HostTransmit {
+             public output_needs::HostTransmit,
+             public settings_needs::ConnectionValues,
+             public edit_needs::HostLink {
 public:
     explicit Comm(Platform& platform);
     ~Comm();

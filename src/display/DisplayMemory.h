@@ -49,6 +49,7 @@
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <algorithm>
 #include <array>
@@ -94,7 +95,8 @@ private:
 class DisplayMemory : public inline_needs::TerminalText,
                       public inline_needs::TerminalMemoryReset,
                       public host_needs::ScreenMemory,
-                      public output_needs::ScreenMarks {
+                      public output_needs::ScreenMarks,
+                      public settings_needs::LineWidth {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -24,10 +24,12 @@
 #include "display/InlineFormsPaint.h"
 #include "display/TerminalLayout.h"
 #include "display/ViewPort.h"
+#include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 #include "shell/ShellNeeds.h"
 
 #include <QImage>
@@ -90,7 +92,9 @@ class Rendering : public keyboard_needs::WindowView,
                   public host_needs::ScreenPainter,
                   public host_needs::WindowSizing,
                   public comm_needs::LinkDisplay,
-                  public output_needs::TerminalPicture {
+                  public output_needs::TerminalPicture,
+                  public settings_needs::TerminalScreen,
+                  public edit_needs::TerminalPicture {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -2,7 +2,7 @@
 // format-mode copy of the unprotected fields inside the selection.
 #include "edit/Edit.h"
 
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 
@@ -24,16 +24,16 @@ std::string Head(const std::string& s, int n) { return s.substr(0, static_cast<s
 std::string Edit::ShownRow(int row) const
 {
     // Masked runs go out as the painter shows them, never their text.
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     const std::string& text = m.TextBuf1()[static_cast<std::size_t>(row)];
     const std::string& cntl = m.CntlBuf()[static_cast<std::size_t>(row)];
     if (cntl.empty()) return text;
-    return app_.render.MaskedText(text, cntl);
+    return links_.picture->MaskedText(text, cntl);
 }
 
 int Edit::RowCount(int sr, int er) const
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     const bool wrapped = m.FirstRow() > m.LastRow();
     if (wrapped && sr >= m.FirstRow() && er < m.FirstRow()) return er + m.MaxRow() + 1 - sr + 1;
     return er - sr + 1;
@@ -41,7 +41,7 @@ int Edit::RowCount(int sr, int er) const
 
 std::string Edit::SelectionText() const
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return {};
     const int n = RowCount(sr, er);
@@ -94,8 +94,8 @@ std::string Edit::SelectionText() const
 
 std::string Edit::FormSelectionText() const
 {
-    DisplayMemory& m = app_.mem;
-    FunctionKeys& fk = app_.fkeys;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::FormatFields& fk = *links_.fields;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return {};
     const int n = RowCount(sr, er);
@@ -153,9 +153,9 @@ void Edit::FormCopy()
 
 void Edit::CopySelection_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     pasteSelectionEnabled_ = true;
-    if (app_.fkeys.FormatMode()) FormCopy();
+    if (links_.fields->FormatMode()) FormCopy();
     else ClipCopyTo();
     port().EditStateChanged();
 }

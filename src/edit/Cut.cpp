@@ -3,8 +3,8 @@
 // joined through the receive path.
 #include "edit/Edit.h"
 
+#include "display/DisplayMemory.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
 
 #include <algorithm>
 
@@ -14,15 +14,14 @@ void Edit::RunLocal(const std::string& text)
 {
     // Local text is interpreted exactly as host text; memory holds Latin-1,
     // so it goes in as the host's character set would send it.
-    HostStream& h = app_.host;
-    h.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
-    h.PollingCommBuffer();
+    links_.local->AppendLocal(links_.charset->HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
+    links_.receive->PollingCommBuffer();
 }
 
 void Edit::PlaceCursor(int row, int col)
 {
-    DisplayMemory& m = app_.mem;
-    const Rendering& r = app_.render;
+    DisplayMemory& m = *links_.mem;
+    const edit_needs::TerminalPicture& r = *links_.picture;
     const int rows = std::max(1, r.ScreenRows());
     const int line = ((row - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1);
     if (line < rows) {
@@ -42,8 +41,8 @@ void Edit::PlaceCursor(int row, int col)
 
 void Edit::ClipCut()
 {
-    DisplayMemory& m = app_.mem;
-    Keyboard& kb = app_.keyboard;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::EditingKeys& kb = *links_.editKeys;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
     cutInProgress_ = true;
@@ -53,7 +52,7 @@ void Edit::ClipCut()
 
     // The cursor to the start row; this window position comes back at the end.
     const int line = ((sr - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1);
-    if (line >= app_.render.ScreenRows()) {
+    if (line >= links_.picture->ScreenRows()) {
         m.SetTopRow(sr);
         m.SetCurRow(0);
     } else {
@@ -118,14 +117,14 @@ void Edit::ClipCut()
                         kb.ExecInsertKey(2);
                         PlaceCursor(sr, sc0);
                     }
-                    const bool insertWas = app_.keyboard.InsertMode();
-                    app_.keyboard.SetInsertMode(false);
+                    const bool insertWas = links_.keys->InsertMode();
+                    links_.keys->SetInsertMode(false);
                     RunLocal(tail);
-                    app_.keyboard.SetInsertMode(insertWas);
+                    links_.keys->SetInsertMode(insertWas);
                 }
                 m.SetCurCol(sc0);
                 m.MarkScreenChanged();
-                app_.render.ResetBlinkPhase();
+                links_.picture->ResetBlinkPhase();
             }
         }
     } else if (n >= 1 && selectBlockMode_ == 1) {
@@ -156,7 +155,7 @@ void Edit::ClipCut()
 
 void Edit::CutSelection_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ClipCopyTo();
     ClipCut();
     pasteSelectionEnabled_ = true;

@@ -1,5 +1,5 @@
 #pragma once
-// Selection, clipboard, find/replace and tab stops (app.edit).
+// Selection, clipboard, find/replace and tab stops.
 //
 // Everything here runs headless. The selection state is read by the painter
 // (display/Painter.cpp), printing and the key handlers. The window side
@@ -14,6 +14,7 @@
 
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
@@ -28,7 +29,8 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+class Platform;
 
 // What the edit operations need of the window. The recording twin below is
 // the headless default.
@@ -117,8 +119,27 @@ public:
     };
     TermConfig TakeTermConfig(size_t columns) const;
     void RestoreTermConfig(const TermConfig& c, size_t columns);
-    explicit Edit(App& app);
+    explicit Edit(Platform& platform);
     ~Edit();
+    // What the edit operations use of the other subsystems, handed over once
+    // they are all made. Display memory is held by its class: the selection
+    // works on its ring's rows, cursor and margins throughout.
+    struct Links {
+        DisplayMemory* mem = nullptr;
+        edit_needs::TerminalPicture* picture = nullptr;
+        edit_needs::KeyboardModes* keys = nullptr;
+        edit_needs::EditingKeys* editKeys = nullptr;
+        edit_needs::FormatFields* fields = nullptr;
+        edit_needs::HostCharacters* charset = nullptr;
+        edit_needs::DialogOutcome* dialog = nullptr;
+        edit_needs::HostLink* link = nullptr;
+        edit_needs::LocalText* local = nullptr;
+        edit_needs::ReceivePoll* receive = nullptr;
+        edit_needs::HostHandshake* handshake = nullptr;
+        edit_needs::ProgramFolders* folders = nullptr;
+        edit_needs::FormPointer* formPointer = nullptr;
+    };
+    void Connect(const Links& links);
 
     // The window side's port (never null; the recording twin by default).
     EditPort& port() { return *port_; }
@@ -218,7 +239,7 @@ public:
 
     // ---- Word lookup --------------------------------------------------------------
     // The address the double click opened last ("" none); the opening goes
-    // through app.platform.openUrl.
+    // through the platform's openUrl.
     const std::string& LastLookupAddress() const { return lastLookupAddress_; }
     // The address a table target and the screen text after its key give
     // ("" when nothing may be opened).
@@ -373,7 +394,8 @@ private:
     int setTabPanelLeft_ = 0;
     bool rulerAtStart_ = false;
 
-    App& app_;
+    Platform& platform_;
+    Links links_;
     std::unique_ptr<RecordingEditPort> recording_;
     EditPort* port_ = nullptr;
 

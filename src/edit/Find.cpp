@@ -1,7 +1,8 @@
 // Find, Find Again and Replace over the whole of display memory.
 #include "edit/Edit.h"
 
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,12 +42,12 @@ int InStr(int start, const std::string& text, const std::string& what, bool anyC
 
 void Edit::DefineFind_Click()
 {
-    Keyboard& kb = app_.keyboard;
+    edit_needs::KeyboardModes& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
-    app_.settings.ClearDialogCancelled();
+    links_.dialog->ClearDialogCancelled();
     std::string prefill;
     if (selectActive_ && selectStartRow_ == selectEndRow_ && selectStartRow_ >= 0) {
-        prefill = app_.mem.TextBuf1()[static_cast<std::size_t>(selectStartRow_)];
+        prefill = links_.mem->TextBuf1()[static_cast<std::size_t>(selectStartRow_)];
         if (!prefill.empty()) {
             if (selectEndCol_ >= 0) prefill = prefill.substr(0, static_cast<std::size_t>(selectEndCol_) + 1);
             if (selectStartCol_ > 0)
@@ -54,10 +55,10 @@ void Edit::DefineFind_Click()
         }
     }
     // Only the dialog's OK leaves the shared cancel flag clear.
-    app_.settings.MarkDialogCancelled();
+    links_.dialog->MarkDialogCancelled();
     const std::optional<FindAnswer> answer = port().ShowFindDialog(prefill);
     if (!answer) return;
-    app_.settings.ClearDialogCancelled();
+    links_.dialog->ClearDialogCancelled();
     findWhatText_ = answer->findText;
     replaceWithText_ = answer->replaceText;
     findCompareMode_ = answer->compareMode;
@@ -67,16 +68,16 @@ void Edit::DefineFind_Click()
 
 void Edit::FindStringMenu_Click()
 {
-    Keyboard& kb = app_.keyboard;
+    edit_needs::KeyboardModes& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
-    app_.settings.ClearDialogCancelled();
+    links_.dialog->ClearDialogCancelled();
     FindFirstString();
 }
 
 bool Edit::FindFirstString()
 {
-    DisplayMemory& m = app_.mem;
-    const Rendering& rd = app_.render;
+    DisplayMemory& m = *links_.mem;
+    const edit_needs::TerminalPicture& rd = *links_.picture;
     const int ring = m.MaxRow() + 1;
     const int k = static_cast<int>(std::nearbyint(rd.ScreenRows() * 0.6));
     int target = m.TopRow() + k;
@@ -114,7 +115,7 @@ bool Edit::FindFirstString()
     }
     if (p == 0) {
         FullRepaint();
-        app_.platform.messageBox("Find String", "String not found.");
+        platform_.messageBox("Find String", "String not found.");
         return true;
     }
     selectDirection_ = 1;
@@ -145,18 +146,18 @@ bool Edit::FindFirstString()
 
 void Edit::ReplaceString_Click()
 {
-    Keyboard& kb = app_.keyboard;
+    edit_needs::KeyboardModes& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (!selectActive_ || replaceWithText_.empty()) return;
-    const bool insertWas = app_.keyboard.InsertMode();
+    const bool insertWas = links_.keys->InsertMode();
     ClipCut();
-    app_.keyboard.SetInsertMode(true);
+    links_.keys->SetInsertMode(true);
     InitSelect();
     selectActive_ = false;
-    app_.mem.MarkAllRowsChanged();
-    app_.mem.MarkScreenChanged();
+    links_.mem->MarkAllRowsChanged();
+    links_.mem->MarkScreenChanged();
     RunLocal(replaceWithText_);
-    app_.keyboard.SetInsertMode(insertWas);
+    links_.keys->SetInsertMode(insertWas);
 }
 
 } // namespace mv

@@ -9,8 +9,9 @@
 // (PasteAbort), and its rest is dropped.
 #include "edit/Edit.h"
 
+#include "display/DisplayMemory.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
+#include "platform/Platform.h"
 
 #include <cmath>
 
@@ -18,7 +19,7 @@ namespace mv {
 
 void Edit::PasteSelection_Click()
 {
-    Keyboard& kb = app_.keyboard;
+    edit_needs::KeyboardModes& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (pasteInProgress_) return;
     pasteInProgress_ = true;
@@ -26,17 +27,17 @@ void Edit::PasteSelection_Click()
         pasteInProgress_ = false;
         return;
     }
-    pasteInsertWas_ = app_.keyboard.InsertMode();
-    app_.keyboard.SetInsertMode(true);
+    pasteInsertWas_ = links_.keys->InsertMode();
+    links_.keys->SetInsertMode(true);
     if (selectActive_) {
         ClipCut();
         InitSelect();
         selectActive_ = false;
     }
     std::string text = port().ClipboardText();
-    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : platform_.MonotonicSeconds();
     pasteClock_ = now;
-    if (app_.comm.RemoteMode() && (app_.fkeys.XmitMode() & (1 | 2 | 4)) == 0) {
+    if (links_.link->RemoteMode() && (links_.fields->XmitMode() & (1 | 2 | 4)) == 0) {
         pasteText_ = std::move(text);
         pasteOnline_ = true;
         port().SetPasteTimer(true);
@@ -50,24 +51,24 @@ void Edit::PasteSelection_Click()
 void Edit::PasteTick(double now)
 {
     if (!pasteOnline_) return;
-    Comm& comm = app_.comm;
-    if (!pasteText_.empty() && (app_.host.Replies.DC1Received() || std::fabs(now - pasteClock_) > 1.0)) {
+    edit_needs::HostLink& comm = *links_.link;
+    if (!pasteText_.empty() && (links_.handshake->DC1Received() || std::fabs(now - pasteClock_) > 1.0)) {
         std::string line;
         const std::size_t cr = pasteText_.find('\r');
         if (cr != std::string::npos) {
             line = pasteText_.substr(0, cr + 1);
             pasteText_.erase(0, cr + 1);
             if (!pasteText_.empty() && pasteText_[0] == '\n') pasteText_.erase(0, 1);
-            app_.host.Replies.MarkHostBusy();
+            links_.handshake->MarkHostBusy();
         } else {
             line.swap(pasteText_);
-            app_.host.Replies.MarkHostReady();
+            links_.handshake->MarkHostReady();
         }
         comm.xmitchar(line, true);
         // A link that ended while the line went out has ended the paste.
         if (!pasteOnline_) return;
         if (comm.LocalEchoRule())
-            app_.host.input.AppendLocal(app_.settings.HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
+            links_.local->AppendLocal(links_.charset->HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;
     }
     if (pasteText_.empty()) PasteFinish();
@@ -84,15 +85,15 @@ void Edit::PasteFinish()
 {
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
-    app_.keyboard.SetInsertMode(pasteInsertWas_);
+    links_.keys->SetInsertMode(pasteInsertWas_);
     pasteInProgress_ = false;
     port().EditStateChanged();
 }
 
 void Edit::PasteOfflineText(std::string text)
 {
-    DisplayMemory& m = app_.mem;
-    Keyboard& kb = app_.keyboard;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::EditingKeys& kb = *links_.editKeys;
     InitSelect();
     if (m.AbsCurRow() >= 0) m.ResolvePendingCurRow();
     PlaceCursor(m.CurMemRow(), m.CurCol());
@@ -103,7 +104,7 @@ void Edit::PasteOfflineText(std::string text)
     };
     auto showCursor = [&] {
         PlaceCursor(savedRow, savedCol);
-        app_.render.RequestFullRepaint();
+        links_.picture->RequestFullRepaint();
     };
     auto save = [&] {
         resolve();

@@ -1,9 +1,10 @@
 // The selection: its state, the terminal picture's mouse events, Select All
 // and the heartbeat's upkeep while a drag runs.
 #include "edit/Edit.h"
-#include "forms_inline/InlineGates.h"
 
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +24,13 @@ std::optional<FindAnswer> RecordingEditPort::ShowFindDialog(const std::string& f
     return std::nullopt;
 }
 
-Edit::Edit(App& app) : app_(app), recording_(std::make_unique<RecordingEditPort>()), port_(recording_.get()) {}
+Edit::Edit(Platform& platform) : platform_(platform), recording_(std::make_unique<RecordingEditPort>()), port_(recording_.get()) {}
 
 Edit::~Edit() = default;
 
 void Edit::SetPort(EditPort* port) { port_ = port ? port : recording_.get(); }
+
+void Edit::Connect(const Links& links) { links_ = links; }
 
 int Edit::Nearest(double v) const { return static_cast<int>(std::nearbyint(v)); }
 
@@ -40,7 +43,7 @@ void Edit::EnableSelectionItems(bool on)
 
 void Edit::FullRepaint()
 {
-    app_.render.RequestFullRepaint();
+    links_.picture->RequestFullRepaint();
 }
 
 void Edit::InitSelect()
@@ -74,9 +77,9 @@ void Edit::RowClearedFrom(int row, int col)
     if (selectStartRow_ == selectEndRow_ && col < selectStartCol_) {
         InitSelect();
     } else if (col <= 0) {
-        selectEndRow_ = app_.mem.PrevRow(selectEndRow_);
+        selectEndRow_ = links_.mem->PrevRow(selectEndRow_);
         if (selectEndRow_ < selectStartRow_) InitSelect();
-        else selectEndCol_ = app_.mem.MaxDisplayWidth();
+        else selectEndCol_ = links_.mem->MaxDisplayWidth();
     } else if (selectEndCol_ > col - 1) {
         selectEndCol_ = col - 1;
     }
@@ -89,7 +92,7 @@ void Edit::LimitSelectionEndCol(int col)
 
 void Edit::SelectionLosesLastRow()
 {
-    selectEndRow_ = app_.mem.PrevRow(selectEndRow_);
+    selectEndRow_ = links_.mem->PrevRow(selectEndRow_);
     if (selectEndRow_ == selectStartRow_) InitSelect();
 }
 
@@ -104,7 +107,7 @@ void Edit::CharDeleted(int row, int col, int visibleCols)
         if (oneRow) {
             ends = true;
         } else {
-            selectEndRow_ = selectEndRow_ - 1 < 0 ? app_.mem.MaxRow() : selectEndRow_ - 1;
+            selectEndRow_ = selectEndRow_ - 1 < 0 ? links_.mem->MaxRow() : selectEndRow_ - 1;
             selectEndCol_ = 1001;
         }
     } else if (selectEndCol_ == 1001) {
@@ -126,7 +129,7 @@ bool Edit::RowDeleting(int row)
         return true;
     }
     if ((a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b))) {
-        selectEndRow_ = b - 1 < 0 ? app_.mem.MaxRow() : b - 1;
+        selectEndRow_ = b - 1 < 0 ? links_.mem->MaxRow() : b - 1;
         selectEndCol_ = 1001;
     }
     return false;
@@ -138,7 +141,7 @@ void Edit::RowInserting(int row)
     const int a = selectStartRow_, b = selectEndRow_;
     const bool covers = (a <= b && row >= a && row <= b) || (a > b && (row >= a || row <= b));
     if (!covers) return;
-    const DisplayMemory* mem = &app_.mem;
+    const DisplayMemory* mem = links_.mem;
     const bool all = mem->RowAfter(a, mem->MaxRow()) == b;
     selectEndRow_ = mem->NextRow(b);
     if (all) selectStartRow_ = mem->NextRow(a);
@@ -146,7 +149,7 @@ void Edit::RowInserting(int row)
 
 bool Edit::RowBefore(int a, int b) const
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     if (m.FirstRow() > m.LastRow()) {
         const bool aOld = a >= m.FirstRow(), bOld = b >= m.FirstRow();
         if (aOld != bOld) return aOld;
@@ -164,7 +167,7 @@ int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow
 // A window-relative column as a memory column. Left of the window: the row
 // start once LeftCol is 0 (below `low`), else the columns scrolled out;
 // right of it: the row end when nothing lies beyond, else the memory column.
-int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
+int MemColumn(const edit_needs::TerminalPicture& r, const DisplayMemory& m, int w, int low)
 {
     if (r.LeftCol() <= 0) {
         if (w < low) return -1;
@@ -181,7 +184,7 @@ int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
 
 void Edit::Click(int col, int line)
 {
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *links_.mem;
     m.SetCurCol(col);
     m.SetCurRow(line);
     m.SetNewCurRow();
@@ -194,9 +197,9 @@ void Edit::Click(int col, int line)
 
 void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
 {
-    if (app_.keyboard.ExtendCharState() != 0) return;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    if (links_.keys->ExtendCharState() != 0) return;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::TerminalPicture& r = *links_.picture;
     const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
     if (Button == 1) {
         if (selectActive_) {
@@ -207,7 +210,7 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
         selectBlockMode_ = 0;
         lastMouseButton_ = 1;
         // A form drawn in the terminal window takes a press on one of its objects.
-        if (app_.formsInline.Gates().MouseDown(X, Y)) return;
+        if (links_.formPointer->MouseDown(X, Y)) return;
         mouseDownX_ = px;
         mouseDownY_ = py;
         selectMouseDown_ = true;
@@ -251,17 +254,17 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 {
     (void)Button;
     (void)Shift;
-    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : platform_.MonotonicSeconds();
     if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
     lastMoveTime_ = now;
     if (selectActive_) {
-        const Rendering& r = app_.render;
+        const edit_needs::TerminalPicture& r = *links_.picture;
         selectMouseX_ = static_cast<float>(Nearest(X - r.TextOriginX()));
         selectMouseY_ = static_cast<float>(Nearest(Y - r.TextOriginY()));
         SelectMouseMove();
         FullRepaint();
     }
-    app_.formsInline.Gates().MouseMove(X, Y);  // a form's object under the pointer
+    links_.formPointer->MouseMove(X, Y);  // a form's object under the pointer
     lastMoveX_ = X;
     lastMoveY_ = Y;
 }
@@ -269,8 +272,8 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
 void Edit::SelectMouseMove()
 {
     if (!selectMouseDown_) return;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::TerminalPicture& r = *links_.picture;
     const float cw = static_cast<float>(r.CellWidth()), ch = static_cast<float>(r.CellHeight());
     const float W = static_cast<float>(r.TerminalWindow().Width), H = static_cast<float>(r.TerminalWindow().Height);
     const float X = selectMouseX_, Y = selectMouseY_;
@@ -329,19 +332,19 @@ void Edit::SelectMouseMove()
 void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
 {
     (void)Shift;
-    DisplayMemory& m = app_.mem;
-    Rendering& r = app_.render;
+    DisplayMemory& m = *links_.mem;
+    edit_needs::TerminalPicture& r = *links_.picture;
     auto finish = [&] {
         FullRepaint();
         if (tabPanelVisible_) port().Focus(1);
     };
-    if (app_.keyboard.ExtendCharState() != 0) return finish();
+    if (links_.keys->ExtendCharState() != 0) return finish();
     if (Button != 1) {
         dblClickHandled_ = false;
         return finish();
     }
     // A form drawn in the terminal window takes a click on one of its objects.
-    if (app_.formsInline.Gates().MouseUp(X, Y)) {
+    if (links_.formPointer->MouseUp(X, Y)) {
         selectAutoScroll_ = false;
         selectMouseDown_ = false;
         InitSelect();  // no half-made selection stays behind
@@ -428,8 +431,8 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
 
 void Edit::SelectAll_Click()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
-    const DisplayMemory& m = app_.mem;
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    const DisplayMemory& m = *links_.mem;
     if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
         InitSelect();
         selectActive_ = false;
@@ -443,13 +446,13 @@ void Edit::SelectAll_Click()
         EnableSelectionItems(true);
     }
     port().Focus(0);
-    app_.mem.MarkAllRowsChanged();
-    app_.mem.MarkScreenChanged();
+    links_.mem->MarkAllRowsChanged();
+    links_.mem->MarkScreenChanged();
 }
 
 void Edit::HeartbeatUpkeep()
 {
-    const double now = clock_ ? clock_() : app_.platform.MonotonicSeconds();
+    const double now = clock_ ? clock_() : platform_.MonotonicSeconds();
     if (selectMouseDown_ && selectAutoScroll_ && now - lastAutoScroll_ >= 0.01) {
         lastAutoScroll_ = now;
         SelectMouseMove();

@@ -3,7 +3,8 @@
 // by Close and dropped by Cancel; and the panel's layout values.
 #include "edit/Edit.h"
 
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,7 +36,7 @@ int Val(const std::string& s)
 
 void Edit::SetUpTabPanel()
 {
-    tabPanelHeight_ = app_.render.TwipsPerPixelY() < 15 ? 115 : 95;
+    tabPanelHeight_ = links_.picture->TwipsPerPixelY() < 15 ? 115 : 95;
     tabScrollMax_ = 100;
     tabScrollValue_ = 0;
     tabBoxText_ = {"", "", ""};
@@ -43,7 +44,7 @@ void Edit::SetUpTabPanel()
 
 void Edit::ResizeTabPanel()
 {
-    const Rendering& r = app_.render;
+    const edit_needs::TerminalPicture& r = *links_.picture;
     const int tpp = std::max(1, r.TwipsPerPixelX());
     const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow().Width + 17;
     const int vbar = 17;
@@ -87,7 +88,7 @@ void Edit::ShowPanelValues()
 
 void Edit::ShowTabPanel()
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     panelRightMargin_ = m.RightMargin() + 1;
     panelLeftMargin_ = m.LeftMargin() + 1;
     panelSetEvery_ = panelNewSetEvery_ = tabSetEvery_;
@@ -102,7 +103,7 @@ void Edit::ShowTabPanel()
 
 void Edit::BringIntoView(int col)
 {
-    const int visible = app_.render.VisibleCols();
+    const int visible = links_.picture->VisibleCols();
     const int v = tabScrollValue_;
     if (col < v) tabScrollValue_ = std::max(0, col - 10);
     else if (col > v + visible) tabScrollValue_ = std::min(col + 10 - visible, tabScrollMax_);
@@ -110,7 +111,7 @@ void Edit::BringIntoView(int col)
 
 void Edit::TabApply(int Index)
 {
-    const int width = app_.mem.MaxDisplayWidth();
+    const int width = links_.mem->MaxDisplayWidth();
     const std::string text = Trim(tabBoxText_[static_cast<std::size_t>(Index)]);
     const int v = Val(text);
     if (Index == 0) {
@@ -173,7 +174,7 @@ void Edit::TabApply_Click(int Index)
 void Edit::TabClose_Click()
 {
     TabSetValues("AllValues");
-    DisplayMemory& m = app_.mem;
+    DisplayMemory& m = *links_.mem;
     m.SetMargins(panelLeftMargin_ - 1, panelRightMargin_ - 1);
     tabSetEvery_ = panelSetEvery_;
     for (int c = 0; c < std::min(m.MaxDisplayWidth(), 200); ++c) hostTabStops_[static_cast<std::size_t>(c)] = panelTabStops_[static_cast<std::size_t>(c)];
@@ -192,7 +193,7 @@ void Edit::TabClearAll_Click()
     panelTabStops_.fill(false);
     panelLeftMargin_ = 1;
     tabBoxText_[0] = "1";
-    panelRightMargin_ = app_.mem.MaxDisplayWidth();
+    panelRightMargin_ = links_.mem->MaxDisplayWidth();
     tabBoxText_[1] = std::to_string(panelRightMargin_);
     panelSetEvery_ = panelNewSetEvery_ = 0;
     tabBoxText_[2] = "0";
@@ -234,13 +235,13 @@ void Edit::TabBox_Change(int Index, const std::string& Text)
 void Edit::NoteHostTabs()
 {
     seenTabStops_ = hostTabStops_;
-    seenLeftMargin_ = app_.mem.LeftMargin();
-    seenRightMargin_ = app_.mem.RightMargin();
+    seenLeftMargin_ = links_.mem->LeftMargin();
+    seenRightMargin_ = links_.mem->RightMargin();
 }
 
 void Edit::HostTabsChanged()
 {
-    const DisplayMemory& m = app_.mem;
+    const DisplayMemory& m = *links_.mem;
     if (seenLeftMargin_ < 0) NoteHostTabs();
     bool changed = false;
     if (m.LeftMargin() != seenLeftMargin_) {

@@ -8,9 +8,9 @@
 // percent-encoded. A table target of another kind opens only as it stands,
 // when nothing is appended to it.
 #include "edit/Edit.h"
-#include "forms_inline/InlineGates.h"
 
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <fstream>
@@ -67,7 +67,7 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 
 void Edit::TerminalWindow_DblClick()
 {
-    Keyboard& kb = app_.keyboard;
+    edit_needs::KeyboardModes& kb = *links_.keys;
     if (kb.ExtendCharState() != 0) return;
     selectHighlight_ = false;
     if (lastMouseButton_ == 2) {
@@ -77,13 +77,13 @@ void Edit::TerminalWindow_DblClick()
     if (lastMouseButton_ != 1) return;
     dblClickHandled_ = true;
     // On a form's object, or left of or above the text, the double click ends here.
-    if (app_.formsInline.Gates().DoubleClickTaken(static_cast<float>(mouseDownX_ + app_.render.TextOriginX()),
-                                       static_cast<float>(mouseDownY_ + app_.render.TextOriginY())))
+    if (links_.formPointer->DoubleClickTaken(static_cast<float>(mouseDownX_ + links_.picture->TextOriginX()),
+                                             static_cast<float>(mouseDownY_ + links_.picture->TextOriginY())))
         return;
     lastLookupAddress_.clear();
 
-    DisplayMemory& m = app_.mem;
-    const Rendering& r = app_.render;
+    DisplayMemory& m = *links_.mem;
+    const edit_needs::TerminalPicture& r = *links_.picture;
     const int cw = std::max(1, r.CellWidth()), ch = std::max(1, r.CellHeight());
     const int c = std::clamp(mouseDownX_ / cw, 0, std::max(0, r.VisibleCols() - 1)) + r.LeftCol();
     const int line = std::clamp(mouseDownY_ / ch, 0, std::max(0, r.ScreenRows() - 1));
@@ -129,9 +129,9 @@ void Edit::TerminalWindow_DblClick()
         const std::size_t colon = address.find(':');
         const bool scheme = colon != std::string::npos && colon > 0 && address.find('/') > colon;
         if (scheme) {
-            app_.platform.openUrl(address);
+            platform_.openUrl(address);
         } else {
-            app_.platform.openFile(address);
+            platform_.openFile(address);
         }
         opened = true;
     };
@@ -139,7 +139,7 @@ void Edit::TerminalWindow_DblClick()
     // The lookup table: key|target lines; the first key found in the row
     // whose run covers the click wins.
     if (!text.empty()) {
-        std::ifstream pointer(app_.shell.ProgramFolder() + "/config/searchvaluesfile.txt", std::ios::binary);
+        std::ifstream pointer(links_.folders->ProgramFolder() + "/config/searchvaluesfile.txt", std::ios::binary);
         std::string tablePath;
         if (pointer && std::getline(pointer, tablePath)) {
             StripLineEnd(tablePath);

@@ -13,6 +13,7 @@
 #include "forms_inline/InlineReplies.h"
 #include "forms_inline/InlineValues.h"
 #include "host/HostNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <memory>
 #include <optional>
@@ -29,7 +30,8 @@ class InlineTerminal;
 
 class FormsInline : public keyboard_needs::InlineFormButtons,
                     public display_needs::FormBackPicture,
-                    public host_needs::InlineForms {
+                    public host_needs::InlineForms,
+                    public settings_needs::InlineFormsMode {
 public:
     FormsInline();
     ~FormsInline();

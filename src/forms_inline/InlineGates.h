@@ -3,6 +3,7 @@
 // terminal window. Each returns at once (false) while the mode is off, so
 // the running program takes its usual way.
 
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 
 #include <string>
@@ -12,7 +13,7 @@ namespace mv {
 class FormsInline;
 struct InlineView;
 
-class InlineGates {
+class InlineGates : public edit_needs::FormPointer {
 public:
     explicit InlineGates(FormsInline& forms) : fi_(forms) {}
     // The terminal window's repaints, geometry and display memory (the

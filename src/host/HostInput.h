@@ -20,6 +20,7 @@
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "host/ReceiveQueue.h"
 #include "output/OutputNeeds.h"
@@ -39,7 +40,8 @@ class HostInput : public keyboard_needs::LocalInput,
                   public display_needs::HostInputWaiting,
                   public forms::needs::LocalNotice,
                   public comm_needs::HostInputQueue,
-                  public output_needs::LocalText {
+                  public output_needs::LocalText,
+                  public edit_needs::LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

@@ -2,6 +2,7 @@
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
 #include "comm/CommNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "host/EscSequence.h"
@@ -24,7 +25,8 @@ class Transport;
 class HostStream : public HostDialogue,
                    public keyboard_needs::HostReceiver,
                    public forms::needs::TerminalPoll,
-                   public comm_needs::ReceivePoll {
+                   public comm_needs::ReceivePoll,
+                   public edit_needs::ReceivePoll {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -18,6 +18,7 @@
 // that).
 
 
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include <string>
@@ -25,7 +26,9 @@
 
 namespace mv {
 
-class ReplyGate : public keyboard_needs::ReplyHandshake, public inline_needs::WaitingReply {
+class ReplyGate : public keyboard_needs::ReplyHandshake,
+                  public inline_needs::WaitingReply,
+                  public edit_needs::HostHandshake {
 public:
     // How the reply of a kind goes out at the DC1, as the reply table built it.
     struct Built {

@@ -9,11 +9,13 @@
 
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 #include "shell/ShellNeeds.h"
 #include <algorithm>
 #include <array>
@@ -34,7 +36,9 @@ class FunctionKeys : public display_needs::FunctionKeyModes,
                      public host_needs::UserKeys,
                      public host_needs::BlockReplies,
                      public comm_needs::RemoteModeKey,
-                     public output_needs::FunctionKeyLabels {
+                     public output_needs::FunctionKeyLabels,
+                     public settings_needs::FunctionKeySets,
+                     public edit_needs::FormatFields {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

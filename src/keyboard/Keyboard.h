@@ -6,12 +6,14 @@
 
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/EscSequence.h"
 #include "host/HostNeeds.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 #include "shell/ShellNeeds.h"
 
 #include <array>
@@ -28,7 +30,10 @@ class Keyboard : public display_needs::KeyboardModes,
                  public host_needs::KeyboardModes,
                  public host_needs::EditingKeys,
                  public comm_needs::ExtendCharMode,
-                 public output_needs::KeyboardState {
+                 public output_needs::KeyboardState,
+                 public settings_needs::KeyboardModes,
+                 public edit_needs::KeyboardModes,
+                 public edit_needs::EditingKeys {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

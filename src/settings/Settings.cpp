@@ -3,8 +3,10 @@
 
 #include "settings/Settings.h"
 
+#include "comm/ConnectionSettings.h"
+#include "display/DisplayMemory.h"
 #include "settings/SettingsFiles.h"
-#include "shell/App.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cctype>
@@ -161,17 +163,22 @@ using namespace settingsfile;
 
 // ---------------------------------------------------------------------------
 
-Settings::Settings(App& app) : app_(app)
+Settings::Settings()
 {
     for (int i = 0; i <= SettingsKeyCount; ++i) settingsKeys_[size_t(i)] = kKeyTexts[i];
+}
+
+void Settings::Connect(const Links& links)
+{
+    links_ = links;
     settingsFileName_ = DefaultSettingsFilePath();
 }
 
 void Settings::SetDefaults()
 {
-    app_.comm.SetConnectionDefaults();
-    app_.mem.SetDisplayWidth(80);
-    app_.mem.ClearMargins();
+    links_.connection->SetConnectionDefaults();
+    links_.lineWidth->SetDisplayWidth(80);
+    links_.lineWidth->ClearMargins();
     keyboardEnterKey_ = 0;
     numpadEnterKey_ = 0;
     smartReturnMode_ = true;
@@ -198,17 +205,17 @@ void Settings::SetDefaults()
 // ---------------------------------------------------------------------------
 // Paths
 
-std::string Settings::ProgramFolder() const { return app_.shell.ProgramFolder(); }
+std::string Settings::ProgramFolder() const { return links_.folders->ProgramFolder(); }
 std::string Settings::ConfigFolder() const { return ProgramFolder() + "/config"; }
 std::string Settings::PointerFilePath() const { return ConfigFolder() + "/default.mvx"; }
 std::string Settings::DefaultSettingsFilePath() const { return ConfigFolder() + "/default.mvd"; }
 
-void Settings::MakeProgramFolders() const { app_.shell.MakeProgramFolders(); }
+void Settings::MakeProgramFolders() const { links_.folders->MakeProgramFolders(); }
 
 void Settings::ReportError(const std::string& procedure, int number, const std::string& detail)
 {
     reportedErrors_.push_back({procedure, number, detail});
-    app_.shell.ReportError(procedure, number, detail);
+    links_.errors->ReportError(procedure, number, detail);
 }
 
 // ---------------------------------------------------------------------------
@@ -297,7 +304,7 @@ std::string Settings::UserKeySetting(int k) const
 
 std::optional<std::string> Settings::KeyValueText(int index) const
 {
-    const ConnectionSettings& c = app_.comm.connection();
+    const ConnectionSettings& c = links_.connection->connection();
     switch (index) {
     case 1: return c.BaudRate;
     case 2: return c.CommPort;
@@ -328,7 +335,7 @@ std::optional<std::string> Settings::KeyValueText(int index) const
     case 70: return Trim(c.DialPrefix);
     case 71: return language_;
     case 72: return hostCharacterSet_ == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
-    case 81: return std::to_string(app_.mem.MaxDisplayWidth());
+    case 81: return std::to_string(links_.memState->MaxDisplayWidth());
     case 82: return Word(smartReturnMode_, "True", "False");
     case 83: return Trim(c.SSHUser);
     case 84: return std::string();  // the password is never written
@@ -578,7 +585,7 @@ int Settings::CreateSettingsFile(const std::string& FileName)
 {
     MakeProgramFolders();
     std::string bytes = BuildHeader(FileName);
-    const ConnectionSettings& c = app_.comm.connection();
+    const ConnectionSettings& c = links_.connection->connection();
     for (int k : WriteOrder()) {
         // Host and phone lines are left out when their entry is empty.
         if (k >= 18 && k <= 22 && c.TelnetAddr[size_t(k - 18)].empty()) continue;

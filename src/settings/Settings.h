@@ -11,12 +11,14 @@
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "edit/Edit.h"
+#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "output/OutputNeeds.h"
+#include "settings/SettingsNeeds.h"
 
 #include <array>
 #include <optional>
@@ -27,7 +29,9 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+struct TermSetupChoices;
+struct TermSetupResult;
 
 class Settings : public keyboard_needs::KeyPreferences,
                  public display_needs::CharacterSetChoice,
@@ -36,7 +40,9 @@ class Settings : public keyboard_needs::KeyPreferences,
                  public host_needs::TerminalSettings,
                  public comm_needs::CharacterSetChoice,
                  public comm_needs::DialogCancel,
-                 public output_needs::DialogChoices {
+                 public output_needs::DialogChoices,
+                 public edit_needs::HostCharacters,
+                 public edit_needs::DialogOutcome {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -53,7 +59,31 @@ public:
         topPosition_ = top;
     }
     void SetWindowMaximized(bool maximized) { windowMaximized_ = maximized; }
-    explicit Settings(App& app);
+    Settings();
+    // What the settings use of the other subsystems, handed over once they
+    // are all made. The configuration snapshot keeps the host's, the
+    // keyboard's, the function keys' and the tab stops' own parts, whose
+    // types those classes declare: it holds them by their classes. Display
+    // memory's width and margins are read from memState.
+    struct Links {
+        settings_needs::ConnectionValues* connection = nullptr;
+        settings_needs::LineWidth* lineWidth = nullptr;
+        DisplayMemory* memState = nullptr;
+        settings_needs::ProgramFolders* folders = nullptr;
+        settings_needs::ErrorReports* errors = nullptr;
+        settings_needs::MainWindow* mainWindow = nullptr;
+        settings_needs::KeyboardModes* keys = nullptr;
+        settings_needs::FunctionKeySets* keySets = nullptr;
+        settings_needs::TerminalScreen* screen = nullptr;
+        settings_needs::InlineFormsMode* inlineForms = nullptr;
+        settings_needs::FormResize* formResize = nullptr;
+        HostStream* hostConfig = nullptr;
+        Keyboard* keyboardConfig = nullptr;
+        FunctionKeys* keySetConfig = nullptr;
+        Edit* tabConfig = nullptr;
+    };
+    // The settings file's name starts as the program folder's default file.
+    void Connect(const Links& links);
 
     // ---- Key table -------------------------------------------------------
     static constexpr int SettingsKeyCount = 84;
@@ -61,7 +91,7 @@ public:
     const std::array<std::string, 101>& SettingsKeys() const { return settingsKeys_; }
 
     // ---- Terminal preferences ---------------------------------------------
-    // (MaxDisplayWidth and the margins live in display memory, app.mem.)
+    // (MaxDisplayWidth and the margins live in display memory.)
     int KeyboardEnterKey() const { return keyboardEnterKey_; }    // 0 Return, 1 Enter
     int NumpadEnterKey() const { return numpadEnterKey_; }        // 0 Return, 1 Enter, 2 Tab
     bool SmartReturnMode() const { return smartReturnMode_; }
@@ -275,8 +305,13 @@ private:
     // and keep them up to date in place: the host's definitions, the
     // definition dialog and the key sets' captions.
     friend class FunctionKeys;
+    // The preferences dialog's values (TermSetupValues.h) reach the width,
+    // the screen and the keyboard through the settings' links.
+    friend TermSetupChoices LoadTermSetup(Settings& s);
+    friend TermSetupResult TermSetupOK(Settings& s, const TermSetupChoices& choices);
+    friend void ApplyTermSetup(Settings& s, const TermSetupResult& result);
 
-    App& app_;
+    Links links_;
     bool dialogCancelled_ = false;
 
     std::array<std::string, 101> settingsKeys_;

@@ -2,8 +2,8 @@
 
 #include "settings/Settings.h"
 
+#include "display/ViewPort.h"
 #include "settings/SettingsFiles.h"
-#include "shell/App.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -236,12 +236,12 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
 
 void Settings::EndExtendedCharacterEntry()
 {
-    if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
 }
 
 void Settings::FocusTerminalWindow()
 {
-    app_.render.View().FocusTerminal();
+    links_.screen->View().FocusTerminal();
 }
 
 void Settings::SaveFile_Click()
@@ -260,7 +260,7 @@ void Settings::SaveFile_Click()
 void Settings::OpenFile_Click(const std::optional<std::string>& chosenPath)
 {
     EndExtendedCharacterEntry();
-    if (!app_.formsInline.InTerminalFormsMode() && chosenPath) OpenChosenFile(*chosenPath);
+    if (!links_.inlineForms->InTerminalFormsMode() && chosenPath) OpenChosenFile(*chosenPath);
     FocusTerminalWindow();
 }
 
@@ -300,7 +300,7 @@ void Settings::OpenChosenFile(const std::string& chosenPath)
     }
     // The hard reset runs start-up again: defaults, the file the pointer now
     // names read and written back, everything applied.
-    app_.shell.ResetHard_Click();
+    links_.mainWindow->ResetHard_Click();
 }
 
 void Settings::SaveFileAs_Click(const std::optional<std::string>& chosenPath)

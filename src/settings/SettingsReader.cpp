@@ -2,8 +2,9 @@
 
 #include "settings/Settings.h"
 
+#include "comm/ConnectionSettings.h"
+#include "display/DisplayMemory.h"
 #include "settings/SettingsFiles.h"
-#include "shell/App.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -152,9 +153,9 @@ void Settings::DecodeUserKey(int k, const std::string& value)
 void Settings::AssignReadValue(int index, const std::string& value)
 {
     // The connection's keys change a copy of its settings, which it then takes.
-    ConnectionSettings c = app_.comm.connection();
+    ConnectionSettings c = links_.connection->connection();
     if (AssignConnectionValue(c, index, value)) {
-        app_.comm.SetConnection(c);
+        links_.connection->SetConnection(c);
         return;
     }
     // A number, or nothing when it does not fit a 32-bit integer.
@@ -165,8 +166,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
         return std::nullopt;  // out of range: the setting keeps its value
     };
     auto setWidth = [&](int width) {
-        app_.mem.SetDisplayWidth(width);
-        app_.mem.SetMargins(app_.mem.LeftMargin(), width - 1);
+        links_.lineWidth->SetDisplayWidth(width);
+        links_.lineWidth->SetMargins(links_.memState->LeftMargin(), width - 1);
     };
 
     switch (index) {
@@ -192,8 +193,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
         controlCodeFlag_ = value == "True";
         // Put the control-character handling into effect and save key 29
         // through the menu command of the stored mode.
-        if (controlCodeFlag_) app_.keyboard.XmitCntlChar_Click();
-        else app_.keyboard.ProcessCntlChar_Click();
+        if (controlCodeFlag_) links_.keys->XmitCntlChar_Click();
+        else links_.keys->ProcessCntlChar_Click();
         return;
     case 30: {
         const double v = ReadNumber(value);

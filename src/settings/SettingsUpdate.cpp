@@ -5,7 +5,6 @@
 #include "settings/Settings.h"
 
 #include "settings/SettingsFiles.h"
-#include "shell/App.h"
 
 #include <array>
 

@@ -3,7 +3,10 @@
 
 #include "settings/Settings.h"
 
-#include "shell/App.h"
+#include "comm/ConnectionSettings.h"
+#include "display/DisplayMemory.h"
+#include "display/ViewPort.h"
+#include "shell/WindowPorts.h"
 
 #include <algorithm>
 #include <exception>
@@ -13,9 +16,10 @@ namespace mv {
 
 void Settings::SaveTermConfig(int SaveFlag)
 {
-    Rendering& render = app_.render;
-    DisplayMemory& mem = app_.mem;
-    FunctionKeys& fkeys = app_.fkeys;
+    settings_needs::TerminalScreen& render = *links_.screen;
+    settings_needs::LineWidth& mem = *links_.lineWidth;
+    const DisplayMemory& memState = *links_.memState;
+    settings_needs::FunctionKeySets& fkeys = *links_.keySets;
     TermConfigSnapshot& s = snapshot_;
 
     // Each step of the restore goes on after a failure of the one before.
@@ -23,16 +27,16 @@ void Settings::SaveTermConfig(int SaveFlag)
         try {
             work();
         } catch (...) {
-            app_.shell.ReportException("SaveTermConfig", std::current_exception());
+            links_.errors->ReportException("SaveTermConfig", std::current_exception());
         }
     };
-    const auto tabColumns = [&]() { return size_t(std::clamp(mem.MaxDisplayWidth(), 0, 200)); };
+    const auto tabColumns = [&]() { return size_t(std::clamp(memState.MaxDisplayWidth(), 0, 200)); };
 
     if (SaveFlag != 0) {
         termConfigSaved_ = true;
         s.CurFuncPath = fkeys.CurFuncPath();
         s.WindowMaximized = windowMaximized_;
-        s.MaxDisplayWidth = mem.MaxDisplayWidth();
+        s.MaxDisplayWidth = memState.MaxDisplayWidth();
         s.VisibleCols = render.VisibleCols();
         s.ScreenRows = render.ScreenRows();
         s.TopPosition = topPosition_;
@@ -42,13 +46,13 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.ColorIndex = colorIndex_;
         s.InverseVideo = inverseVideo_;
         s.CursorShape = cursorShape_;
-        s.InsertStatusVisible = app_.keyboard.InsertMode();
-        s.EchoMode = app_.comm.connection().EchoMode;
+        s.InsertStatusVisible = links_.keys->InsertMode();
+        s.EchoMode = links_.connection->connection().EchoMode;
         s.CapsLockMode = capsLockMode_;
-        s.LeftMargin = mem.LeftMargin();
-        s.RightMargin = mem.RightMargin();
+        s.LeftMargin = memState.LeftMargin();
+        s.RightMargin = memState.RightMargin();
         // Only the tab columns of the width in force are kept.
-        s.edit = app_.edit.TakeTermConfig(tabColumns());
+        s.edit = links_.tabConfig->TakeTermConfig(tabColumns());
         for (size_t i = 0; i < size_t(kUserKeys); ++i) {
             s.Label1[i] = funcKeyLabel1_[5][i];
             s.Label2[i] = funcKeyLabel2_[5][i];
@@ -57,9 +61,9 @@ void Settings::SaveTermConfig(int SaveFlag)
         }
         s.KeyboardEnterKey = keyboardEnterKey_;
         s.NumpadEnterKey = numpadEnterKey_;
-        s.host = app_.host.TakeTermConfig();
-        s.keyboard = app_.keyboard.TakeTermConfig();
-        s.fkeys = fkeys.TakeTermConfig();
+        s.host = links_.hostConfig->TakeTermConfig();
+        s.keyboard = links_.keyboardConfig->TakeTermConfig();
+        s.fkeys = links_.keySetConfig->TakeTermConfig();
         return;
     }
 
@@ -97,16 +101,16 @@ void Settings::SaveTermConfig(int SaveFlag)
             render.BuildTermForm();
         }
     });
-    step([&] { app_.shell.Window().SetMenuCheck("ChangeSizeMax", windowMaximized_); });
+    step([&] { links_.mainWindow->Window().SetMenuCheck("ChangeSizeMax", windowMaximized_); });
     step([&] { render.UpdateHScroll(); });
 
     cursorShape_ = s.CursorShape;
-    app_.keyboard.SetInsertMode(s.InsertStatusVisible);
-    app_.comm.SetEchoMode(s.EchoMode);
+    links_.keys->SetInsertMode(s.InsertStatusVisible);
+    links_.connection->SetEchoMode(s.EchoMode);
     capsLockMode_ = s.CapsLockMode;
     mem.SetMargins(s.LeftMargin, s.RightMargin);
     // The tab columns of the restored width.
-    app_.edit.RestoreTermConfig(s.edit, tabColumns());
+    links_.tabConfig->RestoreTermConfig(s.edit, tabColumns());
 
     for (size_t i = 0; i < size_t(kUserKeys); ++i) {
         funcKeyLabel1_[5][i] = s.Label1[i];
@@ -119,9 +123,9 @@ void Settings::SaveTermConfig(int SaveFlag)
 
     fkeys.TakeKeySetCaptions();
 
-    app_.host.RestoreTermConfig(s.host);
-    app_.keyboard.RestoreTermConfig(s.keyboard);
-    fkeys.RestoreTermConfig(s.fkeys);
+    links_.hostConfig->RestoreTermConfig(s.host);
+    links_.keyboardConfig->RestoreTermConfig(s.keyboard);
+    links_.keySetConfig->RestoreTermConfig(s.fkeys);
 }
 
 } // namespace mv

@@ -1,8 +1,8 @@
 #include "settings/TermSetupValues.h"
 
+#include "display/DisplayMemory.h"
+#include "settings/Settings.h"
 #include "settings/SettingsFiles.h"
-#include "forms/FormCacheFile.h"
-#include "shell/App.h"
 
 namespace mv {
 
@@ -27,16 +27,15 @@ const std::vector<std::string>& KeyboardLayoutNames()
     return names;
 }
 
-TermSetupChoices LoadTermSetup(App& app)
+TermSetupChoices LoadTermSetup(Settings& s)
 {
-    Settings& s = app.settings;
     TermSetupChoices c;
     s.RepairEnterKeys();
     c.KeyboardEnter = s.KeyboardEnterKey();
     c.NumpadEnter = s.NumpadEnterKey();
-    const int width = app.mem.MaxDisplayWidth();
+    const int width = s.links_.memState->MaxDisplayWidth();
     c.Width = (width == 80 || width == 132 || width == 200) ? width : 0;
-    c.WidthEnabled = !app.formsInline.InTerminalFormsMode();
+    c.WidthEnabled = !s.links_.inlineForms->InTerminalFormsMode();
     c.BlockCursor = s.CursorStyle() != 1;
     c.CapsOnly = s.CapsLockMode();
     c.SmartReturn = s.SmartReturnMode();
@@ -50,9 +49,8 @@ TermSetupChoices LoadTermSetup(App& app)
     return c;
 }
 
-TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
+TermSetupResult TermSetupOK(Settings& s, const TermSetupChoices& c)
 {
-    Settings& s = app.settings;
     TermSetupResult r;
     s.SetCapsLockMode(c.CapsOnly);
     s.SetSmartReturnMode(c.SmartReturn);
@@ -68,8 +66,8 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
     s.SetHostCharacterSet(hostSet);
     s.SetNumpadEnterKey((c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0);
     r.DisplayWidthChanged = false;
-    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != app.mem.MaxDisplayWidth()) {
-        app.mem.SetDisplayWidth(c.Width);
+    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != s.links_.memState->MaxDisplayWidth()) {
+        s.links_.lineWidth->SetDisplayWidth(c.Width);
         r.DisplayWidthChanged = true;
     }
     r.DialogCancelled = false;
@@ -77,24 +75,23 @@ TermSetupResult TermSetupOK(App& app, const TermSetupChoices& c)
     return r;
 }
 
-void ApplyTermSetup(App& app, const TermSetupResult& r)
+void ApplyTermSetup(Settings& s, const TermSetupResult& r)
 {
     if (r.DialogCancelled) return;
-    Settings& s = app.settings;
     s.SetCursorShape(s.CursorStyle());
 
     if (r.DisplayWidthChanged) {
-        DisplayMemory& m = app.mem;
+        settings_needs::LineWidth& m = *s.links_.lineWidth;
         m.ResetBufferWidths();
         m.ClearMargins();
-        app.render.ChangeScreenSize(0);
+        s.links_.screen->ChangeScreenSize(0);
     }
 
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
         s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
-        app.fkeys.SetFuncKeyColor();
-        if (app.formsInline.InTerminalFormsMode()) forms::PlexaResize(app.shell, app.host.download, app.platform);
-        app.render.BuildTermForm();
+        s.links_.keySets->SetFuncKeyColor();
+        if (s.links_.inlineForms->InTerminalFormsMode()) s.links_.formResize->PlexaResize(.shell, app.host.download, app.platform);
+        s.links_.screen->BuildTermForm();
     }
 
     // The extended-character table follows both the language and the host's
@@ -104,7 +101,7 @@ void ApplyTermSetup(App& app, const TermSetupResult& r)
         s.SetLanguage(r.LanguageChoice);
         rebuildExtendChar = true;
     }
-    if (rebuildExtendChar) app.keyboard.InitExtendChar();
+    if (rebuildExtendChar) s.links_.keys->InitExtendChar();
 
     s.UpdateNewSetting("NewTerminalPref", 0);
 }

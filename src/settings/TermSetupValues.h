@@ -8,7 +8,7 @@
 
 namespace mv {
 
-class App;
+class Settings;
 
 // What the preferences dialog's controls hold.
 struct TermSetupChoices {
@@ -40,18 +40,18 @@ const std::vector<std::string>& KeyboardLayoutNames();
 
 // The dialog's controls for the current settings. An Enter-key code out of
 // range is repaired to 0 (Return) here, whatever the dialog's outcome.
-TermSetupChoices LoadTermSetup(App& app);
+TermSetupChoices LoadTermSetup(Settings& s);
 
 // The dialog's OK: stores caps-only, smart Enter, the cursor style, the two
 // Enter keys, the host character set and the width, and hands over what the
 // menu command must still apply.
-TermSetupResult TermSetupOK(App& app, const TermSetupChoices& choices);
+TermSetupResult TermSetupOK(Settings& s, const TermSetupChoices& choices);
 
 // Applies a confirmed dialog to the running terminal: the cursor shape, a
 // new width (display memory and the window rebuilt), the keyboard layout,
 // the extended-character table for a new language or host character set;
 // then rewrites the "NewTerminalPref" group of the settings file. Nothing
 // for a cancelled dialog.
-void ApplyTermSetup(App& app, const TermSetupResult& result);
+void ApplyTermSetup(Settings& s, const TermSetupResult& result);
 
 } // namespace mv

@@ -16,9 +16,9 @@ App::App(AppOptions opts)
       render(platform),
       keyboard(platform),
       comm(platform),
-      settings(*this),
+      settings(),
       fkeys(settings),
-      edit(*this),
+      edit(platform),
       output(platform),
       forms(*this)
 {
@@ -157,6 +157,34 @@ App::App(AppOptions opts)
                     .local = &host.input,
                     .shellState = &shell,
                     .memState = &mem});
+    settings.Connect({.connection = &comm,
+                      .lineWidth = &mem,
+                      .memState = &mem,
+                      .folders = &shell,
+                      .errors = &shell,
+                      .mainWindow = &shell,
+                      .keys = &keyboard,
+                      .keySets = &fkeys,
+                      .screen = &render,
+                      .inlineForms = &formsInline,
+                      .formResize = &settingsFormResize,
+                      .hostConfig = &host,
+                      .keyboardConfig = &keyboard,
+                      .keySetConfig = &fkeys,
+                      .tabConfig = &edit});
+    edit.Connect({.mem = &mem,
+                  .picture = &render,
+                  .keys = &keyboard,
+                  .editKeys = &keyboard,
+                  .fields = &fkeys,
+                  .charset = &settings,
+                  .dialog = &settings,
+                  .link = &comm,
+                  .local = &host.input,
+                  .receive = &host,
+                  .handshake = &host.Replies,
+                  .folders = &shell,
+                  .formPointer = &formsInline.Gates()});
 }
 
 } // namespace mv

@@ -41,6 +41,9 @@ public:
     Output output;            // 10
     Forms forms;              // 11-14
     FormsInline formsInline;  // 15
+    // The inline forms' mouse gates as the edit operations take them.
+    // The form cache's resize as the preferences dialog's values take it.
+    settings_needs::FormCacheResize settingsFormResize{shell, host.download, platform};
 };
 
 } // namespace mv

@@ -7,6 +7,7 @@
 
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
+#include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/HostNeeds.h"
@@ -17,6 +18,7 @@
 #include "shell/ShellNeeds.h"
 #include "shell/StepFailure.h"
 #include "shell/WindowPorts.h"
+#include "settings/SettingsNeeds.h"
 
 #include <QTimer>
 
@@ -70,7 +72,11 @@ class Shell : public keyboard_needs::MainProgram,
               public comm_needs::SerialPortList,
               public comm_needs::ProgramFiles,
               public output_needs::ProgramFiles,
-              public output_needs::DebugMenuItem {
+              public output_needs::DebugMenuItem,
+              public settings_needs::ProgramFolders,
+              public settings_needs::ErrorReports,
+              public settings_needs::MainWindow,
+              public edit_needs::ProgramFolders {
 public:
     // The application object goes to the headless windows and the start-up.
     Shell(App& app, Platform& platform, const AppOptions& options);

@@ -161,7 +161,7 @@ void TermSetupForm::Form_Load()
     setFixedSize(designed.expandedTo(sizeHint()));
     setWindowTitle("Terminal Preferences");
 
-    const TermSetupChoices c = LoadTermSetup(app_);
+    const TermSetupChoices c = LoadTermSetup(app_.settings);
     KeyDefnOption[std::size_t(c.KeyboardEnter)]->setChecked(true);
     KeyDefnOption[std::size_t(2 + c.NumpadEnter)]->setChecked(true);
     if (c.Width == 80) KeyDefnOption[7]->setChecked(true);
@@ -204,7 +204,7 @@ TermSetupChoices TermSetupForm::Choices() const
 
 void TermSetupForm::OK_Click()
 {
-    result_ = TermSetupOK(app_, Choices());
+    result_ = TermSetupOK(app_.settings, Choices());
     accept();
 }
 
@@ -259,7 +259,7 @@ void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSet
         form.exec();
         result = form.Result();
     }
-    ApplyTermSetup(app, result);
+    ApplyTermSetup(app.settings, result);
     app.render.FocusTerminal();
 }
 

@@ -320,10 +320,10 @@ TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
     };
     for (const Case& c : widths) {
         app->mem.SetDisplayWidth(c.widthInForce);
-        mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+        mv::TermSetupChoices choices = mv::LoadTermSetup(app->settings);
         choices.Width = c.chosen;
         choices.WidthEnabled = c.enabled;
-        const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
+        const mv::TermSetupResult r = mv::TermSetupOK(app->settings, choices);
         EXPECT_FALSE(r.DialogCancelled) << c.what;
         EXPECT_EQ(r.DisplayWidthChanged, c.widthChanged) << c.what;
         EXPECT_EQ(app->mem.MaxDisplayWidth(), c.widthAfter) << c.what;
@@ -339,18 +339,18 @@ TEST(TermSetupValues, OkHandsOverOnlyRealChanges)
                 {"roman8", 1, true, "Latin1"}};
     for (const auto& c : sets) {
         s.SetHostCharacterSet(c.stored);
-        mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+        mv::TermSetupChoices choices = mv::LoadTermSetup(app->settings);
         choices.HostCodeIndex = c.index;
-        const mv::TermSetupResult r = mv::TermSetupOK(*app, choices);
+        const mv::TermSetupResult r = mv::TermSetupOK(app->settings, choices);
         EXPECT_EQ(r.HostCharacterSetChanged, c.changed) << c.stored << " " << c.index;
         EXPECT_EQ(s.HostCharacterSet(), c.after);
     }
 
     // The Block Cursor box and the numeric-pad options.
-    mv::TermSetupChoices choices = mv::LoadTermSetup(*app);
+    mv::TermSetupChoices choices = mv::LoadTermSetup(app->settings);
     choices.BlockCursor = false;
     choices.NumpadEnter = -1;
-    mv::TermSetupOK(*app, choices);
+    mv::TermSetupOK(app->settings, choices);
     EXPECT_EQ(s.CursorStyle(), 1);
     EXPECT_EQ(s.NumpadEnterKey(), 0);
 }
