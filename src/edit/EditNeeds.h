@@ -8,7 +8,6 @@
 
 namespace mv {
 
-class App;
 struct ControlRect;
 struct MainWindowGeometry;
 struct ScrollBarState;
