@@ -90,7 +90,7 @@ void ApplyTermSetup(Settings& s, const TermSetupResult& r)
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
         s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
         s.links_.keySets->SetFuncKeyColor();
-        if (s.links_.inlineForms->InTerminalFormsMode()) s.links_.formResize->PlexaResize(.shell, app.host.download, app.platform);
+        if (s.links_.inlineForms->InTerminalFormsMode()) s.links_.formResize->PlexaResize();
         s.links_.screen->BuildTermForm();
     }
 
