@@ -99,7 +99,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         // was read is followed up now.
         if (resizeMissed_ && !ResizeInProgress) {
             resizeMissed_ = false;
-            followUp_.start();
+            ArmFollowUp();
         }
     };
     f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
@@ -342,7 +342,24 @@ void WindowLife::FollowUpResize()
         resizeMissed_ = true;
         return;
     }
+    // The link is read between two builds: while the window reads the
+    // link, a follow-up waits for the window's next poll after the build
+    // that armed it (a few ticks at most), so that a window whose size keeps
+    // changing during long builds does not hold the host from one build to
+    // the next.
+    if (reading_ && reading_->FormsReads() && PollCount == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
+        ++followUpWaits_;
+        followUp_.start(LinkReading::TickInterval);
+        return;
+    }
     if (LayoutStale()) Form_Resize();
+}
+
+void WindowLife::ArmFollowUp()
+{
+    pollsAtFollowUp_ = PollCount;
+    followUpWaits_ = 0;
+    followUp_.start(0);
 }
 
 void WindowLife::BlankLayers()
@@ -412,7 +429,9 @@ void WindowLife::PollingTimer_Timer()
         OldHorzRes = HorzRes;
         Form_Resize();
     }
-    PrevWindowState = window_->WindowState();
+    // A change of the window's state that waits for its follow-up is not
+    // yet the state the form was laid out for.
+    if (!followUp_.isActive()) PrevWindowState = window_->WindowState();
     if (FocusRestoreRequest) {
         FocusFirstVisible(false, false);
         FocusRestoreRequest = false;
@@ -785,7 +804,7 @@ void WindowLife::EndResize()
     // once the event loop has delivered what the resize raised.
     if (resizeMissed_) {
         resizeMissed_ = false;
-        followUp_.start();
+        ArmFollowUp();
     }
 }
 

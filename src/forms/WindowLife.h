@@ -186,6 +186,12 @@ private:
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
     bool resizeMissed_ = false;
     QTimer followUp_;
+    // The follow-up waits for a poll of the link after the build that armed
+    // it: the poll count then, and the ticks waited so far.
+    void ArmFollowUp();
+    int pollsAtFollowUp_ = 0;
+    int followUpWaits_ = 0;
+    static constexpr int kFollowUpMaxWaits = 8;
     bool unloading_ = false;
     // When the user last confirmed the improper-exit warning (-1: not since
     // the last offer); the hard-reset question is up.

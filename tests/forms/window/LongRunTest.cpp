@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mvtest {
 namespace {
@@ -135,6 +136,31 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         life.Form_Resize();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
     }
+}
+
+// A window whose size changes while a long form is built is built again for
+// its new size, but not before the window has read the link once: a user who
+// keeps resizing during long builds does not hold the host from one build to
+// the next.
+TEST_F(LongRunTest, TheLinkIsReadBetweenABuildAndItsFollowUpForANewSize)
+{
+    std::vector<int> pollsAtRunStart;
+    mv::forms::DebugSink log = app->forms.Script.Debug;
+    app->forms.Script.Debug = [this, log, &pollsAtRunStart](mv::forms::DebugCategory c, const std::string& type,
+                                                            const std::string& text) {
+        if (type == "enter" && text == "InterpretScript") pollsAtRunStart.push_back(life.PollCount);
+        if (log) log(c, type, text);
+    };
+    duringRun = [this] {
+        life.Headless.SetWindowState(2);
+        life.Form_Resize();
+    };
+    Download(LongForm());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pollsAtRunStart.size() >= 2 && Settled(); }, 20000));
+    EXPECT_GT(pollsAtRunStart[1], pollsAtRunStart[0]) << "the follow-up build came before the link was read";
+    EXPECT_EQ(life.SizeIndex, 4);
+    EXPECT_EQ(app->forms.Model.ObjectCount, kLongFormObjects);
 }
 
 TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
