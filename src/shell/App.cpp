@@ -8,6 +8,203 @@
 #include "forms_inline/InlineScript.h"
 namespace mv {
 
+namespace {
+
+// Display memory and the painter.
+void ConnectDisplay(App& a)
+{
+    a.mem.Connect({.render = a.render,
+                 .host = a.host,
+                 .keys = a.keyboard,
+                 .fkeys = a.fkeys,
+                 .labels = a.fkeys,
+                 .selection = a.edit,
+                 .tabs = a.edit,
+                 .output = a.output,
+                 .files = a.shell,
+                 .line = a.comm,
+                 .charSet = a.settings});
+    a.render.Connect({.mem = a.mem,
+                    .keys = a.keyboard,
+                    .labels = a.fkeys,
+                    .selection = a.edit,
+                    .tabs = a.edit,
+                    .clicks = a.edit,
+                    .settings = a.settings,
+                    .shellWindow = a.shell,
+                    .hostInput = a.host.input,
+                    .formPicture = a.formsInline,
+                    .runStep = [&a](const char* name, const std::function<void()>& step) {
+                        return a.shell.RunStep(name, step);
+                    },
+                    .makeFormsPaint = [&a] { return MakeInlineFormsPaint(a); },
+                    .keepFormValues = [&a] { return a.formsInline.Gates().KeepValuesForRebuild(); },
+                    .resizeForm = [&a] { return forms::PlexaResize(a.shell, a.host.download, a.platform); }});
+}
+
+// The keyboard and the function keys (one set of collaborators for both).
+void ConnectKeyboard(App& a)
+{
+    keyboard_needs::Links keys;
+    keys.keyboard = &a.keyboard;
+    keys.fkeys = &a.fkeys;
+    keys.mem = &a.mem;
+    keys.hostState = &a.host;
+    keys.shellState = &a.shell;
+    keys.line = &a.comm;
+    keys.edit = &a.edit;
+    keys.inlineForm = &a.formsInline;
+    keys.host = &a.host;
+    keys.replies = &a.host.Replies;
+    keys.input = &a.host.input;
+    keys.record = &a.output;
+    keys.view = &a.render;
+    keys.prefs = &a.settings;
+    keys.shell = &a.shell;
+    keys.formFocusKey = [&a](const std::string& word) { return a.formsInline.Gates().FocusKey(word); };
+    keys.formArrowKey = [&a](const std::string& word) { return a.formsInline.Gates().ArrowKey(word); };
+    keys.formEnterKey = [&a] { return a.formsInline.Gates().EnterKey(); };
+    a.keyboard.Connect(keys);
+    a.fkeys.Connect(keys);
+}
+
+// The shell, the forms window's life and the forms drawn in the terminal window.
+void ConnectShellAndForms(App& a)
+{
+    a.shell.Connect({.keys = &a.keyboard,
+                   .click = &a.edit,
+                   .screen = &a.render,
+                   .keyColours = &a.fkeys,
+                   .trace = &a.output,
+                   .hostState = &a.host,
+                   .formsLog = &a.forms.DebugLog});
+    a.forms.Life.Connect({.twips = &a.render,
+                        .shell = &a.shell,
+                        .download = &a.host.download,
+                        .reading = &a.host.reading,
+                        .notice = &a.host.input,
+                        .poll = &a.host,
+                        .link = &a.comm});
+    a.formsInline.Connect({.files = &a.shell,
+                         .errors = &a.shell,
+                         .menu = &a.shell,
+                         .paint = &a.render,
+                         .geometry = &a.render,
+                         .picture = &a.render,
+                         .layout = &a.render,
+                         .text = &a.mem,
+                         .memReset = &a.mem,
+                         .memState = &a.mem,
+                         .keys = &a.keyboard,
+                         .fkeys = &a.fkeys,
+                         .cursorShape = &a.settings,
+                         .selection = &a.edit,
+                         .download = &a.host.download,
+                         .replies = &a.host.Replies,
+                         .link = &a.comm,
+                         .trace = &a.output});
+    a.formsInline.SetTerminalView(MakeInlineTerminalView(a));
+}
+
+// The host stream and its parts.
+void ConnectHost(App& a)
+{
+    a.host.Connect({.mem = &a.mem,
+                  .memState = &a.mem,
+                  .keys = &a.keyboard,
+                  .editKeys = &a.keyboard,
+                  .modes = &a.fkeys,
+                  .userKeys = &a.fkeys,
+                  .blockReplies = &a.fkeys,
+                  .tabs = &a.edit,
+                  .settings = &a.settings,
+                  .painter = &a.render,
+                  .sizing = &a.render,
+                  .trace = &a.output,
+                  .records = &a.output,
+                  .printer = &a.output,
+                  .linkOut = &a.comm,
+                  .linkIn = &a.comm,
+                  .line = &a.comm,
+                  .files = &a.shell,
+                  .steps = &a.shell,
+                  .shellState = &a.shell,
+                  .forms = &a.forms,
+                  .formsState = &a.forms,
+                  .formsTick = &a.forms.Life,
+                  .formsPoll = &a.forms.Link,
+                  .formRun = &a.forms.Script,
+                  .inlineForms = &a.formsInline});
+}
+
+// The link and the output (logging, printing, record mode, trace).
+void ConnectCommAndOutput(App& a)
+{
+    a.comm.Connect({.input = &a.host.input,
+                  .poll = &a.host,
+                  .display = &a.render,
+                  .window = &a.shell,
+                  .ports = &a.shell,
+                  .files = &a.shell,
+                  .trace = &a.output,
+                  .paste = &a.edit,
+                  .extendChar = &a.keyboard,
+                  .remoteKey = &a.fkeys,
+                  .forms = &a.forms,
+                  .charSet = &a.settings,
+                  .cancel = &a.settings,
+                  .shellState = &a.shell,
+                  .memState = &a.mem,
+                  .hostState = &a.host});
+    a.output.Connect({.files = &a.shell,
+                    .debugMenu = &a.shell,
+                    .keyLabels = &a.fkeys,
+                    .choices = &a.settings,
+                    .picture = &a.render,
+                    .marks = &a.mem,
+                    .selection = &a.edit,
+                    .keyboard = &a.keyboard,
+                    .transmit = &a.comm,
+                    .local = &a.host.input,
+                    .shellState = &a.shell,
+                    .memState = &a.mem});
+}
+
+// The settings and the editing operations.
+void ConnectSettingsAndEdit(App& a)
+{
+    a.settings.Connect({.connection = &a.comm,
+                      .lineWidth = &a.mem,
+                      .memState = &a.mem,
+                      .folders = &a.shell,
+                      .errors = &a.shell,
+                      .mainWindow = &a.shell,
+                      .keys = &a.keyboard,
+                      .keySets = &a.fkeys,
+                      .screen = &a.render,
+                      .inlineForms = &a.formsInline,
+                      .formResize = &a.settingsFormResize,
+                      .hostConfig = &a.host,
+                      .keyboardConfig = &a.keyboard,
+                      .keySetConfig = &a.fkeys,
+                      .tabConfig = &a.edit});
+    a.edit.Connect({.mem = &a.mem,
+                  .picture = &a.render,
+                  .keys = &a.keyboard,
+                  .editKeys = &a.keyboard,
+                  .fields = &a.fkeys,
+                  .charset = &a.settings,
+                  .dialog = &a.settings,
+                  .link = &a.comm,
+                  .local = &a.host.input,
+                  .receive = &a.host,
+                  .handshake = &a.host.Replies,
+                  .folders = &a.shell,
+                  .formPointer = &a.formsInline.Gates()});
+}
+
+} // namespace
+
 App::App(AppOptions opts)
     : options(std::move(opts)),
       shell(*this, platform, options),
@@ -22,169 +219,13 @@ App::App(AppOptions opts)
       output(platform),
       forms(*this)
 {
-    mem.Connect({.render = render,
-                 .host = host,
-                 .keys = keyboard,
-                 .fkeys = fkeys,
-                 .labels = fkeys,
-                 .selection = edit,
-                 .tabs = edit,
-                 .output = output,
-                 .files = shell,
-                 .line = comm,
-                 .charSet = settings});
-    render.Connect({.mem = mem,
-                    .keys = keyboard,
-                    .labels = fkeys,
-                    .selection = edit,
-                    .tabs = edit,
-                    .clicks = edit,
-                    .settings = settings,
-                    .shellWindow = shell,
-                    .hostInput = host.input,
-                    .formPicture = formsInline,
-                    .runStep = [this](const char* name, const std::function<void()>& step) {
-                        return shell.RunStep(name, step);
-                    },
-                    .makeFormsPaint = [this] { return MakeInlineFormsPaint(*this); },
-                    .keepFormValues = [this] { return formsInline.Gates().KeepValuesForRebuild(); },
-                    .resizeForm = [this] { return forms::PlexaResize(shell, host.download, platform); }});
-    keyboard_needs::Links keys;
-    keys.keyboard = &keyboard;
-    keys.fkeys = &fkeys;
-    keys.mem = &mem;
-    keys.hostState = &host;
-    keys.shellState = &shell;
-    keys.line = &comm;
-    keys.edit = &edit;
-    keys.inlineForm = &formsInline;
-    keys.host = &host;
-    keys.replies = &host.Replies;
-    keys.input = &host.input;
-    keys.record = &output;
-    keys.view = &render;
-    keys.prefs = &settings;
-    keys.shell = &shell;
-    keys.formFocusKey = [this](const std::string& word) { return formsInline.Gates().FocusKey(word); };
-    keys.formArrowKey = [this](const std::string& word) { return formsInline.Gates().ArrowKey(word); };
-    keys.formEnterKey = [this] { return formsInline.Gates().EnterKey(); };
-    keyboard.Connect(keys);
-    fkeys.Connect(keys);
-    shell.Connect({.keys = &keyboard,
-                   .click = &edit,
-                   .screen = &render,
-                   .keyColours = &fkeys,
-                   .trace = &output,
-                   .hostState = &host,
-                   .formsLog = &forms.DebugLog});
-    forms.Life.Connect({.twips = &render,
-                        .shell = &shell,
-                        .download = &host.download,
-                        .reading = &host.reading,
-                        .notice = &host.input,
-                        .poll = &host,
-                        .link = &comm});
-    formsInline.Connect({.files = &shell,
-                         .errors = &shell,
-                         .menu = &shell,
-                         .paint = &render,
-                         .geometry = &render,
-                         .picture = &render,
-                         .layout = &render,
-                         .text = &mem,
-                         .memReset = &mem,
-                         .memState = &mem,
-                         .keys = &keyboard,
-                         .fkeys = &fkeys,
-                         .cursorShape = &settings,
-                         .selection = &edit,
-                         .download = &host.download,
-                         .replies = &host.Replies,
-                         .link = &comm,
-                         .trace = &output});
-    formsInline.SetTerminalView(MakeInlineTerminalView(*this));
-    host.Connect({.mem = &mem,
-                  .memState = &mem,
-                  .keys = &keyboard,
-                  .editKeys = &keyboard,
-                  .modes = &fkeys,
-                  .userKeys = &fkeys,
-                  .blockReplies = &fkeys,
-                  .tabs = &edit,
-                  .settings = &settings,
-                  .painter = &render,
-                  .sizing = &render,
-                  .trace = &output,
-                  .records = &output,
-                  .printer = &output,
-                  .linkOut = &comm,
-                  .linkIn = &comm,
-                  .line = &comm,
-                  .files = &shell,
-                  .steps = &shell,
-                  .shellState = &shell,
-                  .forms = &forms,
-                  .formsState = &forms,
-                  .formsTick = &forms.Life,
-                  .formsPoll = &forms.Link,
-                  .formRun = &forms.Script,
-                  .inlineForms = &formsInline});
-    comm.Connect({.input = &host.input,
-                  .poll = &host,
-                  .display = &render,
-                  .window = &shell,
-                  .ports = &shell,
-                  .files = &shell,
-                  .trace = &output,
-                  .paste = &edit,
-                  .extendChar = &keyboard,
-                  .remoteKey = &fkeys,
-                  .forms = &forms,
-                  .charSet = &settings,
-                  .cancel = &settings,
-                  .shellState = &shell,
-                  .memState = &mem,
-                  .hostState = &host});
-    output.Connect({.files = &shell,
-                    .debugMenu = &shell,
-                    .keyLabels = &fkeys,
-                    .choices = &settings,
-                    .picture = &render,
-                    .marks = &mem,
-                    .selection = &edit,
-                    .keyboard = &keyboard,
-                    .transmit = &comm,
-                    .local = &host.input,
-                    .shellState = &shell,
-                    .memState = &mem});
-    settings.Connect({.connection = &comm,
-                      .lineWidth = &mem,
-                      .memState = &mem,
-                      .folders = &shell,
-                      .errors = &shell,
-                      .mainWindow = &shell,
-                      .keys = &keyboard,
-                      .keySets = &fkeys,
-                      .screen = &render,
-                      .inlineForms = &formsInline,
-                      .formResize = &settingsFormResize,
-                      .hostConfig = &host,
-                      .keyboardConfig = &keyboard,
-                      .keySetConfig = &fkeys,
-                      .tabConfig = &edit});
-    edit.Connect({.mem = &mem,
-                  .picture = &render,
-                  .keys = &keyboard,
-                  .editKeys = &keyboard,
-                  .fields = &fkeys,
-                  .charset = &settings,
-                  .dialog = &settings,
-                  .link = &comm,
-                  .local = &host.input,
-                  .receive = &host,
-                  .handshake = &host.Replies,
-                  .folders = &shell,
-                  .formPointer = &formsInline.Gates()});
+    // Every member exists now: each subsystem is handed its collaborators.
+    ConnectDisplay(*this);
+    ConnectKeyboard(*this);
+    ConnectShellAndForms(*this);
+    ConnectHost(*this);
+    ConnectCommAndOutput(*this);
+    ConnectSettingsAndEdit(*this);
 }
 
 } // namespace mv
