@@ -3,6 +3,10 @@
 // one collaborator's offer as the connections see it; the application
 // object hands the providers over once everything is made (Comm::Connect).
 
+#include "settings/DialogCancel.h"
+#include "settings/CharacterSetChoice.h"
+#include "keyboard/ExtendCharMode.h"
+#include "output/TraceLog.h"
 #include <string>
 #include <string_view>
 
@@ -81,14 +85,7 @@ protected:
 };
 
 // The communications trace.
-class TraceLog {
-public:
-    virtual bool TraceMode() const = 0;
-    virtual void TraceLogLine(const std::string& Label, const std::string& Data) = 0;
-
-protected:
-    ~TraceLog() = default;
-};
+using TraceLog = ::mv::TraceLog;
 
 // A paste on its way to the host, stopped when the session ends.
 class PasteInProgress {
@@ -100,14 +97,7 @@ protected:
 };
 
 // The keyboard's extended-character entry, ended by the connection commands.
-class ExtendCharMode {
-public:
-    virtual int ExtendCharState() const = 0;
-    virtual void TurnOffExtendCharMode() = 0;
-
-protected:
-    ~ExtendCharMode() = default;
-};
+using ExtendCharMode = ::mv::ExtendCharMode;
 
 // The function key that shows remote mode.
 class RemoteModeKey {
@@ -128,23 +118,10 @@ protected:
 };
 
 // The host's character set, which decides the conversion on transmit.
-class CharacterSetChoice {
-public:
-    virtual const std::string& HostCharacterSet() const = 0;
-
-protected:
-    ~CharacterSetChoice() = default;
-};
+using CharacterSetChoice = ::mv::CharacterSetChoice;
 
 // The shared flag a dialog's Cancel sets (the SSH login's).
-class DialogCancel {
-public:
-    virtual void ClearDialogCancelled() = 0;
-    virtual void MarkDialogCancelled() = 0;
-
-protected:
-    ~DialogCancel() = default;
-};
+using DialogCancel = ::mv::DialogCancel;
 
 } // namespace comm_needs
 } // namespace mv

@@ -4,6 +4,8 @@
 // inherits the class, and the application object hands it over through
 // DisplayMemory::Connect and Rendering::Connect once everything is made.
 
+#include "settings/CharacterSetChoice.h"
+#include "edit/ClickGuard.h"
 #include <array>
 #include <string>
 
@@ -97,13 +99,7 @@ protected:
 // The next click in the terminal picture is ignored while the edit's guard
 // is set; the window's controls that hand the focus back to the picture
 // clear it.
-class ClickGuard {
-public:
-    virtual void ClearIgnoreNextClick() = 0;
-
-protected:
-    ~ClickGuard() = default;
-};
+using ClickGuard = ::mv::ClickGuard;
 
 // The log, which takes the rows that scroll off, and the record capture,
 // which takes received text while record mode is on.
@@ -142,13 +138,7 @@ protected:
 };
 
 // The host character set, by which recorded lines are converted.
-class CharacterSetChoice {
-public:
-    virtual const std::string& HostCharacterSet() const = 0;
-
-protected:
-    ~CharacterSetChoice() = default;
-};
+using CharacterSetChoice = ::mv::CharacterSetChoice;
 
 // The settings the window is drawn with (font size, colours, cursor shape,
 // window place and state) and the record of a changed one.

@@ -12,6 +12,7 @@
 // its row with its row break.
 
 
+#include "edit/ClickGuard.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "edit/EditNeeds.h"
@@ -93,12 +94,11 @@ public:
 class Edit : public keyboard_needs::LocalEditing,
              public display_needs::Selection,
              public display_needs::TabStops,
-             public display_needs::ClickGuard,
              public inline_needs::SelectionReset,
-             public shell_needs::IgnoredClick,
              public host_needs::HostTabStops,
              public comm_needs::PasteInProgress,
-             public output_needs::SelectionRange {
+             public output_needs::SelectionRange,
+             public ClickGuard {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

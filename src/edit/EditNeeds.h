@@ -3,6 +3,9 @@
 // implemented by the subsystem that offers it, and Edit is handed them once
 // everything is made (Edit::Connect).
 
+#include "settings/DialogCancel.h"
+#include "settings/CharacterSetChoice.h"
+#include "host/LocalText.h"
 #include <string>
 #include <string_view>
 
@@ -75,22 +78,9 @@ protected:
 };
 
 // The host's character set, and the dialog outcome the find dialog leaves.
-class HostCharacters {
-public:
-    virtual const std::string& HostCharacterSet() const = 0;
+using HostCharacters = ::mv::CharacterSetChoice;
 
-protected:
-    ~HostCharacters() = default;
-};
-
-class DialogOutcome {
-public:
-    virtual void ClearDialogCancelled() = 0;
-    virtual void MarkDialogCancelled() = 0;
-
-protected:
-    ~DialogOutcome() = default;
-};
+using DialogOutcome = ::mv::DialogCancel;
 
 // The link a paste sends its lines over.
 class HostLink {
@@ -104,13 +94,7 @@ protected:
 };
 
 // Text that is interpreted as if the host had sent it.
-class LocalText {
-public:
-    virtual void AppendLocal(std::string_view text) = 0;
-
-protected:
-    ~LocalText() = default;
-};
+using LocalText = ::mv::LocalText;
 
 // The receive poll, which interprets the text appended so far.
 class ReceivePoll {

@@ -5,6 +5,7 @@
 // inheritance; the application object hands them over once everything is
 // made.
 
+#include "host/LocalText.h"
 #include "shell/StepFailure.h"
 
 #include <functional>
@@ -86,13 +87,7 @@ protected:
 
 // A line the terminal shows on its own (the host's input), and the poll
 // that shows it soon (the host stream).
-class LocalNotice {
-public:
-    virtual void AppendLocal(std::string_view text) = 0;
-
-protected:
-    ~LocalNotice() = default;
-};
+using LocalNotice = ::mv::LocalText;
 
 class TerminalPoll {
 public:

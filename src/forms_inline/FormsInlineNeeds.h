@@ -4,6 +4,7 @@
 // this folder calls. The providers implement them by inheritance; the
 // application object hands them over once everything is made.
 
+#include "output/TraceLog.h"
 #include "shell/StepFailure.h"
 
 #include <array>
@@ -233,14 +234,7 @@ protected:
 };
 
 // The trace the echo options are written to (the output).
-class TraceLog {
-public:
-    virtual bool TraceMode() const = 0;
-    virtual void TraceLogLine(const std::string& Label, const std::string& Data) = 0;
-
-protected:
-    ~TraceLog() = default;
-};
+using TraceLog = ::mv::TraceLog;
 
 } // namespace inline_needs
 

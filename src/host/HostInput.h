@@ -16,6 +16,7 @@
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
 
+#include "host/LocalText.h"
 #include "comm/CommNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
@@ -38,10 +39,8 @@ struct HostInputTestAccess;
 
 class HostInput : public keyboard_needs::LocalInput,
                   public display_needs::HostInputWaiting,
-                  public forms::needs::LocalNotice,
                   public comm_needs::HostInputQueue,
-                  public output_needs::LocalText,
-                  public edit_needs::LocalText {
+                  public LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

@@ -4,6 +4,7 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
+#include "keyboard/ExtendCharMode.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "edit/EditNeeds.h"
@@ -26,14 +27,13 @@ class Platform;
 
 class Keyboard : public display_needs::KeyboardModes,
                  public inline_needs::KeyboardState,
-                 public shell_needs::ExtendCharMode,
                  public host_needs::KeyboardModes,
                  public host_needs::EditingKeys,
-                 public comm_needs::ExtendCharMode,
                  public output_needs::KeyboardState,
                  public settings_needs::KeyboardModes,
                  public edit_needs::KeyboardModes,
-                 public edit_needs::EditingKeys {
+                 public edit_needs::EditingKeys,
+                 public ExtendCharMode {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -1,6 +1,7 @@
 #pragma once
 // Printing, logging, record mode and file dialogs.
 
+#include "output/TraceLog.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
@@ -28,12 +29,10 @@ struct OutputTestAccess;
 
 class Output : public keyboard_needs::RecordAndLog,
                public display_needs::LogAndRecord,
-               public inline_needs::TraceLog,
-               public shell_needs::TraceLog,
                public host_needs::TraceLog,
                public host_needs::RecordModes,
                public host_needs::Printer,
-               public comm_needs::TraceLog {
+               public TraceLog {
 public:
     explicit Output(Platform& platform);
 

@@ -4,6 +4,7 @@
 // it; the application object hands the providers over once everything is
 // made (Output::Connect).
 
+#include "host/LocalText.h"
 #include <string>
 #include <string_view>
 
@@ -122,13 +123,7 @@ protected:
 };
 
 // The host input's queue, where local text goes to be shown.
-class LocalText {
-public:
-    virtual void AppendLocal(std::string_view text) = 0;
-
-protected:
-    ~LocalText() = default;
-};
+using LocalText = ::mv::LocalText;
 
 } // namespace output_needs
 } // namespace mv

@@ -7,6 +7,8 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
+#include "settings/DialogCancel.h"
+#include "settings/CharacterSetChoice.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
@@ -34,15 +36,12 @@ struct TermSetupChoices;
 struct TermSetupResult;
 
 class Settings : public keyboard_needs::KeyPreferences,
-                 public display_needs::CharacterSetChoice,
                  public display_needs::DisplaySettings,
                  public inline_needs::CursorShapeSetting,
                  public host_needs::TerminalSettings,
-                 public comm_needs::CharacterSetChoice,
-                 public comm_needs::DialogCancel,
                  public output_needs::DialogChoices,
-                 public edit_needs::HostCharacters,
-                 public edit_needs::DialogOutcome {
+                 public CharacterSetChoice,
+                 public DialogCancel {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

@@ -4,6 +4,9 @@
 // implement them by inheritance; the application object hands them over
 // once everything is made.
 
+#include "edit/ClickGuard.h"
+#include "keyboard/ExtendCharMode.h"
+#include "output/TraceLog.h"
 #include <string>
 
 namespace mv {
@@ -14,23 +17,10 @@ namespace shell_needs {
 
 // The keyboard's extended-character mode, ended before a menu command's
 // window opens (the keyboard).
-class ExtendCharMode {
-public:
-    virtual int ExtendCharState() const = 0;
-    virtual void TurnOffExtendCharMode() = 0;
-
-protected:
-    ~ExtendCharMode() = default;
-};
+using ExtendCharMode = ::mv::ExtendCharMode;
 
 // The click that closed a window, let go of (the editor).
-class IgnoredClick {
-public:
-    virtual void ClearIgnoreNextClick() = 0;
-
-protected:
-    ~IgnoredClick() = default;
-};
+using IgnoredClick = ::mv::ClickGuard;
 
 // The terminal window's repaint, its view and the screen it is shown on
 // (the renderer).
@@ -60,14 +50,7 @@ protected:
 };
 
 // The trace that errors and faults are written to (the output).
-class TraceLog {
-public:
-    virtual bool TraceMode() const = 0;
-    virtual void TraceLogLine(const std::string& Label, const std::string& Data) = 0;
-
-protected:
-    ~TraceLog() = default;
-};
+using TraceLog = ::mv::TraceLog;
 
 } // namespace shell_needs
 
