@@ -187,8 +187,8 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("host waiting", app.host.input.size());
     put("host escape", std::to_string(app.host.InEscSequence()) + " " + std::to_string(app.host.EscBytesPending()));
     put("host holding", app.host.Holding());
-    put("host straps", std::to_string(app.host.StrapB) + std::to_string(app.host.StrapC) +
-                           std::to_string(app.host.EscLogStrap));
+    put("host straps", std::to_string(app.host.StrapB()) + std::to_string(app.host.StrapC()) +
+                           std::to_string(app.host.EscLogStrap()));
     put("net waiting", app.comm.NetInBuf().size());
     put("remote mode", app.comm.RemoteMode());
     put("link open", app.comm.LinkOpen());
@@ -268,7 +268,7 @@ namespace {
 void SetModes(mv::App& app, uint8_t modes)
 {
     mv::RawFunctionKeys(app.fkeys).FormatMode = modes & 1;
-    app.host.StrapC = modes & 2;
+    app.host.SetStrap('C', modes & 2);
     app.settings.SetHostCharacterSet((modes & 4) ? "Roman8" : "Latin1");
     if (modes & 16) {
         mv::RawOutput(app.output).RecordModeState = 1;
@@ -330,7 +330,7 @@ bool FeedCut(mv::App& app, const std::string& bytes, const std::vector<std::size
     auto piece = [&](std::size_t end) {
         if (at > 0 && !app.comm.RemoteMode()) online = false;
         app.comm.ReceiveFromLink(std::string_view(bytes).substr(at, end - at));
-        if (app.host.Holding()) app.host.HoldUntil = 0;
+        if (app.host.Holding()) app.host.EndHold();
         app.host.PollingCommBuffer();
         at = end;
     };

@@ -245,7 +245,7 @@ void Comm::SerialBranch()
     links_.ports->EnsureSerialPortList();
     commPortNo_ = CommPortNumber(c.CommPort, links_.shellState->SerialPortCount);
     const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
-    links_.hostState->HandShakeMode = handShakeMode;
+    links_.hostState->SetHandShakeMode(handShakeMode);
     const char parity = c.Parity.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(c.Parity[0])));
     commSettings_ = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
                    "," + c.StopBits;

@@ -348,7 +348,7 @@ std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
     const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostState_->StrapC);
+    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostState_->StrapC());
     return EnhanceString;
 }
 

@@ -36,7 +36,7 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             return true;
         case 'D':
             if (n == 0 || n == 1)
-                host().BellEnabled = n == 1;
+                host().SetBellEnabled(n == 1);
             return true;
         case 'I':
             comm.SetHostDataBits(n != 0);
@@ -75,14 +75,15 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
 {
     host_needs::TerminalModes& fk = *links_.modes;
     ForEachParameter(seq, [&](char c, long long n) {
-        bool* strap = nullptr;
         switch (Upper(c)) {
         case 'A':
             if (n == 0 || n == 1)
                 links_.keys->SetStrapA(n == 1);
             return true;
-        case 'B': strap = &host().StrapB; break;
-        case 'C': strap = &host().StrapC; break;
+        case 'B':
+        case 'C':
+        case 'N':
+            break;
         case 'G':
             if (n == 0 || n == 1)
                 fk.SetStrapG(n == 1);
@@ -91,7 +92,6 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
             if (n == 0 || n == 1)
                 fk.SetStrapH(n == 1);
             return true;
-        case 'N': strap = &host().EscLogStrap; break;
         case 'D':
             if (n == 0 || n == 1)
                 fk.SetLineTransferMode(n == 0);
@@ -100,7 +100,7 @@ EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
             return false;
         }
         if (n == 0 || n == 1)
-            *strap = n == 1;
+            host().SetStrap(Upper(c), n == 1);
         if (Upper(c) == 'N')
             SwitchEscTrace();
         return true;
@@ -112,7 +112,7 @@ void HostDialogue::SwitchEscTrace()
 {
     host_needs::ProgramFiles& shell = *links_.files;
     const std::string path = EscTraceFilePath();
-    if (host().EscLogStrap) {
+    if (host().EscLogStrap()) {
         // An open trace is never unlinked under itself: the second request
         // fails to open the file again and the trace goes on in it.
         if (!shell.FileNumberOpen(EscTraceFileNumber))

@@ -28,7 +28,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
                                   m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
             if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
-            if (EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
+            if (config_.EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
                 links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                           EscTraceFileNumber);
             if (input.empty()) {
@@ -38,14 +38,14 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
             return EscResult::Done;
         }
         if (ch == 'S') {
-            if (links_.modes->FormatMode() && BellEnabled) {
+            if (links_.modes->FormatMode() && config_.BellEnabled) {
                 MVBell();
                 return EscResult::Done;
             }
             m.ResolvePendingCurRow();
             m.MarkEnhancementAtCursor();
             m.ModCntlBuf('S', m.CurCol());
-            if (EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
+            if (config_.EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
                 links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&dS ", EscTraceFileNumber);
             return EscResult::Done;
         }

@@ -326,7 +326,7 @@ void HostStream::EscDispatch()
             inEscSequence_ = true;
             return;
         }
-        AltSetLineDrawing = escSeqBuffer_[2] == 'B';
+        altSetLineDrawing_ = escSeqBuffer_[2] == 'B';
         if (escSeqBuffer_.size() > 3) PutBack(escSeqBuffer_.substr(3));
         DropSequence();
         return;

@@ -124,7 +124,7 @@ void HostStream::ExecEscChar(unsigned char c)
     case '@':
         // Every later character waits a second; the poll ends now and the
         // heartbeat resumes it, so the window stays alive meanwhile.
-        HoldUntil = platform_.MonotonicSeconds() + 1.0;
+        holdUntil_ = platform_.MonotonicSeconds() + 1.0;
         break;
     case 'a': SendCursorSense(4); break;
     case '`': SendCursorSense(5); break;

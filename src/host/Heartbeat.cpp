@@ -17,7 +17,7 @@ void HostStream::CurBlinkTimer_Timer()
     // run, a box opened inside a poll) waits for the next.
     LinkReading::Turn turn(reading);
     if (!turn) return;
-    ++TickCount;
+    ++tickCount_;
     host_needs::ScreenPainter& render = *links_.painter;
     Shell& shell = *links_.shellState;
 
@@ -61,15 +61,15 @@ void HostStream::CurBlinkTimer_Timer()
     // closed SSH channel.
     links_.linkIn->WatchLink();
 
-    if (BlinkTickCount > 5) {
+    if (blinkTickCount_ > 5) {
         shell.RunStep("BlinkStep", [&] {
             render.BlinkStep();
             // While text waits, the receive poll does the repainting.
             if (input.empty()) render.RequestRepaint();
         });
-        BlinkTickCount = 0;
+        blinkTickCount_ = 0;
     }
-    ++BlinkTickCount;
+    ++blinkTickCount_;
     // The tick ends with the paint it or the steps above asked for.
     shell.RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
 }

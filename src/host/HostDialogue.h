@@ -116,7 +116,7 @@ public:
     void SwitchEscTrace();
 
     // ---- The program's own ESC % sequences -------------------------------------
-    // ESC %k: forms-window link. Sets ExitPoll when it asks for the forms window.
+    // ESC %k: forms-window link. Ends the poll when it asks for the forms window.
     EscResult EscFormsLink(const EscSequence& seq);
     EscResult EscColorScheme(const EscSequence& seq);  // ESC %x
     EscResult EscNetworkType(const EscSequence& seq);  // ESC %c

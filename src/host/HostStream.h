@@ -13,6 +13,7 @@
 #include "host/ReceiveQueue.h"
 #include "host/ReplyGate.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,8 +75,11 @@ public:
     // Who reads the link, the terminal or the forms window, and the one
     // timer that ticks them (LinkReading.h).
     LinkReading reading;
-    bool ExitPoll = false;        // per call: the forms window is to be shown, end the poll
-    bool PollRunning = false;     // a poll is running (the single-entry guard)
+    // A poll is running (the single-entry guard).
+    bool PollRunning() const { return pollRunning_; }
+    // ESC %k asked for the forms window: the running poll ends after the
+    // sequence, and the window is shown once it has returned.
+    void EndPollForFormsWindow() { exitPoll_ = true; }
 
     // The queue is not refilled from the link above this many waiting bytes,
     // and the link is asked to stop reading (back-pressure).
@@ -126,11 +130,6 @@ public:
     // the chunk back to ReceiveBuffer when it ends a mode.
     void FilterTextChunk(std::string& TextChunk);
     void HostReadyStep();
-    bool LastWasLF = false;        // record filter: the last character was LF
-    bool ChunkEndedInEsc = false;  // display-functions filter: an ESC open at the last chunk's end
-    // The filter met the Z that ends display-functions mode: the mode ends
-    // once the text through the Z is shown (in the mode).
-    bool DisplayFunctionsEnd = false;
 
     // ---- Heartbeat --------------------------------------------------------
     // One 25 ms tick of the terminal, as the link's reading ticks it: the
@@ -149,18 +148,23 @@ public:
     // is free again (as after a delivery), never inside the caller's step.
     void PollSoon() { reading.ReadSoon(); }
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's.)
-    int BlinkTickCount = 0;        // ticks since the last blink step
-    int TickCount = 0;             // ticks run so far (for the window and tests)
+    int BlinkTickCount() const { return blinkTickCount_; }  // ticks since the last blink step
+    int TickCount() const { return tickCount_; }            // ticks run so far (for the window and tests)
 
     // ---- Two-character and cursor sequences ----------------------------------
     void ExecEscChar(unsigned char c);  // ESC and one character
     void SendCursorSense(int ReplyCode);  // ESC a (4) and ESC ` (5)
     void SendBlockRead();                 // ESC d
-    // ESC @: received text waits until this monotonic time; the heartbeat
-    // resumes the poll afterwards, so events keep running meanwhile.
-    double HoldUntil = 0;
+    // ESC @: received text waits until this monotonic time (0: no hold); the
+    // heartbeat resumes the poll afterwards, so events keep running meanwhile.
+    double HoldUntil() const { return holdUntil_; }
     bool Holding() const;
-    bool AltSetLineDrawing = true;        // SO selects the line-drawing set (ESC ) B), else the other alternate set
+    // A script's wait holds the received text until at least t.
+    void HoldAtLeastUntil(double t) { holdUntil_ = std::max(holdUntil_, t); }
+    // The hold ends now (a replay or a test that does not wait it out).
+    void EndHold() { holdUntil_ = 0; }
+    // SO selects the line-drawing set (ESC ) B), else the other alternate set.
+    bool AltSetLineDrawing() const { return altSetLineDrawing_; }
 
     // ---- Enhancement and addressing sequences --------------------------------
     EscResult EscEnhancement(const EscSequence& seq);   // ESC &d
@@ -170,11 +174,18 @@ public:
 
     // ---- Terminal configuration state (set by ESC &k, &s) --------------------
     // (StrapA is the keyboard's; StrapD, StrapG, StrapH are the function keys'.)
-    bool StrapB = false;           // reported only
-    bool StrapC = false;           // end-of-line wrap of text insertion inhibited
-    bool EscLogStrap = false;      // strap N: the escape trace
-    bool BellEnabled = true;       // BEL rings
-    int HandShakeMode = 0;         // non-zero: the poll's own Xon/Xoff on a serial link
+    bool StrapB() const { return config_.StrapB; }            // reported only
+    bool StrapC() const { return config_.StrapC; }            // end-of-line wrap of text insertion inhibited
+    bool EscLogStrap() const { return config_.EscLogStrap; }  // strap N: the escape trace
+    bool BellEnabled() const { return config_.BellEnabled; }  // BEL rings
+    // Sets strap B, C or N (another letter is ignored); the escape trace
+    // follows strap N only when the caller switches it.
+    void SetStrap(char strap, bool on);
+    void SetBellEnabled(bool on) { config_.BellEnabled = on; }
+    // Non-zero: the poll's own Xon/Xoff on a serial link (the connection's
+    // handshake setting).
+    int HandShakeMode() const { return handShakeMode_; }
+    void SetHandShakeMode(int mode) { handShakeMode_ = mode; }
     void MVBell();                 // the bell
 
     // ---- Parameterised sequences the host stream handles itself ----------------
@@ -185,6 +196,22 @@ public:
     EscResult EscKeyRemap(const EscSequence& seq);               // ESC %f
 
 private:
+    friend struct HostStreamTestAccess;  // test fixtures that set a filter or clock state directly
+
+    bool exitPoll_ = false;        // per call: the forms window is to be shown, end the poll
+    bool pollRunning_ = false;
+    bool lastWasLF_ = false;       // record filter: the last character was LF
+    bool chunkEndedInEsc_ = false; // display-functions filter: an ESC open at the last chunk's end
+    // The filter met the Z that ends display-functions mode: the mode ends
+    // once the text through the Z is shown (in the mode).
+    bool displayFunctionsEnd_ = false;
+    int blinkTickCount_ = 0;
+    int tickCount_ = 0;
+    double holdUntil_ = 0;
+    bool altSetLineDrawing_ = true;
+    TermConfig config_;            // set by ESC &k and &s
+    int handShakeMode_ = 0;
+
     // The escape-sequence collector's state (EscCollector.cpp).
     std::string escSeqBuffer_;
     int escBytesPending_ = 0;

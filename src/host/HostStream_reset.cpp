@@ -7,16 +7,16 @@ namespace mv {
 
 void HostStream::ResetWorkingState()
 {
-    BlinkTickCount = 0;
+    blinkTickCount_ = 0;
     input.ForgetXoff();
-    ChunkEndedInEsc = false;
-    DisplayFunctionsEnd = false;
+    chunkEndedInEsc_ = false;
+    displayFunctionsEnd_ = false;
     DropSequence();
-    BellEnabled = true;
-    AltSetLineDrawing = true;
-    StrapB = true;
-    StrapC = false;
-    EscLogStrap = false;
+    config_.BellEnabled = true;
+    altSetLineDrawing_ = true;
+    config_.StrapB = true;
+    config_.StrapC = false;
+    config_.EscLogStrap = false;
 }
 
 void HostStream::SoftReset()
@@ -35,15 +35,22 @@ void HostStream::LoadDefaults()
 
 HostStream::TermConfig HostStream::TakeTermConfig() const
 {
-    return {BellEnabled, StrapB, StrapC, EscLogStrap};
+    return config_;
 }
 
 void HostStream::RestoreTermConfig(const TermConfig& c)
 {
-    BellEnabled = c.BellEnabled;
-    StrapB = c.StrapB;
-    StrapC = c.StrapC;
-    EscLogStrap = c.EscLogStrap;
+    config_ = c;
+}
+
+void HostStream::SetStrap(char strap, bool on)
+{
+    switch (strap) {
+    case 'B': config_.StrapB = on; break;
+    case 'C': config_.StrapC = on; break;
+    case 'N': config_.EscLogStrap = on; break;
+    default: break;
+    }
 }
 
 } // namespace mv

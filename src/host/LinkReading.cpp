@@ -162,7 +162,7 @@ bool LinkReading::DataWaiting() const
 
 bool LinkReading::ReaderAtWork() const
 {
-    return links_.host->PollRunning || links_.formsPoll->Polling() || links_.formRun->Running();
+    return links_.host->PollRunning() || links_.formsPoll->Polling() || links_.formRun->Running();
 }
 
 void LinkReading::CheckRule(std::uint64_t readsBefore)

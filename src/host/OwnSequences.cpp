@@ -69,7 +69,7 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
             break;
         case 'X':
             host().download.ShowCachedForm();
-            host().ExitPoll = true;
+            host().EndPollForFormsWindow();
             break;
         case 'R':
             if (links_.inlineForms->InTerminalFormsMode())

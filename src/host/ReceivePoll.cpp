@@ -45,7 +45,7 @@ void HostStream::PutBack(const std::string& s)
 
 bool HostStream::Holding() const
 {
-    return HoldUntil > 0 && platform_.MonotonicSeconds() < HoldUntil;
+    return holdUntil_ > 0 && platform_.MonotonicSeconds() < holdUntil_;
 }
 
 void HostStream::PollingCommBuffer()
@@ -53,14 +53,14 @@ void HostStream::PollingCommBuffer()
     // Single entry: a call made while a poll runs (from a key, paste or tick
     // inside a wait) returns at once; the running poll keeps passing until
     // ReceiveBuffer is empty, so it takes the caller's text too.
-    if (PollRunning) return;
+    if (pollRunning_) return;
     {
-        PollRunning = true;
-        ExitPoll = false;
+        pollRunning_ = true;
+        exitPoll_ = false;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
-        } reset{PollRunning};
+        } reset{pollRunning_};
         const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
         while (PollPass()) {
         }
@@ -91,7 +91,7 @@ inline bool HostStream::FlowControlEnabled() const
     // A serial link uses the poll's own Xon/Xoff, a network link the
     // remote flow control.
     const host_needs::LinkInput& comm = *links_.linkIn;
-    return comm.connection().ConnectType == 0 ? HandShakeMode != 0 : comm.RemoteFlowControl();
+    return comm.connection().ConnectType == 0 ? handShakeMode_ != 0 : comm.RemoteFlowControl();
 }
 
 void HostStream::SendFlowControl()
@@ -182,9 +182,9 @@ bool HostStream::TextMayMove()
 
     // ESC @ holds every later character for a second; the heartbeat calls
     // the poll again, so window events go on meanwhile.
-    if (HoldUntil > 0) {
+    if (holdUntil_ > 0) {
         if (Holding()) return false;
-        HoldUntil = 0;
+        holdUntil_ = 0;
     }
     return true;
 }
@@ -219,7 +219,7 @@ HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
         escIsText = true;
     } else if (inEscSequence_) {
         if (!input.ReceiveBuffer.empty()) EscCollector();
-        if (ExitPoll) return ItemEnd::Stop;
+        if (exitPoll_) return ItemEnd::Stop;
         return ItemEnd::Sequence;
     } else if (links_.records->RecordModeState() != 0) {
         escIsText = true;
@@ -243,7 +243,7 @@ HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
             CopyBytes(escSeqBuffer_, input.ReceiveBuffer.data(), take);
             ConsumeFront(take);
             EscCollector();
-            if (ExitPoll) return ItemEnd::Stop;
+            if (exitPoll_) return ItemEnd::Stop;
         }
         return ItemEnd::Sequence;
     }
@@ -274,7 +274,7 @@ void HostStream::TakeTextChunk(bool escIsText)
             (codes < 128 || !IsRoman8(links_.settings->HostCharacterSet())) &&
             links_.mem->OverwriteText(std::string_view(base, p))) {
             ConsumeFront(p);
-            ChunkEndedInEsc = false;
+            chunkEndedInEsc_ = false;
             links_.userKeys->HostAnswered();
             return;
         }
@@ -305,8 +305,8 @@ void HostStream::TakeTextChunk(bool escIsText)
         piece.clear();  // keeps its storage for the next pass
         links_.userKeys->HostAnswered();
     }
-    if (DisplayFunctionsEnd) {
-        DisplayFunctionsEnd = false;
+    if (displayFunctionsEnd_) {
+        displayFunctionsEnd_ = false;
         links_.modes->SetDisplayFunctions(false);
     }
 }
@@ -317,7 +317,7 @@ bool HostStream::NextItemAtOnce()
     // The item let no events run: input, script, hold, download and link are
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
-    return !input.ReceiveBuffer.empty() && !ExitPoll && !input.BackPressureMayResume() &&
+    return !input.ReceiveBuffer.empty() && !exitPoll_ && !input.BackPressureMayResume() &&
            input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
 }
 
@@ -334,8 +334,8 @@ bool HostStream::EndOfPass(Transport* link, bool serialLink)
     // More text waits. When the next pass would find no new input, no script
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
-    if (!ExitPoll && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
-        !links_.shellState->ScriptActive && links_.keys->DisplayRunning() && !(HoldUntil > 0) && !download.Active()) {
+    if (!exitPoll_ && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
+        !links_.shellState->ScriptActive && links_.keys->DisplayRunning() && !(holdUntil_ > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
         if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();

@@ -16,9 +16,9 @@ void DrainReceive(App& app, bool skipHolds)
     for (;;) {
         if (host.Holding()) {
             if (skipHolds) {
-                host.HoldUntil = 0;
+                host.EndHold();
             } else {
-                const double left = host.HoldUntil - app.platform.MonotonicSeconds();
+                const double left = host.HoldUntil() - app.platform.MonotonicSeconds();
                 if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
             }
         }
@@ -36,7 +36,7 @@ void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool ski
     if (chunk == 0) chunk = bytes.size();
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
         app.comm.ReceiveFromLink(bytes.substr(at, chunk));
-        if (skipHolds && app.host.Holding()) app.host.HoldUntil = 0;
+        if (skipHolds && app.host.Holding()) app.host.EndHold();
         app.host.PollingCommBuffer();
     }
     DrainReceive(app, skipHolds);

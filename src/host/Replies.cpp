@@ -30,7 +30,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         break;
     case 0:
         reply = std::string(1, ctl::ESC) + "\\?";
-        reply += Digit(48 + (fk.StrapD() ? 0 : 8) + (host().StrapC ? 4 : 0) + (host().StrapB ? 2 : 0) + (links_.keys->StrapA() ? 1 : 0));
+        reply += Digit(48 + (fk.StrapD() ? 0 : 8) + (host().StrapC() ? 4 : 0) + (host().StrapB() ? 2 : 0) + (links_.keys->StrapA() ? 1 : 0));
         reply += Digit(48 + (fk.StrapH() ? 8 : 0) + (fk.StrapG() ? 4 : 0));
         reply += Digit(56 + (links_.linkOut->AutoLF() ? 4 : 0) + (block ? 2 : 0) + (links_.settings->CapsLockMode() ? 1 : 0));
         reply += "000";
@@ -39,7 +39,7 @@ std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
         const DisplayMemory& m = *links_.memState;
         const std::string& parity = links_.linkIn->connection().Parity;
         reply = std::string(1, ctl::ESC) + "|050";
-        reply += host().EscLogStrap ? '1' : '0';
+        reply += host().EscLogStrap() ? '1' : '0';
         reply += '0';
         reply += (parity == "Even" || parity == "Odd") ? '8' : '0';
         char lock = '0';

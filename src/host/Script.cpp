@@ -194,11 +194,11 @@ bool HostDialogue::ExecScriptCommand()
         if (!ScriptWaitStarted) {
             ScriptWaitStarted = true;
             ScriptWaitUntil = now + seconds;
-            host().HoldUntil = std::max(host().HoldUntil, ScriptWaitUntil);
+            host().HoldAtLeastUntil(ScriptWaitUntil);
             return false;
         }
         if (now <= ScriptWaitUntil) {
-            host().HoldUntil = std::max(host().HoldUntil, ScriptWaitUntil);
+            host().HoldAtLeastUntil(ScriptWaitUntil);
             return false;
         }
         ScriptWaitStarted = false;

@@ -39,23 +39,23 @@ void HostStream::FilterTextChunk(std::string& chunk)
         shown.reserve(chunk.size());
         for (std::size_t k = 0; k < chunk.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(chunk[k]);
-            if (LastWasLF && c == terminator) {
+            if (lastWasLF_ && c == terminator) {
                 // The record ends here; the terminator itself goes nowhere.
                 PutBack(chunk.substr(k + 1));
                 shown.push_back('\0');
                 record.push_back('\0');
-                if (c == static_cast<unsigned char>(ctl::LF)) LastWasLF = false;
+                if (c == static_cast<unsigned char>(ctl::LF)) lastWasLF_ = false;
                 chunk.swap(shown);
-                ChunkEndedInEsc = false;
+                chunkEndedInEsc_ = false;
                 return;
             }
             if (c == static_cast<unsigned char>(ctl::LF)) {
                 record.push_back(static_cast<char>(c));
                 shown.push_back(static_cast<char>(c));
-                LastWasLF = true;
+                lastWasLF_ = true;
                 continue;
             }
-            LastWasLF = false;
+            lastWasLF_ = false;
             if (c == static_cast<unsigned char>(ctl::DC2)) {
                 HostReadyStep();
                 shown += "<dc2>";
@@ -68,16 +68,16 @@ void HostStream::FilterTextChunk(std::string& chunk)
             }
         }
         chunk.swap(shown);
-        ChunkEndedInEsc = false;
+        chunkEndedInEsc_ = false;
         return;
     }
 
     if (links_.modes->DisplayFunctions()) {
-        LastWasLF = false;
+        lastWasLF_ = false;
         // An ESC whose printable characters run to the end of the last
         // chunk is still open: the same bytes end the mode however the
         // host's text was cut into receptions.
-        inEscSequence_ = ChunkEndedInEsc;
+        inEscSequence_ = chunkEndedInEsc_;
         for (std::size_t k = 0; k < chunk.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(chunk[k]);
             if (c == 17 || c == 18) {
@@ -91,11 +91,11 @@ void HostStream::FilterTextChunk(std::string& chunk)
                         // ESC ... Z ends display-functions mode once the
                         // chunk through the Z is shown; the rest of the
                         // chunk is interpreted under the normal rules.
-                        DisplayFunctionsEnd = true;
+                        displayFunctionsEnd_ = true;
                         PutBack(chunk.substr(k + 1));
                         chunk.resize(k + 1);
                         inEscSequence_ = false;
-                        ChunkEndedInEsc = false;
+                        chunkEndedInEsc_ = false;
                         return;
                     }
                 }
@@ -103,7 +103,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
                 inEscSequence_ = false;
             }
         }
-        ChunkEndedInEsc = inEscSequence_;
+        chunkEndedInEsc_ = inEscSequence_;
         return;
     }
 
@@ -121,7 +121,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
                 continue;
             }
             if (c == 7) {
-                if (BellEnabled) MVBell();
+                if (config_.BellEnabled) MVBell();
                 continue;
             }
             if (c <= 6 || c == 11 || c == 12 || c == 16 || c >= 19) continue;
@@ -129,7 +129,7 @@ void HostStream::FilterTextChunk(std::string& chunk)
         chunk[out++] = static_cast<char>(c);
     }
     chunk.resize(out);
-    ChunkEndedInEsc = false;
+    chunkEndedInEsc_ = false;
 }
 
 } // namespace mv

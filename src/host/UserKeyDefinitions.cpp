@@ -109,7 +109,7 @@ EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
         const std::uint64_t front = received.frontNumber();
         const int depth = front > 0 ? HostKeyRunDepth(front - 1) : 1;
         if (depth > FunctionKeys::MaxUserKeyDepth) {
-            if (host().BellEnabled)
+            if (host().BellEnabled())
                 host().MVBell();
             return EscResult::Done;
         }

@@ -68,7 +68,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
-        if (hostState_->StrapC) {
+        if (hostState_->StrapC()) {
             removeAt(c);
         } else if (static_cast<int>(s.size()) > mr + 1) {
             if (c == mr) {

@@ -16,7 +16,7 @@ namespace {
 
 void Bell(HostStream& host)
 {
-    if (host.BellEnabled) host.MVBell();
+    if (host.BellEnabled()) host.MVBell();
 }
 
 } // namespace

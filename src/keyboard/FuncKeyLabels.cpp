@@ -76,7 +76,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
             if (funcKeyLabelState_ == 1 || funcKeyLabelState_ == 3) {
-                if (hostState_->BellEnabled) host_->MVBell();
+                if (hostState_->BellEnabled()) host_->MVBell();
             }
             return 0;
         }

@@ -73,7 +73,7 @@ void Keyboard::FocusTerminalWindow()
 void Keyboard::KeyLogLine(char letter)
 {
     HostStream& h = *hostState_;
-    if (!h.EscLogStrap || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
+    if (!h.EscLogStrap() || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
     shell_->MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
 
@@ -178,7 +178,7 @@ bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 void Keyboard::KeyDownSteps::bell()
 {
     HostStream& h = *kb.hostState_;
-    if (h.BellEnabled) h.MVBell();
+    if (h.BellEnabled()) h.MVBell();
 }
 
 void Keyboard::KeyDownSteps::clearSelection()
@@ -434,7 +434,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
     keyboard_needs::LocalEditing& ed = *edit_;
     keyboard_needs::KeyPreferences& st = *prefs_;
     auto bell = [&] {
-        if (h.BellEnabled) h.MVBell();
+        if (h.BellEnabled()) h.MVBell();
     };
     if (KeyboardLocked()) {
         bell();
@@ -512,7 +512,7 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
     if (keyDownBusy_) return;
     keyDownBusy_ = true;
-    if (KeyboardLocked() && hostState_->BellEnabled) host_->MVBell();
+    if (KeyboardLocked() && hostState_->BellEnabled()) host_->MVBell();
     keyDownBusy_ = false;
 }
 
@@ -524,7 +524,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
     FunctionKeys& fk = *fkeys_;
     keyboard_needs::RecordAndLog& out = *record_;
     auto bell = [&] {
-        if (h.BellEnabled) h.MVBell();
+        if (h.BellEnabled()) h.MVBell();
     };
     // Enter on a form's focused check box, radio button or button drawn in
     // the terminal window presses it instead of going to the host.

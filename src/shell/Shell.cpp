@@ -50,7 +50,7 @@ bool Shell::WorkUnderWay() const
 {
     // Both are only ever on the stack: the event loop delivering on its own
     // finds neither.
-    return platform_.EventsDepth() > 0 || hostState_->PollRunning;
+    return platform_.EventsDepth() > 0 || hostState_->PollRunning();
 }
 
 std::string Shell::DefaultProgramFolder()

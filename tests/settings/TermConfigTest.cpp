@@ -40,7 +40,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.SetKeyboardEnterKey(1);
     s.SetCapsLockMode(true);
     mv::RawComm(app->comm).connection.EchoMode = true;
-    app->host.StrapC = true;
+    app->host.SetStrap('C', true);
     app->fkeys.SetStrapG(true);
     app->edit.SetHostTabStop(10, true);
     app->edit.SetHostTabStop(100, true);  // beyond the width of 80: not kept
@@ -60,7 +60,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     s.SetKeyboardEnterKey(0);
     s.SetCapsLockMode(false);
     mv::RawComm(app->comm).connection.EchoMode = false;
-    app->host.StrapC = false;
+    app->host.SetStrap('C', false);
     app->fkeys.SetStrapG(false);
     app->edit.SetHostTabStop(10, false);
     app->edit.SetHostTabStop(100, false);
@@ -81,7 +81,7 @@ TEST_F(TermConfig, RestoreBringsBackTheSnapshotOnce)
     EXPECT_EQ(s.KeyboardEnterKey(), 1);
     EXPECT_TRUE(s.CapsLockMode());
     EXPECT_TRUE(app->comm.connection().EchoMode);
-    EXPECT_TRUE(app->host.StrapC);
+    EXPECT_TRUE(app->host.StrapC());
     EXPECT_TRUE(app->fkeys.StrapG());
     EXPECT_TRUE(app->edit.HostTabStops()[10]);
     EXPECT_FALSE(app->edit.HostTabStops()[100]);

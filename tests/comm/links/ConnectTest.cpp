@@ -142,7 +142,7 @@ TEST_F(Connect, SerialOpenSettingsStatusAndDirectLine)
     EXPECT_EQ(port->config.dataBits, 7);
     EXPECT_EQ(port->config.stopBits, 2);
     EXPECT_EQ(port->config.handshaking, 0);  // Xon/Xoff is the poll's own
-    EXPECT_EQ(app->host.HandShakeMode, 1);
+    EXPECT_EQ(app->host.HandShakeMode(), 1);
     EXPECT_EQ(comm().CommSettings(), "9600,E,7,2");
     EXPECT_EQ(app->render.CommStatusPanel().Caption, "com 2 at 9600 baud");
     EXPECT_EQ(port->written, "atv1q0\r");  // a direct line is not dialled
@@ -307,7 +307,7 @@ TEST_F(Connect, HostDataBitsSequenceReopensTheSerialLineFromInsideThePoll)
     port->written.clear();
     port->input = "\x1b&k0Iafter";
     app->host.PollingCommBuffer();
-    EXPECT_FALSE(app->host.PollRunning);
+    EXPECT_FALSE(app->host.PollRunning());
     EXPECT_EQ(port->config.dataBits, 7);
     EXPECT_EQ(port->config.parity, 'E');
     EXPECT_EQ(port->written, "atv1q0\r");

@@ -195,7 +195,7 @@ TEST_F(SerialLine, RatesAndAMissingDevice)
     cs.BaudRate = "19200";
     cs.HandShakeProtocol = "Xon/RTS";
     ConnectAndWait();
-    EXPECT_EQ(app->host.HandShakeMode, 3);
+    EXPECT_EQ(app->host.HandShakeMode(), 3);
 
     // A port another user holds.
     app->comm.Disconnect_Click();

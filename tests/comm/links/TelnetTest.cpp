@@ -407,7 +407,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     app->settings.SetHostCharacterSet("Latin1");
     mvtest::ConnectTelnetLoopback(*app, server.port(), 1);
     ASSERT_TRUE(RunUntil([&] { return server.peer && app->comm.TelnetConnected(); }));
-    const int ticks = app->host.TickCount;
+    const int ticks = app->host.TickCount();
 
     const std::string shown = "\x1b&a3r0Cechoed at once";
     server.Send(shown);
@@ -424,7 +424,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
         << app->comm.NetInBuf();
     EXPECT_EQ(Screen(*app).find("for the forms"), std::string::npos);
     EXPECT_TRUE(app->forms.Life.Close());
-    EXPECT_EQ(app->host.TickCount, ticks);
+    EXPECT_EQ(app->host.TickCount(), ticks);
 }
 
 // A session with a real daemon: Latin-1 text (the daemon's shell writes

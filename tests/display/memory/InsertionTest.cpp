@@ -1,6 +1,7 @@
 // Text insertion at the cursor: overwrite and insert, margins, wrap with
 // strap C clear and set, the control characters and format-mode fields.
 #include "MemoryFixture.h"
+#include "host/HostStreamTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
@@ -35,7 +36,7 @@ TEST(Insertion, CasesTable)
     const std::vector<Case> cases = {
         {"wrap with strap C clear", [](Mem& x) { mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AB"), "C"}, 1, 1},
         {"strap C set: each character past the last column replaces the one there",
-         [](Mem& x) { x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AC")}, 0, 79},
+         [](Mem& x) { x.a().host.SetStrap('C', true); mv::RawMemory(x.m()).CurCol = 78; }, "ABC", {Pad(78, "AC")}, 0, 79},
         {"text that fills the margin moves to the next row", [](Mem&) {}, std::string(80, 'x'),
          {std::string(80, 'x'), ""}, 1, 0},
         {"wrap onto a new row starts at the left margin",
@@ -46,7 +47,7 @@ TEST(Insertion, CasesTable)
          [&](Mem& x) { x.setRow(0, ten); x.m().SetMargins(x.m().LeftMargin(), 5); mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDGHIJ"}, 0, 3},
         {"insert with strap C moves the rest of the row",
-         [&](Mem& x) { x.setRow(0, ten); x.a().host.StrapC = true; mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
+         [&](Mem& x) { x.setRow(0, ten); x.a().host.SetStrap('C', true); mv::RawMemory(x.m()).CurCol = 1; x.a().keyboard.SetInsertMode(true); },
          "xy", {"AxyBCDEFGHIJ"}, 0, 3},
         {"insert right of the margin moves the rest of the row",
          [&](Mem& x) { x.setRow(0, ten); x.m().SetMargins(x.m().LeftMargin(), 3); mv::RawMemory(x.m()).CurCol = 5; x.a().keyboard.SetInsertMode(true); },
@@ -138,11 +139,11 @@ TEST(Insertion, RunsFollowInsertAndCharacterSets)
     EXPECT_EQ(x.m().CntlBuf()[0], Bytes({7, ' ', 2, 'B', 5, '@', 0}));
 
     Mem y;
-    y.a().host.AltSetLineDrawing = true;
+    mv::RawHost(y.a().host).AltSetLineDrawing = true;
     y.put("a\x0e" "b\x0f" "c");
     EXPECT_EQ(y.row(0), "abc");
     EXPECT_EQ(y.m().ShiftBuf()[0], Bytes({2, ' ', 1, 'O', 1, 'I', 0}));
-    y.a().host.AltSetLineDrawing = false;
+    mv::RawHost(y.a().host).AltSetLineDrawing = false;
     y.put("\r\x0e");
     EXPECT_EQ(y.m().ShiftBuf()[0], Bytes({2, 'A', 1, 'O', 1, 'I', 0}));
 }
@@ -204,7 +205,7 @@ TEST(Insertion, HostSuppliedColumnsStayInRange)
         [](Mem& x) { mv::RawMemory(x.m()).CurCol = -7; },
         [](Mem& x) { x.m().SetMargins(300, 10); },
         [](Mem& x) { x.m().SetMargins(x.m().LeftMargin(), -4); },
-        [](Mem& x) { x.m().SetMargins(300, x.m().RightMargin()); x.a().host.StrapC = true; },
+        [](Mem& x) { x.m().SetMargins(300, x.m().RightMargin()); x.a().host.SetStrap('C', true); },
     };
     for (size_t i = 0; i < setups.size(); ++i) {
         Mem x(50);
@@ -227,7 +228,7 @@ TEST(Insertion, RandomHostTextKeepsMemoryWellFormed)
         for (int step = 0; step < 400; ++step) {
             switch (pick(0, 9)) {
             case 0: x.a().keyboard.SetInsertMode(!x.a().keyboard.InsertMode()); break;
-            case 1: x.a().host.StrapC = !x.a().host.StrapC; break;
+            case 1: x.a().host.SetStrap('C', !x.a().host.StrapC()); break;
             case 2: mv::RawFunctionKeys(x.a().fkeys).FormatMode = pick(0, 3) == 0; break;
             case 3: m.SetMargins(pick(0, 20), m.RightMargin()); m.SetMargins(m.LeftMargin(), pick(m.LeftMargin(), 79)); break;
             case 4: {

@@ -283,7 +283,7 @@ TEST(Insertion, EscapeTraceRecordsControlCharacters)
     Mem x;
     const std::string path = x.t.home() + "/esc.txt";
     ASSERT_EQ(x.a().shell.OpenFileNumber(4, path, mv::FileMode::Output), 0);
-    x.a().host.EscLogStrap = true;
+    x.a().host.SetStrap('N', true);
     x.put("A\rB\nC\b\t\x0e\x0f");
     x.a().shell.CloseFileNumber(4);
     EXPECT_EQ(mvtest::ReadFileBytes(path), dmtest::Bytes({237, 13, 10, 234, 232, 233, 238, 239}));

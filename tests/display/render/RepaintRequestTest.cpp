@@ -1,6 +1,7 @@
 // Repaints on request: callers ask, and the paint is made once, at the end of
 // a poll pass, a heartbeat tick or when the window's events have settled.
 #include "RenderFixture.h"
+#include "host/HostStreamTestAccess.h"
 #include "comm/Transport.h"
 #include "display/gui/TerminalView.h"
 #include "keyboard/KeyboardTestAccess.h"
@@ -141,7 +142,7 @@ TEST_F(RepaintRequestTest, TheHeartbeatTickEndsWithItsBlinkPaint)
 {
     mv::Rendering& r = app->render;
     const bool phase = r.BlinkPhase();
-    app->host.BlinkTickCount = 6;
+    mv::RawHost(app->host).BlinkTickCount = 6;
     app->host.CurBlinkTimer_Timer();
     EXPECT_NE(r.BlinkPhase(), phase);
     EXPECT_FALSE(r.RepaintPending());

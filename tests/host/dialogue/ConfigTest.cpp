@@ -27,12 +27,12 @@ TEST_F(DialogueTest, ModesActInTheOrderTheyArrive)
     EXPECT_EQ(fk.XmitMode(), 0);
     EXPECT_EQ(fk.FuncKeyLabel2()[3][1], "  All");
 
-    app->host.BellEnabled = true;
+    app->host.SetBellEnabled(true);
     Receive(ESC + "&k0d1C");  // a lower-case d is not the bell
-    EXPECT_TRUE(app->host.BellEnabled);
+    EXPECT_TRUE(app->host.BellEnabled());
     EXPECT_TRUE(app->settings.CapsLockMode());
     Receive(ESC + "&k0p0D");  // P: the program's caps lock, not the desktop's
-    EXPECT_FALSE(app->host.BellEnabled);
+    EXPECT_FALSE(app->host.BellEnabled());
     EXPECT_FALSE(app->settings.CapsLockMode());
     Receive(ESC + "&k5C");  // values not listed leave the mode
     EXPECT_FALSE(app->settings.CapsLockMode());
@@ -56,8 +56,8 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
     auto& fk = app->fkeys;
     Receive(ESC + "&s1a1b1c1g1H");
     EXPECT_TRUE(app->keyboard.StrapA());
-    EXPECT_TRUE(app->host.StrapB);
-    EXPECT_TRUE(app->host.StrapC);
+    EXPECT_TRUE(app->host.StrapB());
+    EXPECT_TRUE(app->host.StrapC());
     EXPECT_TRUE(fk.StrapG());
     EXPECT_TRUE(fk.StrapH());
     Receive(ESC + "&s1D");  // strap D holds the inverse of what is sent

@@ -298,7 +298,7 @@ TEST_F(FormDownloadTest, TheFormsWindowIsShownAfterThePoll)
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
     EXPECT_EQ(app->forms.PlexaShowCount, 1);
     EXPECT_FALSE(app->host.download.ShowRequested());
-    EXPECT_FALSE(app->host.PollRunning);
+    EXPECT_FALSE(app->host.PollRunning());
     // A poll that finishes no download shows nothing.
     Receive("x");
     EXPECT_EQ(app->forms.PlexaShowCount, 1);

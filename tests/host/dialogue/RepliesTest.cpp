@@ -128,8 +128,8 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
     SetStraps(true, true);
     auto& host = app->host;
     app->keyboard.SetStrapA(true);
-    host.StrapB = true;
-    host.StrapC = true;
+    host.SetStrap('B', true);
+    host.SetStrap('C', true);
     app->comm.SetAutoLF(true);
     app->settings.SetCapsLockMode(true);
     Receive(ESC + "^");
@@ -152,12 +152,12 @@ TEST_F(DialogueTest, StatusCharactersFollowTheTerminalState)
         for (auto& row : raw.LockTextBuf)
             row.clear();
         raw.LockTextBuf[static_cast<size_t>(l.lockedRowMax)] = l.text ? "x" : "";
-        host.EscLogStrap = true;
+        host.SetStrap('N', true);
         mv::RawComm(app->comm).connection.Parity = "Odd";
         Receive(ESC + "~");
         EXPECT_EQ(Sent(), ESC + "|050108" + l.expected + CR);
     }
-    host.EscLogStrap = false;
+    host.SetStrap('N', false);
 
     mv::RawOutput(app->output).PrinterStatus = "F";
     Receive(ESC + "&p6^");

@@ -55,7 +55,7 @@ TEST(DeleteCharacter, MarginRuleWithAndWithoutStrapC)
     };
     for (const Row& r : rows) {
         Term t;
-        t.app().host.StrapC = r.strapC;
+        t.app().host.SetStrap('C', r.strapC);
         t.feed("0123456789");
         t.app().mem.SetMargins(t.app().mem.LeftMargin(), 5);
         t.feed(E + "&a" + std::to_string(r.col) + "C" + E + "P");

@@ -2,6 +2,7 @@
 // the ESC @ hold, the received-text filter, the heartbeat and transmission.
 
 #include "comm/CommTestAccess.h"
+#include "host/HostStreamTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "HostTestSupport.h"
 #include "keyboard/FunctionKeysTestAccess.h"
@@ -55,7 +56,7 @@ TEST(ReceivePoll, EnqIsFoundInTextThatReplacedAnAlreadySearchedBacklog)
     ASSERT_TRUE(app.host.Holding());
     ASSERT_EQ(app.host.input.Waiting().size(), 10u);
     app.host.input.Discard();
-    app.host.HoldUntil = 0;
+    app.host.EndHold();
     t.feed("\x05" "0123456789012\r");
     EXPECT_EQ(t.link->sent, "\x06");
     EXPECT_EQ(t.line(0).find('\x05'), std::string::npos);
@@ -106,7 +107,7 @@ TEST(ReceivePoll, SerialFlowControlSendsDc3OnceAndResumesWithTwoDc1)
     Term t;
     mv::RawComm(t.app().comm).connection.ConnectType = 0;
     t.link->serial = true;
-    t.app().host.HandShakeMode = 1;
+    t.app().host.SetHandShakeMode(1);
     std::string lines;
     while (lines.size() < 60000) lines += "0123456789012345678901234567890123456789\r\n";
     t.link->serialInput = lines;
@@ -131,7 +132,7 @@ TEST(ReceivePoll, ABacklogTakenWholeByAFormDownloadReleasesTheHost)
         if (r.serial) {
             mv::RawComm(app.comm).connection.ConnectType = 0;
             t.link->serial = true;
-            app.host.HandShakeMode = 1;
+            app.host.SetHandShakeMode(1);
         } else {
             mv::RawComm(app.comm).RemoteFlowControl = true;
         }
@@ -193,7 +194,7 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
     t.link = link;
     bool nestedSawRunning = false;
     link->onSend = [&] {
-        nestedSawRunning = app.host.PollRunning;
+        nestedSawRunning = app.host.PollRunning();
         app.host.input.AppendLocal("KEY");
         app.host.PollingCommBuffer();
         const std::string_view waiting = app.host.input.Waiting().view();
@@ -203,7 +204,7 @@ TEST(ReceivePoll, CallDuringARunningPollReturnsAndItsTextIsInterpretedByTheRunni
     EXPECT_TRUE(nestedSawRunning);
     EXPECT_EQ(link->sent, "\x06");
     EXPECT_EQ(t.line(0), "KEYe");
-    EXPECT_FALSE(app.host.PollRunning);
+    EXPECT_FALSE(app.host.PollRunning());
 }
 
 TEST(ReceivePoll, EscAtHoldsLaterTextForASecondWithoutBlocking)
@@ -217,16 +218,16 @@ TEST(ReceivePoll, EscAtHoldsLaterTextForASecondWithoutBlocking)
     // The hold is a second from when the poll met ESC @ (however late a
     // busy machine let the poll run), and the poll returned with the hold
     // still on: it did not wait it out.
-    EXPECT_LT(after, app.host.HoldUntil);
-    EXPECT_GE(app.host.HoldUntil, before + 1.0 - 0.001);
-    EXPECT_LE(app.host.HoldUntil, after + 1.0 + 0.001);
+    EXPECT_LT(after, app.host.HoldUntil());
+    EXPECT_GE(app.host.HoldUntil(), before + 1.0 - 0.001);
+    EXPECT_LE(app.host.HoldUntil(), after + 1.0 + 0.001);
     EXPECT_EQ(t.line(0), "A");
     EXPECT_TRUE(app.host.Holding());
 
     app.host.CurBlinkTimer_Timer();  // a tick during the hold interprets nothing
     EXPECT_EQ(t.line(0), "A");
 
-    app.host.HoldUntil = app.platform.MonotonicSeconds() - 0.001;  // the second has passed
+    mv::RawHost(app.host).HoldUntil = app.platform.MonotonicSeconds() - 0.001;  // the second has passed
     app.host.CurBlinkTimer_Timer();
     EXPECT_EQ(t.line(0), "AB");
 }
@@ -244,7 +245,7 @@ TEST(ReceivePoll, RecordModeShowsControlNamesAndEndsAtTheTerminatorAfterLf)
     EXPECT_EQ(app.host.input.Waiting().str(), "CD");
 
     app.host.input.Discard();
-    app.host.LastWasLF = false;
+    mv::RawHost(app.host).LastWasLF = false;
     std::string other = "x\x04y\x12z\x1b";
     app.host.FilterTextChunk(other);
     EXPECT_EQ(other, "x<eot>y<dc2>z<esc>");
@@ -337,15 +338,15 @@ TEST(Heartbeat, FormsWindowUpStopsThePollAndTheBlinkClock)
     Term t;
     auto& app = t.app();
     for (int k = 0; k < 3; ++k) app.host.CurBlinkTimer_Timer();
-    const int count = app.host.BlinkTickCount;
+    const int count = app.host.BlinkTickCount();
     app.host.reading.JoinForms();
     app.comm.ReceiveFromLink("later");
     for (int k = 0; k < 10; ++k) app.host.CurBlinkTimer_Timer();
-    EXPECT_EQ(app.host.BlinkTickCount, count);
+    EXPECT_EQ(app.host.BlinkTickCount(), count);
     EXPECT_EQ(t.line(0), "");
     app.host.reading.LeaveForms();
     app.host.CurBlinkTimer_Timer();
-    EXPECT_EQ(app.host.BlinkTickCount, count + 1);  // resumes where it stopped
+    EXPECT_EQ(app.host.BlinkTickCount(), count + 1);  // resumes where it stopped
     EXPECT_EQ(t.line(0), "later");
 }
 
@@ -379,7 +380,7 @@ TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].line.find("PollingCommBuffer"), std::string::npos) << reports[0].line;
     EXPECT_EQ(reports[0].message, "the line cannot be read");
-    EXPECT_EQ(app.host.BlinkTickCount, 5) << "the ticks go on past it";
+    EXPECT_EQ(app.host.BlinkTickCount(), 5) << "the ticks go on past it";
 
     line->failure.clear();
     line->serialInput = "back\r\n";

@@ -46,8 +46,8 @@ std::string State(Term& t)
       << m.CurMemRow() << " abs " << m.AbsCurRow() << " past " << m.CursorPastEnd() << " rows " << m.FirstRow()
       << "-" << m.LastRow() << " top " << m.TopRow() << " margins " << m.LeftMargin() << "," << m.RightMargin()
       << " width " << m.MaxDisplayWidth() << " insert " << a.keyboard.InsertMode() << " format "
-      << a.fkeys.FormatMode() << " functions " << a.fkeys.DisplayFunctions() << " straps " << a.host.StrapB
-      << a.host.StrapC << " escape " << a.host.InEscSequence() << " waiting " << a.host.input.size()
+      << a.fkeys.FormatMode() << " functions " << a.fkeys.DisplayFunctions() << " straps " << a.host.StrapB()
+      << a.host.StrapC() << " escape " << a.host.InEscSequence() << " waiting " << a.host.input.size()
       << "\nsent " << t.link->sent;
     return s.str();
 }

@@ -68,7 +68,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     EXPECT_EQ(a.comm.connection().PhoneNumbers[0], "no modem/direct connect to host");
     EXPECT_EQ(a.fkeys.CurFuncPath(), 0);
     EXPECT_EQ(a.fkeys.FieldSeparator(), std::string(1, '\x1e'));
-    EXPECT_TRUE(a.host.StrapB);
+    EXPECT_TRUE(a.host.StrapB());
     EXPECT_TRUE(a.fkeys.StrapD());
     EXPECT_EQ(x.connects, 1) << "every load without a script connects";
     EXPECT_NE(a.host.download.PXTempFileNumber(), 0);
@@ -272,7 +272,7 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
             a.platform.errorWindows.push_back({caption, message, line});
             a.host.input.AppendLocal("tick text");
             a.shell.HeartbeatTick();
-            ticks.push_back(a.host.TickCount);
+            ticks.push_back(a.host.TickCount());
         }
         mv::App& a;
         std::vector<int> ticks;
@@ -291,9 +291,9 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     ASSERT_FALSE(ticksInErrorWindow.empty());
     EXPECT_EQ(ticksInErrorWindow[0], 0) << "no tick before display memory exists";
     EXPECT_EQ(a.shell.LoadCount, 1) << "the load went on";
-    const int ticks = a.host.TickCount;
+    const int ticks = a.host.TickCount();
     a.shell.HeartbeatTick();
-    EXPECT_EQ(a.host.TickCount, ticks + 1);
+    EXPECT_EQ(a.host.TickCount(), ticks + 1);
 }
 
 TEST(MainWindowLoad, LightColourIsMadeFromTheFaceWhenTheyMatch)

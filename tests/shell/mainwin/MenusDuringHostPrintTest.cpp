@@ -152,7 +152,7 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
                     return;
                 }
                 boxSeen = true;
-                pollWhileUp = app.host.PollRunning;
+                pollWhileUp = app.host.PollRunning();
                 jobWhileUp = app.output.PrintJobRunning();
                 mv::FeedHostBytes(app, "sent while the box is up\r\n", 0, true);
                 hostReadWhileUp = mv::WindowDump(app).find("sent while the box is up") != std::string::npos;
@@ -165,7 +165,7 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
             // The user gives the command as the job lets events run for its first page.
             bool givenDuringJob = false, ranWhenGiven = false;
             QTimer::singleShot(0, [&] {
-                givenDuringJob = app.output.PrintJobRunning() && app.host.PollRunning;
+                givenDuringJob = app.output.PrintJobRunning() && app.host.PollRunning();
                 if (item) item->trigger();
                 else w.t->close();
                 ranWhenGiven = ran();
