@@ -11,6 +11,8 @@
 
 namespace mv {
 class TerminalWindowPort;
+class InlineObjects;
+class InlineOverlay;
 }
 
 namespace mv::display_needs {
@@ -196,6 +198,43 @@ public:
 
 protected:
     ~FormBackPicture() = default;
+};
+
+// A form drawn in the terminal window, as the window's values and the
+// painter take it: its mode and layout, its objects, the overlay control
+// over a focused entry box or pick list, and its focus marks.
+class InlineForm {
+public:
+    virtual bool InTerminalFormsMode() const = 0;
+    virtual int InTerminalFormLayout() const = 0;  // 0 wallpaper, 1 form layout
+    virtual const InlineObjects& Objects() const = 0;
+    virtual InlineOverlay& Overlay() = 0;
+    virtual bool ButtonFocusActive() const = 0;
+    virtual bool ButtonPressShown() const = 0;
+    virtual void MarksDrawn() = 0;
+    virtual void OverlayTookKeyboard() = 0;
+
+protected:
+    ~InlineForm() = default;
+};
+
+// The on-screen key row, which a form laid out over the window hides.
+class KeyRow {
+public:
+    virtual bool FuncKeysVisible() const = 0;
+    virtual void HideKeyRow() = 0;
+
+protected:
+    ~KeyRow() = default;
+};
+
+// The main window's system menu, reduced while a form owns the window's size.
+class SystemMenu {
+public:
+    virtual void AdjustSystemMenu(int Action) = 0;
+
+protected:
+    ~SystemMenu() = default;
 };
 
 } // namespace mv::display_needs

@@ -7,7 +7,26 @@
 
 namespace mv {
 
-class App;
+class DisplayMemory;
+class Rendering;
+namespace display_needs {
+class DisplaySettings;
+class InlineForm;
+class KeyRow;
+class SystemMenu;
+}
+
+// What the terminal window's side of a form drawn in it works on: the
+// renderer and display memory (its own folder's), the form, and the
+// settings, key row and system menu that a form's layout changes.
+struct InlineViewLinks {
+    Rendering& render;
+    DisplayMemory& mem;
+    display_needs::InlineForm& form;
+    display_needs::DisplaySettings& settings;
+    display_needs::KeyRow& keyRow;
+    display_needs::SystemMenu& systemMenu;
+};
 
 class InlineFormsPaint {
 public:
@@ -29,6 +48,6 @@ public:
     virtual void CompletePaint() = 0;
 };
 
-std::unique_ptr<InlineFormsPaint> MakeInlineFormsPaint(App& app);
+std::unique_ptr<InlineFormsPaint> MakeInlineFormsPaint(const InlineViewLinks& links);
 
 } // namespace mv

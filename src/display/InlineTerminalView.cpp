@@ -4,7 +4,9 @@
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineOverlay.h"
 #include "forms_inline/InlineScript.h"
-#include "shell/App.h"
+#include "display/DisplayMemory.h"
+#include "display/DisplayNeeds.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,7 +19,7 @@ namespace {
 
 class TerminalViewValues : public InlineTerminal {
 public:
-    explicit TerminalViewValues(App& app) : app_(app) {}
+    explicit TerminalViewValues(const InlineViewLinks& links) : app_(links) {}
     void SetTextColor(int c) override { app_.render.SetTermTextColor(c); }
     void SetHalfBrightColor(int c) override { app_.render.SetHalfBrightColor(c); }
     void SetBackColor(int c) override { app_.render.SetTermBackColor(c); }
@@ -32,7 +34,7 @@ public:
     int TextOriginY() const override { return app_.render.TextOriginY(); }
     void SetCursorStyle(int style) override { app_.settings.SetDrawnCursorShape(style); }
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
+    bool ModeOn() const override { return app_.form.InTerminalFormsMode(); }
 
     void ShowBackPicture() override
     {
@@ -44,7 +46,7 @@ public:
     void LayOutWallpaper(int rowsOverride) override
     {
         Rendering& r = app_.render;
-        app_.shell.AdjustSystemMenu(1);
+        app_.systemMenu.AdjustSystemMenu(1);
         r.SetScrollBarsEnabled(true);
         int rows = rowsOverride;
         if (rows == 0) {
@@ -58,13 +60,13 @@ public:
     {
         Rendering& r = app_.render;
         DisplayMemory& m = app_.mem;
-        if (app_.fkeys.FuncKeysVisible())
-            app_.fkeys.HideKeyRow();
+        if (app_.keyRow.FuncKeysVisible())
+            app_.keyRow.HideKeyRow();
         r.SetTextOrigin(0, 0);
         r.SetHScrollEnabled(false);
         SetScreenRows(Rendering::RoundHalfEven(static_cast<double>(r.TerminalWindow().Height) / std::max(1, r.CellHeight())));
         if (widthAtEntry == 1) {
-            app_.shell.AdjustSystemMenu(2);
+            app_.systemMenu.AdjustSystemMenu(2);
             if (m.MaxDisplayWidth() != 200) {
                 widthAtEntry = 2;
                 m.SetDisplayWidth(200);
@@ -73,7 +75,7 @@ public:
             } else {
                 m.InitDisplayBuf();
             }
-            app_.shell.AdjustSystemMenu(1);
+            app_.systemMenu.AdjustSystemMenu(1);
         }
         if (formRows > r.ScreenRows()) {
             r.SetVScrollEnabled(true);
@@ -105,14 +107,14 @@ private:
     }
 
 
-    App& app_;
+    InlineViewLinks app_;
 };
 
 } // namespace
 
-std::unique_ptr<InlineTerminal> MakeInlineTerminalView(App& app)
+std::unique_ptr<InlineTerminal> MakeInlineTerminalView(const InlineViewLinks& links)
 {
-    return std::make_unique<TerminalViewValues>(app);
+    return std::make_unique<TerminalViewValues>(links);
 }
 
 // ---- The painter's share of a form drawn in the terminal window -----------
@@ -144,10 +146,10 @@ std::string Upper(std::string s)
 
 class FormsPaint : public InlineFormsPaint {
 public:
-    explicit FormsPaint(App& app) : app_(app) {}
+    explicit FormsPaint(const InlineViewLinks& links) : app_(links) {}
 
-    bool ModeOn() const override { return app_.formsInline.InTerminalFormsMode(); }
-    bool FormOwnsWindow() const override { return ModeOn() && app_.formsInline.InTerminalFormLayout() == 1; }
+    bool ModeOn() const override { return app_.form.InTerminalFormsMode(); }
+    bool FormOwnsWindow() const override { return ModeOn() && app_.form.InTerminalFormLayout() == 1; }
     int FormPixelTop() const override
     {
         return ModeOn() && FormLayout() ? app_.mem.TopRow() * app_.render.CellHeight() : 0;
@@ -157,7 +159,7 @@ public:
     {
         focusDue_ = mouseDue_ = false;
         if (!ModeOn()) return false;
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         if (o.ObjectCount <= 0) return false;
         if (o.CurFocusObj != o.OldFocusObj) {
             focusDue_ = true;
@@ -177,7 +179,7 @@ public:
         if (!ModeOn()) return;
         if (focusDue_ || mouseDue_) DrawObjectMarks();
         focusDue_ = mouseDue_ = false;
-        app_.formsInline.MarksDrawn();
+        app_.form.MarksDrawn();
     }
 
     // The dark and the light shade of a border colour.
@@ -206,10 +208,10 @@ public:
     }
 
 private:
-    int FormLayout() const { return app_.formsInline.InTerminalFormLayout() != 0 ? 1 : 0; }
-    bool Form() const { return app_.formsInline.InTerminalFormLayout() != 0; }
+    int FormLayout() const { return app_.form.InTerminalFormLayout() != 0 ? 1 : 0; }
+    bool Form() const { return app_.form.InTerminalFormLayout() != 0; }
     Rendering& R() { return app_.render; }
-    InlineOverlay& Ov() { return app_.formsInline.Overlay(); }
+    InlineOverlay& Ov() { return app_.form.Overlay(); }
     static int Round(double v) { return Rendering::RoundHalfEven(v); }
 
     void Bar(int x, int y, int w, int h, int color) { R().drawbox(x, y, w, h, color); }
@@ -246,7 +248,7 @@ private:
 
     bool ObjectBox(int kind, int index, Box& b)
     {
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         const Rendering& r = R();
         switch (kind) {
         case forms::kButton:
@@ -295,14 +297,14 @@ private:
 
     ObjectListEntry Listed(int pos)
     {
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         if (pos < 0 || pos > InlineObjects::kMaxListed) return {};
         return o.ObjectList[static_cast<size_t>(pos)];
     }
 
     void DrawObjectMarks()
     {
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         if (mouseDue_ && o.CurMouseObj > 0 && o.CurMouseObj != o.CurFocusObj) {
             const ObjectListEntry e = Listed(o.CurMouseObj);
             DrawMouseMark(e.ObjType, e.ObjIndex);
@@ -342,7 +344,7 @@ private:
 
     void DrawFocusMark(int kind, int index)
     {
-        FormsInline& fi = app_.formsInline;
+        display_needs::InlineForm& fi = app_.form;
         Box b;
         switch (kind) {
         case forms::kButton:
@@ -399,14 +401,14 @@ private:
         if (ov.TerminalHasFocus()) {
             ov.SetKeyPreview(false);
             ov.ReleaseTerminal();
-            app_.formsInline.OverlayTookKeyboard();
+            app_.form.OverlayTookKeyboard();
         }
         ov.Show(control);
     }
 
     void FocusEntry(int index)
     {
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         const forms::CursorRecord* e = Record(o.Cursor, o.ObjTypeCount[forms::kEntryBox], index);
         HideOverlays();
         if (!e) return;
@@ -473,7 +475,7 @@ private:
 
     void FocusPick(int index)
     {
-        const InlineObjects& o = app_.formsInline.Objects();
+        const InlineObjects& o = app_.form.Objects();
         InlineOverlay& ov = Ov();
         for (int a = 0; a < 3; ++a) ov.Hide(a);
         const forms::PickRecord* p = Record(o.Pick, o.ObjTypeCount[forms::kPickList], index);
@@ -515,15 +517,15 @@ private:
         TakeKeyboard(control);
     }
 
-    App& app_;
+    InlineViewLinks app_;
     bool focusDue_ = false, mouseDue_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<InlineFormsPaint> MakeInlineFormsPaint(App& app)
+std::unique_ptr<InlineFormsPaint> MakeInlineFormsPaint(const InlineViewLinks& links)
 {
-    return std::make_unique<FormsPaint>(app);
+    return std::make_unique<FormsPaint>(links);
 }
 
 int InlinePickItem(const forms::PickRecord& p, int n) { return FormsPaint::FindPickItem(p, n); }

@@ -2,17 +2,18 @@
 // The terminal window's side of the values that a form drawn in the
 // terminal window changes (/TERM, /TEXTFONTCOLOR): the renderer owns them.
 
+#include "display/InlineFormsPaint.h"
+
 #include <memory>
 
 namespace mv {
 
-class App;
 class InlineTerminal;
 namespace forms {
 struct PickRecord;
 }
 
-std::unique_ptr<InlineTerminal> MakeInlineTerminalView(App& app);
+std::unique_ptr<InlineTerminal> MakeInlineTerminalView(const InlineViewLinks& links);
 
 // The position in a pick list's items of its n-th selected text, compared
 // in upper case; -1 when none matches.

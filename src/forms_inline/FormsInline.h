@@ -30,6 +30,7 @@ class InlineTerminal;
 
 class FormsInline : public keyboard_needs::InlineFormButtons,
                     public display_needs::FormBackPicture,
+                    public display_needs::InlineForm,
                     public host_needs::InlineForms,
                     public settings_needs::InlineFormsMode {
 public:

@@ -30,6 +30,7 @@ class Settings;
 
 class FunctionKeys : public display_needs::FunctionKeyModes,
                      public display_needs::FunctionKeyLabels,
+                     public display_needs::KeyRow,
                      public inline_needs::FunctionKeyRow,
                      public shell_needs::KeyRowColours,
                      public host_needs::TerminalModes,

@@ -10,6 +10,17 @@ namespace mv {
 
 namespace {
 
+// What the terminal window's side of a form drawn in it works on.
+InlineViewLinks InlineViews(App& a)
+{
+    return {.render = a.render,
+            .mem = a.mem,
+            .form = a.formsInline,
+            .settings = a.settings,
+            .keyRow = a.fkeys,
+            .systemMenu = a.shell};
+}
+
 // Display memory and the painter.
 void ConnectDisplay(App& a)
 {
@@ -37,7 +48,7 @@ void ConnectDisplay(App& a)
                     .runStep = [&a](const char* name, const std::function<void()>& step) {
                         return a.shell.RunStep(name, step);
                     },
-                    .makeFormsPaint = [&a] { return MakeInlineFormsPaint(a); },
+                    .makeFormsPaint = [&a] { return MakeInlineFormsPaint(InlineViews(a)); },
                     .keepFormValues = [&a] { return a.formsInline.Gates().KeepValuesForRebuild(); },
                     .resizeForm = [&a] { return forms::PlexaResize(a.shell, a.host.download, a.platform); }});
 }
@@ -103,7 +114,7 @@ void ConnectShellAndForms(App& a)
                          .replies = &a.host.Replies,
                          .link = &a.comm,
                          .trace = &a.output});
-    a.formsInline.SetTerminalView(MakeInlineTerminalView(a));
+    a.formsInline.SetTerminalView(MakeInlineTerminalView(InlineViews(a)));
 }
 
 // The host stream and its parts.

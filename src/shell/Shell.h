@@ -61,6 +61,7 @@ enum class StartUpResult {
 class Shell : public keyboard_needs::MainProgram,
               public display_needs::ProgramFiles,
               public display_needs::TerminalWindow,
+              public display_needs::SystemMenu,
               public inline_needs::ProgramFiles,
               public inline_needs::ErrorReports,
               public inline_needs::SystemMenu,
