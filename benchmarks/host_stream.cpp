@@ -6,7 +6,7 @@
 
 #include "BenchMain.h"
 #include "comm/Transport.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>

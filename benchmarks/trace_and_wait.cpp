@@ -7,7 +7,7 @@
 
 #include "BenchMain.h"
 #include "comm/Transport.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "output/Output.h"
 #include "output/OutputTestAccess.h"
 #include "shell/App.h"

@@ -37,7 +37,7 @@
 #include "comm/CommTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/Forms.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 #include "output/OutputTestAccess.h"
 #include "shell/App.h"

@@ -7,7 +7,7 @@
 #include "forms_inline/FormsInlineTestAccess.h"
 #include "forms_inline/InlineObjects.h"
 #include "forms_inline/InlineScript.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
 

@@ -8,7 +8,7 @@
 // the poll until nothing waits, and prints the window's rows in the
 // display-memory dump format. --replies writes what the terminal transmitted.
 
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "shell/App.h"
 
 #include <QGuiApplication>

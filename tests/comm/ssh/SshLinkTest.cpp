@@ -6,7 +6,7 @@
 
 #include "comm/Ssh.h"
 #include "comm/SshUi.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "shell/App.h"
 #include "support/TestApp.h"
 

@@ -3,7 +3,7 @@
 
 #include "comm/Transport.h"
 #include "display/DisplayMemoryRuns.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "support/TestApp.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // while the host output is interpreted (a hard reset reconnects, a serial
 // line change reopens the port); the replies of every link are kept.
 
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // owner's alone, like the communications trace.
 #include "support/TestApp.h"
 
-#include "host/Replay.h"
+#include "harness/Replay.h"
 
 #include <gtest/gtest.h>
 

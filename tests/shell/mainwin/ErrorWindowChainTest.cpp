@@ -4,7 +4,7 @@
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "output/PrintSurface.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/gui/DisplayErrorForm.h"

@@ -8,7 +8,7 @@
 #include "comm/CommTestAccess.h"
 #include "support/ShownTerminal.h"
 
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "output/gui/OutputWindows.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 #include "support/TestApp.h"
 #include "support/XvfbChild.h"
 
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/gui/DisplayErrorForm.h"
 #include "shell/gui/MV.h"

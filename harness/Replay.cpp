@@ -1,4 +1,4 @@
-#include "host/Replay.h"
+#include "harness/Replay.h"
 #include "shell/App.h"
 
 #include "comm/Transport.h"
