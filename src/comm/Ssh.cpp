@@ -174,7 +174,7 @@ void ConnectSSH(Comm& comm)
     }
     // The password is never stored: ask for it once per session. While the
     // main window is still loading, the question waits for the event loop.
-    if (comm.connection().SSHPassword.empty() && comm.links().shellState->LoadRunning && QCoreApplication::instance()) {
+    if (comm.connection().SSHPassword.empty() && comm.links().shellState->LoadRunning() && QCoreApplication::instance()) {
         comm.ShowConnectEntry(false);
         QTimer::singleShot(0, QCoreApplication::instance(), [&comm] {
             if (!comm.ConnectEnabled() && !SSHSocketOpen(comm)) ConnectSSH(comm);

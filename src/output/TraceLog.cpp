@@ -154,7 +154,7 @@ void Output::SetTraceIndicator(bool on)
 
 void Output::UpdateDebugMode_Click()
 {
-    if (!links_.shellState->UpdateDebugModeChecked) StartTrace(platform_.MonotonicSeconds());
+    if (!links_.shellState->UpdateDebugModeChecked()) StartTrace(platform_.MonotonicSeconds());
     else StopTrace();
 }
 

@@ -172,9 +172,9 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
         const auto same = [&form](const ErrorFormState& f) {
             return f.MsgLabel == form.MsgLabel && f.NumLabel == form.NumLabel;
         };
-        if (same(ErrorForm)) {
-            ++ErrorForm.Repeats;
-            platform_.errorWindowRepeated(ErrorForm.Repeats);
+        if (same(errorForm_)) {
+            ++errorForm_.Repeats;
+            platform_.errorWindowRepeated(errorForm_.Repeats);
             return;
         }
         for (ErrorFormState& waiting : waitingErrors_) {
@@ -190,14 +190,14 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
 void Shell::ShowErrorWindow(const ErrorFormState& form)
 {
     errorWindowUp_ = true;
-    ErrorForm = form;
+    errorForm_ = form;
     std::weak_ptr<int> alive = errorWindowToken_;
     try {
         platform_.openErrorWindow(form.Caption, form.MsgLabel, form.NumLabel, [this, alive] {
             if (!alive.expired()) ErrorWindowClosed();
         });
-        if (errorWindowUp_ && ErrorForm.Repeats > 0)
-            platform_.errorWindowRepeated(ErrorForm.Repeats);
+        if (errorWindowUp_ && errorForm_.Repeats > 0)
+            platform_.errorWindowRepeated(errorForm_.Repeats);
     } catch (...) {
         // A window that cannot be shown counts as closed.
         if (errorWindowUp_) ErrorWindowClosed();
@@ -209,7 +209,7 @@ void Shell::ErrorWindowClosed()
 {
     if (!errorWindowUp_) return;
     errorWindowUp_ = false;
-    ErrorForm = ErrorFormState{};
+    errorForm_ = ErrorFormState{};
     if (waitingErrors_.empty()) return;
     ErrorFormState next = waitingErrors_.front();
     waitingErrors_.pop_front();

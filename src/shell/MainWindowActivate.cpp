@@ -83,7 +83,7 @@ void Shell::Form_Activate()
         if (fileAssociationEnabled_ && !ProgramExecutable.empty()) fileTypeTimer_.start();
     });
     step("Form_Activate: splash", [&] {
-        if (SplashVisible) ShowSplash(false);
+        if (splashVisible_) ShowSplash(false);
     });
     step("Form_Activate: repaint", [&] {
         a.render.RequestFullRepaint();

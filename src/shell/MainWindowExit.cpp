@@ -27,7 +27,7 @@ void Shell::ExitTerminal_Click()
 
 void Shell::UnloadMainWindow()
 {
-    if (MainUnloadStarted) return;
+    if (mainUnloadStarted_) return;
     int cancel = 0;
     Form_Unload(cancel);
 }
@@ -48,7 +48,7 @@ void Shell::ShowImproperExitWarning(std::function<void()> confirmed)
 
 void Shell::Form_Unload(int& Cancel)
 {
-    if (MainUnloadStarted) return;  // the settings are saved once
+    if (mainUnloadStarted_) return;  // the settings are saved once
     // A termination signal (a logout, a shutdown) is no user to warn: the
     // program ends the normal way.
     if (app_.host.download.HostFormsAppActive() && !reportToConsole_) {
@@ -56,7 +56,7 @@ void Shell::Form_Unload(int& Cancel)
         ShowImproperExitWarning();
         return;
     }
-    MainUnloadStarted = true;
+    mainUnloadStarted_ = true;
     // Menu commands still waiting for work to return are not carried out.
     Commands.Clear();
     // Each step may fail without stopping the exit.

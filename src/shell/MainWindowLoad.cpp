@@ -68,13 +68,13 @@ void Shell::HeartbeatTick()
 
 void Shell::Form_Load()
 {
-    if (LoadRunning) {
+    if (loadRunning_) {
         // A hard reset asked for while the load lets events run: the running
         // load finishes, then the reset runs it once more.
         hardResetRequested_ = hardResetInProgress_ || hardResetRequested_;
         return;
     }
-    LoadRunning = true;
+    loadRunning_ = true;
     for (;;) {
         hardResetRequested_ = false;
 
@@ -110,7 +110,7 @@ void Shell::Form_Load()
         // Step 34: the in-window forms' sound devices do not exist here.
 
         firstLoadDone_ = true;
-        ++LoadCount;
+        ++loadCount_;
 
         // Step 35: pending events run once (ticks, and perhaps a nested reset).
         step([&] { a.platform.LetEventsRun(); });
@@ -120,7 +120,7 @@ void Shell::Form_Load()
         if (!hardResetRequested_) break;
         hardResetInProgress_ = true;
     }
-    LoadRunning = false;
+    loadRunning_ = false;
 }
 
 void Shell::LoadWorkingState()
@@ -156,7 +156,7 @@ void Shell::LoadWorkingState()
     // was reset with the working state).
     step([&] {
         Window().SetEnabled(true);
-        UpdateDebugModeChecked = false;
+        updateDebugModeChecked_ = false;
     });
 
     // Step 6: the SSH objects are joined by the connection code when it

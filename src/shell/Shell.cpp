@@ -31,7 +31,7 @@ Shell::~Shell()
     CloseAllFiles();
     // What was made after the shutdown (by whatever ran on before the
     // program ended) goes as well.
-    if (ShutDownDone)
+    if (shutDownDone_)
         DeleteTempFiles();
 }
 

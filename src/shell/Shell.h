@@ -174,8 +174,8 @@ public:
     // ---- The splash window's state (MV) ------------------------------------
     // The window mirrors these through SplashChanged; the script runner sets
     // them through SetScriptLabel / ShowSplash / EnablePictureInterval.
-    std::string ScriptLabel;
-    bool SplashVisible = false;
+    const std::string& ScriptLabel() const { return scriptLabel_; }
+    bool SplashVisible() const { return splashVisible_; }
     QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
     bool PictureIntervalEnabled() const { return pictureIntervalEnabled_; }
     void SetScriptLabel(const std::string& text);
@@ -189,11 +189,11 @@ public:
     // Shutdown steps 1, 3, 4 and 5 (timer, fonts, files, temporary files);
     // the windows do the rest.
     void ShutDown();
-    bool ShutDownDone = false;
+    bool ShutDownDone() const { return shutDownDone_; }
     // The program's exit has begun (the settings are being saved, or the
     // shutdown has run): nothing more is taken from the host, and no form
     // fetches its files.
-    bool Exiting() const { return MainUnloadStarted || ShutDownDone; }
+    bool Exiting() const { return mainUnloadStarted_ || shutDownDone_; }
 
     // ---- The main window, as far as the shell shows it ---------------------
     // Shows the main window through the start-up window; a failure is reported.
@@ -238,7 +238,7 @@ public:
         std::string MsgLabel;
         std::string NumLabel;
         int Repeats = 0;  // the same error reported again while it is up
-    } ErrorForm;
+    };
     // Shows the message for ErrNumber in the modal error window "Morvex Error".
     // One window is up at a time and the reporter does not wait for it: the
     // same error reported again while it is up is counted in it, another one
@@ -269,9 +269,9 @@ public:
     void Form_Load();
     bool HardResetInProgress() const { return hardResetInProgress_; }
     bool FirstLoadDone() const { return firstLoadDone_; }
-    bool LoadRunning = false;         // Form_Load is running (it is never entered twice)
+    bool LoadRunning() const { return loadRunning_; }  // Form_Load is running (it is never entered twice)
     bool HardResetRequested() const { return hardResetRequested_; }
-    int LoadCount = 0;                // loads completed
+    int LoadCount() const { return loadCount_; }       // loads completed
     // Display memory exists: the heartbeat's tick runs only from then on.
     bool DisplayMemoryReady() const { return displayMemoryReady_; }
     // One heartbeat tick, as the link's reading delivers it every 25 ms.
@@ -297,7 +297,7 @@ public:
     // closed the box this call opened.
     void ShowImproperExitWarning(std::function<void()> confirmed = {});
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
-    bool MainUnloadStarted = false;
+    bool MainUnloadStarted() const { return mainUnloadStarted_; }
     int UnloadCount() const { return unloadCount_; }
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
@@ -336,9 +336,9 @@ public:
     // Main-window menu items the load step sets.
     bool UndoCommandEnabled() const { return undoCommandEnabled_; }
     bool DefnFuncKeysEnabled() const { return defnFuncKeysEnabled_; }
-    bool UpdateDebugModeChecked = false;
+    bool UpdateDebugModeChecked() const { return updateDebugModeChecked_; }
     void SetDefnFuncKeysEnabled(bool on) { defnFuncKeysEnabled_ = on; }
-    void SetDebugModeChecked(bool on) { UpdateDebugModeChecked = on; }
+    void SetDebugModeChecked(bool on) { updateDebugModeChecked_ = on; }
     bool FontButtonEnabled() const { return fontButtonEnabled_; }
 
 
@@ -443,6 +443,16 @@ public:
 
 private:
     friend struct ShellTestAccess;
+
+    // The splash window's label and visibility (ScriptLabel, SplashVisible).
+    std::string scriptLabel_;
+    bool splashVisible_ = false;
+    bool shutDownDone_ = false;
+    ErrorFormState errorForm_;     // the error window's state while it is shown
+    bool loadRunning_ = false;
+    int loadCount_ = 0;
+    bool mainUnloadStarted_ = false;
+    bool updateDebugModeChecked_ = false;
 
     // Runs one step of a load sequence: a failure is reported under ProcName
     // (7 for lack of memory, 57 for any other, its text kept in

@@ -11,12 +11,13 @@ namespace mv {
 
 struct ShellTestAccess {
     explicit ShellTestAccess(Shell& s)
-        : ScriptAutoConnect(s.scriptAutoConnect_), LastScreenWidthPixels(s.lastScreenWidthPixels_),
+        : ScriptAutoConnect(s.scriptAutoConnect_), LoadRunning(s.loadRunning_), LastScreenWidthPixels(s.lastScreenWidthPixels_),
           LastColorDepth(s.lastColorDepth_), MenuTextColor(s.menuTextColor_),
           TempNameRandom(s.tempNameRandom_)
     {
     }
     bool& ScriptAutoConnect;
+    bool& LoadRunning;  // the main window's load is under way
     int& LastScreenWidthPixels;
     int& LastColorDepth;
     int& MenuTextColor;

@@ -126,13 +126,13 @@ std::string Shell::SerialPortDevice(const std::string& name) const
 
 void Shell::SetScriptLabel(const std::string& text)
 {
-    ScriptLabel = text;
+    scriptLabel_ = text;
     StartUpWindow().SplashChanged();
 }
 
 void Shell::ShowSplash(bool visible)
 {
-    SplashVisible = visible;
+    splashVisible_ = visible;
     StartUpWindow().SplashChanged();
 }
 
@@ -164,7 +164,7 @@ void Shell::DisplayTerminal()
 {
     // Once the program is ending (a script's end can still ask), the main
     // window stays hidden.
-    if (MainUnloadStarted || ShutDownDone)
+    if (mainUnloadStarted_ || shutDownDone_)
         return;
     int err = 0;
     try {
@@ -294,9 +294,9 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
 
 void Shell::ShutDown()
 {
-    if (ShutDownDone)
+    if (shutDownDone_)
         return;
-    ShutDownDone = true;
+    shutDownDone_ = true;
     EnablePictureInterval(false);
     StartUpWindow().StopHeartbeat();
     // A form script waiting for its files (the shutdown may run inside that

@@ -154,14 +154,14 @@ void MV::Quit() {}
 void MV::SyncSplash()
 {
     const Shell& shell = app_.shell;
-    ScriptLabel->setText(QString::fromLocal8Bit(shell.ScriptLabel.c_str()));
-    if (shell.SplashVisible && loading_) return;
-    if (shell.SplashVisible != isVisible()) {
+    ScriptLabel->setText(QString::fromLocal8Bit(shell.ScriptLabel().c_str()));
+    if (shell.SplashVisible() && loading_) return;
+    if (shell.SplashVisible() != isVisible()) {
         // The title picture (about 0.6 MB) is held only while the window is up.
-        if (shell.SplashVisible && MVIntro->pixmap().isNull())
+        if (shell.SplashVisible() && MVIntro->pixmap().isNull())
             MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
-        setVisible(shell.SplashVisible);
-        if (!shell.SplashVisible)
+        setVisible(shell.SplashVisible());
+        if (!shell.SplashVisible())
             MVIntro->clear();
     }
 }

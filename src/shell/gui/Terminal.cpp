@@ -345,7 +345,7 @@ void Terminal::SyncMenus()
     const Shell& shell = app_.shell;
     UndoCommand->setEnabled(shell.UndoCommandEnabled());
     DefnFuncKeys->setEnabled(shell.DefnFuncKeysEnabled());
-    UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked);
+    UpdateDebugMode->setChecked(shell.UpdateDebugModeChecked());
     ChangeSizeMax->setChecked(app_.settings.WindowMaximized());
     Connect->setEnabled(app_.comm.ConnectEnabled());
     Disconnect->setEnabled(app_.comm.DisconnectEnabled());
@@ -446,7 +446,7 @@ void Terminal::OnlineFAQ_Click() { app_.shell.OnlineFAQ_Click(); }
 
 void Terminal::closeEvent(QCloseEvent* event)
 {
-    if (app_.shell.MainUnloadStarted) {
+    if (app_.shell.MainUnloadStarted()) {
         event->accept();
         return;
     }
@@ -492,7 +492,7 @@ void Terminal::moveEvent(QMoveEvent* event)
     const double top = static_cast<double>(y()) * r.TwipsPerPixelY();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
     r.SetWindowOrigin(left, top);
-    if (!app_.shell.LoadRunning && isVisible()) {
+    if (!app_.shell.LoadRunning() && isVisible()) {
         app_.settings.SetWindowPlace(left, top);
     }
 }

@@ -1,6 +1,7 @@
 // The SSH link against a real OpenSSH server on loopback.
 
 #include "Sshd.h"
+#include "shell/ShellTestAccess.h"
 #include "comm/CommTestAccess.h"
 #include "output/OutputTestAccess.h"
 
@@ -558,9 +559,9 @@ TEST_F(SshLinkTest, AtStartUpTheLoginWaitsForTheEventLoop)
 {
     mv::RawComm(app->comm).connection.TelnetAddr[0] = "127.0.0.1:1";
     ui->logins.push_back({false, "", ""});
-    app->shell.LoadRunning = true;  // the main window's load step connects
+    mv::RawShell(app->shell).LoadRunning = true;  // the main window's load step connects
     app->comm.Connect_Click();
-    app->shell.LoadRunning = false;
+    mv::RawShell(app->shell).LoadRunning = false;
     EXPECT_EQ(ui->loginCount, 0);
     EXPECT_FALSE(app->comm.ConnectEnabled());
     ASSERT_TRUE(RunUntil([&] { return ui->loginCount == 1; }, 10000));

@@ -577,7 +577,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
         << question;
 
     // Yes: the terminal's hard reset, with the form handed back first.
-    const int loads = app->shell.LoadCount;
+    const int loads = app->shell.LoadCount();
     desktop.questionAnswer = true;
     now += 100;
     EXPECT_FALSE(life.CloseBox());
@@ -591,7 +591,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(app->shell.HeartbeatEnabled);
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
-    EXPECT_EQ(app->shell.LoadCount, loads + 1);
+    EXPECT_EQ(app->shell.LoadCount(), loads + 1);
 }
 
 TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
@@ -787,11 +787,11 @@ TEST_P(HardResetAnswerTest, AnAnswerCountsOnlyForTheFormItWasAskedAbout)
     // The question is up; the window's ticks go on.
     life.PollingTimer_Timer();
     c.meanwhile(*this);
-    const int loads = app->shell.LoadCount;
+    const int loads = app->shell.LoadCount();
     const bool activeBefore = app->forms.PlexaWindowActive;
     const std::string caption = win.caption;
     desktop.AnswerQuestion(true);
-    EXPECT_EQ(app->shell.LoadCount, loads + (c.resets ? 1 : 0));
+    EXPECT_EQ(app->shell.LoadCount(), loads + (c.resets ? 1 : 0));
     if (c.resets) {
         EXPECT_FALSE(app->forms.PlexaWindowActive);
         EXPECT_FALSE(life.Loaded);

@@ -248,7 +248,7 @@ TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheH
                                   secret + ")\r\n" + ESC + "%kC");
         app->shell.ReportErrorsToConsole();
         app->shell.StartUpWindow().UnloadStartUpWindow();
-        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_TRUE(app->shell.ShutDownDone());
         app->shell.MakeTempFileName("prn", late);
         return std::string();
     };

@@ -82,7 +82,7 @@ TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
 
     TickUntil([] { return false; }, 50);
     EXPECT_EQ(Sent(), "");  // waiting for the prompt
-    EXPECT_TRUE(app->shell.SplashVisible);
+    EXPECT_TRUE(app->shell.SplashVisible());
 
     app->comm.ReceiveFromLink("Welcome\r\nlogin: ");
     ASSERT_TRUE(TickUntil([&] { return host->sent == "userA1\r"; }));

@@ -50,7 +50,7 @@ TEST(Replay, StartsFromTheProgramsStartUpState)
     // The status request released by DC1, then user key f1 run by the host.
     const std::string bytes = DC1 + ESC + "^" + DC1 + ESC + "&f1E" + DC1;
     const mv::ReplayOutput out = mv::ReplayHostBytes(*t, bytes, 0, true, mv::ReplayStart::ProgramStartUp);
-    EXPECT_EQ(t->shell.LoadCount, 1);
+    EXPECT_EQ(t->shell.LoadCount(), 1);
     // Strap B is on at start-up, and the user keys have their default texts.
     EXPECT_EQ(out.replies.substr(0, 4), ESC + "\\?2") << out.replies;
     EXPECT_NE(out.replies.find(ESC + "p"), std::string::npos) << out.replies;

@@ -177,13 +177,13 @@ TEST(TraceLog, MenuCommandTogglesTheTraceAndTimesItFromTheClick)
 
     out.UpdateDebugMode_Click();
     EXPECT_TRUE(out.TraceMode());
-    EXPECT_TRUE(app->shell.UpdateDebugModeChecked);
+    EXPECT_TRUE(app->shell.UpdateDebugModeChecked());
     EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 255) << "red while the trace runs";
     out.TraceLogLine("Received:", "x");
 
     out.UpdateDebugMode_Click();
     EXPECT_FALSE(out.TraceMode());
-    EXPECT_FALSE(app->shell.UpdateDebugModeChecked);
+    EXPECT_FALSE(app->shell.UpdateDebugModeChecked());
     EXPECT_EQ(app->render.CommStatusPanel().ForeColor, 0);
     EXPECT_EQ(menuUpdates, 2);
 

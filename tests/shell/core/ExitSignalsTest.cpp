@@ -66,8 +66,8 @@ TEST(ExitSignals, ASignalTakesTheNormalWayOut)
         mv::ExitSignals handlers([&](int) { splash.Form_Unload(); });
         ASSERT_EQ(::raise(SIGTERM), 0);
         ASSERT_TRUE(RunUntil([&] { return exitStatus == 0; }));
-        EXPECT_TRUE(app->shell.MainUnloadStarted) << "the settings were saved by the unload step";
-        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_TRUE(app->shell.MainUnloadStarted()) << "the settings were saved by the unload step";
+        EXPECT_TRUE(app->shell.ShutDownDone());
     }
     EXPECT_TRUE(std::filesystem::is_empty(app.home() + "/temp")) << "no temporary file left behind";
 }
@@ -107,7 +107,7 @@ TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)
         ASSERT_TRUE(ended);
         EXPECT_EQ(windowsClosed, 0) << "no window was shown";
         EXPECT_FALSE(app->shell.ErrorWindowUp());
-        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_TRUE(app->shell.ShutDownDone());
         EXPECT_NE(written.find("Morvex Error: Cannot access path or file. [  75:   CreateSettingsFile,  " +
                                settings + " ]"),
                   std::string::npos)
@@ -141,8 +141,8 @@ TEST(ExitSignals, ASignalEndsTheProgramWhileAHostFormsApplicationRuns)
         const mv::RecordingDesktop& desktop = app->platform.Headless();
         EXPECT_TRUE(desktop.plainMessages.empty());
         EXPECT_TRUE(desktop.messages.empty());
-        EXPECT_TRUE(app->shell.MainUnloadStarted);
-        EXPECT_TRUE(app->shell.ShutDownDone);
+        EXPECT_TRUE(app->shell.MainUnloadStarted());
+        EXPECT_TRUE(app->shell.ShutDownDone());
         EXPECT_TRUE(std::filesystem::exists(settings));
     }
 }

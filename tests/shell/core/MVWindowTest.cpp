@@ -188,8 +188,8 @@ TEST(MVWindow, EscOrTheCloseBoxEndsTheProgramTheNormalWay)
                 splash.close();
             EXPECT_EQ(exitStatus, 0) << useEsc;
             EXPECT_FALSE(splash.isVisible());
-            EXPECT_TRUE(app->shell.ShutDownDone);
-            EXPECT_TRUE(app->shell.MainUnloadStarted) << "the main window's unload ran";
+            EXPECT_TRUE(app->shell.ShutDownDone());
+            EXPECT_TRUE(app->shell.MainUnloadStarted()) << "the main window's unload ran";
         }
         EXPECT_TRUE(fs::exists(app.home() + "/config/default.mvd")) << "settings saved";
         EXPECT_TRUE(fs::is_empty(app.home() + "/temp")) << "no temporary file left behind";

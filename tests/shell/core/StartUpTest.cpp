@@ -88,7 +88,7 @@ TEST(StartUp, WithoutCommandLine)
     EXPECT_GE(shell.SerialPortCount, 1);
     EXPECT_EQ(shell.TwipsPerPixelX(), 15);
     EXPECT_FALSE(shell.ScriptActive);
-    EXPECT_EQ(shell.ScriptLabel, "");
+    EXPECT_EQ(shell.ScriptLabel(), "");
     EXPECT_TRUE(app->platform.errorWindows.empty());
 
     shell.ShutDown();
@@ -118,7 +118,7 @@ TEST(StartUp, TakesInTheScriptsFirstCommand)
         EXPECT_TRUE(shell.ScriptActive);
         EXPECT_TRUE(shell.ScriptAutoConnect());
         EXPECT_EQ(shell.ScriptFileName, app.home() + "/my script.mvt");
-        EXPECT_EQ(shell.ScriptLabel, "Executing Script");
+        EXPECT_EQ(shell.ScriptLabel(), "Executing Script");
         EXPECT_EQ(shell.PictureInterval.interval(), 60000);
         EXPECT_FALSE(shell.PictureInterval.isActive());
         EXPECT_TRUE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber)) << "left open for the runner";
@@ -236,7 +236,7 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
     shell.EnablePictureInterval(true);  // as the script runner does
     shell.PictureInterval_Timer();
     EXPECT_EQ(shown, 0) << "the main window is not shown";
-    EXPECT_EQ(shell.ScriptLabel, "Unable to make connection");
+    EXPECT_EQ(shell.ScriptLabel(), "Unable to make connection");
     EXPECT_EQ(app->platform.beepCount, 1);
     EXPECT_FALSE(app->output.TraceMode());
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{app->output.TraceFilePath()});

@@ -57,7 +57,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
         app->shell.Form_Activate();
         mvtest::SettleRepaint(*app);
 
-        EXPECT_FALSE(app->shell.SplashVisible);
+        EXPECT_FALSE(app->shell.SplashVisible());
         EXPECT_FALSE(app->edit.IgnoreNextClick());
         EXPECT_GT(app->render.WindowCopies(), copies) << "the whole screen repainted";
         EXPECT_EQ(app->shell.FontButtonEnabled(), !script);

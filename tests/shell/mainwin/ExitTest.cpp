@@ -65,7 +65,7 @@ TEST(MainWindowExit, RefusedWhileAHostFormsApplicationRuns)
         EXPECT_EQ(x.ended, 0);
         EXPECT_FALSE(fs::exists(x.settingsPath)) << "settings not written";
         EXPECT_TRUE(fs::exists(x.temp("mvdebug.txt"))) << "temporary files stay";
-        EXPECT_FALSE(x.app->shell.ShutDownDone);
+        EXPECT_FALSE(x.app->shell.ShutDownDone());
 
         // After a hard reset the exit goes ahead.
         x.app->shell.ResetHard_Click();
@@ -97,7 +97,7 @@ TEST(MainWindowExit, EveryRoadSavesTheSettingsOnceAndTidiesUp)
         ASSERT_TRUE(fs::exists(x.settingsPath)) << road;
         EXPECT_EQ(x.ended, 1) << road;
         EXPECT_EQ(shell.UnloadCount(), 1);
-        EXPECT_TRUE(shell.ShutDownDone);
+        EXPECT_TRUE(shell.ShutDownDone());
         EXPECT_FALSE(fs::exists(x.temp("mvdebug.txt")));
         EXPECT_FALSE(fs::exists(x.temp("response.txt")));
         EXPECT_FALSE(fs::exists(scratch));

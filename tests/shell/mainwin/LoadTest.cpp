@@ -54,7 +54,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
     mv::App& a = *x.app;
     a.shell.Form_Load();
 
-    EXPECT_EQ(a.shell.LoadCount, 1);
+    EXPECT_EQ(a.shell.LoadCount(), 1);
     EXPECT_FALSE(a.shell.HardResetInProgress());
     EXPECT_TRUE(a.shell.HeartbeatEnabled);
     EXPECT_TRUE(fs::exists(x.SettingsPath()));
@@ -195,7 +195,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.shell.ResetHard_Click();
 
     // Redone.
-    EXPECT_EQ(a.shell.LoadCount, 2);
+    EXPECT_EQ(a.shell.LoadCount(), 2);
     EXPECT_EQ(a.mem.TextBuf1()[a.mem.CurMemRow()], "");
     EXPECT_EQ(a.mem.CurCol(), 0);
     EXPECT_EQ(a.mem.LastRow(), 0);
@@ -290,7 +290,7 @@ TEST(MainWindowLoad, TicksDuringTheFirstLoadLeaveDisplayMemoryAlone)
     EXPECT_NE(a.platform.errorWindows[1].line.find(a.settings.SettingsFileName()), std::string::npos);
     ASSERT_FALSE(ticksInErrorWindow.empty());
     EXPECT_EQ(ticksInErrorWindow[0], 0) << "no tick before display memory exists";
-    EXPECT_EQ(a.shell.LoadCount, 1) << "the load went on";
+    EXPECT_EQ(a.shell.LoadCount(), 1) << "the load went on";
     const int ticks = a.host.TickCount();
     a.shell.HeartbeatTick();
     EXPECT_EQ(a.host.TickCount(), ticks + 1);

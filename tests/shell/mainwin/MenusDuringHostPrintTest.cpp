@@ -112,10 +112,10 @@ TEST(MenusDuringHostPrint, ACommandGivenWhileAHostJobPrintsRunsOnceThePollHasRet
          },
          true, {}},
         {"Terminal > Hard Reset", [](mv::Terminal& t) { return t.ResetHard; }, false,
-         [](HostPrint& w) { return w.app->shell.LoadCount > 1; }},  // the window's own load was the first
+         [](HostPrint& w) { return w.app->shell.LoadCount() > 1; }},  // the window's own load was the first
         {"File > Exit", [](mv::Terminal& t) { return t.ExitTerminal; }, false,
-         [](HostPrint& w) { return w.app->shell.MainUnloadStarted; }},
-        {"the close box", nullptr, false, [](HostPrint& w) { return w.app->shell.MainUnloadStarted; }},
+         [](HostPrint& w) { return w.app->shell.MainUnloadStarted(); }},
+        {"the close box", nullptr, false, [](HostPrint& w) { return w.app->shell.MainUnloadStarted(); }},
     };
     struct Start {
         const char* name;
@@ -200,7 +200,7 @@ TEST(MenusDuringHostPrint, CommandsThatWaitRunInTheOrderGivenAndOnceEach)
     watcher.setInterval(10);
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            happened.push_back(box->windowTitle().toStdString() + (app.shell.LoadCount > 1 ? " after the reset" : ""));
+            happened.push_back(box->windowTitle().toStdString() + (app.shell.LoadCount() > 1 ? " after the reset" : ""));
             box->close();
         }
     });
@@ -212,7 +212,7 @@ TEST(MenusDuringHostPrint, CommandsThatWaitRunInTheOrderGivenAndOnceEach)
         w.t->ResetHard->trigger();
     });
     mv::FeedHostBytes(app, job, 0, true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shell.LoadCount > 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app.shell.LoadCount() > 1; }, 5000));
     QTest::qWait(50);
     watcher.stop();
     EXPECT_EQ(happened, std::vector<std::string>{"About Morvex"});

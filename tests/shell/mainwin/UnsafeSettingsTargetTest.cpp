@@ -66,7 +66,7 @@ TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
         a.shell.Form_Load();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << t.what;
 
-        EXPECT_EQ(a.shell.LoadCount, 1) << t.what;
+        EXPECT_EQ(a.shell.LoadCount(), 1) << t.what;
         ASSERT_FALSE(a.platform.errorWindows.empty()) << t.what;
         const auto& shown = a.platform.errorWindows.front();
         EXPECT_EQ(shown.message, "Cannot access path or file.") << t.what;
@@ -94,7 +94,7 @@ TEST(UnsafeSettingsTarget, APointerToSomeOtherFileLeavesThatFileAlone)
     PointTo(a, notes);
 
     a.shell.Form_Load();
-    EXPECT_EQ(a.shell.LoadCount, 1);
+    EXPECT_EQ(a.shell.LoadCount(), 1);
     ASSERT_EQ(a.platform.errorWindows.size(), 1u);
     EXPECT_EQ(a.platform.errorWindows[0].message, "Cannot access path or file.");
     EXPECT_EQ(a.platform.errorWindows[0].line, "[  75:   CreateSettingsFile,  " + notes + " ]");
