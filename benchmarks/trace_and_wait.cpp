@@ -6,6 +6,7 @@
 // with its square.
 
 #include "BenchMain.h"
+#include "shell/ShellTestAccess.h"
 #include "comm/Transport.h"
 #include "harness/Replay.h"
 #include "output/Output.h"
@@ -79,14 +80,14 @@ void BM_ScriptWaitNeverFound(benchmark::State& state)
     const std::string data = Lines(static_cast<std::size_t>(state.range(0)));
     Terminal t;
     mv::Shell& shell = t.app->shell;
-    shell.ScriptActive = true;
+    mv::RawShell(shell).ScriptActive = true;
     shell.SetScriptCommand("WAIT", "login:");
     for (auto _ : state) {
         mv::FeedHostBytes(*t.app, data, 0, true);
         benchmark::DoNotOptimize(t.app->mem.LastRow());
     }
     if (shell.ScriptCommand != "WAIT") state.SkipWithError("the WAIT ended");
-    shell.ScriptActive = false;
+    mv::RawShell(shell).ScriptActive = false;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

@@ -47,7 +47,7 @@ void LinkReading::Start()
 void LinkReading::SetTerminalHeartbeat(bool on)
 {
     if (stopped_) return;
-    links_.shellState->HeartbeatEnabled = on;
+    links_.shellState->NoteHeartbeat(on);
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
@@ -60,7 +60,7 @@ void LinkReading::SetTerminalHeartbeat(bool on)
 void LinkReading::Stop()
 {
     stopped_ = true;
-    links_.shellState->HeartbeatEnabled = false;
+    links_.shellState->NoteHeartbeat(false);
     soon_.stop();
     Rearm();
 }
@@ -97,7 +97,7 @@ void LinkReading::LeaveForms()
 
 void LinkReading::Rearm()
 {
-    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.shellState->HeartbeatEnabled));
+    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.shellState->HeartbeatEnabled()));
     if (!run) {
         timer_.stop();
         return;
@@ -109,7 +109,7 @@ bool LinkReading::SomeoneReads() const
 {
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
-    return links_.shellState->HeartbeatEnabled && links_.steps->DisplayMemoryReady();
+    return links_.shellState->HeartbeatEnabled() && links_.steps->DisplayMemoryReady();
 }
 
 // ---- Reading ------------------------------------------------------------------
@@ -137,7 +137,7 @@ void LinkReading::Tick()
     const std::uint64_t before = reads_;
     if (formsJoined_) links_.formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && links_.shellState->HeartbeatEnabled) links_.steps->HeartbeatTick();
+    if (tickTerminal_ && links_.shellState->HeartbeatEnabled()) links_.steps->HeartbeatTick();
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
     // one a whole interval after it ended, not at once: what the tick left

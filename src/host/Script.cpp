@@ -121,11 +121,11 @@ std::string UpperTrimmed(const std::string& text)
 void HostDialogue::RunScriptTurn()
 {
     Shell& shell = *links_.shellState;
-    if (!shell.ScriptActive)
+    if (!shell.ScriptActive())
         return;
     shell.ShowSplash(true);
     shell.EnablePictureInterval(true);
-    while (shell.ScriptActive) {
+    while (shell.ScriptActive()) {
         while (shell.ScriptCommand.empty()) {
             std::string argument;
             std::string command = ReadScriptCommand(argument);
@@ -133,11 +133,11 @@ void HostDialogue::RunScriptTurn()
             ScriptWaitStarted = false;
             ScriptWaitSearched_ = false;
         }
-        if (!shell.ScriptActive)
+        if (!shell.ScriptActive())
             return;
         if (!ExecScriptCommand())
             return;  // the command waits: tried again in the next pass
-        if (!shell.ScriptActive)
+        if (!shell.ScriptActive())
             return;
         shell.ScriptCommand.clear();
     }

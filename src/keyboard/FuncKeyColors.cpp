@@ -25,7 +25,7 @@ void FunctionKeys::SetFuncKeyColor()
     const bool basic = view_->ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
-        buttonBackColor_[static_cast<size_t>(i)] = l ? shellState_->ButtonLightColor : shellState_->ButtonFaceColor;
+        buttonBackColor_[static_cast<size_t>(i)] = l ? shellState_->ButtonLightColor() : shellState_->ButtonFaceColor();
         view_->SetKeyLabelColor(i, shell_->MenuTextColor());
     }
 }

@@ -354,7 +354,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         while (!copyDone && result == Done) {
             ++page;
             if (FromDialog) Windows().ShowPrintPage(page);
-            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption, stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption(), stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 if (!validRow(row)) { result = Failed; break; }
@@ -432,7 +432,7 @@ void Output::PrintFileNow(const std::string& FileName)
         bool atEnd = false;
         while (!atEnd && result == Done) {
             ++page;
-            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption, stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption(), stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 std::string text;

@@ -98,8 +98,8 @@ bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
     if (ErrNumber == 5998) {
         const std::string fonts = ProgramPath("fonts");
         Message = "Morvex fonts are not installed.  Please see loading instructions at " +
-                  (DocumentationAddress.empty() ? std::string("the README file of Morvex")
-                                                : DocumentationAddress) +
+                  (documentationAddress_.empty() ? std::string("the README file of Morvex")
+                                                : documentationAddress_) +
                   ". The font file " +
                   (missingFontFile_.empty() ? std::string("of the terminal") : missingFontFile_) +
                   " could not be loaded. The program folder is " + ProgramFolder() +

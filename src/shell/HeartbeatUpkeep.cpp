@@ -24,15 +24,15 @@ int Shell::BlendColor(int face, int highlight)
 bool Shell::ReadSystemColors()
 {
     const int face = Window().SystemColor(15);
-    if (face == ButtonFaceColor) return false;
+    if (face == buttonFaceColor_) return false;
     menuTextColor_ = Window().SystemColor(7);
-    ButtonLightColor = Window().SystemColor(22);
-    ButtonFaceColor = face;
-    if (ButtonLightColor == ButtonFaceColor) {
+    buttonLightColor_ = Window().SystemColor(22);
+    buttonFaceColor_ = face;
+    if (buttonLightColor_ == buttonFaceColor_) {
         // Halfway between the face and the highlight colour; where the
         // highlight is the face colour too, a lighter shade of the face.
         const int blend = BlendColor(face, Window().SystemColor(20));
-        ButtonLightColor = blend != face ? blend : LightenColor(face);
+        buttonLightColor_ = blend != face ? blend : LightenColor(face);
     }
     return true;
 }

@@ -80,7 +80,7 @@ void Shell::Form_Activate()
     const auto step = [this](const char* name, auto&& action) { RunStep(name, action); };
     // Step 1: the file type, once the event loop turns (see RegisterFileType).
     step("Form_Activate: file type", [&] {
-        if (fileAssociationEnabled_ && !ProgramExecutable.empty()) fileTypeTimer_.start();
+        if (fileAssociationEnabled_ && !programExecutable_.empty()) fileTypeTimer_.start();
     });
     step("Form_Activate: splash", [&] {
         if (splashVisible_) ShowSplash(false);
@@ -108,8 +108,8 @@ void Shell::RegisterFileType()
 {
     // Files that cannot be written are noted in the trace only.
     RunStep("RegisterFileType", [this] {
-        if (fileAssociationEnabled_ && !ProgramExecutable.empty())
-            RegisterFileAssociation(XdgDataHome(), ProgramExecutable);
+        if (fileAssociationEnabled_ && !programExecutable_.empty())
+            RegisterFileAssociation(XdgDataHome(), programExecutable_);
     }, StepFailure::TraceOnly);
 }
 

@@ -145,7 +145,7 @@ void Shell::AdjustSystemMenu(int Action)
     if (Action != 1 && Action != 2) return;
     // The window system's menu cannot be edited here; what the removed items
     // do (restore, resize, maximise) is taken from the window instead.
-    SystemMenuReduced = Action == 1;
+    systemMenuReduced_ = Action == 1;
     Window().SystemMenuChanged();
 }
 

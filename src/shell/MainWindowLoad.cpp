@@ -184,9 +184,9 @@ void Shell::LoadFirstTables()
     step([&] {
         auto color = [this](int index) { return Window().SystemColor(index); };
         menuTextColor_ = color(7);
-        ButtonLightColor = color(22);
-        ButtonFaceColor = color(15);
-        if (ButtonLightColor == ButtonFaceColor) ButtonLightColor = LightenColor(ButtonFaceColor);
+        buttonLightColor_ = color(22);
+        buttonFaceColor_ = color(15);
+        if (buttonLightColor_ == buttonFaceColor_) buttonLightColor_ = LightenColor(buttonFaceColor_);
     });
     // Step 11: the picture cleared.
     step([&] {

@@ -18,7 +18,7 @@ Shell::Shell(App& app, Platform& platform, const AppOptions& options)
                                                         : options.programFolder;
     while (programFolder_.size() > 1 && programFolder_.back() == '/')
         programFolder_.pop_back();
-    DocumentationAddress = FindDocumentation(DocumentationCandidates({}));
+    documentationAddress_ = FindDocumentation(DocumentationCandidates({}));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
     fileTypeTimer_.setSingleShot(true);
@@ -128,8 +128,8 @@ void Shell::OnLineManual_Click()
         keys_->TurnOffExtendCharMode();
     // Opened by the desktop's viewer, never through a shell; the result is
     // not looked at and nothing is reported.
-    if (!DocumentationAddress.empty())
-        platform_.openFile(DocumentationAddress);
+    if (!documentationAddress_.empty())
+        platform_.openFile(documentationAddress_);
 }
 
 void Shell::OnlineFAQ_Click()

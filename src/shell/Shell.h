@@ -133,7 +133,7 @@ public:
     std::string ScriptFileName, ScriptCommand;
     const std::string& ScriptArgument() const { return scriptArgument_; }
     std::string ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort;
-    bool ScriptActive = false;
+    bool ScriptActive() const { return scriptActive_; }
     bool ScriptAutoConnect() const { return scriptAutoConnect_; }
     int ScriptFormsMode() const { return scriptFormsMode_; }
     static constexpr int ScriptFileNumber = 11;
@@ -143,7 +143,7 @@ public:
         ScriptCommand = std::move(command);
         scriptArgument_ = std::move(argument);
     }
-    void EndScript() { ScriptActive = false; }
+    void EndScript() { scriptActive_ = false; }
 
     // ---- The two windows (shell/WindowPorts.h) -----------------------------
     // The windowed program installs its windows; without them the recording
@@ -277,7 +277,8 @@ public:
     // One heartbeat tick, as the link's reading delivers it every 25 ms.
     void HeartbeatTick();
     // The terminal's heartbeat runs (set by the link's reading, host/LinkReading.h).
-    bool HeartbeatEnabled = false;
+    bool HeartbeatEnabled() const { return heartbeatEnabled_; }
+    void NoteHeartbeat(bool on) { heartbeatEnabled_ = on; }
     static constexpr int HeartbeatInterval = 25;  // ms
     // Activation: file type registered, splash hidden, screen repainted, the
     // key row adapted to a script's own connection, window to the front.
@@ -307,7 +308,7 @@ public:
     // 1: the Restore, Size and Maximize items go (the window keeps its size);
     // 2: the default system menu returns. Others: nothing.
     void AdjustSystemMenu(int Action);
-    bool SystemMenuReduced = false;
+    bool SystemMenuReduced() const { return systemMenuReduced_; }
     // The items of a system menu that action 1 keeps (texts as the menu
     // holds them, accelerator marks and shortcuts included).
     static std::vector<std::string> ReduceSystemMenu(const std::vector<std::string>& items);
@@ -315,8 +316,8 @@ public:
     // Built on the first load: the key row's system colours (red + 256 green
     // + 65536 blue) and the face of the user-key definition dialog.
     int MenuTextColor() const { return menuTextColor_; }
-    int ButtonLightColor = 0xE3E3E3;
-    int ButtonFaceColor = 0xF0F0F0;
+    int ButtonLightColor() const { return buttonLightColor_; }
+    int ButtonFaceColor() const { return buttonFaceColor_; }
     const std::string& KeyDefnFontName() const { return keyDefnFontName_; }
     // The 3-D light colour made from the face colour when the two are equal.
     static int LightenColor(int face);
@@ -350,7 +351,9 @@ public:
     bool FileAssociationEnabled() const { return fileAssociationEnabled_; }
     void EnableFileAssociation() { fileAssociationEnabled_ = true; }
     void RegisterFileType();
-    std::string ProgramExecutable;       // absolute path of the program
+    // The absolute path of the program (the windowed program sets it).
+    const std::string& ProgramExecutable() const { return programExecutable_; }
+    void SetProgramExecutable(std::string path) { programExecutable_ = std::move(path); }
     // $XDG_DATA_HOME when absolute, else $HOME/.local/share.
     static std::string XdgDataHome();
     // Writes <dataHome>/applications/morvex.desktop and
@@ -366,10 +369,10 @@ public:
 
     // The main window's caption (the script's HEAD and the connections set
     // it through SetTerminalCaption, which shows it).
-    std::string TerminalCaption = "Morvex";
+    const std::string& TerminalCaption() const { return terminalCaption_; }
     void SetTerminalCaption(std::string caption)
     {
-        TerminalCaption = std::move(caption);
+        terminalCaption_ = std::move(caption);
         Window().CaptionChanged();
     }
     // The fixed message of a number ("" and false when the table has none).
@@ -387,7 +390,9 @@ public:
     // ---- Help ---------------------------------------------------------------
     // The program's documentation installed with it (README.md), as a local
     // file: the installed copy, else the build tree's. "" when none is found.
-    std::string DocumentationAddress;
+    const std::string& DocumentationAddress() const { return documentationAddress_; }
+    // The windowed program looks for it beside the executable it runs.
+    void SetDocumentationAddress(std::string address) { documentationAddress_ = std::move(address); }
     // The first of the candidates that is a regular file ("" when none is).
     static std::string FindDocumentation(const std::vector<std::string>& candidates);
     // Where the documentation is looked for: beside an installed program
@@ -453,6 +458,14 @@ private:
     int loadCount_ = 0;
     bool mainUnloadStarted_ = false;
     bool updateDebugModeChecked_ = false;
+    bool scriptActive_ = false;
+    bool heartbeatEnabled_ = false;
+    bool systemMenuReduced_ = false;
+    int buttonLightColor_ = 0xE3E3E3;
+    int buttonFaceColor_ = 0xF0F0F0;
+    std::string programExecutable_;
+    std::string terminalCaption_ = "Morvex";
+    std::string documentationAddress_;
 
     // Runs one step of a load sequence: a failure is reported under ProcName
     // (7 for lack of memory, 57 for any other, its text kept in

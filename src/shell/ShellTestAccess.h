@@ -11,13 +11,20 @@ namespace mv {
 
 struct ShellTestAccess {
     explicit ShellTestAccess(Shell& s)
-        : ScriptAutoConnect(s.scriptAutoConnect_), LoadRunning(s.loadRunning_), LastScreenWidthPixels(s.lastScreenWidthPixels_),
+        : ScriptAutoConnect(s.scriptAutoConnect_), LoadRunning(s.loadRunning_), ScriptActive(s.scriptActive_), HeartbeatEnabled(s.heartbeatEnabled_),
+          SystemMenuReduced(s.systemMenuReduced_), ButtonLightColor(s.buttonLightColor_), ButtonFaceColor(s.buttonFaceColor_),
+          LastScreenWidthPixels(s.lastScreenWidthPixels_),
           LastColorDepth(s.lastColorDepth_), MenuTextColor(s.menuTextColor_),
           TempNameRandom(s.tempNameRandom_)
     {
     }
     bool& ScriptAutoConnect;
     bool& LoadRunning;  // the main window's load is under way
+    bool& ScriptActive;
+    bool& HeartbeatEnabled;
+    bool& SystemMenuReduced;
+    int& ButtonLightColor;
+    int& ButtonFaceColor;
     int& LastScreenWidthPixels;
     int& LastColorDepth;
     int& MenuTextColor;

@@ -196,7 +196,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     auto step = [this](auto&& action) { RunReportedStep("Morva.Form_Load", action); };
 
     step([&] {
-        ScriptActive = false;
+        scriptActive_ = false;
         scriptAutoConnect_ = false;
         ScriptFileName.clear();
         ScriptCommand.clear();
@@ -274,7 +274,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
                 ScriptConnectAddr.erase(blank);
             }
         }
-        ScriptActive = true;
+        scriptActive_ = true;
         scriptAutoConnect_ = true;
     });
     if (dropped) {

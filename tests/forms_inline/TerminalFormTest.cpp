@@ -93,7 +93,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_EQ(r.TermVScroll().Max, 75 - r.ScreenRows() - 1);
     EXPECT_EQ(r.VScrollValue(), 75 - r.ScreenRows() - 1);
     EXPECT_FALSE(app->fkeys.FuncKeysVisible());
-    EXPECT_TRUE(app->shell.SystemMenuReduced);
+    EXPECT_TRUE(app->shell.SystemMenuReduced());
     // The display is widened to 200 columns once.
     EXPECT_EQ(s.WidthAtEntry, 2);
     EXPECT_EQ(app->mem.MaxDisplayWidth(), 200);
@@ -160,7 +160,7 @@ TEST_F(InlineTerminalForm, WallpaperLayoutRows)
     EXPECT_EQ(r.ScreenRows(), 20);
     EXPECT_TRUE(r.TermHScroll().Enabled);
     EXPECT_TRUE(r.TermVScroll().Enabled);
-    EXPECT_TRUE(app->shell.SystemMenuReduced);
+    EXPECT_TRUE(app->shell.SystemMenuReduced());
     EXPECT_TRUE(app->fkeys.FuncKeysVisible()) << "wallpaper keeps the key row";
     EXPECT_EQ(r.TermBackColor(), 0);
     EXPECT_EQ(r.TermTextColor(), 16777215);
@@ -347,7 +347,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
             return std::tuple{r.ScreenRows(), r.VisibleCols(), r.TextOriginX(), r.TextOriginY(), r.TermTextColor(),
                               r.TermVScroll().Enabled, r.TermVScroll().Max, r.TermHScroll().Enabled,
                               app->mem.LastRow(), app->mem.MaxDisplayWidth(), app->fkeys.FuncKeysVisible(),
-                              app->shell.SystemMenuReduced, app->settings.CursorShape(), r.BuildCount()};
+                              app->shell.SystemMenuReduced(), app->settings.CursorShape(), r.BuildCount()};
         }
     };
     Terminal plain(false), withForm(true);

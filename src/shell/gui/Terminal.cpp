@@ -48,7 +48,7 @@ public:
 
 Terminal::Terminal(App& app, QWidget* parent) : QMainWindow(parent), app_(app)
 {
-    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption().c_str()));
     // The link's reading ticks this window's heartbeat.
     app_.host.reading.TickTerminal(true);
 
@@ -313,12 +313,12 @@ void Terminal::UnloadWindow() { close(); }
 
 void Terminal::CaptionChanged()
 {
-    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption.c_str()));
+    setWindowTitle(QString::fromLatin1(app_.shell.TerminalCaption().c_str()));
 }
 
 void Terminal::ShowAbout()
 {
-    About about(app_.shell.DocumentationAddress, this);
+    About about(app_.shell.DocumentationAddress(), this);
     about.exec();
     if (view_) view_->TerminalWindow()->setFocus();
 }
@@ -419,7 +419,7 @@ bool Terminal::eventFilter(QObject* watched, QEvent* event)
 void Terminal::ApplySystemMenu()
 {
     // Without Restore, Size and Maximize the window keeps its size.
-    const bool reduced = app_.shell.SystemMenuReduced;
+    const bool reduced = app_.shell.SystemMenuReduced();
     setWindowFlag(Qt::WindowMaximizeButtonHint, !reduced);
     if (reduced) {
         setFixedSize(size());

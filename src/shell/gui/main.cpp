@@ -44,17 +44,17 @@ int main(int argc, char** argv)
     mv::InstallFormsLoaderWindow(app);
     // Activation registers the program for its script files.
     app.shell.EnableFileAssociation();
-    app.shell.ProgramExecutable = QCoreApplication::applicationFilePath().toStdString();
+    app.shell.SetProgramExecutable(QCoreApplication::applicationFilePath().toStdString());
     // The sound devices of the forms drawn in the terminal window play
     // through Qt Multimedia here (the headless core records them), loaded
     // with its module when a form first opens a sound.
     app.formsInline.SetSoundPort(std::make_unique<mv::SoundModulePort>(
-        mv::SoundModulePort::Candidates(app.shell.ProgramExecutable)));
+        mv::SoundModulePort::Candidates(app.shell.ProgramExecutable())));
     // The Help menu opens the documentation installed with this program.
     if (std::string doc = mv::Shell::FindDocumentation(
-            mv::Shell::DocumentationCandidates(app.shell.ProgramExecutable));
+            mv::Shell::DocumentationCandidates(app.shell.ProgramExecutable()));
         !doc.empty())
-        app.shell.DocumentationAddress = doc;
+        app.shell.SetDocumentationAddress(doc);
     mv::MV splash(app, commandLine);
     // A termination request (SIGTERM, SIGHUP at logout) takes the normal way
     // out: the settings are saved and the temporary files go, and an error

@@ -344,7 +344,7 @@ TEST_F(Connect, EmptyHostListEntryOpensNothing)
     comm().Connect_Click();
     EXPECT_FALSE(comm().link());
     EXPECT_TRUE(comm().ConnectEnabled());
-    EXPECT_EQ(app->shell.TerminalCaption, "Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "Morvex");
 }
 
 } // namespace

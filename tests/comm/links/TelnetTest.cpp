@@ -76,7 +76,7 @@ TEST_F(Telnet, ConnectsWithNoticesCaptionAndMenus)
     EXPECT_NE(screen.find("<attempting connection to 127.0.0.1>"), std::string::npos);
     EXPECT_NE(screen.find("<using: "), std::string::npos);
     EXPECT_NE(screen.find("<127.0.0.1 contacted>"), std::string::npos);
-    EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "127.0.0.1 - Morvex");
     EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (advanced)");
     EXPECT_TRUE(comm().EchoButtonEnabled());
     EXPECT_TRUE(comm().DisconnectEnabled());
@@ -384,11 +384,11 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
     cs.TelnetAddr[0] = "127.0.0.1";
 
     app->comm.Connect_Click();
-    EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
-    EXPECT_TRUE(app->shell.ScriptActive) << "no script command runs inside the connection step";
-    ASSERT_TRUE(PollUntil(*app, [&] { return !app->shell.ScriptActive && app->comm.TelnetConnected(); }, 10000))
+    EXPECT_EQ(app->shell.TerminalCaption(), "127.0.0.1 - Morvex");
+    EXPECT_TRUE(app->shell.ScriptActive()) << "no script command runs inside the connection step";
+    ASSERT_TRUE(PollUntil(*app, [&] { return !app->shell.ScriptActive() && app->comm.TelnetConnected(); }, 10000))
         << Screen(*app);
-    EXPECT_EQ(app->shell.TerminalCaption, "My host  | Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "My host  | Morvex");
     EXPECT_NE(Screen(*app).find("<attempting connection to 127.0.0.1>"), std::string::npos) << Screen(*app);
 }
 
@@ -401,7 +401,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     mvtest::TestApp app{200};
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
-    ASSERT_TRUE(app->shell.HeartbeatEnabled);
+    ASSERT_TRUE(app->shell.HeartbeatEnabled());
     ScriptedServer server;
     app->comm.SetLinkOpener(nullptr);
     app->settings.SetHostCharacterSet("Latin1");

@@ -102,7 +102,7 @@ TEST_F(SshLinkTest, UnknownHostKeyIsAskedRecordedOnConsentAndSilentNextTime)
     EXPECT_NE(n.find("\r\nAuthentication succeeded.\r\n"), std::string::npos) << n;
     EXPECT_FALSE(app->comm.ConnectEnabled());
     EXPECT_EQ(app->render.CommStatusPanel().Caption, "SSH 2");
-    EXPECT_EQ(app->shell.TerminalCaption, "127.0.0.1 - Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "127.0.0.1 - Morvex");
 
     // Connect again while the link runs: nothing changes.
     mv::SshLink* running = Link();
@@ -136,7 +136,7 @@ TEST_F(SshLinkTest, AHostNameIsLookedUpAndItsKeyRecordedUnderTheName)
     ASSERT_EQ(ui->hostKeyQuestions.size(), 1u);
     EXPECT_EQ(ui->hostKeyQuestions[0].host, "localhost");
     EXPECT_NE(KnownHosts().find("[localhost]:" + std::to_string(sshd.port) + " "), std::string::npos) << KnownHosts();
-    EXPECT_EQ(app->shell.TerminalCaption, "localhost - Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "localhost - Morvex");
 }
 
 TEST_F(SshLinkTest, HostKeyRefusedByTheUserIsNotRecorded)

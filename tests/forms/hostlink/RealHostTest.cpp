@@ -241,7 +241,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
-    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled());
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.TelnetConnected(); }, 10000)) << Screen();
     EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find("contacted>") != std::string::npos; }))
         << Screen();

@@ -3,6 +3,7 @@
 // refused while the host's forms application runs, and the hand-back.
 
 #include "comm/CommTestAccess.h"
+#include "shell/ShellTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -57,7 +58,7 @@ protected:
 
 TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
 {
-    app->shell.HeartbeatEnabled = true;
+    mv::RawShell(app->shell).HeartbeatEnabled = true;
     app->forms.PlexaShow();
     // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
     EXPECT_TRUE(life.Loaded);
@@ -72,7 +73,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     // white layers, the window reading the link, its first tick in 1 ms.
     EXPECT_TRUE(win.visible);
     EXPECT_FALSE(term.visible);
-    EXPECT_FALSE(app->shell.HeartbeatEnabled);
+    EXPECT_FALSE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(app->forms.PlexaWindowActive);
     EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
     EXPECT_TRUE(reading.FormsReads());
@@ -463,7 +464,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     app->host.ShowFormsWindow();
     EXPECT_FALSE(term.enabled);
     EXPECT_FALSE(term.visible);
-    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(reading.FormsReads());
     life.PollingTimer_Timer();
     ASSERT_GT(app->forms.Model.ObjectCount, 0);
@@ -478,7 +479,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(term.enabled);
-    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(messages.empty());
     // The cached form stays for the host's request to show it again.
     EXPECT_TRUE(std::filesystem::exists(FormPath()));
@@ -589,7 +590,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(win.visible);
     EXPECT_TRUE(term.visible);
-    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled());
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_EQ(app->shell.LoadCount(), loads + 1);
 }
@@ -715,7 +716,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     EXPECT_FALSE(reading.FormsReads());
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(term.enabled);
-    EXPECT_TRUE(app->shell.HeartbeatEnabled);
+    EXPECT_TRUE(app->shell.HeartbeatEnabled());
     // The host application still runs; what followed the form, and the line,
     // wait for the terminal.
     EXPECT_TRUE(app->host.download.HostFormsAppActive());

@@ -2,6 +2,7 @@
 // for the prompt, answers and ends; its waits are states of the event loop.
 
 #include "DialogueFixture.h"
+#include "shell/ShellTestAccess.h"
 #include "keyboard/KeyboardTestAccess.h"
 
 #include <QCoreApplication>
@@ -45,7 +46,7 @@ protected:
         shell.ScriptConnectCmd = app->host.ReadScriptCommand(shell.ScriptConnectAddr);
         ASSERT_EQ(shell.ScriptConnectCmd, "ADDR");
         shell.PictureInterval.setInterval(60000);
-        shell.ScriptActive = true;
+        mv::RawShell(shell).ScriptActive = true;
         app->comm.Connect_Click();
         ASSERT_NE(host, nullptr);
     }
@@ -95,9 +96,9 @@ TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
 
     Sent();
     app->comm.ReceiveFromLink("Password: ");
-    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive(); }));
     EXPECT_EQ(Sent(), "secret\r");
-    EXPECT_EQ(app->shell.TerminalCaption, "Payroll  | Morvex");
+    EXPECT_EQ(app->shell.TerminalCaption(), "Payroll  | Morvex");
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(std::filesystem::exists(WorkFile()));
     EXPECT_FALSE(app->shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
@@ -142,10 +143,10 @@ TEST_F(ScriptTest, WaitMatchesOnlyTextWaitingWholeInOnePass)
     app->comm.ReceiveFromLink("pt>");
     TickUntil([] { return false; }, 200);
     EXPECT_EQ(Sent(), "");  // the first half was interpreted before the rest came
-    EXPECT_TRUE(app->shell.ScriptActive);
+    EXPECT_TRUE(app->shell.ScriptActive());
 
     app->comm.ReceiveFromLink("prompt>");
-    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));  // EOF reads as EXIT
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive(); }));  // EOF reads as EXIT
     EXPECT_EQ(Sent(), "go\r");
     EXPECT_EQ(shown, 1);
 }
@@ -178,7 +179,7 @@ TEST_F(ScriptTest, WaitFindsTextSplitOverReceptionsWhileItWaits)
         }
         EXPECT_EQ(app->shell.ScriptCommand, "XMIT");  // WAIT found its text
         mv::RawKeyboard(app->keyboard).DisplayRunning = true;
-        ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+        ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive(); }));
         EXPECT_EQ(Sent(), "go\r");
     }
 }
@@ -187,7 +188,7 @@ TEST_F(ScriptTest, IdleArgumentsThatDoNotPauseAndExitForTheFormsWindow)
 {
     StartScript("ADDR h:1\r\nIDLE 0\r\nIDLE -1\r\nIDLE 1000\r\nIDLE soon\r\nEXIT  plxa \r\n");
     const double start = app->platform.MonotonicSeconds();
-    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive(); }));
     EXPECT_LT(app->platform.MonotonicSeconds() - start, 1.0);
     EXPECT_EQ(shown, 0);  // the forms window shows the terminal later
 }
@@ -200,7 +201,7 @@ TEST_F(ScriptTest, ATurnOfTheScriptLetsNoEventsRun)
     bool ran = false;
     QTimer::singleShot(0, [&ran] { ran = true; });
     app->host.PollingCommBuffer();
-    EXPECT_FALSE(app->shell.ScriptActive);
+    EXPECT_FALSE(app->shell.ScriptActive());
     EXPECT_FALSE(ran);
     QCoreApplication::processEvents();
     EXPECT_TRUE(ran);
@@ -226,7 +227,7 @@ TEST_F(ScriptTest, TraceSwitchTakesOnlyOnAndOffInAnyCase)
     step("3");
     EXPECT_FALSE(out.TraceMode());
     step("4");
-    EXPECT_FALSE(app->shell.ScriptActive);
+    EXPECT_FALSE(app->shell.ScriptActive());
 }
 
 TEST_F(ScriptTest, NothingRunsInLocalMode)
@@ -234,9 +235,9 @@ TEST_F(ScriptTest, NothingRunsInLocalMode)
     StartScript("ADDR h:1\r\nXMIT hi\r\n");
     app->comm.SetRemoteMode(false);
     TickUntil([] { return false; }, 200);
-    EXPECT_TRUE(app->shell.ScriptActive);
+    EXPECT_TRUE(app->shell.ScriptActive());
     app->comm.SetRemoteMode(true);
-    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive; }));
+    ASSERT_TRUE(TickUntil([&] { return !app->shell.ScriptActive(); }));
     EXPECT_EQ(Sent(), "hi\r");
 }
 

@@ -19,8 +19,8 @@ protected:
         RenderTest::SetUp();
         Configure(2, 0, false);  // wide enough for all twelve keys
         auto& s = app->shell;
-        s.ButtonFaceColor = 0x30A0C0;   // red 0xC0, green 0xA0, blue 0x30
-        s.ButtonLightColor = 0xE0F0F8;
+        mv::RawShell(s).ButtonFaceColor = 0x30A0C0;   // red 0xC0, green 0xA0, blue 0x30
+        mv::RawShell(s).ButtonLightColor = 0xE0F0F8;
         RawShell(s).MenuTextColor = 0x800000;     // dark blue
         app->fkeys.InitFunctionKeys();
         app->fkeys.SetKeyPath(3);
@@ -99,7 +99,7 @@ TEST_F(KeyRowPixels, PaletteChangeRecoloursTheRowAndKeepsAnArmedF9Blue)
     app->host.CurBlinkTimer_Timer();
     const QImage shot = Shoot(view);
     const int lighter = mv::Shell::LightenColor(0x404040);
-    EXPECT_EQ(app->shell.ButtonLightColor, lighter);  // still two distinct colours
+    EXPECT_EQ(app->shell.ButtonLightColor(), lighter);  // still two distinct colours
     EXPECT_EQ(Face(shot, 0), mv::Rendering::ToQRgb(lighter) & 0xFFFFFF);
     EXPECT_EQ(Face(shot, 5), mv::Rendering::ToQRgb(0x404040) & 0xFFFFFF);
     EXPECT_EQ(app->render.CntlLabel1()[8].ForeColor, 0xFF0000);

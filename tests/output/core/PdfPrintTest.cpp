@@ -47,7 +47,7 @@ protected:
         height = mv::OpenSystemPrinter({}, pdf)->Height();
         out.HeadlessWindows().openPrinter = [this] { return mv::OpenSystemPrinter({}, pdf); };
         t->settings.SetPrintFontHeight(10);
-        t->shell.TerminalCaption = "Morvex PDF";
+        t->shell.SetTerminalCaption("Morvex PDF");
     }
 
     void Fill(int n)

@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         t->settings.SetPrintFontHeight(10);
-        t->shell.TerminalCaption = "Morvex - host";
+        t->shell.SetTerminalCaption("Morvex - host");
         out.HeadlessWindows().openPrinter = [this] {
             ++opened;
             doc = std::make_shared<PrintedDocument>();

@@ -148,7 +148,7 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     mvtest::TestApp t(400);
     mv::InstallOutputWindows(*t);  // the program's own printer: the system's default queue
     t->settings.SetPrintFontHeight(10);
-    t->shell.TerminalCaption = "Morvex CUPS";
+    t->shell.SetTerminalCaption("Morvex CUPS");
     for (int r = 0; r < 100; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "cups row " + std::to_string(r);
     mv::RawMemory(t->mem).FirstRow = 0;
     mv::RawMemory(t->mem).LastRow = 99;

@@ -77,7 +77,7 @@ TEST(ReportError, ComposesMessageAndLine)
 TEST(ReportError, FontMessageStandsAloneAndClearsTheCallersValues)
 {
     mvtest::TestApp app(50);
-    app->shell.DocumentationAddress = "https://docs.test/morvex";
+    app->shell.SetDocumentationAddress("https://docs.test/morvex");
     app->shell.ReportError("OpenFile", 53, "/x");  // a line shown before
     std::string proc = "Morvex_Load", detail = "something";
     int number = 5998;

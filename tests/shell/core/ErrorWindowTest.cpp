@@ -48,9 +48,9 @@ TEST(AboutWindow, ClosesWithEscOrItsButton)
 {
     mvtest::TestApp app(50);
     for (bool useEsc : {true, false}) {
-        mv::About about(app->shell.DocumentationAddress, nullptr);
+        mv::About about(app->shell.DocumentationAddress(), nullptr);
         EXPECT_EQ(about.windowTitle(), "About Morvex");
-        EXPECT_EQ(about.Lines.at(6), std::string(9, ' ') + app->shell.DocumentationAddress);
+        EXPECT_EQ(about.Lines.at(6), std::string(9, ' ') + app->shell.DocumentationAddress());
         EXPECT_EQ(about.AboutClose->text(), "Close");
         QTimer::singleShot(0, [&] {
             about.AboutClose->setFocus();  // Esc works whatever has the focus

@@ -87,7 +87,7 @@ TEST(StartUp, WithoutCommandLine)
     shell.EnsureSerialPortList();
     EXPECT_GE(shell.SerialPortCount, 1);
     EXPECT_EQ(shell.TwipsPerPixelX(), 15);
-    EXPECT_FALSE(shell.ScriptActive);
+    EXPECT_FALSE(shell.ScriptActive());
     EXPECT_EQ(shell.ScriptLabel(), "");
     EXPECT_TRUE(app->platform.errorWindows.empty());
 
@@ -115,7 +115,7 @@ TEST(StartUp, TakesInTheScriptsFirstCommand)
         EXPECT_EQ(shell.ScriptConnectCmd, c.cmd) << c.script;
         EXPECT_EQ(shell.ScriptConnectAddr, c.addr) << c.script;
         EXPECT_EQ(shell.ScriptConnectPort, c.port) << c.script;
-        EXPECT_TRUE(shell.ScriptActive);
+        EXPECT_TRUE(shell.ScriptActive());
         EXPECT_TRUE(shell.ScriptAutoConnect());
         EXPECT_EQ(shell.ScriptFileName, app.home() + "/my script.mvt");
         EXPECT_EQ(shell.ScriptLabel(), "Executing Script");
@@ -152,7 +152,7 @@ TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
         StartUpResult result = c.exists ? startWithScript(app, c.script)
                                         : shell.StartUp(app.home() + "/missing.mvt");
         EXPECT_EQ(result, StartUpResult::ScriptDropped);
-        EXPECT_FALSE(shell.ScriptActive);
+        EXPECT_FALSE(shell.ScriptActive());
         EXPECT_EQ(shell.ScriptFileName, "");
         EXPECT_EQ(shell.ScriptConnectCmd, "");
         EXPECT_EQ(shell.ScriptConnectAddr, "");
@@ -181,7 +181,7 @@ TEST(StartUp, ScriptLinesAreCappedAndALongerOneIsABadScript)
         // One byte more, on any line, or a file without a line end at all.
         mvtest::TestApp app(50);
         EXPECT_EQ(startWithScript(app, text), StartUpResult::ScriptDropped);
-        EXPECT_FALSE(app->shell.ScriptActive);
+        EXPECT_FALSE(app->shell.ScriptActive());
         ASSERT_EQ(app->platform.errorWindows.size(), 1u);
         EXPECT_EQ(app->platform.errorWindows[0].message, "Bad file record length.");
         EXPECT_EQ(app->platform.errorWindows[0].line,
@@ -240,7 +240,7 @@ TEST(SplashTimer, WithScriptReportsAFailedConnection)
     EXPECT_EQ(app->platform.beepCount, 1);
     EXPECT_FALSE(app->output.TraceMode());
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{app->output.TraceFilePath()});
-    EXPECT_TRUE(shell.ScriptActive) << "the script stays active";
+    EXPECT_TRUE(shell.ScriptActive()) << "the script stays active";
 }
 
 TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
@@ -293,13 +293,13 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
     mvtest::TestApp app(50);
     mv::Shell& shell = app->shell;
     // The build tree's copy of the README is found without an installation.
-    ASSERT_FALSE(shell.DocumentationAddress.empty());
-    EXPECT_EQ(shell.DocumentationAddress.substr(shell.DocumentationAddress.size() - 10), "/README.md");
-    EXPECT_NE(mvtest::ReadFileBytes(shell.DocumentationAddress).find("# Morvex"), std::string::npos);
+    ASSERT_FALSE(shell.DocumentationAddress().empty());
+    EXPECT_EQ(shell.DocumentationAddress().substr(shell.DocumentationAddress().size() - 10), "/README.md");
+    EXPECT_NE(mvtest::ReadFileBytes(shell.DocumentationAddress()).find("# Morvex"), std::string::npos);
     shell.OnLineManual_Click();
     shell.OnlineFAQ_Click();
     EXPECT_EQ(app->platform.openedFiles,
-              (std::vector<std::string>{shell.DocumentationAddress, shell.DocumentationAddress}));
+              (std::vector<std::string>{shell.DocumentationAddress(), shell.DocumentationAddress()}));
     EXPECT_TRUE(app->platform.openedUrls.empty()) << "no address on the web";
     // A viewer that does not open changes nothing and shows nothing.
     app->platform.Headless().openResult = false;
@@ -308,7 +308,7 @@ TEST(HelpLinks, OpenTheInstalledDocumentationThroughTheDesktop)
     // Without documentation the commands do nothing.
     app->platform.openedFiles.clear();
     app->platform.Headless().openResult = true;
-    shell.DocumentationAddress.clear();
+    shell.SetDocumentationAddress({});
     shell.OnLineManual_Click();
     EXPECT_TRUE(app->platform.openedFiles.empty());
 

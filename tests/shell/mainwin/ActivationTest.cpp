@@ -112,7 +112,7 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     app->shell.MakeProgramFolders();
     app->shell.Form_Load();
     app->shell.EnableFileAssociation();
-    app->shell.ProgramExecutable = "/opt/my apps/morvex";
+    app->shell.SetProgramExecutable("/opt/my apps/morvex");
     app->shell.Form_Activate();
 
     // The files are written once the event loop turns, after the window is up.

@@ -236,11 +236,11 @@ TEST(SystemMenu, ReductionRemovesRestoreSizeAndMaximize)
     int& changes = app->shell.HeadlessWindow.systemMenuChanges;
     changes = 0;
     app->shell.AdjustSystemMenu(1);
-    EXPECT_TRUE(app->shell.SystemMenuReduced);
+    EXPECT_TRUE(app->shell.SystemMenuReduced());
     app->shell.AdjustSystemMenu(3);
-    EXPECT_TRUE(app->shell.SystemMenuReduced) << "other actions do nothing";
+    EXPECT_TRUE(app->shell.SystemMenuReduced()) << "other actions do nothing";
     app->shell.AdjustSystemMenu(2);
-    EXPECT_FALSE(app->shell.SystemMenuReduced);
+    EXPECT_FALSE(app->shell.SystemMenuReduced());
     EXPECT_EQ(changes, 2);
 }
 

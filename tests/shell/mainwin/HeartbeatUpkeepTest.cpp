@@ -41,7 +41,7 @@ struct Upkeep : ::testing::Test {
 TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
 {
     mv::Shell& sh = a().shell;
-    ASSERT_EQ(sh.ButtonFaceColor, 0xF0F0F0);
+    ASSERT_EQ(sh.ButtonFaceColor(), 0xF0F0F0);
     // Other colours changing alone are not looked at.
     window().menuText = 0x0000FF;
     sh.HeartbeatTick();
@@ -56,8 +56,8 @@ TEST_F(Upkeep, AChangedButtonFaceRereadsTheKeyRowColours)
     for (const Case& c : cases) {
         Colors(c.menu, c.face, c.highlight, c.light);
         sh.HeartbeatTick();
-        EXPECT_EQ(sh.ButtonFaceColor, c.face);
-        EXPECT_EQ(sh.ButtonLightColor, c.wantLight) << std::hex << c.face;
+        EXPECT_EQ(sh.ButtonFaceColor(), c.face);
+        EXPECT_EQ(sh.ButtonLightColor(), c.wantLight) << std::hex << c.face;
         EXPECT_EQ(sh.MenuTextColor(), c.menu);
     }
     EXPECT_EQ(mv::Shell::BlendColor(0x0000C0, 0x0000FF), 0x0000E0);

@@ -1,6 +1,7 @@
 // The main window's load step, headless: the first load, the font limit by
 // screen width, the window's placement, and what a hard reset redoes or keeps.
 #include "comm/CommTestAccess.h"
+#include "shell/ShellTestAccess.h"
 #include "host/HostInputTestAccess.h"
 #include "output/OutputTestAccess.h"
 #include "settings/SettingsTestAccess.h"
@@ -56,7 +57,7 @@ TEST(MainWindowLoad, FirstStartWithoutSettingsFileUsesDefaultsAndCreatesTheFiles
 
     EXPECT_EQ(a.shell.LoadCount(), 1);
     EXPECT_FALSE(a.shell.HardResetInProgress());
-    EXPECT_TRUE(a.shell.HeartbeatEnabled);
+    EXPECT_TRUE(a.shell.HeartbeatEnabled());
     EXPECT_TRUE(fs::exists(x.SettingsPath()));
     EXPECT_TRUE(fs::exists(x.app.home() + "/config/default.mvx"));
     EXPECT_EQ(a.settings.SettingsFileName(), x.SettingsPath());
@@ -175,10 +176,10 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     a.settings.SetWindowPlace(1234.5, 2345.5);  // the window was moved there
     RawRendering(a.render).ScreenWidth = 700;        // a later measurement
     a.settings.SetFontIndex(1);
-    a.shell.ButtonFaceColor = 0x123456;     // first-load tables
+    mv::RawShell(a.shell).ButtonFaceColor = 0x123456;     // first-load tables
     RawRendering(a.render).CornerPanel.Caption = "layout";
     a.host.download.SetHostFormsAppActive(true);
-    a.shell.SystemMenuReduced = true;
+    mv::RawShell(a.shell).SystemMenuReduced = true;
     a.comm.SetAutoLF(true);
     mv::RawComm(a.comm).LocalEchoSuppressed = true;
     mv::RawComm(a.comm).ConvertOnTransmit = false;
@@ -207,7 +208,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_EQ(a.settings.FontIndex(), 0) << "the font limit uses the latest width";
     EXPECT_EQ(x.connects, 2);
     EXPECT_FALSE(a.host.download.HostFormsAppActive());
-    EXPECT_FALSE(a.shell.SystemMenuReduced);
+    EXPECT_FALSE(a.shell.SystemMenuReduced());
     EXPECT_FALSE(a.comm.AutoLF());
     EXPECT_FALSE(a.comm.LocalEchoSuppressed());
     EXPECT_TRUE(a.comm.ConvertOnTransmit());
@@ -227,7 +228,7 @@ TEST(MainWindowLoad, HardResetRedoesTheSettingsAndMemoryAndKeepsTheWindowAndTabl
     EXPECT_DOUBLE_EQ(a.settings.LeftPosition(), 1234) << "rounded, halves to even";
     EXPECT_DOUBLE_EQ(a.settings.TopPosition(), 2346);
     EXPECT_EQ(a.render.ScreenRows(), screenRows);
-    EXPECT_EQ(a.shell.ButtonFaceColor, 0x123456);
+    EXPECT_EQ(a.shell.ButtonFaceColor(), 0x123456);
     EXPECT_EQ(a.render.CornerPanel().Caption, "layout");
     EXPECT_FALSE(a.shell.HardResetInProgress());
 }
@@ -308,8 +309,8 @@ TEST(MainWindowLoad, LightColourIsMadeFromTheFaceWhenTheyMatch)
     w.menuText = 0x000000;
     w.buttonFace = w.buttonHighlight = w.light3d = 0xC0C0C0;
     x.app->shell.Form_Load();
-    EXPECT_EQ(x.app->shell.ButtonFaceColor, 0xC0C0C0);
-    EXPECT_EQ(x.app->shell.ButtonLightColor, 0xD5D5D5);
+    EXPECT_EQ(x.app->shell.ButtonFaceColor(), 0xC0C0C0);
+    EXPECT_EQ(x.app->shell.ButtonLightColor(), 0xD5D5D5);
 }
 
 } // namespace
