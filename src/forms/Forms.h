@@ -24,6 +24,10 @@ class Forms : public host_needs::FormsWindow,
 public:
     explicit Forms(App& app);
 
+    // The forms window's parts are public members: each keeps its state
+    // private behind its operations, and the window's widgets, the host
+    // stream and the tests work on them as the window's parts.
+
     // ---- The object model and its debug log (forms/FormsModel.h) ------------
     forms::FormsDebugLog DebugLog;
     forms::FormsModel Model{&DebugLog};
@@ -37,12 +41,14 @@ public:
     forms::FormMarks Marks{Model, Script, Redraw};
 
     // ---- The forms window's life (forms/WindowLife.h) ------------------------
+    // Public flags: the window's life sets them, the heartbeat and the
+    // forms link read them (and the link sets the host's close request).
     bool PlexaWindowActive = false;  // the forms window is up
     bool PlexaExitRequest = false;   // the host asked for the window to close
     // Shows the forms window (with LocalFormMode: the cached form, nothing
     // transmitted); the first show loads it.
     void PlexaShow();
-    int PlexaShowCount = 0;
+    int PlexaShowCount = 0;  // shows so far (the window's life counts them)
     WindowLife Life;
 
     // ---- The host link (least forms in HostLink_least.cpp) -------------------

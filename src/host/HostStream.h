@@ -53,6 +53,7 @@ public:
     // The one owner of the waiting reply (BlockBuffer), its kind
     // (BlockDataType) and the host's ready signal (DC1Received): producers
     // anywhere call its operations, display memory hands it the host's DC1.
+    // A public part: its state is private, and the others are handed it.
     ReplyGate Replies;
 
     // ---- Receive poll ------------------------------------------------------
@@ -67,7 +68,8 @@ public:
     void ShowFormsWindow();
 
     // The receive queue and its writers' operations (HostInput.h): keys,
-    // paste, echo and notices append with input.AppendLocal.
+    // paste, echo and notices append with input.AppendLocal. A public part
+    // (its state private), as are the two below.
     HostInput input;
     // The form download and the forms link (FormCapture.h). A forms window
     // it asks for is shown when the poll has returned.

@@ -147,8 +147,7 @@ void Output::SetTraceIndicator(bool on)
 {
     links_.picture->ShowTraceRunning(on);
     links_.debugMenu->SetDebugModeChecked(on);
-    if (links_.shellState->window.menusChanged)
-        links_.shellState->window.menusChanged();
+    links_.shellState->Window().MenusChanged();
     Windows().TraceIndicatorChanged(on);
 }
 

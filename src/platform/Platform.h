@@ -248,7 +248,8 @@ public:
     // local event loop back.
     void SetWait(std::function<void(double seconds)> wait) { wait_ = std::move(wait); }
 
-    // What the recording twin noted.
+    // What the recording twin noted. The references below are shorthands the
+    // tests read and clear its records through; the program never does.
     RecordingDesktop& Headless() { return headless_; }
     int& beepCount = headless_.beepCount;
     std::vector<std::string>& openedFiles = headless_.openedFiles;

@@ -5,6 +5,8 @@
 
 namespace mv {
 
+// A plain value, filled in by main and the tests' fixtures before the program
+// is made; the application object keeps its own const copy.
 struct AppOptions {
     // Program folder; empty = $MORVEX_HOME, else ~/.local/share/morvex.
     std::string programFolder;

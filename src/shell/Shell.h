@@ -114,6 +114,8 @@ public:
     int TwipsPerPixelY() const { return twipsPerPixelY_; }
     // "COM n" names in ascending order of n, and the device path of each
     // (same index). See BuildSerialPortList for how devices get their numbers.
+    // Public: the connection dialog and the link read them, and the tests'
+    // fixtures give a serial line of their own (a socat pair) a name.
     std::vector<std::string> SerialPortNames;
     std::vector<std::string> SerialPortDevices;
     int SerialPortCount = 0;
@@ -129,7 +131,10 @@ public:
     std::string SerialPortDevice(const std::string& name) const;
 
     // Command-line script state (start-up takes in the first command; the
-    // script runner reads the rest from file 11).
+    // script runner reads the rest from file 11). Public: the script runner
+    // (host/Script.cpp) takes each command from here and clears it, and the
+    // connection steps and dialog take and change the script's own
+    // connection; the tests arrange both.
     std::string ScriptFileName, ScriptCommand;
     const std::string& ScriptArgument() const { return scriptArgument_; }
     std::string ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort;
@@ -147,25 +152,17 @@ public:
 
     // ---- The two windows (shell/WindowPorts.h) -----------------------------
     // The windowed program installs its windows; without them the recording
-    // twins stand in.
+    // twins stand in. Public: the tests read what the twins recorded.
     RecordingStartUpWindow HeadlessStartUpWindow;
     RecordingTerminalWindow HeadlessWindow;
     StartUpWindowPort& StartUpWindow() { return *startUpWindow_; }
     TerminalWindowPort& Window() { return *window_; }
     void SetStartUpWindow(StartUpWindowPort* port) { startUpWindow_ = port ? port : &HeadlessStartUpWindow; }
     void SetWindow(TerminalWindowPort* port) { window_ = port ? port : &HeadlessWindow; }
-    // For callers not yet moved to Window(): window.menusChanged().
-    struct MenusChangedCall {
-        Shell* shell;
-        explicit operator bool() const { return true; }
-        void operator()() const { shell->Window().MenusChanged(); }
-    };
-    struct {
-        MenusChangedCall menusChanged;
-    } window{{this}};
     // The main window's menu commands and its close box go through here
     // (shell/CommandGate.h): given while the receive poll or other work of
-    // the program lets events run, they wait until it has returned.
+    // the program lets events run, they wait until it has returned. A public
+    // part (its queue private): the windows give their commands to it.
     CommandGate Commands;
     // The program's own work is on the stack (a step letting events run, or
     // the receive poll).
@@ -176,7 +173,9 @@ public:
     // them through SetScriptLabel / ShowSplash / EnablePictureInterval.
     const std::string& ScriptLabel() const { return scriptLabel_; }
     bool SplashVisible() const { return splashVisible_; }
-    QTimer PictureInterval;  // one-shot start-up timer; fires PictureInterval_Timer
+    // One-shot start-up timer; fires PictureInterval_Timer. Public: the
+    // tests' fixtures fire or stop it instead of waiting out its seconds.
+    QTimer PictureInterval;
     bool PictureIntervalEnabled() const { return pictureIntervalEnabled_; }
     void SetScriptLabel(const std::string& text);
     void ShowSplash(bool visible);

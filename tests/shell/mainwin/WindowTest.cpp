@@ -143,7 +143,7 @@ TEST(MainWindow, ScreenAndClearCommandsSitInTheirMenusWithTheirShortcuts)
     EXPECT_TRUE(t->ClearLine->isVisible());
     EXPECT_FALSE(t->ClearLine2->isVisible());
     st.SetControlCodesTransmitted(true);
-    app->shell.window.menusChanged();
+    app->shell.Window().MenusChanged();
     EXPECT_FALSE(t->ClearLine->isVisible());
     EXPECT_TRUE(t->ClearLine2->isVisible());
     EXPECT_TRUE(t->ClearDisplay2->isVisible());
