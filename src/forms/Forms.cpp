@@ -5,7 +5,8 @@
 namespace mv {
 
 Forms::Forms(App& app)
-    : DebugLog(app.shell, app.platform), Life(*this, app.platform), Desktop(app.platform), Link(app), app_(app)
+    : DebugLog(app.shell, app.platform), Life(*this, app.platform), Desktop(app.platform), Link(*this, app.platform),
+      app_(app)
 {
     Script.Model = &Model;
     // Drawing the form lets no events run.

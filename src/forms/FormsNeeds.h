@@ -13,7 +13,10 @@
 #include <string_view>
 
 namespace mv {
+class HostInput;
 class TerminalWindowPort;
+class Transport;
+struct ConnectionSettings;
 }
 
 namespace mv::forms::needs {
@@ -106,6 +109,43 @@ public:
 
 protected:
     ~LinkUpkeep() = default;
+};
+
+// The link as the forms window's poll reads it and its transmit routine
+// writes to it (the connection).
+class HostConnection {
+public:
+    virtual Transport* link() const = 0;
+    virtual const ConnectionSettings& connection() const = 0;
+    virtual bool RemoteMode() const = 0;
+    virtual const std::string& NetInBuf() const = 0;
+    virtual bool HandNetInput(HostInput& input, Transport* link, void (*trace)(void* ctx, const std::string& piece),
+                              void* ctx) = 0;
+    virtual void DropNetInput() = 0;
+    virtual bool LinkOpen() const = 0;
+    virtual bool SSHSocketOpen() const = 0;
+    virtual bool TelnetLinkOpen() const = 0;
+    virtual bool DontEchoSent() const = 0;
+    virtual void RequestServerEcho(bool serverEchoes) = 0;
+    virtual bool AutoLF() const = 0;
+    virtual bool ConvertOnTransmit() const = 0;
+
+protected:
+    ~HostConnection() = default;
+};
+
+// The shell's part in the forms window's host link: the program's end, the
+// program folder where downloads and resources go, and the form file's
+// number.
+class LinkShell {
+public:
+    virtual bool Exiting() const = 0;
+    virtual void MakeProgramFolders() = 0;
+    virtual std::string ProgramPath(const std::string& relative) const = 0;
+    virtual int CloseFileNumber(int FileNumber) = 0;
+
+protected:
+    ~LinkShell() = default;
 };
 
 } // namespace mv::forms::needs

@@ -3,11 +3,12 @@
 
 #include "forms/HostLink.h"
 
+#include "comm/ConnectionSettings.h"
+#include "comm/Transport.h"
 #include "forms/FormScript.h"
 #include "forms/Forms.h"
 #include "host/HostStream.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 #include <algorithm>
@@ -16,9 +17,9 @@ namespace mv {
 
 namespace {
 
-void TraceReceived(void* app, const std::string& piece)
+void TraceReceived(void* trace, const std::string& piece)
 {
-    static_cast<App*>(app)->output.TraceLogLine("Received:", piece);
+    static_cast<TraceLog*>(trace)->TraceLogLine("Received:", piece);
 }
 
 bool StartsAnyLongSequence(char c) { return c == '&' || c == '*' || c == '%' || c == ')'; }
@@ -35,29 +36,29 @@ int SmallParameter(const std::string& digits)
 
 } // namespace
 
-ReceiveQueue& FormsLink::Queue() { return app_.host.input.ReceiveBuffer; }
+ReceiveQueue& FormsLink::Queue() { return links_.input->ReceiveBuffer; }
 
 void FormsLink::Trace(const char* label, const std::string& data)
 {
-    if (app_.output.TraceMode()) app_.output.TraceLogLine(label, data);
+    if (links_.trace->TraceMode()) links_.trace->TraceLogLine(label, data);
 }
 
 void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
 {
-    forms::FormsDebugLog& log = app_.forms.DebugLog;
+    forms::FormsDebugLog& log = forms_.DebugLog;
     if (!log.DebugActive || (routinesOnly && !log.DebugRoutines)) return;
     log.WriteToDebugFile("status", text);
 }
 
 FormsLink::Routine::Routine(FormsLink& l, const char* n) : link(l), name(n)
 {
-    forms::FormsDebugLog& log = link.app_.forms.DebugLog;
+    forms::FormsDebugLog& log = link.forms_.DebugLog;
     if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("enter", name);
 }
 
 FormsLink::Routine::~Routine()
 {
-    forms::FormsDebugLog& log = link.app_.forms.DebugLog;
+    forms::FormsDebugLog& log = link.forms_.DebugLog;
     if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("exit", name);
 }
 
@@ -71,18 +72,18 @@ void FormsLink::PlexaPolling()
         bool& flag;
         ~Reset() { flag = false; }
     } reset{polling_};
-    const LinkReading::ReadStep step(app_.host.reading, LinkReading::Reader::Forms);
+    const LinkReading::ReadStep step(*links_.reading, LinkReading::Reader::Forms);
     while (Pass()) {
     }
-    if (Queue().empty()) app_.host.input.ReleaseSpare();
+    if (Queue().empty()) links_.input->ReleaseSpare();
 }
 
 bool FormsLink::Pass()
 {
-    Comm& comm = app_.comm;
-    HostInput& input = app_.host.input;
-    FormCapture& download = app_.host.download;
-    Forms& forms = app_.forms;
+    forms::needs::HostConnection& comm = *links_.comm;
+    HostInput& input = *links_.input;
+    FormCapture& download = *links_.download;
+    Forms& forms = forms_;
     ReceiveQueue& rb = Queue();
     Transport* const link = comm.link();
 
@@ -90,14 +91,14 @@ bool FormsLink::Pass()
     // or carried out until the user has closed it.
     if (forms.Commands.ErrorBoxUp()) return false;
     // Once the program's exit has begun nothing more is taken from the host.
-    if (app_.shell.Exiting()) return false;
+    if (links_.shell->Exiting()) return false;
 
     // 1. The link's input; in local mode whatever arrives is thrown away.
     if (!comm.RemoteMode()) {
         if (link && link->IsSerial()) link->ReadInput();
         comm.DropNetInput();
     } else {
-        comm.HandNetInput(input, link, app_.output.TraceMode() ? &TraceReceived : nullptr, &app_);
+        comm.HandNetInput(input, link, links_.trace->TraceMode() ? &TraceReceived : nullptr, links_.trace);
     }
     input.ApplyBackPressure(link, comm.NetInBuf().size());
 
@@ -203,21 +204,21 @@ void FormsLink::ExecutePendingLine()
     }
     PendingHostLine.clear();
     if (line.empty()) return;
-    if (app_.settings.HostCharacterSet() == "Roman8") line = Roman8toLatin1(line);
-    app_.forms.Commands.ExecuteHostCmd(line);
+    if (links_.settings->HostCharacterSet() == "Roman8") line = Roman8toLatin1(line);
+    forms_.Commands.ExecuteHostCmd(line);
 }
 
 void FormsLink::InterpretDownloadedForm()
 {
-    Forms& forms = app_.forms;
+    Forms& forms = forms_;
     // The capture leaves the form file open for writing; the interpreter
     // reads it from the start.
-    app_.shell.CloseFileNumber(FormCapture::FormFileNumber);
+    links_.shell->CloseFileNumber(FormCapture::FormFileNumber);
     // A download ends the display of the cached form: the reload button,
     // which holds back every record while it shows, goes with it.
-    if (forms.Model.LocalFormMode != app_.host.download.LocalFormMode()) forms.Life.BuildLayout();
+    if (forms.Model.LocalFormMode != links_.download->LocalFormMode()) forms.Life.BuildLayout();
     forms.Script.NewFormLoaded = true;
-    forms::FileScriptLines lines(app_.host.download.FormFilePath());
+    forms::FileScriptLines lines(links_.download->FormFilePath());
     forms.Script.InterpretScript(lines);
 }
 
@@ -292,8 +293,8 @@ int FormsLink::EscProcessor(std::string& EscSequence)
 
 void FormsLink::FormsControl(std::size_t end)
 {
-    Forms& forms = app_.forms;
-    FormCapture& download = app_.host.download;
+    Forms& forms = forms_;
+    FormCapture& download = *links_.download;
     std::string parameter;
     const std::string sequence = EscBuffer.substr(0, end);
     for (std::size_t i = 3; i < sequence.size(); ++i) {
@@ -349,9 +350,9 @@ void FormsLink::FormsControl(std::size_t end)
 
 void FormsLink::StartDownload()
 {
-    Forms& forms = app_.forms;
-    FormCapture& download = app_.host.download;
-    app_.shell.MakeProgramFolders();  // the temp folder of the copy file
+    Forms& forms = forms_;
+    FormCapture& download = *links_.download;
+    links_.shell->MakeProgramFolders();  // the temp folder of the copy file
     if (download.HasCopyFile()) download.DeleteCopyFile();
     else download.MakeCopyFile();
     download.Open();

@@ -9,10 +9,13 @@
 // (HostInput), the download and its files (FormCapture), the reply waiting
 // for the host's DC1 (ReplyGate), the link (Comm).
 
+#include "forms/FormsNeeds.h"
 #include "forms/ResourceDownload.h"
 #include "forms/ResourceLoader.h"
 #include "host/HostNeeds.h"
+#include "output/TraceLog.h"
 #include "platform/Platform.h"
+#include "settings/CharacterSetChoice.h"
 
 #include <cstddef>
 #include <functional>
@@ -24,8 +27,12 @@
 
 namespace mv {
 
-class App;
+class FormCapture;
+class Forms;
+class HostInput;
+class LinkReading;
 class ReceiveQueue;
+class ReplyGate;
 
 // The platform's desktop at the time of each call: a desktop installed after
 // the forms subsystem was made is the one used.
@@ -60,7 +67,24 @@ private:
 
 class FormsLink : public host_needs::FormsPollState {
 public:
-    explicit FormsLink(App& app) : app_(app) {}
+    // forms: the window this link belongs to (its model, script, commands,
+    // life and debug log).
+    FormsLink(Forms& forms, Platform& platform) : forms_(forms), platform_(platform) {}
+
+    // The collaborators, handed over once the program has made them all.
+    struct Links {
+        // The host's parts: the waiting text, the download capture, the
+        // reply waiting for the host's DC1, and who reads the link.
+        HostInput* input = nullptr;
+        FormCapture* download = nullptr;
+        ReplyGate* replies = nullptr;
+        LinkReading* reading = nullptr;
+        forms::needs::HostConnection* comm = nullptr;
+        forms::needs::LinkShell* shell = nullptr;
+        TraceLog* trace = nullptr;
+        CharacterSetChoice* settings = nullptr;
+    };
+    void Connect(const Links& links) { links_ = links; }
 
     // ---- The poll ------------------------------------------------------------
     // One poll: passes until nothing is left to do. A call made while one
@@ -170,7 +194,9 @@ private:
         const char* name;
     };
 
-    App& app_;
+    Forms& forms_;
+    Platform& platform_;
+    Links links_;
     bool polling_ = false;
     std::unique_ptr<forms::ResourceLoaderPort> loaderPort_;
     std::unique_ptr<forms::ResourceDownload> resources_;

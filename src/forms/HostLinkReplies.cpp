@@ -2,11 +2,15 @@
 // values, held for the host's DC1 in the reply gate, and the window's own
 // transmit rules over the terminal's link.
 
+#include "comm/ConnectionSettings.h"
+#include "comm/Transport.h"
 #include "forms/Forms.h"
 #include "forms/HostLink.h"
 #include "forms/ScriptText.h"
+#include "host/FormCapture.h"
+#include "host/HostInput.h"
+#include "host/ReplyGate.h"
 #include "host/Roman8.h"
-#include "shell/App.h"
 #include "shell/ControlChars.h"
 
 #include <cmath>
@@ -53,7 +57,7 @@ std::string FormsLink::EncodeLineBreaks(const std::string& text)
 std::string FormsLink::BuildValueRecord(int ObjIndex, int SecondObjIndex, float X, float Y)
 {
     using namespace forms;
-    FormsModel& m = app_.forms.Model;
+    FormsModel& m = forms_.Model;
     const int index = m.EntryIndex(ObjIndex);
     std::string record;
     switch (m.EntryType(ObjIndex)) {
@@ -136,7 +140,7 @@ void FormsLink::XmitOneValue(int ObjIndex, int SecondObjIndex, float X, float Y)
 
 void FormsLink::SendRecord(const std::string& record)
 {
-    ReplyGate& gate = app_.host.Replies;
+    ReplyGate& gate = *links_.replies;
     // A record waiting for the host's DC1 keeps its place: a new one is
     // added after it, and both go out together.
     if (gate.BlockDataType() == 0) gate.SetReply(record);
@@ -155,7 +159,7 @@ void FormsLink::HostReady()
 {
     // The host is ready from now on (a record committed later goes out at
     // once rather than wait for a DC1 that has already come).
-    ReplyGate& gate = app_.host.Replies;
+    ReplyGate& gate = *links_.replies;
     gate.MarkHostReady();
     if (gate.BlockDataType() != kFormsReplyWaiting || gate.BlockBuffer().empty()) return;
     const std::string out = gate.BlockBuffer();
@@ -164,13 +168,13 @@ void FormsLink::HostReady()
     xmitchar(out, true);
 }
 
-bool FormsLink::ReloadButtonVisible() const { return app_.host.download.LocalFormMode(); }
+bool FormsLink::ReloadButtonVisible() const { return links_.download->LocalFormMode(); }
 
 void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
 {
     const Routine routine(*this, "xmitchar");
     if (ReloadButtonVisible()) return;
-    Comm& comm = app_.comm;
+    forms::needs::HostConnection& comm = *links_.comm;
     const int connectType = comm.connection().ConnectType;
     const int networkType = comm.connection().NetworkType;
     const bool serial = connectType == 0;
@@ -200,10 +204,10 @@ void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
     };
 
     // A serial host held back by our DC3 is released first.
-    if (serial && app_.host.input.TakeXoff()) send(std::string(1, ctl::DC1));
+    if (serial && links_.input->TakeXoff()) send(std::string(1, ctl::DC1));
 
     std::string out = text;
-    if (comm.ConvertOnTransmit() && app_.settings.HostCharacterSet() == "Roman8") out = Latin1toRoman8(out);
+    if (comm.ConvertOnTransmit() && links_.settings->HostCharacterSet() == "Roman8") out = Latin1toRoman8(out);
     std::size_t pos = 0;
     while (out.size() - pos > pieceSize) {
         send(out.substr(pos, pieceSize));

@@ -4,7 +4,7 @@
 
 #include "forms/Forms.h"
 #include "forms/HostLink.h"
-#include "shell/App.h"
+#include "host/FormCapture.h"
 
 #include <QObject>
 
@@ -14,11 +14,11 @@ namespace mv {
 
 void FormsLink::DownloadResources()
 {
-    Forms& forms = app_.forms;
+    Forms& forms = forms_;
     forms::FormsModel& m = forms.Model;
     // A run asked for while one fetches (a nested script run) does nothing,
     // and nothing is fetched once the program is ending.
-    if (waiting_ || (resources_ && resources_->Running()) || app_.shell.Exiting()) return;
+    if (waiting_ || (resources_ && resources_->Running()) || links_.shell->Exiting()) return;
 
     forms::ResourceServerSettings server;
     server.Server = m.ResourceServer;
@@ -30,9 +30,9 @@ void FormsLink::DownloadResources()
     // tries everything afresh. The same form run again (a size step, a
     // restore, a further resource line) does not wait again for a server
     // that could not be reached, nor for the files that failed.
-    if (failed_.Form != app_.host.download.FormsOpened()) {
+    if (failed_.Form != links_.download->FormsOpened()) {
         failed_ = {};
-        failed_.Form = app_.host.download.FormsOpened();
+        failed_.Form = links_.download->FormsOpened();
     }
     const std::string key = forms::ResourceDownload::ServerKey(server);
     if (failed_.Unreachable.count(key)) {
@@ -56,7 +56,7 @@ void FormsLink::DownloadResources()
         window->deleteLater();
     }
     loaderPort_ = std::move(port);
-    resources_ = std::make_unique<forms::ResourceDownload>(app_.shell.ProgramPath("cache"), *loaderPort_);
+    resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->ProgramPath("cache"), *loaderPort_);
     resources_->Limits = ResourceLimits;
     resources_->Clock = ResourceClock;
     resources_->Debug = forms.Script.Debug;
@@ -78,7 +78,7 @@ void FormsLink::DownloadResources()
         } reset{waiting_};
         // The program's end (a signal, File > Exit from a box) ends the wait
         // and the run; the shutdown ends the run itself as well.
-        resources_->Run(app_.platform, server, forms.Script.ResourceList, [this] { return app_.shell.Exiting(); });
+        resources_->Run(platform_, server, forms.Script.ResourceList, [this] { return links_.shell->Exiting(); });
     }
     if (resources_->ServerUnreachable()) failed_.Unreachable.insert(key);
     std::set<std::string>& names = failed_.Names[key];

@@ -96,6 +96,14 @@ void ConnectShellAndForms(App& a)
                         .notice = &a.host.input,
                         .poll = &a.host,
                         .link = &a.comm});
+    a.forms.Link.Connect({.input = &a.host.input,
+                        .download = &a.host.download,
+                        .replies = &a.host.Replies,
+                        .reading = &a.host.reading,
+                        .comm = &a.comm,
+                        .shell = &a.shell,
+                        .trace = &a.output,
+                        .settings = &a.settings});
     a.formsInline.Connect({.files = &a.shell,
                          .errors = &a.shell,
                          .menu = &a.shell,
