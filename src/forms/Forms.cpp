@@ -1,17 +1,19 @@
 #include "forms/Forms.h"
 
-#include "shell/App.h"
+#include "host/FormCapture.h"
+#include "host/HostInput.h"
+#include "host/LinkReading.h"
 
 namespace mv {
 
-Forms::Forms(App& app)
-    : DebugLog(app.shell, app.platform), Life(*this, app.platform), Desktop(app.platform), Link(*this, app.platform),
-      app_(app)
+Forms::Forms(Shell& shell, Platform& platform)
+    : DebugLog(shell, platform), Life(*this, platform), Desktop(platform), Link(*this, platform),
+      platform_(platform)
 {
     Script.Model = &Model;
     // Drawing the form lets no events run.
-    Script.platform = &app.platform;
-    Redraw.platform = &app.platform;
+    Script.platform = &platform;
+    Redraw.platform = &platform;
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
     Script.DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its
@@ -20,14 +22,21 @@ Forms::Forms(App& app)
         const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps : DebugLog.DebugRoutines;
         if (DebugLog.DebugActive && on) DebugLog.WriteToDebugFile(type, text);
     };
-    Script.Clock = [this] { return app_.platform.MonotonicSeconds(); };
-    Script.Beep = [this] { app_.platform.beep(); };
+    Script.Clock = [this] { return platform_.MonotonicSeconds(); };
+    Script.Beep = [this] { platform_.beep(); };
     // The redraw engine's sections, and the replies and wait of the input.
     Marks.Install();
     Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
     Input.XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
-    Input.WaitWithEvents = [this](double seconds) { app_.platform.WaitWithEvents(seconds); };
-    Input.Clock = [this] { return app_.platform.MonotonicSeconds(); };
+    Input.WaitWithEvents = [this](double seconds) { platform_.WaitWithEvents(seconds); };
+    Input.Clock = [this] { return platform_.MonotonicSeconds(); };
+}
+
+void Forms::ConnectHost(HostInput& input, FormCapture& download, LinkReading& reading)
+{
+    input_ = &input;
+    download_ = &download;
+    reading_ = &reading;
 }
 
 bool Forms::LinkClosed(const std::string& notice)
@@ -35,7 +44,7 @@ bool Forms::LinkClosed(const std::string& notice)
     if (!PlexaWindowActive) return false;
     // A host application cannot run on a link that is gone: the window may
     // be closed, and the warning no longer holds the user in it.
-    app_.host.download.SetHostFormsAppActive(false);
+    download_->SetHostFormsAppActive(false);
     linkNotices_ += notice;
     Life.ShowLinkClosed(notice);
     return true;
@@ -44,9 +53,9 @@ bool Forms::LinkClosed(const std::string& notice)
 void Forms::HandBackLinkNotices()
 {
     if (linkNotices_.empty()) return;
-    app_.host.input.AppendLocal(linkNotices_);
+    input_->AppendLocal(linkNotices_);
     linkNotices_.clear();
-    app_.host.PollSoon();
+    reading_->ReadSoon();  // the terminal's poll shows them once the event loop is free
 }
 
 } // namespace mv

@@ -17,12 +17,19 @@
 
 namespace mv {
 
-class App;
+class FormCapture;
+class HostInput;
+class LinkReading;
+class Shell;
 
 class Forms : public host_needs::FormsWindow,
               public comm_needs::FormsLinkReader {
 public:
-    explicit Forms(App& app);
+    Forms(Shell& shell, Platform& platform);
+    // The host's parts the window's own steps use: the receive queue the
+    // closed links' notices go to, the download whose host application a
+    // closed link ends, and the reading that polls the terminal for them.
+    void ConnectHost(HostInput& input, FormCapture& download, LinkReading& reading);
 
     // The forms window's parts are public members: each keeps its state
     // private behind its operations, and the window's widgets, the host
@@ -82,7 +89,10 @@ public:
     void HandBackLinkNotices();
 
 private:
-    App& app_;
+    Platform& platform_;
+    HostInput* input_ = nullptr;
+    FormCapture* download_ = nullptr;
+    LinkReading* reading_ = nullptr;
     std::string linkNotices_;  // for the terminal, in the order the links closed
 };
 

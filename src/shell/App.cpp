@@ -96,6 +96,7 @@ void ConnectShellAndForms(App& a)
                         .notice = &a.host.input,
                         .poll = &a.host,
                         .link = &a.comm});
+    a.forms.ConnectHost(a.host.input, a.host.download, a.host.reading);
     a.forms.Link.Connect({.input = &a.host.input,
                         .download = &a.host.download,
                         .replies = &a.host.Replies,
@@ -236,7 +237,7 @@ App::App(AppOptions opts)
       fkeys(settings),
       edit(platform),
       output(platform),
-      forms(*this)
+      forms(shell, platform)
 {
     // Every member exists now: each subsystem is handed its collaborators.
     ConnectDisplay(*this);
