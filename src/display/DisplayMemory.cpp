@@ -3,7 +3,6 @@
 
 #include "display/DisplayMemoryRuns.h"
 #include "display/Rendering.h"
-#include "host/HostStream.h"
 #include "platform/Prefault.h"
 #include "shell/AppOptions.h"
 
@@ -22,7 +21,7 @@ DisplayMemory::DisplayMemory(Platform& platform, const AppOptions& options) : pl
 void DisplayMemory::Connect(const Links& links)
 {
     render_ = &links.render;
-    hostState_ = &links.host;
+    hostStraps_ = &links.host;
     keys_ = &links.keys;
     fkeys_ = &links.fkeys;
     labels_ = &links.labels;
@@ -348,7 +347,7 @@ std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
     const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostState_->StrapC());
+    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostStraps_->StrapC());
     return EnhanceString;
 }
 

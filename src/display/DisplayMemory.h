@@ -63,7 +63,6 @@
 namespace mv {
 
 struct AppOptions;
-class HostStream;
 class Platform;
 class Rendering;
 
@@ -109,7 +108,7 @@ public:
     // What display memory uses of the others, handed over once all are made.
     struct Links {
         Rendering& render;
-        HostStream& host;  // the straps and the SO character set
+        display_needs::HostStraps& host;  // the straps and the SO character set
         display_needs::KeyboardModes& keys;
         display_needs::FunctionKeyModes& fkeys;
         display_needs::FunctionKeyLabels& labels;
@@ -417,7 +416,7 @@ private:
 
     Platform& platform_;
     Rendering* render_ = nullptr;
-    HostStream* hostState_ = nullptr;
+    display_needs::HostStraps* hostStraps_ = nullptr;
     display_needs::KeyboardModes* keys_ = nullptr;
     display_needs::FunctionKeyModes* fkeys_ = nullptr;
     display_needs::FunctionKeyLabels* labels_ = nullptr;

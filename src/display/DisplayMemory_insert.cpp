@@ -4,7 +4,6 @@
 
 #include "display/DisplayMemoryRuns.h"
 #include "display/Rendering.h"
-#include "host/HostStream.h"
 
 #include <algorithm>
 #include <array>
@@ -93,7 +92,7 @@ void DisplayMemory::StoreRow()
 int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
-    return (!hostState_->StrapC() && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
+    return (!hostStraps_->StrapC() && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
 }
 
 void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
@@ -145,7 +144,7 @@ void DisplayMemory::AdjustRunsForInsert(int k)
 {
     if (fkeys_->FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
-    const bool strapC = hostState_->StrapC();
+    const bool strapC = hostStraps_->StrapC();
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
@@ -317,7 +316,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 bool DisplayMemory::WriteRun(std::string_view run)
 {
     display_needs::KeyboardModes& kb = *keys_;
-    const bool strapC = hostState_->StrapC();
+    const bool strapC = hostStraps_->StrapC();
     const bool format = fkeys_->FormatMode();
     const int width = maxDisplayWidth_;
     size_t pos = 0;  // first character of run not yet written
@@ -436,7 +435,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
 
 void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 {
-    if (!hostState_->EscLogStrap()) return;
+    if (!hostStraps_->EscLogStrap()) return;
     rowStored_ = false;  // a failed write may report and let events run
     files_->WriteFileText(4, lineEnd ? text + "\r\n" : text);
 }
@@ -610,7 +609,7 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
     case kSI:
     case kSO:
         if (fk.DisplayFunctions()) break;
-        SetCharSet(ctl == kSI ? 'I' : (hostState_->AltSetLineDrawing() ? 'O' : 'A'));
+        SetCharSet(ctl == kSI ? 'I' : (hostStraps_->AltSetLineDrawing() ? 'O' : 'A'));
         if (loadedRowLength_ > curCol_) LowerRowChanged(curRow_, curCol_);
         EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
         break;

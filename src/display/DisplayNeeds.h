@@ -200,6 +200,18 @@ protected:
     ~FormBackPicture() = default;
 };
 
+// The host's straps that text insertion follows: C inhibits the wrap at
+// the line's end, N writes the escape trace; and the set SO selects.
+class HostStraps {
+public:
+    virtual bool StrapC() const = 0;
+    virtual bool EscLogStrap() const = 0;
+    virtual bool AltSetLineDrawing() const = 0;
+
+protected:
+    ~HostStraps() = default;
+};
+
 // A form drawn in the terminal window, as the window's values and the
 // painter take it: its mode and layout, its objects, the overlay control
 // over a focused entry box or pick list, and its focus marks.

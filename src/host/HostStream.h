@@ -2,6 +2,7 @@
 // Host data stream: heartbeat, receive poll, escape-sequence interpreter and replies.
 
 #include "comm/CommNeeds.h"
+#include "display/DisplayNeeds.h"
 #include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
@@ -27,7 +28,8 @@ class HostStream : public HostDialogue,
                    public keyboard_needs::HostReceiver,
                    public forms::needs::TerminalPoll,
                    public comm_needs::ReceivePoll,
-                   public edit_needs::ReceivePoll {
+                   public edit_needs::ReceivePoll,
+                   public display_needs::HostStraps {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

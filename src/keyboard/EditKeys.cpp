@@ -3,7 +3,6 @@
 
 #include "display/DisplayMemory.h"
 #include "display/DisplayMemoryRuns.h"
-#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 
@@ -68,7 +67,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
-        if (hostState_->StrapC()) {
+        if (host_->StrapC()) {
             removeAt(c);
         } else if (static_cast<int>(s.size()) > mr + 1) {
             if (c == mr) {

@@ -4,7 +4,6 @@
 
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
-#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "shell/WindowPorts.h"
@@ -14,7 +13,7 @@ namespace mv {
 
 namespace {
 
-void Bell(HostStream& host)
+void Bell(keyboard_needs::HostReceiver& host)
 {
     if (host.BellEnabled()) host.MVBell();
 }
@@ -43,18 +42,18 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (Index >= 8) {
         switch (Index) {
         case 8:
-            if (record) Bell(*hostState_);
+            if (record) Bell(*host_);
             else keyboard_->ExtendCharKey();
             return;
         case 9:
         case 10:
             if (!funcKeyEnabled_[0][static_cast<size_t>(Index)]) return;
-            if (record) Bell(*hostState_);
+            if (record) Bell(*host_);
             else showRow(Index == 9 ? UserKeySet : 0);
             return;
         default:
             if (record) {
-                Bell(*hostState_);
+                Bell(*host_);
                 return;
             }
             if (keyboard_->InsertMode()) keyboard_->SetInsertStatus();
@@ -69,10 +68,10 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         // column stays silent.
         if (Index == 1) {
             if (FuncPath == 2) record_->TurnOffRecordMode();
-            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(*hostState_);
+            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(*host_);
             return;
         }
-        Bell(*hostState_);
+        Bell(*host_);
         return;
     }
 
@@ -80,7 +79,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         const size_t k = static_cast<size_t>(Index);
         const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
         if (userKeyDepth_ >= MaxUserKeyDepth) {
-            Bell(*hostState_);
+            Bell(*host_);
             return;
         }
         const bool outerRunning = userKeyRunning_;
@@ -187,7 +186,7 @@ void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
     if (i != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
     if (edit_->TabPanelVisible() && i != 1) return;
     if (InKeyHitArea(i, X, Y)) buttonBevel_[static_cast<size_t>(i)] = 1;
-    else if (i != 1 && keyboard_->KeyboardLocked()) Bell(*hostState_);
+    else if (i != 1 && keyboard_->KeyboardLocked()) Bell(*host_);
 }
 
 void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
@@ -198,12 +197,12 @@ void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
         if (InKeyHitArea(i, X, Y)) {
             if (i < 8 && curFuncPath_ == UserKeySet && userKeyWaiting_) {
                 if (pendingFuncKey_ == -1) pendingFuncKey_ = i;
-                else Bell(*hostState_);
+                else Bell(*host_);
             } else {
                 ExecFuncKey(curFuncPath_, i, Shift);
             }
         } else if (i != 1 && keyboard_->KeyboardLocked()) {
-            Bell(*hostState_);
+            Bell(*host_);
         }
     }
     // The tab panel's close button has no control of its own here: the

@@ -3,7 +3,6 @@
 // allows the user-key definition command.
 
 #include "display/Rendering.h"
-#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 
 namespace mv {
@@ -76,7 +75,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
             if (funcKeyLabelState_ == 1 || funcKeyLabelState_ == 3) {
-                if (hostState_->BellEnabled()) host_->MVBell();
+                if (host_->BellEnabled()) host_->MVBell();
             }
             return 0;
         }

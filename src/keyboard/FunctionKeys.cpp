@@ -2,7 +2,6 @@
 // transmission and report, and the key-caption upkeep.
 
 #include "display/DisplayMemory.h"
-#include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
@@ -28,7 +27,6 @@ void FunctionKeys::Connect(const Links& links)
 {
     keyboard_ = links.keyboard;
     mem_ = links.mem;
-    hostState_ = links.hostState;
     shellState_ = links.shellState;
     line_ = links.line;
     edit_ = links.edit;

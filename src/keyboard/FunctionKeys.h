@@ -343,7 +343,6 @@ private:
     int userKeysMenuRow_ = 0;
     Keyboard* keyboard_ = nullptr;
     DisplayMemory* mem_ = nullptr;
-    HostStream* hostState_ = nullptr;
     Shell* shellState_ = nullptr;
     keyboard_needs::HostLine* line_ = nullptr;
     keyboard_needs::LocalEditing* edit_ = nullptr;

@@ -19,7 +19,6 @@ void Keyboard::Connect(const Links& links)
 {
     fkeys_ = links.fkeys;
     mem_ = links.mem;
-    hostState_ = links.hostState;
     line_ = links.line;
     edit_ = links.edit;
     inlineForm_ = links.inlineForm;
@@ -72,7 +71,7 @@ void Keyboard::FocusTerminalWindow()
 
 void Keyboard::KeyLogLine(char letter)
 {
-    HostStream& h = *hostState_;
+    keyboard_needs::HostReceiver& h = *host_;
     if (!h.EscLogStrap() || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
     shell_->MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
@@ -177,7 +176,7 @@ bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 
 void Keyboard::KeyDownSteps::bell()
 {
-    HostStream& h = *kb.hostState_;
+    keyboard_needs::HostReceiver& h = *kb.host_;
     if (h.BellEnabled()) h.MVBell();
 }
 
@@ -429,7 +428,7 @@ void Keyboard::OtherKeyDown(KeyDownSteps& k)
 
 void Keyboard::Form_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *hostState_;
+    keyboard_needs::HostReceiver& h = *host_;
     FunctionKeys& fk = *fkeys_;
     keyboard_needs::LocalEditing& ed = *edit_;
     keyboard_needs::KeyPreferences& st = *prefs_;
@@ -512,13 +511,13 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
     if (keyDownBusy_) return;
     keyDownBusy_ = true;
-    if (KeyboardLocked() && hostState_->BellEnabled()) host_->MVBell();
+    if (KeyboardLocked() && host_->BellEnabled()) host_->MVBell();
     keyDownBusy_ = false;
 }
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *hostState_;
+    keyboard_needs::HostReceiver& h = *host_;
     keyboard_needs::WindowView& rd = *view_;
     keyboard_needs::LocalEditing& ed = *edit_;
     FunctionKeys& fk = *fkeys_;

@@ -225,7 +225,6 @@ private:
     Platform& platform_;
     FunctionKeys* fkeys_ = nullptr;
     DisplayMemory* mem_ = nullptr;
-    HostStream* hostState_ = nullptr;
     keyboard_needs::HostLine* line_ = nullptr;
     keyboard_needs::LocalEditing* edit_ = nullptr;
     keyboard_needs::InlineFormButtons* inlineForm_ = nullptr;

@@ -18,7 +18,6 @@ class GlyphAtlasCache;
 class TerminalViewPort;
 class TerminalWindowPort;
 class DisplayMemory;
-class HostStream;
 class Shell;
 class Keyboard;
 class FunctionKeys;
@@ -89,6 +88,11 @@ public:
     virtual void AbandonEscSequence() = 0;
     virtual void AwaitEscBytes(int n) = 0;
     virtual void EndInPlaceSequence() = 0;
+    // The straps the keys follow: the bell, the wrap at the line's end (C)
+    // and the escape trace (N).
+    virtual bool BellEnabled() const = 0;
+    virtual bool StrapC() const = 0;
+    virtual bool EscLogStrap() const = 0;
 
 protected:
     ~HostReceiver() = default;
@@ -220,14 +224,13 @@ protected:
     ~MainProgram() = default;
 };
 
-// Everything the keyboard and the function keys are handed. DisplayMemory,
-// HostStream and Shell are held concretely where the keys read or write
-// their public fields.
+// Everything the keyboard and the function keys are handed. Display memory
+// and the shell are still held concretely where the keys use more of them
+// than one interface offers.
 struct Links {
     Keyboard* keyboard = nullptr;
     FunctionKeys* fkeys = nullptr;
     DisplayMemory* mem = nullptr;
-    HostStream* hostState = nullptr;
     Shell* shellState = nullptr;
     HostLine* line = nullptr;
     LocalEditing* edit = nullptr;

@@ -60,7 +60,6 @@ void ConnectKeyboard(App& a)
     keys.keyboard = &a.keyboard;
     keys.fkeys = &a.fkeys;
     keys.mem = &a.mem;
-    keys.hostState = &a.host;
     keys.shellState = &a.shell;
     keys.line = &a.comm;
     keys.edit = &a.edit;
