@@ -210,7 +210,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
     put("download", std::to_string(app.host.download.Active()) + std::to_string(app.host.download.LocalFormMode()) +
                         std::to_string(app.host.download.HostFormsAppActive()) +
                         std::to_string(app.host.download.ShowRequested()));
-    put("forms window", std::to_string(app.forms.PlexaWindowActive) + std::to_string(app.forms.PlexaExitRequest) +
+    put("forms window", std::to_string(app.forms.PlexaWindowActive()) + std::to_string(app.forms.PlexaExitRequest()) +
                             std::to_string(app.forms.Life.Loaded));
     put("forms objects", app.forms.Model.ObjectCount);
     put("forms inline", app.formsInline.InTerminalFormsMode());
@@ -282,8 +282,8 @@ void SetModes(mv::App& app, uint8_t modes)
 // what it hands back; a few rounds, for streams that open it again.
 void RunFormsWindow(mv::App& app)
 {
-    for (int round = 0; round < 4 && app.forms.PlexaWindowActive; ++round) {
-        for (int tick = 0; tick < 16 && app.forms.PlexaWindowActive; ++tick) app.forms.Life.PollingTimer_Timer();
+    for (int round = 0; round < 4 && app.forms.PlexaWindowActive(); ++round) {
+        for (int tick = 0; tick < 16 && app.forms.PlexaWindowActive(); ++tick) app.forms.Life.PollingTimer_Timer();
         mv::DrainReceive(app, true);
     }
 }

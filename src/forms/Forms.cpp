@@ -39,9 +39,19 @@ void Forms::ConnectHost(HostInput& input, FormCapture& download, LinkReading& re
     reading_ = &reading;
 }
 
+void Forms::CloseForHost()
+{
+    Life.Close();
+}
+
+void Forms::KeepMarksCurrent()
+{
+    if (!Life.ResizeInProgress && !Script.Running()) Redraw.DisplayCursor();
+}
+
 bool Forms::LinkClosed(const std::string& notice)
 {
-    if (!PlexaWindowActive) return false;
+    if (!windowActive_) return false;
     // A host application cannot run on a link that is gone: the window may
     // be closed, and the warning no longer holds the user in it.
     download_->SetHostFormsAppActive(false);

@@ -14,6 +14,7 @@
 #include "host/HostNeeds.h"
 
 #include <string>
+#include <utility>
 
 namespace mv {
 
@@ -23,6 +24,7 @@ class LinkReading;
 class Shell;
 
 class Forms : public host_needs::FormsWindow,
+              public host_needs::FormsWindowUpkeep,
               public comm_needs::FormsLinkReader {
 public:
     Forms(Shell& shell, Platform& platform);
@@ -48,14 +50,21 @@ public:
     forms::FormMarks Marks{Model, Script, Redraw};
 
     // ---- The forms window's life (forms/WindowLife.h) ------------------------
-    // Public flags: the window's life sets them, the heartbeat and the
-    // forms link read them (and the link sets the host's close request).
-    bool PlexaWindowActive = false;  // the forms window is up
-    bool PlexaExitRequest = false;   // the host asked for the window to close
+    // The forms window is up (its life marks it), and the host has asked
+    // for it to close (ESC %kR, ESC %kE).
+    bool PlexaWindowActive() const { return windowActive_; }
+    void MarkWindowUp(bool up) { windowActive_ = up; }
+    bool PlexaExitRequest() const { return exitRequest_; }
+    void RequestExit() { exitRequest_ = true; }
+    void ForgetExitRequest() { exitRequest_ = false; }
+    bool TakeExitRequest() { return std::exchange(exitRequest_, false); }
+    // The heartbeat's upkeep of the window (host_needs::FormsWindowUpkeep).
+    void CloseForHost();
+    void KeepMarksCurrent();
     // Shows the forms window (with LocalFormMode: the cached form, nothing
     // transmitted); the first show loads it.
     void PlexaShow();
-    int PlexaShowCount = 0;  // shows so far (the window's life counts them)
+    int PlexaShowCount() const { return showCount_; }  // shows so far
     WindowLife Life;
 
     // ---- The host link (least forms in HostLink_least.cpp) -------------------
@@ -89,6 +98,9 @@ public:
     void HandBackLinkNotices();
 
 private:
+    bool windowActive_ = false;
+    bool exitRequest_ = false;
+    int showCount_ = 0;
     Platform& platform_;
     HostInput* input_ = nullptr;
     FormCapture* download_ = nullptr;

@@ -145,7 +145,7 @@ bool FormsLink::Pass()
     // 6. A sequence waits for more.
     if (EscInProgress) {
         if (!rb.empty()) EscState = EscProcessor(sequence);
-        if (forms.PlexaExitRequest) return false;
+        if (forms.PlexaExitRequest()) return false;
         return !rb.empty();
     }
 
@@ -160,7 +160,7 @@ bool FormsLink::Pass()
         }
         EscBuffer = rb.take(2);
         EscState = EscProcessor(sequence);
-        if (forms.PlexaExitRequest) return false;
+        if (forms.PlexaExitRequest()) return false;
         return !rb.empty();
     }
 
@@ -317,7 +317,7 @@ void FormsLink::FormsControl(std::size_t end)
             // terminal's poll reads the sequence again and ends the program.
             download.SetHostFormsAppActive(false);
             Queue().prepend(std::string(1, ctl::ESC) + "%kE");
-            forms.PlexaExitRequest = true;
+            forms.RequestExit();
             ++handBackRequests_;
             break;
         }
@@ -339,7 +339,7 @@ void FormsLink::FormsControl(std::size_t end)
             break;
         }
         case 'R':
-            forms.PlexaExitRequest = true;
+            forms.RequestExit();
             ++handBackRequests_;
             break;
         default:

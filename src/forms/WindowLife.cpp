@@ -161,7 +161,7 @@ void WindowLife::SyncView()
 
 void Forms::PlexaShow()
 {
-    ++PlexaShowCount;
+    ++showCount_;
     Life.Show();
 }
 
@@ -169,7 +169,7 @@ void WindowLife::Show()
 {
     // A window released by an exit request and not yet unloaded by the
     // heartbeat is loaded afresh as well.
-    const bool released = Loaded && PlexaInitialized && !forms_.PlexaWindowActive;
+    const bool released = Loaded && PlexaInitialized && !forms_.PlexaWindowActive();
     if (!Loaded || released) {
         Loaded = true;
         Form_Load();
@@ -191,7 +191,7 @@ bool WindowLife::Close()
     window_->HideWindow();
     Loaded = false;
     // The host's request to close the window is met.
-    forms_.PlexaExitRequest = false;
+    forms_.ForgetExitRequest();
     return true;
 }
 
@@ -223,7 +223,7 @@ void WindowLife::Form_Load()
     FocusRestoreRequest = false;
     PlexaInitialized = false;
     FormLoaded();
-    f.PlexaExitRequest = false;
+    f.ForgetExitRequest();
     ++windowTurns_;
     resizeMissed_ = false;
     followUp_.stop();
@@ -282,7 +282,7 @@ void WindowLife::Form_Activate()
 {
     Forms& f = forms_;
     Log("enter", "Form_Activate");
-    if (PlexaInitialized || f.PlexaWindowActive) {
+    if (PlexaInitialized || f.PlexaWindowActive()) {
         Log("status", "Form_Activate calling PaintWindow");
         PaintWindow();
         Log("exit", "Form_Activate");
@@ -307,7 +307,7 @@ void WindowLife::Form_Activate()
     BlankLayers();
     // From here on the window reads the link, its first tick at once.
     reading_->JoinForms();
-    f.PlexaWindowActive = true;
+    f.MarkWindowUp(true);
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
     s.NewFormLoaded = true;
@@ -337,7 +337,7 @@ void WindowLife::FollowUpResize()
     // the size it gives the window arrives as events, and those that came
     // while a resize ran were ended by its guard. Once the window differs
     // from what that resize left, the resize runs again for it.
-    if (!PlexaInitialized || !forms_.PlexaWindowActive) return;
+    if (!PlexaInitialized || !forms_.PlexaWindowActive()) return;
     if (ResizeInProgress || forms_.Script.Running()) {
         resizeMissed_ = true;
         return;
@@ -400,11 +400,11 @@ void WindowLife::PollingTimer_Timer()
     if (!PlexaInitialized) {
         PlexaInitialized = true;
         if (FormFileExists()) Form_Resize();
-        if (!f.PlexaWindowActive) return;  // the build failed and the window was released
+        if (!f.PlexaWindowActive()) return;  // the build failed and the window was released
         reading.FormsBuilt();
         return;
     }
-    if (f.PlexaExitRequest) {
+    if (f.PlexaExitRequest()) {
         // While the host's forms application runs the unload refuses: the
         // window stays up, and the warning box it holds with it.
         const bool hide = !download_->HostFormsAppActive();
@@ -414,7 +414,7 @@ void WindowLife::PollingTimer_Timer()
         if (cancel) {
             // Refused: the request is dropped so that the warning is not
             // repeated on every tick, and the window is back.
-            f.PlexaExitRequest = false;
+            f.ForgetExitRequest();
             if (hide) window_->ShowWindow();
         }
         return;
@@ -520,7 +520,7 @@ void WindowLife::Release()
     // The terminal reads the link from here on. No events run here: the
     // release may come inside the window's own tick (a form that cannot be
     // served), whose turn the terminal's poll waits for.
-    f.PlexaWindowActive = false;
+    f.MarkWindowUp(false);
     reading_->LeaveForms();
     HandBack();
 }

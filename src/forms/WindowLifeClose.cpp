@@ -64,7 +64,7 @@ void WindowLife::OfferHardReset()
     platform_.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
         hardResetAsked_ = false;
         if (!yes) return;
-        const bool same = Loaded && forms_.PlexaWindowActive && download_->HostFormsAppActive() &&
+        const bool same = Loaded && forms_.PlexaWindowActive() && download_->HostFormsAppActive() &&
                           Mark() == asked;
         if (!same) {
             Log("status", "Hard reset answered after its form had gone: nothing done");

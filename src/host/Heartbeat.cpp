@@ -3,7 +3,6 @@
 // tests and tools call CurBlinkTimer_Timer headless.
 
 #include "host/HostStream.h"
-#include "forms/Forms.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 
@@ -23,21 +22,15 @@ void HostStream::CurBlinkTimer_Timer()
 
     // The host's request to end the form: the forms window is closed (its
     // unload step refuses while the host's forms application runs).
-    Forms& forms = *links_.formsState;
-    if (forms.PlexaExitRequest) {
-        forms.PlexaExitRequest = false;
-        shell.RunStep("Form_Unload", [&] { forms.Life.Close(); });
-    }
+    host_needs::FormsWindowUpkeep& forms = *links_.formsState;
+    if (forms.TakeExitRequest()) shell.RunStep("Form_Unload", [&] { forms.CloseForHost(); });
     // While the forms window reads the link it has the terminal: no poll,
     // and the blink clock stands still until it is gone; the tick only
     // keeps the window's marks current.
     if (reading.FormsReads()) {
         // A host forms application ends with the link it ran over.
         if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
-        // Not while the form is being rebuilt (a tick let through by its
-        // event processing).
-        if (!forms.Life.ResizeInProgress && !forms.Script.Running())
-            shell.RunStep("DisplayCursor", [&] { forms.Redraw.DisplayCursor(); });
+        shell.RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
         return;
     }
 

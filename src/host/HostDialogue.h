@@ -21,7 +21,6 @@
 namespace mv {
 
 class DisplayMemory;
-class Forms;
 class HostStream;
 class Platform;
 class Shell;
@@ -55,7 +54,7 @@ public:
         host_needs::ProgramSteps* steps = nullptr;
         Shell* shellState = nullptr;
         host_needs::FormsWindow* forms = nullptr;
-        Forms* formsState = nullptr;
+        host_needs::FormsWindowUpkeep* formsState = nullptr;
         host_needs::FormsWindowTick* formsTick = nullptr;
         host_needs::FormsPollState* formsPoll = nullptr;
         host_needs::FormRunState* formRun = nullptr;

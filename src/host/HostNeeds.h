@@ -391,6 +391,24 @@ protected:
     ~FormsWindow() = default;
 };
 
+// The forms window as the terminal's heartbeat keeps it: the host's request
+// to close it, and its marks while it reads the link.
+class FormsWindowUpkeep {
+public:
+    virtual bool PlexaWindowActive() const = 0;
+    // The host's request to close the window, taken (and so cleared).
+    virtual bool TakeExitRequest() = 0;
+    // Closes the window as its close box does (refused while the host's
+    // forms application runs).
+    virtual void CloseForHost() = 0;
+    // The window's marks kept current, except while the form is being
+    // built or rebuilt (a tick let through by its event processing).
+    virtual void KeepMarksCurrent() = 0;
+
+protected:
+    ~FormsWindowUpkeep() = default;
+};
+
 // The forms window's tick while it reads the link.
 class FormsWindowTick {
 public:

@@ -83,7 +83,7 @@ void HostStream::ShowFormsWindow()
     reading.SetTerminalHeartbeat(false);
     links_.forms->PlexaShow();
     // A window that did not come up has handed the terminal back already.
-    if (links_.formsState->PlexaWindowActive) reading.SetTerminalHeartbeat(true);
+    if (links_.formsState->PlexaWindowActive()) reading.SetTerminalHeartbeat(true);
 }
 
 inline bool HostStream::FlowControlEnabled() const

@@ -68,7 +68,7 @@ protected:
         s.SizeLayerSize();
         s.CacheFolder = app->shell.ProgramPath("cache");
         // The forms window is up: loaded and past its first tick.
-        app->forms.PlexaWindowActive = true;
+        app->forms.MarkWindowUp(true);
         app->forms.Life.Loaded = true;
         app->forms.Life.PlexaInitialized = true;
     }

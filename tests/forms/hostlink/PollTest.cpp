@@ -117,16 +117,16 @@ TEST_F(PollTest, SequencesThatEndTheWindowEndThePoll)
 {
     app->host.download.SetHostFormsAppActive(true);
     Receive(ESC + "%kEname:x\r");
-    EXPECT_TRUE(forms().PlexaExitRequest);
+    EXPECT_TRUE(forms().PlexaExitRequest());
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     // ESC %kE goes back in front of the unhandled rest, for the terminal.
     EXPECT_EQ(Waiting(), ESC + "%kEname:x\r");
     EXPECT_EQ(NameText(), "");
 
-    forms().PlexaExitRequest = false;
+    forms().ForgetExitRequest();
     app->host.input.Discard();
     Receive(ESC + "%kRname:y\r");
-    EXPECT_TRUE(forms().PlexaExitRequest);
+    EXPECT_TRUE(forms().PlexaExitRequest());
     EXPECT_EQ(Waiting(), "name:y\r");
     EXPECT_EQ(NameText(), "");
 }
@@ -327,10 +327,10 @@ TEST_F(PollTest, EnqInADownloadIsAnsweredNotWritten)
 TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
 {
     Receive(ESC + "%kF/ENTRYBOX (10 10 12 first)\r\n" + ESC + "%kC");
-    const int shows = forms().PlexaShowCount;
+    const int shows = forms().PlexaShowCount();
     forms().Model.CursorAt(1)->Text = "kept";
     Receive(ESC + "%kX");
-    EXPECT_EQ(forms().PlexaShowCount, shows + 1);
+    EXPECT_EQ(forms().PlexaShowCount(), shows + 1);
     EXPECT_EQ(forms().Model.CursorAt(1)->Text, "kept");
     EXPECT_FALSE(app->host.download.ShowRequested());
     // A host application still runs the form: its replies go out.
@@ -344,7 +344,7 @@ TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
     std::filesystem::remove(FormFilePath());
     app->host.download.Stop();
     Receive(ESC + "%kX");
-    EXPECT_EQ(forms().PlexaShowCount, shows + 1);
+    EXPECT_EQ(forms().PlexaShowCount(), shows + 1);
 }
 
 // The close box after the improper-exit warning of one form: the host then

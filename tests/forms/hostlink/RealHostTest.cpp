@@ -48,7 +48,7 @@ protected:
         ASSERT_TRUE(commtest::PollUntil(
             *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 15000))
             << Screen();
-        EXPECT_TRUE(forms().PlexaWindowActive);
+        EXPECT_TRUE(forms().PlexaWindowActive());
         EXPECT_TRUE(app->host.download.HostFormsAppActive());
     }
 
@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(commtest::RunUntil([&] { return desktop().plainMessages.size() > said; }, 15000))
             << "nothing said in the forms window";
         EXPECT_EQ(desktop().plainMessages.back(), "Morvex Forms: " + words);
-        EXPECT_TRUE(forms().PlexaWindowActive) << "the form stays until the user closes it";
+        EXPECT_TRUE(forms().PlexaWindowActive()) << "the form stays until the user closes it";
         EXPECT_FALSE(app->host.download.HostFormsAppActive());
         // Further ticks of the window, each with the link's upkeep, change nothing.
         const int polls = forms().Life.PollCount;
@@ -86,7 +86,7 @@ protected:
 
         EXPECT_TRUE(forms().Life.CloseBox());
         EXPECT_EQ(desktop().plainMessages.size(), said + 1) << "no improper-exit warning";
-        EXPECT_FALSE(forms().PlexaWindowActive);
+        EXPECT_FALSE(forms().PlexaWindowActive());
         EXPECT_TRUE(app->shell.HeadlessWindow.visible);
         EXPECT_TRUE(commtest::PollUntil(*app, [&] { return Screen().find(words) != std::string::npos; }))
             << Screen();
@@ -237,7 +237,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
         EXPECT_EQ(asked.back().rfind("Hard Reset: ", 0), 0u);
         EXPECT_EQ(said.size(), warnings + 1);
     }
-    EXPECT_FALSE(forms().PlexaWindowActive);
+    EXPECT_FALSE(forms().PlexaWindowActive());
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);

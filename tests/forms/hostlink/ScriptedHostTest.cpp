@@ -65,14 +65,14 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     // The terminal captures the first form and asks for the forms window.
     const std::string first = "/ENTRYBOX (10 10 12 start)\r\n";
     host.Send(ESC + "%k1U" + ESC + "%kF" + first + ESC + "%kC");
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount() == 1; }));
     EXPECT_TRUE(app->host.download.HostFormsAppActive());
 
     // The forms window loads the form at its first tick and polls the link
     // from then on.
     mv::Forms& forms = app->forms;
     ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "start") > 0; }));
-    EXPECT_TRUE(forms.PlexaWindowActive);
+    EXPECT_TRUE(forms.PlexaWindowActive());
 
     // A new form while the window is up, whose pictures the server holds.
     const std::string form = "/RESOURCES (pic1.gif pic2.bin ../x form.txt)\r\n"
@@ -124,7 +124,7 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
 
     // The host ends the forms application.
     host.Send(ESC + "%k0U" + ESC + "%kR" + "after");
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.PlexaExitRequest || !forms.PlexaWindowActive; }));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.PlexaExitRequest() || !forms.PlexaWindowActive(); }));
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the terminal
     app->comm.Disconnect_Click();
@@ -149,7 +149,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
                              "/ENTRYBOX (10 10 20 pw)\r\n/MULTIPICK (10 40 20 toppings DISPLAYLINES 3)\r\n"
                              "/DISPLAYFIELD (10 150 20 other)\r\n";
     host.Send(ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC");
-    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount == 1; }));
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount() == 1; }));
     mv::Forms& forms = app->forms;
     ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "toppings") > 0; }, 15000));
     ASSERT_TRUE(forms.DebugLog.DebugActive) << "the log is on while the window is up";
@@ -171,7 +171,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
 
     // The host ends the form, the program ends.
     host.Send(ESC + "%k0U" + ESC + "%kR");
-    ASSERT_TRUE(commtest::RunUntil([&] { return !forms.PlexaWindowActive; }));
+    ASSERT_TRUE(commtest::RunUntil([&] { return !forms.PlexaWindowActive(); }));
     app->comm.Disconnect_Click();
     app->shell.ShutDown();
 
@@ -227,7 +227,7 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
     app->forms.Script.NewFormLoaded = true;
     mv::forms::TextScriptLines lines("/ENTRYBOX (10 10 12 name)\r\n");
     app->forms.Script.InterpretScript(lines);
-    app->forms.PlexaWindowActive = true;
+    app->forms.MarkWindowUp(true);
     pty.Write("name:serial\r");
     ASSERT_TRUE(commtest::RunUntil(
         [&] {

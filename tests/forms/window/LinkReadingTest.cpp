@@ -98,7 +98,7 @@ protected:
     {
         EXPECT_TRUE(FatalShown());
         EXPECT_TRUE(app->platform.Headless().plainMessages.empty());
-        EXPECT_FALSE(app->forms.PlexaWindowActive);
+        EXPECT_FALSE(app->forms.PlexaWindowActive());
         EXPECT_FALSE(life.Headless.visible);
     }
     // More than the receive queue holds arrives: the link's reading pauses;
@@ -117,7 +117,7 @@ protected:
             10000))
             << "waiting " << app->host.input.size() + app->comm.NetInBuf().size() << " bytes, "
             << (app->host.reading.FormsReads() ? "the window reads" : "the terminal reads");
-        EXPECT_EQ(app->forms.PlexaWindowActive, windowUp);
+        EXPECT_EQ(app->forms.PlexaWindowActive(), windowUp);
     }
 
     TestApp app;
@@ -157,8 +157,8 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
     ExpectBacklogRead(false);
 
     Deliver(ESC + "%kF" + SampleForm() + ESC + "%kC");
-    for (int tick = 0; tick < 10 && !app->forms.PlexaWindowActive; ++tick) app->host.CurBlinkTimer_Timer();
-    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    for (int tick = 0; tick < 10 && !app->forms.PlexaWindowActive(); ++tick) app->host.CurBlinkTimer_Timer();
+    ASSERT_TRUE(app->forms.PlexaWindowActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
     EXPECT_TRUE(life.Headless.visible);
     ExpectBacklogRead();
@@ -178,7 +178,7 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     link = mvtest::GoOnlineOverRecordingLink(*app);
     app->host.CurBlinkTimer_Timer();
     Start();
-    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    ASSERT_TRUE(app->forms.PlexaWindowActive());
     life.PollingTimer_Timer();
     ASSERT_TRUE(app->host.input.empty());
     app->host.download.SetHostFormsAppActive(true);
@@ -188,7 +188,7 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     life.PollingTimer_Timer();
     ASSERT_TRUE(FatalShown());
     // Nothing read the next form inside the tick.
-    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_NE(Waiting().find(ESC + "%kF"), std::string::npos);
     EXPECT_FALSE(life.Headless.visible);
@@ -196,7 +196,7 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized && app->host.input.empty(); }, 10000))
         << "waiting " << app->host.input.size() << " bytes";
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());
     EXPECT_TRUE(life.Loaded);
     EXPECT_TRUE(life.Headless.visible);
@@ -230,7 +230,7 @@ TEST_F(LinkReadingTest, WindowLoadedAfreshWhileUpGetsItsFirstTickAndReads)
     life.Loaded = false;
     Deliver(ESC + "%k1U" + ESC + "%kX" + ESC + "%kF/BOX (1 1 5 5)\r\n" + ESC + "%kC");
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf().empty(); }, 10000));
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
     ExpectBacklogRead();
 }

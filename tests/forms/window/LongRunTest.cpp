@@ -174,7 +174,7 @@ TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
     EXPECT_TRUE(app->forms.Script.Replaced);
     EXPECT_EQ(app->forms.Model.ObjectCount, 0) << "the old run built into the new form's objects";
     EXPECT_EQ(ObjectNamed("last"), 0);
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());
     // The host's next form is read and built.
     Download("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 next)\r\n");

@@ -102,7 +102,7 @@ TEST_F(PlexaWidgetTest, CloseRefusedWhileTheHostApplicationRuns)
     app->host.download.SetHostFormsAppActive(false);
     plexa.close();
     EXPECT_FALSE(plexa.isVisible());
-    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
     EXPECT_TRUE(app->shell.HeadlessWindow.enabled);
 }

@@ -74,7 +74,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_TRUE(win.visible);
     EXPECT_FALSE(term.visible);
     EXPECT_FALSE(app->shell.HeartbeatEnabled());
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
     EXPECT_TRUE(reading.FormsReads());
     EXPECT_TRUE(reading.Timer().isActive());
@@ -393,25 +393,25 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     std::vector<std::string>& warnings = app->platform.Headless().plainMessages;
 
     // The polling tick sees the request first: one warning, the window back.
-    app->forms.PlexaExitRequest = true;
+    app->forms.RequestExit();
     life.PollingTimer_Timer();
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_EQ(warnings[0].rfind("Improper Exit Warning: Please exit your application in a\r", 0), 0u);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(SomeWindowShown());
     EXPECT_TRUE(win.visible);
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
-    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
+    EXPECT_FALSE(app->forms.PlexaExitRequest());
     for (int i = 0; i < 3; ++i) life.PollingTimer_Timer();
     EXPECT_EQ(warnings.size(), 1u);  // not once a tick
     EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());  // nothing released
 
     // The heartbeat sees it first.
     app->host.download.SetHostFormsAppActive(true);
-    app->forms.PlexaExitRequest = true;
+    app->forms.RequestExit();
     app->host.CurBlinkTimer_Timer();
     EXPECT_EQ(warnings.size(), 2u);
-    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_FALSE(app->forms.PlexaExitRequest());
     EXPECT_TRUE(win.visible);
     EXPECT_TRUE(life.Loaded);
 
@@ -420,7 +420,7 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     EXPECT_FALSE(life.Close());
     EXPECT_EQ(warnings.size(), 3u);
     EXPECT_TRUE(win.visible);
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
 }
 
 TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
@@ -434,7 +434,7 @@ TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
     // the warning is up, each refusal adds nothing and the window polls on.
     for (int i = 0; i < 300; ++i) {
         app->host.download.SetHostFormsAppActive(true);  // no link here to keep it
-        app->forms.PlexaExitRequest = true;
+        app->forms.RequestExit();
         if (i % 2 == 0) life.PollingTimer_Timer();
         else app->host.CurBlinkTimer_Timer();
     }
@@ -443,7 +443,7 @@ TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
     ASSERT_EQ(desktop.plainMessages.size(), 1u);
     EXPECT_TRUE(desktop.PlainMessageUp());
     EXPECT_TRUE(app->shell.ImproperExitWarningUp());
-    EXPECT_TRUE(app->forms.PlexaWindowActive);
+    EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(win.visible);
     EXPECT_TRUE(reading.FormsReads());
 
@@ -451,7 +451,7 @@ TEST_F(WindowLifeTest, RepeatedExitRequestsShowOneWarningAtATime)
     desktop.ClosePlainMessage();
     EXPECT_FALSE(app->shell.ImproperExitWarningUp());
     app->host.download.SetHostFormsAppActive(true);
-    app->forms.PlexaExitRequest = true;
+    app->forms.RequestExit();
     life.PollingTimer_Timer();
     EXPECT_EQ(desktop.plainMessages.size(), 2u);
     desktop.ClosePlainMessage();
@@ -470,10 +470,10 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     ASSERT_GT(app->forms.Model.ObjectCount, 0);
 
     // The host ends the form: the polling tick hides and releases.
-    app->forms.PlexaExitRequest = true;
+    app->forms.RequestExit();
     life.PollingTimer_Timer();
     EXPECT_FALSE(win.visible);
-    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(reading.FormsReads());
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
     EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
@@ -485,7 +485,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_TRUE(std::filesystem::exists(FormPath()));
     // The heartbeat clears the request and unloads the window.
     app->host.CurBlinkTimer_Timer();
-    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_FALSE(app->forms.PlexaExitRequest());
     EXPECT_FALSE(life.Loaded);
     EXPECT_TRUE(term.visible);
 
@@ -503,11 +503,11 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
 TEST_F(WindowLifeTest, ClosingTheWindowMeetsTheHostsExitRequest)
 {
     Start();
-    app->forms.PlexaExitRequest = true;
+    app->forms.RequestExit();
     life.PollingTimer_Timer();
-    ASSERT_FALSE(app->forms.PlexaWindowActive);
+    ASSERT_FALSE(app->forms.PlexaWindowActive());
     ASSERT_TRUE(life.Close());
-    EXPECT_FALSE(app->forms.PlexaExitRequest);
+    EXPECT_FALSE(app->forms.PlexaExitRequest());
     EXPECT_FALSE(life.Loaded);
 }
 
@@ -564,7 +564,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
         EXPECT_EQ(desktop.questions.size(), questions + (c.asked ? 1 : 0));
         EXPECT_EQ(desktop.plainMessages.size(), warnings + (c.asked ? 1 : 2));
         if (!c.asked) desktop.ClosePlainMessage();
-        EXPECT_TRUE(app->forms.PlexaWindowActive);
+        EXPECT_TRUE(app->forms.PlexaWindowActive());
         EXPECT_TRUE(app->host.download.HostFormsAppActive());
         EXPECT_FALSE(term.visible);
     }
@@ -586,7 +586,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
     now += 1;
     desktop.ClosePlainMessage();
     EXPECT_FALSE(life.CloseBox());
-    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(win.visible);
     EXPECT_TRUE(term.visible);
@@ -703,14 +703,14 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     app->host.download.SetHostFormsAppActive(true);
     mv::RecordingDesktop& desktop = app->platform.Headless();
     desktop.holdPlainMessages = true;
-    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    ASSERT_TRUE(app->forms.PlexaWindowActive());
 
     Receive(ESC + "%kF/BACKGROUND (WIDTH 9999 HEIGHT 9999)\r\n/ENTRYBOX (10 10 12 lost)\r\n" + ESC + "%kC" +
             "after the form\r\n");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Fatal Forms Mode Error: ", 0), 0u);
     EXPECT_TRUE(desktop.plainMessages.empty()) << desktop.plainMessages.front();  // no improper-exit warning
-    EXPECT_FALSE(app->forms.PlexaWindowActive);
+    EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(life.Loaded);
     EXPECT_FALSE(win.visible);
     EXPECT_FALSE(reading.FormsReads());
@@ -730,8 +730,8 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     mv::RawComm(app->comm).NetInBuf += ESC + "%kF" + mvtest::ReadFileBytes(std::string(MORVEX_TEST_DATA) +
                                                           "/forms/objects/all_objects.txt") +
                           ESC + "%kC";
-    for (int i = 0; i < 10 && !app->forms.PlexaWindowActive; ++i) app->host.CurBlinkTimer_Timer();
-    ASSERT_TRUE(app->forms.PlexaWindowActive);
+    for (int i = 0; i < 10 && !app->forms.PlexaWindowActive(); ++i) app->host.CurBlinkTimer_Timer();
+    ASSERT_TRUE(app->forms.PlexaWindowActive());
     life.PollingTimer_Timer();
     EXPECT_TRUE(life.Loaded);
     EXPECT_TRUE(win.visible);
@@ -789,17 +789,17 @@ TEST_P(HardResetAnswerTest, AnAnswerCountsOnlyForTheFormItWasAskedAbout)
     life.PollingTimer_Timer();
     c.meanwhile(*this);
     const int loads = app->shell.LoadCount();
-    const bool activeBefore = app->forms.PlexaWindowActive;
+    const bool activeBefore = app->forms.PlexaWindowActive();
     const std::string caption = win.caption;
     desktop.AnswerQuestion(true);
     EXPECT_EQ(app->shell.LoadCount(), loads + (c.resets ? 1 : 0));
     if (c.resets) {
-        EXPECT_FALSE(app->forms.PlexaWindowActive);
+        EXPECT_FALSE(app->forms.PlexaWindowActive());
         EXPECT_FALSE(life.Loaded);
         EXPECT_TRUE(term.visible);
     } else {
         // Whatever the events left is left alone.
-        EXPECT_EQ(app->forms.PlexaWindowActive, activeBefore);
+        EXPECT_EQ(app->forms.PlexaWindowActive(), activeBefore);
         EXPECT_EQ(win.caption, caption);
     }
 }

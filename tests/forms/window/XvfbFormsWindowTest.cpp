@@ -108,7 +108,7 @@ TEST(XvfbFormsWindowChild, Window)
         // The host ends its forms application and the form.
         host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
         host->flush();
-        const bool ended = WaitFor([&] { return !app->forms.PlexaWindowActive && t->isVisible(); }, 10000);
+        const bool ended = WaitFor([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
         QTest::qWait(200);
         std::printf("ENDED %d\n", ended ? 1 : 0);
         std::printf("AFTER %d %d %d %d\n", t->isVisible() ? 1 : 0, t->isEnabled() ? 1 : 0,

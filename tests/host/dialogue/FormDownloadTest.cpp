@@ -27,7 +27,7 @@ TEST_F(FormDownloadTest, WholeDownloadInOneReception)
     EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), kForm);
     EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), kForm);  // the forms copy file too
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 1);
     EXPECT_EQ(app->host.input.Waiting().str(), "after");  // left for the forms window
     EXPECT_EQ(ShownLine(), "");
 }
@@ -39,7 +39,7 @@ TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
         Receive(std::string(1, c));
     EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), kForm);
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 1);
     ASSERT_TRUE(app->forms.Life.Close());  // the terminal reads the link again
 
     // The marker split after its first two characters.
@@ -48,7 +48,7 @@ TEST_F(FormDownloadTest, ByteByByteWithTheMarkerSplit)
     Receive("kC");
     EXPECT_FALSE(app->host.download.Active());
     EXPECT_EQ(FormFile(), "/A\r\n");
-    EXPECT_EQ(app->forms.PlexaShowCount, 2);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 2);
 }
 
 TEST_F(FormDownloadTest, ForeignSequenceAbandonsAndIsInterpreted)
@@ -112,7 +112,7 @@ TEST_F(FormDownloadTest, EndlessDownloadStopsAtTheSizeLimit)
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
     EXPECT_NE(app->platform.errorWindows[0].line.find("PollingCommBuffer(ExecPlexa)"), std::string::npos);
-    EXPECT_EQ(app->forms.PlexaShowCount, 0);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 0);
 }
 
 TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
@@ -135,7 +135,7 @@ TEST_F(FormDownloadTest, LargeFormOnASlowLinkArrives)
     Receive(ESC + "%kC");
     EXPECT_FALSE(host.download.Active());
     EXPECT_EQ(FormFile(), form);
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 1);
     EXPECT_TRUE(app->platform.errorWindows.empty());
 }
 
@@ -193,7 +193,7 @@ TEST_F(FormDownloadTest, CachedFormShownWithoutDownload)
     ASSERT_TRUE(app->forms.Life.Close());  // the terminal reads the link again
     Receive(ESC + "%kX" + "rest");
     EXPECT_TRUE(app->host.download.LocalFormMode());
-    EXPECT_EQ(app->forms.PlexaShowCount, 2);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 2);
     EXPECT_EQ(ReadFileBytes(app->host.download.PXTempFileName()), kForm);
     EXPECT_EQ(app->host.input.Waiting().str(), "rest");  // left for the forms window
     app->host.input.Discard();
@@ -296,12 +296,12 @@ TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
 TEST_F(FormDownloadTest, TheFormsWindowIsShownAfterThePoll)
 {
     Receive(ESC + "%k0F" + kForm + ESC + "%kC");
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 1);
     EXPECT_FALSE(app->host.download.ShowRequested());
     EXPECT_FALSE(app->host.PollRunning());
     // A poll that finishes no download shows nothing.
     Receive("x");
-    EXPECT_EQ(app->forms.PlexaShowCount, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), 1);
 }
 
 } // namespace

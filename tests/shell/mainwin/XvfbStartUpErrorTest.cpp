@@ -86,7 +86,7 @@ TEST(XvfbStartUpErrorChild, Windows)
     mv::FeedHostBytes(*app,
                       "\x1b%k0F/CAPTION (Parts)\r\n/BACKGROUND (WIDTH 800 HEIGHT 600 FILL 90 90 85)\r\n\x1b%kC",
                       0, true);
-    EXPECT_TRUE(mvtest::RunEventsUntil([&] { return app->forms.PlexaWindowActive; }, 10000))
+    EXPECT_TRUE(mvtest::RunEventsUntil([&] { return app->forms.PlexaWindowActive(); }, 10000))
         << "the forms window did not come up";
     QWidget* forms = nullptr;
     EXPECT_TRUE(mvtest::RunEventsUntil(
