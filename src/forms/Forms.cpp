@@ -46,7 +46,7 @@ void Forms::CloseForHost()
 
 void Forms::KeepMarksCurrent()
 {
-    if (!Life.ResizeInProgress && !Script.Running()) Redraw.DisplayCursor();
+    if (!Life.ResizeInProgress() && !Script.Running()) Redraw.DisplayCursor();
 }
 
 bool Forms::LinkClosed(const std::string& notice)

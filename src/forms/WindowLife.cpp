@@ -97,7 +97,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         forms_.Redraw.DisplayCursor();
         // A change of the window's size or state that came while the form
         // was read is followed up now.
-        if (resizeMissed_ && !ResizeInProgress) {
+        if (resizeMissed_ && !resizeInProgress_) {
             resizeMissed_ = false;
             ArmFollowUp();
         }
@@ -169,9 +169,9 @@ void WindowLife::Show()
 {
     // A window released by an exit request and not yet unloaded by the
     // heartbeat is loaded afresh as well.
-    const bool released = Loaded && PlexaInitialized && !forms_.PlexaWindowActive();
-    if (!Loaded || released) {
-        Loaded = true;
+    const bool released = loaded_ && plexaInitialized_ && !forms_.PlexaWindowActive();
+    if (!loaded_ || released) {
+        loaded_ = true;
         Form_Load();
     }
     window_->ShowWindow();
@@ -180,7 +180,7 @@ void WindowLife::Show()
 
 bool WindowLife::Close()
 {
-    if (!Loaded) return true;
+    if (!loaded_) return true;
     int cancel = 0;
     Form_Unload(cancel);
     if (cancel) {
@@ -189,7 +189,7 @@ bool WindowLife::Close()
         return false;
     }
     window_->HideWindow();
-    Loaded = false;
+    loaded_ = false;
     // The host's request to close the window is met.
     forms_.ForgetExitRequest();
     return true;
@@ -218,10 +218,10 @@ void WindowLife::Form_Load()
     m.SetSuspendDisplayCursor(false);
     FocusRedrawHold = false;
     MaximizedByProgram = false;
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
     IgnoreScrollEvent = false;
     FocusRestoreRequest = false;
-    PlexaInitialized = false;
+    plexaInitialized_ = false;
     FormLoaded();
     f.ForgetExitRequest();
     ++windowTurns_;
@@ -252,7 +252,7 @@ void WindowLife::Form_Load()
     m.ResourcePassword.clear();
     m.ResourcePassive = false;
 
-    ResizeInProgress = true;
+    resizeInProgress_ = true;
     f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
     s.layers.BackgroundWidth = 800;
     s.layers.BackgroundHeight = 600;
@@ -267,10 +267,10 @@ void WindowLife::Form_Load()
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
     KeepOnScreen();
     m.SetFormTabOrder();
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
     window_->SetCaption(kCaption);
     m.SetFormTabOrder();
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
     IgnoreScrollEvent = false;
     m.InitializeObjects();
     m.DiscardPlexaState();
@@ -282,7 +282,7 @@ void WindowLife::Form_Activate()
 {
     Forms& f = forms_;
     Log("enter", "Form_Activate");
-    if (PlexaInitialized || f.PlexaWindowActive()) {
+    if (plexaInitialized_ || f.PlexaWindowActive()) {
         Log("status", "Form_Activate calling PaintWindow");
         PaintWindow();
         Log("exit", "Form_Activate");
@@ -337,8 +337,8 @@ void WindowLife::FollowUpResize()
     // the size it gives the window arrives as events, and those that came
     // while a resize ran were ended by its guard. Once the window differs
     // from what that resize left, the resize runs again for it.
-    if (!PlexaInitialized || !forms_.PlexaWindowActive()) return;
-    if (ResizeInProgress || forms_.Script.Running()) {
+    if (!plexaInitialized_ || !forms_.PlexaWindowActive()) return;
+    if (resizeInProgress_ || forms_.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
@@ -394,11 +394,11 @@ void WindowLife::PollingTimer_Timer()
     // the link.
     LinkReading& reading = *reading_;
     const LinkReading::Turn turn(reading);
-    if (!turn || !reading.FormsReads() || ResizeInProgress || forms_.Script.Running()) return;
+    if (!turn || !reading.FormsReads() || resizeInProgress_ || forms_.Script.Running()) return;
     Forms& f = forms_;
 
-    if (!PlexaInitialized) {
-        PlexaInitialized = true;
+    if (!plexaInitialized_) {
+        plexaInitialized_ = true;
         if (FormFileExists()) Form_Resize();
         if (!f.PlexaWindowActive()) return;  // the build failed and the window was released
         reading.FormsBuilt();
@@ -464,7 +464,7 @@ void WindowLife::FatalClose(const std::string& why)
     Log("status", why);
     Release();
     window_->HideWindow();
-    Loaded = false;
+    loaded_ = false;
     notice_->AppendLocal("\r\n<" + why + ">\r\n");
     poll_->PollSoon();
 }
@@ -631,7 +631,7 @@ void WindowLife::ResizeFatal()
     // window's ticks, which wait while a resize runs, read meanwhile. The
     // window then goes whatever the host application's state, and the
     // terminal reads the link.
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
     forms_.Model.IgnorePaintEvent = false;
     platform_.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
     FatalClose(kFatalResourceLine);
@@ -639,11 +639,11 @@ void WindowLife::ResizeFatal()
 
 void WindowLife::Form_Resize()
 {
-    if (!PlexaInitialized) return;
+    if (!plexaInitialized_) return;
     // A change that comes while a resize runs, or while a form is read (a
     // rebuild now would empty the objects under the run), is followed up
     // once that has ended.
-    if (ResizeInProgress || forms_.Script.Running()) {
+    if (resizeInProgress_ || forms_.Script.Running()) {
         resizeMissed_ = true;
         return;
     }
@@ -651,7 +651,7 @@ void WindowLife::Form_Resize()
     forms::FormsModel& m = f.Model;
     Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
                      ", OldSizeIndex = " + std::to_string(OldSizeIndex));
-    ResizeInProgress = true;
+    resizeInProgress_ = true;
     ++ResizeCount;
     const int W = window_->WindowState();
     // The screen width the steps are measured against; a screen narrower
@@ -797,7 +797,7 @@ void WindowLife::EndResize()
     forms_.Model.IgnorePaintEvent = false;
     PrevWindowState = window_->WindowState();
     OldSizeIndex = SizeIndex;
-    ResizeInProgress = false;
+    resizeInProgress_ = false;
     window_->BringToFront();
     Log("exit", "Form_Resize");
     // A change of the window that this resize's guard ended is followed up
@@ -821,11 +821,11 @@ void WindowLife::InterpretFormFile()
 void WindowLife::PXcmd_MouseUp(int Index, int Shift)
 {
     Forms& f = forms_;
-    if (f.Script.Running() || ResizeInProgress) {
+    if (f.Script.Running() || resizeInProgress_) {
         // The form is being read: the button acts once it has been (a
         // reload or a new size now would empty the objects under the run).
         QTimer::singleShot(LinkReading::TickInterval, &followUp_, [this, Index, Shift, turn = windowTurns_] {
-            if (Loaded && windowTurns_ == turn) PXcmd_MouseUp(Index, Shift);
+            if (loaded_ && windowTurns_ == turn) PXcmd_MouseUp(Index, Shift);
         });
         return;
     }
@@ -912,7 +912,7 @@ void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 void WindowLife::PlexaWindow_Paint()
 {
     Forms& f = forms_;
-    if (!PlexaInitialized || f.Model.IgnorePaintEvent) return;
+    if (!plexaInitialized_ || f.Model.IgnorePaintEvent) return;
     Log("enter", "PlexaWindow_Paint");
     f.Redraw.RefreshDisplay = true;
     f.Redraw.DisplayCursor();
@@ -921,7 +921,7 @@ void WindowLife::PlexaWindow_Paint()
 
 void WindowLife::PaintWindow()
 {
-    if (!PlexaInitialized) return;
+    if (!plexaInitialized_) return;
     forms_.Redraw.RefreshDisplay = true;
     forms_.Redraw.DisplayCursor();
 }

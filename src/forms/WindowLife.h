@@ -57,7 +57,7 @@ public:
     // request): the unload step, and unless it refused, the window goes.
     // True when the window went.
     bool Close();
-    bool Loaded = false;
+    bool Loaded() const { return loaded_; }  // the window's load step has run and it was not unloaded since
     // The user's close box. While the host application runs it is refused
     // with the improper-exit warning; a close that follows the warning's OK
     // within HardResetOfferSeconds asks instead whether to hard reset the
@@ -106,8 +106,10 @@ public:
     void PaintWindow();
 
     // ---- State ------------------------------------------------------------
-    bool PlexaInitialized = false;
-    bool ResizeInProgress = false;
+    // The first activation after the load has made the layers.
+    bool PlexaInitialized() const { return plexaInitialized_; }
+    // A build for the window's size runs (events it lets run see it).
+    bool ResizeInProgress() const { return resizeInProgress_; }
     bool MaximizedByProgram = false;
     int PrevWindowState = 0;
     int SizeIndex = 2;
@@ -133,6 +135,12 @@ public:
     static constexpr const char* kCaption = "Morvex Forms";
 
 private:
+    friend struct WindowLifeTestAccess;  // test fixtures that start from a window state directly
+
+    bool loaded_ = false;
+    bool plexaInitialized_ = false;
+    bool resizeInProgress_ = false;
+
     void Log(const char* type, const std::string& text);
     bool Routines() const;
     int Twips() const;

@@ -39,7 +39,7 @@ void WindowLife::ShowLinkClosed(const std::string& notice)
 bool WindowLife::CloseBox()
 {
     const double now = platform_.MonotonicSeconds();
-    const bool stuck = Loaded && download_->HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
+    const bool stuck = loaded_ && download_->HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
                        now - warningConfirmedAt_ <= HardResetOfferSeconds;
     if (!stuck) return Close();
     warningConfirmedAt_ = -1;
@@ -64,7 +64,7 @@ void WindowLife::OfferHardReset()
     platform_.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
         hardResetAsked_ = false;
         if (!yes) return;
-        const bool same = Loaded && forms_.PlexaWindowActive() && download_->HostFormsAppActive() &&
+        const bool same = loaded_ && forms_.PlexaWindowActive() && download_->HostFormsAppActive() &&
                           Mark() == asked;
         if (!same) {
             Log("status", "Hard reset answered after its form had gone: nothing done");
@@ -79,7 +79,7 @@ void WindowLife::HardResetFromForm()
     // The host application no longer holds the window: it hands the terminal
     // back, and the terminal's hard reset runs there as from its menu.
     download_->SetHostFormsAppActive(false);
-    if (Loaded) Close();
+    if (loaded_) Close();
     shell_->ResetHard_Click();
 }
 

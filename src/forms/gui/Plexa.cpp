@@ -412,7 +412,7 @@ void Plexa::changeEvent(QEvent* event)
         // repaint lets events run, and a window that Qt holds for its
         // delivery could be deleted meanwhile (a closed message box).
         QTimer::singleShot(0, this, [this] {
-            if (isActiveWindow() && app_.forms.Life.PlexaInitialized) app_.forms.Life.PaintWindow();
+            if (isActiveWindow() && app_.forms.Life.PlexaInitialized()) app_.forms.Life.PaintWindow();
         });
     }
 }

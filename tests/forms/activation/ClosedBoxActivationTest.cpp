@@ -39,7 +39,7 @@ protected:
         app->host.ShowFormsWindow();
         life.PollingTimer_Timer();
         QApplication::processEvents();
-        ASSERT_TRUE(life.PlexaInitialized);
+        ASSERT_TRUE(life.PlexaInitialized());
         ASSERT_TRUE(plexa.isVisible());
         // The copies of the form to the window, counted.
         std::function<void(const mv::forms::WindowCopy&)> toWindow = app->forms.Redraw.ToWindow;

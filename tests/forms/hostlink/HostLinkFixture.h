@@ -4,6 +4,7 @@
 // and the form picture sized as the window would size it.
 
 #include "comm/CommTestAccess.h"
+#include "forms/WindowLifeTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormScript.h"
 #include "forms/Forms.h"
@@ -69,8 +70,8 @@ protected:
         s.CacheFolder = app->shell.ProgramPath("cache");
         // The forms window is up: loaded and past its first tick.
         app->forms.MarkWindowUp(true);
-        app->forms.Life.Loaded = true;
-        app->forms.Life.PlexaInitialized = true;
+        mv::RawLife(app->forms.Life).Loaded = true;
+        mv::RawLife(app->forms.Life).PlexaInitialized = true;
     }
 
     mv::Forms& forms() { return app->forms; }

@@ -46,7 +46,7 @@ protected:
     {
         app->comm.xmitchar("sh " + kFormApp + " " + args + "\r", true);
         ASSERT_TRUE(commtest::PollUntil(
-            *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 15000))
+            *app, [&] { return forms().Life.PlexaInitialized() && ObjNamed(*app, "city") > 0; }, 15000))
             << Screen();
         EXPECT_TRUE(forms().PlexaWindowActive());
         EXPECT_TRUE(app->host.download.HostFormsAppActive());
@@ -164,7 +164,7 @@ TEST_F(RealHost, SerialLineGoesWhileTheFormIsUp)
     pty->ReadUntil("\r");  // the line's opening command
     pty->Write(ESC + "%k1U" + ESC + "%k0F/ENTRYBOX (20 20 20 name)\r\n/ENTRYBOX (20 60 20 city)\r\n" + ESC + "%kC\x11");
     ASSERT_TRUE(commtest::PollUntil(
-        *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 10000));
+        *app, [&] { return forms().Life.PlexaInitialized() && ObjNamed(*app, "city") > 0; }, 10000));
     EXPECT_TRUE(app->host.download.HostFormsAppActive());
 
     LinkGoes("<" + cs.CommPort + " has been disconnected>", [&] { pty.reset(); });
@@ -188,7 +188,7 @@ TEST_F(RealHost, ModemCarrierGoesWhileTheFormIsUp)
     app->comm.CheckSerialLine();
     port->input = ESC + "%k1U" + ESC + "%k0F/ENTRYBOX (20 20 20 name)\r\n/ENTRYBOX (20 60 20 city)\r\n" + ESC + "%kC";
     ASSERT_TRUE(commtest::PollUntil(
-        *app, [&] { return forms().Life.PlexaInitialized && ObjNamed(*app, "city") > 0; }, 10000));
+        *app, [&] { return forms().Life.PlexaInitialized() && ObjNamed(*app, "city") > 0; }, 10000));
     EXPECT_TRUE(app->host.download.HostFormsAppActive());
 
     LinkGoes("<" + cs.CommPort + " has lost the carrier>", [&] { port->line.carrier = false; });
@@ -238,7 +238,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
         EXPECT_EQ(said.size(), warnings + 1);
     }
     EXPECT_FALSE(forms().PlexaWindowActive());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
     EXPECT_FALSE(app->host.download.HostFormsAppActive());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
     EXPECT_TRUE(app->shell.HeartbeatEnabled());

@@ -71,7 +71,7 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     // The forms window loads the form at its first tick and polls the link
     // from then on.
     mv::Forms& forms = app->forms;
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "start") > 0; }));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized() && ObjNamed(*app, "start") > 0; }));
     EXPECT_TRUE(forms.PlexaWindowActive());
 
     // A new form while the window is up, whose pictures the server holds.
@@ -151,7 +151,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
     host.Send(ESC + "%k1U" + ESC + "%kF" + form + ESC + "%kC");
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount() == 1; }));
     mv::Forms& forms = app->forms;
-    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized && ObjNamed(*app, "toppings") > 0; }, 15000));
+    ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized() && ObjNamed(*app, "toppings") > 0; }, 15000));
     ASSERT_TRUE(forms.DebugLog.DebugActive) << "the log is on while the window is up";
 
     // Host lines carry values; the user types into the entry box.

@@ -234,7 +234,7 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
     EXPECT_NE(life.Headless.caption, "Too late");
     EXPECT_FALSE(app->forms.PlexaWindowActive());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
     EXPECT_FALSE(life.Headless.visible);
     EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);

@@ -39,7 +39,7 @@ protected:
         life.Headless.screenHeight = 1024;
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
-        ASSERT_TRUE(life.PlexaInitialized);
+        ASSERT_TRUE(life.PlexaInitialized());
         ASSERT_TRUE(app->host.reading.FormsReads());
         ASSERT_TRUE(app->host.reading.Timer().isActive());
     }

@@ -6,6 +6,7 @@
 // that paused the link's reading is read, and the link reads again.
 
 #include "comm/CommTestAccess.h"
+#include "forms/WindowLifeTestAccess.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -159,7 +160,7 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
     Deliver(ESC + "%kF" + SampleForm() + ESC + "%kC");
     for (int tick = 0; tick < 10 && !app->forms.PlexaWindowActive(); ++tick) app->host.CurBlinkTimer_Timer();
     ASSERT_TRUE(app->forms.PlexaWindowActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized(); }, 10000));
     EXPECT_TRUE(life.Headless.visible);
     ExpectBacklogRead();
 }
@@ -194,11 +195,11 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     EXPECT_FALSE(life.Headless.visible);
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized && app->host.input.empty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized() && app->host.input.empty(); }, 10000))
         << "waiting " << app->host.input.size() << " bytes";
     EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());
-    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Loaded());
     EXPECT_TRUE(life.Headless.visible);
     EXPECT_FALSE(app->shell.HeadlessWindow.visible);
     EXPECT_EQ(life.Headless.caption, "Order entry");
@@ -211,7 +212,7 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
 TEST_F(LinkReadingTest, AWindowThatStopsReadingIsAFaultAndTheLinkIsReadInItsPlace)
 {
     Start();
-    life.ResizeInProgress = true;
+    mv::RawLife(life).ResizeInProgress = true;
     mvtest::ProgramFaults faults;
     ExpectBacklogRead();
     Deliver("more");
@@ -227,11 +228,11 @@ TEST_F(LinkReadingTest, AWindowThatStopsReadingIsAFaultAndTheLinkIsReadInItsPlac
 TEST_F(LinkReadingTest, WindowLoadedAfreshWhileUpGetsItsFirstTickAndReads)
 {
     Start();
-    life.Loaded = false;
+    mv::RawLife(life).Loaded = false;
     Deliver(ESC + "%k1U" + ESC + "%kX" + ESC + "%kF/BOX (1 1 5 5)\r\n" + ESC + "%kC");
     ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.input.empty() && app->comm.NetInBuf().empty(); }, 10000));
     EXPECT_TRUE(app->forms.PlexaWindowActive());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized(); }, 10000));
     ExpectBacklogRead();
 }
 

@@ -36,7 +36,7 @@ protected:
         life.Headless.screenHeight = 1024;
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
-        ASSERT_TRUE(life.PlexaInitialized);
+        ASSERT_TRUE(life.PlexaInitialized());
         // Each reading of the run's clock is 5 ms of work, and no run is cut
         // short for it.
         app->forms.Script.Clock = [this] { return now += 0.005; };
@@ -87,7 +87,7 @@ protected:
     bool Settled()
     {
         return app->comm.NetInBuf().empty() && app->host.input.empty() && !app->forms.Script.Running() &&
-               !life.ResizeInProgress && life.SizeIndex == life.OldSizeIndex;
+               !life.ResizeInProgress() && life.SizeIndex == life.OldSizeIndex;
     }
 
     TestApp app;

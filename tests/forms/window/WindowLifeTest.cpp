@@ -61,7 +61,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     mv::RawShell(app->shell).HeartbeatEnabled = true;
     app->forms.PlexaShow();
     // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
-    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Loaded());
     EXPECT_EQ(life.SizeIndex, 2);
     EXPECT_EQ(app->forms.Script.CharWidth, 8);
     EXPECT_EQ(app->forms.Script.CharHeight, 16);
@@ -79,11 +79,11 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_TRUE(reading.FormsReads());
     EXPECT_TRUE(reading.Timer().isActive());
     EXPECT_EQ(reading.Timer().interval(), 1);
-    EXPECT_FALSE(life.PlexaInitialized);
+    EXPECT_FALSE(life.PlexaInitialized());
 
     // The first tick builds the form from the cached script.
     life.PollingTimer_Timer();
-    EXPECT_TRUE(life.PlexaInitialized);
+    EXPECT_TRUE(life.PlexaInitialized());
     EXPECT_EQ(reading.Timer().interval(), 25);
     EXPECT_TRUE(reading.Timer().isActive());
     EXPECT_EQ(life.ResizeCount, 1);
@@ -115,7 +115,7 @@ TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)
 {
     std::filesystem::remove(FormPath());
     Start();
-    EXPECT_TRUE(life.PlexaInitialized);
+    EXPECT_TRUE(life.PlexaInitialized());
     EXPECT_EQ(reading.Timer().interval(), 25);
     EXPECT_EQ(life.ResizeCount, 0);
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
@@ -413,7 +413,7 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     EXPECT_EQ(warnings.size(), 2u);
     EXPECT_FALSE(app->forms.PlexaExitRequest());
     EXPECT_TRUE(win.visible);
-    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Loaded());
 
     // The user closes the window.
     app->host.download.SetHostFormsAppActive(true);
@@ -486,15 +486,15 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     // The heartbeat clears the request and unloads the window.
     app->host.CurBlinkTimer_Timer();
     EXPECT_FALSE(app->forms.PlexaExitRequest());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
     EXPECT_TRUE(term.visible);
 
     // The next show loads the window afresh.
     app->forms.PlexaShow();
-    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Loaded());
     EXPECT_TRUE(reading.FormsReads());
     EXPECT_EQ(reading.Timer().interval(), 1);
-    EXPECT_FALSE(life.PlexaInitialized);
+    EXPECT_FALSE(life.PlexaInitialized());
 }
 
 // The host ends the form and the polling tick releases the window; the
@@ -508,7 +508,7 @@ TEST_F(WindowLifeTest, ClosingTheWindowMeetsTheHostsExitRequest)
     ASSERT_FALSE(app->forms.PlexaWindowActive());
     ASSERT_TRUE(life.Close());
     EXPECT_FALSE(app->forms.PlexaExitRequest());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
 }
 
 TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
@@ -587,7 +587,7 @@ TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
     desktop.ClosePlainMessage();
     EXPECT_FALSE(life.CloseBox());
     EXPECT_FALSE(app->forms.PlexaWindowActive());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
     EXPECT_FALSE(win.visible);
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(app->shell.HeartbeatEnabled());
@@ -711,7 +711,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     EXPECT_EQ(messages[0].rfind("Fatal Forms Mode Error: ", 0), 0u);
     EXPECT_TRUE(desktop.plainMessages.empty()) << desktop.plainMessages.front();  // no improper-exit warning
     EXPECT_FALSE(app->forms.PlexaWindowActive());
-    EXPECT_FALSE(life.Loaded);
+    EXPECT_FALSE(life.Loaded());
     EXPECT_FALSE(win.visible);
     EXPECT_FALSE(reading.FormsReads());
     EXPECT_TRUE(term.visible);
@@ -733,7 +733,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     for (int i = 0; i < 10 && !app->forms.PlexaWindowActive(); ++i) app->host.CurBlinkTimer_Timer();
     ASSERT_TRUE(app->forms.PlexaWindowActive());
     life.PollingTimer_Timer();
-    EXPECT_TRUE(life.Loaded);
+    EXPECT_TRUE(life.Loaded());
     EXPECT_TRUE(win.visible);
     EXPECT_FALSE(term.visible);
     EXPECT_EQ(win.caption, "Order entry");
@@ -795,7 +795,7 @@ TEST_P(HardResetAnswerTest, AnAnswerCountsOnlyForTheFormItWasAskedAbout)
     EXPECT_EQ(app->shell.LoadCount(), loads + (c.resets ? 1 : 0));
     if (c.resets) {
         EXPECT_FALSE(app->forms.PlexaWindowActive());
-        EXPECT_FALSE(life.Loaded);
+        EXPECT_FALSE(life.Loaded());
         EXPECT_TRUE(term.visible);
     } else {
         // Whatever the events left is left alone.

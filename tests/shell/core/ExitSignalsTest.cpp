@@ -131,7 +131,7 @@ TEST(ExitSignals, ASignalEndsTheProgramWhileAHostFormsApplicationRuns)
         app->comm.AttachLink(std::make_unique<mv::RecordingTransport>());
         app->host.download.SetHostFormsAppActive(true);
         app->forms.PlexaShow();
-        ASSERT_TRUE(RunUntil([&] { return app->forms.Life.PlexaInitialized; }));
+        ASSERT_TRUE(RunUntil([&] { return app->forms.Life.PlexaInitialized(); }));
         ASSERT_TRUE(app->host.download.HostFormsAppActive());
 
         mv::ExitSignals handlers([&](int) { splash.ExitOnSignal(); });
