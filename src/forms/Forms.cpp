@@ -44,11 +44,6 @@ void Forms::CloseForHost()
     Life.Close();
 }
 
-void Forms::KeepMarksCurrent()
-{
-    if (!Life.ResizeInProgress() && !Script.Running()) Redraw.DisplayCursor();
-}
-
 bool Forms::LinkClosed(const std::string& notice)
 {
     if (!windowActive_) return false;

@@ -60,7 +60,8 @@ public:
     bool TakeExitRequest() { return std::exchange(exitRequest_, false); }
     // The heartbeat's upkeep of the window (host_needs::FormsWindowUpkeep).
     void CloseForHost();
-    void KeepMarksCurrent();
+    bool FormBuildRunning() const { return Life.ResizeInProgress() || Script.Running(); }
+    void KeepMarksCurrent() { Redraw.DisplayCursor(); }
     // Shows the forms window (with LocalFormMode: the cached form, nothing
     // transmitted); the first show loads it.
     void PlexaShow();

@@ -30,7 +30,9 @@ void HostStream::CurBlinkTimer_Timer()
     if (reading.FormsReads()) {
         // A host forms application ends with the link it ran over.
         if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
-        shell.RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
+        // Not while the form is being rebuilt (a tick let through by its
+        // event processing).
+        if (!forms.FormBuildRunning()) shell.RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
         return;
     }
 

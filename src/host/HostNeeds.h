@@ -401,8 +401,10 @@ public:
     // Closes the window as its close box does (refused while the host's
     // forms application runs).
     virtual void CloseForHost() = 0;
-    // The window's marks kept current, except while the form is being
-    // built or rebuilt (a tick let through by its event processing).
+    // The form is being built or rebuilt (a tick let through by its event
+    // processing): its marks are left alone.
+    virtual bool FormBuildRunning() const = 0;
+    // The window's marks kept current.
     virtual void KeepMarksCurrent() = 0;
 
 protected:
