@@ -21,6 +21,8 @@ PACKAGES=(
   dbus-daemon dbus-bin
   # Only the side-by-side benchmark (benchmarks/measure_session.py --xterm).
   xterm inetutils-telnet
+  # Only the benchmark beside libvterm (benchmarks/vterm_side_by_side.cpp).
+  libvterm-dev
 )
 
 missing=()
