@@ -312,6 +312,9 @@ public:
     void ShowImproperExitWarning(std::function<void()> confirmed = {});
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted() const { return mainUnloadStarted_; }
+    // The main window's unload step would refuse now: a host forms
+    // application runs and no termination signal ends the program.
+    bool ExitRefused() const;
     int UnloadCount() const { return unloadCount_; }
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
