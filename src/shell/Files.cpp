@@ -281,10 +281,10 @@ bool Shell::StaleFileName(const std::string& folder, const std::string& name)
             "mvdebug.txt",   // the communications trace
             "response.txt",  // the in-terminal forms' reply file
             "mvscript.txt",  // a command-line script's work copy
-            "mvrec.txt",     // record mode's disk capture
-            "mvprnt.txt",    // record mode's printer capture
-            "mvlog.txt",     // the log's spool file
         };
+        // The record captures and the log's spool stay: a normal end keeps
+        // them too, and they are all there is of a record or log whose
+        // run was cut short.
         for (const char* fixed : kFixed)
             if (n == fixed) return true;
         // MakeTempFileName's names: a prefix the program uses (the forms

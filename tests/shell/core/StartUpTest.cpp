@@ -119,8 +119,8 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
     mvtest::TestApp app(50);
     const std::vector<std::string> ours = {
         "temp/px123456.tmp",  "temp/px000000.tmp",  "temp/PRT00042.tmp",  "temp/mvt99999.tmp",
-        "temp/mvdebug.txt",   "temp/response.txt",  "temp/mvscript.txt",  "temp/mvrec.txt",
-        "temp/mvprnt.txt",    "temp/mvlog.txt",     "cache/.resource-a1B2c3", "cache/form.txt.Zz9y8X",
+        "temp/mvdebug.txt",   "temp/response.txt",  "temp/mvscript.txt",
+        "cache/.resource-a1B2c3", "cache/form.txt.Zz9y8X",
     };
     const std::vector<std::string> foreign = {
         "temp/px12345.tmp",   "temp/px1234567.tmp", "temp/pxabcdef.tmp",  "temp/px123456.tmp.bak",
@@ -128,6 +128,8 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
         "temp/notes.txt",     "temp/mvrec.txt~",
         // The program's diagnostics stay, as at any end of the program.
         "temp/pxdebug.txt",   "temp/mvesc.txt",     "temp/TxtBufs.txt",   "temp/PrintList.txt",
+        // So do the record captures and the log: a normal end keeps them.
+        "temp/mvrec.txt",     "temp/mvprnt.txt",    "temp/mvlog.txt",
         // The cached form and its pictures are the cache.
         "cache/form.txt",     "cache/logo.gif",     "cache/.resource-abc", "cache/.resource-a1B2c3d",
         "cache/.resource-a1B2-3", "cache/form.txt.bak", "cache/px123456.tmp", "cache/mvrec.txt",
@@ -148,7 +150,7 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
 }
 
 // Two runs of the program may share its folder: a start leaves everything
-// while another run lives (its copy file, a record capture, a picture
+// while another run lives (its copy file, its trace, a picture
 // coming), and the first start after the last run has gone removes what
 // the runs left.
 TEST(StartUp, WhileAnotherRunLivesTheStartRemovesNothing)
@@ -157,7 +159,7 @@ TEST(StartUp, WhileAnotherRunLivesTheStartRemovesNothing)
     ASSERT_EQ(first->shell.StartUp(""), StartUpResult::Continue);
     const std::string firstCopy = first->host.download.PXTempFileName();
     mvtest::WriteFileBytes(firstCopy, "first form");
-    const std::vector<std::string> inUse = {"temp/mvrec.txt", "temp/mvdebug.txt", "cache/.resource-Q1w2E3"};
+    const std::vector<std::string> inUse = {"temp/mvscript.txt", "temp/mvdebug.txt", "cache/.resource-Q1w2E3"};
     PlaceFiles(first.home(), inUse);
 
     mv::AppOptions options;
