@@ -1,11 +1,16 @@
 // Numbered files, temporary files and the small file utilities.
 #include "shell/Shell.h"
 
+#include "forms/CacheName.h"
 #include "platform/Platform.h"
 
 #include <cerrno>
 #include <cmath>
+#include <string_view>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -234,6 +239,95 @@ int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
     tempFileNames_.push_back(FileName);
     ++lastTempFileNumber_;
     return lastTempFileNumber_;
+}
+
+namespace {
+
+bool AllDigits(std::string_view s)
+{
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// What mkstemp puts in place of its XXXXXX: six letters and digits.
+bool UniqueTail(std::string_view s)
+{
+    if (s.size() != 6) return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+    return true;
+}
+
+// Takes the lock shared; a start that has it to itself for its cleaning
+// holds it only for a moment.
+void HoldShared(int fd)
+{
+    for (int tries = 0; tries < 200; ++tries) {
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
+        ::usleep(10000);
+    }
+}
+
+} // namespace
+
+bool Shell::StaleFileName(const std::string& folder, const std::string& name)
+{
+    const std::string_view n = name;
+    if (folder == "temp") {
+        static constexpr const char* kFixed[] = {
+            "mvdebug.txt",   // the communications trace
+            "response.txt",  // the in-terminal forms' reply file
+            "mvscript.txt",  // a command-line script's work copy
+        };
+        // The record captures and the log's spool stay: a normal end keeps
+        // them too, and they are all there is of a record or log whose
+        // run was cut short.
+        for (const char* fixed : kFixed)
+            if (n == fixed) return true;
+        // MakeTempFileName's names: a prefix the program uses (the forms
+        // download's copy, a held print job or dump, the default), digits to
+        // eight characters, ".tmp".
+        for (std::string_view prefix : {"px", "PRT", "mvt"})
+            if (n.size() == 12 && n.substr(0, prefix.size()) == prefix && n.substr(8) == ".tmp" &&
+                AllDigits(n.substr(prefix.size(), 8 - prefix.size())))
+                return true;
+        return false;
+    }
+    if (folder == "cache") {
+        // A resource still coming, and the form file's replacement while it
+        // is written.
+        for (std::string_view prefix : {std::string_view(".resource-"), std::string_view(forms::kFormTempPrefix)})
+            if (n.size() == prefix.size() + 6 && n.substr(0, prefix.size()) == prefix &&
+                UniqueTail(n.substr(prefix.size())))
+                return true;
+    }
+    return false;
+}
+
+bool Shell::RemoveStaleFiles()
+{
+    if (runLockFd_ < 0) {
+        runLockFd_ = ::open(programFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (runLockFd_ < 0) return false;
+    }
+    const bool alone = ::flock(runLockFd_, LOCK_EX | LOCK_NB) == 0;
+    if (alone) {
+        for (const char* folder : {"temp", "cache"}) {
+            DIR* dir = ::opendir(ProgramPath(folder).c_str());
+            if (!dir) continue;
+            while (const dirent* entry = ::readdir(dir)) {
+                const std::string name = entry->d_name;
+                // A folder of such a name is not removed (unlinkat refuses it).
+                if (StaleFileName(folder, name)) ::unlinkat(::dirfd(dir), name.c_str(), 0);
+            }
+            ::closedir(dir);
+        }
+    }
+    HoldShared(runLockFd_);
+    return alone;
 }
 
 void Shell::DeleteTempFiles()

@@ -46,12 +46,17 @@ void Shell::ShowImproperExitWarning(std::function<void()> confirmed)
                                              });
 }
 
+bool Shell::ExitRefused() const
+{
+    // A termination signal (a logout, a shutdown, Ctrl+C) is no user to
+    // warn: the program ends the normal way.
+    return app_.host.download.HostFormsAppActive() && !reportToConsole_;
+}
+
 void Shell::Form_Unload(int& Cancel)
 {
     if (mainUnloadStarted_) return;  // the settings are saved once
-    // A termination signal (a logout, a shutdown) is no user to warn: the
-    // program ends the normal way.
-    if (app_.host.download.HostFormsAppActive() && !reportToConsole_) {
+    if (ExitRefused()) {
         Cancel = -1;
         ShowImproperExitWarning();
         return;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace mv {
 
@@ -33,6 +34,7 @@ Shell::~Shell()
     // program ended) goes as well.
     if (shutDownDone_)
         DeleteTempFiles();
+    if (runLockFd_ >= 0) ::close(runLockFd_);
 }
 
 void Shell::Connect(const Links& links)

@@ -108,6 +108,19 @@ public:
     static std::string DefaultProgramFolder();
     // Makes fonts, temp, config and cache under the program folder; failures are ignored.
     void MakeProgramFolders();
+    // Start-up's first step: the temporary files an earlier run of the
+    // program left in temp/ and cache/ (a run that was killed, or ended with
+    // record mode or the log still on) go - the program's own names only
+    // (StaleFileName), never another file. Every run holds the program
+    // folder's run lock, shared, for its life (the system lets go of it when
+    // the process ends, however it ends): the files go only when this start
+    // gets the lock to itself, so a run that lives keeps everything it
+    // uses. When the folder cannot be locked (a file system without locks)
+    // nothing goes. True when the files were removed.
+    bool RemoveStaleFiles();
+    // A name the program gives a temporary file of its own in folder
+    // ("temp" or "cache").
+    static bool StaleFileName(const std::string& folder, const std::string& name);
 
     // ---- Start-up state ---------------------------------------------------
     bool WindowsNT5() const { return windowsNT5_; }
@@ -252,7 +265,7 @@ public:
     // Lets events run until no error window is up (and none waits): for the
     // ways out of the program, so that the last errors are read first.
     void WaitForErrorWindow();
-    // Set when the program ends on a termination signal (SIGTERM, SIGHUP):
+    // Set when the program ends on a termination signal (SIGTERM, SIGHUP, SIGINT):
     // errors are then written to standard error and the system log, and no
     // window is shown or waited for.
     bool ReportToConsole() const { return reportToConsole_; }
@@ -299,6 +312,9 @@ public:
     void ShowImproperExitWarning(std::function<void()> confirmed = {});
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted() const { return mainUnloadStarted_; }
+    // The main window's unload step would refuse now: a host forms
+    // application runs and no termination signal ends the program.
+    bool ExitRefused() const;
     int UnloadCount() const { return unloadCount_; }
     // Unloads the main window unless its unload has already begun.
     void UnloadMainWindow();
@@ -543,6 +559,7 @@ private:
     int menuTextColor_ = 0x000000;
     bool reportToConsole_ = false;
     std::string programFolder_;
+    int runLockFd_ = -1;  // the program folder, held with a shared lock (RemoveStaleFiles)
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;
     // The start-up, the main window's load and exit put the whole program

@@ -183,10 +183,11 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
 {
     commandLine_ = commandLine;
 
-    // Steps 1 to 5: failures are passed over (except the fonts').
-    ::unlink(ProgramPath("temp/response.txt").c_str());
-    ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
+    // Steps 1 to 5: failures are passed over (except the fonts'). The
+    // folders are made first: the stale files go under this run's lock of
+    // the program folder.
     MakeProgramFolders();
+    RemoveStaleFiles();
     if (!RegisterFontsStep())
         return StartUpResult::EndProgram;
     windowsNT5_ = true;

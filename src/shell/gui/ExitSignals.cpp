@@ -40,16 +40,20 @@ ExitSignals::ExitSignals(std::function<void(int)> onSignal, QObject* parent)
     action.sa_handler = &ExitSignals::Handler;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, &oldTerm_);
-    ::sigaction(SIGHUP, &action, &oldHup_);
+    for (int i = 0; i < kCount; ++i) {
+        // A signal ignored as the program was started is left ignored.
+        if (::sigaction(kSignals[i], nullptr, &old_[i]) != 0) continue;
+        if (!(old_[i].sa_flags & SA_SIGINFO) && old_[i].sa_handler == SIG_IGN) continue;
+        taken_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    }
     installed_ = true;
 }
 
 ExitSignals::~ExitSignals()
 {
     if (installed_) {
-        ::sigaction(SIGTERM, &oldTerm_, nullptr);
-        ::sigaction(SIGHUP, &oldHup_, nullptr);
+        for (int i = 0; i < kCount; ++i)
+            if (taken_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
         g_writeFd = -1;
     }
     delete notifier_;

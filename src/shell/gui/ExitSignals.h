@@ -1,7 +1,10 @@
 #pragma once
-// SIGTERM and SIGHUP (a desktop logout) end the program the normal way: the
-// handler only writes the signal's number into a socket pair; the event loop
-// reads it and runs the program's own exit.
+// SIGTERM, SIGHUP (a desktop logout) and SIGINT (Ctrl+C in the shell that
+// started the program) end the program the normal way: the handler only
+// writes the signal's number into a socket pair; the event loop reads it and
+// runs the program's own exit. A signal that was ignored when the program
+// started (nohup ignores SIGHUP, a shell's background job SIGINT) stays
+// ignored.
 
 #include <QObject>
 
@@ -15,6 +18,9 @@ namespace mv {
 class ExitSignals : public QObject {
     Q_OBJECT
 public:
+    // The signals taken, in this order.
+    static constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
     // onSignal runs in the event loop with the signal's number. One instance
     // at a time; the previous handlers return when it is destroyed.
     explicit ExitSignals(std::function<void(int)> onSignal, QObject* parent = nullptr);
@@ -22,14 +28,15 @@ public:
     bool installed() const { return installed_; }
 
 private:
+    static constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
     static void Handler(int signal);
     void ReadSignals();
 
     std::function<void(int)> onSignal_;
     int fds_[2] = {-1, -1};
     QSocketNotifier* notifier_ = nullptr;
-    struct sigaction oldTerm_ {};
-    struct sigaction oldHup_ {};
+    struct sigaction old_[kCount] {};
+    bool taken_[kCount] {};
     bool installed_ = false;
 };
 

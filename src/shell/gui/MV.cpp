@@ -18,7 +18,8 @@ namespace mv {
 
 MV::MV(App& app, std::string commandLine, QWidget* parent)
     // A titled window with a close box: a script that waits can always be
-    // left (the close box or Esc end the program the normal way).
+    // left (the close box or Esc end the program the normal way, through
+    // the main window's unload).
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), app_(app),
       commandLine_(std::move(commandLine))
 {
@@ -170,6 +171,13 @@ void MV::Form_Unload()
 {
     if (unloaded_)
         return;
+    // Every way out passes the main window's unload, which refuses while the
+    // host's forms application runs: then nothing of the shutdown runs and
+    // the program goes on as it was.
+    if (terminal_ && !app_.shell.MainUnloadStarted() && app_.shell.ExitRefused()) {
+        app_.shell.UnloadMainWindow();  // its warning
+        return;
+    }
     unloaded_ = true;
     app_.shell.ShutDown();  // timers, fonts, files, temporary files
     hide();
@@ -206,7 +214,23 @@ void MV::keyPressEvent(QKeyEvent* event)
 
 void MV::closeEvent(QCloseEvent* event)
 {
-    event->accept();
+    // The window is put away by the unload step, not by its close.
+    event->ignore();
+    if (unloaded_) return;
+    // Once the main window is loaded, the close box and Esc leave the
+    // program as the main window's close box does: its unload step saves
+    // the settings and then unloads this window, or refuses while the
+    // host's forms application runs, and the program goes on.
+    if (terminal_ && !app_.shell.MainUnloadStarted()) {
+        // Given while work is under way, it waits for the work to return.
+        if (app_.shell.WorkUnderWay()) {
+            app_.shell.Commands.Run(this, [this] { close(); });
+            return;
+        }
+        int cancel = 0;
+        app_.shell.Form_Unload(cancel);
+        return;
+    }
     Form_Unload();
 }
 

@@ -32,7 +32,7 @@ public:
     bool Form_Load();
     // Shutdown: every orderly way out of the program passes through here.
     void Form_Unload();
-    // Shutdown on a termination signal (SIGTERM, SIGHUP at logout): nobody
+    // Shutdown on a termination signal (SIGTERM, SIGHUP at logout, SIGINT): nobody
     // may be there to close a window, so errors go to standard error and the
     // system log and the program ends without waiting.
     void ExitOnSignal();

@@ -56,10 +56,11 @@ int main(int argc, char** argv)
         !doc.empty())
         app.shell.SetDocumentationAddress(doc);
     mv::MV splash(app, commandLine);
-    // A termination request (SIGTERM, SIGHUP at logout) takes the normal way
-    // out: the settings are saved and the temporary files go, and an error
-    // on the way is written out rather than shown. One that comes while
-    // start-up runs is carried out when start-up has finished.
+    // A termination request (SIGTERM, SIGHUP at logout, SIGINT from Ctrl+C
+    // in the shell that started the program) takes the normal way out: the
+    // settings are saved and the temporary files go, and an error on the
+    // way is written out rather than shown. One that comes while start-up
+    // runs is carried out when start-up has finished.
     bool started = false, pending = false;
     mv::ExitSignals exitSignals([&](int) {
         if (started) splash.ExitOnSignal();

@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP reach the event loop as a call, not as the end of the process.
+// SIGTERM, SIGHUP and SIGINT reach the event loop as a call, not as the end of the process.
 #include "support/TestApp.h"
 #include "platform/gui/PlatformGui.h"
 #include "shell/gui/DisplayErrorForm.h"
@@ -33,7 +33,7 @@ bool RunUntil(F done)
 
 } // namespace
 
-TEST(ExitSignals, TerminationAndHangUpArriveInTheEventLoop)
+TEST(ExitSignals, TerminationHangUpAndInterruptArriveInTheEventLoop)
 {
     std::vector<int> received;
     {
@@ -41,35 +41,69 @@ TEST(ExitSignals, TerminationAndHangUpArriveInTheEventLoop)
         ASSERT_TRUE(handlers.installed());
         ASSERT_EQ(::raise(SIGTERM), 0);
         ASSERT_EQ(::raise(SIGHUP), 0);
+        ASSERT_EQ(::raise(SIGINT), 0);  // Ctrl+C in the shell that started the program
         EXPECT_TRUE(received.empty()) << "nothing runs inside the handler";
-        ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
-        EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP}));
+        ASSERT_TRUE(RunUntil([&] { return received.size() == 3; }));
+        EXPECT_EQ(received, (std::vector<int>{SIGTERM, SIGHUP, SIGINT}));
 
         // A second instance does not take the signals from the first.
         mv::ExitSignals second([](int) {});
         EXPECT_FALSE(second.installed());
     }
     // The previous handlers are back.
-    struct sigaction now {};
-    ::sigaction(SIGTERM, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction now {};
+        ::sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
+}
+
+// nohup starts a program with SIGHUP ignored, a shell's background job has
+// SIGINT ignored: such a signal stays ignored, the others end the program.
+TEST(ExitSignals, ASignalIgnoredWhenTheProgramStartedStaysIgnored)
+{
+    for (int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(ignored);
+        ASSERT_NE(::signal(ignored, SIG_IGN), SIG_ERR);
+        std::vector<int> received;
+        {
+            mv::ExitSignals handlers([&](int s) { received.push_back(s); });
+            ASSERT_TRUE(handlers.installed());
+            struct sigaction now {};
+            ::sigaction(ignored, nullptr, &now);
+            EXPECT_EQ(now.sa_handler, SIG_IGN);
+            ASSERT_EQ(::raise(ignored), 0);  // nothing happens
+            const int other = ignored == SIGTERM ? SIGINT : SIGTERM;
+            ASSERT_EQ(::raise(other), 0);
+            ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(received, std::vector<int>{other});
+        }
+        struct sigaction after {};
+        ::sigaction(ignored, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, SIG_IGN) << "still ignored when the handlers are gone";
+        ::signal(ignored, SIG_DFL);
+    }
 }
 
 TEST(ExitSignals, ASignalTakesTheNormalWayOut)
 {
-    mvtest::TestApp app(50);
-    int exitStatus = -1;
-    {
-        mv::MV splash(*app, "");
-        splash.EndProgram = [&](int status) { exitStatus = status; };
-        ASSERT_TRUE(splash.Form_Load());
-        mv::ExitSignals handlers([&](int) { splash.Form_Unload(); });
-        ASSERT_EQ(::raise(SIGTERM), 0);
-        ASSERT_TRUE(RunUntil([&] { return exitStatus == 0; }));
-        EXPECT_TRUE(app->shell.MainUnloadStarted()) << "the settings were saved by the unload step";
-        EXPECT_TRUE(app->shell.ShutDownDone());
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        mvtest::TestApp app(50);
+        int exitStatus = -1;
+        {
+            mv::MV splash(*app, "");
+            splash.EndProgram = [&](int status) { exitStatus = status; };
+            ASSERT_TRUE(splash.Form_Load());
+            mv::ExitSignals handlers([&](int) { splash.Form_Unload(); });
+            ASSERT_EQ(::raise(signal), 0);
+            ASSERT_TRUE(RunUntil([&] { return exitStatus == 0; }));
+            EXPECT_TRUE(app->shell.MainUnloadStarted()) << "the settings were saved by the unload step";
+            EXPECT_TRUE(app->shell.ShutDownDone());
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(app.home() + "/temp")) << "no temporary file left behind";
     }
-    EXPECT_TRUE(std::filesystem::is_empty(app.home() + "/temp")) << "no temporary file left behind";
 }
 
 TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -166,6 +168,52 @@ TEST(MVWindow, TheTitlePictureIsHeldOnlyWhileTheSplashIsUp)
     EXPECT_EQ(splash.MVIntro->pixmap().toImage().convertToFormat(QImage::Format_RGB888),
               mv::MV::TitlePicture().convertToFormat(QImage::Format_RGB888));
     splash.Form_Unload();
+}
+
+// Every way out passes the main window's unload: while the host's forms
+// application runs it refuses, and the program goes on as it was; once the
+// application has ended, the same key ends the program with the settings
+// saved.
+TEST(MVWindow, EscOrTheCloseBoxWhileTheHostsFormsApplicationRunsLeavesTheProgramRunning)
+{
+    for (bool useEsc : {true, false}) {
+        SCOPED_TRACE(useEsc ? "Esc" : "close box");
+        mvtest::TestApp app(50);
+        int exitStatus = -1;
+        mv::MV splash(*app, "");
+        splash.EndProgram = [&](int status) { exitStatus = status; };
+        ASSERT_TRUE(splash.Form_Load());
+        ASSERT_TRUE(splash.isVisible());
+        const std::string settings = app->shell.ProgramPath("config/default.mvd");
+        ASSERT_TRUE(fs::remove(settings)) << "written by the load";
+        const std::string copy = app->host.download.PXTempFileName();
+        ASSERT_TRUE(fs::exists(copy));
+        app->host.download.SetHostFormsAppActive(true);  // ESC %k1U
+        const auto leave = [&] {
+            if (useEsc) QTest::keyClick(&splash, Qt::Key_Escape);
+            else splash.close();
+        };
+
+        leave();
+        EXPECT_EQ(exitStatus, -1) << "the program goes on";
+        EXPECT_TRUE(splash.isVisible());
+        EXPECT_FALSE(app->shell.MainUnloadStarted());
+        EXPECT_FALSE(app->shell.ShutDownDone());
+        EXPECT_TRUE(app->shell.HeartbeatEnabled());
+        EXPECT_TRUE(fs::exists(copy)) << "the temporary files stay";
+        EXPECT_FALSE(fs::exists(settings));
+        const std::vector<std::string>& shown = app->platform.Headless().plainMessages;
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].rfind("Improper Exit Warning: ", 0), 0u) << shown[0];
+
+        app->host.download.SetHostFormsAppActive(false);  // ESC %k0U
+        leave();
+        EXPECT_EQ(exitStatus, 0);
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_TRUE(app->shell.ShutDownDone());
+        EXPECT_TRUE(fs::exists(settings)) << "the settings were saved on the way out";
+        EXPECT_FALSE(fs::exists(copy));
+    }
 }
 
 TEST(MVWindow, EscOrTheCloseBoxEndsTheProgramTheNormalWay)

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -94,6 +96,102 @@ TEST(StartUp, WithoutCommandLine)
     shell.ShutDown();
     EXPECT_FALSE(fs::exists(app->host.download.PXTempFileName())) << "temporary files go at shutdown";
     EXPECT_TRUE(fs::is_empty(app.home() + "/temp"));
+}
+
+namespace {
+
+// Each file holds its own name, so that a kept one can be told as unchanged.
+void PlaceFiles(const std::string& home, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        fs::create_directories(fs::path(home + "/" + name).parent_path());
+        mvtest::WriteFileBytes(home + "/" + name, name);
+    }
+}
+
+} // namespace
+
+// A run that was killed leaves its temporary files (the forms download's
+// copy holds a resource server's password when the form names one); the
+// next start removes those of the program's own names, and nothing else.
+TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
+{
+    mvtest::TestApp app(50);
+    const std::vector<std::string> ours = {
+        "temp/px123456.tmp",  "temp/px000000.tmp",  "temp/PRT00042.tmp",  "temp/mvt99999.tmp",
+        "temp/mvdebug.txt",   "temp/response.txt",  "temp/mvscript.txt",
+        "cache/.resource-a1B2c3", "cache/form.txt.Zz9y8X",
+    };
+    const std::vector<std::string> foreign = {
+        "temp/px12345.tmp",   "temp/px1234567.tmp", "temp/pxabcdef.tmp",  "temp/px123456.tmp.bak",
+        "temp/PX123456.tmp",  "temp/prt00042.tmp",  "temp/abc12345.tmp",  "temp/px12345x.tmp",
+        "temp/notes.txt",     "temp/mvrec.txt~",
+        // The program's diagnostics stay, as at any end of the program.
+        "temp/pxdebug.txt",   "temp/mvesc.txt",     "temp/TxtBufs.txt",   "temp/PrintList.txt",
+        // So do the record captures and the log: a normal end keeps them.
+        "temp/mvrec.txt",     "temp/mvprnt.txt",    "temp/mvlog.txt",
+        // The cached form and its pictures are the cache.
+        "cache/form.txt",     "cache/logo.gif",     "cache/.resource-abc", "cache/.resource-a1B2c3d",
+        "cache/.resource-a1B2-3", "cache/form.txt.bak", "cache/px123456.tmp", "cache/mvrec.txt",
+        // Only the two folders themselves are looked at.
+        "temp/old/px123456.tmp", "mvrec.txt", "config/px123456.tmp",
+    };
+    PlaceFiles(app.home(), ours);
+    PlaceFiles(app.home(), foreign);
+    fs::create_directories(app.home() + "/temp/px654321.tmp");  // a folder of such a name stays
+
+    ASSERT_EQ(app->shell.StartUp(""), StartUpResult::Continue);
+    for (const std::string& name : ours)
+        EXPECT_FALSE(fs::exists(app.home() + "/" + name)) << name;
+    for (const std::string& name : foreign)
+        EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/" + name), name) << "kept: " << name;
+    EXPECT_TRUE(fs::is_directory(app.home() + "/temp/px654321.tmp"));
+    EXPECT_TRUE(fs::exists(app->host.download.PXTempFileName())) << "this run's own copy file";
+}
+
+// Two runs of the program may share its folder: a start leaves everything
+// while another run lives (its copy file, its trace, a picture
+// coming), and the first start after the last run has gone removes what
+// the runs left.
+TEST(StartUp, WhileAnotherRunLivesTheStartRemovesNothing)
+{
+    mvtest::TestApp first(50);
+    ASSERT_EQ(first->shell.StartUp(""), StartUpResult::Continue);
+    const std::string firstCopy = first->host.download.PXTempFileName();
+    mvtest::WriteFileBytes(firstCopy, "first form");
+    const std::vector<std::string> inUse = {"temp/mvscript.txt", "temp/mvdebug.txt", "cache/.resource-Q1w2E3"};
+    PlaceFiles(first.home(), inUse);
+
+    mv::AppOptions options;
+    options.programFolder = first.home();
+    std::string secondCopy;
+    {
+        mv::App second(options);
+        ASSERT_EQ(second.shell.StartUp(""), StartUpResult::Continue);
+        secondCopy = second.host.download.PXTempFileName();
+        EXPECT_NE(secondCopy, firstCopy);
+        mvtest::WriteFileBytes(secondCopy, "second form");
+        EXPECT_EQ(mvtest::ReadFileBytes(firstCopy), "first form");
+        for (const std::string& name : inUse)
+            EXPECT_TRUE(fs::exists(first.home() + "/" + name)) << name;
+    }
+    // The second run has gone without its shutdown, as a killed run does;
+    // the first one still lives.
+    {
+        mv::App third(options);
+        ASSERT_EQ(third.shell.StartUp(""), StartUpResult::Continue);
+        EXPECT_EQ(mvtest::ReadFileBytes(firstCopy), "first form");
+        EXPECT_EQ(mvtest::ReadFileBytes(secondCopy), "second form");
+    }
+    first.app.reset();  // the first run ends the same way
+    mv::App last(options);
+    ASSERT_EQ(last.shell.StartUp(""), StartUpResult::Continue);
+    // The new run may be given a name that is free again; it starts empty.
+    EXPECT_EQ(mvtest::ReadFileBytes(firstCopy), "");
+    EXPECT_EQ(mvtest::ReadFileBytes(secondCopy), "");
+    for (const std::string& name : inUse)
+        EXPECT_FALSE(fs::exists(first.home() + "/" + name)) << name;
+    EXPECT_TRUE(fs::exists(last.host.download.PXTempFileName()));
 }
 
 TEST(StartUp, TakesInTheScriptsFirstCommand)

@@ -21,10 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -185,10 +189,12 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
 
 // The real program, connected over Telnet to a host in the test that sends
 // a form whose picture comes slowly from an HTTP server in the test, is told
-// to end (SIGTERM, as at a logout or a shutdown) while the picture comes. It
-// ends the normal way, with status 0: no part of the picture stays in the
-// cache and no temporary file is left.
-TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
+// to end while the picture comes: by SIGTERM, as at a logout or a shutdown,
+// or by SIGINT to its process group, as Ctrl+C in the shell that started it
+// does. It ends the normal way, with status 0: no part of the picture stays
+// in the cache and no temporary file is left (the forms download's copy
+// holds the resource server's login when the form names one).
+void SignalWhileAFormsFileComes(int signal, bool toGroup)
 {
     const QString program = ProgramPath();
     if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
@@ -238,6 +244,8 @@ TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
     for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) env.remove(v);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
+    // A process group of its own, as a shell makes for the job it starts.
+    if (toGroup) p.setChildProcessModifier([] { ::setpgid(0, 0); });
     p.start(program, {QString::fromStdString(script)});
     ASSERT_TRUE(p.waitForStarted(10000));
 
@@ -253,7 +261,9 @@ TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
     // The picture has begun to come.
     const bool coming = pump([&] { return requests > 0 && sinceRequest.elapsed() > 500; }, 60000);
     const bool runningThen = p.state() == QProcess::Running;
-    p.terminate();
+    const pid_t pid = static_cast<pid_t>(p.processId());
+    ASSERT_GT(pid, 0);
+    ::kill(toGroup ? -pid : pid, signal);
     const bool ended = pump([&] { return p.state() == QProcess::NotRunning; }, 30000);
     if (!ended) {
         p.kill();
@@ -271,6 +281,121 @@ TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
     EXPECT_EQ(cached, std::vector<std::string>{"form.txt"});
     // The forms debug log stays, as at any end of the program.
     EXPECT_EQ(temp, std::vector<std::string>{"pxdebug.txt"}) << "no temporary file left behind";
+}
+
+TEST(Program, ASignalWhileAFormsFileComesEndsTheProgramWithStatusZero)
+{
+    SignalWhileAFormsFileComes(SIGTERM, false);
+}
+
+TEST(Program, CtrlCWhileAFormsFileComesEndsTheProgramWithStatusZero)
+{
+    SignalWhileAFormsFileComes(SIGINT, true);
+}
+
+// The signals a process ignores and catches, from /proc (empty sets when it
+// cannot be read).
+struct SignalMasks {
+    unsigned long long ignored = 0, caught = 0;
+};
+SignalMasks ReadSignalMasks(qint64 pid)
+{
+    SignalMasks masks;
+    const std::string status = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+    const auto field = [&](const std::string& name) {
+        const auto at = status.find("\n" + name + ":");
+        return at == std::string::npos ? 0ULL : std::stoull(status.substr(at + name.size() + 2), nullptr, 16);
+    };
+    masks.ignored = field("SigIgn");
+    masks.caught = field("SigCgt");
+    return masks;
+}
+
+// Started with a signal ignored (nohup ignores SIGHUP, a shell's background
+// job SIGINT), the program leaves it ignored and still ends on the others;
+// and its start has removed the temporary files a killed run left, and no
+// other file.
+TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+    struct Case {
+        int ignored, ending;
+    };
+    for (const Case c : {Case{SIGHUP, SIGINT}, Case{SIGINT, SIGTERM}}) {
+        SCOPED_TRACE(c.ignored);
+        QTcpServer host;
+        ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        const std::string home = root + "/programfolder";
+        fs::create_directories(home + "/temp");
+        fs::create_directories(home + "/cache");
+        WriteFileBytes(home + "/temp/px424242.tmp", "/RESOURCESERVER (ftp://user:secret@host/)\r\n");
+        WriteFileBytes(home + "/cache/.resource-Ab12Cd", "half a picture");
+        WriteFileBytes(home + "/temp/notes.txt", "mine");
+        WriteFileBytes(home + "/cache/px424242.tmp", "a picture of that name");
+        const std::string script = root + "/session.mvt";
+        WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MORVEX_HOME", QString::fromStdString(home));
+        env.insert("HOME", QString::fromStdString(root));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+        // No desktop database updaters: started on their own at the first
+        // activation, they would still be writing into this folder when the
+        // short run has ended and the folder is removed.
+        env.insert("PATH", QString::fromStdString(root + "/no-programs"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        const int ignored = c.ignored;
+        p.setChildProcessModifier([ignored] {
+            ::setpgid(0, 0);
+            ::signal(ignored, SIG_IGN);
+        });
+        p.start(program, {QString::fromStdString(script)});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const pid_t pid = static_cast<pid_t>(p.processId());
+
+        // Connected: the start-up has run and the handlers are in place.
+        QTcpSocket* peer = AcceptLoopbackPeer(host, 60000);
+        ASSERT_NE(peer, nullptr) << p.readAll().toStdString();
+        const auto answers = [&] {
+            peer->write("\x05");
+            peer->flush();
+            QByteArray got;
+            QElapsedTimer wait;
+            wait.start();
+            while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
+                if (peer->waitForReadyRead(100)) got += peer->readAll();
+            return got.contains('\x06');
+        };
+        ASSERT_TRUE(answers()) << "the program does not answer ENQ";
+        const SignalMasks masks = ReadSignalMasks(pid);
+        const unsigned long long bit = 1ULL << (c.ignored - 1), endingBit = 1ULL << (c.ending - 1);
+        EXPECT_TRUE(masks.ignored & bit) << std::hex << masks.ignored;
+        EXPECT_FALSE(masks.caught & bit) << std::hex << masks.caught;
+        EXPECT_TRUE(masks.caught & endingBit) << std::hex << masks.caught;
+
+        EXPECT_FALSE(fs::exists(home + "/temp/px424242.tmp")) << "a killed run's copy file goes at the start";
+        EXPECT_FALSE(fs::exists(home + "/cache/.resource-Ab12Cd"));
+        EXPECT_EQ(ReadFileBytes(home + "/temp/notes.txt"), "mine");
+        EXPECT_EQ(ReadFileBytes(home + "/cache/px424242.tmp"), "a picture of that name");
+
+        ::kill(-pid, c.ignored);
+        EXPECT_TRUE(answers()) << "the ignored signal did not end the program";
+        EXPECT_EQ(p.state(), QProcess::Running);
+        ::kill(-pid, c.ending);
+        const bool ended = p.waitForFinished(30000);
+        if (!ended) p.kill();
+        const std::string out = p.readAll().toStdString();
+        ASSERT_TRUE(ended) << out;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
+        EXPECT_EQ(p.exitCode(), 0) << out;
+        EXPECT_TRUE(fs::exists(home + "/config/default.mvd")) << "the settings were saved";
+    }
 }
 
 } // namespace
