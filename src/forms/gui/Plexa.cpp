@@ -100,9 +100,9 @@ void PlexaPicture::paintEvent(QPaintEvent* event)
 void PlexaPicture::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    // The repaint lets events run between its steps: it runs once Qt has
-    // shown the window, never while Qt walks the window's widgets to show
-    // them (a closed message box among them could be deleted meanwhile).
+    // The repaint runs once Qt has shown the window, never while Qt walks
+    // the window's widgets to show them (a closed message box among them is
+    // deleted as soon as events run, and Qt would then touch freed memory).
     QTimer::singleShot(0, this, [this] {
         if (isVisible()) app_.forms.Life.PlexaWindow_Paint();
     });
@@ -408,9 +408,9 @@ void Plexa::changeEvent(QEvent* event)
         app_.forms.Life.Form_Resize();
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         // A later activation of the started window repaints it, once Qt has
-        // delivered the activation to all the windows it concerns: the
-        // repaint lets events run, and a window that Qt holds for its
-        // delivery could be deleted meanwhile (a closed message box).
+        // delivered the activation to all the windows it concerns: nothing
+        // of the repaint runs while Qt holds a window for its delivery (a
+        // closed message box, deleted as soon as events run).
         QTimer::singleShot(0, this, [this] {
             if (isActiveWindow() && app_.forms.Life.PlexaInitialized()) app_.forms.Life.PaintWindow();
         });

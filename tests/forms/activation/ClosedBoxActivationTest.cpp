@@ -4,7 +4,11 @@
 // level: any step that lets events run while Qt walks the windows to deliver
 // the activation would delete the box, and Qt would then deliver the box's
 // deactivation to freed memory. The window's repaint on activation and on
-// show comes once Qt has delivered them.
+// show comes once Qt has delivered them, never inside the delivery: no copy
+// to the window is made before the delivery returns, the box is still there
+// then, and the repaint follows once the event loop turns. (The repaint
+// itself lets no events run, as no drawing does; the cases check that it
+// stays out of Qt's walk whatever it comes to do.)
 //
 // A fault here takes the whole process down, so these cases have a test
 // program of their own.
@@ -95,6 +99,7 @@ TEST_F(ClosedBoxActivationTest, TheBoxOutlivesQtsDeliveryAndTheWindowRepaintsAft
         const int before = copies;
         c.deliver(plexa);
         EXPECT_TRUE(box) << "the box was deleted while Qt delivered the event";
+        EXPECT_EQ(copies, before) << "the window repainted while Qt delivered the event";
         // Once the event loop turns the box goes, and the window repaints.
         EXPECT_TRUE(QTest::qWaitFor([&] { return box.isNull() && copies > before; }, 5000));
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 using namespace mv::forms;
 using restest::Exists;
@@ -637,7 +638,8 @@ TEST_F(ResourceDownloadTest, AServerThatCannotBeReachedEndsTheRunAtItsFirstFile)
 
 // A wait for the files where events may not run (a caller that holds parts
 // of the form) would never see the run end: the run ends at once, and the
-// fault is reported.
+// fault is reported. (A run that waits on is stopped by the test after its
+// second fault or a few seconds, so that it fails instead of hanging.)
 TEST_F(ResourceDownloadTest, AWaitWhereEventsMayNotRunEndsTheRunAndIsReported)
 {
     QTcpServer server;  // accepts and never answers
@@ -646,12 +648,20 @@ TEST_F(ResourceDownloadTest, AWaitWhereEventsMayNotRunEndsTheRunAndIsReported)
     mv::Platform::SetFaultSink([&](const std::string& what) { faults.push_back(what); });
     ResourceDownload d(cache, twin);
     auto s = Http(server.serverPort());
+    const auto started = std::chrono::steady_clock::now();
+    bool stoppedByTheTest = false;
+    const auto waitsOn = [&] {
+        stoppedByTheTest = faults.size() > 1 || std::chrono::steady_clock::now() - started > std::chrono::seconds(5);
+        return stoppedByTheTest;
+    };
     {
         const mv::Platform::NoEvents barred(platform);
-        d.Run(platform, s, "a.bin ");
+        d.Run(platform, s, "a.bin ", waitsOn);
     }
     mv::Platform::SetFaultSink([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+    EXPECT_FALSE(stoppedByTheTest) << "the run waited on where events may not run";
     EXPECT_FALSE(d.Running());
-    EXPECT_EQ(faults.size(), 1u);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0], "a resource download waited where events may not run");
     EXPECT_EQ(CacheNames(), std::vector<std::string>{});
 }

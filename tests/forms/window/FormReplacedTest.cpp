@@ -28,16 +28,25 @@ const std::string ESC = "\x1b";
 class FormReplacedTest : public ::testing::Test {
 protected:
     // The window shown with the form `text` built on its first tick, online
-    // over a recording link, its timer polling.
-    void Start(const std::string& text)
+    // over a recording link, its timer polling. With `heartbeat` the program
+    // runs as it does with its main window: display memory is made, the
+    // terminal shows the forms window, and the link's timer ticks the
+    // terminal's heartbeat, which keeps the forms window's marks current.
+    void Start(const std::string& text, bool heartbeat = false)
     {
+        if (heartbeat) app->shell.Form_Load();
         const std::string path = app->host.download.FormFilePath();
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteFileBytes(path, text);
         link = GoOnlineOverRecordingLink(*app);
         life.Headless.screenWidth = 1280;
         life.Headless.screenHeight = 1024;
-        app->forms.PlexaShow();
+        if (heartbeat) {
+            app->host.ShowFormsWindow();
+            app->host.reading.TickTerminal(true);
+        } else {
+            app->forms.PlexaShow();
+        }
         life.PollingTimer_Timer();
         ASSERT_TRUE(life.PlexaInitialized());
         ASSERT_TRUE(app->host.reading.FormsReads());
@@ -98,8 +107,13 @@ TEST_F(FormReplacedTest, ACheckBoxClickIsDrawnOnItsOwnFormBeforeTheNextFormIsRea
 TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAlone)
 {
     // The pressed button is the form's second; the next form is taller than
-    // the window, and its own second button lies far down.
-    Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/BUTTON (10 10 90 40 one)\r\n/BUTTON (10 60 90 90 two)\r\n");
+    // the window, and its own second button lies far down. The heartbeat
+    // draws the next form's focus while the button is held: drawing the old
+    // form's button index then would scroll the next form to its bottom and
+    // leave it there.
+    Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/BUTTON (10 10 90 40 one)\r\n/BUTTON (10 60 90 90 two)\r\n",
+          true);
+    ASSERT_TRUE(app->shell.HeartbeatEnabled());
     mv::forms::FormsModel& m = app->forms.Model;
     mv::forms::RedrawEngine& redraw = app->forms.Redraw;
     m.CurFocusObj = ObjectNamed("two");
@@ -111,6 +125,7 @@ TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAl
     // The host's next form came while the button was shown pressed.
     ASSERT_GT(ObjectNamed("cancel"), 0);
     ASSERT_EQ(ObjectNamed("two"), 0);
+    ASSERT_EQ(m.OldFocusObj, m.CurFocusObj) << "the heartbeat drew the next form's focus while the button was held";
     // The next form shows its top, where its first field has the focus.
     EXPECT_EQ(redraw.View.Yoffset, 0) << "scrolled to the old button's index in the next form";
     EXPECT_EQ(m.CurFocusObj, ObjectNamed("name"));

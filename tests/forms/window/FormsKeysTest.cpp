@@ -198,9 +198,9 @@ TEST_F(FormsKeysTest, KeysKeptWhileTheFormIsBusyAreBounded)
 // The host's next form names a picture that comes from a slow server, and
 // a burst of 300 keys is typed at the window meanwhile. The keys wait while
 // the form is built and until its first box has been drawn with the focus,
-// which the window's next repaint does (the heartbeat's, or an expose); then
-// they reach that box whole and in order, and the Tab that follows sends
-// them to the host.
+// which their own turn does when no repaint has come before it; then they
+// reach that box whole and in order, the window's repaint leaves them there,
+// and the Tab that follows sends them to the host.
 TEST_F(FormsKeysTest, ABurstTypedWhileTheFormsFileComesReachesItsFirstBox)
 {
     ShowForm("/ENTRYBOX (20 20 40 before)\r\n");
@@ -223,15 +223,43 @@ TEST_F(FormsKeysTest, ABurstTypedWhileTheFormsFileComesReachesItsFirstBox)
     typist.stop();
     ASSERT_TRUE(posted);
     ASSERT_EQ(Focused(), "name");
-    // The keys' turn comes (their timer's), then the window's repaint.
+    // The keys' turn comes (their timer's), then the window's repaint (the
+    // heartbeat's, or an expose).
     mv::forms::gui::WaitingKeys& waiting = plexa.Live.Keys();
     waiting.HandOn();
-    app->forms.Life.PaintWindow();
-    EXPECT_TRUE(Until([&] { return waiting.Kept() == 0; }));
+    EXPECT_TRUE(Until([&] { return waiting.Kept() == 0; })) << "the keys wait for a repaint to draw the focus";
     auto* box = static_cast<QLineEdit*>(Box(LiveControl::EntryBox0));
+    EXPECT_EQ(box->text().toStdString(), typed);
+    app->forms.Life.PaintWindow();
     EXPECT_EQ(box->text().toStdString(), typed);
     Type(Qt::Key_Tab, "\t");
     EXPECT_EQ(link->sent, "NAME:" + typed + "\r");
+    EXPECT_EQ(Focused(), "city");
+}
+
+// The host's next form has been built and its focus is still to be drawn
+// when a key is typed, with no key kept before it. The key waits for the
+// focus: the drawing would give the box the object's value and wipe a key
+// it held already. It reaches the box once the focus is drawn, and the
+// window's repaint leaves it there.
+TEST_F(FormsKeysTest, AKeyTypedBeforeTheNextFormsFocusIsDrawnWaitsForIt)
+{
+    ShowForm("/ENTRYBOX (20 20 40 before)\r\n");
+    app->host.input.AppendLocal("\x1b%kF/ENTRYBOX (20 20 40 name)\r\n/ENTRYBOX (20 60 40 city)\r\n\x1b%kC");
+    app->forms.Life.PollingTimer_Timer();  // builds the form
+    ASSERT_EQ(Focused(), "name");
+    ASSERT_TRUE(app->forms.Input.FocusPending());
+    mv::forms::gui::WaitingKeys& waiting = plexa.Live.Keys();
+    ASSERT_EQ(waiting.Kept(), 0u);
+    Type(Qt::Key_X, "x");
+    app->forms.Life.PaintWindow();
+    EXPECT_TRUE(Until([&] { return waiting.Kept() == 0; }));
+    auto* box = static_cast<QLineEdit*>(Box(LiveControl::EntryBox0));
+    EXPECT_EQ(box->text().toStdString(), "x") << "the key reached the box before its focus was drawn";
+    app->forms.Life.PaintWindow();
+    EXPECT_EQ(box->text().toStdString(), "x");
+    Type(Qt::Key_Tab, "\t");
+    EXPECT_EQ(link->sent, "NAME:x\r");
     EXPECT_EQ(Focused(), "city");
 }
 

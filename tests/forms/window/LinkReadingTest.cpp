@@ -12,7 +12,9 @@
 #include "comm/Transport.h"
 #include "host/HostInput.h"
 
+#include <QObject>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -170,7 +172,9 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
 // a delivery). The window's tick reads them: the fatal message and the
 // hand-back come inside it, and the terminal, the only reader from then on,
 // reads the next form once the tick has returned: its window opens, and
-// the user sees it.
+// the user sees it. The hand-back lets no events run: they would run inside
+// the window's receive pass, with its form half released (a timer due
+// before the tick stands for them).
 TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneReaderLeft)
 {
     // The program as it starts: display memory made, the terminal's
@@ -186,8 +190,13 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
 
     app->comm.ReceiveFromLink(ESC + "%kF/BACKGROUND (HEIGHT 2000000000)\r\n/BOX (1 1 5 5)\r\n" + ESC + "%kC" +
                               ESC + "%kF" + SampleForm() + ESC + "%kC");
+    QObject probe;
+    bool inTick = true, ranInTick = false;
+    QTimer::singleShot(0, &probe, [&] { ranInTick = inTick; });
     life.PollingTimer_Timer();
+    inTick = false;
     ASSERT_TRUE(FatalShown());
+    EXPECT_FALSE(ranInTick) << "events ran inside the window's tick";
     // Nothing read the next form inside the tick.
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(app->host.reading.FormsReads());

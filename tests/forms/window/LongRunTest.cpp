@@ -181,5 +181,34 @@ TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
     EXPECT_TRUE(QTest::qWaitFor([&] { return ObjectNamed("next") > 0; }, 10000));
 }
 
+// The screen changes under a long form and the window's tick rebuilds it;
+// the program is told to end (SIGTERM at a logout) while the rebuild lets
+// events run, and the host's next form, which names its resource server's
+// login, arrives meanwhile. The poll that follows the rebuild in the same
+// tick takes nothing more from the host: the form waits unread.
+TEST_F(LongRunTest, ASignalWhileTheFormIsRebuiltLeavesTheHostsNextFormUnread)
+{
+    Download(LongForm());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
+    const std::string secret = "s3cret-pw";
+    const std::string next = ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n" +
+                             "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " + secret + ")\r\n" + ESC +
+                             "%kC";
+    ranWhileReading = false;
+    duringRun = [&] {
+        app->comm.ReceiveFromLink(next);
+        app->shell.ReportErrorsToConsole();
+        app->shell.StartUpWindow().UnloadStartUpWindow();
+    };
+    life.Headless.screenWidth = 1024;
+    life.PollingTimer_Timer();
+    ASSERT_TRUE(ranWhileReading) << "no events ran while the form was rebuilt";
+    ASSERT_TRUE(app->shell.ShutDownDone());
+    EXPECT_EQ(app->comm.NetInBuf(), next) << "the host's next form was read after the exit began";
+    EXPECT_TRUE(app->host.input.empty());
+    EXPECT_FALSE(app->host.download.Active());
+    EXPECT_EQ(ReadFileBytes(app->host.download.FormFilePath()).find(secret), std::string::npos);
+}
+
 } // namespace
 } // namespace mvtest

@@ -39,6 +39,52 @@ protected:
         Receive(ESC + "&p" + devices + "20c4P");
         ASSERT_EQ(app->output.RecordModeState(), 2);
     }
+
+    // The record's file is being chosen when the program is told to end, and
+    // the host's form comes while it is chosen or came right behind the
+    // record's end (the last tests of this file).
+    enum class FormComes { WhileTheFileIsChosen, BehindTheRecordsEnd };
+    void SignalWhileTheFileIsChosen(FormComes when)
+    {
+        const std::string secret = "s3cret-pw";
+        const std::string form = ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n" +
+                                 "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " + secret + ")\r\n" +
+                                 ESC + "%kC";
+        std::string late;
+        app->output.HeadlessWindows().chooseRecordFile = [&] {
+            if (when == FormComes::WhileTheFileIsChosen) app->comm.ReceiveFromLink(form);
+            app->shell.ReportErrorsToConsole();
+            app->shell.StartUpWindow().UnloadStartUpWindow();
+            EXPECT_TRUE(app->shell.ShutDownDone());
+            app->shell.MakeTempFileName("prn", late);
+            return std::string();
+        };
+        StartRecord("5d");
+        Receive("AB\r\n\x04" + (when == FormComes::BehindTheRecordsEnd ? form : std::string()));
+        EXPECT_EQ(app->output.RecordModeState(), 0);
+        if (when == FormComes::WhileTheFileIsChosen)
+            EXPECT_EQ(app->comm.NetInBuf(), form) << "the host's form was read after the exit began";
+        EXPECT_FALSE(std::filesystem::exists(app->host.download.FormFilePath()))
+            << "the host's form was written after the exit began";
+        EXPECT_FALSE(app->host.download.Active());
+        const auto holdingTheSecret = [&] {
+            std::vector<std::string> found;
+            for (const auto& e : std::filesystem::recursive_directory_iterator(app.home()))
+                if (e.is_regular_file() && ReadFileBytes(e.path().string()).find(secret) != std::string::npos)
+                    found.push_back(e.path().string());
+            return found;
+        };
+        EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
+
+        ASSERT_FALSE(late.empty());
+        ASSERT_TRUE(std::filesystem::exists(late));
+        app.app.reset();
+        EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(app.home() + "/temp"))
+            left.push_back(e.path().string());
+        EXPECT_EQ(left, std::vector<std::string>{}) << "temporary files left behind";
+    }
 };
 
 TEST_F(RecordModeTest, PrinterAndDiskCapturesWithoutDisplay)
@@ -233,46 +279,21 @@ TEST_F(RecordModeTest, PrintsToThePrinterAndSavesThroughTheFileDialogWindow)
 }
 
 // The record's file is being chosen when the program is told to end (SIGTERM
-// at a logout), and meanwhile the host has sent a form that names its
-// resource server's login. The shutdown takes nothing more from the host:
-// no cached form and no copy of it is written, nothing on disk holds the
-// password, and a temporary file made after the shutdown by a step still
-// under way goes when the program ends.
+// at a logout), and the host has sent a form that names its resource
+// server's login: while the file is chosen, or right behind the record's
+// end, in the pass that ends the record. The shutdown takes nothing more
+// from the host: a form that arrives meanwhile stays unread, one already
+// waiting in the pass is not written (no cached form and no copy of it),
+// nothing on disk holds the password, and a temporary file made after the
+// shutdown by a step still under way goes when the program ends.
 TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenTakesNothingMoreFromTheHost)
 {
-    const std::string secret = "s3cret-pw";
-    std::string late;
-    app->output.HeadlessWindows().chooseRecordFile = [&] {
-        app->comm.ReceiveFromLink(ESC + "%k1U" + ESC + "%k0F/RESOURCES (logo.gif)\r\n"
-                                  "/RESOURCESERVER (ftp://127.0.0.1/ USER clerk PASSWORD " +
-                                  secret + ")\r\n" + ESC + "%kC");
-        app->shell.ReportErrorsToConsole();
-        app->shell.StartUpWindow().UnloadStartUpWindow();
-        EXPECT_TRUE(app->shell.ShutDownDone());
-        app->shell.MakeTempFileName("prn", late);
-        return std::string();
-    };
-    StartRecord("5d");
-    Receive("AB\r\n\x04");
-    EXPECT_EQ(app->output.RecordModeState(), 0);
-    EXPECT_FALSE(std::filesystem::exists(app->host.download.FormFilePath()));
-    EXPECT_FALSE(app->host.download.Active());
-    const auto holdingTheSecret = [&] {
-        std::vector<std::string> found;
-        for (const auto& e : std::filesystem::recursive_directory_iterator(app.home()))
-            if (e.is_regular_file() && ReadFileBytes(e.path().string()).find(secret) != std::string::npos)
-                found.push_back(e.path().string());
-        return found;
-    };
-    EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
+    SignalWhileTheFileIsChosen(FormComes::WhileTheFileIsChosen);
+}
 
-    ASSERT_FALSE(late.empty());
-    ASSERT_TRUE(std::filesystem::exists(late));
-    app.app.reset();
-    EXPECT_EQ(holdingTheSecret(), std::vector<std::string>{});
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(app.home() + "/temp")) left.push_back(e.path().string());
-    EXPECT_EQ(left, std::vector<std::string>{}) << "temporary files left behind";
+TEST_F(RecordModeTest, ASignalWhileTheRecordFileIsChosenWritesNoFormThatCameBehindTheRecord)
+{
+    SignalWhileTheFileIsChosen(FormComes::BehindTheRecordsEnd);
 }
 
 } // namespace
