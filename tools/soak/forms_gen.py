@@ -5,8 +5,12 @@ odd pictures), some host command-line files and odd pictures in cache/.
 
     forms_gen.py OUT_DIR [SEED] [COUNT]
 
-Used by the soak run's host; the scripts also suit morvex-formshot."""
+Used by the soak run's host; the scripts also suit morvex-formshot. None
+holds the host's end-of-program request (endrequest.py): a form's bytes
+reach the terminal as host data when a marker in them ends the download."""
 import os, random, re, sys, struct, zlib
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from endrequest import without_end_requests  # noqa: E402
 rnd = random.Random(int(sys.argv[2]) if len(sys.argv) > 2 else 12345)
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -185,6 +189,7 @@ for i in range(N):
             lines = [l for l in sample if l.startswith('/')][:rnd.randrange(0, 50)] + lines
     eol = rnd.choice(['\r\n', '\r', '\n', '\r\n'])
     data = eol.join(lines) + eol
-    open(os.path.join(out, f'f{i:05d}.txt'), 'wb').write(data.encode('latin-1', 'replace'))
+    open(os.path.join(out, f'f{i:05d}.txt'), 'wb').write(without_end_requests(data.encode('latin-1', 'replace')))
     if rnd.random() < 0.3:
-        open(os.path.join(out, f'f{i:05d}.val'), 'wb').write('\n'.join(values_file()).encode('latin-1', 'replace') + b'\n')
+        values = '\n'.join(values_file()).encode('latin-1', 'replace') + b'\n'
+        open(os.path.join(out, f'f{i:05d}.val'), 'wb').write(without_end_requests(values))

@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """A hostile host on 127.0.0.1: sends random and escape-dense bytes, form
 downloads of mutated form scripts, forms command lines, hand-backs and Telnet
-option junk to whoever connects, and drains what the terminal sends.
+option junk to whoever connects, and reads everything the terminal sends
+for as long as the connection lasts.
 
     hostile_host.py --work DIR --forms DIR --seed N [--port P] [--megabytes M]
 
 --port 0 (the default) takes a free port. The host writes DIR/host.status
-(JSON, once a second): its port, the bytes sent and received, whether a send
+(JSON, once a second): its port, whether a connection is up, the bytes sent
+and received, whether a send
 is waiting on the terminal and since when. A send that waits is a terminal
-that does not read its link."""
+that does not read its link. The host never asks the program to end: an
+ESC %k sequence that its bytes would end with E is ended with D instead
+(endrequest.py); host.log says how many were."""
 import argparse
 import json
 import os
@@ -18,6 +22,9 @@ import socket
 import sys
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from endrequest import EndRequestFilter  # noqa: E402
 
 ESC = b'\x1b'
 NUMS = [b'0', b'1', b'-1', b'2147483647', b'-2147483648', b'4294967296', b'9' * 40, b'65535', b'255', b'256', b'999']
@@ -102,8 +109,8 @@ class Status:
     def __init__(self, path, port):
         self.path = path
         self.lock = threading.Lock()
-        self.data = {'port': port, 'connections': 0, 'sent': 0, 'received': 0, 'waiting_since': None,
-                     'done': False, 'error': None, 'time': time.time()}
+        self.data = {'port': port, 'connections': 0, 'connected': False, 'sent': 0, 'received': 0,
+                     'waiting_since': None, 'done': False, 'error': None, 'time': time.time()}
 
     def update(self, **kw):
         with self.lock:
@@ -140,6 +147,27 @@ def send_all(conn, data, status):
         status.update(waiting_since=None)
 
 
+def drain(conn, status, stop, log):
+    """Reads what the terminal sends until the connection ends or stop is set. The sender makes
+    the socket non-blocking, so each read waits in select first."""
+    while not stop.is_set():
+        try:
+            readable, _, _ = select.select([conn], [], [], 0.2)
+            if not readable:
+                continue
+            data = conn.recv(65536)
+        except (BlockingIOError, InterruptedError):
+            continue
+        except (OSError, ValueError) as e:  # ValueError: the socket was closed meanwhile
+            if not stop.is_set():
+                log(f'read error {e}, received {status.data["received"]}')
+            return
+        if not data:
+            log(f'the terminal closed its side, received {status.data["received"]}')
+            return
+        status.add('received', len(data))
+
+
 def serve(args):
     src = args.src or os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     srv = socket.socket()
@@ -156,44 +184,49 @@ def serve(args):
             time.sleep(1)
 
     threading.Thread(target=report, daemon=True).start()
-    log = open(os.path.join(args.work, 'host.log'), 'a', buffering=1)
-    log.write(f'listening 127.0.0.1:{port} seed {args.seed}\n')
+    log_file = open(os.path.join(args.work, 'host.log'), 'a', buffering=1)
+    log_lock = threading.Lock()
+
+    def log(text):
+        with log_lock:
+            log_file.write(f'{time.time():.0f} {text}\n')
+
+    log(f'listening 127.0.0.1:{port} seed {args.seed}')
     stream = Stream(args.seed, args.forms, src)
+    ends = EndRequestFilter()
+
+    def counts():
+        return (f'sent {status.data["sent"]} received {status.data["received"]}, '
+                f'{ends.count} end-of-program requests left out')
     total = args.megabytes * 1024 * 1024
     while True:
         conn, addr = srv.accept()
         status.add('connections', 1)
-        log.write(f'{time.time():.0f} connect {addr}\n')
+        status.update(connected=True)
+        log(f'connect {addr}')
         stop = threading.Event()
-
-        def drain(c=conn):
-            try:
-                while not stop.is_set():
-                    d = c.recv(65536)
-                    if not d:
-                        break
-                    status.add('received', len(d))
-            except OSError:
-                pass
-
-        threading.Thread(target=drain, daemon=True).start()
+        reader = threading.Thread(target=drain, args=(conn, status, stop, log), daemon=True)
+        reader.start()
         try:
             conn.setblocking(False)
             last = time.time()
             while status.data['sent'] < total:
-                send_all(conn, stream.chunk(), status)
+                send_all(conn, ends.feed(stream.chunk()), status)
                 if time.time() - last > 5:
-                    log.write(f'{time.time():.0f} sent {status.data["sent"]} received {status.data["received"]}\n')
+                    log(counts())
                     last = time.time()
-            log.write(f'{time.time():.0f} done, sent {status.data["sent"]}\n')
-            send_all(conn, ESC + b'%k0U' + ESC + b'%kR' + b'\r\nEND-OF-HOSTILE-STREAM\r\n', status)
+            log(f'done, {counts()}')
+            send_all(conn, ends.feed(ESC + b'%k0U' + ESC + b'%kR' + b'\r\nEND-OF-HOSTILE-STREAM\r\n'), status)
             status.update(done=True)
             time.sleep(30)
         except OSError as e:
-            log.write(f'{time.time():.0f} error {e}\n')
+            log(f'error {e}')
             status.update(error=str(e), waiting_since=None)
         stop.set()
+        reader.join(5)
+        log(f'connection closed, {counts()}')
         conn.close()
+        status.update(connected=False)
 
 
 def main(argv=None):

@@ -11,15 +11,17 @@ A run reports what it finds and stops there:
              standard error
   STALL      the host blocked in send for more than --stall seconds while the
              program is up and has read nothing from its link for as long (or,
-             reading on too slowly, for more than --slow seconds); the verdict
-             names the box that holds it (one of the program's), or says that
-             none is up, and lists the windows that were
+             reading on too slowly, for more than --slow seconds, and as long
+             when ss gives no reading of what it read); the verdict names the
+             box that holds it (one of the program's), or says that none is
+             up, and lists the windows that were
   USER       the same, while a box the scripted user opened has been up longer
              than that: the user's fault, not the program's
   MEMORY     the program's resident memory above --rss-mb
   SETUP      the display, the host or the program did not start, or the
              program never connected
-Each run prints one summary line; the exit status is 1 when any run found
+Each run prints one summary line (with what the host received from the
+program, and how often ss gave no reading); the exit status is 1 when any run found
 something (its work folder is kept and named), else 0."""
 import argparse
 import json
@@ -92,9 +94,11 @@ def stall(blocked, sent, windows, user_state, now, stall_limit, idle=None):
     """(kind, detail) for a host blocked in send for longer than the limit: which window holds it.
     windows are those up (None when they could not be listed); user_state is the scripted user's
     (the box of its own that is up, and since when); idle is how long ago the program last read
-    from its link (None: not known)."""
+    from its link (None: not known, ss gave no reading)."""
     held = f'host blocked in send for {blocked:.0f} s, {sent} bytes sent'
-    if idle is not None and idle <= stall_limit:
+    if idle is None:
+        held += ', what the program read from its link is not known (ss gave no reading)'
+    elif idle <= stall_limit:
         held += f', the program reading its link too slowly (it last read {idle:.0f} s ago)'
     up = window_list(windows) if windows is not None else 'the windows could not be listed'
     windows = windows or []
@@ -107,7 +111,7 @@ def stall(blocked, sent, windows, user_state, now, stall_limit, idle=None):
     if boxes:
         box = next((w for w in boxes if w.get('modal')), boxes[0])
         return ('STALL', f'{held}, held by the box "{box.get("title") or ""}"; {up}')
-    if idle is not None and idle <= stall_limit:
+    if idle is None or idle <= stall_limit:
         return ('STALL', f'{held}, no box up; {up}')
     return ('STALL', f'{held}, no box up: the program does not read its link; {up}')
 
@@ -117,9 +121,10 @@ def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_l
     """What one look at a run finds: a list of (kind, detail); empty when all is well.
     returncode is None while the program is up; windows and user_state name what holds a
     blocked host (see stall()). A host blocked longer than stall_limit is a stall when the
-    program has read nothing from its link for as long (idle seconds; None: not known); a
-    program that reads on, at the pace its work allows, holds the host as flow control does,
-    up to slow_limit seconds (default four times stall_limit)."""
+    program has read nothing from its link for as long (idle seconds); a program that reads
+    on, at the pace its work allows, holds the host as flow control does, up to slow_limit
+    seconds (default four times stall_limit). When what it read is not known (idle None: ss
+    gave no reading, as on a loaded machine) only slow_limit holds."""
     found = []
     report = sanitizer_report(stderr_text)
     if report:
@@ -129,7 +134,7 @@ def findings(returncode, stderr_text, status, now, rss_mb, rss_limit_mb, stall_l
     else:
         blocked = blocked_seconds(status, now)
         slow = slow_limit if slow_limit is not None else 4 * stall_limit
-        if blocked > stall_limit and (idle is None or idle > stall_limit or blocked > slow):
+        if blocked > stall_limit and ((idle is not None and idle > stall_limit) or blocked > slow):
             found.append(stall(blocked, status.get('sent', 0), windows, user_state, now, stall_limit, idle))
         if rss_mb is not None and rss_mb > rss_limit_mb:
             found.append(('MEMORY', f'resident {rss_mb:.0f} MB above {rss_limit_mb} MB'))
@@ -154,14 +159,30 @@ def parse_taken(text):
     return taken
 
 
-def taken_from_link(port):
-    """parse_taken() for the program's connections to the host on port, or None when ss cannot tell."""
-    try:
-        out = subprocess.run(['ss', '-tniH', 'state', 'established', f'( dport = :{port} )'],
-                             capture_output=True, text=True, timeout=10).stdout
-    except (OSError, subprocess.TimeoutExpired):
+def link_reading(returncode, text, connected=True):
+    """parse_taken() of ss's output, or None when it is no reading: ss failed, or listed no
+    connection while the host holds one (connected)."""
+    if returncode != 0:
         return None
-    return parse_taken(out)
+    taken = parse_taken(text)
+    return None if connected and not taken else taken
+
+
+def taken_from_link(port, connected):
+    """(link_reading() for the program's connections to the host on port, why there is none)."""
+    try:
+        p = subprocess.run(['ss', '-tniH', 'state', 'established', f'( dport = :{port} )'],
+                           capture_output=True, text=True, timeout=10)
+    except subprocess.TimeoutExpired:
+        return None, 'ss took more than 10 s'
+    except OSError as e:
+        return None, f'ss did not run: {e}'
+    taken = link_reading(p.returncode, p.stdout, connected)
+    if taken is not None:
+        return taken, ''
+    if p.returncode != 0:
+        return None, f'ss failed with status {p.returncode}: {" ".join(p.stderr.split())[:200]}'
+    return None, 'ss listed no connection'
 
 
 def took_more(before, now):
@@ -203,6 +224,8 @@ class Run:
         self.peak_rss = 0.0
         self.taken = {}         # what the program had read from each connection at the last look
         self.read_at = None     # when it last read from its link (None: not known)
+        self.looks = 0          # looks at the link with ss
+        self.no_reading = 0     # of them, those where ss gave no reading
         self.longest_wait = 0.0
         self.started = None
         self.elapsed = 0.0
@@ -363,12 +386,16 @@ class Run:
             time.sleep(1)
             now = time.time()
             self.status = self.read_status()
-            taken = taken_from_link(self.port)
+            taken, why = taken_from_link(self.port, self.status.get('connected', True))
+            self.looks += 1
             if taken is None:
-                self.read_at = None
-            elif took_more(self.taken, taken) or self.read_at is None:
-                self.read_at = now
-            if taken is not None:
+                # Not known this time; the next reading tells whether it read meanwhile.
+                self.no_reading += 1
+                with open(os.path.join(self.work, 'reads.txt'), 'a') as f:
+                    f.write(f'{now - self.started:.0f} no reading: {why}\n')
+            else:
+                if took_more(self.taken, taken) or self.read_at is None:
+                    self.read_at = now
                 self.taken = taken
             blocked = blocked_seconds(self.status, now)
             self.longest_wait = max(self.longest_wait, blocked)
@@ -384,7 +411,7 @@ class Run:
                 err = f.read()
             returncode = self.program.poll()
             windows = user_state = None
-            idle = now - self.read_at if self.read_at is not None else None
+            idle = now - self.read_at if taken is not None and self.read_at is not None else None
             if returncode is None and blocked > a.stall:
                 windows, user_state = self.windows_up(), self.read_user_state()
             self.found = findings(returncode, err, self.status, now, rss, a.rss_mb, a.stall, windows, user_state,
@@ -462,7 +489,8 @@ class Run:
         result = 'OK' if not self.found else '; '.join(f'{k} {d}' for k, d in self.found)
         line = (f'soak seed {self.seed}: {result} | {self.elapsed / 60:.1f} of {self.args.minutes:g} min, '
                 f'display :{self.display}, port {self.port}, sent {s.get("sent", 0) / 1e6:.1f} MB, '
-                f'peak RSS {self.peak_rss:.0f} MB, longest host wait {self.longest_wait:.0f} s,{self.user_counts}')
+                f'received {s.get("received", 0)} bytes, '
+                f'ss gave no reading {self.no_reading} of {self.looks} times, peak RSS {self.peak_rss:.0f} MB, longest host wait {self.longest_wait:.0f} s,{self.user_counts}')
         if self.user_before:
             line += ' | the user before: ' + '; '.join(self.user_before)
         if self.found or self.args.keep:

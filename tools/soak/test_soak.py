@@ -3,6 +3,7 @@
 that waits on a terminal that does not read (no display needed)."""
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -11,6 +12,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import endrequest  # noqa: E402
 import soak  # noqa: E402
 import xwindows  # noqa: E402
 
@@ -67,7 +69,7 @@ class Judgements(unittest.TestCase):
         ]
         for returncode, err, status, rss, kinds in cases:
             with self.subTest(returncode=returncode, status=status, rss=rss):
-                found = soak.findings(returncode, err, status, now, rss, 4096, 30)
+                found = soak.findings(returncode, err, status, now, rss, 4096, 30, idle=40)
                 self.assertEqual([k for k, _ in found], kinds)
 
     def test_a_program_that_reads_on_holds_the_host_as_flow_control_does(self):
@@ -79,7 +81,6 @@ class Judgements(unittest.TestCase):
             (119, 1, None, [], []),
             (121, 1, None, ['STALL'], ['reading its link too slowly (it last read 1 s ago)']),
             (61, 1, 60, ['STALL'], ['too slowly']),
-            (45, None, None, ['STALL'], ['does not read its link']),   # not known: the host's wait decides
         ]
         for wait, idle, slow, kinds, words in cases:
             with self.subTest(wait=wait, idle=idle, slow=slow):
@@ -88,6 +89,34 @@ class Judgements(unittest.TestCase):
                 self.assertEqual([k for k, _ in found], kinds)
                 for w in words:
                     self.assertIn(w, found[0][1])
+
+    def test_without_a_reading_from_ss_only_the_slow_limit_holds_and_the_verdict_says_so(self):
+        now = 1000.0
+        cases = [
+            # host waiting for, slow limit, kinds
+            (45, None, []),
+            (119, None, []),
+            (121, None, ['STALL']),
+            (61, 60, ['STALL']),
+        ]
+        for wait, slow, kinds in cases:
+            with self.subTest(wait=wait, slow=slow):
+                found = soak.findings(None, '', {'waiting_since': now - wait, 'sent': 5}, now, 100, 4096, 30,
+                                      [], {}, None, slow)
+                self.assertEqual([k for k, _ in found], kinds)
+                if found:
+                    self.assertIn('what the program read from its link is not known (ss gave no reading)',
+                                  found[0][1])
+                    self.assertNotIn('does not read its link', found[0][1])
+
+    def test_a_failed_or_empty_ss_is_no_reading(self):
+        text = '0      0      127.0.0.1:50470 127.0.0.1:44731\n\t cubic rto:200 bytes_received:7 segs_in:2\n'
+        self.assertEqual(soak.link_reading(0, text), {'127.0.0.1:50470': 7})
+        self.assertIsNone(soak.link_reading(1, text))
+        self.assertIsNone(soak.link_reading(255, ''))
+        self.assertIsNone(soak.link_reading(0, ''))   # no connection listed while the host holds one
+        self.assertEqual(soak.link_reading(0, '', connected=False), {})   # none to list
+        self.assertIsNone(soak.link_reading(1, '', connected=False))
 
     def test_what_the_program_read_is_told_from_ss(self):
         text = ('99000  0      127.0.0.1:50468 127.0.0.1:44731\n'
@@ -139,7 +168,7 @@ class StallVerdicts(unittest.TestCase):
         for windows, user, kind, words, absent in cases:
             with self.subTest(windows=[w['title'] for w in windows or []], user=user):
                 found = soak.findings(None, '', {'waiting_since': now - 45, 'sent': 7}, now, 100, 4096, 30,
-                                      windows, user)
+                                      windows, user, idle=45)
                 self.assertEqual([k for k, _ in found], [kind])
                 detail = found[0][1]
                 self.assertIn('host blocked in send for 45 s, 7 bytes sent', detail)
@@ -181,6 +210,55 @@ class StallVerdicts(unittest.TestCase):
         for info, size, kind in cases:
             with self.subTest(title=info['title'], size=size):
                 self.assertEqual(xwindows.classify(info, size), kind)
+
+
+def end_requests(data):
+    """The ESC %k sequences in data that end with E, read as the program reads them."""
+    found = []
+    for m in re.finditer(rb'\x1b%k', data):
+        end = re.compile(rb'[!@-^]').search(data, m.end())
+        if end and data[end.start()] == ord('E'):
+            found.append(data[m.start():end.end()])
+    return found
+
+
+class NoEndOfProgramRequest(unittest.TestCase):
+    """The host's bytes never ask the program to end: a hostile form or a random piece that
+    would make an ESC %k sequence end with E is ended with D."""
+
+    def test_the_filter(self):
+        cases = [
+            # pieces as the host sends them, what goes out
+            ([b'ab\x1b%k1\xad~3\xfaE\x17J'], b'ab\x1b%k1\xad~3\xfaD\x17J'),   # seed 1046's form
+            ([b'\x1b%kE'], b'\x1b%kD'),
+            ([b'\x1b%k0U\x1b%kR\x1b%k1F/BOX\x1b%kC\x1b%kX\x1b%k0FE'],
+             b'\x1b%k0U\x1b%kR\x1b%k1F/BOX\x1b%kC\x1b%kX\x1b%k0FE'),             # the host's own, and E as text
+            ([b'E\x1b&kE\x1b%cE\x1bE\x1b%K1E'], b'E\x1b&kE\x1b%cE\x1bE\x1b%K1E'),   # other sequences
+            ([b'\x1b%k1\x1b&a5', b'yE'], b'\x1b%k1\x1b&a5yD'),     # ESC is a parameter like any byte
+            ([b'\x1b%k1', b'23', b'', b'E1E'], b'\x1b%k123D1E'),    # the end in a later piece
+            ([b'x\x1b', b'%', b'kE'], b'x\x1b%kD'),               # the start split
+            ([b'\x1b%', b'k7E'], b'\x1b%k7D'),
+            ([b'\x1b%k1\xffE2E'], b'\x1b%k1\xffD2D'),            # an end after IAC may go to Telnet
+            ([b'\x1b%k1\xff', b'@2E'], b'\x1b%k1\xff@2D'),
+        ]
+        for pieces, want in cases:
+            with self.subTest(pieces=pieces):
+                f = endrequest.EndRequestFilter()
+                got = b''.join(f.feed(p) for p in pieces)
+                self.assertEqual(got, want)
+                self.assertEqual(f.count, want.count(b'D') - b''.join(pieces).count(b'D'))
+                self.assertEqual(end_requests(got), [])
+
+    def test_the_forms_of_seed_1046(self):
+        # Its 60th form holds ESC %k1 0xAD ~3 0xFA E in a line of random bytes.
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([sys.executable, os.path.join(HERE, 'forms_gen.py'), out, '1046', '60'], check=True,
+                           timeout=120)
+            names = sorted(n for n in os.listdir(out) if n.endswith(('.txt', '.val')))
+            self.assertIn('f00059.txt', names)
+            for name in names:
+                with open(os.path.join(out, name), 'rb') as f:
+                    self.assertEqual(end_requests(f.read()), [], name)
 
 
 class HostReportsAWaitingSend(unittest.TestCase):
@@ -228,6 +306,67 @@ class HostReportsAWaitingSend(unittest.TestCase):
                     got += len(client.recv(1 << 20))
                 wait_for(lambda s: s['waiting_since'] is None or s['sent'] > sent + 500_000)
                 client.close()
+            finally:
+                os.killpg(host.pid, 9)
+                host.wait()
+
+    def test_the_host_reads_everything_the_terminal_sends(self):
+        """Also while its own send waits on a terminal that reads nothing, and over a second
+        connection; the count is in its status and its log."""
+        with tempfile.TemporaryDirectory() as work:
+            forms = os.path.join(work, 'forms')
+            os.makedirs(forms)
+            with open(os.path.join(forms, 'f.txt'), 'wb') as f:
+                f.write(b'/BOX (10 10 100 100)\r\n')
+            host = subprocess.Popen([sys.executable, os.path.join(HERE, 'hostile_host.py'), '--work', work,
+                                     '--forms', forms, '--seed', '1', '--megabytes', '50'],
+                                    start_new_session=True)
+            try:
+                path = os.path.join(work, 'host.status')
+
+                def status():
+                    try:
+                        with open(path) as f:
+                            return json.load(f)
+                    except (OSError, ValueError):
+                        return {}
+
+                def wait_for(cond, what, seconds=30):
+                    end = time.time() + seconds
+                    while time.time() < end:
+                        s = status()
+                        if s and cond(s):
+                            return s
+                        time.sleep(0.1)
+                    self.fail(f'{what}: {status()}')
+
+                port = wait_for(lambda s: s.get('port'), 'no port')['port']
+                pieces = [b'\x1b&p', b'typed text\r', b'y' * 3_000_000, b'\x05']   # a reply, text, a paste
+                total = 0
+                for connection in (1, 2):
+                    client = socket.socket()
+                    client.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                    client.connect(('127.0.0.1', port))
+                    client.settimeout(15)
+                    for piece in pieces:
+                        try:
+                            client.sendall(piece)   # the terminal reads nothing meanwhile
+                        except socket.timeout:
+                            self.fail(f'connection {connection}: the host stopped reading: {status()}')
+                        time.sleep(0.2)
+                        total += len(piece)
+                    wait_for(lambda s: s['received'] == total and s['waiting_since'] is not None,
+                             f'connection {connection}: not all of {total} bytes received while the send waits')
+                    client.close()
+                wait_for(lambda s: s['connections'] == 2, 'no second connection')
+                end = time.time() + 20
+                while time.time() < end:
+                    with open(os.path.join(work, 'host.log')) as f:
+                        if f'received {total}' in f.read():
+                            break
+                    time.sleep(0.2)
+                else:
+                    self.fail(f'host.log does not say it received {total} bytes')
             finally:
                 os.killpg(host.pid, 9)
                 host.wait()

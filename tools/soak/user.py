@@ -5,14 +5,15 @@
 
 Types, presses keys and clicks in the terminal and forms windows; opens the
 dialogs of the menus and cancels or confirms them (Connection Settings,
-Terminal Preferences with another screen width, Define Function Keys, Find
-and Replace, About, Printer Setup and Print, the record's file dialog) and
-the tab ruler; changes the colour scheme and the font size; selects, copies
-and pastes while the host floods; switches the log, record mode and the
-trace on and off; resets (soft and hard); disconnects and connects; resizes,
-maximises, minimises and restores the terminal and the forms window; closes
-the forms window and the Resource Loader and answers their warnings both
-ways; scrolls display memory; and answers every box the program opens.
+Terminal Preferences with another screen width, Define Function Keys, Find,
+and Find with a replacement followed by Edit › Replace, which opens no box,
+About, Printer Setup and Print, the record's file dialog) and the tab ruler;
+changes the colour scheme and the font size; selects, copies and pastes
+while the host floods; switches the log, record mode and the trace on and
+off; resets (soft and hard); disconnects and connects; resizes, maximises,
+minimises and restores the terminal and the forms window; closes the forms
+window and the Resource Loader and answers their warnings both ways; scrolls
+display memory; and answers every box the program opens.
 
 It acts only on the program's own windows (found by its pid), never ends the
 program or the display, and leaves no box of its own open for long: each
@@ -344,18 +345,42 @@ class User:
                            ['Tab', 'Tab', 'Tab', 'Tab', (f'k{self.rnd.randrange(1000)}',),
                             'shift+Tab', 'shift+Tab', 'shift+Tab', 'shift+Tab', 'Return'])
 
+    WORDS = ['hello', 'a', 'Morvex', 'zz', '1', 'END-OF']
+
     def act_find(self):
-        words = ['hello', 'a', 'Morvex', 'zz', '1', 'END-OF']
         r = self.rnd.random()
-        if r < 0.3:
+        if r < 0.4:
             return self.dialog('find', 'e', 'f', TITLES['find'], ['Escape'])
-        if r < 0.6:
-            return self.dialog('find', 'e', 'f', TITLES['find'], [(self.rnd.choice(words),), 'Return'])
-        if r < 0.8:  # replace: the same box with the replacement
-            return self.dialog('find', 'e', 'r', TITLES['find'],
-                               [(self.rnd.choice(words),), 'Tab', (self.rnd.choice(words),), 'Return'])
+        if r < 0.75:
+            return self.dialog('find', 'e', 'f', TITLES['find'], [(self.rnd.choice(self.WORDS),), 'Return'])
         if self.menu('e', 'd'):  # do the same find again
             return 'find again'
+
+    def act_replace(self):
+        """Find with the replacement filled in selects the word; Edit › Replace, which opens no box,
+        then puts the replacement in its place. Without a match the program says so in a box of
+        Find's title, and there is nothing to replace."""
+        word, new = self.rnd.choice(self.WORDS), self.rnd.choice(self.WORDS)
+        before = self.box_ids()
+        if not self.menu('e', 'f'):
+            return 'no terminal window'
+        w = self.wait_box(TITLES['find'], before=before)
+        if not w:
+            self.missed += 1
+            return f'"{TITLES["find"]}" did not come'
+        time.sleep(self.rnd.uniform(0.3, 1.5))  # the person reads it
+        forced = self.forced
+        if not self.own_box('replace', w, ['ctrl+a', (word,), 'Tab', (new,), 'Return']):
+            return f'"{TITLES["find"]}" STAYED UP'
+        if self.forced > forced:  # cancelled: nothing was found
+            return f'"{TITLES["find"]}" cancelled, nothing to replace'
+        notice = self.wait_box(TITLES['find'], seconds=3, before=before | {w['id']})
+        if notice:
+            self.answer_boxes()
+            return f'"{word}" not found, nothing to replace'
+        if not self.menu('e', 'r'):
+            return f'"{word}" found, no terminal window for Replace'
+        return f'"{word}" found, Edit › Replace with "{new}"'
 
     def act_about(self):
         return self.dialog('about', 'h', 'a', TITLES['about'], [self.rnd.choice(['Escape', 'Return'])])
@@ -583,7 +608,7 @@ class User:
     # only (the terminal window is hidden while a form is up).
     ACTIONS = [
         ('type', 6), ('keys', 6), ('click', 5), ('switch', 2),
-        ('connection', 3), ('preferences', 4), ('user-keys', 3), ('find', 4), ('about', 3),
+        ('connection', 3), ('preferences', 4), ('user-keys', 3), ('find', 3), ('replace', 2), ('about', 3),
         ('printer-setup', 3), ('print', 3), ('tab-ruler', 3), ('screen', 4),
         ('select-copy', 4), ('paste', 4), ('log', 3), ('record', 3), ('trace', 3),
         ('reset', 2), ('connect', 2), ('window', 4), ('close-forms', 3), ('scroll', 5),
