@@ -30,6 +30,7 @@ const char* const kFatalBackgroundText =
 bool FileScriptLines::Open()
 {
     Close();
+    sawCr_ = sawLoneLf_ = false;
     f_ = std::fopen(path_.c_str(), "rb");
     return f_ != nullptr;
 }
@@ -47,10 +48,12 @@ bool FileScriptLines::ReadLine(std::string& line)
     int c = std::fgetc(f_);
     if (c == EOF) return false;
     while (c != EOF && c != '\r') {
+        if (c == '\n') sawLoneLf_ = true;
         if (line.size() < kMaxScriptLine) line.push_back(static_cast<char>(c));
         c = std::fgetc(f_);
     }
     if (c == '\r') {
+        sawCr_ = true;
         const int next = std::fgetc(f_);
         if (next != '\n' && next != EOF) std::ungetc(next, f_);
     }
@@ -64,9 +67,12 @@ bool TextScriptLines::ReadLine(std::string& line)
     if (cr == std::string::npos) {
         line = text_.substr(pos_);
         pos_ = text_.size();
+        if (line.find('\n') != std::string::npos) sawLoneLf_ = true;
         return true;
     }
     line = text_.substr(pos_, cr - pos_);
+    sawCr_ = true;
+    if (line.find('\n') != std::string::npos) sawLoneLf_ = true;
     pos_ = cr + 1;
     if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
     return true;
@@ -228,6 +234,10 @@ int FormScript::InterpretScript(ScriptLines& lines)
             }
         }
         lines.Close();
+        if (lines.SawLoneLf() && !lines.SawCr())
+            Log(DebugCategory::Routines, "status",
+                "InterpretScript: the script's lines end in LF alone; lines end at CR, so the script was read as one "
+                "line");
         if (!Halted && !Replaced) EndOfRun();
         builder_.reset();
     }

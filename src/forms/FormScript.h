@@ -39,6 +39,14 @@ public:
     virtual bool Open() = 0;
     virtual bool ReadLine(std::string& line) = 0;
     virtual void Close() {}
+    // What the lines read so far ended in: a CR (with or without its LF),
+    // and an LF that stayed inside a line.
+    bool SawCr() const { return sawCr_; }
+    bool SawLoneLf() const { return sawLoneLf_; }
+
+protected:
+    bool sawCr_ = false;
+    bool sawLoneLf_ = false;
 };
 
 // The lines of a file: they end at CR or CR LF (a lone LF stays in its

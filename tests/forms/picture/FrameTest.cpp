@@ -75,6 +75,52 @@ TEST_F(FrameDebugTest, ScriptCredentialsNeverReachTheLog)
     }
 }
 
+// A form sent with Unix line ends is one line to the interpreter: the run
+// draws nothing of it after its first command, and the log says why; a form
+// with CR line ends, alone or with LF, says nothing of it.
+TEST_F(FrameDebugTest, AScriptWhoseLinesEndInLfAloneIsNamedInTheLog)
+{
+    const std::string said =
+        "R status InterpretScript: the script's lines end in LF alone; lines end at CR, so the script was read as "
+        "one line";
+    const std::string first = "/BOX (1 1 5 5 FILL 100 0 0 PENWIDTH 0)";
+    const std::string second = "/BOX (10 10 20 20 FILL 100 0 0 PENWIDTH 0)";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool logged;
+        bool secondDrawn;
+    };
+    const Case cases[] = {
+        {"LF", first + "\n" + second + "\n", true, false},
+        {"LF, no last line end", first + "\n" + second, true, false},
+        {"LF, longer than a line", first + "\n" + std::string(70000, 'x') + "\n" + second + "\n", true, false},
+        {"CR LF", first + "\r\n" + second + "\r\n", false, true},
+        {"CR", first + "\r" + second + "\r", false, true},
+        {"CR, one LF inside a line", first + "\r" + second + "\n\r", false, true},
+        {"one line, no line end", first, false, false},
+        {"empty", "", false, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeLayers(40, 30);
+        log.clear();
+        const std::string path = dir.filePath("form.txt").toStdString();
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << c.text;
+        }
+        FileScriptLines lines(path);
+        script.NewFormLoaded = true;
+        script.InterpretScript(lines);
+        EXPECT_EQ(std::count(log.begin(), log.end(), said), c.logged ? 1 : 0);
+        // How the lines are read is as before: the second box stands only
+        // where a CR ends the first line.
+        EXPECT_EQ(Px(15, 15) == Red, c.secondDrawn);
+    }
+}
+
 namespace {
 
 // Lines whose opening lets a nested run be asked for, as window events
