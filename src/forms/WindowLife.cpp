@@ -89,6 +89,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         forms_.Redraw.CopyVisibleArea();
     };
     s.AfterRun = [this] {
+        forms_.Input.FormBuilt();
         SetScrollAttributes();
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
