@@ -463,8 +463,15 @@ void FormsInput::FollowPointer()
     m_.CurMouseObj = on ? m_.GetMouseCursorIndex(x, y, ViewOf(redraw_, picture_, m_)) : 0;
 }
 
-void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y)
+void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressAge)
 {
+    // A press that was made before the form now shown was built (the
+    // program was busy, and read the host's next form before the click)
+    // was meant for a form that is gone.
+    pressSeen_ = true;
+    pressForm_ = m_.Generation();
+    pressStale_ = pressAge > 0 && builtAt_ >= 0 && Now() - pressAge < builtAt_;
+    if (pressStale_) return;
     if (m_.DebugPanelShown || MouseDownBusy) return;
     Busy busy(MouseDownBusy);
     if (m_.ObjectCount == 0) return;
@@ -517,6 +524,19 @@ void FormsInput::PlexaWindow_MouseMove(int, int, float X, float Y)
 
 void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
 {
+    // The click belongs to the form its press was made on: one whose press
+    // was made before this form was built, or on a form that has gone
+    // since, does nothing to this one (a button shown pressed on the old
+    // form went with it).
+    const bool pressed = pressSeen_;
+    pressSeen_ = false;
+    if (pressed && (pressStale_ || m_.Generation() != pressForm_)) {
+        if (m_.Generation() != pressForm_) {
+            redraw_.ShowButtonDown = false;
+            ButtonDownIndex = 0;
+        }
+        return;
+    }
     if (m_.DebugPanelShown || m_.ObjectCount == 0) return;
     // No guard of its own; the flag only holds the keys back meanwhile.
     const bool wasBusy = mouseUpBusy_;

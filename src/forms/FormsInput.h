@@ -6,6 +6,7 @@
 
 #include "forms/FormsPort.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -57,12 +58,18 @@ public:
     bool Form_KeyUp(int KeyCode, int Shift);
     bool PlexaWindow_KeyDown(int KeyCode, int Shift);
     bool PlexaWindow_KeyPress(int KeyAscii);
-    void PlexaWindow_MouseDown(int Button, int Shift, float X, float Y);
+    // pressAge: how long ago the press was made, in seconds on Clock (0:
+    // just now, or not known).
+    void PlexaWindow_MouseDown(int Button, int Shift, float X, float Y, double pressAge = 0);
     void PlexaWindow_MouseMove(int Button, int Shift, float X, float Y);
     void PlexaWindow_MouseUp(int Button, int Shift, float X, float Y);
     // The mouse mark's object becomes the one under the pointer now (0
     // none, or the pointer off the form picture).
     void FollowPointer();
+    // The form now shown has been built (a run of its script ended). A
+    // click whose press was made before, or on another form, does nothing
+    // to it.
+    void FormBuilt() { builtAt_ = Now(); }
     // The live controls (Index: the entry box, 0 one line, 1 several). The
     // key code -1 commits the box's value only.
     bool EntryBox_KeyDown(int Index, int KeyCode, int Shift);
@@ -95,6 +102,13 @@ private:
     FormScript& picture_;
     RedrawEngine& redraw_;
     bool mouseUpBusy_ = false;
+    // When the form now shown was built (-1: none since the start), and the
+    // last press: whether one came since the last release, the form it was
+    // made on, and whether it was made before that form was built.
+    double builtAt_ = -1;
+    bool pressSeen_ = false;
+    bool pressStale_ = false;
+    std::uint64_t pressForm_ = 0;
 };
 
 } // namespace mv::forms

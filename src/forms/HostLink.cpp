@@ -90,6 +90,9 @@ bool FormsLink::Pass()
     // The host's error box holds the form where it is: nothing more is read
     // or carried out until the user has closed it.
     if (forms.Commands.ErrorBoxUp()) return false;
+    // A form that came while the window's fatal message is up waits for the
+    // window afresh, and what follows it waits for that form.
+    if (forms.Life.ServingFailed() && download.ShowRequested()) return false;
     // Once the program's exit has begun nothing more is taken from the host.
     if (links_.shell->Exiting()) return false;
 
@@ -124,6 +127,12 @@ bool FormsLink::Pass()
         ResetEscState();
         switch (step) {
         case FormCapture::Step::Finished:
+            if (forms.Life.ServingFailed()) {
+                // The window cannot draw it: once the window has gone, the
+                // terminal's poll opens it afresh for this form.
+                download.RequestShow();
+                return false;
+            }
             InterpretDownloadedForm();
             // A form that took the window away (it could not be served, or
             // the window was closed under it) leaves the rest to the

@@ -89,6 +89,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         forms_.Redraw.CopyVisibleArea();
     };
     s.AfterRun = [this] {
+        forms_.Input.FormBuilt();
         SetScrollAttributes();
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
@@ -633,7 +634,20 @@ void WindowLife::ResizeFatal()
     // terminal reads the link.
     resizeInProgress_ = false;
     forms_.Model.IgnorePaintEvent = false;
+    // Meanwhile the window has no layers to draw a form on: the host's next
+    // form, should it come, waits for the window afresh.
+    const FormMark failed = Mark();
+    servingFailed_ = true;
     platform_.messageBox("Fatal Forms Mode Error", kFatalResourceMessage);
+    servingFailed_ = false;
+    // The box let events run: the window may have gone meanwhile (the host
+    // took the form down, a hard reset), and what went is not closed again.
+    if (Mark().window != failed.window) {
+        Log("status", "Form_Resize: the window had gone while its fatal message was up");
+        return;
+    }
+    // The terminal reads from here on; a form that came meanwhile opens the
+    // window afresh once the terminal's poll has run.
     FatalClose(kFatalResourceLine);
 }
 
@@ -647,6 +661,9 @@ void WindowLife::Form_Resize()
         resizeMissed_ = true;
         return;
     }
+    // A window whose layers could not be made goes once its fatal message
+    // is read: nothing is laid out for it again meanwhile.
+    if (servingFailed_) return;
     Forms& f = forms_;
     forms::FormsModel& m = f.Model;
     Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +

@@ -110,6 +110,11 @@ public:
     bool PlexaInitialized() const { return plexaInitialized_; }
     // A build for the window's size runs (events it lets run see it).
     bool ResizeInProgress() const { return resizeInProgress_; }
+    // The layers of the window's size step could not be made and the fatal
+    // message is up; the window goes once it is read. A form the host sends
+    // meanwhile is not drawn in this window: it is left to open the window
+    // afresh.
+    bool ServingFailed() const { return servingFailed_; }
     bool MaximizedByProgram = false;
     int PrevWindowState = 0;
     int SizeIndex = 2;
@@ -140,6 +145,7 @@ private:
     bool loaded_ = false;
     bool plexaInitialized_ = false;
     bool resizeInProgress_ = false;
+    bool servingFailed_ = false;
 
     void Log(const char* type, const std::string& text);
     bool Routines() const;

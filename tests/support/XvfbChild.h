@@ -17,20 +17,24 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace mvtest {
 
 // A private X server and the window's child process on it; skip says why
 // the test cannot run here (empty when it runs).
 struct XvfbChild {
-    QProcess server, child;
+    QProcess server, manager, child;
     QString display, winId, xdotool;
     std::string out, skip, failure;
     std::string readyLine;  // the child's READY line
 
     // childFilter: the child's gtest filter; childMark: the environment variable
-    // that tells the child it is one; screen: the server's screen, as Xvfb takes it.
-    XvfbChild(const QString& childFilter, const char* childMark, const QString& screen = "1280x1024x24")
+    // that tells the child it is one; screen: the server's screen, as Xvfb takes it;
+    // windowManager: a window manager's command line, run on the server before
+    // the child (empty: none).
+    XvfbChild(const QString& childFilter, const char* childMark, const QString& screen = "1280x1024x24",
+              const QStringList& windowManager = {})
     {
         const QString xvfb = QStandardPaths::findExecutable("Xvfb");
         xdotool = QStandardPaths::findExecutable("xdotool");
@@ -53,6 +57,7 @@ struct XvfbChild {
             return;
         }
         display = ":" + display;
+        if (!windowManager.isEmpty() && !StartWindowManager(windowManager)) return;
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
@@ -93,6 +98,13 @@ struct XvfbChild {
             child.kill();
             child.waitForFinished(5000);
         }
+        if (manager.state() != QProcess::NotRunning) {
+            manager.terminate();
+            if (!manager.waitForFinished(5000)) {
+                manager.kill();
+                manager.waitForFinished(5000);
+            }
+        }
         if (server.state() != QProcess::NotRunning) {
             server.terminate();
             server.waitForFinished(5000);
@@ -115,6 +127,46 @@ struct XvfbChild {
         return x.readAllStandardOutput();
     }
     void xdo(const QStringList& args) { run(xdotool, args); }
+    // Starts the window manager and waits until it manages the screen (its
+    // check window is on the root window); false with skip or failure set.
+    bool StartWindowManager(const QStringList& command)
+    {
+        const QString program = QStandardPaths::findExecutable(command.front());
+        const QString xprop = QStandardPaths::findExecutable("xprop");
+        if (program.isEmpty() || xprop.isEmpty()) {
+            skip = command.front().toStdString() + " or xprop is not installed";
+            return false;
+        }
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert("DISPLAY", display);
+        manager.setProcessEnvironment(e);
+        manager.setStandardOutputFile(QProcess::nullDevice());
+        manager.setStandardErrorFile(QProcess::nullDevice());
+        manager.start(program, command.mid(1));
+        if (!manager.waitForStarted(10000)) {
+            failure = command.front().toStdString() + " did not start";
+            return false;
+        }
+        for (int k = 0; k < 100; ++k) {
+            if (run(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id")) return true;
+            QThread::msleep(100);
+        }
+        failure = command.front().toStdString() + " did not take the screen";
+        return false;
+    }
+    // The windows of an xprop answer ("... window id # 0x..., 0x..."), as numbers.
+    static std::vector<unsigned long> WindowIds(const QByteArray& xpropAnswer)
+    {
+        std::vector<unsigned long> ids;
+        const int hash = xpropAnswer.indexOf('#');
+        if (hash < 0) return ids;
+        for (const QByteArray& part : xpropAnswer.mid(hash + 1).split(',')) {
+            bool ok = false;
+            const unsigned long id = part.trimmed().toULong(&ok, 0);
+            if (ok) ids.push_back(id);
+        }
+        return ids;
+    }
     void type(const QString& s) { xdo({"type", "--delay", "40", s}); }
     void key(const QString& k) { xdo({"key", "--delay", "60", k}); }
     // Waits (at most ms) for a line of the child's output that starts with

@@ -16,7 +16,7 @@ void InstallFormsLoaderWindow(App& app)
 {
     app.forms.Link.MakeLoaderWindow = [&app] {
         auto window = std::make_unique<forms::ResourceLoaderWindow>();
-        window->WarningOwner = FormsWidget(app);
+        window->Owner = FormsWidget(app);
         return window;
     };
     // The outer place (caption and frame included), as the progress window

@@ -19,7 +19,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 
 namespace mv::forms::gui {
 
@@ -33,6 +35,22 @@ int ShiftMask(Qt::KeyboardModifiers m)
 
 int ButtonOf(Qt::MouseButton b) { return static_cast<int>(b); }
 int ButtonsOf(Qt::MouseButtons b) { return static_cast<int>(b.toInt()); }
+
+// How long ago an input event was made, in seconds, where its timestamp is
+// read on this system's monotonic clock in milliseconds (as a local X
+// server stamps its events); 0 where it is not
+// (an event made up by a test, a server on another machine), and for an
+// event stamped more than a minute ago, which no busy spell explains.
+double InputEventAge(quint64 timestamp)
+{
+    using namespace std::chrono;
+    constexpr std::int32_t kLongestAgeMs = 60000;
+    const auto nowMs = static_cast<std::uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    // Both run on 32 bits: the difference is right across a wrap.
+    const auto age = static_cast<std::int32_t>(nowMs - static_cast<std::uint32_t>(timestamp));
+    return age > 0 && age <= kLongestAgeMs ? age / 1000.0 : 0;
+}
 
 // A typed character as a key press (0 for none or more than one).
 int KeyAsciiOf(const QKeyEvent* e)
@@ -112,7 +130,7 @@ void PlexaPicture::mousePressEvent(QMouseEvent* e)
 {
     const QPointF p = e->position();
     app_.forms.Input.PlexaWindow_MouseDown(ButtonOf(e->button()), int(e->modifiers()), float(p.x()),
-                                           float(p.y()));
+                                           float(p.y()), InputEventAge(e->timestamp()));
 }
 
 void PlexaPicture::mouseMoveEvent(QMouseEvent* e)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QWindow>
 
 namespace mv::forms {
 
@@ -49,7 +50,9 @@ ResourceLoaderWindow::ResourceLoaderWindow(QWidget* parent) : QWidget(parent, Qt
     setWindowTitle("Resource Loader");
     // The window only shows progress: the keyboard stays with the forms
     // window, whose keys typed meanwhile wait for the form.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
+    // A dialog's kind of window: the window manager stacks it with the
+    // window it is transient for (Show), above it.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(px(kLoaderWidthTwips), px(kLoaderHeightTwips));
     const QFont font = LoaderFont();
@@ -76,6 +79,18 @@ void ResourceLoaderWindow::Load(const WindowPlace& forms)
     Update({});
 }
 
+void ResourceLoaderWindow::Show()
+{
+    // Transient for the forms window, which outlives it: the loader has no
+    // parent widget (its run owns it), so the tie is made on the windows.
+    if (Owner && Owner->windowHandle()) {
+        if (!windowHandle()) create();
+        if (QWindow* own = windowHandle(); own && own->transientParent() != Owner->windowHandle())
+            own->setTransientParent(Owner->windowHandle());
+    }
+    show();
+}
+
 void ResourceLoaderWindow::Update(const ResourceLoaderView& view)
 {
     view_ = view;
@@ -100,7 +115,7 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     for (char& c : lines)
         if (c == '\r') c = '\n';
     // Over the forms window while it shows; the loader stays up beside it.
-    QWidget* owner = WarningOwner && WarningOwner->isVisible() ? WarningOwner.data() : nullptr;
+    QWidget* owner = Owner && Owner->isVisible() ? Owner.data() : nullptr;
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
                                 QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
     box->setAttribute(Qt::WA_DeleteOnClose);

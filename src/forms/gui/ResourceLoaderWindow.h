@@ -16,12 +16,15 @@ class ResourceLoaderWindow : public QWidget, public ResourceLoaderPort {
 public:
     explicit ResourceLoaderWindow(QWidget* parent = nullptr);
 
-    // The window the warnings stand over while it shows (the forms window).
-    QPointer<QWidget> WarningOwner;
+    // The forms window. The loader belongs to it as a dialog does (a
+    // transient window of it, kept above it by the window manager through
+    // clicks and activations), and its warnings stand over it while it
+    // shows.
+    QPointer<QWidget> Owner;
 
     void Load(const WindowPlace& forms) override;
     bool IsVisible() const override { return isVisible(); }
-    void Show() override { show(); }
+    void Show() override;
     void Hide() override { hide(); }
     void Update(const ResourceLoaderView& view) override;
     void Warn(const std::string& title, const std::string& text) override;

@@ -104,6 +104,32 @@ TEST_F(FormReplacedTest, ACheckBoxClickIsDrawnOnItsOwnFormBeforeTheNextFormIsRea
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.ObjTypeCount[mv::forms::kCheck] == 64; }, 5000));
 }
 
+// The press lands on the old form's check box; the window's tick reads the
+// host's next form, whose own check box lies at the same place, before the
+// release comes. The click was not made on that form: its box stays clear,
+// nothing is sent for it, and the next click on it acts as usual.
+TEST_F(FormReplacedTest, AClickPressedOnTheOldFormAndReleasedOnTheNextDoesNothingToIt)
+{
+    Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 old)\r\n");
+    mv::forms::FormsModel& m = app->forms.Model;
+    mv::forms::FormsInput& in = app->forms.Input;
+    // What the host gets: sent, or waiting for its DC1.
+    const auto toHost = [&] { return link->sent + app->host.Replies.BlockBuffer(); };
+    NextFormWaiting("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 new)\r\n");
+    in.PlexaWindow_MouseMove(0, 0, 15, 15);
+    in.PlexaWindow_MouseDown(1, 0, 15, 15);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ObjectNamed("new") > 0 && !app->forms.Script.Running(); }, 5000));
+    in.PlexaWindow_MouseUp(1, 0, 15, 15);
+    ASSERT_NE(m.CheckAt(1), nullptr);
+    EXPECT_EQ(m.CheckAt(1)->Value, mv::forms::kFalse);
+    EXPECT_EQ(toHost().find("NEW:"), std::string::npos) << toHost();
+
+    in.PlexaWindow_MouseDown(1, 0, 15, 15);
+    in.PlexaWindow_MouseUp(1, 0, 15, 15);
+    EXPECT_EQ(m.CheckAt(1)->Value, mv::forms::kTrue);
+    EXPECT_NE(toHost().find("NEW:True"), std::string::npos) << toHost();
+}
+
 TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAlone)
 {
     // The pressed button is the form's second; the next form is taller than

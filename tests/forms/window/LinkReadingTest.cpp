@@ -167,6 +167,61 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
     ExpectBacklogRead();
 }
 
+// The same failed size step, and the host's next form comes while the user
+// reads the fatal message, read by the window's ticks. The box is the only
+// one: the failed window does not run the next form into its layers, which
+// could not be made; once the box is closed it goes, and the next form opens
+// in the window afresh, once. Nothing of the form reaches the terminal as
+// text.
+TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshOnce)
+{
+    app->shell.Form_Load();
+    link = mvtest::GoOnlineOverRecordingLink(*app);
+    WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
+    Start();
+    app->host.download.SetHostFormsAppActive(true);
+    ModalBoxDesktop desktop(app->platform.Headless());
+    bool sent = false;
+    desktop.whileUp = [&] {
+        if (sent) return;  // a second box: nothing more is sent
+        sent = true;
+        Deliver(ESC + "%kF" + SampleForm() + ESC + "%kC");
+        // The user reads the box: the window's ticks poll meanwhile.
+        for (int tick = 0; tick < 20; ++tick) {
+            app->forms.Life.PollingTimer_Timer();
+            QTest::qWait(5);
+        }
+    };
+    app->platform.SetDesktop(&desktop);
+    const int shows = app->forms.PlexaShowCount();
+    life.PXcmd_MouseUp(1, 0);
+    app->platform.SetDesktop(nullptr);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(desktop.boxes, 1) << (app->platform.messages.empty() ? "" : app->platform.messages.back());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return app->forms.PlexaWindowActive() && life.PlexaInitialized() && app->host.input.empty() &&
+                   app->forms.Model.ObjectCount > 0;
+        },
+        10000))
+        << "window " << app->forms.PlexaWindowActive() << ", waiting " << app->host.input.size() << " bytes";
+    QTest::qWait(100);
+    EXPECT_EQ(desktop.boxes, 1);
+    EXPECT_EQ(app->forms.PlexaShowCount(), shows + 1);
+    EXPECT_TRUE(life.Loaded());
+    EXPECT_TRUE(life.Headless.visible);
+    EXPECT_EQ(life.Headless.caption, "Order entry");
+    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_TRUE(app->host.reading.FormsReads());
+    // The terminal shows why the failed form went, and no line of the next.
+    const mv::DisplayMemory& mem = app->mem;
+    for (int r = 0; r <= mem.LastRow(); ++r) {
+        const std::string& row = mem.TextBuf1()[static_cast<std::size_t>(r)];
+        EXPECT_EQ(row.find("/"), std::string::npos) << "row " << r << ": " << row;
+    }
+}
+
 // The host sends a form that cannot be served and its next form right
 // behind it, after a quiet spell (the terminal's poll is asked for on such
 // a delivery). The window's tick reads them: the fatal message and the
