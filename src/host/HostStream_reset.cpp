@@ -6,8 +6,8 @@ namespace mv {
 void HostStream::ResetWorkingState()
 {
     blinkTickCount_ = 0;
-    // A hard reset: a host held by our DC3 is released before the load
-    // goes on (the session may stay), so the load never forgets a DC3
+    // A host held by our DC3 (a hard reset) is released before the load
+    // goes on, as the session may stay: the load never forgets a DC3
     // without its DC1.
     reading.ReleaseHost();
     chunkEndedInEsc_ = false;
