@@ -28,14 +28,16 @@ protected:
     ~HostInputQueue() = default;
 };
 
-// The receive poll: told of arriving data, asked to run soon or now, and to
-// hold a link back while too much waits.
+// The receive poll: told of arriving data, asked to run soon or now, to
+// hold a link back while too much waits, and to release a host its DC3
+// held before a new connection is made.
 class ReceivePoll {
 public:
     virtual void PollingCommBuffer() = 0;
     virtual void ApplyBackPressure() = 0;
     virtual void LinkDataArrived() = 0;
     virtual void PollSoon() = 0;
+    virtual void ReleaseHeldHost() = 0;
 
 protected:
     ~ReceivePoll() = default;

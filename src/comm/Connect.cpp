@@ -207,6 +207,9 @@ void Comm::Connect_Click()
         remoteMode_ = true;
         links_.remoteKey->UpdateRemoteModeKey();
     }
+    // A host the receive flow control holds is released while its link is
+    // still there; the new connection starts with no DC3 in force.
+    links_.poll->ReleaseHeldHost();
     // Waits of an earlier connection end here.
     ++generation_;
     modemWait_.stop();

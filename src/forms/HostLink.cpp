@@ -104,6 +104,10 @@ bool FormsLink::Pass()
         comm.HandNetInput(input, link, links_.trace->TraceMode() ? &TraceReceived : nullptr, links_.trace);
     }
     input.ApplyBackPressure(link, comm.NetInBuf().size());
+    // The receive flow control of the reader, as the terminal's poll has it:
+    // a host stopped by DC3 (while the terminal captured this form, or
+    // while a burst waits here) gets its DC1 once the queue has drained.
+    links_.reading->KeepFlowControl();
 
     // 2.
     if (rb.empty()) return false;

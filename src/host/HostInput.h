@@ -112,8 +112,6 @@ public:
         XoffSent_ = false;
         return held;
     }
-    // A fresh window: no DC3 is in force.
-    void ForgetXoff() { XoffSent_ = false; }
 
     // ---- ENQ -----------------------------------------------------------------
     // No waiting text is left to search for an ENQ (or none is answered).

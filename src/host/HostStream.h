@@ -151,6 +151,8 @@ public:
     // Local text waits to be shown: one receive poll runs once the event loop
     // is free again (as after a delivery), never inside the caller's step.
     void PollSoon() { reading.ReadSoon(); }
+    // A new connection: a host our DC3 held is released first.
+    void ReleaseHeldHost() { reading.ReleaseHost(); }
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's.)
     int BlinkTickCount() const { return blinkTickCount_; }  // ticks since the last blink step
     int TickCount() const { return tickCount_; }            // ticks run so far (for the window and tests)
@@ -186,10 +188,10 @@ public:
     // follows strap N only when the caller switches it.
     void SetStrap(char strap, bool on);
     void SetBellEnabled(bool on) { config_.BellEnabled = on; }
-    // Non-zero: the poll's own Xon/Xoff on a serial link (the connection's
-    // handshake setting).
-    int HandShakeMode() const { return handShakeMode_; }
-    void SetHandShakeMode(int mode) { handShakeMode_ = mode; }
+    // Non-zero: the reader's own Xon/Xoff on a serial link (the connection's
+    // handshake setting), kept by the link's reading.
+    int HandShakeMode() const { return reading.HandShakeMode(); }
+    void SetHandShakeMode(int mode) { reading.SetHandShakeMode(mode); }
     void MVBell();                 // the bell
 
     // ---- Parameterised sequences the host stream handles itself ----------------
@@ -214,7 +216,6 @@ private:
     double holdUntil_ = 0;
     bool altSetLineDrawing_ = true;
     TermConfig config_;            // set by ESC &k and &s
-    int handShakeMode_ = 0;
 
     // The escape-sequence collector's state (EscCollector.cpp).
     std::string escSeqBuffer_;
@@ -233,10 +234,8 @@ private:
     // or anything before it asked for.
     bool PollPass();
     bool PollPassSteps();          // the pass's steps
-    void SendFlowControl();
-    // The current link's flow control applies (serial: the handshake
-    // strap; network: remote flow control).
-    bool FlowControlEnabled() const;
+    // The pass's flow control: the link's reading sends the byte due.
+    void SendFlowControl() { reading.KeepFlowControl(); }
     void AnswerEnq();              // the pass's ENQ answer
     // The pass's steps (ReceivePoll.cpp).
     enum class ItemEnd { Stop, Sequence, Done, Text };

@@ -1,14 +1,15 @@
 // HostStream's working state as the main window's load and the soft reset start it.
 #include "host/HostStream.h"
 
-#include "shell/ControlChars.h"
-
 namespace mv {
 
 void HostStream::ResetWorkingState()
 {
     blinkTickCount_ = 0;
-    input.ForgetXoff();
+    // A host held by our DC3 (a hard reset) is released before the load
+    // goes on, as the session may stay: the load never forgets a DC3
+    // without its DC1.
+    reading.ReleaseHost();
     chunkEndedInEsc_ = false;
     displayFunctionsEnd_ = false;
     DropSequence();
@@ -23,7 +24,7 @@ void HostStream::SoftReset()
 {
     // Nothing received waits; a host held by our DC3 is released.
     input.Discard();
-    if (input.TakeXoff()) links_.linkOut->xmitchar(std::string(1, ctl::DC1), false);
+    reading.ReleaseHost();
     DropSequence();
 }
 

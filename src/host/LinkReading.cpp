@@ -2,6 +2,7 @@
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
+#include "shell/ControlChars.h"
 #include "shell/Shell.h"
 
 namespace mv {
@@ -89,6 +90,10 @@ void LinkReading::RegularTicks()
 
 void LinkReading::LeaveForms()
 {
+    // The host the window's reading held back is released: the terminal
+    // may not read for a while (its display paused), and the host waits on
+    // no window that is gone.
+    ReleaseHost();
     formsJoined_ = false;
     missed_ = 0;
     RegularTicks();
@@ -110,6 +115,26 @@ bool LinkReading::SomeoneReads() const
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
     return links_.shellState->HeartbeatEnabled() && links_.steps->DisplayMemoryReady();
+}
+
+// ---- Receive flow control ------------------------------------------------------
+
+void LinkReading::SendFlowControlDue()
+{
+    // One of each, not one per pass: a host that reads its input as data (a
+    // network link) would otherwise find it full of DC3 and stop reading.
+    HostInput& input = *links_.input;
+    const char c = input.FlowControlDue(FlowControlEnabled());
+    if (c == 0) return;
+    links_.out->xmitchar(std::string(1, c), false);
+    input.FlowControlSent(c);
+}
+
+void LinkReading::ReleaseHost()
+{
+    // The flag goes first: on a serial link the transmit routine would
+    // otherwise send a DC1 of its own before this one.
+    if (links_.input->TakeXoff()) links_.out->xmitchar(std::string(1, ctl::DC1), false);
 }
 
 // ---- Reading ------------------------------------------------------------------

@@ -14,7 +14,14 @@
 // by with data waiting, while nothing of it is at work, is a fault: it is
 // reported (Platform::ReportFault, once while it lasts) and the link is
 // read in its place.
+//
+// Receive flow control is the reader's too, whichever window reads: both
+// polls ask for it on every pass, so a DC3 sent while one of them reads is
+// followed by its DC1 once the queue has drained below the lower mark, when
+// the other reads by then as well.
 
+#include "comm/ConnectionSettings.h"
+#include "host/HostInput.h"
 #include "host/HostNeeds.h"
 
 #include <QObject>
@@ -42,6 +49,8 @@ public:
     // tick, poll and form run, and the shell's heartbeat and guarded steps.
     struct Links {
         HostStream* host = nullptr;
+        HostInput* input = nullptr;              // the receive queue and the DC3 outstanding
+        host_needs::LinkOutput* out = nullptr;  // the link's transmit routine: DC3 and DC1
         Shell* shellState = nullptr;  // HeartbeatEnabled, RunStep
         host_needs::ProgramSteps* steps = nullptr;
         host_needs::LinkInput* link = nullptr;
@@ -133,6 +142,32 @@ public:
     // The reader whose step runs now (None between steps).
     Reader Active() const { return active_; }
 
+    // ---- Receive flow control ---------------------------------------------------
+    // One DC3 when more than HostInput::StopAbove received characters wait,
+    // one DC1 once fewer than HostInput::ResumeBelow do. The DC3 outstanding
+    // is the host input's XoffSent, which the transmit routines take back
+    // on a serial link.
+    //
+    // The link's flow control applies: a serial link with the handshake on
+    // (the connection's handshake mode, non-zero), a network link with the
+    // Telnet remote-flow-control option agreed.
+    bool FlowControlEnabled() const
+    {
+        return links_.link->connection().ConnectType == 0 ? handShakeMode_ != 0 : links_.link->RemoteFlowControl();
+    }
+    int HandShakeMode() const { return handShakeMode_; }
+    void SetHandShakeMode(int mode) { handShakeMode_ = mode; }
+    // A reader's pass: the DC3 or DC1 due at the waiting amount of now goes
+    // out (nothing when none is due or flow control does not apply).
+    void KeepFlowControl()
+    {
+        if (!links_.input->FlowControlQuiet(FlowControlEnabled())) SendFlowControlDue();
+    }
+    // A host held by our DC3 is released with one DC1, whatever waits and
+    // whether or not flow control applies now: the forms window goes, a
+    // reset, a new connection. Nothing is sent while no DC3 is outstanding.
+    void ReleaseHost();
+
     // ---- What tests and the trace look at ------------------------------------
     const QTimer& Timer() const { return timer_; }
     std::uint64_t ReadSteps() const { return reads_; }
@@ -154,6 +189,7 @@ private:
     bool ReaderAtWork() const;
     bool SomeoneReads() const;
     void ReadInPlace();
+    void SendFlowControlDue();
 
     Links links_;
     QObject context_;  // the receiver of the timers' calls
@@ -166,6 +202,7 @@ private:
     bool stopped_ = false;
     bool tickTerminal_ = false;
     int turns_ = 0;
+    int handShakeMode_ = 0;
     Reader active_ = Reader::None;
     std::uint64_t reads_ = 0;
     int missed_ = 0;             // ticks in a row that read nothing while data waited

@@ -86,25 +86,6 @@ void HostStream::ShowFormsWindow()
     if (links_.formsState->PlexaWindowActive()) reading.SetTerminalHeartbeat(true);
 }
 
-inline bool HostStream::FlowControlEnabled() const
-{
-    // A serial link uses the poll's own Xon/Xoff, a network link the
-    // remote flow control.
-    const host_needs::LinkInput& comm = *links_.linkIn;
-    return comm.connection().ConnectType == 0 ? handShakeMode_ != 0 : comm.RemoteFlowControl();
-}
-
-void HostStream::SendFlowControl()
-{
-    // One DC3 when the backlog rises above the upper mark, one DC1 when it
-    // falls below the lower one: a host that reads its input as data (a
-    // network link) would otherwise find it full of DC3 and stop reading.
-    const char c = input.FlowControlDue(FlowControlEnabled());
-    if (c == 0) return;
-    links_.linkOut->xmitchar(std::string(1, c), false);
-    input.FlowControlSent(c);
-}
-
 namespace {
 void TraceReceived(void* trace, const std::string& piece)
 {
@@ -318,7 +299,8 @@ bool HostStream::NextItemAtOnce()
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
     return !input.ReceiveBuffer.empty() && !exitPoll_ && !input.BackPressureMayResume() &&
-           input.FlowControlQuiet(FlowControlEnabled()) && input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
+           input.FlowControlQuiet(reading.FlowControlEnabled()) &&
+           input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
 }
 
 // 10. The end of the pass: true when the next piece follows at once, after

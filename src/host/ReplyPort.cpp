@@ -27,8 +27,8 @@ void HostStream::Connect(const Links& links)
 {
     links_ = links;
     download.Connect({links.files, links.steps});
-    reading.Connect({this, links.shellState, links.steps, links.linkIn, links.forms, links.formsTick, links.formsPoll,
-                     links.formRun});
+    reading.Connect({this, &input, links.linkOut, links.shellState, links.steps, links.linkIn, links.forms,
+                     links.formsTick, links.formsPoll, links.formRun});
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     links.mem->SetHostDC1Handler([this] { return Replies.OnDC1(); });
 }

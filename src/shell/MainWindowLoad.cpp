@@ -9,7 +9,8 @@
 // | subsystem      | load: ResetWorkingState, LoadDefaults (and the named step)     | soft reset: SoftReset (MainWindowExit.cpp)              |
 // |----------------|-----------------------------------------------------------------|---------------------------------------------------------|
 // | keyboard       | busy flags, extended-character entry, display running, strap A  | key-press busy flag                                     |
-// | host stream    | blink count, XOFF, escape collector, bell, SO set, straps B C N;| received text, XOFF released by a DC1, escape collector |
+// | host stream    | blink count, XOFF released by a DC1, escape collector, bell,    | received text, XOFF released by a DC1, escape collector |
+// |                | SO set, straps B C N;                                           |                                                         |
 // |                | received text; download.Reset: the form download, local mode  |                                                         |
 // | rendering      | blink cycle and request, font scale, keyboard-lock indicator;   | indicators, message panel, scroll bars enabled          |
 // |                | cell metrics and faces of size 1, text origin, 24 lines (first) |                                                         |

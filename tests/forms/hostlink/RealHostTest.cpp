@@ -194,6 +194,74 @@ TEST_F(RealHost, ModemCarrierGoesWhileTheFormIsUp)
     LinkGoes("<" + cs.CommPort + " has lost the carrier>", [&] { port->line.carrier = false; });
 }
 
+// A forms application whose tty keeps XON/XOFF on (the default of every
+// pty, which the shell behind telnetd has) sends a large form: 60 KB, then
+// 220 KB, more than the terminal lets wait, so the terminal stops the host
+// with DC3 while the form comes. Whichever window reads when the queue has
+// drained sends the DC1: the host's value after the form arrives and is
+// shown, the user's record reaches the host, and its ESC %kR closes the
+// window. A host left stopped could send none of it.
+TEST_F(RealHost, ALargeFormOverATtyWithXonXoffLeavesTheHostFreeToSend)
+{
+    if (!commtest::HaveTelnetDaemon()) GTEST_SKIP() << "socat or telnetd (inetutils-telnetd) is not installed";
+    commtest::Peer daemon;
+    ASSERT_EQ(commtest::ConnectToDaemon(app, daemon), "");
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.ServerEchoes(); }, 5000)) << Screen();
+    ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->comm.RemoteFlowControl(); }, 5000))
+        << "the daemon did not ask for remote flow control";
+
+    const std::string dir = records.path().toStdString();
+    const std::string program = dir + "/bigform.sh";
+    mvtest::WriteFileBytes(program,
+                           "stty -echo\n"
+                           "case \"$(stty -a)\" in *-ixon*) echo 'tty:ixon off' ;; *) echo 'tty:ixon on' ;; esac\n"
+                           "printf '\\033%%k1U'\n"
+                           "cat \"$1\"\n"
+                           "printf 'name:%s\\r\\021' \"$2\"\n"
+                           "read answer\n"
+                           "printf '\\033%%k0U\\033%%kR'\n"
+                           "stty echo\n"
+                           "echo \"got:$answer\"\n");
+    for (const std::size_t size : {60000u, 220000u}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string value = "Size" + std::to_string(size / 1000);
+        std::string form = "/CAPTION (Order entry)\r\n/ENTRYBOX (20 20 20 name)\r\n/ENTRYBOX (20 60 20 city)\r\n";
+        while (form.size() < size) form += "; a note the form's author left for the next one to read it, kept\r\n";
+        mvtest::WriteFileBytes(dir + "/form.txt", ESC + "%k0F" + form + ESC + "%kC");
+        const std::size_t shells = Count(Screen(), "tty:ixon on");
+
+        app->comm.xmitchar("sh " + program + " " + dir + "/form.txt " + value + "\r", true);
+        // The form comes in one burst, as between two heartbeats of a busy
+        // program: more than the upper mark waits when the terminal reads.
+        ASSERT_TRUE(commtest::RunUntil(
+            [&] { return app->host.input.size() + app->comm.NetInBuf().size() > mv::HostInput::StopAbove; }, 10000))
+            << Screen();
+        ASSERT_TRUE(commtest::PollUntil(
+            *app, [&] { return forms().Life.PlexaInitialized() && ObjNamed(*app, "city") > 0; }, 15000))
+            << Screen();
+        EXPECT_EQ(Count(Screen(), "tty:ixon on"), shells + 1) << "the host's tty does not keep XON/XOFF on";
+
+        // The host's value after the form is shown in the focused box.
+        mv::forms::RecordingFormsWindow::Control& box = forms().Model.Headless.controls[mv::forms::LiveControl::EntryBox0];
+        ASSERT_TRUE(commtest::RunUntil([&] { return box.text == value; }, 10000))
+            << "the host's value never came; the host was " << (app->host.input.XoffSent() ? "" : "not ")
+            << "held by our DC3";
+        EXPECT_FALSE(app->host.input.XoffSent());
+
+        // The user adds to it and moves on: the record goes, the host ends
+        // the form.
+        box.text = value + "ok";
+        forms().Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
+        ASSERT_TRUE(commtest::RunUntil([&] { return !forms().PlexaWindowActive(); }, 10000))
+            << "the host's ESC %kR never came";
+        EXPECT_TRUE(app->shell.HeadlessWindow.visible);
+        EXPECT_TRUE(commtest::PollUntil(
+            *app, [&] { return Screen().find("got:NAME:" + value + "ok") != std::string::npos; }, 10000))
+            << Screen();
+        EXPECT_FALSE(app->host.input.XoffSent());
+    }
+}
+
 // The program ends without handing the form back while the link stays: the
 // close is refused with the warning, and a close right after the warning's
 // OK offers the hard reset that the warning names. After it the terminal is
