@@ -19,8 +19,10 @@ PACKAGES=(
   socat inetutils-telnetd
   # A session bus of the user's own for the accessibility start-up test.
   dbus-daemon dbus-bin
-  # Only the side-by-side benchmark (benchmarks/measure_session.py --xterm).
-  xterm inetutils-telnet
+  # Only the side-by-side benchmark (benchmarks/measure_session.py): the peer
+  # terminals and the telnet client they run (alacritty draws with Mesa's
+  # software renderer under Xvfb).
+  xterm rxvt-unicode stterm alacritty libegl1 libglx-mesa0 libgl1-mesa-dri inetutils-telnet
   # Only the benchmark beside libvterm (benchmarks/vterm_side_by_side.cpp).
   libvterm-dev
 )
