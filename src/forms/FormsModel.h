@@ -207,6 +207,9 @@ struct FormsLayout {
 class FormsModel {
 public:
     explicit FormsModel(FormsDebugLog* log = nullptr);
+    // The window port and the name index point into the model itself.
+    FormsModel(const FormsModel&) = delete;
+    FormsModel& operator=(const FormsModel&) = delete;
 
     // ---- The live controls and the window --------------------------------
     void SetWindow(FormsWindowPort* port) { window_ = port ? port : &Headless; }
