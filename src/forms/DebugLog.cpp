@@ -16,6 +16,18 @@ std::string Upper(const std::string& s)
     return u;
 }
 
+bool SameUpper(const std::string& s, const std::string& upper)
+{
+    if (s.size() != upper.size())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != upper[i])
+            return false;
+    }
+    return true;
+}
+
 std::string FormsDebugLog::LogPath() const
 {
     return shell_.ProgramPath("temp/pxdebug.txt");

@@ -73,5 +73,7 @@ private:
 // TrimBlanks: see forms/ScriptText.h.
 // Upper-cased (ASCII letters; bytes above 127 stay as they are).
 std::string Upper(const std::string& s);
+// Upper(s) == upper, without making the upper-cased copy.
+bool SameUpper(const std::string& s, const std::string& upper);
 
 } // namespace mv::forms

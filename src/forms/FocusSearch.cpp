@@ -98,7 +98,7 @@ bool FormsModel::Candidate(int i, int start, bool skipGroup, const std::string& 
         return false;
     if (skipGroup && type == kRadio) {
         const RadioRecord* r = RadioAt(EntryIndex(i));
-        if (!r || Upper(r->Name) == group)
+        if (!r || SameUpper(r->Name, group))
             return false;
     }
     return true;

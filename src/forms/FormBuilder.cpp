@@ -1,18 +1,45 @@
 #include "forms/FormBuilder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mv::forms {
 
+namespace {
+
+char UpperOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+} // namespace
+
+std::size_t FormBuilder::UpperHash::operator()(std::size_t i) const
+{
+    // FNV-1a over the upper-cased bytes.
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : (*names)[i])
+        h = (h ^ static_cast<unsigned char>(UpperOf(c))) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+}
+
+bool FormBuilder::UpperEqual::operator()(std::size_t a, std::size_t b) const
+{
+    const std::string& x = (*names)[a];
+    const std::string& y = (*names)[b];
+    if (x.size() != y.size())
+        return false;
+    for (std::size_t k = 0; k < x.size(); ++k)
+        if (UpperOf(x[k]) != UpperOf(y[k]))
+            return false;
+    return true;
+}
+
 void FormBuilder::Remember(const std::string& name, bool radio)
 {
-    if (radio) {
-        const std::string u = Upper(name);
-        for (const std::string& n : names_)
-            if (Upper(n) == u)
-                return;
-    }
+    // A radio group's name is listed once: not when the list holds it
+    // already, in any letter case.
     names_.push_back(name);
+    const bool fresh = known_.insert(names_.size() - 1).second;
+    if (radio && !fresh)
+        names_.pop_back();
 }
 
 int FormBuilder::AddButton(ButtonRecord r)
@@ -24,6 +51,7 @@ int FormBuilder::AddButton(ButtonRecord r)
     if (i == 0)
         return 0;
     m_.ButtonObj[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kButton, i);
     const ButtonRecord& b = m_.ButtonObj[static_cast<size_t>(i)];
     Remember(b.Action, false);
     m_.SortPXObj(i, kButton, b.Xcoord1, b.Ycoord1);
@@ -38,6 +66,7 @@ int FormBuilder::AddCheck(CheckRecord r)
     if (i == 0)
         return 0;
     m_.Check[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kCheck, i);
     const CheckRecord& c = m_.Check[static_cast<size_t>(i)];
     Remember(c.Name, false);
     m_.SortPXObj(i, kCheck, c.Xcoord1, c.Ycoord1);
@@ -54,6 +83,7 @@ int FormBuilder::AddEntryBox(CursorRecord r)
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
     m_.Cursor[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kEntryBox, i);
     const CursorRecord& c = m_.Cursor[static_cast<size_t>(i)];
     Remember(c.Name, false);
     m_.SortPXObj(i, kEntryBox, c.Xcoord1, c.Ycoord1);
@@ -74,6 +104,7 @@ int FormBuilder::AddPickList(PickRecord r)
     r.SelCount = 0;
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
     m_.Pick[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kPickList, i);
     const PickRecord& p = m_.Pick[static_cast<size_t>(i)];
     Remember(p.Name, false);
     m_.SortPXObj(i, kPickList, p.Xcoord1, p.Ycoord1);
@@ -89,6 +120,7 @@ int FormBuilder::AddRadio(RadioRecord r)
         return 0;
     r.Value = kFalse;
     m_.Radio[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kRadio, i);
     const RadioRecord& c = m_.Radio[static_cast<size_t>(i)];
     Remember(c.Name, true);
     m_.SortPXObj(i, kRadio, c.Xcoord1, c.Ycoord1);
@@ -104,6 +136,7 @@ int FormBuilder::AddClickMap(ClickMapRecord r)
     if (i == 0)
         return 0;
     m_.ClickMap[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kClickMap, i);
     const ClickMapRecord& c = m_.ClickMap[static_cast<size_t>(i)];
     // Click maps are reached by the mouse only: no place in the tab order.
     m_.SortPXObj(i, kClickMap, c.Xcoord1, c.Ycoord1);
@@ -121,6 +154,7 @@ int FormBuilder::AddDisplayField(DisplayFieldRecord r)
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
     m_.DisplayField[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kDisplayField, i);
     return i;
 }
 
@@ -212,12 +246,14 @@ void FormBuilder::TabOrder(const std::string& parameterPart)
     AppendTabEntries(t.substr(1, t.size() - 2));
 }
 
-void FormBuilder::AppendTabEntries(const std::string& names)
+void FormBuilder::AppendTabEntries(const std::string& names, const std::function<bool()>& stop)
 {
     if (m_.ObjectCount < 1)
         return;
     size_t from = 0;
     while (from <= names.size()) {
+        if (m_.TabCount >= kMaxObjects || (stop && stop()))
+            return;  // a full tab order takes no more
         size_t bar = names.find('|', from);
         if (bar == std::string::npos)
             bar = names.size();
@@ -226,34 +262,30 @@ void FormBuilder::AppendTabEntries(const std::string& names)
         if (piece.empty())
             continue;
         const int i = m_.GetObjectIndexByName(piece);
-        if (i > 0 && m_.TabCount < kMaxObjects)
+        if (i > 0)
             m_.TabArray[static_cast<size_t>(++m_.TabCount)] = i;
     }
 }
 
 void FormBuilder::Finish(bool rebuild)
 {
-    // Each radio group starts with its lowest-numbered member selected.
+    // Each radio group starts with its first member of the lowest number
+    // selected.
     const int radios = std::min(m_.ObjTypeCount[kRadio], static_cast<int>(m_.Radio.size()) - 1);
     for (int i = 1; i <= radios; ++i) {
-        const std::string group = Upper(m_.Radio[static_cast<size_t>(i)].Name);
+        const NamedObjects* group = m_.ObjectsNamed(Upper(m_.Radio[static_cast<size_t>(i)].Name));
         int lowest = i;
-        for (int j = 1; j <= radios; ++j) {
-            const RadioRecord& r = m_.Radio[static_cast<size_t>(j)];
-            if (Upper(r.Name) == group && r.Index < m_.Radio[static_cast<size_t>(lowest)].Index)
-                lowest = j;
-        }
-        if (lowest == i) {
-            // The first member of its group with the lowest number.
-            bool earlier = false;
-            for (int j = 1; j < i; ++j) {
-                const RadioRecord& r = m_.Radio[static_cast<size_t>(j)];
-                if (Upper(r.Name) == group && r.Index == m_.Radio[static_cast<size_t>(i)].Index)
-                    earlier = true;
+        if (group) {
+            lowest = 0;
+            for (const int j : group->Indices[kRadio]) {
+                if (j > radios)
+                    break;
+                if (lowest == 0 || m_.Radio[static_cast<size_t>(j)].Index < m_.Radio[static_cast<size_t>(lowest)].Index)
+                    lowest = j;
             }
-            if (!earlier)
-                m_.SaveRadioValue(i);
         }
+        if (lowest == i)
+            m_.SaveRadioValue(i);
     }
 
     if (m_.TabCount == 0) {

@@ -8,14 +8,19 @@
 
 #include "forms/FormsModel.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace mv::forms {
 
 class FormBuilder {
 public:
-    explicit FormBuilder(FormsModel& model) : m_(model) {}
+    explicit FormBuilder(FormsModel& model) : m_(model), known_(0, UpperHash{&names_}, UpperEqual{&names_}) {}
+    FormBuilder(const FormBuilder&) = delete;
+    FormBuilder& operator=(const FormBuilder&) = delete;
 
     // Each returns the new object's index within its kind, 0 when the line
     // is skipped (no name, or the kind already holds 500 objects). The
@@ -41,7 +46,9 @@ public:
     // characters, split at "|".
     void TabOrder(const std::string& parameterPart);
     // Appends the objects named in a "|" separated text to the tab order.
-    void AppendTabEntries(const std::string& names);
+    // stop, when given, is asked before each name: once it says yes the
+    // rest of the text is left (a run's time limit ends a long line there).
+    void AppendTabEntries(const std::string& names, const std::function<bool()>& stop = {});
 
     // The end of the run. rebuild: the run rebuilds the same form after a
     // size change, so the saved state is put back first.
@@ -53,8 +60,20 @@ public:
 private:
     void Remember(const std::string& name, bool radio);
 
+    // names_ entries by their upper-cased text.
+    struct UpperHash {
+        const std::vector<std::string>* names;
+        std::size_t operator()(std::size_t i) const;
+    };
+    struct UpperEqual {
+        const std::vector<std::string>* names;
+        bool operator()(std::size_t a, std::size_t b) const;
+    };
+
     FormsModel& m_;
     std::vector<std::string> names_;
+    // The positions in names_ of its different names (letter case aside).
+    std::unordered_set<std::size_t, UpperHash, UpperEqual> known_;
     int lastSecondCornerX_ = 0;  // Xcoord2 of the last button or click map line
 };
 

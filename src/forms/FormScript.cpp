@@ -272,7 +272,8 @@ void FormScript::RunLine(const std::string& raw)
         Caption = StripEnclosing(rest);
         if (SetCaption) SetCaption(Caption);
     } else if (word == "/TABORDER") {
-        if (builder_) builder_->AppendTabEntries(StripEnclosing(rest));
+        // A long list ends at the run's time limit like a long gradient.
+        if (builder_) builder_->AppendTabEntries(StripEnclosing(rest), [this] { return OverTime(); });
     } else if (word == "/RESOURCES") CmdResources(StripEnclosing(rest));
     else if (word == "/RESOURCESERVER") CmdResourceServer(StripEnclosing(rest));
     else if (word.size() >= 3 && word.size() <= 4 && word[1] == 'F') {

@@ -16,6 +16,14 @@ T* At(std::vector<T>& v, int i, int count)
 
 } // namespace
 
+bool NamedObjects::Has(int ObjType, int ObjIndex) const
+{
+    if (ObjType < 1 || ObjType > kObjKinds)
+        return false;
+    const std::vector<int>& v = Indices[static_cast<size_t>(ObjType)];
+    return std::binary_search(v.begin(), v.end(), ObjIndex);
+}
+
 FormsModel::FormsModel(FormsDebugLog* log) : log_(log) {}
 
 ButtonRecord* FormsModel::ButtonAt(int i) { return At(ButtonObj, i, ObjTypeCount[kButton]); }
@@ -233,6 +241,9 @@ void FormsModel::InitializeObjects()
     OldSelected.clear();
     OldSelCount = 0;
 
+    names_.clear();
+    for (auto& keys : indexedAs_)
+        keys.clear();
     ObjTypeCount.fill(0);
     ObjTypeCapacity.fill(0);
     ObjectList.fill(ObjectListEntry{});
@@ -258,43 +269,87 @@ int FormsModel::GetObjectIndexByType(int ObjType, int ObjIndex) const
     return 0;
 }
 
+const std::string* FormsModel::RecordName(int ObjType, int ObjIndex)
+{
+    switch (ObjType) {
+    case kButton: if (auto* r = ButtonAt(ObjIndex)) return &r->Action; break;
+    case kCheck: if (auto* r = CheckAt(ObjIndex)) return &r->Name; break;
+    case kEntryBox: if (auto* r = CursorAt(ObjIndex)) return &r->Name; break;
+    case kPickList: if (auto* r = PickAt(ObjIndex)) return &r->Name; break;
+    case kRadio: if (auto* r = RadioAt(ObjIndex)) return &r->Name; break;
+    case kClickMap: if (auto* r = ClickMapAt(ObjIndex)) return &r->Name; break;
+    case kDisplayField: if (auto* r = DisplayFieldAt(ObjIndex)) return &r->Name; break;
+    default: break;
+    }
+    return nullptr;
+}
+
+void FormsModel::UnindexObjectName(int ObjType, int ObjIndex)
+{
+    std::vector<const std::string*>& keys = indexedAs_[static_cast<size_t>(ObjType)];
+    if (ObjIndex < 0 || static_cast<size_t>(ObjIndex) >= keys.size() || !keys[static_cast<size_t>(ObjIndex)])
+        return;
+    const auto it = names_.find(*keys[static_cast<size_t>(ObjIndex)]);
+    keys[static_cast<size_t>(ObjIndex)] = nullptr;
+    if (it == names_.end())
+        return;
+    std::vector<int>& v = it->second.Indices[static_cast<size_t>(ObjType)];
+    const auto at = std::lower_bound(v.begin(), v.end(), ObjIndex);
+    if (at != v.end() && *at == ObjIndex)
+        v.erase(at);
+    for (const std::vector<int>& kind : it->second.Indices)
+        if (!kind.empty())
+            return;
+    names_.erase(it);
+}
+
+void FormsModel::IndexObjectName(int ObjType, int ObjIndex)
+{
+    if (ObjType < 1 || ObjType > kObjKinds || ObjIndex < 1)
+        return;
+    UnindexObjectName(ObjType, ObjIndex);
+    const std::string* name = RecordName(ObjType, ObjIndex);
+    if (!name)
+        return;
+    const auto it = names_.try_emplace(Upper(*name)).first;
+    std::vector<int>& v = it->second.Indices[static_cast<size_t>(ObjType)];
+    v.insert(std::lower_bound(v.begin(), v.end(), ObjIndex), ObjIndex);
+    std::vector<const std::string*>& keys = indexedAs_[static_cast<size_t>(ObjType)];
+    if (keys.size() <= static_cast<size_t>(ObjIndex))
+        keys.resize(static_cast<size_t>(ObjIndex) + 1, nullptr);
+    keys[static_cast<size_t>(ObjIndex)] = &it->first;
+}
+
+const NamedObjects* FormsModel::ObjectsNamed(const std::string& upperName) const
+{
+    const auto it = names_.find(upperName);
+    return it == names_.end() ? nullptr : &it->second;
+}
+
 int FormsModel::GetObjectIndexByName(const std::string& ObjName, int FindTrueValue)
 {
-    const std::string want = Upper(ObjName);
+    const NamedObjects* named = ObjectsNamed(Upper(ObjName));
+    if (!named)
+        return 0;
     int remembered = -1;       // list index of the lowest-numbered member so far
     int rememberedIndex = -1;  // its Index
     for (int i = 1; i <= ObjectCount && i <= kMaxObjects; ++i) {
         const int type = EntryType(i);
+        if (type < kButton || type > kRadio)
+            continue;  // click maps are never found by name
         const int k = EntryIndex(i);
-        switch (type) {
-        case kButton:
-            if (auto* r = ButtonAt(k); r && Upper(r->Action) == want) return i;
-            break;
-        case kCheck:
-            if (auto* r = CheckAt(k); r && Upper(r->Name) == want) return i;
-            break;
-        case kEntryBox:
-            if (auto* r = CursorAt(k); r && Upper(r->Name) == want) return i;
-            break;
-        case kPickList:
-            if (auto* r = PickAt(k); r && Upper(r->Name) == want) return i;
-            break;
-        case kRadio: {
-            auto* r = RadioAt(k);
-            if (!r || Upper(r->Name) != want)
-                break;
-            if (FindTrueValue != 0) {
-                if (r->Value != kFalse)
-                    return i;
-            } else if (rememberedIndex < 0 || r->Index < rememberedIndex) {
-                // A remembered number below 0 counts as none.
-                remembered = i;
-                rememberedIndex = r->Index;
-            }
-            break;
-        }
-        default:
-            break;  // click maps are never found by name
+        if (!named->Has(type, k) || !RecordName(type, k))
+            continue;
+        if (type != kRadio)
+            return i;
+        const RadioRecord* r = RadioAt(k);
+        if (FindTrueValue != 0) {
+            if (r->Value != kFalse)
+                return i;
+        } else if (rememberedIndex < 0 || r->Index < rememberedIndex) {
+            // A remembered number below 0 counts as none.
+            remembered = i;
+            rememberedIndex = r->Index;
         }
     }
     if (FindTrueValue == 0 && remembered > 0 && rememberedIndex >= 0)
@@ -307,14 +362,13 @@ int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
     const bool routines = Routines();
     if (routines)
         Write("enter", "GetDisplayFldIndex");
-    const std::string want = Upper(ObjName);
     int found = 0;
-    const int n = std::min(ObjTypeCount[kDisplayField], static_cast<int>(DisplayField.size()) - 1);
-    for (int i = 1; i <= n; ++i)
-        if (Upper(DisplayField[static_cast<size_t>(i)].Name) == want) {
-            found = i;
-            break;
-        }
+    if (const NamedObjects* named = ObjectsNamed(Upper(ObjName)))
+        for (int i : named->Indices[kDisplayField])
+            if (DisplayFieldAt(i)) {
+                found = i;
+                break;
+            }
     if (routines)
         Write("exit", "GetDisplayFldIndex");
     return found;
@@ -352,12 +406,11 @@ int FormsModel::GetTabIndex(int ObjectListIndex) const
     const RadioRecord* me = RadioAt(EntryIndex(ObjectListIndex));
     if (!me)
         return 0;
-    const std::string group = Upper(me->Name);
+    const NamedObjects* group = ObjectsNamed(Upper(me->Name));
+    if (!group)
+        return 0;
     for (int i = 1; i <= ObjectCount && i <= kMaxObjects; ++i) {
-        if (!IsRadio(i))
-            continue;
-        const RadioRecord* r = RadioAt(EntryIndex(i));
-        if (!r || Upper(r->Name) != group)
+        if (!IsRadio(i) || !group->Has(kRadio, EntryIndex(i)) || !RadioAt(EntryIndex(i)))
             continue;
         for (int p = 1; p <= n; ++p)
             if (TabArray[static_cast<size_t>(p)] == i)
@@ -430,11 +483,9 @@ void FormsModel::MoveCurFocus(const std::string& action)
                 else CurFocusObj = SearchRightFrom(CurFocusObj, 0);
                 TabIndex = GetTabIndex(CurFocusObj);
             } else if (const RadioRecord* me = RadioAt(EntryIndex(CurFocusObj))) {
-                const std::string group = Upper(me->Name);
+                const NamedObjects* group = ObjectsNamed(Upper(me->Name));
                 auto member = [&](int i) {
-                    if (!IsRadio(i)) return false;
-                    const RadioRecord* r = RadioAt(EntryIndex(i));
-                    return r && Upper(r->Name) == group;
+                    return IsRadio(i) && group && group->Has(kRadio, EntryIndex(i)) && RadioAt(EntryIndex(i));
                 };
                 const int n = std::min(ObjectCount, kMaxObjects);
                 int found = 0;

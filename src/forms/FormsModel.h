@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace mv::forms {
@@ -140,6 +141,14 @@ struct DisplayFieldRecord {
     int FieldPenWidth = 1;
 };
 
+// The records of one name (upper-cased): for each kind, the indices within
+// the kind of the records of that name, in ascending order.
+struct NamedObjects {
+    std::array<std::vector<int>, kObjKinds + 1> Indices;
+    // Record ObjIndex of kind ObjType is one of them.
+    bool Has(int ObjType, int ObjIndex) const;
+};
+
 struct ObjectListEntry {
     int ObjType = 0;
     int ObjIndex = 0;
@@ -198,6 +207,9 @@ struct FormsLayout {
 class FormsModel {
 public:
     explicit FormsModel(FormsDebugLog* log = nullptr);
+    // The window port and the name index point into the model itself.
+    FormsModel(const FormsModel&) = delete;
+    FormsModel& operator=(const FormsModel&) = delete;
 
     // ---- The live controls and the window --------------------------------
     void SetWindow(FormsWindowPort* port) { window_ = port ? port : &Headless; }
@@ -254,8 +266,22 @@ public:
     // up again or stops when it changed.
     std::uint64_t Generation() const { return generation_; }
     int GetObjectIndexByType(int ObjType, int ObjIndex) const;
+    // The lookups by name ignore the case of ASCII letters (Upper); they go
+    // through the name index below, so a lookup costs about the length of
+    // the name looked for, whatever the names of the form's objects.
     int GetObjectIndexByName(const std::string& ObjName, int FindTrueValue = 0);
     int GetDisplayFldIndex(const std::string& ObjName);
+
+    // ---- The name index -------------------------------------------------------
+    // Enters record ObjIndex of kind ObjType under its name as it is now (a
+    // button's Action); a record entered before under another name moves to
+    // the new one. Whoever stores a record or changes its name calls it (the
+    // builder does for every object it makes); InitializeObjects empties the
+    // index with the objects.
+    void IndexObjectName(int ObjType, int ObjIndex);
+    // The records called upperName (upper-cased as Upper does); null when
+    // there are none.
+    const NamedObjects* ObjectsNamed(const std::string& upperName) const;
 
     // ---- Focus, mouse and tab order ----------------------------------------
     int CurFocusObj = 0;
@@ -380,9 +406,20 @@ private:
     bool IsRadio(int listIndex) const { return EntryType(listIndex) == kRadio; }
     void ShowDebugPanel(const std::string& title);
 
+    // The name (or Action) of record ObjIndex of kind ObjType; null for no
+    // present record.
+    const std::string* RecordName(int ObjType, int ObjIndex);
+    void UnindexObjectName(int ObjType, int ObjIndex);
+
     FormsDebugLog* log_;
     FormsWindowPort* window_ = &Headless;
     std::uint64_t generation_ = 0;
+    // Upper-cased name -> the records of that name.
+    std::unordered_map<std::string, NamedObjects> names_;
+    // For each kind and index, the key its record is entered under (a key
+    // of names_, which stays where it is while its entry exists); null: not
+    // entered.
+    std::array<std::vector<const std::string*>, kObjKinds + 1> indexedAs_{};
 };
 
 } // namespace mv::forms

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace mv::forms {
 
@@ -76,14 +77,18 @@ void HostCommands::ExecuteHostCmd(std::string& line)
         return;
     }
 
-    auto count = [this](int kind, std::size_t size) {
-        return std::min(m_.ObjTypeCount[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
-    };
+    // The records of that name, kind by kind in their order (a copy: the
+    // redraws below must not leave the loops on a changed index).
+    const NamedObjects* named = m_.ObjectsNamed(name);
+    if (!named) return;
+    const NamedObjects objects = *named;
+    const std::uint64_t generation = m_.Generation();
+    auto same = [&] { return m_.Generation() == generation; };
     // Check boxes: the first of that name, only for a value.
     if (!value.empty()) {
-        for (int i = 1; i <= count(kCheck, m_.Check.size()); ++i) {
+        for (const int i : objects.Indices[kCheck]) {
             CheckRecord* r = m_.CheckAt(i);
-            if (!r || Upper(r->Name) != name) continue;
+            if (!r) continue;
             r->Value = value[0] == 'T' || value[0] == 't' ? kTrue : kFalse;
             picture_.DrawNewData(kCheck, i);
             m_.CheckIndex = i;
@@ -92,9 +97,9 @@ void HostCommands::ExecuteHostCmd(std::string& line)
         }
     }
     // Entry boxes: the first of that name.
-    for (int i = 1; i <= count(kEntryBox, m_.Cursor.size()); ++i) {
+    for (const int i : objects.Indices[kEntryBox]) {
         CursorRecord* r = m_.CursorAt(i);
-        if (!r || Upper(r->Name) != name) continue;
+        if (!r) continue;
         if (value.find('|') != std::string::npos) value = DecodeLineBreaks(value);
         r->Text = value;
         picture_.DrawNewData(kEntryBox, i);
@@ -106,9 +111,9 @@ void HostCommands::ExecuteHostCmd(std::string& line)
     // on as its selection part.
     bool picked = false;
     std::string selection;
-    for (int i = 1; i <= count(kPickList, m_.Pick.size()); ++i) {
-        const PickRecord* r = m_.PickAt(i);
-        if (!r || Upper(r->Name) != name) continue;
+    for (const int i : objects.Indices[kPickList]) {
+        if (!same()) return;
+        if (!m_.PickAt(i)) continue;
         m_.SetPickListValue(i, value);
         if (!picked) {
             std::string textline = TrimBlanks(value);
@@ -124,9 +129,10 @@ void HostCommands::ExecuteHostCmd(std::string& line)
     if (picked) value = selection;
     // Display fields: every one of that name.
     bool decoded = false;
-    for (int i = 1; i <= count(kDisplayField, m_.DisplayField.size()); ++i) {
+    for (const int i : objects.Indices[kDisplayField]) {
+        if (!same()) return;
         DisplayFieldRecord* r = m_.DisplayFieldAt(i);
-        if (!r || Upper(r->Name) != name) continue;
+        if (!r) continue;
         if (!decoded) {
             value = DecodeLineBreaks(value);
             decoded = true;
@@ -136,12 +142,13 @@ void HostCommands::ExecuteHostCmd(std::string& line)
         m_.DisplayFieldIndex = i;
         Redraw();
     }
+    if (!same()) return;
     // Radio buttons: the member of that number, unless it is selected already.
     const auto number = WholeOf(NumberOf(value));
     const int wanted = number ? *number : 0;
-    for (int i = 1; i <= count(kRadio, m_.Radio.size()); ++i) {
+    for (const int i : objects.Indices[kRadio]) {
         const RadioRecord* r = m_.RadioAt(i);
-        if (!r || Upper(r->Name) != name || r->Index != wanted || r->Value != kFalse) continue;
+        if (!r || r->Index != wanted || r->Value != kFalse) continue;
         m_.TrueRadioIndex = i;
         int lost = m_.SaveRadioValue(i);
         if (lost == i) lost = 0;

@@ -405,9 +405,11 @@ void FormScript::EndOfRun()
     const int buttons = std::min(m.ObjTypeCount[kButton], static_cast<int>(m.ButtonObj.size()) - 1);
     if (buttons > 0) {
         for (int n = 0; n < kFunctionKeys; ++n) {
-            const std::string key = UpperAscii(m.FunctionKey[static_cast<size_t>(n)]);
-            for (int b = 1; b <= buttons; ++b) {
-                if (UpperAscii(m.ButtonObj[static_cast<size_t>(b)].Action) == key) {
+            const NamedObjects* named = m.ObjectsNamed(UpperAscii(m.FunctionKey[static_cast<size_t>(n)]));
+            if (!named) continue;
+            for (const int b : named->Indices[kButton]) {
+                if (b > buttons) break;
+                if (b >= 1) {
                     m.FunctionObj[static_cast<size_t>(n)] = b;
                     break;
                 }

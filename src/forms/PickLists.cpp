@@ -188,12 +188,16 @@ int FormsModel::SaveRadioValue(int ObjIndex)
     int cleared = 0;
     if (RadioRecord* chosen = RadioAt(ObjIndex)) {
         chosen->Value = kTrue;
-        const std::string group = Upper(chosen->Name);
-        for (int i = 1; i <= n; ++i) {
-            RadioRecord& r = Radio[static_cast<size_t>(i)];
-            if (i != ObjIndex && r.Value != kFalse && Upper(r.Name) == group) {
-                r.Value = kFalse;
-                cleared = i;
+        // The other members of its group, in their order.
+        if (const NamedObjects* group = ObjectsNamed(Upper(chosen->Name))) {
+            for (int i : group->Indices[kRadio]) {
+                if (i > n)
+                    break;
+                RadioRecord& r = Radio[static_cast<size_t>(i)];
+                if (i != ObjIndex && r.Value != kFalse) {
+                    r.Value = kFalse;
+                    cleared = i;
+                }
             }
         }
     }

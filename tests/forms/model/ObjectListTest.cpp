@@ -166,6 +166,119 @@ TEST(FormsObjectList, NameLookups)
     EXPECT_EQ(m.GetObjectIndexByType(kDisplayField, 1), 0);
 }
 
+TEST(FormsObjectList, NameLookupsFoldAsciiLettersOnlyAndTheFirstListedObjectWins)
+{
+    FormsModel m;
+    FormBuilder b(m);
+    b.CheckBox("Twin", 10, 50);              // check 1, listed after check 2
+    b.CheckBox("TWIN", 10, 20);              // check 2, first in the list
+    b.CheckBox("r\xe9sum\xe9", 10, 80);      // Latin-1 / Roman-8 bytes above 127
+    b.EntryBox("R\xc9SUM\xc9", 10, 110, 5);
+    b.Button("go", 100, 10, 140, 30);
+    b.RadioButton("go", 100, 5, 1);          // listed before the button
+    b.Display("twin", 0, 300, 5);
+    b.Display("TWIN", 0, 320, 5);
+    struct Case {
+        const char* name;
+        int findTrue;
+        int kind, index;  // the object found (0, 0: none)
+    };
+    const Case cases[] = {
+        {"twin", 0, kCheck, 2},
+        {"tWiN", kTrue, kCheck, 2},
+        {"R\xe9SUM\xe9", 0, kCheck, 3},  // only a..z change case
+        {"r\xc9sum\xc9", 0, kEntryBox, 1},
+        {"RESUME", 0, 0, 0},
+        {"R\xe9sum", 0, 0, 0},
+        {"GO", 0, kButton, 1},  // a button beats the radio group wherever it stands
+        {"Twin ", 0, 0, 0},
+        {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int i = m.GetObjectIndexByName(c.name, c.findTrue);
+        EXPECT_EQ(m.EntryType(i), c.kind) << c.name;
+        EXPECT_EQ(m.EntryIndex(i), c.index) << c.name;
+    }
+    // With FindTrueValue the first listed match wins: the selected member
+    // stands before the button.
+    m.SaveRadioValue(1);
+    EXPECT_EQ(m.EntryType(m.GetObjectIndexByName("Go", kTrue)), kRadio);
+    EXPECT_EQ(m.EntryType(m.GetObjectIndexByName("Go")), kButton);
+    // Display fields by their own order.
+    EXPECT_EQ(m.GetDisplayFldIndex("Twin"), 1);
+}
+
+TEST(FormsObjectList, ARadioGroupIsFoundByItsFirstLowestNumberedMember)
+{
+    // The members' numbers in list order, and the list entry found without
+    // FindTrueValue (0: none).
+    struct Case {
+        std::vector<int> numbers;
+        int found;
+    };
+    const Case cases[] = {
+        {{3, 1, 2}, 2}, {{2, 1, 1}, 2}, {{0, 4}, 1},
+        // A number below 0 counts as no member remembered.
+        {{-1, 2}, 2}, {{2, -1}, 0}, {{-1}, 0}, {{-1, -2, 5}, 3},
+    };
+    for (const Case& c : cases) {
+        FormsModel m;
+        FormBuilder b(m);
+        const char* spellings[] = {"grp", "GRP", "Grp"};
+        for (size_t i = 0; i < c.numbers.size(); ++i)
+            b.RadioButton(spellings[i % 3], 10 + static_cast<int>(i) * 20, 10, c.numbers[i]);
+        EXPECT_EQ(m.GetObjectIndexByName("gRP"), c.found) << ::testing::PrintToString(c.numbers);
+    }
+}
+
+TEST(FormsObjectList, NameLookupsFollowRenamesResetsAndRebuilds)
+{
+    FormsModel m;
+    {
+        FormBuilder b(m);
+        b.CheckBox("first", 10, 10);
+        b.CheckBox("second", 10, 30);
+        b.Display("shown", 0, 300, 5);
+    }
+    // A record whose name changes is found under its new name only.
+    m.CheckAt(1)->Name = "Third";
+    m.IndexObjectName(kCheck, 1);
+    EXPECT_EQ(m.GetObjectIndexByName("first"), 0);
+    EXPECT_EQ(m.GetObjectIndexByName("THIRD"), 1);
+    EXPECT_EQ(m.GetObjectIndexByName("second"), 2);
+    m.CheckAt(2)->Name = "third";
+    m.IndexObjectName(kCheck, 2);
+    EXPECT_EQ(m.GetObjectIndexByName("second"), 0);
+    EXPECT_EQ(m.GetObjectIndexByName("third"), 1);
+    m.CheckAt(1)->Name = "first";
+    m.IndexObjectName(kCheck, 1);
+    EXPECT_EQ(m.GetObjectIndexByName("third"), 2);
+    EXPECT_EQ(m.GetObjectIndexByName("First"), 1);
+    EXPECT_EQ(m.ObjectsNamed("SECOND"), nullptr);
+
+    // The reset takes every name with the objects.
+    m.InitializeObjects();
+    for (const char* name : {"first", "third", "shown"}) {
+        EXPECT_EQ(m.GetObjectIndexByName(name), 0) << name;
+        EXPECT_EQ(m.GetDisplayFldIndex(name), 0) << name;
+        EXPECT_EQ(m.ObjectsNamed(Upper(name)), nullptr) << name;
+    }
+
+    // The rebuilt form is found where it now stands, with its new kinds.
+    {
+        FormBuilder b(m);
+        b.EntryBox("third", 10, 10, 5);
+        b.CheckBox("first", 10, 30);
+        b.Display("SHOWN", 0, 300, 5);
+        b.Finish(false);
+    }
+    EXPECT_EQ(m.EntryType(m.GetObjectIndexByName("Third")), kEntryBox);
+    EXPECT_EQ(m.GetObjectIndexByName("first"), 2);
+    EXPECT_EQ(m.EntryIndex(m.GetObjectIndexByName("first")), 1);
+    EXPECT_EQ(m.GetDisplayFldIndex("shown"), 1);
+    EXPECT_EQ(m.GetObjectIndexByName("second"), 0);
+}
+
 TEST(FormsObjectList, ResetEmptiesEverythingWithTheControlsSilenced)
 {
     FormsModel m;

@@ -149,3 +149,35 @@ TEST(FormsRadioGroups, TheLowestNumberedMemberStartsSelected)
     EXPECT_EQ(m.RadioAt(3)->Value, kFalse);
     EXPECT_EQ(m.RadioAt(4)->Value, kFalse);
 }
+
+TEST(FormsRadioGroups, EachGroupLetterCaseAsideStartsWithItsFirstLowestMember)
+{
+    // Members in script order: group name and number; the members that
+    // start selected.
+    struct Member {
+        const char* group;
+        int number;
+    };
+    struct Case {
+        std::vector<Member> members;
+        std::vector<int> selected;  // radio indices
+    };
+    const Case cases[] = {
+        {{{"Size", 2}, {"SIZE", 1}, {"size", 1}, {"colour", 5}}, {2, 4}},
+        {{{"a", 1}, {"b", 1}, {"A", 0}, {"B", 1}, {"a", 0}}, {2, 3}},
+        {{{"g", 0}, {"g", -3}, {"G", -3}}, {2}},
+        // Bytes above 127 are not letters: these are two groups.
+        {{{"gr\xe9", 1}, {"GR\xc9", 2}, {"GR\xe9", 0}}, {2, 3}},
+    };
+    for (const Case& c : cases) {
+        FormsModel m;
+        FormBuilder b(m);
+        for (size_t i = 0; i < c.members.size(); ++i)
+            b.RadioButton(c.members[i].group, 10 + static_cast<int>(i) * 20, 10, c.members[i].number);
+        b.Finish(false);
+        std::vector<int> selected;
+        for (int i = 1; i <= m.ObjTypeCount[kRadio]; ++i)
+            if (m.RadioAt(i)->Value != kFalse) selected.push_back(i);
+        EXPECT_EQ(selected, c.selected) << c.members.front().group << " " << c.members.size();
+    }
+}

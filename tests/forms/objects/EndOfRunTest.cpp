@@ -32,6 +32,38 @@ TEST_F(EndOfRunTest, TabOrderNamesARadioGroupByItsLowestMember)
     EXPECT_EQ(model.EntryIndex(model.TabEntry(2)), 2);
 }
 
+TEST_F(EndOfRunTest, ARunPastItsTimeLimitInsideATabOrderLineEndsInThatLine)
+{
+    // A clock that every look at it moves on by a tenth of a second: the
+    // run's ten seconds are over after about a hundred looks, long before
+    // the line's 400 names are all taken.
+    double now = 0;
+    script.Clock = [&] { return now += 0.1; };
+    int beeps = 0;
+    script.Beep = [&] { ++beeps; };
+    std::vector<std::string> log;
+    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+        log.push_back(type + " " + text);
+    };
+    std::string names;
+    for (int i = 0; i < 200; ++i) names += "b|a|";
+    Form("/CHECK (10 10 A)\r\n/CHECK (10 30 B)\r\n/TABORDER (" + names + ")\r\n/CHECK (10 50 C)\r\n");
+
+    // The line took the names it reached, in their order, and the run ended
+    // with it: C was never made, and the end of the run still gave the
+    // first focus.
+    EXPECT_GT(model.TabCount, 2);
+    EXPECT_LT(model.TabCount, 200);
+    for (int p = 1; p <= model.TabCount; ++p)
+        EXPECT_EQ(model.TabEntry(p), model.GetObjectIndexByName(p % 2 ? "B" : "A")) << p;
+    EXPECT_EQ(model.GetObjectIndexByName("C"), 0);
+    EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("B"));
+    EXPECT_TRUE(script.CutShort);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "status InterpretScript stopped at line 3 after 10 seconds"),
+              log.end());
+}
+
 TEST_F(EndOfRunTest, FunctionKeysBindButtons)
 {
     Form("/F3 \"Send\"\r\n/F1 ( help )\r\n/F12 (none)\r\n/F13 (x)\r\n/F0 (x)\r\n"

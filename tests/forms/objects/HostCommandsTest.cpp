@@ -139,6 +139,39 @@ TEST_F(HostCommandsTest, GotoMovesTheFocus)
     EXPECT_EQ(model.CheckAt(1)->Value, kFalse);
 }
 
+TEST_F(HostCommandsTest, AValueGoesToTheFirstObjectOfTheNameInScriptOrderAndGotoToTheFirstListed)
+{
+    // Names that differ only in the case of ASCII letters are one name;
+    // bytes above 127 are compared as they are.
+    Form("/ENTRYBOX (10 100 8 Name)\r\n/ENTRYBOX (10 10 8 NAME)\r\n"
+         "/ENTRYBOX (10 150 8 caf\xe9)\r\n/ENTRYBOX (10 200 8 CAF\xc9)\r\n"
+         "/RADIO (200 10 Grp 1)\r\n/RADIO (220 10 GRP 2)\r\n/RADIO (240 10 other 2)\r\n");
+    Cmd("name:one");
+    EXPECT_EQ(model.CursorAt(1)->Text, "one");  // the first made, though listed second
+    EXPECT_EQ(model.CursorAt(2)->Text, "");
+    Cmd("GOTO:nAmE");
+    EXPECT_EQ(model.EntryIndex(model.CurFocusObj), 2);  // the first listed
+    Cmd("CAF\xe9:two");
+    EXPECT_EQ(model.CursorAt(3)->Text, "two");
+    EXPECT_EQ(model.CursorAt(4)->Text, "");
+    Cmd("caf\xc9:three");
+    EXPECT_EQ(model.CursorAt(4)->Text, "three");
+    Cmd("CAFE:four");
+    EXPECT_EQ(model.CursorAt(3)->Text, "two");
+    EXPECT_EQ(model.CursorAt(4)->Text, "three");
+    // A radio value picks the member of that number in the group, whatever
+    // the case its members were written in.
+    Cmd("grp:2");
+    EXPECT_EQ(model.RadioAt(1)->Value, kFalse);
+    EXPECT_EQ(model.RadioAt(2)->Value, kTrue);
+    EXPECT_EQ(model.RadioAt(3)->Value, kTrue);  // another group
+    EXPECT_EQ(model.TrueRadioIndex, 2);
+    EXPECT_EQ(model.FalseRadioIndex, 1);
+    Cmd("GOTO:gRp");
+    EXPECT_EQ(model.EntryIndex(model.CurFocusObj), 2);  // the selected member
+    EXPECT_EQ(model.TabIndex, model.GetTabIndex(model.GetObjectIndexByName("grp")));
+}
+
 TEST_F(HostCommandsTest, OnErrorShowsPlainTextOneBoxAtATime)
 {
     desktop.holdPlainMessages = true;
