@@ -35,7 +35,9 @@ class ReceiveQueue;
 class ReplyGate;
 
 // The platform's desktop at the time of each call: a desktop installed after
-// the forms subsystem was made is the one used.
+// the forms subsystem was made is the one used. The windows that wait for
+// their close run as the platform runs them (counted, refused where events
+// may not run).
 class CurrentDesktop : public DesktopPort {
 public:
     explicit CurrentDesktop(Platform& platform) : platform_(platform) {}
@@ -44,11 +46,11 @@ public:
     bool OpenUrl(const std::string& url) override { return platform_.Desktop().OpenUrl(url); }
     void MessageBox(const std::string& title, const std::string& text) override
     {
-        platform_.Desktop().MessageBox(title, text);
+        platform_.messageBox(title, text);
     }
     void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
     {
-        platform_.Desktop().ErrorWindow(caption, message, line);
+        platform_.errorWindow(caption, message, line);
     }
     void OpenErrorWindow(const std::string& caption, const std::string& message, const std::string& line,
                          std::function<void()> closed) override

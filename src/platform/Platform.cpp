@@ -35,11 +35,20 @@ void Platform::ReportFault(const std::string& what)
     if (Sink()) Sink()(what);
 }
 
-bool Platform::EnterEvents(const char* what)
+bool Platform::EnterEvents(const std::string& what)
 {
     if (noEvents_ == 0) return true;
-    ReportFault(std::string(what) + " while events may not run (drawing, or a caller holding parts of the form)");
+    ReportFault(what + " while events may not run (drawing, or a caller holding parts of the form)");
     return false;
+}
+
+bool Platform::RunModal(const std::string& what, const std::function<void()>& loop)
+{
+    if (!EnterEvents(what + " opened")) return false;
+    ++eventsDepth_;
+    DepthGuard depth{eventsDepth_};
+    if (loop) loop();
+    return true;
 }
 
 void Platform::WaitWithEvents(double seconds)

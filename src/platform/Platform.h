@@ -183,15 +183,17 @@ public:
     // The program's own work lets pending events run only through
     // LetEventsRun and WaitWithEvents, and only where the terminal's rules
     // call for it (a script's waits, the pause, a download's progress, a
-    // print job between its pages). Whatever runs meanwhile may read the
-    // host's next form, close a window or take a click: a caller that holds
-    // a form object, an index or a widget across such a step looks it up
-    // again afterwards, or stops.
+    // print job between its pages); a modal window's own loop runs through
+    // RunModal (the windows' dialogs and boxes through platform/gui/
+    // ModalLoop). Whatever runs meanwhile may read the host's next form,
+    // close a window or take a click: a caller that holds a form object, an
+    // index or a widget across such a step looks it up again afterwards, or
+    // stops.
     //
     // Lets pending events run once (nothing without an application object).
     void LetEventsRun();
-    // How many let-events-run steps are on the stack now; 0 while the event
-    // loop delivers on its own.
+    // How many let-events-run steps and modal loops are on the stack now;
+    // 0 while the event loop delivers on its own.
     int EventsDepth() const { return eventsDepth_; }
     // While one of these lives (drawing, a caller holding parts of a form),
     // a step that would let events run does not: it is reported as a fault
@@ -207,6 +209,12 @@ public:
         Platform& platform_;
     };
     bool EventsBarred() const { return noEvents_ > 0; }
+    // Runs loop, a nested event loop of a modal window (a message box, a
+    // dialog's exec, the error window), counted in EventsDepth while it
+    // runs, and returns true. Where events may not run it does not run
+    // loop: it reports a fault and returns false, and the caller takes the
+    // window as cancelled. what names the window in the report.
+    bool RunModal(const std::string& what, const std::function<void()>& loop);
 
     // ---- Faults --------------------------------------------------------------
     // A state the program must never reach (events let run while drawing, a
@@ -223,10 +231,15 @@ public:
     void beep() { desktop_->Beep(); }
     bool openFile(const std::string& path) { return desktop_->OpenFile(path); }
     bool openUrl(const std::string& url) { return desktop_->OpenUrl(url); }
-    void messageBox(const std::string& title, const std::string& text) { desktop_->MessageBox(title, text); }
+    // The desktop's modal windows, run as RunModal runs them: where events
+    // may not run they do not open.
+    void messageBox(const std::string& title, const std::string& text)
+    {
+        RunModal("the message box \"" + title + "\"", [&] { desktop_->MessageBox(title, text); });
+    }
     void errorWindow(const std::string& caption, const std::string& message, const std::string& line)
     {
-        desktop_->ErrorWindow(caption, message, line);
+        RunModal("the error window", [&] { desktop_->ErrorWindow(caption, message, line); });
     }
     void openErrorWindow(const std::string& caption, const std::string& message, const std::string& line,
                          std::function<void()> closed)
@@ -265,7 +278,7 @@ private:
     int eventsDepth_ = 0;
     int noEvents_ = 0;
     // A step that may let events run: false (and reported) while barred.
-    bool EnterEvents(const char* what);
+    bool EnterEvents(const std::string& what);
     struct DepthGuard {
         int& depth;
         ~DepthGuard() { --depth; }

@@ -3,8 +3,8 @@
 // shortcuts and its close box. They run where the event loop delivers them
 // on its own. One given while the program's own work is under way and lets
 // events run (a print job between its pages, a record capture printing
-// inside the receive poll, a script's wait, a reply waiting for the host)
-// would run inside that work: a box it opened would hold the work, and the
+// inside the receive poll, a script's wait, a reply waiting for the host,
+// a modal box or dialog up) would run inside that work: a box it opened would hold the work, and the
 // host with it, until the user closed it, and a reset or a new connection
 // would change what the work holds. Such a command waits instead and runs
 // as soon as that work has returned, in the order given.

@@ -1,6 +1,7 @@
 #include "comm/gui/SetTerminal.h"
 #include "comm/Ssh.h"
 
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QButtonGroup>
@@ -63,7 +64,7 @@ SetTerminal::SetTerminal(App& app, QWidget* parent) : QDialog(parent), app_(app)
     setModal(true);
     SSHLogin = [this](SetTerminal& self) { return RunSSHLogin(app_, self); };
     ShowRefusal = [this](const QString& message) {
-        QMessageBox::warning(this, "Connection Settings", message);
+        AskModal(app_.platform, QMessageBox::Warning, this, "Connection Settings", message);
     };
     BuildControls();
     Form_Load();
@@ -507,7 +508,7 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
     {
         SetTerminal dialog(app, parent);
         if (configure) configure(dialog);
-        dialog.exec();
+        ExecModal(app.platform, dialog);
         if (!dialog.Cancelled()) {
             GetSetTermValues(app.comm, dialog.Controls());
             app.comm.Connect_Click();

@@ -2,6 +2,7 @@
 
 #include "comm/SshUi.h"
 #include "platform/gui/DialogOwner.h"
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QDialogButtonBox>
@@ -32,7 +33,7 @@ public:
     bool AskLogin(std::string& user, std::string& password) override
     {
         SSHLogin dialog(Owner());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (ExecModal(app_.platform, dialog) != QDialog::Accepted) return false;
         user = dialog.User();
         password = dialog.Password();
         return true;
@@ -49,7 +50,7 @@ public:
                                    .arg(QString::fromStdString(keyType), QString::fromStdString(fingerprint)));
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        return ExecModal(app_.platform, box) == QMessageBox::Yes;
     }
 
     bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
@@ -64,7 +65,7 @@ public:
         box.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
         if (!echo)
             for (QLineEdit* e : box.findChildren<QLineEdit*>()) MaskWithStars(e);
-        if (box.exec() != QDialog::Accepted) return false;
+        if (ExecModal(app_.platform, box) != QDialog::Accepted) return false;
         answer = box.textValue().toStdString();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "edit/gui/EditWindow.h"
 
+#include "platform/gui/ModalLoop.h"
 #include "platform/gui/TextFit.h"
 
 #include "display/gui/TerminalView.h"
@@ -115,7 +116,7 @@ public:
         CaseMatch->setChecked(compare_ == 0);
         FindText->setFocus();
         answer_.reset();
-        exec();
+        ExecModal(app_.platform, *this);
         return answer_;
     }
 

@@ -1,6 +1,7 @@
 #include "keyboard/gui/FuncKeyDefn.h"
 
 #include "display/GlyphAtlas.h"
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QCheckBox>
@@ -355,7 +356,9 @@ void DefnFuncKeys_Click(App& app, QWidget* parent)
     bool cancelled = false;
     {
         FuncKeyDefn dialog(app, parent);
-        dialog.exec();
+        // Esc does not cancel this dialog: one that could not open is
+        // cancelled as its Cancel button cancels.
+        if (ExecModal(app.platform, dialog) != QDialog::Accepted && !dialog.Cancelled()) dialog.FuncCmd_Click(1);
         cancelled = dialog.Cancelled();
     }
     FunctionKeys& fk = app.fkeys;

@@ -1,5 +1,6 @@
 #include "output/gui/FileListDialog.h"
 
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QCloseEvent>
@@ -149,8 +150,8 @@ void FileListDialog::DriveChanged(int index)
             CurrentFile->setEditText(Q(model_.Name));
             return;
         }
-        const auto answer = QMessageBox::warning(
-            this, QStringLiteral("File List"),
+        const auto answer = AskModal(
+            app_.platform, QMessageBox::Warning, this, QStringLiteral("File List"),
             QStringLiteral("Cannot read drive ") + Q(drive) + QStringLiteral(".\r\n\r\n") +
                 QStringLiteral("Please verify the drive door is closed, the disk is formatted and free of errors."),
             QMessageBox::Retry | QMessageBox::Cancel);

@@ -4,6 +4,7 @@
 #include "output/gui/PrintScreen.h"
 #include "output/gui/PrinterSetupDialog.h"
 #include "platform/gui/DialogOwner.h"
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QDir>
@@ -104,12 +105,12 @@ bool OutputWindows::ChooseRecordFile(std::string&) { return false; }  // the fil
 bool OutputWindows::ShowFileList(FileList&)
 {
     FileListDialog dialog(app_, MainDialogOwner(app_));
-    return dialog.exec() == QDialog::Accepted;
+    return ExecModal(app_.platform, dialog) == QDialog::Accepted;
 }
 
 bool OutputWindows::ConfirmReplace(const std::string&)
 {
-    return QMessageBox::question(MainDialogOwner(app_), QStringLiteral("Save Record File"),
+    return AskModal(app_.platform, QMessageBox::Question, MainDialogOwner(app_), QStringLiteral("Save Record File"),
                                  QStringLiteral("File exists. Replace current file?"),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -130,7 +131,7 @@ void OutputWindows::FocusTerminal() { app_.render.View().FocusTerminal(); }
 void OutputWindows::ShowPrintDialog()
 {
     PrintScreen dialog(app_, MainDialogOwner(app_));
-    dialog.exec();
+    ExecModal(app_.platform, dialog);
 }
 
 void OutputWindows::ShowPrinterSetup()
@@ -139,8 +140,8 @@ void OutputWindows::ShowPrinterSetup()
     // which waits below it.
     PrintScreen* print = PrintScreen::Showing();
     QWidget* owner = print && print->isVisible() ? print : MainDialogOwner(app_);
-    PrinterSetupDialog dialog(SetupPrinter(), owner);
-    dialog.exec();
+    PrinterSetupDialog dialog(app_.platform, SetupPrinter(), owner);
+    ExecModal(app_.platform, dialog);
 }
 
 void InstallOutputWindows(App& app)

@@ -1,5 +1,7 @@
 #include "output/gui/PrinterSetupDialog.h"
 
+#include "platform/gui/ModalLoop.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -13,8 +15,8 @@
 
 namespace mv {
 
-PrinterSetupDialog::PrinterSetupDialog(QPrinter& setup, QWidget* parent)
-    : QDialog(parent), setup_(setup), layout_(setup.pageLayout())
+PrinterSetupDialog::PrinterSetupDialog(Platform& platform, QPrinter& setup, QWidget* parent)
+    : QDialog(parent), platform_(platform), setup_(setup), layout_(setup.pageLayout())
 {
     setWindowTitle(QStringLiteral("Printer Setup"));
 
@@ -70,7 +72,7 @@ void PrinterSetupDialog::PageSetup_Click()
     else printer.setPrinterName(PrinterChoice->currentText());
     printer.setPageLayout(layout_);
     QPageSetupDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted) layout_ = printer.pageLayout();
+    if (ExecModal(platform_, dialog) == QDialog::Accepted) layout_ = printer.pageLayout();
 }
 
 void PrinterSetupDialog::Apply()

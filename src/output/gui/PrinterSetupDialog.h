@@ -15,10 +15,13 @@ class QPushButton;
 
 namespace mv {
 
+class Platform;
+
 class PrinterSetupDialog : public QDialog {
 public:
-    // Shows the choices of `setup`; OK writes them back to it.
-    explicit PrinterSetupDialog(QPrinter& setup, QWidget* parent = nullptr);
+    // Shows the choices of `setup`; OK writes them back to it. The page
+    // set-up opens through platform.
+    PrinterSetupDialog(Platform& platform, QPrinter& setup, QWidget* parent = nullptr);
 
     // The entry of PrinterChoice that prints into a PDF file.
     static QString PdfEntry() { return QStringLiteral("PDF file"); }
@@ -39,6 +42,7 @@ private:
     void PageSetup_Click();
     void Sync();
 
+    Platform& platform_;
     QPrinter& setup_;
     QPageLayout layout_;
 };

@@ -1,5 +1,6 @@
 #include "settings/gui/TermSetupForm.h"
 
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
 #include <QAbstractButton>
@@ -256,7 +257,7 @@ void TermSetup_Click(App& app, QWidget* parent, const std::function<void(TermSet
         TermSetupForm form(app, parent);
         form.SetWidthEnabled(!app.formsInline.InTerminalFormsMode());
         if (configure) configure(form);
-        form.exec();
+        ExecModal(app.platform, form);
         result = form.Result();
     }
     ApplyTermSetup(app.settings, result);

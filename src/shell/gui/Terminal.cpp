@@ -4,6 +4,7 @@
 #include "edit/gui/EditWindow.h"
 #include "keyboard/KeyInput.h"
 #include "keyboard/gui/FuncKeyDefn.h"
+#include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
 #include "comm/gui/SetTerminal.h"
@@ -319,7 +320,7 @@ void Terminal::CaptionChanged()
 void Terminal::ShowAbout()
 {
     About about(app_.shell.DocumentationAddress(), this);
-    about.exec();
+    ExecModal(app_.platform, about);
     if (view_) view_->TerminalWindow()->setFocus();
 }
 

@@ -3,6 +3,7 @@
 // the one before.
 #include "output/gui/OutputWindows.h"
 #include "output/gui/PrinterSetupDialog.h"
+#include "platform/Platform.h"
 #include "support/TestApp.h"
 
 #include <QAbstractSpinBox>
@@ -66,7 +67,8 @@ TEST(PrinterSetup, OkHandsThePrinterToThePrintJobsAndCancelKeepsIt)
         QPrinter printer;
         printer.setOutputFormat(QPrinter::NativeFormat);
         const QString nameBefore = printer.printerName();
-        mv::PrinterSetupDialog dialog(printer);
+        mv::Platform platform;
+        mv::PrinterSetupDialog dialog(platform, printer);
         dialog.show();
         const int pdfAt = dialog.PrinterChoice->findText(mv::PrinterSetupDialog::PdfEntry());
         ASSERT_GE(pdfAt, 0);
@@ -88,7 +90,8 @@ TEST(PrinterSetup, OkHandsThePrinterToThePrintJobsAndCancelKeepsIt)
 TEST(PrinterSetup, TheFileIsAskedOnlyForThePdfEntry)
 {
     QPrinter printer;
-    mv::PrinterSetupDialog dialog(printer);
+    mv::Platform platform;
+    mv::PrinterSetupDialog dialog(platform, printer);
     for (int i = 0; i < dialog.PrinterChoice->count(); ++i) {
         dialog.PrinterChoice->setCurrentIndex(i);
         EXPECT_EQ(dialog.PdfPath->isEnabled(), dialog.PrinterChoice->itemText(i) == mv::PrinterSetupDialog::PdfEntry())

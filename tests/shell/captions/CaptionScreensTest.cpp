@@ -94,7 +94,7 @@ TEST(CaptionScreensChild, ShowsAndShootsEachWindow)
     // The printer set-up.
     {
         QPrinter printer;
-        mv::PrinterSetupDialog setup(printer, t);
+        mv::PrinterSetupDialog setup(app->platform, printer, t);
         setup.show();
         ExpectCaptionsFit(&setup);
         EXPECT_TRUE(Shoot(&setup, dir + "/printer-setup.png"));
