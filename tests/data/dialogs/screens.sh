@@ -55,17 +55,26 @@ open_dialog() {
   return 1
 }
 
+# Whether the window of that name has gone within 5 s (a loaded machine
+# may take a while to close it).
+gone() {
+  local i
+  for i in $(seq 50); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 open_dialog alt+c s "Connection Settings" || { echo "no connection dialog"; exit 1; }
 sleep 0.5
 import -window root "$out/connection-settings.png"
 xdotool key Escape
-sleep 0.5
-xdotool search --name '^Connection Settings$' >/dev/null 2>&1 && { echo "Esc did not close the connection dialog"; exit 1; }
+gone "Connection Settings" || { echo "Esc did not close the connection dialog"; exit 1; }
 
 open_dialog alt+t p "Terminal Preferences" || { import -window root "$out/failed.png"; echo "no preferences dialog"; exit 1; }
 sleep 0.5
 import -window root "$out/terminal-preferences.png"
 xdotool key Escape
-sleep 0.5
-xdotool search --name '^Terminal Preferences$' >/dev/null 2>&1 && { echo "Esc did not close the preferences dialog"; exit 1; }
+gone "Terminal Preferences" || { echo "Esc did not close the preferences dialog"; exit 1; }
 exit 0
