@@ -189,16 +189,16 @@ bool FormsInput::Form_KeyDown(int KeyCode, int)
     const bool routines = Debug(false);
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyDown");
     if (Debug(true))
-        Status("KeyCode = F" + std::to_string(n) + "; ShowButtonDown = " + (redraw_.ShowButtonDown ? "-1" : "0"));
+        Status("KeyCode = F" + std::to_string(n) + "; ShowButtonDown = " + (redraw_.ShowButtonDown() ? "-1" : "0"));
     const std::string& action = m_.FunctionKey[static_cast<size_t>(n) - 1];
-    if (!redraw_.ShowButtonDown && !action.empty()) {
+    if (!redraw_.ShowButtonDown() && !action.empty()) {
         const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
         if (button > 0) {
-            redraw_.ShowButtonDown = true;
-            redraw_.FocusRedrawHold = true;
+            redraw_.SetShowButtonDown(true);
+            redraw_.SetFocusRedrawHold(true);
             m_.ButtonIndex = button;
             redraw_.DisplayCursor();
-            redraw_.FocusRedrawHold = false;
+            redraw_.SetFocusRedrawHold(false);
         }
         // The text is copied: a nested event may reload the form meanwhile.
         const std::string text = action;
@@ -216,12 +216,12 @@ bool FormsInput::Form_KeyUp(int KeyCode, int)
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyUp");
     if (Debug(true)) Status("KeyCode = F" + std::to_string(n));
     const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
-    if (redraw_.ShowButtonDown && !m_.FunctionKey[static_cast<size_t>(n) - 1].empty() && button > 0) {
-        redraw_.ShowButtonDown = false;
-        redraw_.FocusRedrawHold = true;
+    if (redraw_.ShowButtonDown() && !m_.FunctionKey[static_cast<size_t>(n) - 1].empty() && button > 0) {
+        redraw_.SetShowButtonDown(false);
+        redraw_.SetFocusRedrawHold(true);
         m_.ButtonIndex = button;
         redraw_.DisplayCursor();
-        redraw_.FocusRedrawHold = false;
+        redraw_.SetFocusRedrawHold(false);
     }
     if (routines) m_.Log()->WriteToDebugFile("exit", "Form_KeyUp");
     return true;
@@ -390,7 +390,7 @@ void FormsInput::ActOnFocused()
     const int idx = m_.EntryIndex(focus);
     switch (m_.EntryType(focus)) {
     case kButton: {
-        redraw_.ShowButtonDown = true;
+        redraw_.SetShowButtonDown(true);
         m_.ButtonIndex = idx;
         redraw_.DisplayCursor();
         // The button is shown pressed for a tenth of a second while events
@@ -399,7 +399,7 @@ void FormsInput::ActOnFocused()
         const double start = Now();
         Xmit(focus, focus, 0, 0);
         Wait(0.1 - (Now() - start));
-        redraw_.ShowButtonDown = false;
+        redraw_.SetShowButtonDown(false);
         // A form that came meanwhile has drawn itself; the old form's
         // button index names nothing in it.
         if (m_.Generation() != form) break;
@@ -480,28 +480,28 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
     const bool debug = Debug(false);
     if (m_.CurMouseObj != m_.OldMouseObj) {
         if (onButton) {
-            redraw_.ShowButtonDown = true;
+            redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
             ButtonDownIndex = m_.ButtonIndex;
-            redraw_.FocusRedrawHold = true;
+            redraw_.SetFocusRedrawHold(true);
         }
         if (debug)
             Status("PlexaWindow_MouseDown -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
                    "; OldMouseObj = " + std::to_string(m_.OldMouseObj) +
                    "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
         redraw_.DisplayCursor();
-        redraw_.FocusRedrawHold = false;
+        redraw_.SetFocusRedrawHold(false);
     } else if (onButton) {
-        if (!redraw_.ShowButtonDown) {
-            redraw_.ShowButtonDown = true;
+        if (!redraw_.ShowButtonDown()) {
+            redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
             ButtonDownIndex = m_.ButtonIndex;
             if (debug)
                 Status("PlexaWindow_MouseDown -> CurMouseObj = OldMouseObj = " + std::to_string(m_.CurMouseObj) +
                        "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
-            redraw_.FocusRedrawHold = true;
+            redraw_.SetFocusRedrawHold(true);
             redraw_.DisplayCursor();
-            redraw_.FocusRedrawHold = false;
+            redraw_.SetFocusRedrawHold(false);
         } else {
             m_.ButtonIndex = 0;
         }
@@ -532,7 +532,7 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     pressSeen_ = false;
     if (pressed && (pressStale_ || m_.Generation() != pressForm_)) {
         if (m_.Generation() != pressForm_) {
-            redraw_.ShowButtonDown = false;
+            redraw_.SetShowButtonDown(false);
             ButtonDownIndex = 0;
         }
         return;
@@ -548,7 +548,7 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     } restore{mouseUpBusy_, wasBusy};
     const bool debug = Debug(false);
     if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj));
-    redraw_.ShowButtonDown = false;
+    redraw_.SetShowButtonDown(false);
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
     if (ButtonDownIndex > 0) {
         m_.ButtonIndex = ButtonDownIndex;

@@ -374,7 +374,7 @@ void FormsLink::StartDownload()
     forms.Life.FormLoaded();
     forms.Model.InitializeObjects();
     forms.Script.NewFormLoaded = true;
-    forms.Redraw.InitializeCursor = true;
+    forms.Redraw.SetInitializeCursor(true);
 }
 
 } // namespace mv

@@ -79,7 +79,7 @@ void RedrawEngine::DisplayCursor()
     Status("IgnorePaintEvent = True");
     m_.IgnorePaintEvent = true;
 
-    if (InitializeCursor) {
+    if (initializeCursor_) {
         DrawNewPicture();
     } else {
         ShowRefresh();
@@ -101,7 +101,7 @@ void RedrawEngine::DisplayCursor()
 void RedrawEngine::DrawNewPicture()
 {
     Status("InitializeCursor = True");
-    InitializeCursor = false;
+    initializeCursor_ = false;
     CopyVisibleArea();
     if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
         Section(DrawMouseCursor, m_.CurMouseObj);
@@ -113,9 +113,9 @@ void RedrawEngine::DrawNewPicture()
 // 4. Refresh.
 void RedrawEngine::ShowRefresh()
 {
-    if (!RefreshDisplay) return;
+    if (!refreshDisplay_) return;
     Status("RefreshDisplay = true");
-    RefreshDisplay = false;
+    refreshDisplay_ = false;
     if (MoveToNewOffSets) MoveToNewOffSets();
     else CopyVisibleArea();
 }
@@ -124,7 +124,7 @@ void RedrawEngine::ShowRefresh()
 void RedrawEngine::ShowPressedButton()
 {
     if (m_.ButtonIndex <= 0) return;
-    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
+    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(showButtonDown_ ? -1 : 0));
     const int b = m_.ButtonIndex;
     m_.ButtonIndex = 0;
     if (DrawButtonRequest) DrawButtonRequest(b);

@@ -32,12 +32,19 @@ public:
     RedrawEngine(FormsModel& model, FormScript& picture) : m_(model), picture_(picture) {}
 
     // ---- Requests of the window (the value requests are the model's) ----------
-    bool InitializeCursor = false;
-    bool RefreshDisplay = false;
-    bool ShowButtonDown = false;
+    // A new picture: the marks and live controls set up afresh.
+    bool InitializeCursor() const { return initializeCursor_; }
+    void SetInitializeCursor(bool on) { initializeCursor_ = on; }
+    // The visible area copied to the window again.
+    bool RefreshDisplay() const { return refreshDisplay_; }
+    void SetRefreshDisplay(bool on) { refreshDisplay_ = on; }
+    // The button request draws the button pressed (held until it comes up).
+    bool ShowButtonDown() const { return showButtonDown_; }
+    void SetShowButtonDown(bool on) { showButtonDown_ = on; }
     // While set the focus mark does not scroll the view (a button drawn
     // pressed or released, a rebuild).
-    bool FocusRedrawHold = false;
+    bool FocusRedrawHold() const { return focusRedrawHold_; }
+    void SetFocusRedrawHold(bool on) { focusRedrawHold_ = on; }
 
     // The visible area (offsets, cells and display size).
     VisibleArea View;
@@ -97,6 +104,10 @@ private:
     FormsModel& m_;
     FormScript& picture_;
     int drawing_ = 0;
+    bool initializeCursor_ = false;
+    bool refreshDisplay_ = false;
+    bool showButtonDown_ = false;
+    bool focusRedrawHold_ = false;
 };
 
 } // namespace mv::forms

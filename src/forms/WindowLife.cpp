@@ -58,13 +58,7 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 } // namespace
 
 WindowLife::WindowLife(Forms& forms, Platform& platform)
-    : FocusRedrawHold(forms.Redraw.FocusRedrawHold),
-      IgnoreScrollEvent(forms.Marks.IgnoreScrollEvent),
-      LastHScrollValue(forms.Marks.LastHScrollValue),
-      LastVScrollValue(forms.Marks.LastVScrollValue),
-      VerticalScroll(forms.Marks.VerticalScroll),
-      HorizontalScroll(forms.Marks.HorizontalScroll),
-      forms_(forms),
+    : forms_(forms),
       platform_(platform)
 {
     followUp_.setSingleShot(true);
@@ -94,7 +88,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
         if (forms_.Script.RebuildForm) forms_.Input.FollowPointer();
-        forms_.Redraw.InitializeCursor = true;
+        forms_.Redraw.SetInitializeCursor(true);
         forms_.Redraw.DisplayCursor();
         // A change of the window's size or state that came while the form
         // was read is followed up now.
@@ -107,10 +101,10 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         window_->CopyToPicture(c, forms_.Script.layers.cursor.image);
     };
     // Scrolling to the focus moved the bars: the window shows them.
-    f.Marks.ScrollBarsWritten = [this] {
-        window_->ApplyScrollBar(true, VerticalScroll);
-        window_->ApplyScrollBar(false, HorizontalScroll);
-    };
+    f.Marks.SetScrollBarsWritten([this] {
+        window_->ApplyScrollBar(true, forms_.Marks.VerticalScroll());
+        window_->ApplyScrollBar(false, forms_.Marks.HorizontalScroll());
+    });
 }
 
 WindowLife::~WindowLife() = default;
@@ -211,17 +205,17 @@ void WindowLife::Form_Load()
     if (f.DebugLog.DebugActive && f.DebugLog.DebugBitmaps)
         f.DebugLog.WriteToDebugFile("status", "PlexaInitialized = False");
 
-    f.Redraw.InitializeCursor = false;
-    f.Redraw.RefreshDisplay = false;
-    f.Redraw.ShowButtonDown = false;
+    f.Redraw.SetInitializeCursor(false);
+    f.Redraw.SetRefreshDisplay(false);
+    f.Redraw.SetShowButtonDown(false);
     m.IgnorePaintEvent = false;
     m.DebugPanelShown = false;
     m.SetSuspendDisplayCursor(false);
-    FocusRedrawHold = false;
-    MaximizedByProgram = false;
+    f.Redraw.SetFocusRedrawHold(false);
+    maximizedByProgram_ = false;
     resizeInProgress_ = false;
-    IgnoreScrollEvent = false;
-    FocusRestoreRequest = false;
+    f.Marks.SetIgnoreScrollEvent(false);
+    focusRestoreRequest_ = false;
     plexaInitialized_ = false;
     FormLoaded();
     f.ForgetExitRequest();
@@ -230,19 +224,19 @@ void WindowLife::Form_Load()
     followUp_.stop();
 
     // The display metrics.
-    HorzRes = OldHorzRes = window_->ScreenWidth();
-    BitsPerPixel = OldBitsPerPixel = window_->BitsPerPixel();
-    SmallFonts = window_->LogicalDpiY() == 96;
-    if (!SmallFonts) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
+    horzRes_ = oldHorzRes_ = window_->ScreenWidth();
+    bitsPerPixel_ = oldBitsPerPixel_ = window_->BitsPerPixel();
+    smallFonts_ = window_->LogicalDpiY() == 96;
+    if (!smallFonts_) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
 
     // Size step 2 with its metrics (and its scale, so that a form built
     // before the first resize is not built at scale 0).
-    SizeIndex = 2;
-    OldSizeIndex = 0;
-    PrevWindowState = 0;
-    s.SetSizeStep(SizeIndex);
-    s.state.FontFace = forms::SizeRow(SizeIndex).FontName;
-    s.state.FontSize = forms::SizeRow(SizeIndex).CharHeight;
+    sizeIndex_ = 2;
+    oldSizeIndex_ = 0;
+    prevWindowState_ = 0;
+    s.SetSizeStep(sizeIndex_);
+    s.state.FontFace = forms::SizeRow(sizeIndex_).FontName;
+    s.state.FontSize = forms::SizeRow(sizeIndex_).CharHeight;
     s.state.FontWeight = 100;
     f.Link.StartAfresh();
     m.TabIndex = 0;
@@ -257,7 +251,7 @@ void WindowLife::Form_Load()
     f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
     s.layers.BackgroundWidth = 800;
     s.layers.BackgroundHeight = 600;
-    BitmapWidth = BitmapHeight = 0;
+    bitmapWidth_ = bitmapHeight_ = 0;
     m.DisplayWidth = 800;
     m.DisplayHeight = 600;
     s.DesignWidth = 800;
@@ -272,7 +266,7 @@ void WindowLife::Form_Load()
     window_->SetCaption(kCaption);
     m.SetFormTabOrder();
     resizeInProgress_ = false;
-    IgnoreScrollEvent = false;
+    f.Marks.SetIgnoreScrollEvent(false);
     m.InitializeObjects();
     m.DiscardPlexaState();
     SyncView();
@@ -321,14 +315,14 @@ void WindowLife::BuildLayout()
     f.Model.LocalFormMode = download_->LocalFormMode();
     laidOutWidth_ = window_->ClientWidth();
     laidOutHeight_ = window_->ClientHeight();
-    f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), SizeIndex);
+    f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), sizeIndex_);
     SyncView();
 }
 
 bool WindowLife::LayoutStale()
 {
     const int state = window_->WindowState();
-    if (state != PrevWindowState) return true;
+    if (state != prevWindowState_) return true;
     return state != 1 && (window_->ClientWidth() != laidOutWidth_ || window_->ClientHeight() != laidOutHeight_);
 }
 
@@ -348,7 +342,7 @@ void WindowLife::FollowUpResize()
     // that armed it (a few ticks at most), so that a window whose size keeps
     // changing during long builds does not hold the host from one build to
     // the next.
-    if (reading_ && reading_->FormsReads() && PollCount == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
+    if (reading_ && reading_->FormsReads() && pollCount_ == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
         ++followUpWaits_;
         followUp_.start(LinkReading::TickInterval);
         return;
@@ -358,7 +352,7 @@ void WindowLife::FollowUpResize()
 
 void WindowLife::ArmFollowUp()
 {
-    pollsAtFollowUp_ = PollCount;
+    pollsAtFollowUp_ = pollCount_;
     followUpWaits_ = 0;
     followUp_.start(0);
 }
@@ -423,21 +417,21 @@ void WindowLife::PollingTimer_Timer()
     // A host forms application ends with the link it ran over.
     if (!link_->LinkOpen()) download_->SetHostFormsAppActive(false);
 
-    HorzRes = window_->ScreenWidth();
-    BitsPerPixel = window_->BitsPerPixel();
-    if (HorzRes != OldHorzRes || BitsPerPixel != OldBitsPerPixel) {
-        OldBitsPerPixel = BitsPerPixel;
-        OldHorzRes = HorzRes;
+    horzRes_ = window_->ScreenWidth();
+    bitsPerPixel_ = window_->BitsPerPixel();
+    if (horzRes_ != oldHorzRes_ || bitsPerPixel_ != oldBitsPerPixel_) {
+        oldBitsPerPixel_ = bitsPerPixel_;
+        oldHorzRes_ = horzRes_;
         Form_Resize();
     }
     // A change of the window's state that waits for its follow-up is not
     // yet the state the form was laid out for.
-    if (!followUp_.isActive()) PrevWindowState = window_->WindowState();
-    if (FocusRestoreRequest) {
+    if (!followUp_.isActive()) prevWindowState_ = window_->WindowState();
+    if (focusRestoreRequest_) {
         FocusFirstVisible(false, false);
-        FocusRestoreRequest = false;
+        focusRestoreRequest_ = false;
     }
-    ++PollCount;
+    ++pollCount_;
     shell_->RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
@@ -490,7 +484,7 @@ void WindowLife::Release()
     }
     forms::FormsModel& m = f.Model;
     shell.RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
-    BitmapWidth = BitmapHeight = 0;
+    bitmapWidth_ = bitmapHeight_ = 0;
     shell.RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");
         m.IgnorePaintEvent = true;
@@ -541,15 +535,15 @@ void WindowLife::HandBack()
 
 void WindowLife::MetricsStep()
 {
-    forms_.Script.SetSizeStep(SizeIndex);
+    forms_.Script.SetSizeStep(sizeIndex_);
     SyncView();
 }
 
 bool WindowLife::FitWindow(int W)
 {
     const forms::FormsLayout& l = forms_.Model.Layout;
-    if (W == 2 && !MaximizedByProgram) return false;
-    const double scale = forms::SizeRow(SizeIndex).ScaleFactor;
+    if (W == 2 && !maximizedByProgram_) return false;
+    const double scale = forms::SizeRow(sizeIndex_).ScaleFactor;
     const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
     const int Wd = Nearest(800.0 * scale + l.VScrollWidth + kFrameAllowance);
     const bool managed = window_->WindowManaged();
@@ -558,7 +552,7 @@ bool WindowLife::FitWindow(int W)
         // window takes the screen's free area itself.
         if (managed) window_->SetWindowState(2);
         else window_->SetWindowArea(window_->AvailableArea());
-        MaximizedByProgram = true;
+        maximizedByProgram_ = true;
         return false;
     }
     bool restored = false;
@@ -566,7 +560,7 @@ bool WindowLife::FitWindow(int W)
         window_->SetWindowState(0);
         restored = true;
     }
-    MaximizedByProgram = false;
+    maximizedByProgram_ = false;
     window_->SetWindowSize(Wd, H, false);
     if (!managed) KeepOnScreen();
     return restored;
@@ -591,9 +585,9 @@ bool WindowLife::SizeLayers()
     forms::FormScript& s = forms_.Script;
     s.SizeLayerSize();
     bool ok = true;
-    if (BitmapHeight != s.layers.BackgroundHeight || BitmapWidth != s.layers.BackgroundWidth) {
-        BitmapHeight = s.layers.BackgroundHeight;
-        BitmapWidth = s.layers.BackgroundWidth;
+    if (bitmapHeight_ != s.layers.BackgroundHeight || bitmapWidth_ != s.layers.BackgroundWidth) {
+        bitmapHeight_ = s.layers.BackgroundHeight;
+        bitmapWidth_ = s.layers.BackgroundWidth;
         s.layers.DeletePXBitmaps();
         ok = s.layers.CreatePXBitmaps();
         if (ok) s.layers.SetResources("all");
@@ -605,14 +599,14 @@ bool WindowLife::SizeLayers()
 void WindowLife::InterpretHeld()
 {
     Forms& f = forms_;
-    FocusRestoreRequest = true;
-    FocusRedrawHold = true;
+    focusRestoreRequest_ = true;
+    forms_.Redraw.SetFocusRedrawHold(true);
     Log("status", "IgnorePaintEvent = True");
     f.Model.IgnorePaintEvent = true;
     InterpretFormFile();
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
-    FocusRedrawHold = false;
+    forms_.Redraw.SetFocusRedrawHold(false);
 }
 
 void WindowLife::Rebuild(bool reset)
@@ -666,10 +660,10 @@ void WindowLife::Form_Resize()
     if (servingFailed_) return;
     Forms& f = forms_;
     forms::FormsModel& m = f.Model;
-    Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
-                     ", OldSizeIndex = " + std::to_string(OldSizeIndex));
+    Log("enter", "Form_Resize: SizeIndex = " + std::to_string(sizeIndex_) +
+                     ", OldSizeIndex = " + std::to_string(oldSizeIndex_));
     resizeInProgress_ = true;
-    ++ResizeCount;
+    ++resizeCount_;
     const int W = window_->WindowState();
     // The screen width the steps are measured against; a screen narrower
     // than the smallest step takes the smallest step.
@@ -682,7 +676,7 @@ void WindowLife::Form_Resize()
     } else {
         Log("status", "IgnorePaintEvent = True");
         m.IgnorePaintEvent = true;
-        const bool done = OldSizeIndex == 0 ? ResizeFirstTime(screen, formFile)
+        const bool done = oldSizeIndex_ == 0 ? ResizeFirstTime(screen, formFile)
                                             : ResizeToNewState(W, screen, formFile);
         if (!done) {
             ResizeFatal();
@@ -694,7 +688,7 @@ void WindowLife::Form_Resize()
 
 void WindowLife::LogSizeBranch(const char* text)
 {
-    Log("status", "SizeIndex = " + std::to_string(SizeIndex) + text);
+    Log("status", "SizeIndex = " + std::to_string(sizeIndex_) + text);
 }
 
 bool WindowLife::LayOutMaximised(bool& layersRemade)
@@ -708,9 +702,9 @@ bool WindowLife::LayOutMaximised(bool& layersRemade)
     BuildLayout();
     forms_.Script.layers.SetResources("data");
     if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
-    const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
+    const int bitmapWidth = bitmapWidth_, bitmapHeight = bitmapHeight_;
     if (!SizeLayers()) return false;
-    layersRemade = BitmapWidth != bitmapWidth || BitmapHeight != bitmapHeight;
+    layersRemade = bitmapWidth_ != bitmapWidth || bitmapHeight_ != bitmapHeight;
     return true;
 }
 
@@ -726,13 +720,13 @@ bool WindowLife::ResizeFirstTime(int screen, bool formFile)
 {
     Forms& f = forms_;
     LogSizeBranch(", Initializing the px form.");
-    while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
+    while (sizeIndex_ > 1 && forms::SizeRow(sizeIndex_).ScreenWidth > screen) --sizeIndex_;
     MetricsStep();
     FitWindow(window_->WindowState());
     BuildLayout();
     if (formFile) {
         f.Script.NewFormLoaded = true;
-        f.Redraw.InitializeCursor = true;
+        f.Redraw.SetInitializeCursor(true);
         // The layers are made for the form's own size before it is drawn.
         if (!SizeLayers()) return false;
         InterpretFormFile();
@@ -747,7 +741,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
 {
     Forms& f = forms_;
     forms::FormsModel& m = f.Model;
-    const int P = PrevWindowState;
+    const int P = prevWindowState_;
     bool layersRemade = false;
     bool decided = false;
     int state = W;
@@ -758,16 +752,16 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             m.InitializeObjects();
             if (formFile) {
                 f.Script.RebuildForm = true;
-                FocusRestoreRequest = true;
-                FocusRedrawHold = true;
+                focusRestoreRequest_ = true;
+                f.Redraw.SetFocusRedrawHold(true);
                 m.IgnorePaintEvent = true;
                 InterpretFormFile();
                 m.IgnorePaintEvent = false;
-                FocusRedrawHold = false;
+                f.Redraw.SetFocusRedrawHold(false);
                 FocusFirstVisible(true, true);
             }
-        } else if (state == 2 && MaximizedByProgram) {
-            f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
+        } else if (state == 2 && maximizedByProgram_) {
+            f.Script.ScaleFactor = forms::SizeRow(sizeIndex_).ScaleFactor;
             if (FitWindow(state)) {
                 LogSizeBranch(", Restoring a form to normal that was programmically maximized.");
                 state = window_->WindowState();
@@ -786,8 +780,8 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(layersRemade);
             else if (layersRemade) BlankForm("Form_Resize calling PaintWindow");
         } else if (state == 2) {
-            while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
-                ++SizeIndex;
+            while (sizeIndex_ < forms::kSizeSteps && forms::SizeRow(sizeIndex_ + 1).ScreenWidth <= screen)
+                ++sizeIndex_;
             LogSizeBranch(", Maximizing the px form via maximize button.");
             MetricsStep();
             BuildLayout();
@@ -795,7 +789,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(true);
             else BlankForm("Form_Resize calling PaintWindow");
         } else {
-            if (P == 2 && forms::SizeRow(SizeIndex).ScreenWidth >= screen) SizeIndex = 1;
+            if (P == 2 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) sizeIndex_ = 1;
             LogSizeBranch(", Changing the fontsize on a normal form.");
             MetricsStep();
             FitWindow(state);
@@ -812,8 +806,8 @@ void WindowLife::EndResize()
 {
     Log("status", "IgnorePaintEvent = False");
     forms_.Model.IgnorePaintEvent = false;
-    PrevWindowState = window_->WindowState();
-    OldSizeIndex = SizeIndex;
+    prevWindowState_ = window_->WindowState();
+    oldSizeIndex_ = sizeIndex_;
     resizeInProgress_ = false;
     window_->BringToFront();
     Log("exit", "Form_Resize");
@@ -848,24 +842,24 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
     }
     if (Index == 0) {
         Log("enter", "PXcmd_Click: Refresh Display");
-        f.Redraw.RefreshDisplay = true;
+        f.Redraw.SetRefreshDisplay(true);
         f.Redraw.DisplayCursor();
         Log("exit", "PXcmd_Click");
     } else if (Index == 1) {
         Log("enter", "PXcmd_Click: Resize Display");
-        const int before = SizeIndex;
+        const int before = sizeIndex_;
         // The steps that fit the screen; the smallest one when none does.
         int top = 1;
         for (int i = 1; i <= forms::kSizeSteps; ++i)
             if (forms::SizeRow(i).ScreenWidth <= window_->ScreenWidth()) top = i;
         if (Shift != 0) {
-            SizeIndex = SizeIndex - 1;
-            if (SizeIndex < 1) SizeIndex = top;
+            sizeIndex_ = sizeIndex_ - 1;
+            if (sizeIndex_ < 1) sizeIndex_ = top;
         } else {
-            SizeIndex = SizeIndex + 1;
-            if (SizeIndex > top) SizeIndex = 1;
+            sizeIndex_ = sizeIndex_ + 1;
+            if (sizeIndex_ > top) sizeIndex_ = 1;
         }
-        if (SizeIndex != before) Form_Resize();
+        if (sizeIndex_ != before) Form_Resize();
         Log("exit", "PXcmd_Click");
     } else if (Index == 2) {
         Log("enter", "PXcmd_Click: Reload Form");
@@ -873,7 +867,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
             f.Model.InitializeObjects();
             f.Model.DiscardPlexaState();
             f.Script.NewFormLoaded = true;
-            f.Redraw.InitializeCursor = true;
+            f.Redraw.SetInitializeCursor(true);
             InterpretHeld();
         }
         Log("exit", "PXcmd_Click");
@@ -886,14 +880,10 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
 void WindowLife::ScrollBar_Change(bool vertical, int value)
 {
     Forms& f = forms_;
-    const forms::ScrollBarValues& bar = vertical ? VerticalScroll : HorizontalScroll;
-    int& last = vertical ? LastVScrollValue : LastHScrollValue;
-    if (!bar.Enabled || IgnoreScrollEvent || value == last) return;
-    IgnoreScrollEvent = true;
+    if (!f.Marks.ScrollBarMoved(vertical, value)) return;
+    f.Marks.SetIgnoreScrollEvent(true);
     int& offset = vertical ? f.Redraw.View.Yoffset : f.Redraw.View.Xoffset;
     offset = value;
-    last = value;
-    (vertical ? VerticalScroll : HorizontalScroll).Value = value;
     const char* name = vertical ? "VerticalScroll_Change" : "HorizontalScroll_Change";
     const forms::FormsDebugLog& d = f.DebugLog;
     const bool log = d.DebugActive && (d.DebugBitmaps || d.DebugRoutines);
@@ -902,10 +892,10 @@ void WindowLife::ScrollBar_Change(bool vertical, int value)
         f.DebugLog.WriteToDebugFile("status", std::string(vertical ? "Yoffset = " : "Xoffset = ") +
                                                   std::to_string(offset));
     }
-    f.Redraw.RefreshDisplay = true;
+    f.Redraw.SetRefreshDisplay(true);
     f.Redraw.DisplayCursor();
     if (log) f.DebugLog.WriteToDebugFile("exit", name);
-    IgnoreScrollEvent = false;
+    f.Marks.SetIgnoreScrollEvent(false);
 }
 
 void WindowLife::FocusReturn() { FocusFirstVisible(true, false); }
@@ -931,7 +921,7 @@ void WindowLife::PlexaWindow_Paint()
     Forms& f = forms_;
     if (!plexaInitialized_ || f.Model.IgnorePaintEvent) return;
     Log("enter", "PlexaWindow_Paint");
-    f.Redraw.RefreshDisplay = true;
+    f.Redraw.SetRefreshDisplay(true);
     f.Redraw.DisplayCursor();
     Log("exit", "PlexaWindow_Paint");
 }
@@ -939,7 +929,7 @@ void WindowLife::PlexaWindow_Paint()
 void WindowLife::PaintWindow()
 {
     if (!plexaInitialized_) return;
-    forms_.Redraw.RefreshDisplay = true;
+    forms_.Redraw.SetRefreshDisplay(true);
     forms_.Redraw.DisplayCursor();
 }
 
@@ -948,24 +938,22 @@ void WindowLife::SetScrollAttributes()
     Forms& f = forms_;
     SyncView();
     Log("enter", "SetScrollAttributes");
-    IgnoreScrollEvent = true;
-    forms::VisibleArea& v = f.Redraw.View;
+    forms::FormMarks& marks = f.Marks;
+    marks.SetIgnoreScrollEvent(true);
+    const forms::VisibleArea& v = f.Redraw.View;
     const forms::PictureLayers& l = f.Script.layers;
-    forms::SetScrollBar(VerticalScroll, v.DisplayHeight, l.BackgroundHeight, v.CharHeight, v.Yoffset,
-                        f.Model.SavedYoffset);
-    forms::SetScrollBar(HorizontalScroll, v.DisplayWidth, l.BackgroundWidth, v.CharWidth, v.Xoffset,
-                        f.Model.SavedXoffset);
-    LastVScrollValue = VerticalScroll.Value;
-    LastHScrollValue = HorizontalScroll.Value;
-    window_->ApplyScrollBar(true, VerticalScroll);
-    window_->ApplyScrollBar(false, HorizontalScroll);
-    if (VerticalScroll.Enabled)
-        Log("status", "VerticalScroll.Enabled = True; VerticalScroll.Max = " + std::to_string(VerticalScroll.Max) +
+    marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, f.Model.SavedXoffset, f.Model.SavedYoffset);
+    const forms::ScrollBarValues& vertical = marks.VerticalScroll();
+    const forms::ScrollBarValues& horizontal = marks.HorizontalScroll();
+    window_->ApplyScrollBar(true, vertical);
+    window_->ApplyScrollBar(false, horizontal);
+    if (vertical.Enabled)
+        Log("status", "VerticalScroll.Enabled = True; VerticalScroll.Max = " + std::to_string(vertical.Max) +
                           "; Yoffset = " + std::to_string(v.Yoffset));
-    if (HorizontalScroll.Enabled)
+    if (horizontal.Enabled)
         Log("status", "HorizontalScroll.Enabled = True; HorizontalScroll.Max = " +
-                          std::to_string(HorizontalScroll.Max) + "; xoffset = " + std::to_string(v.Xoffset));
-    IgnoreScrollEvent = false;
+                          std::to_string(horizontal.Max) + "; xoffset = " + std::to_string(v.Xoffset));
+    marks.SetIgnoreScrollEvent(false);
     Log("exit", "SetScrollAttributes");
 }
 

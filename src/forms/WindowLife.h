@@ -46,9 +46,11 @@ public:
     void Connect(const Links& links);
 
     // ---- The window ----------------------------------------------------------
-    void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &Headless; }
+    void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &headless_; }
     forms::PlexaWindowPort& Window() { return *window_; }
-    forms::RecordingPlexaWindow Headless;
+    // The recording twin that stands in until the window installs itself;
+    // headless runs and tests drive and read it.
+    forms::RecordingPlexaWindow& Headless() { return headless_; }
 
     // Shows the window; the first show after an unload loads it (load step,
     // then the first activation).
@@ -115,26 +117,20 @@ public:
     // meanwhile is not drawn in this window: it is left to open the window
     // afresh.
     bool ServingFailed() const { return servingFailed_; }
-    bool MaximizedByProgram = false;
-    int PrevWindowState = 0;
-    int SizeIndex = 2;
-    int OldSizeIndex = 0;
-    int HorzRes = 0, OldHorzRes = 0;
-    int BitsPerPixel = 0, OldBitsPerPixel = 0;
-    bool SmallFonts = true;
-    bool FocusRestoreRequest = false;
-    // The focus hold is the redraw engine's; the scroll bars' values are
-    // held with the marks, whose scroll-to-focus step writes them too.
-    bool& FocusRedrawHold;
-    bool& IgnoreScrollEvent;
-    int& LastHScrollValue;
-    int& LastVScrollValue;
-    int BitmapWidth = 0, BitmapHeight = 0;
-    forms::ScrollBarValues& VerticalScroll;
-    forms::ScrollBarValues& HorizontalScroll;
-    // Counters for tests and the heartbeat's view.
-    int ResizeCount = 0;
-    int PollCount = 0;
+    // The size step made the window fill the screen (it did not fit).
+    bool MaximizedByProgram() const { return maximizedByProgram_; }
+    // The size step (1 .. 4) the form is laid out and built at, and the one
+    // the last completed resize built at (0 before the first).
+    int SizeIndex() const { return sizeIndex_; }
+    int OldSizeIndex() const { return oldSizeIndex_; }
+    // The screen width the last resize saw.
+    int OldHorzRes() const { return oldHorzRes_; }
+    // A live control is to take the focus back after the rebuild.
+    bool FocusRestoreRequest() const { return focusRestoreRequest_; }
+    // Counters for tests and the heartbeat's view: resizes completed, link
+    // polls made by the window's tick.
+    int ResizeCount() const { return resizeCount_; }
+    int PollCount() const { return pollCount_; }
 
     // The window's caption until the form's /CAPTION sets one.
     static constexpr const char* kCaption = "Morvex Forms";
@@ -146,6 +142,17 @@ private:
     bool plexaInitialized_ = false;
     bool resizeInProgress_ = false;
     bool servingFailed_ = false;
+    bool maximizedByProgram_ = false;
+    int prevWindowState_ = 0;
+    int sizeIndex_ = 2;
+    int oldSizeIndex_ = 0;
+    int horzRes_ = 0, oldHorzRes_ = 0;
+    int bitsPerPixel_ = 0, oldBitsPerPixel_ = 0;
+    bool smallFonts_ = true;
+    bool focusRestoreRequest_ = false;
+    int bitmapWidth_ = 0, bitmapHeight_ = 0;
+    int resizeCount_ = 0;
+    int pollCount_ = 0;
 
     void Log(const char* type, const std::string& text);
     bool Routines() const;
@@ -193,7 +200,8 @@ private:
     forms::needs::LocalNotice* notice_ = nullptr;
     forms::needs::TerminalPoll* poll_ = nullptr;
     forms::needs::LinkUpkeep* link_ = nullptr;
-    forms::PlexaWindowPort* window_ = &Headless;
+    forms::RecordingPlexaWindow headless_;
+    forms::PlexaWindowPort* window_ = &headless_;
     // The inner area the controls were last laid out in; a change of size
     // or state that arrived while a resize ran, and the resize that follows
     // it up once the running one has ended.

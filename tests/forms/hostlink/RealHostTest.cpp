@@ -78,9 +78,9 @@ protected:
         EXPECT_TRUE(forms().PlexaWindowActive()) << "the form stays until the user closes it";
         EXPECT_FALSE(app->host.download.HostFormsAppActive());
         // Further ticks of the window, each with the link's upkeep, change nothing.
-        const int polls = forms().Life.PollCount;
+        const int polls = forms().Life.PollCount();
         EXPECT_TRUE(commtest::RunUntil(
-            [&] { return forms().Life.PollCount >= polls + 20 || desktop().plainMessages.size() > said + 1; },
+            [&] { return forms().Life.PollCount() >= polls + 20 || desktop().plainMessages.size() > said + 1; },
             10000));
         EXPECT_EQ(desktop().plainMessages.size(), said + 1);
 

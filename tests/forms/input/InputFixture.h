@@ -53,7 +53,7 @@ protected:
         FillPicks();
         engine.View.CharWidth = script.CharWidth;
         engine.View.CharHeight = script.CharHeight;
-        engine.InitializeCursor = true;
+        engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         // The first tick after the run settles the focus mark.
         engine.DisplayCursor();

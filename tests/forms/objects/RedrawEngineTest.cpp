@@ -64,7 +64,7 @@ TEST_F(RedrawEngineTest, NothingPendingDrawsNothing)
 TEST_F(RedrawEngineTest, InitializeServesNothingElse)
 {
     model.CheckIndex = 1;
-    engine.InitializeCursor = true;
+    engine.SetInitializeCursor(true);
     engine.DisplayCursor();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].Width, 320);

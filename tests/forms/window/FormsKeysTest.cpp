@@ -135,8 +135,8 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
         Type(Qt::Key_F10);
         // The key may wait for the form; its record goes, and the release
         // counts once no repeat follows it: the button comes up.
-        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown; }))
-            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown ? ", its button stays down" : "");
+        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown(); }))
+            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown() ? ", its button stays down" : "");
     };
 
     ASSERT_EQ(Focused(), "name");
