@@ -200,7 +200,7 @@ void FormMarks::MoveDisplayForCursor()
     }
     if (newY != v.Yoffset || newX != v.Xoffset) {
         FormsDebugLog* log = m_.Log();
-        const bool routines = log && log->DebugActive && log->DebugRoutines;
+        const bool routines = log && log->DebugActive() && log->DebugRoutines();
         if (routines)
             log->WriteToDebugFile("enter", "MoveDisplayForCursor - both vertical and horizontal scroll are enabled");
         redraw_.View.Yoffset = static_cast<int>(newY);
@@ -225,7 +225,7 @@ void FormMarks::MoveToNewOffSets()
 {
     const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
-    if (log && log->DebugActive && log->DebugRoutines)
+    if (log && log->DebugActive() && log->DebugRoutines())
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
                                             "; Yoffset = " + std::to_string(redraw_.View.Yoffset));
     FormsWindowPort& w = m_.Window();
@@ -258,7 +258,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
 {
     const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
     redrawFocusCursor_ = 0;
     switch (kind) {
@@ -291,7 +291,7 @@ void FormMarks::DrawButtonRequest(int index)
 {
     const DrawingBar bar(redraw_.platform);
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawButtonRequest: ButtonIndex = " + std::to_string(index));
     // The key or mouse that pressed it leaves the keyboard where it is: an
     // open live box keeps it, and so does the picture.

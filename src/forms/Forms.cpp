@@ -19,8 +19,8 @@ Forms::Forms(Shell& shell, Platform& platform)
     // The interpreter's lines go to the forms debug log, each under its
     // switch; its runs are timed by the program's clock.
     Script.Debug = [this](forms::DebugCategory c, const std::string& type, const std::string& text) {
-        const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps : DebugLog.DebugRoutines;
-        if (DebugLog.DebugActive && on) DebugLog.WriteToDebugFile(type, text);
+        const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps() : DebugLog.DebugRoutines();
+        if (DebugLog.DebugActive() && on) DebugLog.WriteToDebugFile(type, text);
     };
     Script.Clock = [this] { return platform_.MonotonicSeconds(); };
     Script.Beep = [this] { platform_.beep(); };

@@ -137,7 +137,7 @@ int FormsInput::ShiftBits(int modifiers)
 
 bool FormsInput::Working() const
 {
-    return KeyHandlerBusy || MouseDownBusy || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
+    return keyHandlerBusy_ || mouseDownBusy_ || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
 }
 
 bool FormsInput::FocusPending() const { return m_.CurFocusObj > 0 && m_.CurFocusObj != m_.OldFocusObj; }
@@ -152,8 +152,8 @@ void FormsInput::DrawPendingFocus()
 bool FormsInput::Debug(bool keyboardOnly) const
 {
     FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
-    if (!log || !log->DebugActive) return false;
-    return keyboardOnly ? log->DebugKeyboard : (log->DebugKeyboard || log->DebugRoutines);
+    if (!log || !log->DebugActive()) return false;
+    return keyboardOnly ? log->DebugKeyboard() : (log->DebugKeyboard() || log->DebugRoutines());
 }
 
 void FormsInput::Status(const std::string& text) { m_.Log()->WriteToDebugFile("status", text); }
@@ -182,8 +182,8 @@ void FormsInput::Wait(double seconds)
 
 bool FormsInput::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     const int n = FunctionKeyNumber(KeyCode);
     if (!n) return false;
     const bool routines = Debug(false);
@@ -251,8 +251,8 @@ bool FormsInput::EntryBox_KeyPress(int Index, int KeyAscii)
 
 bool FormsInput::LiveKeyDown(LiveControl box, int KeyCode, int Shift)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     if (KeyCode == -1) {
         Commit(box);
         return true;
@@ -361,8 +361,8 @@ bool FormsInput::PlexaWindow_KeyPress(int KeyAscii) { return KeyAscii == 9 || Ke
 
 bool FormsInput::PlexaWindow_KeyDown(int KeyCode, int Shift)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     int shift = ShiftBits(Shift);
     const Key k = KeyOf(KeyCode, shift);
     if (k == kNone) return false;
@@ -472,8 +472,8 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
     pressForm_ = m_.Generation();
     pressStale_ = pressAge > 0 && builtAt_ >= 0 && Now() - pressAge < builtAt_;
     if (pressStale_) return;
-    if (m_.DebugPanelShown || MouseDownBusy) return;
-    Busy busy(MouseDownBusy);
+    if (m_.DebugPanelShown || mouseDownBusy_) return;
+    Busy busy(mouseDownBusy_);
     if (m_.ObjectCount == 0) return;
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
     const bool onButton = m_.EntryType(m_.CurMouseObj) == kButton;
@@ -482,23 +482,23 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
         if (onButton) {
             redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            ButtonDownIndex = m_.ButtonIndex;
+            buttonDownIndex_ = m_.ButtonIndex;
             redraw_.SetFocusRedrawHold(true);
         }
         if (debug)
             Status("PlexaWindow_MouseDown -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
                    "; OldMouseObj = " + std::to_string(m_.OldMouseObj) +
-                   "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
+                   "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
         redraw_.DisplayCursor();
         redraw_.SetFocusRedrawHold(false);
     } else if (onButton) {
         if (!redraw_.ShowButtonDown()) {
             redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            ButtonDownIndex = m_.ButtonIndex;
+            buttonDownIndex_ = m_.ButtonIndex;
             if (debug)
                 Status("PlexaWindow_MouseDown -> CurMouseObj = OldMouseObj = " + std::to_string(m_.CurMouseObj) +
-                       "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
+                       "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
             redraw_.SetFocusRedrawHold(true);
             redraw_.DisplayCursor();
             redraw_.SetFocusRedrawHold(false);
@@ -510,8 +510,8 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
 
 void FormsInput::PlexaWindow_MouseMove(int, int, float X, float Y)
 {
-    if (m_.DebugPanelShown || MouseMoveBusy) return;
-    Busy busy(MouseMoveBusy);
+    if (m_.DebugPanelShown || mouseMoveBusy_) return;
+    Busy busy(mouseMoveBusy_);
     if (m_.ObjectCount <= 0) return;
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
     if (m_.CurMouseObj != m_.OldMouseObj) {
@@ -533,7 +533,7 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     if (pressed && (pressStale_ || m_.Generation() != pressForm_)) {
         if (m_.Generation() != pressForm_) {
             redraw_.SetShowButtonDown(false);
-            ButtonDownIndex = 0;
+            buttonDownIndex_ = 0;
         }
         return;
     }
@@ -550,13 +550,13 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj));
     redraw_.SetShowButtonDown(false);
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
-    if (ButtonDownIndex > 0) {
-        m_.ButtonIndex = ButtonDownIndex;
-        ButtonDownIndex = 0;
-        const bool was = MouseMoveBusy;
-        MouseMoveBusy = true;
+    if (buttonDownIndex_ > 0) {
+        m_.ButtonIndex = buttonDownIndex_;
+        buttonDownIndex_ = 0;
+        const bool was = mouseMoveBusy_;
+        mouseMoveBusy_ = true;
         redraw_.DisplayCursor();
-        MouseMoveBusy = was;
+        mouseMoveBusy_ = was;
     }
     if (debug) Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj));
     FormsWindowPort& w = m_.Window();

@@ -98,11 +98,11 @@ public:
     std::uint64_t HandBackRequests() const { return handBackRequests_; }
 
     // The escape sequence being assembled.
-    std::string EscBuffer;
-    bool EscInProgress = false;
-    int EscState = 0;  // 1: the sequence waits for its second character
+    const std::string& EscBuffer() const { return escBuffer_; }
+    bool EscInProgress() const { return escInProgress_; }
+    int EscState() const { return escState_; }  // 1: the sequence waits for its second character
     // The beginning of a host command line whose end has not come.
-    std::string PendingHostLine;
+    const std::string& PendingHostLine() const { return pendingHostLine_; }
     // A command line is kept up to this many bytes; the rest of it is dropped.
     static constexpr std::size_t MaxHostLine = 1u << 20;
     // A window that loads starts with no sequence and no command line half
@@ -112,7 +112,7 @@ public:
     void StartAfresh()
     {
         ResetEscState();
-        PendingHostLine.clear();
+        pendingHostLine_.clear();
     }
 
     // Continues the sequence in EscBuffer from the waiting text and carries
@@ -162,13 +162,17 @@ public:
     forms::ResourceLoaderPort* LastLoaderPort() { return loaderPort_.get(); }
 
 private:
+    std::string escBuffer_;
+    bool escInProgress_ = false;
+    int escState_ = 0;
+    std::string pendingHostLine_;
     ReceiveQueue& Queue();
     bool Pass();
     void ResetEscState()
     {
-        EscInProgress = false;
-        EscBuffer.clear();
-        EscState = 0;
+        escInProgress_ = false;
+        escBuffer_.clear();
+        escState_ = 0;
     }
     // Moves n characters (all when more) from the waiting text to EscBuffer.
     void MoveToEscBuffer(std::size_t n);

@@ -22,7 +22,7 @@ std::string Signed(int v)
 bool RedrawEngine::Routines() const
 {
     FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
-    return log && log->DebugActive && log->DebugRoutines;
+    return log && log->DebugActive() && log->DebugRoutines();
 }
 
 void RedrawEngine::Status(const std::string& text)

@@ -118,7 +118,7 @@ void WindowLife::Connect(const Links& links)
 bool WindowLife::Routines() const
 {
     const forms::FormsDebugLog& d = forms_.DebugLog;
-    return d.DebugActive && d.DebugRoutines;
+    return d.DebugActive() && d.DebugRoutines();
 }
 
 void WindowLife::Log(const char* type, const std::string& text)
@@ -180,7 +180,7 @@ void WindowLife::Form_Load()
     f.DebugLog.StartForWindowLoad();
     Log("enter", "Form_Load");
     Log("status", "IgnorePaintEvent = False");
-    if (f.DebugLog.DebugActive && f.DebugLog.DebugBitmaps)
+    if (f.DebugLog.DebugActive() && f.DebugLog.DebugBitmaps())
         f.DebugLog.WriteToDebugFile("status", "PlexaInitialized = False");
 
     f.Redraw.SetInitializeCursor(false);

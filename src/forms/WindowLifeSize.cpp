@@ -395,7 +395,7 @@ void WindowLife::ScrollBar_Change(bool vertical, int value)
     offset = value;
     const char* name = vertical ? "VerticalScroll_Change" : "HorizontalScroll_Change";
     const forms::FormsDebugLog& d = f.DebugLog;
-    const bool log = d.DebugActive && (d.DebugBitmaps || d.DebugRoutines);
+    const bool log = d.DebugActive() && (d.DebugBitmaps() || d.DebugRoutines());
     if (log) {
         f.DebugLog.WriteToDebugFile("enter", name);
         f.DebugLog.WriteToDebugFile("status", std::string(vertical ? "Yoffset = " : "Xoffset = ") +

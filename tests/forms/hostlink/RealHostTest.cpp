@@ -276,7 +276,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     // The shell's prompt reaches the form (the program's DC1 before it is
     // no text).
     const auto prompted = [&] {
-        const std::string& line = forms().Link.PendingHostLine;
+        const std::string& line = forms().Link.PendingHostLine();
         return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
     };
     ASSERT_TRUE(commtest::RunUntil(prompted, 5000)) << Screen();

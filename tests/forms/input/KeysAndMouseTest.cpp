@@ -99,14 +99,14 @@ TEST_F(KeysTest, LiveBoxKeyTable)
         case LiveControl::MultiPickBox: taken = input.MultiPickBox_KeyDown(c.key, c.modifiers); break;
         }
         EXPECT_EQ(taken, c.taken);
-        EXPECT_FALSE(input.KeyHandlerBusy);
+        EXPECT_FALSE(input.KeyHandlerBusy());
     }
     // A key while another key-down handler runs is left alone.
-    input.KeyHandlerBusy = true;
+    input.SetKeyHandlerBusy(true);
     EXPECT_FALSE(input.EntryBox_KeyDown(0, Qt::Key_Tab, 0));
     EXPECT_FALSE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_FALSE(input.PlexaWindow_KeyDown(Qt::Key_Tab, 0));
-    input.KeyHandlerBusy = false;
+    input.SetKeyHandlerBusy(false);
     // The character events: no Tab in either box, no Enter in the one-line box.
     EXPECT_TRUE(input.EntryBox_KeyPress(0, 9));
     EXPECT_TRUE(input.EntryBox_KeyPress(0, 13));
@@ -343,12 +343,12 @@ TEST_F(MouseTest, ButtonsSendWithTheObjectFocusedBefore)
     input.PlexaWindow_MouseMove(0, 0, 230, 20);
     input.PlexaWindow_MouseDown(1, 0, 230, 20);
     EXPECT_TRUE(engine.ShowButtonDown());
-    EXPECT_EQ(input.ButtonDownIndex, 1);
+    EXPECT_EQ(input.ButtonDownIndex(), 1);
     EXPECT_EQ(CursorPx(230, 10), 0x808080);  // drawn pressed
     EXPECT_FALSE(engine.FocusRedrawHold());
     input.PlexaWindow_MouseUp(1, 0, 230, 20);
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("save"), Obj("AGREE"))}));
-    EXPECT_EQ(input.ButtonDownIndex, 0);
+    EXPECT_EQ(input.ButtonDownIndex(), 0);
     EXPECT_FALSE(engine.ShowButtonDown());
     sent.clear();
     Click(230, 20);
