@@ -30,13 +30,15 @@ std::int64_t Ceil(std::int64_t a, std::int64_t b) { return b > 0 ? (a + b - 1) /
 
 void FormMarks::Install()
 {
-    redraw_.DrawFocusCursor = [this](int k, int i) { DrawFocusCursor(k, i); };
-    redraw_.EraseFocusCursor = [this](int k, int i) { EraseFocusCursor(k, i); };
-    redraw_.DrawMouseCursor = [this](int k, int i) { DrawMouseCursor(k, i); };
-    redraw_.DrawButtonRequest = [this](int i) { DrawButtonRequest(i); };
-    redraw_.MoveToNewOffSets = [this] { MoveToNewOffSets(); };
-    redraw_.LoadPickBox = [this](int i) { LoadPickBox(i); };
-    redraw_.SetLiveEntryText = [this](const std::string& t) { return SetLiveEntryText(t); };
+    RedrawEngine::Hooks h = redraw_.Calls();
+    h.DrawFocusCursor = [this](int k, int i) { DrawFocusCursor(k, i); };
+    h.EraseFocusCursor = [this](int k, int i) { EraseFocusCursor(k, i); };
+    h.DrawMouseCursor = [this](int k, int i) { DrawMouseCursor(k, i); };
+    h.DrawButtonRequest = [this](int i) { DrawButtonRequest(i); };
+    h.MoveToNewOffSets = [this] { MoveToNewOffSets(); };
+    h.LoadPickBox = [this](int i) { LoadPickBox(i); };
+    h.SetLiveEntryText = [this](const std::string& t) { return SetLiveEntryText(t); };
+    redraw_.SetCalls(std::move(h));
 }
 
 FieldMetrics FormMarks::Metrics() const { return FieldMetricsOf(picture_.SizeIndex); }
@@ -223,7 +225,7 @@ void FormMarks::MoveDisplayForCursor()
 
 void FormMarks::MoveToNewOffSets()
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     if (log && log->DebugActive() && log->DebugRoutines())
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
@@ -256,7 +258,7 @@ void FormMarks::MoveToNewOffSets()
 
 void FormMarks::DrawFocusCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
@@ -289,7 +291,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
 
 void FormMarks::DrawButtonRequest(int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawButtonRequest: ButtonIndex = " + std::to_string(index));

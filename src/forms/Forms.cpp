@@ -13,7 +13,7 @@ Forms::Forms(Shell& shell, Platform& platform)
     Script.Model = &Model;
     // Drawing the form lets no events run.
     Script.platform = &platform;
-    Redraw.platform = &platform;
+    Redraw.SetPlatform(&platform);
     Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
     Script.DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its

@@ -306,7 +306,7 @@ void FormMarks::LoadMultiPickBox(int index)
 
 void FormMarks::LoadPickBox(int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     const PickRecord* p = m_.PickAt(index);
     if (!p) return;
     // The box is emptied first, so a reload does not add the items twice.
@@ -320,7 +320,7 @@ void FormMarks::LoadPickBox(int index)
 
 bool FormMarks::SetLiveEntryText(const std::string& text)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsWindowPort& w = m_.Window();
     for (LiveControl box : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
         if (!w.LiveControlVisible(box)) continue;

@@ -84,7 +84,7 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
 
 void FormMarks::EraseFocusCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj));
@@ -113,7 +113,7 @@ void FormMarks::UpdatePickBackground()
 
 void FormMarks::DrawMouseCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj));

@@ -92,9 +92,9 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
             ArmFollowUp();
         }
     };
-    f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
+    f.Redraw.SetToWindow([this](const forms::WindowCopy& c) {
         window_->CopyToPicture(c, forms_.Script.layers.cursor.image);
-    };
+    });
     // Scrolling to the focus moved the bars: the window shows them.
     f.Marks.SetScrollBarsWritten([this] {
         window_->ApplyScrollBar(true, forms_.Marks.VerticalScroll());

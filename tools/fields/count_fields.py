@@ -11,6 +11,10 @@ object or not. A struct that is data by nature (all its members public, no
 constructor and no member function that changes it: one object's record, a
 layout, a view) is a record: its members are its public face, and it is
 listed apart (with --records, its fields too) and left out of the total.
+Listed apart as well: the test-access friend structs (…TestAccess, whose
+reference members are what they are for) and the recording twins
+(Recording…: the stand-ins for a window or a port that note what they were
+told and are scripted by the tests and the headless runs).
 
 A field counts when it is a non-static data member in a public section, not
 const, and not a reference (a reference cannot be reseated, but what it names
@@ -127,12 +131,19 @@ def count_folders(build, folders, listing, show_records):
                     return False
         return True
 
-    classes, records = [], []
+    def is_apart(qual):
+        name = qual.split("::")[-1]
+        return name.endswith("TestAccess") or name.startswith("Recording")
+
+    classes, records, apart = [], [], []
     for qual, (rec, where) in sorted(found.items(), key=lambda kv: (kv[1][1], kv[0])):
         w = writable_fields(fields_of(rec))
         if not w:
             continue
-        (records if is_record(rec) else classes).append((qual, where, w))
+        if is_apart(qual):
+            apart.append((qual, where, w))
+        else:
+            (records if is_record(rec) else classes).append((qual, where, w))
 
     total = 0
     for qual, where, w in classes:
@@ -142,6 +153,9 @@ def count_folders(build, folders, listing, show_records):
             for fname, ft in w:
                 print(f"    {fname}: {ft}")
     print(f"{'total':40} {total:4}")
+    print(f"test access and recording twins (not counted): {len(apart)} types, {sum(len(w) for _, _, w in apart)} fields")
+    for qual, where, w in apart:
+        print(f"    {qual.replace('mv::', ''):36} {len(w):4}   {where}")
     print(f"records (not counted): {len(records)} types, {sum(len(w) for _, _, w in records)} fields")
     for qual, where, w in records:
         print(f"    {qual.replace('mv::', ''):36} {len(w):4}   {where}")

@@ -35,7 +35,7 @@ protected:
         ObjectsTest::SetUp();
         engine.View.DisplayWidth = 320;
         engine.View.DisplayHeight = 240;
-        engine.ToWindow = [this](const mv::forms::WindowCopy& c) { copies.push_back(c); };
+        engine.SetToWindow([this](const mv::forms::WindowCopy& c) { copies.push_back(c); });
         marks.Install();
         input.XmitOneValue = [this](int a, int b, float x, float y) {
             std::ostringstream s;
