@@ -65,6 +65,18 @@ def writable_fields(fields):
     return out
 
 
+# Structs that are values by nature though they have a step that changes
+# them, and why.
+NAMED_RECORDS = {
+    # The drawing attributes current at a line of the form script: copied,
+    # compared and put back to a fresh form's values (SetDefaults) as one value.
+    "mv::forms::DrawingState",
+    # The values of the terminal window's objects kept across a rebuild, a
+    # snapshot taken and put back whole (Save, Restore).
+    "mv::InlineSavedValues",
+}
+
+
 def count_folders(build, folders, listing, show_records):
     # The window half's flags: its headers see the widgets as well.
     args = compile_args(build, "src/forms/gui/Plexa.cpp")
@@ -110,7 +122,9 @@ def count_folders(build, folders, listing, show_records):
 
     walk(ast, [])
 
-    def is_record(rec):
+    def is_record(rec, qual):
+        if qual in NAMED_RECORDS:
+            return True
         if rec.get("tagUsed") != "struct":
             return False
         access = "public"
@@ -143,7 +157,7 @@ def count_folders(build, folders, listing, show_records):
         if is_apart(qual):
             apart.append((qual, where, w))
         else:
-            (records if is_record(rec) else classes).append((qual, where, w))
+            (records if is_record(rec, qual) else classes).append((qual, where, w))
 
     total = 0
     for qual, where, w in classes:
