@@ -14,7 +14,7 @@ Forms::Forms(Shell& shell, Platform& platform)
     // Drawing the form lets no events run.
     Script.platform = &platform;
     Redraw.SetPlatform(&platform);
-    Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
+    Commands.SetDisplayCursor([this] { Redraw.DisplayCursor(); });
     Script.DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its
     // switch; its runs are timed by the program's clock.

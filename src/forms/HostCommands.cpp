@@ -29,7 +29,7 @@ std::string HostCommands::DecodeLineBreaks(const std::string& value)
 
 void HostCommands::Redraw()
 {
-    if (DisplayCursor) DisplayCursor();
+    if (displayCursor_) displayCursor_();
 }
 
 void HostCommands::ExecuteHostCmd(std::string& line)

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <set>
@@ -148,20 +149,28 @@ public:
     void CancelResources();
     // Makes the progress window when a desktop is up; empty (or a null
     // result): the recording twin stands in.
-    std::function<std::unique_ptr<forms::ResourceLoaderPort>()> MakeLoaderWindow;
+    void SetMakeLoaderWindow(std::function<std::unique_ptr<forms::ResourceLoaderPort>()> make)
+    {
+        makeLoaderWindow_ = std::move(make);
+    }
     // Where the forms window lies on the screen, for the progress window
     // (empty: not known).
-    std::function<forms::WindowPlace()> FormsWindowPlace;
+    void SetFormsWindowPlace(std::function<forms::WindowPlace()> place) { formsWindowPlace_ = std::move(place); }
     // The limits of every run (tests shorten them). The resource lines of one
     // run of a form share one time limit, read on ResourceClock (empty: the
     // system's monotonic clock).
-    forms::ResourceLimits ResourceLimits;
-    forms::ResourceClock ResourceClock;
+    const forms::ResourceLimits& ResourceLimits() const { return resourceLimits_; }
+    void SetResourceLimits(const forms::ResourceLimits& limits) { resourceLimits_ = limits; }
+    void SetResourceClock(forms::ResourceClock clock) { resourceClock_ = std::move(clock); }
     // The last run and its progress window (null before the first run).
     forms::ResourceDownload* LastResourceRun() { return resources_.get(); }
     forms::ResourceLoaderPort* LastLoaderPort() { return loaderPort_.get(); }
 
 private:
+    std::function<std::unique_ptr<forms::ResourceLoaderPort>()> makeLoaderWindow_;
+    std::function<forms::WindowPlace()> formsWindowPlace_;
+    forms::ResourceLimits resourceLimits_;
+    forms::ResourceClock resourceClock_;
     std::string escBuffer_;
     bool escInProgress_ = false;
     int escState_ = 0;

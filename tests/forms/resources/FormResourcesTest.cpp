@@ -72,7 +72,7 @@ TEST_F(FormResourcesTest, AllResourceLinesOfARunShareOneTimeLimit)
     });
     // The limit's clock runs a minute for every 20 ms.
     std::int64_t now = 1'000'000;
-    app->forms.Link.ResourceClock = [&] { return now; };
+    app->forms.Link.SetResourceClock([&] { return now; });
     QTimer minutes;
     QObject::connect(&minutes, &QTimer::timeout, [&] { now += 60'000; });
     minutes.start(20);
