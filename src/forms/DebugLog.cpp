@@ -45,28 +45,28 @@ bool FormsDebugLog::RestartFile()
     ::unlink(path.c_str());
     shell_.MakeProgramFolders();
     // The log shows how the form was worked; it is nobody else's business.
-    DebugFileOpen = shell_.OpenFileNumber(DebugFileNumber, path, FileMode::OutputNew, 0600) == 0;
+    debugFileOpen_ = shell_.OpenFileNumber(DebugFileNumber, path, FileMode::OutputNew, 0600) == 0;
     bytesWritten_ = 0;
-    return DebugFileOpen;
+    return debugFileOpen_;
 }
 
 void FormsDebugLog::StartForWindowLoad()
 {
-    DebugActive = DebugFileOpen = DebugToFile = DebugToWindow = false;
-    DebugRoutines = DebugBitmaps = DebugKeyboard = DebugErrors = DebugDownloads = false;
+    debugActive_ = debugFileOpen_ = debugToFile_ = debugToWindow_ = false;
+    debugRoutines_ = debugBitmaps_ = debugKeyboard_ = debugErrors_ = debugDownloads_ = false;
     if (RestartFile()) {
-        DebugActive = true;
-        DebugRoutines = true;
-        DebugBitmaps = true;
-        DebugToFile = true;
-        DebugToWindow = true;
+        debugActive_ = true;
+        debugRoutines_ = true;
+        debugBitmaps_ = true;
+        debugToFile_ = true;
+        debugToWindow_ = true;
     }
 }
 
 void FormsDebugLog::StopForWindowUnload()
 {
     CloseFile();
-    DebugActive = false;
+    debugActive_ = false;
 }
 
 void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debugmsg)
@@ -80,21 +80,21 @@ void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debug
     std::string line;
     if (DebugMsgType == "enter") {
         line = "Enter : " + debugmsg;
-        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
-        DebugIndent += 2;
+        line.insert(0, static_cast<size_t>(debugIndent_), ' ');
+        debugIndent_ += 2;
     } else if (DebugMsgType == "exit") {
-        DebugIndent -= 2;
-        if (DebugIndent < 0)
-            DebugIndent = 0;
+        debugIndent_ -= 2;
+        if (debugIndent_ < 0)
+            debugIndent_ = 0;
         line = "Exit  : " + debugmsg;
-        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
+        line.insert(0, static_cast<size_t>(debugIndent_), ' ');
     } else if (DebugMsgType == "status" || DebugMsgType == "error") {
         line = "Status: " + debugmsg;
-        line.insert(0, static_cast<size_t>(DebugIndent), ' ');
+        line.insert(0, static_cast<size_t>(debugIndent_), ' ');
     } else {
         return;
     }
-    if (!DebugFileOpen || !shell_.FileNumberOpen(DebugFileNumber))
+    if (!debugFileOpen_ || !shell_.FileNumberOpen(DebugFileNumber))
         return;
     const std::int64_t size = static_cast<std::int64_t>(line.size()) + 2;
     if (bytesWritten_ + size > MaxLogBytes)
@@ -105,11 +105,11 @@ void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debug
 
 void FormsDebugLog::MVPause(double seconds)
 {
-    const bool routines = DebugActive && DebugRoutines;
+    const bool routines = debugActive_ && debugRoutines_;
     if (routines)
         WriteToDebugFile("enter", "MVPause");
     platform_.WaitWithEvents(seconds);
-    if (routines && DebugActive && DebugRoutines)
+    if (routines && debugActive_ && debugRoutines_)
         WriteToDebugFile("exit", "MVPause");
 }
 

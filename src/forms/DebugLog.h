@@ -26,18 +26,28 @@ public:
     static constexpr int DebugFileNumber = 15;
     static constexpr std::int64_t MaxLogBytes = 16 * 1024 * 1024;
 
-    bool DebugActive = false;
-    bool DebugFileOpen = false;
-    bool DebugToFile = false;
-    bool DebugToWindow = false;
-    bool DebugRoutines = false;
-    bool DebugBitmaps = false;
-    bool DebugKeyboard = false;
-    bool DebugErrors = false;
-    bool DebugDownloads = false;
+    bool DebugActive() const { return debugActive_; }
+    void SetDebugActive(bool v) { debugActive_ = v; }
+    bool DebugFileOpen() const { return debugFileOpen_; }
+    void SetDebugFileOpen(bool v) { debugFileOpen_ = v; }
+    bool DebugToFile() const { return debugToFile_; }
+    void SetDebugToFile(bool v) { debugToFile_ = v; }
+    bool DebugToWindow() const { return debugToWindow_; }
+    void SetDebugToWindow(bool v) { debugToWindow_ = v; }
+    bool DebugRoutines() const { return debugRoutines_; }
+    void SetDebugRoutines(bool v) { debugRoutines_ = v; }
+    bool DebugBitmaps() const { return debugBitmaps_; }
+    void SetDebugBitmaps(bool v) { debugBitmaps_ = v; }
+    bool DebugKeyboard() const { return debugKeyboard_; }
+    void SetDebugKeyboard(bool v) { debugKeyboard_ = v; }
+    bool DebugErrors() const { return debugErrors_; }
+    void SetDebugErrors(bool v) { debugErrors_ = v; }
+    bool DebugDownloads() const { return debugDownloads_; }
+    void SetDebugDownloads(bool v) { debugDownloads_ = v; }
 
     // Never negative; kept for the life of the process.
-    int DebugIndent = 0;
+    int DebugIndent() const { return debugIndent_; }
+    void SetDebugIndent(int v) { debugIndent_ = v; }
 
     // The log's path (temp/pxdebug.txt under the program folder).
     std::string LogPath() const;
@@ -65,6 +75,16 @@ public:
     Platform& platform() { return platform_; }
 
 private:
+    bool debugActive_ = false;
+    bool debugFileOpen_ = false;
+    bool debugToFile_ = false;
+    bool debugToWindow_ = false;
+    bool debugRoutines_ = false;
+    bool debugBitmaps_ = false;
+    bool debugKeyboard_ = false;
+    bool debugErrors_ = false;
+    bool debugDownloads_ = false;
+    int debugIndent_ = 0;
     Shell& shell_;
     Platform& platform_;
     std::int64_t bytesWritten_ = 0;

@@ -30,13 +30,15 @@ std::int64_t Ceil(std::int64_t a, std::int64_t b) { return b > 0 ? (a + b - 1) /
 
 void FormMarks::Install()
 {
-    redraw_.DrawFocusCursor = [this](int k, int i) { DrawFocusCursor(k, i); };
-    redraw_.EraseFocusCursor = [this](int k, int i) { EraseFocusCursor(k, i); };
-    redraw_.DrawMouseCursor = [this](int k, int i) { DrawMouseCursor(k, i); };
-    redraw_.DrawButtonRequest = [this](int i) { DrawButtonRequest(i); };
-    redraw_.MoveToNewOffSets = [this] { MoveToNewOffSets(); };
-    redraw_.LoadPickBox = [this](int i) { LoadPickBox(i); };
-    redraw_.SetLiveEntryText = [this](const std::string& t) { return SetLiveEntryText(t); };
+    RedrawEngine::Hooks h = redraw_.Calls();
+    h.DrawFocusCursor = [this](int k, int i) { DrawFocusCursor(k, i); };
+    h.EraseFocusCursor = [this](int k, int i) { EraseFocusCursor(k, i); };
+    h.DrawMouseCursor = [this](int k, int i) { DrawMouseCursor(k, i); };
+    h.DrawButtonRequest = [this](int i) { DrawButtonRequest(i); };
+    h.MoveToNewOffSets = [this] { MoveToNewOffSets(); };
+    h.LoadPickBox = [this](int i) { LoadPickBox(i); };
+    h.SetLiveEntryText = [this](const std::string& t) { return SetLiveEntryText(t); };
+    redraw_.SetCalls(std::move(h));
 }
 
 FieldMetrics FormMarks::Metrics() const { return FieldMetricsOf(picture_.SizeIndex); }
@@ -154,21 +156,21 @@ bool FormMarks::ScrollRect(int kind, int index, PixelRect& r)
 
 void FormMarks::ScrollStep(int kind, int index)
 {
-    if (redraw_.FocusRedrawHold) return;
+    if (redraw_.FocusRedrawHold()) return;
     PixelRect r;
     if (!ScrollRect(kind, index, r)) return;
-    ObjRect = r;
-    if (VerticalScroll.Enabled || HorizontalScroll.Enabled) MoveDisplayForCursor();
+    objRect_ = r;
+    if (verticalScroll_.Enabled || horizontalScroll_.Enabled) MoveDisplayForCursor();
 }
 
 void FormMarks::MoveDisplayForCursor()
 {
     const VisibleArea& v = redraw_.View;
-    const std::int64_t x = ObjRect.X, y = ObjRect.Y, w = ObjRect.W, h = ObjRect.H;
+    const std::int64_t x = objRect_.X, y = objRect_.Y, w = objRect_.W, h = objRect_.H;
     const std::int64_t CH = v.CharHeight, CW = v.CharWidth, DH = v.DisplayHeight, DW = v.DisplayWidth;
-    RedrawFocusCursor = 0;
+    redrawFocusCursor_ = 0;
     std::int64_t newX = v.Xoffset, newY = v.Yoffset;
-    if (VerticalScroll.Enabled) {
+    if (verticalScroll_.Enabled) {
         const std::int64_t top = Top();
         if (y >= top && y + h <= top + DH) {
         } else if (h >= DH - CH) {
@@ -182,9 +184,9 @@ void FormMarks::MoveDisplayForCursor()
             newY = Ceil(y + h - DH, CH) + 1;
         }
         if (newY < 0) newY = 0;
-        if (newY > VerticalScroll.Max) newY = VerticalScroll.Max;
+        if (newY > verticalScroll_.Max) newY = verticalScroll_.Max;
     }
-    if (HorizontalScroll.Enabled) {
+    if (horizontalScroll_.Enabled) {
         const std::int64_t left = Left();
         if (x >= left && x + w <= left + DW) {
         } else if (w >= DW - CW) {
@@ -196,36 +198,36 @@ void FormMarks::MoveDisplayForCursor()
             newX = Ceil(x + w - DW, CW) + 1;
         }
         if (newX < 0) newX = 0;
-        if (newX > HorizontalScroll.Max) newX = HorizontalScroll.Max;
+        if (newX > horizontalScroll_.Max) newX = horizontalScroll_.Max;
     }
     if (newY != v.Yoffset || newX != v.Xoffset) {
         FormsDebugLog* log = m_.Log();
-        const bool routines = log && log->DebugActive && log->DebugRoutines;
+        const bool routines = log && log->DebugActive() && log->DebugRoutines();
         if (routines)
             log->WriteToDebugFile("enter", "MoveDisplayForCursor - both vertical and horizontal scroll are enabled");
         redraw_.View.Yoffset = static_cast<int>(newY);
-        LastVScrollValue = static_cast<int>(newY);
-        IgnoreScrollEvent = true;
-        VerticalScroll.Value = redraw_.View.Yoffset;
+        lastVScrollValue_ = static_cast<int>(newY);
+        ignoreScrollEvent_ = true;
+        verticalScroll_.Value = redraw_.View.Yoffset;
         redraw_.View.Xoffset = static_cast<int>(newX);
-        LastHScrollValue = static_cast<int>(newX);
-        HorizontalScroll.Value = redraw_.View.Xoffset;
-        if (ScrollBarsWritten) ScrollBarsWritten();
-        IgnoreScrollEvent = false;
-        RedrawFocusCursor = -1;
+        lastHScrollValue_ = static_cast<int>(newX);
+        horizontalScroll_.Value = redraw_.View.Xoffset;
+        if (scrollBarsWritten_) scrollBarsWritten_();
+        ignoreScrollEvent_ = false;
+        redrawFocusCursor_ = -1;
         if (routines) log->WriteToDebugFile("exit", "MoveDisplayForCursor");
     }
-    if (RedrawFocusCursor) {
+    if (redrawFocusCursor_) {
         MoveToNewOffSets();
-        RedrawFocusCursor = 0;
+        redrawFocusCursor_ = 0;
     }
 }
 
 void FormMarks::MoveToNewOffSets()
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
-    if (log && log->DebugActive && log->DebugRoutines)
+    if (log && log->DebugActive() && log->DebugRoutines())
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
                                             "; Yoffset = " + std::to_string(redraw_.View.Yoffset));
     FormsWindowPort& w = m_.Window();
@@ -256,11 +258,11 @@ void FormMarks::MoveToNewOffSets()
 
 void FormMarks::DrawFocusCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
-    RedrawFocusCursor = 0;
+    redrawFocusCursor_ = 0;
     switch (kind) {
     case kButton:
         ScrollStep(kind, index);
@@ -272,7 +274,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
         ScrollStep(kind, index);
         PixelRect r;
         if (ScrollRect(kind, index, r)) {
-            ObjRect = r;
+            objRect_ = r;
             Frame(r, kBlack);
             redraw_.CopyCursorToWindow(r.X - 1, r.Y - 1, r.W + 2, r.H + 2);
         }
@@ -284,14 +286,14 @@ void FormMarks::DrawFocusCursor(int kind, int index)
     default: KeyboardFocusStep(); break;
     }
     if (routines)
-        log->WriteToDebugFile("exit", "DrawFocusCursor - RedrawFocusCursor = " + std::to_string(RedrawFocusCursor));
+        log->WriteToDebugFile("exit", "DrawFocusCursor - RedrawFocusCursor = " + std::to_string(redrawFocusCursor_));
 }
 
 void FormMarks::DrawButtonRequest(int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawButtonRequest: ButtonIndex = " + std::to_string(index));
     // The key or mouse that pressed it leaves the keyboard where it is: an
     // open live box keeps it, and so does the picture.
@@ -299,7 +301,7 @@ void FormMarks::DrawButtonRequest(int index)
     const int listIndex = m_.GetObjectIndexByType(kButton, index);
     const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj || listIndex == m_.OldMouseObj);
     PixelRect r;
-    if (redraw_.ShowButtonDown || marked) ButtonMark(index);
+    if (redraw_.ShowButtonDown() || marked) ButtonMark(index);
     else if (RestoreRect(m_, kButton, index, Metrics(), LineHeight(), r)) CopyBack(r);
     if (routines) log->WriteToDebugFile("exit", "DrawButtonRequest");
 }
@@ -309,9 +311,9 @@ void FormMarks::ButtonMark(int index)
     const ButtonRecord* b = m_.ButtonAt(index);
     PixelRect r;
     if (!b || !ScrollRect(kButton, index, r)) return;
-    ObjRect = r;
+    objRect_ = r;
     const std::int64_t x = r.X, y = r.Y, w = r.W, h = r.H;
-    if (redraw_.ShowButtonDown) {
+    if (redraw_.ShowButtonDown()) {
         if (b->ClickAffect.empty()) {
             Rect(x - 1, y - 1, w + 2, 1, kGrey);
             Rect(x + w, y - 1, 1, h + 2, kGrey);
@@ -333,6 +335,25 @@ void FormMarks::KeyboardFocusStep()
     FormsWindowPort& w = m_.Window();
     if (w.FormsWindowIsForeground() && !w.PictureHasFocus()) w.FocusPicture();
     w.SetFormsWindowEnabled(true);
+}
+
+void FormMarks::SetScrollBars(int backgroundWidth, int backgroundHeight, int& savedXoffset, int& savedYoffset)
+{
+    VisibleArea& v = redraw_.View;
+    SetScrollBar(verticalScroll_, v.DisplayHeight, backgroundHeight, v.CharHeight, v.Yoffset, savedYoffset);
+    SetScrollBar(horizontalScroll_, v.DisplayWidth, backgroundWidth, v.CharWidth, v.Xoffset, savedXoffset);
+    lastVScrollValue_ = verticalScroll_.Value;
+    lastHScrollValue_ = horizontalScroll_.Value;
+}
+
+bool FormMarks::ScrollBarMoved(bool vertical, int value)
+{
+    ScrollBarValues& bar = vertical ? verticalScroll_ : horizontalScroll_;
+    int& last = vertical ? lastVScrollValue_ : lastHScrollValue_;
+    if (!bar.Enabled || ignoreScrollEvent_ || value == last) return false;
+    last = value;
+    bar.Value = value;
+    return true;
 }
 
 } // namespace mv::forms

@@ -307,7 +307,7 @@ void FormBuilder::Finish(bool rebuild)
         m_.OldFocusObj = -1;
     }
 
-    if (m_.Log() && m_.Log()->DebugActive)
+    if (m_.Log() && m_.Log()->DebugActive())
         m_.DebugObjectList();
 }
 

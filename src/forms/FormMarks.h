@@ -10,6 +10,7 @@
 #include "forms/WindowCopy.h"
 
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace mv::forms {
@@ -29,13 +30,25 @@ public:
     void Install();
 
     // ---- The scroll bars as the window shows them ----------------------------
-    ScrollBarValues VerticalScroll, HorizontalScroll;
-    int LastVScrollValue = 0, LastHScrollValue = 0;
-    bool IgnoreScrollEvent = false;
-    // The bars' values were written (the window shows them).
-    std::function<void()> ScrollBarsWritten;
+    const ScrollBarValues& VerticalScroll() const { return verticalScroll_; }
+    const ScrollBarValues& HorizontalScroll() const { return horizontalScroll_; }
+    // The values last seen or written, which a bar's change compares with.
+    int LastVScrollValue() const { return lastVScrollValue_; }
+    int LastHScrollValue() const { return lastHScrollValue_; }
+    // While set a bar's change is the program's own and is not followed.
+    bool IgnoreScrollEvent() const { return ignoreScrollEvent_; }
+    void SetIgnoreScrollEvent(bool on) { ignoreScrollEvent_ = on; }
+    // Both bars set up for the redraw engine's visible area over a layer of
+    // the given size (SetScrollBar's rule: the view's offsets follow, the
+    // saved offsets are taken up), their values the last seen.
+    void SetScrollBars(int backgroundWidth, int backgroundHeight, int& savedXoffset, int& savedYoffset);
+    // The user moved a bar to value: false when the bar is off, changes are
+    // ignored or the value is the last one seen; else the bar holds it.
+    bool ScrollBarMoved(bool vertical, int value);
+    // Called when the bars' values were written (the window shows them).
+    void SetScrollBarsWritten(std::function<void()> hook) { scrollBarsWritten_ = std::move(hook); }
     // The desktop's menu colour (0x00BBGGRR) behind a several-line entry box.
-    int MenuColour = 0xF0F0F0;
+    int MenuColour() const { return menuColour_; }
 
     // ---- The sections ------------------------------------------------------------
     void DrawFocusCursor(int ObjKind, int ObjIndex);
@@ -63,10 +76,23 @@ public:
     // The focus mark's rectangle of the scrolling step.
     bool ScrollRect(int ObjKind, int ObjIndex, PixelRect& out);
 
-    PixelRect ObjRect;
-    int RedrawFocusCursor = 0;
+    // The rectangle the last mark or live box covered (what scrolling to
+    // the focus brings into view).
+    const PixelRect& ObjRect() const { return objRect_; }
+    // The focus mark is to be drawn again after a scroll (-1), 0 not.
+    int RedrawFocusCursor() const { return redrawFocusCursor_; }
 
 private:
+    friend struct FormMarksTestAccess;  // test fixtures that start from given bars and rectangle
+
+    ScrollBarValues verticalScroll_, horizontalScroll_;
+    int lastVScrollValue_ = 0, lastHScrollValue_ = 0;
+    bool ignoreScrollEvent_ = false;
+    std::function<void()> scrollBarsWritten_;
+    int menuColour_ = 0xF0F0F0;
+    PixelRect objRect_;
+    int redrawFocusCursor_ = 0;
+
     void ScrollStep(int ObjKind, int ObjIndex);
     void KeyboardFocusStep();
     void EntryBoxStep(int ObjIndex);

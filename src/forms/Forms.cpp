@@ -13,14 +13,14 @@ Forms::Forms(Shell& shell, Platform& platform)
     Script.Model = &Model;
     // Drawing the form lets no events run.
     Script.platform = &platform;
-    Redraw.platform = &platform;
-    Commands.DisplayCursor = [this] { Redraw.DisplayCursor(); };
+    Redraw.SetPlatform(&platform);
+    Commands.SetDisplayCursor([this] { Redraw.DisplayCursor(); });
     Script.DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its
     // switch; its runs are timed by the program's clock.
     Script.Debug = [this](forms::DebugCategory c, const std::string& type, const std::string& text) {
-        const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps : DebugLog.DebugRoutines;
-        if (DebugLog.DebugActive && on) DebugLog.WriteToDebugFile(type, text);
+        const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps() : DebugLog.DebugRoutines();
+        if (DebugLog.DebugActive() && on) DebugLog.WriteToDebugFile(type, text);
     };
     Script.Clock = [this] { return platform_.MonotonicSeconds(); };
     Script.Beep = [this] { platform_.beep(); };

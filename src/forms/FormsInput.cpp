@@ -137,7 +137,7 @@ int FormsInput::ShiftBits(int modifiers)
 
 bool FormsInput::Working() const
 {
-    return KeyHandlerBusy || MouseDownBusy || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
+    return keyHandlerBusy_ || mouseDownBusy_ || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
 }
 
 bool FormsInput::FocusPending() const { return m_.CurFocusObj > 0 && m_.CurFocusObj != m_.OldFocusObj; }
@@ -152,8 +152,8 @@ void FormsInput::DrawPendingFocus()
 bool FormsInput::Debug(bool keyboardOnly) const
 {
     FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
-    if (!log || !log->DebugActive) return false;
-    return keyboardOnly ? log->DebugKeyboard : (log->DebugKeyboard || log->DebugRoutines);
+    if (!log || !log->DebugActive()) return false;
+    return keyboardOnly ? log->DebugKeyboard() : (log->DebugKeyboard() || log->DebugRoutines());
 }
 
 void FormsInput::Status(const std::string& text) { m_.Log()->WriteToDebugFile("status", text); }
@@ -182,23 +182,23 @@ void FormsInput::Wait(double seconds)
 
 bool FormsInput::Form_KeyDown(int KeyCode, int)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     const int n = FunctionKeyNumber(KeyCode);
     if (!n) return false;
     const bool routines = Debug(false);
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyDown");
     if (Debug(true))
-        Status("KeyCode = F" + std::to_string(n) + "; ShowButtonDown = " + (redraw_.ShowButtonDown ? "-1" : "0"));
+        Status("KeyCode = F" + std::to_string(n) + "; ShowButtonDown = " + (redraw_.ShowButtonDown() ? "-1" : "0"));
     const std::string& action = m_.FunctionKey[static_cast<size_t>(n) - 1];
-    if (!redraw_.ShowButtonDown && !action.empty()) {
+    if (!redraw_.ShowButtonDown() && !action.empty()) {
         const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
         if (button > 0) {
-            redraw_.ShowButtonDown = true;
-            redraw_.FocusRedrawHold = true;
+            redraw_.SetShowButtonDown(true);
+            redraw_.SetFocusRedrawHold(true);
             m_.ButtonIndex = button;
             redraw_.DisplayCursor();
-            redraw_.FocusRedrawHold = false;
+            redraw_.SetFocusRedrawHold(false);
         }
         // The text is copied: a nested event may reload the form meanwhile.
         const std::string text = action;
@@ -216,12 +216,12 @@ bool FormsInput::Form_KeyUp(int KeyCode, int)
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyUp");
     if (Debug(true)) Status("KeyCode = F" + std::to_string(n));
     const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
-    if (redraw_.ShowButtonDown && !m_.FunctionKey[static_cast<size_t>(n) - 1].empty() && button > 0) {
-        redraw_.ShowButtonDown = false;
-        redraw_.FocusRedrawHold = true;
+    if (redraw_.ShowButtonDown() && !m_.FunctionKey[static_cast<size_t>(n) - 1].empty() && button > 0) {
+        redraw_.SetShowButtonDown(false);
+        redraw_.SetFocusRedrawHold(true);
         m_.ButtonIndex = button;
         redraw_.DisplayCursor();
-        redraw_.FocusRedrawHold = false;
+        redraw_.SetFocusRedrawHold(false);
     }
     if (routines) m_.Log()->WriteToDebugFile("exit", "Form_KeyUp");
     return true;
@@ -251,8 +251,8 @@ bool FormsInput::EntryBox_KeyPress(int Index, int KeyAscii)
 
 bool FormsInput::LiveKeyDown(LiveControl box, int KeyCode, int Shift)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     if (KeyCode == -1) {
         Commit(box);
         return true;
@@ -361,8 +361,8 @@ bool FormsInput::PlexaWindow_KeyPress(int KeyAscii) { return KeyAscii == 9 || Ke
 
 bool FormsInput::PlexaWindow_KeyDown(int KeyCode, int Shift)
 {
-    if (KeyHandlerBusy) return false;
-    Busy busy(KeyHandlerBusy);
+    if (keyHandlerBusy_) return false;
+    Busy busy(keyHandlerBusy_);
     int shift = ShiftBits(Shift);
     const Key k = KeyOf(KeyCode, shift);
     if (k == kNone) return false;
@@ -390,7 +390,7 @@ void FormsInput::ActOnFocused()
     const int idx = m_.EntryIndex(focus);
     switch (m_.EntryType(focus)) {
     case kButton: {
-        redraw_.ShowButtonDown = true;
+        redraw_.SetShowButtonDown(true);
         m_.ButtonIndex = idx;
         redraw_.DisplayCursor();
         // The button is shown pressed for a tenth of a second while events
@@ -399,7 +399,7 @@ void FormsInput::ActOnFocused()
         const double start = Now();
         Xmit(focus, focus, 0, 0);
         Wait(0.1 - (Now() - start));
-        redraw_.ShowButtonDown = false;
+        redraw_.SetShowButtonDown(false);
         // A form that came meanwhile has drawn itself; the old form's
         // button index names nothing in it.
         if (m_.Generation() != form) break;
@@ -472,36 +472,36 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
     pressForm_ = m_.Generation();
     pressStale_ = pressAge > 0 && builtAt_ >= 0 && Now() - pressAge < builtAt_;
     if (pressStale_) return;
-    if (m_.DebugPanelShown || MouseDownBusy) return;
-    Busy busy(MouseDownBusy);
+    if (m_.DebugPanelShown || mouseDownBusy_) return;
+    Busy busy(mouseDownBusy_);
     if (m_.ObjectCount == 0) return;
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
     const bool onButton = m_.EntryType(m_.CurMouseObj) == kButton;
     const bool debug = Debug(false);
     if (m_.CurMouseObj != m_.OldMouseObj) {
         if (onButton) {
-            redraw_.ShowButtonDown = true;
+            redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            ButtonDownIndex = m_.ButtonIndex;
-            redraw_.FocusRedrawHold = true;
+            buttonDownIndex_ = m_.ButtonIndex;
+            redraw_.SetFocusRedrawHold(true);
         }
         if (debug)
             Status("PlexaWindow_MouseDown -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
                    "; OldMouseObj = " + std::to_string(m_.OldMouseObj) +
-                   "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
+                   "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
         redraw_.DisplayCursor();
-        redraw_.FocusRedrawHold = false;
+        redraw_.SetFocusRedrawHold(false);
     } else if (onButton) {
-        if (!redraw_.ShowButtonDown) {
-            redraw_.ShowButtonDown = true;
+        if (!redraw_.ShowButtonDown()) {
+            redraw_.SetShowButtonDown(true);
             m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            ButtonDownIndex = m_.ButtonIndex;
+            buttonDownIndex_ = m_.ButtonIndex;
             if (debug)
                 Status("PlexaWindow_MouseDown -> CurMouseObj = OldMouseObj = " + std::to_string(m_.CurMouseObj) +
-                       "; ButtonDownIndex = " + std::to_string(ButtonDownIndex));
-            redraw_.FocusRedrawHold = true;
+                       "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
+            redraw_.SetFocusRedrawHold(true);
             redraw_.DisplayCursor();
-            redraw_.FocusRedrawHold = false;
+            redraw_.SetFocusRedrawHold(false);
         } else {
             m_.ButtonIndex = 0;
         }
@@ -510,8 +510,8 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
 
 void FormsInput::PlexaWindow_MouseMove(int, int, float X, float Y)
 {
-    if (m_.DebugPanelShown || MouseMoveBusy) return;
-    Busy busy(MouseMoveBusy);
+    if (m_.DebugPanelShown || mouseMoveBusy_) return;
+    Busy busy(mouseMoveBusy_);
     if (m_.ObjectCount <= 0) return;
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
     if (m_.CurMouseObj != m_.OldMouseObj) {
@@ -532,8 +532,8 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     pressSeen_ = false;
     if (pressed && (pressStale_ || m_.Generation() != pressForm_)) {
         if (m_.Generation() != pressForm_) {
-            redraw_.ShowButtonDown = false;
-            ButtonDownIndex = 0;
+            redraw_.SetShowButtonDown(false);
+            buttonDownIndex_ = 0;
         }
         return;
     }
@@ -548,15 +548,15 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
     } restore{mouseUpBusy_, wasBusy};
     const bool debug = Debug(false);
     if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj));
-    redraw_.ShowButtonDown = false;
+    redraw_.SetShowButtonDown(false);
     m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
-    if (ButtonDownIndex > 0) {
-        m_.ButtonIndex = ButtonDownIndex;
-        ButtonDownIndex = 0;
-        const bool was = MouseMoveBusy;
-        MouseMoveBusy = true;
+    if (buttonDownIndex_ > 0) {
+        m_.ButtonIndex = buttonDownIndex_;
+        buttonDownIndex_ = 0;
+        const bool was = mouseMoveBusy_;
+        mouseMoveBusy_ = true;
         redraw_.DisplayCursor();
-        MouseMoveBusy = was;
+        mouseMoveBusy_ = was;
     }
     if (debug) Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj));
     FormsWindowPort& w = m_.Window();

@@ -35,10 +35,14 @@ public:
     std::function<double()> Clock;
 
     // ---- State of the handlers ---------------------------------------------------
-    bool KeyHandlerBusy = false;  // a key-down handler of the window runs
-    bool MouseDownBusy = false;
-    bool MouseMoveBusy = false;
-    int ButtonDownIndex = 0;      // the button pressed with the mouse, 0 none
+    bool KeyHandlerBusy() const { return keyHandlerBusy_; }  // a key-down handler of the window runs
+    void SetKeyHandlerBusy(bool v) { keyHandlerBusy_ = v; }
+    bool MouseDownBusy() const { return mouseDownBusy_; }
+    void SetMouseDownBusy(bool v) { mouseDownBusy_ = v; }
+    bool MouseMoveBusy() const { return mouseMoveBusy_; }
+    void SetMouseMoveBusy(bool v) { mouseMoveBusy_ = v; }
+    int ButtonDownIndex() const { return buttonDownIndex_; }      // the button pressed with the mouse, 0 none
+    void SetButtonDownIndex(int v) { buttonDownIndex_ = v; }
     // A key typed now would reach a control that is about to lose the
     // keyboard or the form: a key handler or a mouse release is at work,
     // the focus is being redrawn or has yet to be drawn, or the form is
@@ -81,6 +85,10 @@ public:
     static int ShiftBits(int modifiers);
 
 private:
+    bool keyHandlerBusy_ = false;
+    bool mouseDownBusy_ = false;
+    bool mouseMoveBusy_ = false;
+    int buttonDownIndex_ = 0;
     // A handler, a redraw or the form's build is at work.
     bool Working() const;
     bool LiveKeyDown(LiveControl box, int KeyCode, int Shift);

@@ -521,7 +521,7 @@ void FormsModel::MoveCurFocus(const std::string& action)
         }
     }
 
-    if (routines && log_->DebugActive && log_->DebugRoutines)
+    if (routines && log_->DebugActive() && log_->DebugRoutines())
         Write("exit", state());
 }
 

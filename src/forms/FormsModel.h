@@ -390,7 +390,7 @@ public:
 private:
     void AppendObjectListText(std::vector<std::string>& out);
     void AppendTabOrderText(std::vector<std::string>& out) const;
-    bool Routines() const { return log_ && log_->DebugActive && log_->DebugRoutines; }
+    bool Routines() const { return log_ && log_->DebugActive() && log_->DebugRoutines(); }
     void Write(const char* type, const std::string& text)
     {
         if (log_) log_->WriteToDebugFile(type, text);

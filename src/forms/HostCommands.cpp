@@ -29,14 +29,14 @@ std::string HostCommands::DecodeLineBreaks(const std::string& value)
 
 void HostCommands::Redraw()
 {
-    if (DisplayCursor) DisplayCursor();
+    if (displayCursor_) displayCursor_();
 }
 
 void HostCommands::ExecuteHostCmd(std::string& line)
 {
     if (line.empty()) return;
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) {
         log->WriteToDebugFile("enter", "ExecuteHostCmd");
         // The line's length only: a host line may carry anything.

@@ -4,6 +4,7 @@
 // shows the host's error text.
 
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace mv {
@@ -25,7 +26,7 @@ public:
     }
 
     // The redraw engine: serves the redraw requests and moves the focus mark.
-    std::function<void()> DisplayCursor;
+    void SetDisplayCursor(std::function<void()> displayCursor) { displayCursor_ = std::move(displayCursor); }
 
     // Carries out one command line (control characters already removed).
     void ExecuteHostCmd(std::string& HostCmdLine);
@@ -39,6 +40,7 @@ public:
     static std::string DecodeLineBreaks(const std::string& value);
 
 private:
+    std::function<void()> displayCursor_;
     void Redraw();
 
     FormsModel& m_;

@@ -46,20 +46,20 @@ void FormsLink::Trace(const char* label, const std::string& data)
 void FormsLink::DebugStatus(const std::string& text, bool routinesOnly)
 {
     forms::FormsDebugLog& log = forms_.DebugLog;
-    if (!log.DebugActive || (routinesOnly && !log.DebugRoutines)) return;
+    if (!log.DebugActive() || (routinesOnly && !log.DebugRoutines())) return;
     log.WriteToDebugFile("status", text);
 }
 
 FormsLink::Routine::Routine(FormsLink& l, const char* n) : link(l), name(n)
 {
     forms::FormsDebugLog& log = link.forms_.DebugLog;
-    if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("enter", name);
+    if (log.DebugActive() && log.DebugRoutines()) log.WriteToDebugFile("enter", name);
 }
 
 FormsLink::Routine::~Routine()
 {
     forms::FormsDebugLog& log = link.forms_.DebugLog;
-    if (log.DebugActive && log.DebugRoutines) log.WriteToDebugFile("exit", name);
+    if (log.DebugActive() && log.DebugRoutines()) log.WriteToDebugFile("exit", name);
 }
 
 void FormsLink::PlexaPolling()
@@ -156,8 +156,8 @@ bool FormsLink::Pass()
 
     std::string sequence;
     // 6. A sequence waits for more.
-    if (EscInProgress) {
-        if (!rb.empty()) EscState = EscProcessor(sequence);
+    if (escInProgress_) {
+        if (!rb.empty()) escState_ = EscProcessor(sequence);
         if (forms.PlexaExitRequest()) return false;
         return !rb.empty();
     }
@@ -165,14 +165,14 @@ bool FormsLink::Pass()
     // 7. A sequence starts.
     if (rb[0] == static_cast<unsigned char>(ctl::ESC)) {
         if (rb.size() == 1) {
-            EscBuffer.assign(1, ctl::ESC);
+            escBuffer_.assign(1, ctl::ESC);
             rb.consume(1);
-            EscInProgress = true;
-            EscState = 1;
+            escInProgress_ = true;
+            escState_ = 1;
             return false;
         }
-        EscBuffer = rb.take(2);
-        EscState = EscProcessor(sequence);
+        escBuffer_ = rb.take(2);
+        escState_ = EscProcessor(sequence);
         if (forms.PlexaExitRequest()) return false;
         return !rb.empty();
     }
@@ -201,21 +201,21 @@ bool FormsLink::Pass()
 void FormsLink::AppendToLine(std::string_view text)
 {
     if (text.find(ctl::DC1) != std::string_view::npos) HostReady();
-    const std::size_t room = MaxHostLine > PendingHostLine.size() ? MaxHostLine - PendingHostLine.size() : 0;
-    PendingHostLine.append(text.substr(0, std::min(room, text.size())));
+    const std::size_t room = MaxHostLine > pendingHostLine_.size() ? MaxHostLine - pendingHostLine_.size() : 0;
+    pendingHostLine_.append(text.substr(0, std::min(room, text.size())));
 }
 
 void FormsLink::ExecutePendingLine()
 {
-    if (PendingHostLine.empty()) return;
+    if (pendingHostLine_.empty()) return;
     std::string line;
-    line.reserve(PendingHostLine.size());
-    for (char c : PendingHostLine) {
+    line.reserve(pendingHostLine_.size());
+    for (char c : pendingHostLine_) {
         const unsigned char u = static_cast<unsigned char>(c);
         if (u <= 12 || (u >= 14 && u <= 31)) continue;
         line.push_back(c);
     }
-    PendingHostLine.clear();
+    pendingHostLine_.clear();
     if (line.empty()) return;
     if (links_.settings->HostCharacterSet() == "Roman8") line = Roman8toLatin1(line);
     forms_.Commands.ExecuteHostCmd(line);
@@ -248,7 +248,7 @@ void FormsLink::MoveToEscBuffer(std::size_t n)
 {
     ReceiveQueue& rb = Queue();
     n = std::min(n, rb.size());
-    EscBuffer.append(rb.data(), n);
+    escBuffer_.append(rb.data(), n);
     rb.consume(n);
 }
 
@@ -260,19 +260,19 @@ int FormsLink::EscProcessor(std::string& EscSequence)
     // A sequence that runs on past the longest one the terminal collects is
     // dropped; the text after it is host data again.
     auto waitForMore = [&] {
-        if (EscBuffer.size() > HostStream::MaxEscSequenceLength) {
+        if (escBuffer_.size() > HostStream::MaxEscSequenceLength) {
             ResetEscState();
             return 0;
         }
-        EscInProgress = true;
+        escInProgress_ = true;
         return 0;
     };
 
-    if (EscState > 0) {
-        MoveToEscBuffer(static_cast<std::size_t>(EscState));
-        EscState = 0;
-        EscInProgress = false;
-    } else if (EscInProgress) {
+    if (escState_ > 0) {
+        MoveToEscBuffer(static_cast<std::size_t>(escState_));
+        escState_ = 0;
+        escInProgress_ = false;
+    } else if (escInProgress_) {
         const std::size_t p = FindEndEscSequence(rb.view(), false);
         if (p == 0) {
             MoveToEscBuffer(rb.size());
@@ -280,11 +280,11 @@ int FormsLink::EscProcessor(std::string& EscSequence)
         }
         MoveToEscBuffer(p);
     }
-    if (EscBuffer.size() < 2) return waitForMore();
+    if (escBuffer_.size() < 2) return waitForMore();
 
-    const char c = EscBuffer[1];
+    const char c = escBuffer_[1];
     if (StartsAnyLongSequence(c)) {
-        std::size_t end = FindEndEscSequence(EscBuffer, true);
+        std::size_t end = FindEndEscSequence(escBuffer_, true);
         if (end == 0) {
             if (rb.empty()) return waitForMore();
             const std::size_t p = FindEndEscSequence(rb.view(), false);
@@ -293,12 +293,12 @@ int FormsLink::EscProcessor(std::string& EscSequence)
                 return waitForMore();
             }
             MoveToEscBuffer(p);
-            end = EscBuffer.size();
+            end = escBuffer_.size();
         }
-        if (c == '%' && EscBuffer.size() >= 3 && EscBuffer[2] == 'k') FormsControl(end);
-    } else if (EscBuffer.size() > 2) {
+        if (c == '%' && escBuffer_.size() >= 3 && escBuffer_[2] == 'k') FormsControl(end);
+    } else if (escBuffer_.size() > 2) {
         // A two-character sequence: what came with it is host data.
-        rb.prepend(std::string_view(EscBuffer).substr(2));
+        rb.prepend(std::string_view(escBuffer_).substr(2));
     }
     ResetEscState();
     return 0;
@@ -309,7 +309,7 @@ void FormsLink::FormsControl(std::size_t end)
     Forms& forms = forms_;
     FormCapture& download = *links_.download;
     std::string parameter;
-    const std::string sequence = EscBuffer.substr(0, end);
+    const std::string sequence = escBuffer_.substr(0, end);
     for (std::size_t i = 3; i < sequence.size(); ++i) {
         const char ch = sequence[i];
         if (ch >= '0' && ch <= '9') {
@@ -374,7 +374,7 @@ void FormsLink::StartDownload()
     forms.Life.FormLoaded();
     forms.Model.InitializeObjects();
     forms.Script.NewFormLoaded = true;
-    forms.Redraw.InitializeCursor = true;
+    forms.Redraw.SetInitializeCursor(true);
 }
 
 } // namespace mv

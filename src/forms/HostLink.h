@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <set>
@@ -100,11 +101,11 @@ public:
     std::uint64_t HandBackRequests() const { return handBackRequests_; }
 
     // The escape sequence being assembled.
-    std::string EscBuffer;
-    bool EscInProgress = false;
-    int EscState = 0;  // 1: the sequence waits for its second character
+    const std::string& EscBuffer() const { return escBuffer_; }
+    bool EscInProgress() const { return escInProgress_; }
+    int EscState() const { return escState_; }  // 1: the sequence waits for its second character
     // The beginning of a host command line whose end has not come.
-    std::string PendingHostLine;
+    const std::string& PendingHostLine() const { return pendingHostLine_; }
     // A command line is kept up to this many bytes; the rest of it is dropped.
     static constexpr std::size_t MaxHostLine = 1u << 20;
     // A window that loads starts with no sequence and no command line half
@@ -114,7 +115,7 @@ public:
     void StartAfresh()
     {
         ResetEscState();
-        PendingHostLine.clear();
+        pendingHostLine_.clear();
     }
 
     // Continues the sequence in EscBuffer from the waiting text and carries
@@ -150,27 +151,39 @@ public:
     void CancelResources();
     // Makes the progress window when a desktop is up; empty (or a null
     // result): the recording twin stands in.
-    std::function<std::unique_ptr<forms::ResourceLoaderPort>()> MakeLoaderWindow;
+    void SetMakeLoaderWindow(std::function<std::unique_ptr<forms::ResourceLoaderPort>()> make)
+    {
+        makeLoaderWindow_ = std::move(make);
+    }
     // Where the forms window lies on the screen, for the progress window
     // (empty: not known).
-    std::function<forms::WindowPlace()> FormsWindowPlace;
+    void SetFormsWindowPlace(std::function<forms::WindowPlace()> place) { formsWindowPlace_ = std::move(place); }
     // The limits of every run (tests shorten them). The resource lines of one
     // run of a form share one time limit, read on ResourceClock (empty: the
     // system's monotonic clock).
-    forms::ResourceLimits ResourceLimits;
-    forms::ResourceClock ResourceClock;
+    const forms::ResourceLimits& ResourceLimits() const { return resourceLimits_; }
+    void SetResourceLimits(const forms::ResourceLimits& limits) { resourceLimits_ = limits; }
+    void SetResourceClock(forms::ResourceClock clock) { resourceClock_ = std::move(clock); }
     // The last run and its progress window (null before the first run).
     forms::ResourceDownload* LastResourceRun() { return resources_.get(); }
     forms::ResourceLoaderPort* LastLoaderPort() { return loaderPort_.get(); }
 
 private:
+    std::function<std::unique_ptr<forms::ResourceLoaderPort>()> makeLoaderWindow_;
+    std::function<forms::WindowPlace()> formsWindowPlace_;
+    forms::ResourceLimits resourceLimits_;
+    forms::ResourceClock resourceClock_;
+    std::string escBuffer_;
+    bool escInProgress_ = false;
+    int escState_ = 0;
+    std::string pendingHostLine_;
     ReceiveQueue& Queue();
     bool Pass();
     void ResetEscState()
     {
-        EscInProgress = false;
-        EscBuffer.clear();
-        EscState = 0;
+        escInProgress_ = false;
+        escBuffer_.clear();
+        escState_ = 0;
     }
     // Moves n characters (all when more) from the waiting text to EscBuffer.
     void MoveToEscBuffer(std::size_t n);

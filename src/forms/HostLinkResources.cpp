@@ -45,7 +45,7 @@ void FormsLink::DownloadResources()
     }
 
     std::unique_ptr<forms::ResourceLoaderPort> port;
-    if (MakeLoaderWindow) port = MakeLoaderWindow();
+    if (makeLoaderWindow_) port = makeLoaderWindow_();
     if (!port) port = std::make_unique<forms::RecordingResourceLoader>();
     resources_.reset();
     // The last run's progress window goes once the event loop turns: this
@@ -57,15 +57,15 @@ void FormsLink::DownloadResources()
     }
     loaderPort_ = std::move(port);
     resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->ProgramPath("cache"), *loaderPort_);
-    resources_->Limits = ResourceLimits;
-    resources_->Clock = ResourceClock;
+    resources_->Limits = resourceLimits_;
+    resources_->Clock = resourceClock_;
     resources_->Debug = forms.Script.Debug;
-    if (FormsWindowPlace) resources_->FormsWindow = FormsWindowPlace();
+    if (formsWindowPlace_) resources_->FormsWindow = formsWindowPlace_();
     // One time limit for all the resource lines of a run of the form, from
     // the first of them on.
     if (resourceRun_ != forms.Script.RunsStarted || resourceRun_ == 0) {
         resourceRun_ = forms.Script.RunsStarted;
-        resourceDeadline_ = (ResourceClock ? ResourceClock() : forms::SteadyMs()) + ResourceLimits.RunLimitMs;
+        resourceDeadline_ = (resourceClock_ ? resourceClock_() : forms::SteadyMs()) + resourceLimits_.RunLimitMs;
     }
     resources_->Deadline = resourceDeadline_;
     resources_->Skip = failed_.Names[key];

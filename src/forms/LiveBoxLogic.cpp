@@ -134,8 +134,8 @@ void FormMarks::EntryBoxStep(int index)
         }
         if (e < 1) e = 1;
     }
-    ObjRect = {ex - e, ey - e, ew + 2 * e, eh + 2 * e};
-    const std::int64_t x = ObjRect.X, y = ObjRect.Y, wd = ObjRect.W, h = ObjRect.H;
+    objRect_ = {ex - e, ey - e, ew + 2 * e, eh + 2 * e};
+    const std::int64_t x = objRect_.X, y = objRect_.Y, wd = objRect_.W, h = objRect_.H;
     // 10.
     std::int64_t dx = 0, dy = 0;
     if (c->Shadow != 0) {
@@ -148,7 +148,7 @@ void FormMarks::EntryBoxStep(int index)
         Rect(x, y, wd, h, c->FillColor);
     } else {
         const int k = picture_.SizeIndex == 1 ? -4 : picture_.SizeIndex == 2 ? -1 : picture_.SizeIndex == 3 ? 2 : 7;
-        Rect(ex, ey, ew - CW + HW, eh, MenuColour & 0xFFFFFF);
+        Rect(ex, ey, ew - CW + HW, eh, menuColour_ & 0xFFFFFF);
         Rect(ex, ey, ew - 2 * CW + k, eh, c->FillColor);
     }
     // 12-13.
@@ -198,7 +198,7 @@ void FormMarks::PickListStep(int index)
     const std::int64_t wd = single ? fm.ComboBoxWidth + (std::int64_t(p->Length) - 1) * fm.ComboBoxCharWidth
                                    : fm.ListBoxWidth + (std::int64_t(p->Length) - 1) * fm.ListBoxCharWidth;
     const std::int64_t h = single ? ComboBoxHeight() : (std::int64_t(p->Height) - 1) * fm.CharHeight + ListBoxHeight();
-    ObjRect = {x, y, wd, h};
+    objRect_ = {x, y, wd, h};
     {
         Blocked blocked(w);
         if (!single || !m_.SavedControlState.Open) w.EmptyLiveControl(box);
@@ -306,7 +306,7 @@ void FormMarks::LoadMultiPickBox(int index)
 
 void FormMarks::LoadPickBox(int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     const PickRecord* p = m_.PickAt(index);
     if (!p) return;
     // The box is emptied first, so a reload does not add the items twice.
@@ -320,7 +320,7 @@ void FormMarks::LoadPickBox(int index)
 
 bool FormMarks::SetLiveEntryText(const std::string& text)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsWindowPort& w = m_.Window();
     for (LiveControl box : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
         if (!w.LiveControlVisible(box)) continue;

@@ -20,7 +20,7 @@ constexpr int kGrey = 0x808080;
 void FormMarks::CopyBack(const PixelRect& r)
 {
     FormsDebugLog* log = m_.Log();
-    if (log && log->DebugActive && log->DebugBitmaps)
+    if (log && log->DebugActive() && log->DebugBitmaps())
         log->WriteToDebugFile("status", "CursorDC x = " + std::to_string(r.X) + ", y =" + std::to_string(r.Y) +
                                             ", w = " + std::to_string(r.W) + ", h = " + std::to_string(r.H) +
                                             "  <- DataDC x = " + std::to_string(r.X) + ", y = " + std::to_string(r.Y));
@@ -84,9 +84,9 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
 
 void FormMarks::EraseFocusCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj));
     FormsWindowPort& w = m_.Window();
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
@@ -106,16 +106,16 @@ void FormMarks::UpdatePickBackground()
     const std::int64_t w = std::int64_t(p->Length) * fm.CharWidth + 2 * fm.HalfCharWidth;
     const std::int64_t h = picture_.layers.cursor.image.height();
     FormsDebugLog* log = m_.Log();
-    if (log && log->DebugActive && log->DebugRoutines) log->WriteToDebugFile("enter", "UpdatePickBackground");
+    if (log && log->DebugActive() && log->DebugRoutines()) log->WriteToDebugFile("enter", "UpdatePickBackground");
     redraw_.CopyCursorToWindow(x, 0, w, h);
-    if (log && log->DebugActive && log->DebugRoutines) log->WriteToDebugFile("exit", "UpdatePickBackground");
+    if (log && log->DebugActive() && log->DebugRoutines()) log->WriteToDebugFile("exit", "UpdatePickBackground");
 }
 
 void FormMarks::DrawMouseCursor(int kind, int index)
 {
-    const DrawingBar bar(redraw_.platform);
+    const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj));
     if (m_.EntryType(m_.CurFocusObj) == kPickList && m_.CurMouseObj != m_.CurFocusObj) {
         const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));

@@ -360,7 +360,7 @@ void FormScript::CmdResourceServer(std::string rest)
     CopyLayersUp(layers);
     if (ShowDrawnSoFar) ShowDrawnSoFar();
     FormsDebugLog* log = m.Log();
-    const bool routines = log && log->DebugActive && log->DebugRoutines;
+    const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");
     m.IgnorePaintEvent = true;
     if (DownloadResources) Waiting([this] { DownloadResources(); });
@@ -417,7 +417,7 @@ void FormScript::EndOfRun()
         }
     }
     FormsDebugLog* log = m.Log();
-    if (log && log->DebugActive) {
+    if (log && log->DebugActive()) {
         bool any = false;
         for (const std::string& k : m.FunctionKey) any = any || !k.empty();
         if (any) {

@@ -371,7 +371,7 @@ void FormsModel::MenuStartDebug()
     if (!log_)
         return;
     FormsDebugLog& d = *log_;
-    if (d.DebugActive) {
+    if (d.DebugActive()) {
         MenuModifyDebug();
         return;
     }
@@ -380,20 +380,20 @@ void FormsModel::MenuStartDebug()
         Write("enter", "MenuStartDebug");
     d.CloseFile();
     ::unlink(d.LogPath().c_str());
-    d.DebugFileOpen = false;
+    d.SetDebugFileOpen(false);
     FormsWindowPort& w = *window_;
-    w.SetDebugOptionChecked(0, d.DebugRoutines);
-    w.SetDebugOptionChecked(1, d.DebugBitmaps);
-    w.SetDebugOptionChecked(2, d.DebugKeyboard);
-    w.SetDebugOptionChecked(3, d.DebugToWindow);
-    w.SetDebugOptionChecked(4, d.DebugToFile);
-    w.SetDebugOptionChecked(5, d.DebugErrors);
-    if (!d.DebugErrors && !d.DebugRoutines && !d.DebugBitmaps && !d.DebugKeyboard) {
-        d.DebugErrors = true;
+    w.SetDebugOptionChecked(0, d.DebugRoutines());
+    w.SetDebugOptionChecked(1, d.DebugBitmaps());
+    w.SetDebugOptionChecked(2, d.DebugKeyboard());
+    w.SetDebugOptionChecked(3, d.DebugToWindow());
+    w.SetDebugOptionChecked(4, d.DebugToFile());
+    w.SetDebugOptionChecked(5, d.DebugErrors());
+    if (!d.DebugErrors() && !d.DebugRoutines() && !d.DebugBitmaps() && !d.DebugKeyboard()) {
+        d.SetDebugErrors(true);
         w.SetDebugOptionChecked(5, true);
     }
-    if (!d.DebugToWindow && !d.DebugToFile) {
-        d.DebugToWindow = true;
+    if (!d.DebugToWindow() && !d.DebugToFile()) {
+        d.SetDebugToWindow(true);
         w.SetDebugOptionChecked(3, true);
     }
     ShowDebugPanel("Initialize Debug");
@@ -405,7 +405,7 @@ void FormsModel::MenuModifyDebug()
 {
     if (!log_)
         return;
-    if (!log_->DebugActive) {
+    if (!log_->DebugActive()) {
         MenuStartDebug();
         return;
     }
@@ -414,12 +414,12 @@ void FormsModel::MenuModifyDebug()
         Write("enter", "MenuModifyDebug");
     FormsDebugLog& d = *log_;
     FormsWindowPort& w = *window_;
-    w.SetDebugOptionChecked(0, d.DebugRoutines);
-    w.SetDebugOptionChecked(1, d.DebugBitmaps);
-    w.SetDebugOptionChecked(2, d.DebugKeyboard);
-    w.SetDebugOptionChecked(3, d.DebugToWindow);
-    w.SetDebugOptionChecked(4, d.DebugToFile);
-    w.SetDebugOptionChecked(5, d.DebugErrors);
+    w.SetDebugOptionChecked(0, d.DebugRoutines());
+    w.SetDebugOptionChecked(1, d.DebugBitmaps());
+    w.SetDebugOptionChecked(2, d.DebugKeyboard());
+    w.SetDebugOptionChecked(3, d.DebugToWindow());
+    w.SetDebugOptionChecked(4, d.DebugToFile());
+    w.SetDebugOptionChecked(5, d.DebugErrors());
     ShowDebugPanel("Modify Debug");
     if (routines)
         Write("exit", "MenuModifyDebug");
@@ -432,9 +432,9 @@ void FormsModel::MenuStopDebug()
     FormsDebugLog& d = *log_;
     if (Routines())
         Write("enter", "MenuStopDebug");
-    d.DebugActive = false;
-    if (d.DebugFileOpen) {
-        d.DebugFileOpen = false;
+    d.SetDebugActive(false);
+    if (d.DebugFileOpen()) {
+        d.SetDebugFileOpen(false);
         d.CloseFile();
         d.platform().Desktop().OpenFile(d.LogPath());
     }
@@ -453,26 +453,26 @@ void FormsModel::DebugCmd_Click(int Index)
     DebugPanelShown = false;
     SetFormTabOrder();
     if (Index == 1) {
-        d.DebugErrors = w.DebugOptionChecked(5);
-        d.DebugRoutines = w.DebugOptionChecked(0);
-        d.DebugBitmaps = w.DebugOptionChecked(1);
-        d.DebugKeyboard = w.DebugOptionChecked(2);
-        if (!d.DebugErrors && !d.DebugRoutines && !d.DebugBitmaps && !d.DebugKeyboard)
-            d.DebugErrors = true;
-        d.DebugToWindow = w.DebugOptionChecked(3);
-        const bool wasToFile = d.DebugToFile;
-        d.DebugToFile = w.DebugOptionChecked(4);
-        if (!d.DebugToWindow && !d.DebugToFile)
-            d.DebugToWindow = true;
-        if (!wasToFile && d.DebugToFile) {
+        d.SetDebugErrors(w.DebugOptionChecked(5));
+        d.SetDebugRoutines(w.DebugOptionChecked(0));
+        d.SetDebugBitmaps(w.DebugOptionChecked(1));
+        d.SetDebugKeyboard(w.DebugOptionChecked(2));
+        if (!d.DebugErrors() && !d.DebugRoutines() && !d.DebugBitmaps() && !d.DebugKeyboard())
+            d.SetDebugErrors(true);
+        d.SetDebugToWindow(w.DebugOptionChecked(3));
+        const bool wasToFile = d.DebugToFile();
+        d.SetDebugToFile(w.DebugOptionChecked(4));
+        if (!d.DebugToWindow() && !d.DebugToFile())
+            d.SetDebugToWindow(true);
+        if (!wasToFile && d.DebugToFile()) {
             d.RestartFile();
-        } else if (wasToFile && !d.DebugToFile && d.DebugFileOpen) {
-            d.DebugFileOpen = false;
+        } else if (wasToFile && !d.DebugToFile() && d.DebugFileOpen()) {
+            d.SetDebugFileOpen(false);
             d.CloseFile();
             d.platform().Desktop().OpenFile(d.LogPath());
         }
     }
-    d.DebugActive = d.DebugToWindow || d.DebugFileOpen;
+    d.SetDebugActive(d.DebugToWindow() || d.DebugFileOpen());
     if (routines)
         Write("exit", "DebugCmd_Click");
 }

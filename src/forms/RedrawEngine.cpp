@@ -22,7 +22,7 @@ std::string Signed(int v)
 bool RedrawEngine::Routines() const
 {
     FormsDebugLog* log = const_cast<FormsModel&>(m_).Log();
-    return log && log->DebugActive && log->DebugRoutines;
+    return log && log->DebugActive() && log->DebugRoutines();
 }
 
 void RedrawEngine::Status(const std::string& text)
@@ -32,11 +32,11 @@ void RedrawEngine::Status(const std::string& text)
 
 int RedrawEngine::CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
 {
-    const DrawingBar bar(platform);
+    const DrawingBar bar(platform_);
     WindowCopy c;
     if (!CutToVisible(x, y, w, h, View, c)) return 0;
     if (!picture_.layers.cursor.Exists()) return 0;
-    if (ToWindow) ToWindow(c);
+    if (hooks_.ToWindow) hooks_.ToWindow(c);
     return -1;
 }
 
@@ -67,7 +67,7 @@ void RedrawEngine::DisplayCursor()
 {
     // 1. Suspended: nothing at all.
     if (m_.SuspendDisplayCursor) return;
-    const DrawingBar bar(platform);
+    const DrawingBar bar(platform_);
     ++drawing_;
     struct Depth {
         int& n;
@@ -79,7 +79,7 @@ void RedrawEngine::DisplayCursor()
     Status("IgnorePaintEvent = True");
     m_.IgnorePaintEvent = true;
 
-    if (InitializeCursor) {
+    if (initializeCursor_) {
         DrawNewPicture();
     } else {
         ShowRefresh();
@@ -101,22 +101,22 @@ void RedrawEngine::DisplayCursor()
 void RedrawEngine::DrawNewPicture()
 {
     Status("InitializeCursor = True");
-    InitializeCursor = false;
+    initializeCursor_ = false;
     CopyVisibleArea();
     if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
-        Section(DrawMouseCursor, m_.CurMouseObj);
+        Section(hooks_.DrawMouseCursor, m_.CurMouseObj);
         m_.OldMouseObj = m_.CurMouseObj;
     }
-    Section(DrawFocusCursor, m_.CurFocusObj);
+    Section(hooks_.DrawFocusCursor, m_.CurFocusObj);
 }
 
 // 4. Refresh.
 void RedrawEngine::ShowRefresh()
 {
-    if (!RefreshDisplay) return;
+    if (!refreshDisplay_) return;
     Status("RefreshDisplay = true");
-    RefreshDisplay = false;
-    if (MoveToNewOffSets) MoveToNewOffSets();
+    refreshDisplay_ = false;
+    if (hooks_.MoveToNewOffSets) hooks_.MoveToNewOffSets();
     else CopyVisibleArea();
 }
 
@@ -124,11 +124,11 @@ void RedrawEngine::ShowRefresh()
 void RedrawEngine::ShowPressedButton()
 {
     if (m_.ButtonIndex <= 0) return;
-    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(ShowButtonDown ? -1 : 0));
+    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(showButtonDown_ ? -1 : 0));
     const int b = m_.ButtonIndex;
     m_.ButtonIndex = 0;
-    if (DrawButtonRequest) DrawButtonRequest(b);
-    else if (DrawFocusCursor) DrawFocusCursor(kButton, b);
+    if (hooks_.DrawButtonRequest) hooks_.DrawButtonRequest(b);
+    else if (hooks_.DrawFocusCursor) hooks_.DrawFocusCursor(kButton, b);
 }
 
 // 6. A display field's text.
@@ -188,10 +188,10 @@ void RedrawEngine::ShowEntryBoxText(bool routines)
             }
             RestoreObjectArea(kEntryBox, c);
             if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-            if (mouseOver && DrawMouseCursor) DrawMouseCursor(kEntryBox, c);
+            if (mouseOver && hooks_.DrawMouseCursor) hooks_.DrawMouseCursor(kEntryBox, c);
         } else if (const CursorRecord* r = m_.CursorAt(c)) {
             const std::string text = r->Text;
-            if (SetLiveEntryText) SetLiveEntryText(text);
+            if (hooks_.SetLiveEntryText) hooks_.SetLiveEntryText(text);
             m_.OldEntryText = text;
         }
     }
@@ -215,9 +215,9 @@ void RedrawEngine::ShowPickListValue(bool routines)
             }
             RestoreObjectArea(kPickList, p);
             if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-            if (mouseOver && DrawMouseCursor) DrawMouseCursor(kPickList, p);
-        } else if (LoadPickBox) {
-            LoadPickBox(p);
+            if (mouseOver && hooks_.DrawMouseCursor) hooks_.DrawMouseCursor(kPickList, p);
+        } else if (hooks_.LoadPickBox) {
+            hooks_.LoadPickBox(p);
         }
     }
     m_.PickIndex = 0;
@@ -257,15 +257,15 @@ void RedrawEngine::MoveFocusAndMouseMarks()
             RestoreObjectArea(kind, m_.EntryIndex(m_.CurMouseObj));
             mouseErased = true;
         }
-        Section(EraseFocusCursor, m_.OldFocusObj);
-        Section(DrawFocusCursor, m_.CurFocusObj);
+        Section(hooks_.EraseFocusCursor, m_.OldFocusObj);
+        Section(hooks_.DrawFocusCursor, m_.CurFocusObj);
         m_.OldFocusObj = m_.CurFocusObj;
     }
     // The mouse moved.
     if (m_.CurMouseObj != m_.OldMouseObj) {
         if (m_.OldMouseObj != 0 && m_.OldMouseObj != m_.CurFocusObj && !mouseErased)
             RestoreObjectArea(m_.EntryType(m_.OldMouseObj), m_.EntryIndex(m_.OldMouseObj));
-        if (m_.CurMouseObj != 0 && m_.CurMouseObj != m_.CurFocusObj) Section(DrawMouseCursor, m_.CurMouseObj);
+        if (m_.CurMouseObj != 0 && m_.CurMouseObj != m_.CurFocusObj) Section(hooks_.DrawMouseCursor, m_.CurMouseObj);
         m_.OldMouseObj = m_.CurMouseObj;
     }
 }

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace mv {
 class Platform;
@@ -32,36 +33,52 @@ public:
     RedrawEngine(FormsModel& model, FormScript& picture) : m_(model), picture_(picture) {}
 
     // ---- Requests of the window (the value requests are the model's) ----------
-    bool InitializeCursor = false;
-    bool RefreshDisplay = false;
-    bool ShowButtonDown = false;
+    // A new picture: the marks and live controls set up afresh.
+    bool InitializeCursor() const { return initializeCursor_; }
+    void SetInitializeCursor(bool on) { initializeCursor_ = on; }
+    // The visible area copied to the window again.
+    bool RefreshDisplay() const { return refreshDisplay_; }
+    void SetRefreshDisplay(bool on) { refreshDisplay_ = on; }
+    // The button request draws the button pressed (held until it comes up).
+    bool ShowButtonDown() const { return showButtonDown_; }
+    void SetShowButtonDown(bool on) { showButtonDown_ = on; }
     // While set the focus mark does not scroll the view (a button drawn
     // pressed or released, a rebuild).
-    bool FocusRedrawHold = false;
+    bool FocusRedrawHold() const { return focusRedrawHold_; }
+    void SetFocusRedrawHold(bool on) { focusRedrawHold_ = on; }
 
     // The visible area (offsets, cells and display size).
     VisibleArea View;
 
     // ---- The window and the sections ------------------------------------------
-    // Copies the cursor layer's pixels of a cut rectangle to the window.
-    std::function<void(const WindowCopy&)> ToWindow;
+    // What the engine calls out to: filled in once by whoever puts the window
+    // together (FormMarks::Install, the window's life) or by a test; a hook
+    // left empty does nothing.
+    struct Hooks {
+        // Copies the cursor layer's pixels of a cut rectangle to the window.
+        std::function<void(const WindowCopy&)> ToWindow;
+        // Sections, each given the object's kind and index within the kind.
+        std::function<void(int ObjKind, int ObjIndex)> DrawFocusCursor;
+        std::function<void(int ObjKind, int ObjIndex)> EraseFocusCursor;
+        std::function<void(int ObjKind, int ObjIndex)> DrawMouseCursor;
+        // A button drawn pressed or released at a button request (its
+        // ButtonObj index): neither the keyboard nor the focus moves. Empty:
+        // the focus section draws it.
+        std::function<void(int ButtonIndex)> DrawButtonRequest;
+        // Moves a visible live control to the offsets and recopies the visible area.
+        std::function<void()> MoveToNewOffSets;
+        // The live pick control over the focused pick list reloaded from it.
+        std::function<void(int ObjIndex)> LoadPickBox;
+        // The live entry box over the focused entry box: its text replaced,
+        // the caret after the last character; false when no live entry box is up.
+        std::function<bool(const std::string& text)> SetLiveEntryText;
+    };
+    const Hooks& Calls() const { return hooks_; }
+    void SetCalls(Hooks hooks) { hooks_ = std::move(hooks); }
+    void SetToWindow(std::function<void(const WindowCopy&)> toWindow) { hooks_.ToWindow = std::move(toWindow); }
     // The platform whose events drawing bars (none: nothing is barred).
-    Platform* platform = nullptr;
-    // Sections, each given the object's kind and index within the kind.
-    std::function<void(int ObjKind, int ObjIndex)> DrawFocusCursor;
-    std::function<void(int ObjKind, int ObjIndex)> EraseFocusCursor;
-    std::function<void(int ObjKind, int ObjIndex)> DrawMouseCursor;
-    // A button drawn pressed or released at a button request (its ButtonObj
-    // index): neither the keyboard nor the focus moves. Empty: the focus
-    // section draws it.
-    std::function<void(int ButtonIndex)> DrawButtonRequest;
-    // Moves a visible live control to the offsets and recopies the visible area.
-    std::function<void()> MoveToNewOffSets;
-    // The live pick control over the focused pick list reloaded from it.
-    std::function<void(int ObjIndex)> LoadPickBox;
-    // The live entry box over the focused entry box: its text replaced, the
-    // caret after the last character; false when no live entry box is up.
-    std::function<bool(const std::string& text)> SetLiveEntryText;
+    void SetPlatform(Platform* platform) { platform_ = platform; }
+    Platform* platform() const { return platform_; }
 
     // Serves what is pending; a call with nothing pending draws nothing.
     void DisplayCursor();
@@ -97,6 +114,12 @@ private:
     FormsModel& m_;
     FormScript& picture_;
     int drawing_ = 0;
+    Hooks hooks_;
+    Platform* platform_ = nullptr;
+    bool initializeCursor_ = false;
+    bool refreshDisplay_ = false;
+    bool showButtonDown_ = false;
+    bool focusRedrawHold_ = false;
 };
 
 } // namespace mv::forms

@@ -301,7 +301,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     }
 
     if (!multi_) multi_ = curl_multi_init();
-    loader_.ResourceDownloadDone = false;
+    loader_.SetResourceDownloadDone(false);
     loader_.Load(FormsWindow);
     timer_.start();
     StartNext();
@@ -363,7 +363,7 @@ bool ResourceDownload::StartAttempt()
     t->easy = curl_easy_init();
     if (!t->easy) return false;
     CURL* e = t->easy;
-    loader_.TransferTotalSize = 0;
+    loader_.SetTransferTotalSize(0);
     const std::string url = base_ + Escape(e, list_[next_]);
     curl_easy_setopt(e, CURLOPT_URL, url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,ftp");
@@ -443,7 +443,7 @@ void ResourceDownload::Step()
         } else if (!ftp_ && (status < 200 || status > 299)) {
             error = status > 0 ? status : static_cast<long>(CURLE_WEIRD_SERVER_REPLY);
             description = "HTTP status " + std::to_string(status);
-        } else if (ftp_ && transfer_->count < loader_.TransferTotalSize) {
+        } else if (ftp_ && transfer_->count < loader_.TransferTotalSize()) {
             // The transfer ended before the announced size had arrived.
             error = CURLE_PARTIAL_FILE;
             description = curl_easy_strerror(CURLE_PARTIAL_FILE);
@@ -532,7 +532,7 @@ void ResourceDownload::Finish()
     timer_.stop();
     transfer_.reset();
     running_ = false;
-    loader_.ResourceDownloadDone = true;
+    loader_.SetResourceDownloadDone(true);
     loader_.Unload();
     if (logExit_) {
         logExit_ = false;

@@ -85,7 +85,7 @@ void ResourceLoader::StartFile(int i, int n, const std::string& name)
 {
     view_.Text.clear();
     view_.Bytes.clear();
-    TransferTotalSize = 0;
+    transferTotalSize_ = 0;
     view_.Text = "File: " + name;
     view_.ProgressWidth = 0;
     if (n > 0) view_.FilesBarX2 = kFilesBarStartTwips + kFilesBarSpanTwips * i / n;
@@ -99,14 +99,14 @@ void ResourceLoader::ShowIfHidden()
 
 void ResourceLoader::StartTransfer(std::uint32_t tick)
 {
-    TransferStartTime = tick;
+    transferStartTime_ = tick;
     view_.ProgressWidth = 0;
     Push();
 }
 
 void ResourceLoader::SetSize(std::int64_t bytes)
 {
-    TransferTotalSize = bytes;
+    transferTotalSize_ = bytes;
     view_.Length = LengthText(bytes);
     Push();
 }
@@ -114,7 +114,7 @@ void ResourceLoader::SetSize(std::int64_t bytes)
 void ResourceLoader::ProtocolLine(const std::string& line)
 {
     if (line.compare(0, 4, "213 ") != 0) return;
-    TransferTotalSize = 0;
+    transferTotalSize_ = 0;
     std::string text = line;
     do {
         const auto blank = text.find(' ');
@@ -139,14 +139,14 @@ void ResourceLoader::Header(const std::string& name, const std::string& value)
 
 ResourceLoader::Progress ResourceLoader::Transfer(std::int64_t bytes, std::uint32_t tick)
 {
-    TransferRate = Rate(bytes, tick - TransferStartTime + 1);
-    if (TransferTotalSize == 0) return Progress::Going;
-    view_.Bytes = "caching " + std::to_string(bytes) + " of " + std::to_string(TransferTotalSize) + " bytes at " +
-                  KbpsText(TransferRate) + " Kbps";
-    view_.ProgressWidth = static_cast<double>(bytes) / static_cast<double>(TransferTotalSize) * kProgressFullTwips;
+    transferRate_ = Rate(bytes, tick - transferStartTime_ + 1);
+    if (transferTotalSize_ == 0) return Progress::Going;
+    view_.Bytes = "caching " + std::to_string(bytes) + " of " + std::to_string(transferTotalSize_) + " bytes at " +
+                  KbpsText(transferRate_) + " Kbps";
+    view_.ProgressWidth = static_cast<double>(bytes) / static_cast<double>(transferTotalSize_) * kProgressFullTwips;
     Push();
-    if (bytes == TransferTotalSize) return Progress::Complete;
-    if (bytes > TransferTotalSize) return Progress::Overrun;
+    if (bytes == transferTotalSize_) return Progress::Complete;
+    if (bytes > transferTotalSize_) return Progress::Overrun;
     return Progress::Going;
 }
 
@@ -166,7 +166,7 @@ bool ResourceLoader::CloseRequested()
 {
     // A refused close leaves the window up with its progress: the warning
     // says why, and the download goes on in view.
-    const bool allowed = ResourceDownloadDone;
+    const bool allowed = resourceDownloadDone_;
     if (!allowed)
         port_.Warn("Improper Exit Warning",
                    "Please allow all the files to download;\rthen, you can exit MVForms gracefully.\r");

@@ -117,12 +117,16 @@ public:
     enum class Progress { Going, Complete, Overrun };
 
     // False while a download fetches: the window then refuses to close.
-    bool ResourceDownloadDone = true;
+    bool ResourceDownloadDone() const { return resourceDownloadDone_; }
+    void SetResourceDownloadDone(bool v) { resourceDownloadDone_ = v; }
     // The size the server announced for the current file; 0: unknown.
-    std::int64_t TransferTotalSize = 0;
+    std::int64_t TransferTotalSize() const { return transferTotalSize_; }
+    void SetTransferTotalSize(std::int64_t v) { transferTotalSize_ = v; }
     // Bytes per second of the current transfer.
-    std::int64_t TransferRate = 0;
-    std::uint32_t TransferStartTime = 0;
+    std::int64_t TransferRate() const { return transferRate_; }
+    void SetTransferRate(std::int64_t v) { transferRate_ = v; }
+    std::uint32_t TransferStartTime() const { return transferStartTime_; }
+    void SetTransferStartTime(std::uint32_t v) { transferStartTime_ = v; }
 
     // Makes the window over the forms window; its close box asks
     // CloseRequested until Unload.
@@ -155,6 +159,10 @@ public:
     static std::int64_t Rate(std::int64_t bytes, std::uint32_t elapsedMs);
 
 private:
+    bool resourceDownloadDone_ = true;
+    std::int64_t transferTotalSize_ = 0;
+    std::int64_t transferRate_ = 0;
+    std::uint32_t transferStartTime_ = 0;
     void Push() { port_.Update(view_); }
     void SetSize(std::int64_t bytes);
 

@@ -1,6 +1,7 @@
-// The forms window's life: load, first activation, the polling timer, the
-// resize step and its size steps, scrolling and repaint, unload and the
-// hand-back to the terminal window.
+// The forms window's life, its start: the window made and linked, its show,
+// load and first activation, the polling timer, and the form's run. The
+// size steps, scrolling and repaint are in WindowLifeSize.cpp, the release
+// and the ways out in WindowLifeClose.cpp.
 
 #include "forms/WindowLife.h"
 
@@ -17,8 +18,6 @@
 
 namespace mv {
 
-using forms::LiveControl;
-
 namespace {
 
 // The window's outer size at load: 12,390 by 10,035 twips, less 19 pixels
@@ -26,10 +25,6 @@ namespace {
 constexpr int kLoadWidthTwips = 12390;
 constexpr int kLoadHeightTwips = 10035;
 constexpr int kLoadHeightLess = 19;
-// The allowance for the caption and the frame in the size of a step.
-constexpr int kCaptionAllowance = 27;
-constexpr int kFrameAllowance = 9;
-
 const char* const kLargeFontWarning =
     "MVShow is best viewed using small fonts.\r"
     "If you wish the change the setting, you can\r"
@@ -58,13 +53,7 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 } // namespace
 
 WindowLife::WindowLife(Forms& forms, Platform& platform)
-    : FocusRedrawHold(forms.Redraw.FocusRedrawHold),
-      IgnoreScrollEvent(forms.Marks.IgnoreScrollEvent),
-      LastHScrollValue(forms.Marks.LastHScrollValue),
-      LastVScrollValue(forms.Marks.LastVScrollValue),
-      VerticalScroll(forms.Marks.VerticalScroll),
-      HorizontalScroll(forms.Marks.HorizontalScroll),
-      forms_(forms),
+    : forms_(forms),
       platform_(platform)
 {
     followUp_.setSingleShot(true);
@@ -94,7 +83,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
         if (forms_.Script.RebuildForm) forms_.Input.FollowPointer();
-        forms_.Redraw.InitializeCursor = true;
+        forms_.Redraw.SetInitializeCursor(true);
         forms_.Redraw.DisplayCursor();
         // A change of the window's size or state that came while the form
         // was read is followed up now.
@@ -103,14 +92,14 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
             ArmFollowUp();
         }
     };
-    f.Redraw.ToWindow = [this](const forms::WindowCopy& c) {
+    f.Redraw.SetToWindow([this](const forms::WindowCopy& c) {
         window_->CopyToPicture(c, forms_.Script.layers.cursor.image);
-    };
+    });
     // Scrolling to the focus moved the bars: the window shows them.
-    f.Marks.ScrollBarsWritten = [this] {
-        window_->ApplyScrollBar(true, VerticalScroll);
-        window_->ApplyScrollBar(false, HorizontalScroll);
-    };
+    f.Marks.SetScrollBarsWritten([this] {
+        window_->ApplyScrollBar(true, forms_.Marks.VerticalScroll());
+        window_->ApplyScrollBar(false, forms_.Marks.HorizontalScroll());
+    });
 }
 
 WindowLife::~WindowLife() = default;
@@ -129,7 +118,7 @@ void WindowLife::Connect(const Links& links)
 bool WindowLife::Routines() const
 {
     const forms::FormsDebugLog& d = forms_.DebugLog;
-    return d.DebugActive && d.DebugRoutines;
+    return d.DebugActive() && d.DebugRoutines();
 }
 
 void WindowLife::Log(const char* type, const std::string& text)
@@ -158,7 +147,7 @@ void WindowLife::SyncView()
     f.Model.BackgroundHeight = f.Script.layers.BackgroundHeight;
 }
 
-// ---- Show and close ----------------------------------------------------------
+// ---- Show ------------------------------------------------------------------------
 
 void Forms::PlexaShow()
 {
@@ -179,23 +168,6 @@ void WindowLife::Show()
     Form_Activate();
 }
 
-bool WindowLife::Close()
-{
-    if (!loaded_) return true;
-    int cancel = 0;
-    Form_Unload(cancel);
-    if (cancel) {
-        // A refused close never leaves the user without a window.
-        if (!window_->WindowVisible()) window_->ShowWindow();
-        return false;
-    }
-    window_->HideWindow();
-    loaded_ = false;
-    // The host's request to close the window is met.
-    forms_.ForgetExitRequest();
-    return true;
-}
-
 // ---- Load and activation -------------------------------------------------------
 
 void WindowLife::Form_Load()
@@ -208,20 +180,20 @@ void WindowLife::Form_Load()
     f.DebugLog.StartForWindowLoad();
     Log("enter", "Form_Load");
     Log("status", "IgnorePaintEvent = False");
-    if (f.DebugLog.DebugActive && f.DebugLog.DebugBitmaps)
+    if (f.DebugLog.DebugActive() && f.DebugLog.DebugBitmaps())
         f.DebugLog.WriteToDebugFile("status", "PlexaInitialized = False");
 
-    f.Redraw.InitializeCursor = false;
-    f.Redraw.RefreshDisplay = false;
-    f.Redraw.ShowButtonDown = false;
+    f.Redraw.SetInitializeCursor(false);
+    f.Redraw.SetRefreshDisplay(false);
+    f.Redraw.SetShowButtonDown(false);
     m.IgnorePaintEvent = false;
     m.DebugPanelShown = false;
     m.SetSuspendDisplayCursor(false);
-    FocusRedrawHold = false;
-    MaximizedByProgram = false;
+    f.Redraw.SetFocusRedrawHold(false);
+    maximizedByProgram_ = false;
     resizeInProgress_ = false;
-    IgnoreScrollEvent = false;
-    FocusRestoreRequest = false;
+    f.Marks.SetIgnoreScrollEvent(false);
+    focusRestoreRequest_ = false;
     plexaInitialized_ = false;
     FormLoaded();
     f.ForgetExitRequest();
@@ -230,19 +202,19 @@ void WindowLife::Form_Load()
     followUp_.stop();
 
     // The display metrics.
-    HorzRes = OldHorzRes = window_->ScreenWidth();
-    BitsPerPixel = OldBitsPerPixel = window_->BitsPerPixel();
-    SmallFonts = window_->LogicalDpiY() == 96;
-    if (!SmallFonts) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
+    horzRes_ = oldHorzRes_ = window_->ScreenWidth();
+    bitsPerPixel_ = oldBitsPerPixel_ = window_->BitsPerPixel();
+    smallFonts_ = window_->LogicalDpiY() == 96;
+    if (!smallFonts_) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
 
     // Size step 2 with its metrics (and its scale, so that a form built
     // before the first resize is not built at scale 0).
-    SizeIndex = 2;
-    OldSizeIndex = 0;
-    PrevWindowState = 0;
-    s.SetSizeStep(SizeIndex);
-    s.state.FontFace = forms::SizeRow(SizeIndex).FontName;
-    s.state.FontSize = forms::SizeRow(SizeIndex).CharHeight;
+    sizeIndex_ = 2;
+    oldSizeIndex_ = 0;
+    prevWindowState_ = 0;
+    s.SetSizeStep(sizeIndex_);
+    s.state.FontFace = forms::SizeRow(sizeIndex_).FontName;
+    s.state.FontSize = forms::SizeRow(sizeIndex_).CharHeight;
     s.state.FontWeight = 100;
     f.Link.StartAfresh();
     m.TabIndex = 0;
@@ -257,7 +229,7 @@ void WindowLife::Form_Load()
     f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
     s.layers.BackgroundWidth = 800;
     s.layers.BackgroundHeight = 600;
-    BitmapWidth = BitmapHeight = 0;
+    bitmapWidth_ = bitmapHeight_ = 0;
     m.DisplayWidth = 800;
     m.DisplayHeight = 600;
     s.DesignWidth = 800;
@@ -272,7 +244,7 @@ void WindowLife::Form_Load()
     window_->SetCaption(kCaption);
     m.SetFormTabOrder();
     resizeInProgress_ = false;
-    IgnoreScrollEvent = false;
+    f.Marks.SetIgnoreScrollEvent(false);
     m.InitializeObjects();
     m.DiscardPlexaState();
     SyncView();
@@ -313,54 +285,6 @@ void WindowLife::Form_Activate()
     f.Model.IgnorePaintEvent = false;
     s.NewFormLoaded = true;
     Log("exit", "Form_Activate");
-}
-
-void WindowLife::BuildLayout()
-{
-    Forms& f = forms_;
-    f.Model.LocalFormMode = download_->LocalFormMode();
-    laidOutWidth_ = window_->ClientWidth();
-    laidOutHeight_ = window_->ClientHeight();
-    f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), SizeIndex);
-    SyncView();
-}
-
-bool WindowLife::LayoutStale()
-{
-    const int state = window_->WindowState();
-    if (state != PrevWindowState) return true;
-    return state != 1 && (window_->ClientWidth() != laidOutWidth_ || window_->ClientHeight() != laidOutHeight_);
-}
-
-void WindowLife::FollowUpResize()
-{
-    // The window system finishes a maximise or a restore in its own time:
-    // the size it gives the window arrives as events, and those that came
-    // while a resize ran were ended by its guard. Once the window differs
-    // from what that resize left, the resize runs again for it.
-    if (!plexaInitialized_ || !forms_.PlexaWindowActive()) return;
-    if (resizeInProgress_ || forms_.Script.Running()) {
-        resizeMissed_ = true;
-        return;
-    }
-    // The link is read between two builds: while the window reads the
-    // link, a follow-up waits for the window's next poll after the build
-    // that armed it (a few ticks at most), so that a window whose size keeps
-    // changing during long builds does not hold the host from one build to
-    // the next.
-    if (reading_ && reading_->FormsReads() && PollCount == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
-        ++followUpWaits_;
-        followUp_.start(LinkReading::TickInterval);
-        return;
-    }
-    if (LayoutStale()) Form_Resize();
-}
-
-void WindowLife::ArmFollowUp()
-{
-    pollsAtFollowUp_ = PollCount;
-    followUpWaits_ = 0;
-    followUp_.start(0);
 }
 
 void WindowLife::BlankLayers()
@@ -423,207 +347,28 @@ void WindowLife::PollingTimer_Timer()
     // A host forms application ends with the link it ran over.
     if (!link_->LinkOpen()) download_->SetHostFormsAppActive(false);
 
-    HorzRes = window_->ScreenWidth();
-    BitsPerPixel = window_->BitsPerPixel();
-    if (HorzRes != OldHorzRes || BitsPerPixel != OldBitsPerPixel) {
-        OldBitsPerPixel = BitsPerPixel;
-        OldHorzRes = HorzRes;
+    horzRes_ = window_->ScreenWidth();
+    bitsPerPixel_ = window_->BitsPerPixel();
+    if (horzRes_ != oldHorzRes_ || bitsPerPixel_ != oldBitsPerPixel_) {
+        oldBitsPerPixel_ = bitsPerPixel_;
+        oldHorzRes_ = horzRes_;
         Form_Resize();
     }
     // A change of the window's state that waits for its follow-up is not
     // yet the state the form was laid out for.
-    if (!followUp_.isActive()) PrevWindowState = window_->WindowState();
-    if (FocusRestoreRequest) {
+    if (!followUp_.isActive()) prevWindowState_ = window_->WindowState();
+    if (focusRestoreRequest_) {
         FocusFirstVisible(false, false);
-        FocusRestoreRequest = false;
+        focusRestoreRequest_ = false;
     }
-    ++PollCount;
+    ++pollCount_;
     shell_->RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
     link_->WatchLink();
 }
 
-// ---- Unload and hand-back --------------------------------------------------------
-
-void WindowLife::Form_Unload(int& Cancel)
-{
-    Log("enter", "Form_Unload");
-    if (download_->HostFormsAppActive()) {
-        Cancel = -1;
-        shell_->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
-        return;
-    }
-    Release();
-}
-
-void WindowLife::FatalClose(const std::string& why)
-{
-    // The form cannot be served: the window goes whatever the host
-    // application's state (the application's next form opens it afresh),
-    // and the terminal it hands back to says why.
-    Log("status", why);
-    Release();
-    window_->HideWindow();
-    loaded_ = false;
-    notice_->AppendLocal("\r\n<" + why + ">\r\n");
-    poll_->PollSoon();
-}
-
-void WindowLife::Release()
-{
-    Forms& f = forms_;
-    if (unloading_) return;
-    unloading_ = true;
-    ++windowTurns_;
-    struct Guard {
-        bool& b;
-        ~Guard() { b = false; }
-    } guard{unloading_};
-    // A failing step is left and the release goes on.
-    forms::needs::WindowShell& shell = *shell_;
-    // A form script at work (or waiting for its files) ends first: its
-    // fetches are dropped and it builds nothing into the released window.
-    if (f.Script.Running()) {
-        shell.RunStep("Form_Unload: CancelResources", [&] { f.Link.CancelResources(); });
-        f.Script.Halt();
-    }
-    forms::FormsModel& m = f.Model;
-    shell.RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
-    BitmapWidth = BitmapHeight = 0;
-    shell.RunStep("Form_Unload: live controls", [&] {
-        Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
-        forms::FormsWindowPort& w = m.Window();
-        for (LiveControl c : {LiveControl::MultiPickBox, LiveControl::SinglePickBox}) {
-            w.HideLiveControl(c);
-            w.EmptyLiveControl(c);
-        }
-        for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
-            w.EmptyLiveControl(c);
-            w.HideLiveControl(c);
-        }
-        Log("status", "IgnorePaintEvent = False");
-        m.IgnorePaintEvent = false;
-    });
-    shell.RunStep("Form_Unload: InitializeObjects", [&] {
-        m.InitializeObjects();
-        m.DiscardPlexaState();
-    });
-    // The form script and the form copy are closed; the cached form stays
-    // for the host's request to show it again.
-    shell.RunStep("Form_Unload: CloseFileNumber", [&] { shell.CloseFileNumber(FormCapture::FormFileNumber); });
-    shell.RunStep("Form_Unload: DeleteCopyFile", [&] {
-        if (download_->HasCopyFile()) download_->DeleteCopyFile();
-    });
-    Log("exit", "Form_Unload");
-    shell.RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
-    // The terminal reads the link from here on. No events run here: the
-    // release may come inside the window's own tick (a form that cannot be
-    // served), whose turn the terminal's poll waits for.
-    f.MarkWindowUp(false);
-    reading_->LeaveForms();
-    HandBack();
-}
-
-void WindowLife::HandBack()
-{
-    forms::needs::WindowShell& shell = *shell_;
-    TerminalWindowPort& t = shell.Window();
-    t.SetVisible(true);
-    t.SetEnabled(true);
-    reading_->SetTerminalHeartbeat(true);
-    // A link that closed under the form: the terminal shows its notice.
-    forms_.HandBackLinkNotices();
-}
-
-// ---- Resize and size steps ----------------------------------------------------
-
-void WindowLife::MetricsStep()
-{
-    forms_.Script.SetSizeStep(SizeIndex);
-    SyncView();
-}
-
-bool WindowLife::FitWindow(int W)
-{
-    const forms::FormsLayout& l = forms_.Model.Layout;
-    if (W == 2 && !MaximizedByProgram) return false;
-    const double scale = forms::SizeRow(SizeIndex).ScaleFactor;
-    const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
-    const int Wd = Nearest(800.0 * scale + l.VScrollWidth + kFrameAllowance);
-    const bool managed = window_->WindowManaged();
-    if (window_->ScreenHeight() <= H || window_->ScreenWidth() <= Wd) {
-        // Without a window manager nothing carries out a maximise: the
-        // window takes the screen's free area itself.
-        if (managed) window_->SetWindowState(2);
-        else window_->SetWindowArea(window_->AvailableArea());
-        MaximizedByProgram = true;
-        return false;
-    }
-    bool restored = false;
-    if (window_->WindowState() == 2) {
-        window_->SetWindowState(0);
-        restored = true;
-    }
-    MaximizedByProgram = false;
-    window_->SetWindowSize(Wd, H, false);
-    if (!managed) KeepOnScreen();
-    return restored;
-}
-
-void WindowLife::KeepOnScreen()
-{
-    if (window_->WindowManaged()) return;
-    const forms::ScreenArea free = window_->AvailableArea();
-    forms::ScreenArea a = window_->WindowArea();
-    // Its top-left corner stays on the screen even when it is larger.
-    const auto within = [](int at, int size, int from, int room) {
-        return std::max(from, std::min(at, from + room - size));
-    };
-    const forms::ScreenArea placed{within(a.Left, a.Width, free.Left, free.Width),
-                                   within(a.Top, a.Height, free.Top, free.Height), a.Width, a.Height};
-    if (!(placed == a)) window_->SetWindowArea(placed);
-}
-
-bool WindowLife::SizeLayers()
-{
-    forms::FormScript& s = forms_.Script;
-    s.SizeLayerSize();
-    bool ok = true;
-    if (BitmapHeight != s.layers.BackgroundHeight || BitmapWidth != s.layers.BackgroundWidth) {
-        BitmapHeight = s.layers.BackgroundHeight;
-        BitmapWidth = s.layers.BackgroundWidth;
-        s.layers.DeletePXBitmaps();
-        ok = s.layers.CreatePXBitmaps();
-        if (ok) s.layers.SetResources("all");
-    }
-    SyncView();
-    return ok;
-}
-
-void WindowLife::InterpretHeld()
-{
-    Forms& f = forms_;
-    FocusRestoreRequest = true;
-    FocusRedrawHold = true;
-    Log("status", "IgnorePaintEvent = True");
-    f.Model.IgnorePaintEvent = true;
-    InterpretFormFile();
-    Log("status", "IgnorePaintEvent = False");
-    f.Model.IgnorePaintEvent = false;
-    FocusRedrawHold = false;
-}
-
-void WindowLife::Rebuild(bool reset)
-{
-    Forms& f = forms_;
-    f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
-    f.Model.InitializeObjects();
-    if (reset) f.Script.NewFormLoaded = true;
-    f.Script.RebuildForm = true;
-    InterpretHeld();
-}
+// ---- A size step whose layers cannot be made -------------------------------------
 
 void WindowLife::ResizeFatal()
 {
@@ -651,179 +396,7 @@ void WindowLife::ResizeFatal()
     FatalClose(kFatalResourceLine);
 }
 
-void WindowLife::Form_Resize()
-{
-    if (!plexaInitialized_) return;
-    // A change that comes while a resize runs, or while a form is read (a
-    // rebuild now would empty the objects under the run), is followed up
-    // once that has ended.
-    if (resizeInProgress_ || forms_.Script.Running()) {
-        resizeMissed_ = true;
-        return;
-    }
-    // A window whose layers could not be made goes once its fatal message
-    // is read: nothing is laid out for it again meanwhile.
-    if (servingFailed_) return;
-    Forms& f = forms_;
-    forms::FormsModel& m = f.Model;
-    Log("enter", "Form_Resize: SizeIndex = " + std::to_string(SizeIndex) +
-                     ", OldSizeIndex = " + std::to_string(OldSizeIndex));
-    resizeInProgress_ = true;
-    ++ResizeCount;
-    const int W = window_->WindowState();
-    // The screen width the steps are measured against; a screen narrower
-    // than the smallest step takes the smallest step.
-    const int screen = window_->ScreenWidth();
-    const bool formFile = FormFileExists();
-
-    if (W == 1) {
-        LogSizeBranch(", Minimizing the px form.");
-        m.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
-    } else {
-        Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
-        const bool done = OldSizeIndex == 0 ? ResizeFirstTime(screen, formFile)
-                                            : ResizeToNewState(W, screen, formFile);
-        if (!done) {
-            ResizeFatal();
-            return;
-        }
-    }
-    EndResize();
-}
-
-void WindowLife::LogSizeBranch(const char* text)
-{
-    Log("status", "SizeIndex = " + std::to_string(SizeIndex) + text);
-}
-
-bool WindowLife::LayOutMaximised(bool& layersRemade)
-{
-    // A maximised window laid out again. Its inner area changes when the
-    // window system's size for the maximise arrives after the resize that
-    // asked for it: the layers then grow to the new area and the form is
-    // built on them afresh.
-    forms::FormsModel& m = forms_.Model;
-    const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
-    BuildLayout();
-    forms_.Script.layers.SetResources("data");
-    if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
-    const int bitmapWidth = BitmapWidth, bitmapHeight = BitmapHeight;
-    if (!SizeLayers()) return false;
-    layersRemade = BitmapWidth != bitmapWidth || BitmapHeight != bitmapHeight;
-    return true;
-}
-
-void WindowLife::BlankForm(const char* paintText)
-{
-    BlankLayers();
-    SetScrollAttributes();
-    Log("status", paintText);
-    PaintWindow();
-}
-
-bool WindowLife::ResizeFirstTime(int screen, bool formFile)
-{
-    Forms& f = forms_;
-    LogSizeBranch(", Initializing the px form.");
-    while (SizeIndex > 1 && forms::SizeRow(SizeIndex).ScreenWidth > screen) --SizeIndex;
-    MetricsStep();
-    FitWindow(window_->WindowState());
-    BuildLayout();
-    if (formFile) {
-        f.Script.NewFormLoaded = true;
-        f.Redraw.InitializeCursor = true;
-        // The layers are made for the form's own size before it is drawn.
-        if (!SizeLayers()) return false;
-        InterpretFormFile();
-    } else {
-        if (!SizeLayers()) return false;
-        BlankForm("Form_Resize calling PaintWindow");
-    }
-    return true;
-}
-
-bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
-{
-    Forms& f = forms_;
-    forms::FormsModel& m = f.Model;
-    const int P = PrevWindowState;
-    bool layersRemade = false;
-    bool decided = false;
-    int state = W;
-    for (int pass = 0; pass < 2 && !decided; ++pass) {
-        decided = true;
-        if (P == 1) {
-            LogSizeBranch(", Restoring the px form from minimize.");
-            m.InitializeObjects();
-            if (formFile) {
-                f.Script.RebuildForm = true;
-                FocusRestoreRequest = true;
-                FocusRedrawHold = true;
-                m.IgnorePaintEvent = true;
-                InterpretFormFile();
-                m.IgnorePaintEvent = false;
-                FocusRedrawHold = false;
-                FocusFirstVisible(true, true);
-            }
-        } else if (state == 2 && MaximizedByProgram) {
-            f.Script.ScaleFactor = forms::SizeRow(SizeIndex).ScaleFactor;
-            if (FitWindow(state)) {
-                LogSizeBranch(", Restoring a form to normal that was programmically maximized.");
-                state = window_->WindowState();
-                decided = false;
-                continue;
-            }
-            LogSizeBranch(", Changing the fontsize of a form that was programmically maximized.");
-            MetricsStep();
-            if (!LayOutMaximised(layersRemade)) return false;
-            if (formFile) Rebuild(layersRemade);
-            else BlankForm("Form_Resize calling PaintWindow");
-        } else if (state == 2 && P == 2) {
-            LogSizeBranch(", Changing the font size on a maximized form");
-            MetricsStep();
-            if (!LayOutMaximised(layersRemade)) return false;
-            if (formFile) Rebuild(layersRemade);
-            else if (layersRemade) BlankForm("Form_Resize calling PaintWindow");
-        } else if (state == 2) {
-            while (SizeIndex < forms::kSizeSteps && forms::SizeRow(SizeIndex + 1).ScreenWidth <= screen)
-                ++SizeIndex;
-            LogSizeBranch(", Maximizing the px form via maximize button.");
-            MetricsStep();
-            BuildLayout();
-            if (!SizeLayers()) return false;
-            if (formFile) Rebuild(true);
-            else BlankForm("Form_Resize calling PaintWindow");
-        } else {
-            if (P == 2 && forms::SizeRow(SizeIndex).ScreenWidth >= screen) SizeIndex = 1;
-            LogSizeBranch(", Changing the fontsize on a normal form.");
-            MetricsStep();
-            FitWindow(state);
-            BuildLayout();
-            if (!SizeLayers()) return false;
-            if (formFile) Rebuild(true);
-            else BlankForm("Form_Resize calling PaintWindow7");
-        }
-    }
-    return true;
-}
-
-void WindowLife::EndResize()
-{
-    Log("status", "IgnorePaintEvent = False");
-    forms_.Model.IgnorePaintEvent = false;
-    PrevWindowState = window_->WindowState();
-    OldSizeIndex = SizeIndex;
-    resizeInProgress_ = false;
-    window_->BringToFront();
-    Log("exit", "Form_Resize");
-    // A change of the window that this resize's guard ended is followed up
-    // once the event loop has delivered what the resize raised.
-    if (resizeMissed_) {
-        resizeMissed_ = false;
-        ArmFollowUp();
-    }
-}
+// ---- The form's run ----------------------------------------------------------------
 
 void WindowLife::InterpretFormFile()
 {
@@ -833,140 +406,6 @@ void WindowLife::InterpretFormFile()
     f.Script.CacheFolder = shell_->ProgramPath("cache");
     forms::FileScriptLines lines(download_->FormFilePath());
     shell_->RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
-}
-
-void WindowLife::PXcmd_MouseUp(int Index, int Shift)
-{
-    Forms& f = forms_;
-    if (f.Script.Running() || resizeInProgress_) {
-        // The form is being read: the button acts once it has been (a
-        // reload or a new size now would empty the objects under the run).
-        QTimer::singleShot(LinkReading::TickInterval, &followUp_, [this, Index, Shift, turn = windowTurns_] {
-            if (loaded_ && windowTurns_ == turn) PXcmd_MouseUp(Index, Shift);
-        });
-        return;
-    }
-    if (Index == 0) {
-        Log("enter", "PXcmd_Click: Refresh Display");
-        f.Redraw.RefreshDisplay = true;
-        f.Redraw.DisplayCursor();
-        Log("exit", "PXcmd_Click");
-    } else if (Index == 1) {
-        Log("enter", "PXcmd_Click: Resize Display");
-        const int before = SizeIndex;
-        // The steps that fit the screen; the smallest one when none does.
-        int top = 1;
-        for (int i = 1; i <= forms::kSizeSteps; ++i)
-            if (forms::SizeRow(i).ScreenWidth <= window_->ScreenWidth()) top = i;
-        if (Shift != 0) {
-            SizeIndex = SizeIndex - 1;
-            if (SizeIndex < 1) SizeIndex = top;
-        } else {
-            SizeIndex = SizeIndex + 1;
-            if (SizeIndex > top) SizeIndex = 1;
-        }
-        if (SizeIndex != before) Form_Resize();
-        Log("exit", "PXcmd_Click");
-    } else if (Index == 2) {
-        Log("enter", "PXcmd_Click: Reload Form");
-        if (FormFileExists()) {
-            f.Model.InitializeObjects();
-            f.Model.DiscardPlexaState();
-            f.Script.NewFormLoaded = true;
-            f.Redraw.InitializeCursor = true;
-            InterpretHeld();
-        }
-        Log("exit", "PXcmd_Click");
-    }
-    FocusFirstVisible(true, true);
-}
-
-// ---- Scrolling, repaint and focus ------------------------------------------------
-
-void WindowLife::ScrollBar_Change(bool vertical, int value)
-{
-    Forms& f = forms_;
-    const forms::ScrollBarValues& bar = vertical ? VerticalScroll : HorizontalScroll;
-    int& last = vertical ? LastVScrollValue : LastHScrollValue;
-    if (!bar.Enabled || IgnoreScrollEvent || value == last) return;
-    IgnoreScrollEvent = true;
-    int& offset = vertical ? f.Redraw.View.Yoffset : f.Redraw.View.Xoffset;
-    offset = value;
-    last = value;
-    (vertical ? VerticalScroll : HorizontalScroll).Value = value;
-    const char* name = vertical ? "VerticalScroll_Change" : "HorizontalScroll_Change";
-    const forms::FormsDebugLog& d = f.DebugLog;
-    const bool log = d.DebugActive && (d.DebugBitmaps || d.DebugRoutines);
-    if (log) {
-        f.DebugLog.WriteToDebugFile("enter", name);
-        f.DebugLog.WriteToDebugFile("status", std::string(vertical ? "Yoffset = " : "Xoffset = ") +
-                                                  std::to_string(offset));
-    }
-    f.Redraw.RefreshDisplay = true;
-    f.Redraw.DisplayCursor();
-    if (log) f.DebugLog.WriteToDebugFile("exit", name);
-    IgnoreScrollEvent = false;
-}
-
-void WindowLife::FocusReturn() { FocusFirstVisible(true, false); }
-
-void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
-{
-    forms::FormsWindowPort& w = forms_.Model.Window();
-    const LiveControl singleFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
-                                       LiveControl::SinglePickBox, LiveControl::MultiPickBox};
-    const LiveControl multiPickFirst[] = {LiveControl::EntryBox0, LiveControl::EntryBox1,
-                                          LiveControl::MultiPickBox, LiveControl::SinglePickBox};
-    for (LiveControl c : multiFirst ? multiPickFirst : singleFirst) {
-        if (w.LiveControlVisible(c)) {
-            window_->FocusLiveControl(c);
-            return;
-        }
-    }
-    if (pictureFallback) window_->FocusPicture();
-}
-
-void WindowLife::PlexaWindow_Paint()
-{
-    Forms& f = forms_;
-    if (!plexaInitialized_ || f.Model.IgnorePaintEvent) return;
-    Log("enter", "PlexaWindow_Paint");
-    f.Redraw.RefreshDisplay = true;
-    f.Redraw.DisplayCursor();
-    Log("exit", "PlexaWindow_Paint");
-}
-
-void WindowLife::PaintWindow()
-{
-    if (!plexaInitialized_) return;
-    forms_.Redraw.RefreshDisplay = true;
-    forms_.Redraw.DisplayCursor();
-}
-
-void WindowLife::SetScrollAttributes()
-{
-    Forms& f = forms_;
-    SyncView();
-    Log("enter", "SetScrollAttributes");
-    IgnoreScrollEvent = true;
-    forms::VisibleArea& v = f.Redraw.View;
-    const forms::PictureLayers& l = f.Script.layers;
-    forms::SetScrollBar(VerticalScroll, v.DisplayHeight, l.BackgroundHeight, v.CharHeight, v.Yoffset,
-                        f.Model.SavedYoffset);
-    forms::SetScrollBar(HorizontalScroll, v.DisplayWidth, l.BackgroundWidth, v.CharWidth, v.Xoffset,
-                        f.Model.SavedXoffset);
-    LastVScrollValue = VerticalScroll.Value;
-    LastHScrollValue = HorizontalScroll.Value;
-    window_->ApplyScrollBar(true, VerticalScroll);
-    window_->ApplyScrollBar(false, HorizontalScroll);
-    if (VerticalScroll.Enabled)
-        Log("status", "VerticalScroll.Enabled = True; VerticalScroll.Max = " + std::to_string(VerticalScroll.Max) +
-                          "; Yoffset = " + std::to_string(v.Yoffset));
-    if (HorizontalScroll.Enabled)
-        Log("status", "HorizontalScroll.Enabled = True; HorizontalScroll.Max = " +
-                          std::to_string(HorizontalScroll.Max) + "; xoffset = " + std::to_string(v.Xoffset));
-    IgnoreScrollEvent = false;
-    Log("exit", "SetScrollAttributes");
 }
 
 } // namespace mv

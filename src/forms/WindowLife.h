@@ -1,9 +1,10 @@
 #pragma once
-// The forms window's life, headless: its load and first activation, the
-// polling tick that builds the form and then polls the host link (the
-// link's reading ticks it from the first activation to the release), the
-// resize step with its four size steps, scrolling and repaint, and the
-// unload that hands the terminal back. The window itself is reached through
+// The forms window's life, headless, in three roles: its start (the show,
+// the load and first activation, the polling tick that builds the form and
+// then polls the host link: the link's reading ticks it from the first
+// activation to the release), its size (the resize step with its four size
+// steps, scrolling and repaint), and its end (the unload that hands the
+// terminal back, the release, the ways out). The window itself is reached through
 // PlexaWindowPort (its picture, bars and size) and the object model's
 // FormsWindowPort (live controls, layout); without a window the recording
 // twins stand in.
@@ -46,18 +47,81 @@ public:
     void Connect(const Links& links);
 
     // ---- The window ----------------------------------------------------------
-    void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &Headless; }
+    void SetWindow(forms::PlexaWindowPort* port) { window_ = port ? port : &headless_; }
     forms::PlexaWindowPort& Window() { return *window_; }
-    forms::RecordingPlexaWindow Headless;
+    // The recording twin that stands in until the window installs itself;
+    // headless runs and tests drive and read it.
+    forms::RecordingPlexaWindow& Headless() { return headless_; }
 
+    // The window's caption until the form's /CAPTION sets one.
+    static constexpr const char* kCaption = "Morvex Forms";
+
+    // ==== Start: show, load, first activation, the tick (WindowLife.cpp) ====
     // Shows the window; the first show after an unload loads it (load step,
     // then the first activation).
     void Show();
+    void Form_Load();
+    // The first activation after a load takes the terminal's place and makes
+    // the layers; a later one repaints.
+    void Form_Activate();
+    void PollingTimer_Timer();
+    // Runs the cached form script (the download's file closed first).
+    void InterpretFormFile();
+    bool FormFileExists();
+    bool Loaded() const { return loaded_; }  // the window's load step has run and it was not unloaded since
+    // The first activation after the load has made the layers.
+    bool PlexaInitialized() const { return plexaInitialized_; }
+    // Link polls made by the window's tick (for tests and the heartbeat's view).
+    int PollCount() const { return pollCount_; }
+    // A live control is to take the focus back after the rebuild.
+    bool FocusRestoreRequest() const { return focusRestoreRequest_; }
+
+    // ==== Size: layout, size steps, scrolling and repaint (WindowLifeSize.cpp) ====
+    void Form_Resize();
+    // Lays the window's controls out in its current inner area at the
+    // current size step, the reload button shown while the cached form is
+    // shown without a download.
+    void BuildLayout();
+    // The form interpreted again with the focus restored afterwards and the
+    // focus mark and paints held meanwhile.
+    void InterpretHeld();
+    // The tool buttons: 0 refresh, 1 size, 2 reload; Shift is the mask 1
+    // Shift, 2 Ctrl, 4 Alt.
+    void PXcmd_MouseUp(int Index, int Shift);
+    // A scroll bar's value changed (a click, page or drag).
+    void ScrollBar_Change(bool vertical, int value);
+    // A scroll bar or the status panel took the focus: it goes back to the
+    // open live control, else to the form picture.
+    void FocusReturn();
+    void PlexaWindow_Paint();
+    void SetScrollAttributes();
+    void PaintWindow();
+    // A build for the window's size runs (events it lets run see it).
+    bool ResizeInProgress() const { return resizeInProgress_; }
+    // The layers of the window's size step could not be made and the fatal
+    // message is up; the window goes once it is read. A form the host sends
+    // meanwhile is not drawn in this window: it is left to open the window
+    // afresh.
+    bool ServingFailed() const { return servingFailed_; }
+    // The size step made the window fill the screen (it did not fit).
+    bool MaximizedByProgram() const { return maximizedByProgram_; }
+    // The size step (1 .. 4) the form is laid out and built at, and the one
+    // the last completed resize built at (0 before the first).
+    int SizeIndex() const { return sizeIndex_; }
+    int OldSizeIndex() const { return oldSizeIndex_; }
+    // The screen width the last resize saw.
+    int OldHorzRes() const { return oldHorzRes_; }
+    // Resizes completed (for tests and the heartbeat's view).
+    int ResizeCount() const { return resizeCount_; }
+
+    // ==== Release and close (WindowLifeClose.cpp) ====
     // The window's close (its close command, or the heartbeat after an exit
     // request): the unload step, and unless it refused, the window goes.
     // True when the window went.
     bool Close();
-    bool Loaded() const { return loaded_; }  // the window's load step has run and it was not unloaded since
+    // Refuses (Cancel = -1, the improper-exit warning) while the host's forms
+    // application runs; else releases the window and hands back.
+    void Form_Unload(int& Cancel);
     // The user's close box. While the host application runs it is refused
     // with the improper-exit warning; a close that follows the warning's OK
     // within HardResetOfferSeconds asks instead whether to hard reset the
@@ -71,118 +135,15 @@ public:
     // The link closed under the form: its notice, in the forms window.
     void ShowLinkClosed(const std::string& notice);
 
-    // ---- The steps --------------------------------------------------------
-    void Form_Load();
-    // The first activation after a load takes the terminal's place and makes
-    // the layers; a later one repaints.
-    void Form_Activate();
-    void PollingTimer_Timer();
-    // Refuses (Cancel = -1, the improper-exit warning) while the host's forms
-    // application runs; else releases the window and hands back.
-    void Form_Unload(int& Cancel);
-    void Form_Resize();
-    // The tool buttons: 0 refresh, 1 size, 2 reload; Shift is the mask 1
-    // Shift, 2 Ctrl, 4 Alt.
-    void PXcmd_MouseUp(int Index, int Shift);
-    // A scroll bar's value changed (a click, page or drag).
-    void ScrollBar_Change(bool vertical, int value);
-    // A scroll bar or the status panel took the focus: it goes back to the
-    // open live control, else to the form picture.
-    void FocusReturn();
-    void PlexaWindow_Paint();
-
-    // ---- Shared with the form's run -----------------------------------------
-    // Runs the cached form script (the download's file closed first).
-    void InterpretFormFile();
-    // The form interpreted again with the focus restored afterwards and the
-    // focus mark and paints held meanwhile.
-    void InterpretHeld();
-    bool FormFileExists();
-    // Lays the window's controls out in its current inner area at the
-    // current size step, the reload button shown while the cached form is
-    // shown without a download.
-    void BuildLayout();
-    void SetScrollAttributes();
-    void PaintWindow();
-
-    // ---- State ------------------------------------------------------------
-    // The first activation after the load has made the layers.
-    bool PlexaInitialized() const { return plexaInitialized_; }
-    // A build for the window's size runs (events it lets run see it).
-    bool ResizeInProgress() const { return resizeInProgress_; }
-    // The layers of the window's size step could not be made and the fatal
-    // message is up; the window goes once it is read. A form the host sends
-    // meanwhile is not drawn in this window: it is left to open the window
-    // afresh.
-    bool ServingFailed() const { return servingFailed_; }
-    bool MaximizedByProgram = false;
-    int PrevWindowState = 0;
-    int SizeIndex = 2;
-    int OldSizeIndex = 0;
-    int HorzRes = 0, OldHorzRes = 0;
-    int BitsPerPixel = 0, OldBitsPerPixel = 0;
-    bool SmallFonts = true;
-    bool FocusRestoreRequest = false;
-    // The focus hold is the redraw engine's; the scroll bars' values are
-    // held with the marks, whose scroll-to-focus step writes them too.
-    bool& FocusRedrawHold;
-    bool& IgnoreScrollEvent;
-    int& LastHScrollValue;
-    int& LastVScrollValue;
-    int BitmapWidth = 0, BitmapHeight = 0;
-    forms::ScrollBarValues& VerticalScroll;
-    forms::ScrollBarValues& HorizontalScroll;
-    // Counters for tests and the heartbeat's view.
-    int ResizeCount = 0;
-    int PollCount = 0;
-
-    // The window's caption until the form's /CAPTION sets one.
-    static constexpr const char* kCaption = "Morvex Forms";
-
 private:
     friend struct WindowLifeTestAccess;  // test fixtures that start from a window state directly
 
-    bool loaded_ = false;
-    bool plexaInitialized_ = false;
-    bool resizeInProgress_ = false;
-    bool servingFailed_ = false;
-
+    // ---- Shared by the roles ------------------------------------------------
     void Log(const char* type, const std::string& text);
     bool Routines() const;
     int Twips() const;
-    void MetricsStep();
-    bool FitWindow(int W);
-    // Without a window manager: the window moved back onto the screen's
-    // free area where it lies partly off it.
-    void KeepOnScreen();
-    bool SizeLayers();
-    void BlankLayers();
-    void Rebuild(bool reset);
-    void FocusFirstVisible(bool pictureFallback, bool multiFirst);
-    void ResizeFatal();
-    // Form_Resize's steps: the first layout of the window, a layout for the
-    // window's new state or size step (each false when the layers cannot be
-    // made), and the end that every resize but a fatal one takes.
-    bool ResizeFirstTime(int screen, bool formFile);
-    bool ResizeToNewState(int W, int screen, bool formFile);
-    void EndResize();
-    void LogSizeBranch(const char* text);
-    bool LayOutMaximised(bool& layersRemade);
-    void BlankForm(const char* paintText);
-    // The window's release after the unload step let it go: a running form
-    // script ended, the layers and objects freed, the terminal handed back.
-    void Release();
-    // A form that cannot be served (its layers cannot be made): the window
-    // is released and hidden whatever the host application's state, and
-    // the terminal shows why on a line of its own.
-    void FatalClose(const std::string& why);
-    void HandBack();
+    // The redraw engine's view and the model's sizes follow the picture's.
     void SyncView();
-
-    bool LayoutStale();
-    void FollowUpResize();
-    void OfferHardReset();
-    void HardResetFromForm();
 
     Forms& forms_;
     Platform& platform_;
@@ -193,19 +154,80 @@ private:
     forms::needs::LocalNotice* notice_ = nullptr;
     forms::needs::TerminalPoll* poll_ = nullptr;
     forms::needs::LinkUpkeep* link_ = nullptr;
-    forms::PlexaWindowPort* window_ = &Headless;
+    forms::RecordingPlexaWindow headless_;
+    forms::PlexaWindowPort* window_ = &headless_;
+    // Each load and release counts a turn of the window (see FormMark).
+    std::uint64_t windowTurns_ = 0;
+
+    // ---- Start ------------------------------------------------------------------
+    void BlankLayers();
+
+    bool loaded_ = false;
+    bool plexaInitialized_ = false;
+    int horzRes_ = 0, oldHorzRes_ = 0;
+    int bitsPerPixel_ = 0, oldBitsPerPixel_ = 0;
+    bool smallFonts_ = true;
+    bool focusRestoreRequest_ = false;
+    int pollCount_ = 0;
+
+    // ---- Size ---------------------------------------------------------------------
+    void MetricsStep();
+    bool FitWindow(int W);
+    // Without a window manager: the window moved back onto the screen's
+    // free area where it lies partly off it.
+    void KeepOnScreen();
+    bool SizeLayers();
+    void Rebuild(bool reset);
+    void FocusFirstVisible(bool pictureFallback, bool multiFirst);
+    // The layers of a size step cannot be made: the fatal message, then the
+    // window goes (kept beside the start's steps, with the other message
+    // boxes of the window's life).
+    void ResizeFatal();
+    // Form_Resize's steps: the first layout of the window, a layout for the
+    // window's new state or size step (each false when the layers cannot be
+    // made), and the end that every resize but a fatal one takes.
+    bool ResizeFirstTime(int screen, bool formFile);
+    bool ResizeToNewState(int W, int screen, bool formFile);
+    void EndResize();
+    void LogSizeBranch(const char* text);
+    bool LayOutMaximised(bool& layersRemade);
+    void BlankForm(const char* paintText);
+    bool LayoutStale();
+    void FollowUpResize();
+    // The follow-up waits for a poll of the link after the build that armed
+    // it: the poll count then, and the ticks waited so far.
+    void ArmFollowUp();
+
+    bool resizeInProgress_ = false;
+    bool servingFailed_ = false;
+    bool maximizedByProgram_ = false;
+    int prevWindowState_ = 0;
+    int sizeIndex_ = 2;
+    int oldSizeIndex_ = 0;
+    int bitmapWidth_ = 0, bitmapHeight_ = 0;
+    int resizeCount_ = 0;
     // The inner area the controls were last laid out in; a change of size
     // or state that arrived while a resize ran, and the resize that follows
     // it up once the running one has ended.
     int laidOutWidth_ = -1, laidOutHeight_ = -1;
     bool resizeMissed_ = false;
     QTimer followUp_;
-    // The follow-up waits for a poll of the link after the build that armed
-    // it: the poll count then, and the ticks waited so far.
-    void ArmFollowUp();
     int pollsAtFollowUp_ = 0;
     int followUpWaits_ = 0;
     static constexpr int kFollowUpMaxWaits = 8;
+
+    // ---- Release and close ----------------------------------------------------------
+    // The window's release after the unload step let it go: a running form
+    // script ended, the layers and objects freed, the terminal handed back.
+    void Release();
+    // A form that cannot be served (its layers cannot be made): the window
+    // is released and hidden whatever the host application's state, and
+    // the terminal shows why on a line of its own.
+    void FatalClose(const std::string& why);
+    void HandBack();
+    void OfferHardReset();
+    void HardResetFromForm();
+
     bool unloading_ = false;
     // When the user last confirmed the improper-exit warning (-1: not since
     // the last offer); the hard-reset question is up.
@@ -219,7 +241,6 @@ private:
         bool operator==(const FormMark&) const = default;
     };
     FormMark Mark() const;
-    std::uint64_t windowTurns_ = 0;
 };
 
 } // namespace mv

@@ -1,11 +1,18 @@
-// The forms window's ways out that do not wait for the host: the end of the
-// link under the form, and the hard reset offered to a user whom a host
-// application that ended without handing the form back holds in it.
+// The forms window's life, its end: the close, the unload step that the
+// host's running application refuses, the release that frees the form and
+// hands the terminal back, and the ways out that do not wait for the host:
+// the end of the link under the form, and the hard reset offered to a user
+// whom a host application that ended without handing the form back holds
+// in it.
 
 #include "forms/WindowLife.h"
 
+#include "forms/FormScript.h"
 #include "forms/Forms.h"
+#include "host/FormCapture.h"
+#include "host/LinkReading.h"
 #include "platform/Platform.h"
+#include "shell/WindowPorts.h"
 
 namespace mv {
 
@@ -29,6 +36,122 @@ std::string Words(const std::string& notice)
 }
 
 } // namespace
+
+using forms::LiveControl;
+
+// ---- Close ---------------------------------------------------------------------------
+
+bool WindowLife::Close()
+{
+    if (!loaded_) return true;
+    int cancel = 0;
+    Form_Unload(cancel);
+    if (cancel) {
+        // A refused close never leaves the user without a window.
+        if (!window_->WindowVisible()) window_->ShowWindow();
+        return false;
+    }
+    window_->HideWindow();
+    loaded_ = false;
+    // The host's request to close the window is met.
+    forms_.ForgetExitRequest();
+    return true;
+}
+
+// ---- Unload and hand-back --------------------------------------------------------
+
+void WindowLife::Form_Unload(int& Cancel)
+{
+    Log("enter", "Form_Unload");
+    if (download_->HostFormsAppActive()) {
+        Cancel = -1;
+        shell_->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
+        return;
+    }
+    Release();
+}
+
+void WindowLife::FatalClose(const std::string& why)
+{
+    // The form cannot be served: the window goes whatever the host
+    // application's state (the application's next form opens it afresh),
+    // and the terminal it hands back to says why.
+    Log("status", why);
+    Release();
+    window_->HideWindow();
+    loaded_ = false;
+    notice_->AppendLocal("\r\n<" + why + ">\r\n");
+    poll_->PollSoon();
+}
+
+void WindowLife::Release()
+{
+    Forms& f = forms_;
+    if (unloading_) return;
+    unloading_ = true;
+    ++windowTurns_;
+    struct Guard {
+        bool& b;
+        ~Guard() { b = false; }
+    } guard{unloading_};
+    // A failing step is left and the release goes on.
+    forms::needs::WindowShell& shell = *shell_;
+    // A form script at work (or waiting for its files) ends first: its
+    // fetches are dropped and it builds nothing into the released window.
+    if (f.Script.Running()) {
+        shell.RunStep("Form_Unload: CancelResources", [&] { f.Link.CancelResources(); });
+        f.Script.Halt();
+    }
+    forms::FormsModel& m = f.Model;
+    shell.RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
+    bitmapWidth_ = bitmapHeight_ = 0;
+    shell.RunStep("Form_Unload: live controls", [&] {
+        Log("status", "IgnorePaintEvent = True");
+        m.IgnorePaintEvent = true;
+        forms::FormsWindowPort& w = m.Window();
+        for (LiveControl c : {LiveControl::MultiPickBox, LiveControl::SinglePickBox}) {
+            w.HideLiveControl(c);
+            w.EmptyLiveControl(c);
+        }
+        for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1}) {
+            w.EmptyLiveControl(c);
+            w.HideLiveControl(c);
+        }
+        Log("status", "IgnorePaintEvent = False");
+        m.IgnorePaintEvent = false;
+    });
+    shell.RunStep("Form_Unload: InitializeObjects", [&] {
+        m.InitializeObjects();
+        m.DiscardPlexaState();
+    });
+    // The form script and the form copy are closed; the cached form stays
+    // for the host's request to show it again.
+    shell.RunStep("Form_Unload: CloseFileNumber", [&] { shell.CloseFileNumber(FormCapture::FormFileNumber); });
+    shell.RunStep("Form_Unload: DeleteCopyFile", [&] {
+        if (download_->HasCopyFile()) download_->DeleteCopyFile();
+    });
+    Log("exit", "Form_Unload");
+    shell.RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
+    // The terminal reads the link from here on. No events run here: the
+    // release may come inside the window's own tick (a form that cannot be
+    // served), whose turn the terminal's poll waits for.
+    f.MarkWindowUp(false);
+    reading_->LeaveForms();
+    HandBack();
+}
+
+void WindowLife::HandBack()
+{
+    forms::needs::WindowShell& shell = *shell_;
+    TerminalWindowPort& t = shell.Window();
+    t.SetVisible(true);
+    t.SetEnabled(true);
+    reading_->SetTerminalHeartbeat(true);
+    // A link that closed under the form: the terminal shows its notice.
+    forms_.HandBackLinkNotices();
+}
+
+// ---- The ways out that do not wait for the host ---------------------------------------
 
 void WindowLife::ShowLinkClosed(const std::string& notice)
 {

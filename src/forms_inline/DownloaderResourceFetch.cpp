@@ -12,7 +12,7 @@
 namespace mv {
 
 DownloaderResourceFetch::DownloaderResourceFetch(forms::ResourceLoaderPort* port)
-    : RunLimitMs(InlineScript::kResourceLimitMs),
+    : runLimitMs_(InlineScript::kResourceLimitMs),
       twin_(port ? nullptr : std::make_unique<forms::RecordingResourceLoader>()),
       port_(port ? port : twin_.get())
 {
@@ -38,7 +38,7 @@ bool DownloaderResourceFetch::Start(const ResourceRequest& request, std::functio
         download_ = std::make_unique<forms::ResourceDownload>(request.CacheFolder, *port_);
         folder_ = request.CacheFolder;
     }
-    download_->Limits.RunLimitMs = RunLimitMs;
+    download_->Limits.RunLimitMs = runLimitMs_;
     error_.clear();
     forms::ResourceServerSettings server;
     server.Server = request.Server;

@@ -33,9 +33,10 @@ public:
     // may be set for a test.
     forms::ResourceDownload* Download() { return download_.get(); }
     // The longest run of one fetch in milliseconds.
-    long long RunLimitMs;
+    long long RunLimitMs() const { return runLimitMs_; }
 
 private:
+    long long runLimitMs_;
     std::unique_ptr<forms::RecordingResourceLoader> twin_;
     forms::ResourceLoaderPort* port_;
     std::unique_ptr<forms::ResourceDownload> download_;

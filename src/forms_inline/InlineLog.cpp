@@ -39,9 +39,9 @@ void InlineLog::OpenPXLogFile(const std::string& path, const QDateTime& now)
         file_ = ::fdopen(fd, "ab");
         if (!file_) ::close(fd);
     }
-    FormsLogOpen = file_ != nullptr;
-    if (!FormsLogOpen) return;
-    SyntaxCheckNumber = 0;
+    formsLogOpen_ = file_ != nullptr;
+    if (!formsLogOpen_) return;
+    syntaxCheckNumber_ = 0;
     const std::string rule(63, '=');
     Write(StampLine(now));
     Write(rule);
@@ -51,11 +51,11 @@ void InlineLog::OpenPXLogFile(const std::string& path, const QDateTime& now)
 
 void InlineLog::ClosePXLogFile()
 {
-    if (FormsLogOpen) {
+    if (formsLogOpen_) {
         Write(" ");
         Write(std::string(63, '='));
     }
-    FormsLogOpen = false;
+    formsLogOpen_ = false;
     if (file_) {
         std::fclose(file_);
         file_ = nullptr;
@@ -64,7 +64,7 @@ void InlineLog::ClosePXLogFile()
 
 void InlineLog::Write(const std::string& line)
 {
-    if (!FormsLogOpen || !file_) return;
+    if (!formsLogOpen_ || !file_) return;
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fwrite("\r\n", 1, 2, file_);
     std::fflush(file_);

@@ -25,13 +25,18 @@ public:
     // One line (CR LF added); nothing while the log is closed.
     void Write(const std::string& line);
 
-    bool FormsLogOpen = false;
-    int SyntaxCheckNumber = 0;
+    bool FormsLogOpen() const { return formsLogOpen_; }
+    void SetFormsLogOpen(bool v) { formsLogOpen_ = v; }
+    int SyntaxCheckNumber() const { return syntaxCheckNumber_; }
+    // The syntax checks the log has headed, one more counted.
+    void CountSyntaxCheck() { ++syntaxCheckNumber_; }
 
     // The heading's first line: time at the left, date at the right, 63 wide.
     static std::string StampLine(const QDateTime& now);
 
 private:
+    bool formsLogOpen_ = false;
+    int syntaxCheckNumber_ = 0;
     std::FILE* file_ = nullptr;
 };
 

@@ -185,9 +185,9 @@ void FormsInline::CheckPXSyntax()
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
-    ++log_.SyntaxCheckNumber;
+    log_.CountSyntaxCheck();
     log_.Write(" ");
-    log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber));
+    log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber()));
     inline_syntax::Limits lim;
     lim.FormMode = inTerminalFormLayout_;
     lim.CellHeight = std::max(1, geometry_->CellHeight());

@@ -318,7 +318,7 @@ void Shell::ReportProgramFault(const std::string& what)
 {
     if (trace_->TraceMode()) trace_->TraceLogLine("Fault:", what);
     forms::FormsDebugLog& log = *formsLog_;
-    if (log.DebugActive) log.WriteToDebugFile("error", "Program fault: " + what);
+    if (log.DebugActive()) log.WriteToDebugFile("error", "Program fault: " + what);
     std::fprintf(stderr, "morvex: program fault: %s\n", what.c_str());
     std::fflush(stderr);
 }

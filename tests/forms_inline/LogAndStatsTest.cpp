@@ -39,16 +39,16 @@ TEST(InlineLog, SectionsOwnerOnlyAndClosedWritesSkipped)
 
     InlineLog log;
     log.ClosePXLogFile();
-    EXPECT_FALSE(log.FormsLogOpen);
+    EXPECT_FALSE(log.FormsLogOpen());
     log.Write("never");  // closed: skipped
     EXPECT_EQ(mvtest::ReadFileBytes(path), "");
 
     log.OpenPXLogFile(path, now);
-    ASSERT_TRUE(log.FormsLogOpen);
-    log.SyntaxCheckNumber = 4;
+    ASSERT_TRUE(log.FormsLogOpen());
+    for (int i = 0; i < 4; ++i) log.CountSyntaxCheck();
     log.Write("finding");
     log.OpenPXLogFile(path, now);  // again without closing: a second heading
-    EXPECT_EQ(log.SyntaxCheckNumber, 0);
+    EXPECT_EQ(log.SyntaxCheckNumber(), 0);
     log.ClosePXLogFile();
     log.Write("after");
     log.OpenPXLogFile(path, now);

@@ -14,21 +14,21 @@ QWidget* FormsWidget(App& app) { return dynamic_cast<QWidget*>(&app.forms.Life.W
 
 void InstallFormsLoaderWindow(App& app)
 {
-    app.forms.Link.MakeLoaderWindow = [&app] {
+    app.forms.Link.SetMakeLoaderWindow([&app]() -> std::unique_ptr<forms::ResourceLoaderPort> {
         auto window = std::make_unique<forms::ResourceLoaderWindow>();
         window->Owner = FormsWidget(app);
         return window;
-    };
+    });
     // The outer place (caption and frame included), as the progress window
     // is centred over it.
-    app.forms.Link.FormsWindowPlace = [&app] {
+    app.forms.Link.SetFormsWindowPlace([&app] {
         forms::WindowPlace place;
         if (const QWidget* w = FormsWidget(app)) {
             const QRect outer = w->frameGeometry();
             place = {outer.x(), outer.y(), outer.width(), outer.height(), w->isVisible()};
         }
         return place;
-    };
+    });
 }
 
 } // namespace mv

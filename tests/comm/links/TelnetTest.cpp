@@ -420,7 +420,7 @@ TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
     // The forms window's poll takes it.
     app->forms.PlexaShow();
     server.Send("for the forms window");
-    EXPECT_TRUE(RunUntil([&] { return app->forms.Link.PendingHostLine == "for the forms window"; }, 3000))
+    EXPECT_TRUE(RunUntil([&] { return app->forms.Link.PendingHostLine() == "for the forms window"; }, 3000))
         << app->comm.NetInBuf();
     EXPECT_EQ(Screen(*app).find("for the forms"), std::string::npos);
     EXPECT_TRUE(app->forms.Life.Close());

@@ -46,11 +46,11 @@ protected:
         ASSERT_TRUE(life.PlexaInitialized());
         ASSERT_TRUE(plexa.isVisible());
         // The copies of the form to the window, counted.
-        std::function<void(const mv::forms::WindowCopy&)> toWindow = app->forms.Redraw.ToWindow;
-        app->forms.Redraw.ToWindow = [this, toWindow](const mv::forms::WindowCopy& c) {
+        std::function<void(const mv::forms::WindowCopy&)> toWindow = app->forms.Redraw.Calls().ToWindow;
+        app->forms.Redraw.SetToWindow([this, toWindow](const mv::forms::WindowCopy& c) {
             ++copies;
             toWindow(c);
-        };
+        });
     }
 
     // A box over the forms window, made the active window, and closed by

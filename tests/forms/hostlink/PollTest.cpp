@@ -56,20 +56,18 @@ TEST_F(PollTest, HostLinesAndSequencesAcrossPolls)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Form(kObjectsForm);
-        fl().PendingHostLine.clear();
+        fl().StartAfresh();
         app->host.download.SetHostFormsAppActive(false);
         std::string name_before = NameText();
         for (const std::string& p : c.polls) Receive(p);
         EXPECT_EQ(NameText(), c.name);
         EXPECT_EQ(Waiting(), c.waiting);
-        EXPECT_EQ(fl().PendingHostLine, c.pending);
-        EXPECT_EQ(fl().EscState, c.escState);
-        EXPECT_EQ(fl().EscInProgress, c.escInProgress);
+        EXPECT_EQ(fl().PendingHostLine(), c.pending);
+        EXPECT_EQ(fl().EscState(), c.escState);
+        EXPECT_EQ(fl().EscInProgress(), c.escInProgress);
         EXPECT_EQ(app->host.download.HostFormsAppActive(), c.appActive);
         // Clean state for the next case.
-        fl().EscInProgress = false;
-        fl().EscState = 0;
-        fl().EscBuffer.clear();
+        fl().StartAfresh();
         app->host.input.Discard();
     }
 }
@@ -102,7 +100,7 @@ TEST_F(PollTest, ANewWindowReadsItsFirstLineWhole)
         Form(kObjectsForm);
         Receive("name:Ann\r");
         EXPECT_EQ(NameText(), "Ann");
-        EXPECT_EQ(fl().PendingHostLine, "");
+        EXPECT_EQ(fl().PendingHostLine(), "");
     }
 }
 
@@ -136,8 +134,8 @@ TEST_F(PollTest, AnOverlongSequenceIsDropped)
     // No terminator in sight: the sequence is given up past the longest one
     // the terminal collects, and later text is host data again.
     Receive(ESC + "&" + std::string(3000, 'a'));
-    EXPECT_FALSE(fl().EscInProgress);
-    EXPECT_TRUE(fl().EscBuffer.empty());
+    EXPECT_FALSE(fl().EscInProgress());
+    EXPECT_TRUE(fl().EscBuffer().empty());
     Receive("name:k\r");
     EXPECT_EQ(NameText(), "k");
 }
@@ -148,9 +146,9 @@ TEST_F(PollTest, RoutineLinesOfTheEscapeProcessor)
     // it calls write their enter and exit lines, nested.
     mv::forms::FormsDebugLog& log = forms().DebugLog;
     ASSERT_TRUE(log.RestartFile());
-    log.DebugActive = true;
-    log.DebugRoutines = true;
-    log.DebugToFile = true;
+    log.SetDebugActive(true);
+    log.SetDebugRoutines(true);
+    log.SetDebugToFile(true);
     Receive(ESC + "%kQ");  // a forms sequence with no effect
     log.CloseFile();
     const std::string text = mvtest::ReadFileBytes(log.LogPath());
@@ -168,9 +166,9 @@ TEST_F(PollTest, TheLogHoldsTheLengthsOfHostLinesAndRecordsNotTheirText)
 {
     mv::forms::FormsDebugLog& log = forms().DebugLog;
     ASSERT_TRUE(log.RestartFile());
-    log.DebugActive = true;
-    log.DebugRoutines = true;
-    log.DebugToFile = true;
+    log.SetDebugActive(true);
+    log.SetDebugRoutines(true);
+    log.SetDebugToFile(true);
     Receive("name:HostSentSecret77\r");
     ASSERT_EQ(NameText(), "HostSentSecret77");
     forms().Model.CursorAt(1)->Text = "TypedSecret42";
@@ -189,9 +187,9 @@ TEST_F(PollTest, AnEndlessLineIsCapped)
 {
     const std::string chunk(256 * 1024, 'x');
     for (int i = 0; i < 6; ++i) Receive(chunk);
-    EXPECT_EQ(fl().PendingHostLine.size(), mv::FormsLink::MaxHostLine);
+    EXPECT_EQ(fl().PendingHostLine().size(), mv::FormsLink::MaxHostLine);
     Receive("\r");
-    EXPECT_TRUE(fl().PendingHostLine.empty());
+    EXPECT_TRUE(fl().PendingHostLine().empty());
 }
 
 TEST_F(PollTest, LocalModeDiscardsWhatArrives)
@@ -244,10 +242,10 @@ TEST_F(PollTest, OnePollAtATime)
     // The redraw after a host line lets events run; a tick then must not
     // start a second poll that takes the next line in the middle of the first.
     std::vector<std::string> seen;
-    forms().Commands.DisplayCursor = [&] {
+    forms().Commands.SetDisplayCursor([&] {
         forms().PlexaPolling();
         seen.push_back(NameText() + "/" + Waiting());
-    };
+    });
     Receive("name:x\rname:y\r");
     EXPECT_EQ(seen, (std::vector<std::string>{"x/name:y\r", "y/"}));
     EXPECT_EQ(NameText(), "y");
@@ -302,17 +300,14 @@ TEST_F(PollTest, DownloadCaptureCases)
         if (c.form == "-") EXPECT_FALSE(FormFileExists());
         else EXPECT_EQ(FormFile(), c.form);
         EXPECT_EQ(Waiting(), c.waiting);
-        EXPECT_EQ(fl().PendingHostLine, c.pending);
+        EXPECT_EQ(fl().PendingHostLine(), c.pending);
         // The escape state never spans a download.
         if (c.active) {
-            EXPECT_FALSE(fl().EscInProgress);
+            EXPECT_FALSE(fl().EscInProgress());
         }
         app->host.download.Abandon();
         app->host.input.Discard();
-        fl().PendingHostLine.clear();
-        fl().EscInProgress = false;
-        fl().EscState = 0;
-        fl().EscBuffer.clear();
+        fl().StartAfresh();
     }
 }
 

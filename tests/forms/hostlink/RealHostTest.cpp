@@ -78,9 +78,9 @@ protected:
         EXPECT_TRUE(forms().PlexaWindowActive()) << "the form stays until the user closes it";
         EXPECT_FALSE(app->host.download.HostFormsAppActive());
         // Further ticks of the window, each with the link's upkeep, change nothing.
-        const int polls = forms().Life.PollCount;
+        const int polls = forms().Life.PollCount();
         EXPECT_TRUE(commtest::RunUntil(
-            [&] { return forms().Life.PollCount >= polls + 20 || desktop().plainMessages.size() > said + 1; },
+            [&] { return forms().Life.PollCount() >= polls + 20 || desktop().plainMessages.size() > said + 1; },
             10000));
         EXPECT_EQ(desktop().plainMessages.size(), said + 1);
 
@@ -276,7 +276,7 @@ TEST_F(RealHost, AnApplicationThatEndsWithoutHandingBackLeavesTheHardReset)
     // The shell's prompt reaches the form (the program's DC1 before it is
     // no text).
     const auto prompted = [&] {
-        const std::string& line = forms().Link.PendingHostLine;
+        const std::string& line = forms().Link.PendingHostLine();
         return std::any_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; });
     };
     ASSERT_TRUE(commtest::RunUntil(prompted, 5000)) << Screen();

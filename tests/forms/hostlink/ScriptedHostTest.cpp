@@ -152,7 +152,7 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
     ASSERT_TRUE(commtest::PollUntil(*app, [&] { return app->forms.PlexaShowCount() == 1; }));
     mv::Forms& forms = app->forms;
     ASSERT_TRUE(commtest::RunUntil([&] { return forms.Life.PlexaInitialized() && ObjNamed(*app, "toppings") > 0; }, 15000));
-    ASSERT_TRUE(forms.DebugLog.DebugActive) << "the log is on while the window is up";
+    ASSERT_TRUE(forms.DebugLog.DebugActive()) << "the log is on while the window is up";
 
     // Host lines carry values; the user types into the entry box.
     host.Send("other:HostSentSecret77\rtoppings:|HostItem31|b|*|HostItem31|\r");

@@ -35,7 +35,7 @@ protected:
         ObjectsTest::SetUp();
         engine.View.DisplayWidth = 320;
         engine.View.DisplayHeight = 240;
-        engine.ToWindow = [this](const mv::forms::WindowCopy& c) { copies.push_back(c); };
+        engine.SetToWindow([this](const mv::forms::WindowCopy& c) { copies.push_back(c); });
         marks.Install();
         input.XmitOneValue = [this](int a, int b, float x, float y) {
             std::ostringstream s;
@@ -53,7 +53,7 @@ protected:
         FillPicks();
         engine.View.CharWidth = script.CharWidth;
         engine.View.CharHeight = script.CharHeight;
-        engine.InitializeCursor = true;
+        engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         // The first tick after the run settles the focus mark.
         engine.DisplayCursor();

@@ -99,14 +99,14 @@ TEST_F(KeysTest, LiveBoxKeyTable)
         case LiveControl::MultiPickBox: taken = input.MultiPickBox_KeyDown(c.key, c.modifiers); break;
         }
         EXPECT_EQ(taken, c.taken);
-        EXPECT_FALSE(input.KeyHandlerBusy);
+        EXPECT_FALSE(input.KeyHandlerBusy());
     }
     // A key while another key-down handler runs is left alone.
-    input.KeyHandlerBusy = true;
+    input.SetKeyHandlerBusy(true);
     EXPECT_FALSE(input.EntryBox_KeyDown(0, Qt::Key_Tab, 0));
     EXPECT_FALSE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_FALSE(input.PlexaWindow_KeyDown(Qt::Key_Tab, 0));
-    input.KeyHandlerBusy = false;
+    input.SetKeyHandlerBusy(false);
     // The character events: no Tab in either box, no Enter in the one-line box.
     EXPECT_TRUE(input.EntryBox_KeyPress(0, 9));
     EXPECT_TRUE(input.EntryBox_KeyPress(0, 13));
@@ -174,7 +174,7 @@ TEST_F(KeysTest, EnterActsOnButtonCheckBoxAndRadio)
     ASSERT_FALSE(waits.empty());
     EXPECT_LE(waits[0], 0.1);
     EXPECT_GT(waits[0], 0.05);
-    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_FALSE(engine.ShowButtonDown());
     EXPECT_EQ(CursorPx(230, 10), 0xFFFFFF);  // the released (focus) look
 
     // Radio: the unselected member is selected and sent, the selected one
@@ -206,7 +206,7 @@ TEST_F(KeysTest, TheButtonIsHeldDownForATenthOfASecondOfTheProgramsClock)
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("save"), Obj("save"))}));
     ASSERT_EQ(waits.size(), 1u);
     EXPECT_DOUBLE_EQ(waits[0], 0.1);
-    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_FALSE(engine.ShowButtonDown());
 }
 
 TEST_F(KeysTest, ArrowsWithAModifierLeaveARadioGroup)
@@ -226,8 +226,8 @@ TEST_F(KeysTest, FunctionKeysPressTheirButtons)
     ASSERT_EQ(model.FunctionObj[4], 1);
     EXPECT_TRUE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
-    EXPECT_TRUE(engine.ShowButtonDown);
-    EXPECT_FALSE(engine.FocusRedrawHold);
+    EXPECT_TRUE(engine.ShowButtonDown());
+    EXPECT_FALSE(engine.FocusRedrawHold());
     EXPECT_EQ(CursorPx(230, 10), 0x808080);  // pressed: grey inner top
     EXPECT_EQ(CursorPx(230, 29), 0xFFFFFF);
     // The focus and the keyboard stay where they were; a repeat sends
@@ -237,7 +237,7 @@ TEST_F(KeysTest, FunctionKeysPressTheirButtons)
     EXPECT_TRUE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_EQ(sent.size(), 1u);
     EXPECT_TRUE(input.Form_KeyUp(Qt::Key_F5, 0));
-    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_FALSE(engine.ShowButtonDown());
     EXPECT_EQ(win.focus, "EntryBox(0)");
     // Released while the focus is elsewhere: as the form draws it, no ring.
     for (const auto& [x, y] : {std::pair{230, 10}, std::pair{230, 29}, std::pair{199, 9}})
@@ -342,14 +342,14 @@ TEST_F(MouseTest, ButtonsSendWithTheObjectFocusedBefore)
     FocusOn("AGREE");
     input.PlexaWindow_MouseMove(0, 0, 230, 20);
     input.PlexaWindow_MouseDown(1, 0, 230, 20);
-    EXPECT_TRUE(engine.ShowButtonDown);
-    EXPECT_EQ(input.ButtonDownIndex, 1);
+    EXPECT_TRUE(engine.ShowButtonDown());
+    EXPECT_EQ(input.ButtonDownIndex(), 1);
     EXPECT_EQ(CursorPx(230, 10), 0x808080);  // drawn pressed
-    EXPECT_FALSE(engine.FocusRedrawHold);
+    EXPECT_FALSE(engine.FocusRedrawHold());
     input.PlexaWindow_MouseUp(1, 0, 230, 20);
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("save"), Obj("AGREE"))}));
-    EXPECT_EQ(input.ButtonDownIndex, 0);
-    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_EQ(input.ButtonDownIndex(), 0);
+    EXPECT_FALSE(engine.ShowButtonDown());
     sent.clear();
     Click(230, 20);
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("save"), Obj("save"))}));
@@ -360,7 +360,7 @@ TEST_F(MouseTest, ButtonsSendWithTheObjectFocusedBefore)
     input.PlexaWindow_MouseUp(1, 0, 300, 230);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(model.CurFocusObj, 0);
-    EXPECT_FALSE(engine.ShowButtonDown);
+    EXPECT_FALSE(engine.ShowButtonDown());
 }
 
 TEST_F(MouseTest, ClickMapPointsInScriptUnits)

@@ -250,11 +250,11 @@ TEST_F(LiveBoxesWidgetTest, FunctionKeysInABoxPressTheirButton)
     ASSERT_TRUE(Entry0()->isVisible());
     QTest::keyClicks(Entry0(), "ab");
     QTest::keyPress(Entry0(), Qt::Key_F5);
-    EXPECT_TRUE(engine.ShowButtonDown);
+    EXPECT_TRUE(engine.ShowButtonDown());
     EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
     QTest::keyRelease(Entry0(), Qt::Key_F5);
     // A release waits a moment for a repeat's press, then lifts the button.
-    EXPECT_TRUE(engine.ShowButtonDown);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.ShowButtonDown; }, 5000));
+    EXPECT_TRUE(engine.ShowButtonDown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !engine.ShowButtonDown(); }, 5000));
     EXPECT_EQ(Entry0()->text(), "ab");
 }

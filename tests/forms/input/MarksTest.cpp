@@ -2,6 +2,8 @@
 // scrolling of the view to the focused object.
 #include "InputFixture.h"
 
+#include "forms/FormMarksTestAccess.h"
+
 using namespace mv::forms;
 using namespace inputtest;
 
@@ -66,7 +68,7 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     EXPECT_EQ(CursorPx(259, 10), 0xFFFFFF);
     EXPECT_EQ(CursorPx(230, 29), 0x808080);
     // Pressed: grey inner top, white inner bottom.
-    engine.ShowButtonDown = true;
+    engine.SetShowButtonDown(true);
     model.ButtonIndex = 1;
     engine.DisplayCursor();
     EXPECT_EQ(CursorPx(230, 10), 0x808080);
@@ -74,7 +76,7 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     EXPECT_EQ(CursorPx(259, 20), 0xFFFFFF);
     // A button with a click text keeps the look it had; the area is copied.
     model.ButtonAt(1)->ClickAffect = "x";
-    engine.ShowButtonDown = false;
+    engine.SetShowButtonDown(false);
     model.ButtonIndex = 1;
     engine.DisplayCursor();
     model.ButtonAt(1)->FocusAffect = "x";
@@ -126,10 +128,10 @@ TEST_F(MarksTest, MovingFocusAndMouseEverywhereLeavesNoTrace)
         model.CurMouseObj = i % model.ObjectCount + 1;
         engine.DisplayCursor();
         if (i == Obj("save")) {
-            engine.ShowButtonDown = true;
+            engine.SetShowButtonDown(true);
             model.ButtonIndex = 1;
             engine.DisplayCursor();
-            engine.ShowButtonDown = false;
+            engine.SetShowButtonDown(false);
             model.ButtonIndex = 1;
             engine.DisplayCursor();
         }
@@ -200,7 +202,7 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
     for (const char* name : {"e", "f", "g"}) {
         SCOPED_TRACE(name);
         model.CurFocusObj = Obj(name);
-        engine.InitializeCursor = true;
+        engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         const auto& box = win.controls[std::string(name) == "g" ? LiveControl::EntryBox1 : LiveControl::EntryBox0];
         EXPECT_TRUE(box.visible);
@@ -309,33 +311,33 @@ TEST_F(MarksTest, ScrollingToTheFocus)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.y);
-        marks.VerticalScroll = {c.vertical, 100, 1, c.yoffset};
-        marks.HorizontalScroll = {c.horizontal, 100, 1, c.xoffset};
+        RawMarks(marks).VerticalScroll = {c.vertical, 100, 1, c.yoffset};
+        RawMarks(marks).HorizontalScroll = {c.horizontal, 100, 1, c.xoffset};
         engine.View.Xoffset = c.xoffset;
         engine.View.Yoffset = c.yoffset;
         engine.View.DisplayWidth = 320;
         int written = 0;
-        marks.ScrollBarsWritten = [&] { ++written; };
+        marks.SetScrollBarsWritten([&] { ++written; });
         copies.clear();
-        marks.ObjRect = {c.x, c.y, c.w, c.h};
+        RawMarks(marks).ObjRect = {c.x, c.y, c.w, c.h};
         marks.MoveDisplayForCursor();
         EXPECT_EQ(engine.View.Xoffset, c.newX);
         EXPECT_EQ(engine.View.Yoffset, c.newY);
         EXPECT_EQ(written, c.recopied ? 1 : 0);
         EXPECT_EQ(copies.size(), c.recopied ? 1u : 0u);
         if (c.recopied) {
-            EXPECT_EQ(marks.VerticalScroll.Value, c.newY);
-            EXPECT_EQ(marks.HorizontalScroll.Value, c.newX);
-            EXPECT_EQ(marks.LastVScrollValue, c.newY);
-            EXPECT_EQ(marks.LastHScrollValue, c.newX);
+            EXPECT_EQ(marks.VerticalScroll().Value, c.newY);
+            EXPECT_EQ(marks.HorizontalScroll().Value, c.newX);
+            EXPECT_EQ(marks.LastVScrollValue(), c.newY);
+            EXPECT_EQ(marks.LastHScrollValue(), c.newX);
             // Its bottom and right edges inside the window.
             if (c.vertical) {
                 EXPECT_LE(c.y + c.h, std::int64_t(c.newY) * 16 + 600);
             }
             EXPECT_LE(c.x + c.w, std::int64_t(c.newX) * 8 + 320);
         }
-        EXPECT_EQ(marks.RedrawFocusCursor, 0);
-        EXPECT_FALSE(marks.IgnoreScrollEvent);
+        EXPECT_EQ(marks.RedrawFocusCursor(), 0);
+        EXPECT_FALSE(marks.IgnoreScrollEvent());
     }
 }
 
@@ -350,7 +352,7 @@ TEST_F(MarksTest, ScrollMovesTheOpenEntryBoxWithTheForm)
     engine.View.Yoffset = 1;
     engine.View.Xoffset = 1;
     copies.clear();
-    engine.RefreshDisplay = true;
+    engine.SetRefreshDisplay(true);
     engine.DisplayCursor();
     EXPECT_EQ(win.controls[LiveControl::EntryBox0].left, 14 - 8);
     EXPECT_EQ(win.controls[LiveControl::EntryBox0].top, 12 - 16);
@@ -361,12 +363,12 @@ TEST_F(MarksTest, ScrollMovesTheOpenEntryBoxWithTheForm)
 TEST_F(MarksTest, HeldFocusDoesNotScroll)
 {
     Sample();
-    marks.VerticalScroll = {true, 40, 1, 0};
+    RawMarks(marks).VerticalScroll = {true, 40, 1, 0};
     engine.View.DisplayHeight = 100;
-    engine.FocusRedrawHold = true;
+    engine.SetFocusRedrawHold(true);
     FocusOn(model.GetObjectIndexByType(kEntryBox, 2));
     EXPECT_EQ(engine.View.Yoffset, 0);
-    engine.FocusRedrawHold = false;
+    engine.SetFocusRedrawHold(false);
     FocusOn(Obj("NAME"));
     FocusOn(model.GetObjectIndexByType(kEntryBox, 2));
     EXPECT_GT(engine.View.Yoffset, 0);

@@ -78,10 +78,10 @@ TEST(FormsDebugLog, LinesAreIndentedByCallDepth)
     mvtest::TestApp app;
     FormsDebugLog log(app->shell, app->platform);
     log.StartForWindowLoad();
-    ASSERT_TRUE(log.DebugFileOpen);
-    EXPECT_TRUE(log.DebugActive && log.DebugRoutines && log.DebugBitmaps && log.DebugToFile &&
-                log.DebugToWindow);
-    EXPECT_FALSE(log.DebugKeyboard || log.DebugErrors || log.DebugDownloads);
+    ASSERT_TRUE(log.DebugFileOpen());
+    EXPECT_TRUE(log.DebugActive() && log.DebugRoutines() && log.DebugBitmaps() && log.DebugToFile() &&
+                log.DebugToWindow());
+    EXPECT_FALSE(log.DebugKeyboard() || log.DebugErrors() || log.DebugDownloads());
     log.WriteToDebugFile("exit", "early");         // at 0 it stays at 0
     log.WriteToDebugFile("  ENTER ", " A ");
     log.WriteToDebugFile("enter", "B");
@@ -91,13 +91,13 @@ TEST(FormsDebugLog, LinesAreIndentedByCallDepth)
     log.WriteToDebugFile("exit", "B");
     log.WriteToDebugFile("exit", "A");
     log.WriteToDebugFile("enter", "");
-    log.DebugFileOpen = false;  // closed: nothing written, the indent still moves
+    log.SetDebugFileOpen(false);  // closed: nothing written, the indent still moves
     log.WriteToDebugFile("enter", "unseen");
-    EXPECT_EQ(log.DebugIndent, 4);
-    log.DebugFileOpen = true;
+    EXPECT_EQ(log.DebugIndent(), 4);
+    log.SetDebugFileOpen(true);
     log.WriteToDebugFile("status", "seen");
     log.StopForWindowUnload();
-    EXPECT_FALSE(log.DebugActive);
+    EXPECT_FALSE(log.DebugActive());
     EXPECT_EQ(Lf(mvtest::ReadFileBytes(log.LogPath())),
               "Exit  : early\n"
               "Enter : A\n"
@@ -142,9 +142,9 @@ TEST(FormsDebugLog, LogStopsGrowingAtSixteenMegabytesPerLoad)
     EXPECT_GT(st.st_size, FormsDebugLog::MaxLogBytes - 2000);
     // Indenting goes on while the log is full.
     log.StartForWindowLoad();
-    const int indent = log.DebugIndent;
+    const int indent = log.DebugIndent();
     log.WriteToDebugFile("enter", "again");
-    EXPECT_EQ(log.DebugIndent, indent + 2);
+    EXPECT_EQ(log.DebugIndent(), indent + 2);
     log.CloseFile();
     EXPECT_EQ(mvtest::ReadFileBytes(log.LogPath()), std::string(indent, ' ') + "Enter : again\r\n");
 }
@@ -307,11 +307,11 @@ TEST(FormsDebugPanel, ApplyWithEveryBoxClearKeepsErrorsAndWindow)
     m.DebugCmd_Click(1);
     EXPECT_FALSE(m.DebugPanelShown);
     EXPECT_FALSE(m.Headless.panelShown);
-    EXPECT_TRUE(log.DebugErrors);
-    EXPECT_TRUE(log.DebugToWindow);
-    EXPECT_FALSE(log.DebugToFile);
-    EXPECT_FALSE(log.DebugFileOpen);
-    EXPECT_TRUE(log.DebugActive);
+    EXPECT_TRUE(log.DebugErrors());
+    EXPECT_TRUE(log.DebugToWindow());
+    EXPECT_FALSE(log.DebugToFile());
+    EXPECT_FALSE(log.DebugFileOpen());
+    EXPECT_TRUE(log.DebugActive());
     // The closed log is shown through the desktop, never a command line.
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{log.LogPath()});
     EXPECT_EQ(m.Headless.tabOrder.front().Control, "PlexaWindow");
@@ -324,22 +324,22 @@ TEST(FormsDebugPanel, StopStartApplyWithTheFileStillTickedDoesNotReopen)
     log.StartForWindowLoad();
     FormsModel m(&log);
     m.MenuStopDebug();
-    EXPECT_FALSE(log.DebugActive);
-    EXPECT_FALSE(log.DebugFileOpen);
+    EXPECT_FALSE(log.DebugActive());
+    EXPECT_FALSE(log.DebugFileOpen());
     EXPECT_EQ(app->platform.openedFiles.size(), 1u);
     m.MenuStartDebug();
     EXPECT_EQ(m.Headless.panelTitle, "Initialize Debug");
     EXPECT_EQ(m.Headless.tabOrder.front().Control, "DebugCmd(0)");
     EXPECT_TRUE(m.Headless.options[4]);  // Debug File still ticked
     m.DebugCmd_Click(1);
-    EXPECT_FALSE(log.DebugFileOpen);
-    EXPECT_TRUE(log.DebugToFile);
-    EXPECT_TRUE(log.DebugActive);  // through Debug Window
+    EXPECT_FALSE(log.DebugFileOpen());
+    EXPECT_TRUE(log.DebugToFile());
+    EXPECT_TRUE(log.DebugActive());  // through Debug Window
     // Cancel only hides the panel.
     m.MenuModifyDebug();
     m.Headless.options[4] = false;
     m.DebugCmd_Click(0);
-    EXPECT_TRUE(log.DebugToFile);
+    EXPECT_TRUE(log.DebugToFile());
 }
 
 TEST(FormsDebugPanel, TickingTheFileReopensTheLog)
@@ -348,11 +348,11 @@ TEST(FormsDebugPanel, TickingTheFileReopensTheLog)
     FormsDebugLog log(app->shell, app->platform);
     FormsModel m(&log);
     m.MenuStartDebug();  // nothing active yet: start
-    EXPECT_TRUE(log.DebugErrors);
-    EXPECT_TRUE(log.DebugToWindow);
+    EXPECT_TRUE(log.DebugErrors());
+    EXPECT_TRUE(log.DebugToWindow());
     m.Headless.options[4] = true;
     m.DebugCmd_Click(1);
-    EXPECT_TRUE(log.DebugFileOpen);
-    EXPECT_TRUE(log.DebugActive);
+    EXPECT_TRUE(log.DebugFileOpen());
+    EXPECT_TRUE(log.DebugActive());
     EXPECT_EQ(Mode(log.LogPath()), 0600u);
 }

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         ObjectsTest::SetUp();
-        host.DisplayCursor = [this] { ++redraws; };
+        host.SetDisplayCursor([this] { ++redraws; });
         Form("/CHECK (10 10 agree)\r\n"
              "/ENTRYBOX (40 10 12 name DISPLAYLINES 2)\r\n"
              "/PICKLIST (10 60 6 colour)\r\n/MULTIPICK (100 60 6 colour DISPLAYLINES 3)\r\n"

@@ -26,19 +26,21 @@ protected:
         ObjectsTest::SetUp();
         engine.View.DisplayWidth = 320;
         engine.View.DisplayHeight = 240;
-        engine.ToWindow = [this](const WindowCopy& c) { copies.push_back(c); };
+        RedrawEngine::Hooks hooks;
+        hooks.ToWindow = [this](const WindowCopy& c) { copies.push_back(c); };
         auto named = [this](const char* what) {
             return [this, what](int kind, int index) {
                 steps.push_back(std::string(what) + " " + std::to_string(kind) + "/" + std::to_string(index));
             };
         };
-        engine.DrawFocusCursor = named("focus");
-        engine.EraseFocusCursor = named("erase");
-        engine.DrawMouseCursor = named("mouse");
-        engine.SetLiveEntryText = [this](const std::string& t) {
+        hooks.DrawFocusCursor = named("focus");
+        hooks.EraseFocusCursor = named("erase");
+        hooks.DrawMouseCursor = named("mouse");
+        hooks.SetLiveEntryText = [this](const std::string& t) {
             steps.push_back("live " + t);
             return true;
         };
+        engine.SetCalls(hooks);
         Form("/ENTRYBOX (10 10 5 first)\r\n/ENTRYBOX (10 40 5 second)\r\n/CHECK (100 10 tick)\r\n"
              "/RADIO (100 40 g 1)\r\n/RADIO (100 60 g 2)\r\n/BUTTON (200 10 150 30 back)\r\n");
     }
@@ -64,7 +66,7 @@ TEST_F(RedrawEngineTest, NothingPendingDrawsNothing)
 TEST_F(RedrawEngineTest, InitializeServesNothingElse)
 {
     model.CheckIndex = 1;
-    engine.InitializeCursor = true;
+    engine.SetInitializeCursor(true);
     engine.DisplayCursor();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].Width, 320);
@@ -166,7 +168,7 @@ TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
     // A step inside the drawing that would let events run is refused and
     // reported; the event waiting meanwhile runs only afterwards.
     mv::Platform platform;
-    engine.platform = &platform;
+    engine.SetPlatform(&platform);
     bool eventRan = false;
     struct Case {
         const char* what;
@@ -175,14 +177,16 @@ TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
     const Case cases[] = {
         {"a section of the redraw",
          [&] {
-             engine.DrawFocusCursor = [&](int, int) { platform.LetEventsRun(); };
+             RedrawEngine::Hooks hooks = engine.Calls();
+             hooks.DrawFocusCursor = [&](int, int) { platform.LetEventsRun(); };
+             engine.SetCalls(hooks);
              model.OldFocusObj = 0;
              model.CurFocusObj = 1;
              engine.DisplayCursor();
          }},
         {"the copy to the window",
          [&] {
-             engine.ToWindow = [&](const WindowCopy&) { platform.WaitWithEvents(0.5); };
+             engine.SetToWindow([&](const WindowCopy&) { platform.WaitWithEvents(0.5); });
              engine.CopyVisibleArea();
          }},
     };

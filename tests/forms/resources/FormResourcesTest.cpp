@@ -72,7 +72,7 @@ TEST_F(FormResourcesTest, AllResourceLinesOfARunShareOneTimeLimit)
     });
     // The limit's clock runs a minute for every 20 ms.
     std::int64_t now = 1'000'000;
-    app->forms.Link.ResourceClock = [&] { return now; };
+    app->forms.Link.SetResourceClock([&] { return now; });
     QTimer minutes;
     QObject::connect(&minutes, &QTimer::timeout, [&] { now += 60'000; });
     minutes.start(20);
@@ -172,7 +172,7 @@ TEST_F(FormResourcesTest, WhileTheFilesComeTheWindowShowsTheNewFormSoFar)
     const std::string path = app->host.download.FormFilePath();
     mvtest::WriteFileBytes(path, "/BACKGROUND (FILL 100 0 0)\r\n/RESOURCES (one.bin)\r\n" + at +
                                      "/ENTRYBOX (10 200 12 first)\r\n");
-    mv::forms::RecordingPlexaWindow& win = app->forms.Life.Headless;
+    mv::forms::RecordingPlexaWindow& win = app->forms.Life.Headless();
     // The window's picture once in every run that waits for its files.
     std::vector<QColor> seen;
     std::uint64_t sampledRun = 0;
@@ -232,10 +232,10 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_FALSE(app->forms.Link.LastResourceRun()->Running());
     EXPECT_FALSE(restest::Exists(Cache("logo.bin"))) << "the fetch goes on after the close";
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
-    EXPECT_NE(life.Headless.caption, "Too late");
+    EXPECT_NE(life.Headless().caption, "Too late");
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(life.Loaded());
-    EXPECT_FALSE(life.Headless.visible);
+    EXPECT_FALSE(life.Headless().visible);
     EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
 }

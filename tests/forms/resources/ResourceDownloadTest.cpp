@@ -85,8 +85,8 @@ TEST_F(ResourceDownloadTest, HttpFilesArriveByteForByte)
     EXPECT_NE(all.find(" 300 Kbytes"), std::string::npos) << all;
     EXPECT_NE(all.find("caching 300000 of 300000 bytes at "), std::string::npos) << all;
     EXPECT_NE(all.find("File: empty.txt"), std::string::npos);
-    EXPECT_GT(d.Loader().TransferRate, 0);
-    EXPECT_TRUE(d.Loader().ResourceDownloadDone);
+    EXPECT_GT(d.Loader().TransferRate(), 0);
+    EXPECT_TRUE(d.Loader().ResourceDownloadDone());
     EXPECT_EQ(s.Port, 80);  // the default written back; the address's own port is used
 }
 

@@ -30,7 +30,7 @@ TEST(ResourceLoader, SizeFromFtpReplyLines)
         ResourceLoader loader(twin);
         loader.Load({});
         loader.ProtocolLine(c.line);
-        EXPECT_EQ(loader.TransferTotalSize, c.size) << c.line;
+        EXPECT_EQ(loader.TransferTotalSize(), c.size) << c.line;
         EXPECT_EQ(loader.View().Length, c.length) << c.line;
     }
 }
@@ -46,7 +46,7 @@ TEST(ResourceLoader, SizeFromContentLengthInAnyCase)
         RecordingResourceLoader twin;
         ResourceLoader loader(twin);
         loader.Header(name, value);
-        EXPECT_EQ(loader.TransferTotalSize, size) << name << ": " << value;
+        EXPECT_EQ(loader.TransferTotalSize(), size) << name << ": " << value;
     }
 }
 
@@ -82,7 +82,7 @@ TEST(ResourceLoader, ProgressTextBarCompletionAndOverrun)
     // The tick count wraps around.
     loader.StartTransfer(0xFFFFFF00u);
     loader.Transfer(1000, 0x000002E7u);  // 1000 ms later
-    EXPECT_EQ(loader.TransferRate, 1000);
+    EXPECT_EQ(loader.TransferRate(), 1000);
 }
 
 TEST(ResourceLoader, UnknownSizeShowsNothingAndNeverStops)
@@ -104,7 +104,7 @@ TEST(ResourceLoader, NextFileClearsSizeAndTexts)
     loader.ProtocolLine("213 5000");
     loader.Failed("Couldn't connect to server");
     loader.StartFile(2, 2, "b");
-    EXPECT_EQ(loader.TransferTotalSize, 0);
+    EXPECT_EQ(loader.TransferTotalSize(), 0);
     EXPECT_EQ(twin.Current.Bytes, "");
     EXPECT_EQ(twin.Current.Text, "File: b");
     EXPECT_DOUBLE_EQ(twin.Current.FilesBarX2, 4320);
@@ -116,7 +116,7 @@ TEST(ResourceLoader, CloseIsRefusedDuringADownload)
     ResourceLoader loader(twin);
     loader.Load({});
     loader.ShowIfHidden();
-    loader.ResourceDownloadDone = false;
+    loader.SetResourceDownloadDone(false);
     EXPECT_FALSE(loader.CloseRequested());
     ASSERT_EQ(twin.Warnings.size(), 1u);
     EXPECT_EQ(twin.Warnings[0],
@@ -126,7 +126,7 @@ TEST(ResourceLoader, CloseIsRefusedDuringADownload)
     loader.ShowIfHidden();
     EXPECT_TRUE(twin.Visible);
     EXPECT_EQ(twin.Shows, 1);
-    loader.ResourceDownloadDone = true;
+    loader.SetResourceDownloadDone(true);
     EXPECT_TRUE(loader.CloseRequested());
     EXPECT_EQ(twin.Warnings.size(), 1u);
 }

@@ -33,7 +33,7 @@ TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
     EXPECT_EQ(window.windowTitle(), "Resource Loader");
     loader.Load({100, 100, 800, 600, true});
     EXPECT_EQ(window.pos(), QPoint(100 + (800 - window.width()) / 2, 100 + (600 - window.height()) / 2));
-    loader.ResourceDownloadDone = false;
+    loader.SetResourceDownloadDone(false);
     loader.StartFile(1, 2, "<b>pic.gif</b>");
     loader.ShowIfHidden();
     EXPECT_TRUE(window.isVisible());
@@ -61,7 +61,7 @@ TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
 
     loader.ShowIfHidden();
     EXPECT_TRUE(window.isVisible());
-    loader.ResourceDownloadDone = true;
+    loader.SetResourceDownloadDone(true);
     loader.Unload();
     EXPECT_FALSE(window.isVisible());
 }

@@ -39,8 +39,8 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteFileBytes(path, text);
         link = GoOnlineOverRecordingLink(*app);
-        life.Headless.screenWidth = 1280;
-        life.Headless.screenHeight = 1024;
+        life.Headless().screenWidth = 1280;
+        life.Headless().screenHeight = 1024;
         if (heartbeat) {
             app->host.ShowFormsWindow();
             app->host.reading.TickTerminal(true);
@@ -155,7 +155,7 @@ TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAl
     // The next form shows its top, where its first field has the focus.
     EXPECT_EQ(redraw.View.Yoffset, 0) << "scrolled to the old button's index in the next form";
     EXPECT_EQ(m.CurFocusObj, ObjectNamed("name"));
-    EXPECT_FALSE(redraw.ShowButtonDown);
+    EXPECT_FALSE(redraw.ShowButtonDown());
     EXPECT_EQ(m.ButtonIndex, 0);
 }
 

@@ -135,8 +135,8 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
         Type(Qt::Key_F10);
         // The key may wait for the form; its record goes, and the release
         // counts once no repeat follows it: the button comes up.
-        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown; }))
-            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown ? ", its button stays down" : "");
+        EXPECT_TRUE(Until([&] { return link->sent.size() > sent && !app->forms.Redraw.ShowButtonDown(); }))
+            << "F10's record: " << link->sent << (app->forms.Redraw.ShowButtonDown() ? ", its button stays down" : "");
     };
 
     ASSERT_EQ(Focused(), "name");
@@ -179,13 +179,13 @@ TEST_F(FormsKeysTest, KeysKeptWhileTheFormIsBusyAreBounded)
     const std::size_t bound = mv::forms::gui::WaitingKeys::kMaxPresses;
     const int held = 3000;
     const int beeps = app->platform.beepCount;
-    app->forms.Input.KeyHandlerBusy = true;
+    app->forms.Input.SetKeyHandlerBusy(true);
     for (int i = 0; i < held; ++i) Post(Qt::Key_A, "a");
     QApplication::processEvents();
     EXPECT_EQ(waiting.Kept(), 2 * bound);
     EXPECT_EQ(app->platform.beepCount - beeps, held - static_cast<int>(bound));
     // A key released after the drops still reaches its box with its press.
-    app->forms.Input.KeyHandlerBusy = false;
+    app->forms.Input.SetKeyHandlerBusy(false);
     ASSERT_TRUE(Until([&] { return waiting.Kept() == 0; }));
     auto* box = static_cast<QLineEdit*>(Box(LiveControl::EntryBox0));
     EXPECT_EQ(box->text().toStdString(), std::string(bound, 'a'));

@@ -78,8 +78,8 @@ protected:
     // tick run: the form is built and the timer polls.
     void Start()
     {
-        life.Headless.screenWidth = 1280;
-        life.Headless.screenHeight = 1024;
+        life.Headless().screenWidth = 1280;
+        life.Headless().screenHeight = 1024;
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
     }
@@ -102,7 +102,7 @@ protected:
         EXPECT_TRUE(FatalShown());
         EXPECT_TRUE(app->platform.Headless().plainMessages.empty());
         EXPECT_FALSE(app->forms.PlexaWindowActive());
-        EXPECT_FALSE(life.Headless.visible);
+        EXPECT_FALSE(life.Headless().visible);
     }
     // More than the receive queue holds arrives: the link's reading pauses;
     // the window's polling (or the terminal's, once the window has gone)
@@ -154,7 +154,7 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
     app->platform.SetDesktop(&desktop);
     life.PXcmd_MouseUp(1, 0);
     app->platform.SetDesktop(nullptr);
-    ASSERT_EQ(life.SizeIndex, 3);
+    ASSERT_EQ(life.SizeIndex(), 3);
     EXPECT_EQ(desktop.boxes, 1);
     ExpectTerminalGivenBack();
     ExpectBacklogRead(false);
@@ -163,7 +163,7 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
     for (int tick = 0; tick < 10 && !app->forms.PlexaWindowActive(); ++tick) app->host.CurBlinkTimer_Timer();
     ASSERT_TRUE(app->forms.PlexaWindowActive());
     ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized(); }, 10000));
-    EXPECT_TRUE(life.Headless.visible);
+    EXPECT_TRUE(life.Headless().visible);
     ExpectBacklogRead();
 }
 
@@ -210,8 +210,8 @@ TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshO
     EXPECT_EQ(desktop.boxes, 1);
     EXPECT_EQ(app->forms.PlexaShowCount(), shows + 1);
     EXPECT_TRUE(life.Loaded());
-    EXPECT_TRUE(life.Headless.visible);
-    EXPECT_EQ(life.Headless.caption, "Order entry");
+    EXPECT_TRUE(life.Headless().visible);
+    EXPECT_EQ(life.Headless().caption, "Order entry");
     EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
     EXPECT_TRUE(app->host.reading.FormsReads());
     // The terminal shows why the failed form went, and no line of the next.
@@ -256,7 +256,7 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(app->host.reading.FormsReads());
     EXPECT_NE(Waiting().find(ESC + "%kF"), std::string::npos);
-    EXPECT_FALSE(life.Headless.visible);
+    EXPECT_FALSE(life.Headless().visible);
     EXPECT_TRUE(app->shell.HeadlessWindow.visible);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return life.PlexaInitialized() && app->host.input.empty(); }, 10000))
@@ -264,9 +264,9 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());
     EXPECT_TRUE(life.Loaded());
-    EXPECT_TRUE(life.Headless.visible);
+    EXPECT_TRUE(life.Headless().visible);
     EXPECT_FALSE(app->shell.HeadlessWindow.visible);
-    EXPECT_EQ(life.Headless.caption, "Order entry");
+    EXPECT_EQ(life.Headless().caption, "Order entry");
     ExpectBacklogRead();
 }
 

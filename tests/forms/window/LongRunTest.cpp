@@ -6,6 +6,7 @@
 #include "support/TestApp.h"
 
 #include "comm/CommTestAccess.h"
+#include "forms/WindowLifeTestAccess.h"
 #include "comm/Transport.h"
 #include "forms/FormsModel.h"
 
@@ -32,8 +33,8 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         WriteFileBytes(path, "/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 first)\r\n");
         GoOnlineOverRecordingLink(*app);
-        life.Headless.screenWidth = 1280;
-        life.Headless.screenHeight = 1024;
+        life.Headless().screenWidth = 1280;
+        life.Headless().screenHeight = 1024;
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
         ASSERT_TRUE(life.PlexaInitialized());
@@ -87,7 +88,7 @@ protected:
     bool Settled()
     {
         return app->comm.NetInBuf().empty() && app->host.input.empty() && !app->forms.Script.Running() &&
-               !life.ResizeInProgress() && life.SizeIndex == life.OldSizeIndex;
+               !life.ResizeInProgress() && life.SizeIndex() == life.OldSizeIndex();
     }
 
     TestApp app;
@@ -110,7 +111,7 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         {"the reload button", [](mv::WindowLife& w) { w.PXcmd_MouseUp(2, 0); }, 2},
         {"the window maximised",
          [](mv::WindowLife& w) {
-             w.Headless.SetWindowState(2);
+             w.Headless().SetWindowState(2);
              w.Form_Resize();
          },
          4},
@@ -124,15 +125,15 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
         QTest::qWait(100);  // a follow-up would come within this
         ASSERT_TRUE(Settled());
-        EXPECT_EQ(life.SizeIndex, c.sizeIndex);
+        EXPECT_EQ(life.SizeIndex(), c.sizeIndex);
         mv::forms::FormsModel& m = app->forms.Model;
         EXPECT_EQ(m.ObjectCount, kLongFormObjects);
         EXPECT_GT(ObjectNamed("last"), 0);
         EXPECT_FALSE(app->forms.Script.Replaced);
         EXPECT_TRUE(app->host.reading.FormsReads());
         // Back to a normal window at the first step for the next case.
-        life.Headless.SetWindowState(0);
-        life.SizeIndex = 2;
+        life.Headless().SetWindowState(0);
+        RawLife(life).SizeIndex = 2;
         life.Form_Resize();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(); }, 20000));
     }
@@ -148,18 +149,18 @@ TEST_F(LongRunTest, TheLinkIsReadBetweenABuildAndItsFollowUpForANewSize)
     mv::forms::DebugSink log = app->forms.Script.Debug;
     app->forms.Script.Debug = [this, log, &pollsAtRunStart](mv::forms::DebugCategory c, const std::string& type,
                                                             const std::string& text) {
-        if (type == "enter" && text == "InterpretScript") pollsAtRunStart.push_back(life.PollCount);
+        if (type == "enter" && text == "InterpretScript") pollsAtRunStart.push_back(life.PollCount());
         if (log) log(c, type, text);
     };
     duringRun = [this] {
-        life.Headless.SetWindowState(2);
+        life.Headless().SetWindowState(2);
         life.Form_Resize();
     };
     Download(LongForm());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pollsAtRunStart.size() >= 2 && Settled(); }, 20000));
     EXPECT_GT(pollsAtRunStart[1], pollsAtRunStart[0]) << "the follow-up build came before the link was read";
-    EXPECT_EQ(life.SizeIndex, 4);
+    EXPECT_EQ(life.SizeIndex(), 4);
     EXPECT_EQ(app->forms.Model.ObjectCount, kLongFormObjects);
 }
 
@@ -200,7 +201,7 @@ TEST_F(LongRunTest, ASignalWhileTheFormIsRebuiltLeavesTheHostsNextFormUnread)
         app->shell.ReportErrorsToConsole();
         app->shell.StartUpWindow().UnloadStartUpWindow();
     };
-    life.Headless.screenWidth = 1024;
+    life.Headless().screenWidth = 1024;
     life.PollingTimer_Timer();
     ASSERT_TRUE(ranWhileReading) << "no events ran while the form was rebuilt";
     ASSERT_TRUE(app->shell.ShutDownDone());

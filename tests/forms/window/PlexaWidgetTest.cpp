@@ -80,7 +80,7 @@ TEST_F(PlexaWidgetTest, ScrollBarsFollowTheLayerAndMoveTheView)
     // Across only as far as the form is wider than the window shows it.
     EXPECT_EQ(plexa.HorizontalScroll->isEnabled(),
               app->forms.Script.layers.BackgroundWidth > app->forms.Model.DisplayWidth);
-    EXPECT_EQ(v->maximum(), life.VerticalScroll.Max);
+    EXPECT_EQ(v->maximum(), app->forms.Marks.VerticalScroll().Max);
     EXPECT_GT(v->maximum(), 0);
     EXPECT_EQ(QColor(Shown(5, 5)), QColor(255, 255, 255));
     v->setValue(v->maximum());
@@ -134,18 +134,18 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
     ShowForm();
     settle();
     ASSERT_EQ(plexa.screen()->geometry().width(), 800);
-    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_EQ(life.SizeIndex(), 2);
     EXPECT_TRUE(plexa.isMaximized());
     EXPECT_GT(plexa.width(), 0);
     laidOut("opened maximised");
     plexa.PXcmd[1]->click();  // step 1 fits: a normal window
     settle();
-    EXPECT_EQ(life.SizeIndex, 1);
+    EXPECT_EQ(life.SizeIndex(), 1);
     EXPECT_FALSE(plexa.isMaximized());
     laidOut("step 1");
     plexa.PXcmd[1]->click();  // step 2 again: maximised by the program
     settle();
-    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_EQ(life.SizeIndex(), 2);
     EXPECT_TRUE(plexa.isMaximized());
     laidOut("step 2");
     plexa.PXcmd[1]->click();
@@ -153,7 +153,7 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
     ASSERT_FALSE(plexa.isMaximized());
     plexa.setWindowState(Qt::WindowMaximized);  // the user maximises
     settle();
-    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_EQ(life.SizeIndex(), 2);
     laidOut("maximised by the user");
 }
 
@@ -210,9 +210,9 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
         hold(c.target, c.key, c.marked);
         // The last release waits a moment for a repeat's press before it counts.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return link->sent == c.sent && !app->forms.Redraw.ShowButtonDown; }, 5000));
+            [&] { return link->sent == c.sent && !app->forms.Redraw.ShowButtonDown(); }, 5000));
         EXPECT_EQ(link->sent, c.sent);
-        EXPECT_FALSE(app->forms.Redraw.ShowButtonDown) << "the button comes up with the key";
+        EXPECT_FALSE(app->forms.Redraw.ShowButtonDown()) << "the button comes up with the key";
     }
 }
 

@@ -64,8 +64,8 @@ struct Rig {
         app->comm.Connect_Click();
         mv::RawComm(app->comm).RemoteFlowControl = remoteFlow;
         app->host.CurBlinkTimer_Timer();
-        life.Headless.screenWidth = 1280;
-        life.Headless.screenHeight = 1024;
+        life.Headless().screenWidth = 1280;
+        life.Headless().screenHeight = 1024;
     }
     // The bytes from the host as the link delivers them.
     void Deliver(const std::string& bytes)

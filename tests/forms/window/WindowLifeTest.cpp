@@ -51,7 +51,7 @@ protected:
     TestApp app;
     mv::WindowLife& life = app->forms.Life;
     mv::LinkReading& reading = app->host.reading;
-    mv::forms::RecordingPlexaWindow& win = life.Headless;
+    mv::forms::RecordingPlexaWindow& win = life.Headless();
     mv::RecordingTerminalWindow& term = app->shell.HeadlessWindow;
     std::vector<std::string>& messages = app->platform.messages;
 };
@@ -62,7 +62,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     app->forms.PlexaShow();
     // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
     EXPECT_TRUE(life.Loaded());
-    EXPECT_EQ(life.SizeIndex, 2);
+    EXPECT_EQ(life.SizeIndex(), 2);
     EXPECT_EQ(app->forms.Script.CharWidth, 8);
     EXPECT_EQ(app->forms.Script.CharHeight, 16);
     EXPECT_EQ(win.width, 826);
@@ -86,21 +86,21 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_TRUE(life.PlexaInitialized());
     EXPECT_EQ(reading.Timer().interval(), 25);
     EXPECT_TRUE(reading.Timer().isActive());
-    EXPECT_EQ(life.ResizeCount, 1);
-    EXPECT_EQ(life.PollCount, 0);  // no poll on the first tick
+    EXPECT_EQ(life.ResizeCount(), 1);
+    EXPECT_EQ(life.PollCount(), 0);  // no poll on the first tick
     EXPECT_EQ(win.caption, "Order entry");
     EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
     // The form's pixels reached the picture (the background's colour, 90 90
     // 80 per cent).
     EXPECT_EQ(QColor(win.picture.pixel(5, 5)), QColor(230, 230, 204));
     life.PollingTimer_Timer();
-    EXPECT_EQ(life.PollCount, 1);
+    EXPECT_EQ(life.PollCount(), 1);
 
     // A later activation only repaints.
     const size_t copies = win.copies.size();
     life.Form_Activate();
     EXPECT_GT(win.copies.size(), copies);
-    EXPECT_EQ(life.ResizeCount, 1);
+    EXPECT_EQ(life.ResizeCount(), 1);
 }
 
 TEST_F(WindowLifeTest, LargeFontsWarnOncePerLoad)
@@ -117,10 +117,10 @@ TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)
     Start();
     EXPECT_TRUE(life.PlexaInitialized());
     EXPECT_EQ(reading.Timer().interval(), 25);
-    EXPECT_EQ(life.ResizeCount, 0);
+    EXPECT_EQ(life.ResizeCount(), 0);
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
     life.PollingTimer_Timer();
-    EXPECT_EQ(life.PollCount, 1);
+    EXPECT_EQ(life.PollCount(), 1);
 }
 
 // The first resize's step for the screen, and the size a normal window of
@@ -136,12 +136,12 @@ TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
         std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
         std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
                                    fresh->host.download.FormFilePath());
-        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless;
+        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless();
         w.screenWidth = c.screen;
         w.screenHeight = c.screen * 3 / 4;
         fresh->forms.PlexaShow();
         fresh->forms.Life.PollingTimer_Timer();
-        EXPECT_EQ(fresh->forms.Life.SizeIndex, c.step) << c.screen;
+        EXPECT_EQ(fresh->forms.Life.SizeIndex(), c.step) << c.screen;
         const mv::forms::SizeTableRow& row = mv::forms::SizeRow(c.step);
         EXPECT_EQ(fresh->forms.Script.CharWidth, row.CharWidth) << c.screen;
         EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor, row.ScaleFactor) << c.screen;
@@ -153,7 +153,7 @@ TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
             EXPECT_EQ(fresh->forms.Model.DisplayWidth, static_cast<int>(std::nearbyint(800 * row.ScaleFactor)));
         } else {
             EXPECT_EQ(w.state, 2) << c.screen;  // maximised by the program
-            EXPECT_TRUE(fresh->forms.Life.MaximizedByProgram) << c.screen;
+            EXPECT_TRUE(fresh->forms.Life.MaximizedByProgram()) << c.screen;
         }
         EXPECT_EQ(fresh->forms.Model.ObjTypeCount[mv::forms::kCheck], 2) << c.screen;
     }
@@ -171,7 +171,7 @@ TEST_F(WindowLifeTest, SizeButtonCyclesTheFittingSteps)
     for (const Case& c : {Case{1024, 0, {3, 1, 2, 3}}, Case{1024, 1, {1, 3, 2, 1}}, Case{1280, 0, {3, 4, 1, 2}},
                           Case{600, 0, {1, 1}}, Case{600, 4, {1, 1}}}) {
         TestApp fresh;
-        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless;
+        mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless();
         w.screenWidth = c.screen;
         w.screenHeight = 1024;
         fresh->forms.PlexaShow();
@@ -179,7 +179,7 @@ TEST_F(WindowLifeTest, SizeButtonCyclesTheFittingSteps)
         std::vector<int> seen;
         for (size_t i = 0; i < c.steps.size(); ++i) {
             fresh->forms.Life.PXcmd_MouseUp(1, c.shift);
-            seen.push_back(fresh->forms.Life.SizeIndex);
+            seen.push_back(fresh->forms.Life.SizeIndex());
         }
         EXPECT_EQ(seen, c.steps) << c.screen << " shift " << c.shift;
     }
@@ -202,20 +202,20 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     };
     for (int step : {3, 4, 1}) {
         life.PXcmd_MouseUp(1, 0);
-        ASSERT_EQ(life.SizeIndex, step);
+        ASSERT_EQ(life.SizeIndex(), step);
         EXPECT_EQ(app->forms.Script.CharWidth, mv::forms::SizeRow(step).CharWidth);
         kept("size step " + std::to_string(step));
     }
     // The user maximises: the largest step that fits the screen.
     win.SetWindowState(2);
     life.Form_Resize();
-    EXPECT_EQ(life.SizeIndex, 4);
-    EXPECT_FALSE(life.MaximizedByProgram);
+    EXPECT_EQ(life.SizeIndex(), 4);
+    EXPECT_FALSE(life.MaximizedByProgram());
     kept("maximised");
     // Back to normal from a step made for this screen: step 1.
     win.SetWindowState(0);
     life.Form_Resize();
-    EXPECT_EQ(life.SizeIndex, 1);
+    EXPECT_EQ(life.SizeIndex(), 1);
     kept("restored");
     // Minimised and restored.
     win.SetWindowState(1);
@@ -225,10 +225,10 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     kept("minimise and restore");
     // The focus goes back to the open live control on the next tick, else
     // nowhere new.
-    EXPECT_TRUE(life.FocusRestoreRequest);
+    EXPECT_TRUE(life.FocusRestoreRequest());
     app->forms.Model.Headless.controls[LiveControl::EntryBox1].visible = true;
     life.PollingTimer_Timer();
-    EXPECT_FALSE(life.FocusRestoreRequest);
+    EXPECT_FALSE(life.FocusRestoreRequest());
     EXPECT_EQ(win.focus, "EntryBox(1)");
 }
 
@@ -300,7 +300,7 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
     ASSERT_TRUE(marked(1.0));
     w.pointerOnPicture = false;
     life.PXcmd_MouseUp(1, 0);
-    ASSERT_EQ(life.SizeIndex, 3);
+    ASSERT_EQ(life.SizeIndex(), 3);
     app->forms.Redraw.DisplayCursor();
     EXPECT_EQ(m.CurMouseObj, 0);
     EXPECT_FALSE(marked(1.25)) << "no mark where the pointer is not";
@@ -310,7 +310,7 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
     w.pointerX = 880;  // the map's middle at step 4 (scale 1.6)
     w.pointerY = 96;
     life.PXcmd_MouseUp(1, 0);
-    ASSERT_EQ(life.SizeIndex, 4);
+    ASSERT_EQ(life.SizeIndex(), 4);
     EXPECT_EQ(m.CurMouseObj, logo);
     EXPECT_EQ(m.OldMouseObj, logo);
     EXPECT_TRUE(marked(1.6));
@@ -320,13 +320,13 @@ TEST_F(WindowLifeTest, StepThatDoesNotFitMaximisesAndAFittingOneRestores)
 {
     Start(1024, 768);
     life.PXcmd_MouseUp(1, 0);  // step 3: 1026 pixels do not fit 1024
-    EXPECT_EQ(life.SizeIndex, 3);
+    EXPECT_EQ(life.SizeIndex(), 3);
     EXPECT_EQ(win.state, 2);
-    EXPECT_TRUE(life.MaximizedByProgram);
+    EXPECT_TRUE(life.MaximizedByProgram());
     life.PXcmd_MouseUp(1, 0);  // step 1 fits: normal again
-    EXPECT_EQ(life.SizeIndex, 1);
+    EXPECT_EQ(life.SizeIndex(), 1);
     EXPECT_EQ(win.state, 0);
-    EXPECT_FALSE(life.MaximizedByProgram);
+    EXPECT_FALSE(life.MaximizedByProgram());
     EXPECT_EQ(win.width, static_cast<int>(std::nearbyint(800 * 0.8 + 17 + 9)));
 }
 
@@ -347,7 +347,7 @@ TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
         std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
                                    fresh->host.download.FormFilePath());
         mv::WindowLife& l = fresh->forms.Life;
-        mv::forms::RecordingPlexaWindow& w = l.Headless;
+        mv::forms::RecordingPlexaWindow& w = l.Headless();
         w.managed = false;
         w.screenWidth = c.screenWidth;
         w.screenHeight = c.screenHeight;
@@ -358,14 +358,14 @@ TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
         l.PollingTimer_Timer();
         for (size_t i = 0; i < c.steps.size(); ++i) {
             if (i > 0) l.PXcmd_MouseUp(1, 0);
-            SCOPED_TRACE("step " + std::to_string(l.SizeIndex));
-            EXPECT_EQ(l.SizeIndex, c.steps[i]);
+            SCOPED_TRACE("step " + std::to_string(l.SizeIndex()));
+            EXPECT_EQ(l.SizeIndex(), c.steps[i]);
             EXPECT_EQ(w.state, 0);  // nothing asked of a window manager that is not there
-            const mv::forms::SizeTableRow& row = mv::forms::SizeRow(l.SizeIndex);
+            const mv::forms::SizeTableRow& row = mv::forms::SizeRow(l.SizeIndex());
             const int formWidth = static_cast<int>(std::nearbyint(800 * row.ScaleFactor));
             const int formHeight = static_cast<int>(std::nearbyint(600 * row.ScaleFactor));
             const bool fits = c.screenWidth > formWidth + 17 + 9 && c.screenHeight > formHeight + 23 + 27;
-            EXPECT_EQ(l.MaximizedByProgram, !fits);
+            EXPECT_EQ(l.MaximizedByProgram(), !fits);
             if (fits) {
                 EXPECT_EQ(w.clientWidth, formWidth + 17);
                 EXPECT_EQ(fresh->forms.Model.DisplayWidth, formWidth);
@@ -375,8 +375,8 @@ TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
                 const bool across = fresh->forms.Model.DisplayWidth < formWidth;
                 const bool down = fresh->forms.Model.DisplayHeight < formHeight;
                 EXPECT_TRUE(across || down);
-                EXPECT_EQ(l.HorizontalScroll.Enabled, across);
-                EXPECT_EQ(l.VerticalScroll.Enabled, down);
+                EXPECT_EQ(fresh->forms.Marks.HorizontalScroll().Enabled, across);
+                EXPECT_EQ(fresh->forms.Marks.VerticalScroll().Enabled, down);
             }
             EXPECT_GE(w.left, 0);
             EXPECT_GE(w.top, 0);
@@ -601,7 +601,7 @@ TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
     WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 800 HEIGHT 1200 FILL 100 100 100)\r\n"
                                "/BOX (0 600 800 1200 FILL 0 0 100 PENCOLOR 0 0 100)\r\n");
     Start(1024, 768);
-    ASSERT_EQ(life.SizeIndex, 2);
+    ASSERT_EQ(life.SizeIndex(), 2);
     EXPECT_TRUE(win.vbar.Enabled);
     EXPECT_EQ(win.vbar.Max, 38);  // 600 pixels of 16: 37.5 to the even 38
     EXPECT_FALSE(win.hbar.Enabled);
@@ -625,7 +625,7 @@ TEST_F(WindowLifeTest, ScrollBarsMoveTheViewInCells)
     // A size step keeps the place in the form, rescaled to the new range.
     life.ScrollBar_Change(true, 38);
     life.PXcmd_MouseUp(1, 4);  // down to step 1
-    ASSERT_EQ(life.SizeIndex, 1);
+    ASSERT_EQ(life.SizeIndex(), 1);
     EXPECT_EQ(win.vbar.Max, app->forms.Redraw.View.Yoffset);
 }
 
@@ -634,23 +634,23 @@ TEST_F(WindowLifeTest, ResizeWaitsForTheStartAndFollowsTheDisplayMode)
     app->forms.PlexaShow();
     // Before the first tick a resize event changes nothing.
     life.Form_Resize();
-    EXPECT_EQ(life.ResizeCount, 0);
-    EXPECT_EQ(life.OldSizeIndex, 0);
+    EXPECT_EQ(life.ResizeCount(), 0);
+    EXPECT_EQ(life.OldSizeIndex(), 0);
     life.PollingTimer_Timer();
-    ASSERT_EQ(life.ResizeCount, 1);
+    ASSERT_EQ(life.ResizeCount(), 1);
     // A tick with the display unchanged does not resize; a new width or
     // colour depth resizes once.
     life.PollingTimer_Timer();
-    EXPECT_EQ(life.ResizeCount, 1);
+    EXPECT_EQ(life.ResizeCount(), 1);
     win.screenWidth = 640;
     life.PollingTimer_Timer();
     life.PollingTimer_Timer();
-    EXPECT_EQ(life.ResizeCount, 2);
-    EXPECT_EQ(life.OldHorzRes, 640);
+    EXPECT_EQ(life.ResizeCount(), 2);
+    EXPECT_EQ(life.OldHorzRes(), 640);
     win.depth = 16;
     life.PollingTimer_Timer();
     life.PollingTimer_Timer();
-    EXPECT_EQ(life.ResizeCount, 3);
+    EXPECT_EQ(life.ResizeCount(), 3);
     EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
 }
 

@@ -98,11 +98,11 @@ TEST(XvfbFormsWindowChild, Window)
         if (entry) entry->Text = "A-113";
         plexa->PXcmd[1]->click();
         QTest::qWait(500);
-        const int resizes = app->forms.Life.ResizeCount;
+        const int resizes = app->forms.Life.ResizeCount();
         QTest::qWait(500);
         entry = app->forms.Model.CursorAt(1);
-        std::printf("STEP %d %s %d %d\n", app->forms.Life.SizeIndex, entry ? entry->Text.c_str() : "-",
-                    plexa->width(), app->forms.Life.ResizeCount - resizes);
+        std::printf("STEP %d %s %d %d\n", app->forms.Life.SizeIndex(), entry ? entry->Text.c_str() : "-",
+                    plexa->width(), app->forms.Life.ResizeCount() - resizes);
         std::fflush(stdout);
 
         // The host ends its forms application and the form.

@@ -209,7 +209,7 @@ TEST(ProgramFault, IsWrittenToTheTraceAndTheFormsDebugLog)
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     app->forms.DebugLog.StartForWindowLoad();
-    ASSERT_TRUE(app->forms.DebugLog.DebugActive);
+    ASSERT_TRUE(app->forms.DebugLog.DebugActive());
 
     app->shell.ReportProgramFault("nobody reads the link");
     mv::RawOutput(app->output).TraceMode = false;
