@@ -6,6 +6,7 @@
 #include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "host/Effects.h"
 #include "host/EscSequence.h"
 #include "host/FormCapture.h"
 #include "host/HostDialogue.h"
@@ -79,8 +80,18 @@ public:
     // Who reads the link, the terminal or the forms window, and the one
     // timer that ticks them (LinkReading.h).
     LinkReading reading;
-    // A poll is running (the single-entry guard).
+    // A poll is running (the single-entry guard): its passes, and the
+    // effects carried out between them.
     bool PollRunning() const { return pollRunning_; }
+    // The core's effects (Effects.h): posted by the pass and by display
+    // memory's insertion, carried out by the link's reading once the pass
+    // has returned. A pass ends after an item that posted one, and the poll
+    // goes on with the next pass once they have run.
+    Outbox outbox;
+    // A pass is running: nothing lets events run (Platform::NoEvents).
+    bool PassRunning() const { return outbox.PassRunning(); }
+    // Carries out one effect (the link's reading calls it, in order).
+    void CarryOut(const Effect& effect);
     // ESC %k asked for the forms window: the running poll ends after the
     // sequence, and the window is shown once it has returned.
     void EndPollForFormsWindow() { exitPoll_ = true; }

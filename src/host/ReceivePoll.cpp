@@ -51,8 +51,9 @@ bool HostStream::Holding() const
 void HostStream::PollingCommBuffer()
 {
     // Single entry: a call made while a poll runs (from a key, paste or tick
-    // inside a wait) returns at once; the running poll keeps passing until
-    // ReceiveBuffer is empty, so it takes the caller's text too.
+    // inside an effect that lets events run) returns at once; the running
+    // poll keeps passing until ReceiveBuffer is empty, so it takes the
+    // caller's text too.
     if (pollRunning_) return;
     {
         pollRunning_ = true;
@@ -62,14 +63,46 @@ void HostStream::PollingCommBuffer()
             ~Reset() { flag = false; }
         } reset{pollRunning_};
         const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
-        while (PollPass()) {
+        for (;;) {
+            {
+                // The passes let no events run: what would (a window, a
+                // print job, a pause) waits in the outbox.
+                const Outbox::Pass pass(outbox);
+                const Platform::NoEvents bar(platform_);
+                while (PollPass()) {
+                }
+            }
+            if (!outbox.Waiting()) break;
+            // A pass ended for its effects: they run now, in order, and the
+            // next pass reads on after them.
+            reading.CarryOutEffects();
+            // ESC %kX ended the poll with its sequence.
+            if (exitPoll_) break;
         }
         // The burst is over: the queue gives back what it grew.
         input.ReleaseSpare();
     }
     // A finished download or ESC %kX asked for the forms window: it takes
     // over once the poll has returned.
-    if (download.TakeShowRequest()) ShowFormsWindow();
+    if (download.TakeShowRequest()) outbox.Post({.kind = Effect::Kind::ShowFormsWindow});
+}
+
+void HostStream::CarryOut(const Effect& effect)
+{
+    switch (effect.kind) {
+    case Effect::Kind::EndRecordMode: links_.records->TurnOffRecordMode(); break;
+    case Effect::Kind::PrintMemory: links_.printer->PrintTerminalMemory(false); break;
+    case Effect::Kind::PrintFile: links_.printer->PrintTermFile(effect.path, effect.fileNumber); break;
+    case Effect::Kind::EndLogging: links_.records->TurnOffLogging(effect.logType); break;
+    case Effect::Kind::Pause: links_.files->MVPause(effect.seconds); break;
+    case Effect::Kind::ReopenFormFile: download.OpenAgain(); break;
+    case Effect::Kind::HardReset:
+        links_.steps->ResetHard_Click();
+        links_.userKeys->InitFunctionKeys();
+        links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
+        break;
+    case Effect::Kind::ShowFormsWindow: ShowFormsWindow(); break;
+    }
 }
 
 void HostStream::ShowFormsWindow()
@@ -124,6 +157,8 @@ bool HostStream::PollPassSteps()
         const ItemEnd end = HandOffEscape(escIsText);
         if (end == ItemEnd::Stop) return false;
         if (end == ItemEnd::Text) TakeTextChunk(escIsText);
+        // The item posted an effect: it runs before the next byte is read.
+        if (outbox.Waiting()) return false;
         if (end != ItemEnd::Sequence && quiet && NextItemAtOnce()) continue;
         if (!EndOfPass(link, serialLink)) return true;
         quiet = true;
