@@ -62,10 +62,19 @@ public:
     // Who carries the queue out (the link's reading).
     void SetCarrier(Carrier carrier) { carrier_ = std::move(carrier); }
 
+    // Inside a pass the pass's end flag gets PassEnded: the pass ends
+    // after its item, and the effect runs before the next byte is read.
+    static constexpr std::uint8_t PassEnded = 2;
+    void SetPassEndFlag(std::uint8_t* flag) { passEnd_ = flag; }
+
     void Post(Effect effect)
     {
         queue_.push_back(std::move(effect));
-        if (passes_ == 0 && carrier_) carrier_();
+        if (passes_ > 0) {
+            if (passEnd_) *passEnd_ |= PassEnded;
+            return;
+        }
+        if (carrier_) carrier_();
     }
     bool Waiting() const { return !queue_.empty(); }
     bool PassRunning() const { return passes_ > 0; }
@@ -92,6 +101,7 @@ public:
 private:
     std::vector<Effect> queue_;
     int passes_ = 0;
+    std::uint8_t* passEnd_ = nullptr;
     Carrier carrier_;
 };
 

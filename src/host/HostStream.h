@@ -94,7 +94,7 @@ public:
     void CarryOut(const Effect& effect);
     // ESC %k asked for the forms window: the running poll ends after the
     // sequence, and the window is shown once it has returned.
-    void EndPollForFormsWindow() { exitPoll_ = true; }
+    void EndPollForFormsWindow() { exitPoll_ |= EndForFormsWindow; }
 
     // The queue is not refilled from the link above this many waiting bytes,
     // and the link is asked to stop reading (back-pressure).
@@ -215,7 +215,12 @@ public:
 private:
     friend struct HostStreamTestAccess;  // test fixtures that set a filter or clock state directly
 
-    bool exitPoll_ = false;        // per call: the forms window is to be shown, end the poll
+    // Per call: why the running pass ends after its item (0: it goes on).
+    // The forms window is to be shown (the poll ends), or an effect was
+    // posted (the outbox is carried out and the next pass reads on); the
+    // outbox marks the latter here, so the pass's own checks see both.
+    enum : std::uint8_t { EndForFormsWindow = 1, EndForEffects = Outbox::PassEnded };
+    std::uint8_t exitPoll_ = 0;
     bool pollRunning_ = false;
     bool lastWasLF_ = false;       // record filter: the last character was LF
     bool chunkEndedInEsc_ = false; // display-functions filter: an ESC open at the last chunk's end

@@ -57,7 +57,7 @@ void HostStream::PollingCommBuffer()
     if (pollRunning_) return;
     {
         pollRunning_ = true;
-        exitPoll_ = false;
+        exitPoll_ = 0;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
@@ -69,15 +69,16 @@ void HostStream::PollingCommBuffer()
                 // print job, a pause) waits in the outbox.
                 const Outbox::Pass pass(outbox);
                 const Platform::NoEvents bar(platform_);
-                while (PollPass()) {
+                while (PollPass() && exitPoll_ == 0) {
                 }
             }
+            exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
             if (!outbox.Waiting()) break;
             // A pass ended for its effects: they run now, in order, and the
             // next pass reads on after them.
             reading.CarryOutEffects();
             // ESC %kX ended the poll with its sequence.
-            if (exitPoll_) break;
+            if (exitPoll_ & EndForFormsWindow) break;
         }
         // The burst is over: the queue gives back what it grew.
         input.ReleaseSpare();
@@ -157,8 +158,6 @@ bool HostStream::PollPassSteps()
         const ItemEnd end = HandOffEscape(escIsText);
         if (end == ItemEnd::Stop) return false;
         if (end == ItemEnd::Text) TakeTextChunk(escIsText);
-        // The item posted an effect: it runs before the next byte is read.
-        if (outbox.Waiting()) return false;
         if (end != ItemEnd::Sequence && quiet && NextItemAtOnce()) continue;
         if (!EndOfPass(link, serialLink)) return true;
         quiet = true;
