@@ -31,6 +31,7 @@ void DisplayMemory::Connect(const Links& links)
     files_ = &links.files;
     line_ = &links.line;
     charSet_ = &links.charSet;
+    outbox_ = links.outbox;
 }
 
 // ---------------------------------------------------------------- ring helpers

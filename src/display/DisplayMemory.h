@@ -47,6 +47,7 @@
 #include "display/DisplayNeeds.h"
 #include "display/RowArena.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/Effects.h"
 #include "host/HostNeeds.h"
 #include "output/OutputNeeds.h"
 #include "settings/SettingsNeeds.h"
@@ -118,6 +119,7 @@ public:
         display_needs::ProgramFiles& files;
         display_needs::LineState& line;
         display_needs::CharacterSetChoice& charSet;
+        Outbox* outbox = nullptr;  // the core's effects (the record's end)
     };
     void Connect(const Links& links);
 
@@ -356,6 +358,9 @@ public:
     // ---- Record capture and the host's DC1 (the host-dialogue side) ----------
     // Record capture: true when the (remaining) waiting text is to be displayed.
     bool RecordCapture();
+    // The record's terminator has been met: record mode ends (at once, or
+    // as the core's effect once its pass has returned).
+    void EndRecordMode();
     // Who acts on a DC1 met in the inserted text (the reply gate of the host
     // side): true when it sent a DC2 and UpdateTextBuf must return. Display
     // memory itself only records the start-of-input column before handing
@@ -423,6 +428,7 @@ private:
     display_needs::Selection* selection_ = nullptr;
     display_needs::TabStops* tabs_ = nullptr;
     display_needs::LogAndRecord* output_ = nullptr;
+    Outbox* outbox_ = nullptr;
     display_needs::ProgramFiles* files_ = nullptr;
     display_needs::LineState* line_ = nullptr;
     display_needs::CharacterSetChoice* charSet_ = nullptr;

@@ -43,6 +43,15 @@ void DisplayMemory::TakeRecordText()
         WriteRecordLines(text);
 }
 
+void DisplayMemory::EndRecordMode()
+{
+    // Inside the receive pass the record's end (its print job and the
+    // save dialog) waits in the outbox: the pass ends with this insertion
+    // and the text after the terminator is read once it has run.
+    if (outbox_) outbox_->Post({.kind = Effect::Kind::EndRecordMode});
+    else output_->TurnOffRecordMode();
+}
+
 bool DisplayMemory::RecordCapture()
 {
     display_needs::LogAndRecord& out = *output_;
@@ -59,7 +68,7 @@ bool DisplayMemory::RecordCapture()
     if (nul == 0) {
         textChunk_.erase(0, 1);
         recordText_.clear();
-        out.TurnOffRecordMode();
+        EndRecordMode();
         return !textChunk_.empty();
     }
     TakeRecordText();
@@ -67,7 +76,7 @@ bool DisplayMemory::RecordCapture()
         textChunk_.erase(0, nul + 1);
     else
         textChunk_.erase(nul, 1);
-    out.TurnOffRecordMode();
+    EndRecordMode();
     return !textChunk_.empty();
 }
 

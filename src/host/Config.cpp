@@ -122,7 +122,7 @@ void HostDialogue::SwitchEscTrace()
             shell.ReportError("PollingCommBuffer", err, path);
     } else {
         shell.CloseFileNumber(EscTraceFileNumber);
-        links_.printer->PrintTermFile(path, EscTraceFileNumber);
+        host().outbox.Post({.kind = Effect::Kind::PrintFile, .path = path, .fileNumber = EscTraceFileNumber});
     }
 }
 

@@ -160,10 +160,11 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
         }
         break;
     case 13:
+        // The log's print job lets events run: the outbox's.
         if (out.LogState() == 2)
-            out.TurnOffLogging(2);
+            host().outbox.Post({.kind = Effect::Kind::EndLogging, .logType = 2});
         else if (out.LogState() == 1)
-            out.TurnOffLogging(1);
+            host().outbox.Post({.kind = Effect::Kind::EndLogging, .logType = 1});
         break;
     case 20:
         if (pValue >= 1 && pValue <= 127) {

@@ -67,9 +67,8 @@ void HostStream::ExecEscChar(unsigned char c)
     case 'C': if (!menu) links_.editKeys->ExecRightArrow(0, true); break;
     case 'D': if (!menu) links_.editKeys->ExecLeftArrow(0, true); break;
     case 'E':
-        links_.steps->ResetHard_Click();
-        links_.userKeys->InitFunctionKeys();
-        links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
+        // The reload lets events run: it is the outbox's, before the next byte.
+        outbox.Post({.kind = Effect::Kind::HardReset});
         break;
     case 'F':
         if (menu) links_.userKeys->MoveUserKeysMenuRow(16);
@@ -110,7 +109,7 @@ void HostStream::ExecEscChar(unsigned char c)
         m.ResolvePendingCurRow();
         m.UpdateFormBuf(std::string(1, static_cast<char>(c)));
         break;
-    case '0': links_.printer->PrintTerminalMemory(false); break;
+    case '0': outbox.Post({.kind = Effect::Kind::PrintMemory}); break;
     case '1':
         if (m.CurCol() >= 0 && m.CurCol() < 200) ed.SetHostTabStop(static_cast<std::size_t>(m.CurCol()), true);
         break;

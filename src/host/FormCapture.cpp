@@ -62,13 +62,33 @@ void FormCapture::Open()
     int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
     if (err == 55) {
         // Still open from an earlier download: one more try after 0.1 s.
-        shell.MVPause(0.1);
-        err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
-        if (err == 55) {
-            Stop();
+        if (outbox_ && outbox_->PassRunning()) {
+            outbox_->Post({.kind = Effect::Kind::Pause, .seconds = 0.1});
+            outbox_->Post({.kind = Effect::Kind::ReopenFormFile});
             return;
         }
+        shell.MVPause(0.1);
+        OpenAgain();
+        return;
     }
+    Opened(err);
+}
+
+void FormCapture::OpenAgain()
+{
+    const std::string path = FormFilePath();
+    const int err = files_->OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
+    if (err == 55) {
+        Stop();
+        return;
+    }
+    Opened(err);
+}
+
+void FormCapture::Opened(int err)
+{
+    host_needs::ProgramFiles& shell = *files_;
+    const std::string path = FormFilePath();
     if (err != 0) {
         shell.ReportError("PollingCommBuffer(ExecPlexa)", err, path);
         Stop();

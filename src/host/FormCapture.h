@@ -12,6 +12,7 @@
 
 #include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
+#include "host/Effects.h"
 #include "host/HostNeeds.h"
 #include "host/ReceiveQueue.h"
 
@@ -33,11 +34,13 @@ public:
     struct Links {
         host_needs::ProgramFiles* files = nullptr;
         host_needs::ProgramSteps* steps = nullptr;
+        Outbox* outbox = nullptr;  // the terminal's: its pass pauses through it
     };
     void Connect(const Links& links)
     {
         files_ = links.files;
         steps_ = links.steps;
+        outbox_ = links.outbox;
     }
 
     // What differs between the two polls' captures.
@@ -78,8 +81,14 @@ public:
     std::uint64_t FormsOpened() const { return formsOpened_; }
     std::string FormFilePath() const;
     // Opens the form file for a download (ESC %kF); starts the capture on
-    // success. The copy file is opened for appending when it exists.
+    // success. The copy file is opened for appending when it exists. A
+    // form file still open from an earlier download is tried once more
+    // after 0.1 s; inside the terminal's pass the pause and the second try
+    // are its outbox's (the capture starts once they have run, before the
+    // next pass reads the form's text).
     void Open();
+    // The second try, after the pause.
+    void OpenAgain();
     // Ends a download: closes and deletes the form file.
     void Abandon();
     // Ends a download that grew past MaxFormDownloadBytes: as above, the copy
@@ -140,9 +149,13 @@ public:
     }
 
 private:
+    // The form file's open has returned err: the capture starts, or the
+    // failure is reported and nothing is captured.
+    void Opened(int err);
     Platform& platform_;
     host_needs::ProgramFiles* files_ = nullptr;
     host_needs::ProgramSteps* steps_ = nullptr;
+    Outbox* outbox_ = nullptr;
     bool FormFileDownload = false;    // a download is being captured into the cache file
     double FormDownloadStart = 0;     // the time limit's start, 0 when no download runs
     bool PXLogOpen = false;           // the copy file receives the downloaded text too

@@ -270,6 +270,9 @@ public:
     virtual int RecordDestinations() const = 0;
     virtual void SetRecordDestinations(int bits) = 0;
     virtual void TurnOnRecordMode() = 0;
+    // Ends record mode: prints and saves the captures (windows and print
+    // jobs: an effect of the core's, never run inside its pass).
+    virtual void TurnOffRecordMode() = 0;
     virtual void LockRecordMode() = 0;
     virtual int LogState() const = 0;
     virtual void TurnOnLogging(int LogType) = 0;

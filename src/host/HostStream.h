@@ -6,6 +6,7 @@
 #include "edit/EditNeeds.h"
 #include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
+#include "host/Effects.h"
 #include "host/EscSequence.h"
 #include "host/FormCapture.h"
 #include "host/HostDialogue.h"
@@ -79,11 +80,21 @@ public:
     // Who reads the link, the terminal or the forms window, and the one
     // timer that ticks them (LinkReading.h).
     LinkReading reading;
-    // A poll is running (the single-entry guard).
+    // A poll is running (the single-entry guard): its passes, and the
+    // effects carried out between them.
     bool PollRunning() const { return pollRunning_; }
+    // The core's effects (Effects.h): posted by the pass and by display
+    // memory's insertion, carried out by the link's reading once the pass
+    // has returned. A pass ends after an item that posted one, and the poll
+    // goes on with the next pass once they have run.
+    Outbox outbox;
+    // A pass is running: nothing lets events run (Platform::NoEvents).
+    bool PassRunning() const { return outbox.PassRunning(); }
+    // Carries out one effect (the link's reading calls it, in order).
+    void CarryOut(const Effect& effect);
     // ESC %k asked for the forms window: the running poll ends after the
     // sequence, and the window is shown once it has returned.
-    void EndPollForFormsWindow() { exitPoll_ = true; }
+    void EndPollForFormsWindow() { exitPoll_ |= EndForFormsWindow; }
 
     // The queue is not refilled from the link above this many waiting bytes,
     // and the link is asked to stop reading (back-pressure).
@@ -204,7 +215,12 @@ public:
 private:
     friend struct HostStreamTestAccess;  // test fixtures that set a filter or clock state directly
 
-    bool exitPoll_ = false;        // per call: the forms window is to be shown, end the poll
+    // Per call: why the running pass ends after its item (0: it goes on).
+    // The forms window is to be shown (the poll ends), or an effect was
+    // posted (the outbox is carried out and the next pass reads on); the
+    // outbox marks the latter here, so the pass's own checks see both.
+    enum : std::uint8_t { EndForFormsWindow = 1, EndForEffects = Outbox::PassEnded };
+    std::uint8_t exitPoll_ = 0;
     bool pollRunning_ = false;
     bool lastWasLF_ = false;       // record filter: the last character was LF
     bool chunkEndedInEsc_ = false; // display-functions filter: an ESC open at the last chunk's end

@@ -170,6 +170,24 @@ void LinkReading::Tick()
     if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
 }
 
+void LinkReading::CarryOutEffects()
+{
+    if (carrying_) return;
+    HostStream& host = *links_.host;
+    if (host.PassRunning()) {
+        Platform::ReportFault("the core's effects were to be carried out inside its pass");
+        return;
+    }
+    carrying_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{carrying_};
+    while (host.outbox.Waiting()) {
+        for (const Effect& effect : host.outbox.Take()) host.CarryOut(effect);
+    }
+}
+
 LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(reading), outer_(reading.active_)
 {
     if (outer_ != Reader::None && outer_ != who)

@@ -142,6 +142,15 @@ public:
     // The reader whose step runs now (None between steps).
     Reader Active() const { return active_; }
 
+    // ---- The core's effects -------------------------------------------------------
+    // Carries out the effects the host stream's outbox holds, oldest first,
+    // with no pass running: a window, a print job or a pause let events run
+    // here, where the terminal's rules have them (between two passes of the
+    // poll, or once it has returned). Those posted meanwhile follow in turn;
+    // a call while effects are being carried out leaves them to it.
+    void CarryOutEffects();
+    bool CarryingOut() const { return carrying_; }
+
     // ---- Receive flow control ---------------------------------------------------
     // One DC3 when more than HostInput::StopAbove received characters wait,
     // one DC1 once fewer than HostInput::ResumeBelow do. The DC3 outstanding
@@ -202,6 +211,7 @@ private:
     bool stopped_ = false;
     bool tickTerminal_ = false;
     int turns_ = 0;
+    bool carrying_ = false;
     int handShakeMode_ = 0;
     Reader active_ = Reader::None;
     std::uint64_t reads_ = 0;

@@ -51,25 +51,59 @@ bool HostStream::Holding() const
 void HostStream::PollingCommBuffer()
 {
     // Single entry: a call made while a poll runs (from a key, paste or tick
-    // inside a wait) returns at once; the running poll keeps passing until
-    // ReceiveBuffer is empty, so it takes the caller's text too.
+    // inside an effect that lets events run) returns at once; the running
+    // poll keeps passing until ReceiveBuffer is empty, so it takes the
+    // caller's text too.
     if (pollRunning_) return;
     {
         pollRunning_ = true;
-        exitPoll_ = false;
+        exitPoll_ = 0;
         struct Reset {
             bool& flag;
             ~Reset() { flag = false; }
         } reset{pollRunning_};
         const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
-        while (PollPass()) {
+        for (;;) {
+            {
+                // The passes let no events run: what would (a window, a
+                // print job, a pause) waits in the outbox.
+                const Outbox::Pass pass(outbox);
+                const Platform::NoEvents bar(platform_);
+                while (PollPass() && exitPoll_ == 0) {
+                }
+            }
+            exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
+            if (!outbox.Waiting()) break;
+            // A pass ended for its effects: they run now, in order, and the
+            // next pass reads on after them.
+            reading.CarryOutEffects();
+            // ESC %kX ended the poll with its sequence.
+            if (exitPoll_ & EndForFormsWindow) break;
         }
         // The burst is over: the queue gives back what it grew.
         input.ReleaseSpare();
     }
     // A finished download or ESC %kX asked for the forms window: it takes
     // over once the poll has returned.
-    if (download.TakeShowRequest()) ShowFormsWindow();
+    if (download.TakeShowRequest()) outbox.Post({.kind = Effect::Kind::ShowFormsWindow});
+}
+
+void HostStream::CarryOut(const Effect& effect)
+{
+    switch (effect.kind) {
+    case Effect::Kind::EndRecordMode: links_.records->TurnOffRecordMode(); break;
+    case Effect::Kind::PrintMemory: links_.printer->PrintTerminalMemory(false); break;
+    case Effect::Kind::PrintFile: links_.printer->PrintTermFile(effect.path, effect.fileNumber); break;
+    case Effect::Kind::EndLogging: links_.records->TurnOffLogging(effect.logType); break;
+    case Effect::Kind::Pause: links_.files->MVPause(effect.seconds); break;
+    case Effect::Kind::ReopenFormFile: download.OpenAgain(); break;
+    case Effect::Kind::HardReset:
+        links_.steps->ResetHard_Click();
+        links_.userKeys->InitFunctionKeys();
+        links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
+        break;
+    case Effect::Kind::ShowFormsWindow: ShowFormsWindow(); break;
+    }
 }
 
 void HostStream::ShowFormsWindow()

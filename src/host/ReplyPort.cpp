@@ -26,7 +26,9 @@ HostStream::HostStream(Platform& platform) : HostDialogue(platform), download(pl
 void HostStream::Connect(const Links& links)
 {
     links_ = links;
-    download.Connect({links.files, links.steps});
+    download.Connect({links.files, links.steps, &outbox});
+    outbox.SetCarrier([this] { reading.CarryOutEffects(); });
+    outbox.SetPassEndFlag(&exitPoll_);
     reading.Connect({this, &input, links.linkOut, links.shellState, links.steps, links.linkIn, links.forms,
                      links.formsTick, links.formsPoll, links.formRun});
     // Display memory meets the host's DC1 inside text insertion and hands it here.

@@ -34,7 +34,8 @@ void ConnectDisplay(App& a)
                  .output = a.output,
                  .files = a.shell,
                  .line = a.comm,
-                 .charSet = a.settings});
+                 .charSet = a.settings,
+                 .outbox = &a.host.outbox});
     a.render.Connect({.mem = a.mem,
                     .keys = a.keyboard,
                     .labels = a.fkeys,

@@ -1,0 +1,141 @@
+// What the terminal's core does to the world outside it runs once its
+// receive pass has returned, never inside it: the record's end with its
+// print job and save dialog, the host's print job, the pause before the
+// form file's second open, the forms window's load and a fatal form error.
+// Each handler below notes where it ran; the text after the item that asked
+// for the effect is read only after it.
+
+#include "DialogueFixture.h"
+#include "forms/WindowLife.h"
+#include "output/PrintSurface.h"
+#include "platform/Platform.h"
+#include "shell/Shell.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace mvtest {
+namespace {
+
+class EffectsTest : public DialogueTest {
+protected:
+    // A desktop whose message boxes note where they were opened.
+    struct NotingDesktop : mv::RecordingDesktop {
+        std::function<void(const std::string&)> note;
+        void MessageBox(const std::string& title, const std::string& text) override
+        {
+            mv::RecordingDesktop::MessageBox(title, text);
+            if (note) note(title + ": " + text);
+        }
+    };
+
+    std::vector<std::string> seen;
+    NotingDesktop desktop;
+
+    void SetUp() override
+    {
+        DialogueTest::SetUp();
+        desktop.note = [this](const std::string& text) { Note("message box " + text.substr(0, 23)); };
+        app->platform.SetDesktop(&desktop);
+    }
+    void TearDown() override { app->platform.SetDesktop(nullptr); }
+
+    // Where an effect runs: outside the pass, with events free to run.
+    void Note(const std::string& what)
+    {
+        std::string where = what;
+        if (app->host.PassRunning()) where += " inside the pass";
+        if (app->platform.EventsBarred()) where += " with events barred";
+        seen.push_back(where);
+    }
+    const std::string& CursorRow() { return app->mem.TextBuf1()[app->mem.CurMemRow()]; }
+    // A print job notes where it opened its printer.
+    void NotePrintJobs(const std::string& what)
+    {
+        app->output.HeadlessWindows().openPrinter = [this, what]() -> std::unique_ptr<mv::PrintSurface> {
+            Note(what + ", row '" + CursorRow() + "'");
+            return std::make_unique<mv::RecordingPrintSurface>(std::make_shared<mv::PrintedDocument>());
+        };
+    }
+};
+
+// The host's terminator ends the record: the printer capture prints and the
+// disk capture is saved after the pass, before the text behind the
+// terminator is read.
+TEST_F(EffectsTest, RecordModesEndPrintsAndAsksForTheFileAfterThePass)
+{
+    const std::string saved = app.home() + "/saved.txt";
+    NotePrintJobs("record's print job");
+    app->output.HeadlessWindows().chooseRecordFile = [&] {
+        Note("save dialog, row '" + CursorRow() + "'");
+        return saved;
+    };
+    Receive(ESC + "&p4d5d20c4P");
+    ASSERT_EQ(app->output.RecordModeState(), 2);
+    Receive("AB\r\n\x04" "after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"record's print job, row ''", "save dialog, row ''"}));
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(ReadFileBytes(saved), "AB\r\n");
+    EXPECT_EQ(Sent(), "S" + CR);
+    EXPECT_EQ(CursorRow(), "after");
+}
+
+// ESC 0 prints display memory as it stands at the sequence: the job runs
+// after the pass, and the text behind the sequence comes after the job.
+TEST_F(EffectsTest, HostPrintJobRunsAfterThePassBeforeTheNextText)
+{
+    NotePrintJobs("print job");
+    Receive("before" + ESC + "0" + "after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"print job, row 'before'"}));
+    EXPECT_EQ(CursorRow(), "beforeafter");
+}
+
+// The form file still open from an earlier download: the pause and the
+// second open run after the pass, and the form's text goes into the file
+// that second open made.
+TEST_F(EffectsTest, PauseBeforeTheFormFilesSecondOpenRunsAfterThePass)
+{
+    const std::string other = app.home() + "/other.txt";
+    ASSERT_EQ(app->shell.OpenFileNumber(mv::FormCapture::FormFileNumber, other, mv::FileMode::Output), 0);
+    app->platform.SetWait([&](double seconds) {
+        Note("pause " + std::to_string(seconds).substr(0, 3));
+        app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+    });
+    Receive(ESC + "%k0F" + "/BACKGROUND (WIDTH 100 HEIGHT 100)\r\n");
+    app->platform.SetWait(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"pause 0.1"}));
+    EXPECT_TRUE(app->host.download.Active());
+    app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+    EXPECT_EQ(ReadFileBytes(app->host.download.FormFilePath()), "/BACKGROUND (WIDTH 100 HEIGHT 100)\r\n");
+}
+
+// ESC %kX shows the cached form: the forms window's load (here with its
+// large-font warning) runs once the poll's passes have returned.
+TEST_F(EffectsTest, FormsWindowsLoadRunsAfterThePass)
+{
+    std::filesystem::create_directories(std::filesystem::path(app->host.download.FormFilePath()).parent_path());
+    std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
+                               app->host.download.FormFilePath(), std::filesystem::copy_options::overwrite_existing);
+    app->forms.Life.Headless.dpiY = 120;
+    Receive(ESC + "%kX");
+    ASSERT_TRUE(app->forms.Life.Loaded());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].rfind("message box ", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[0].find(" inside the pass"), std::string::npos) << seen[0];
+    EXPECT_EQ(seen[0].find(" with events barred"), std::string::npos) << seen[0];
+}
+
+// A downloaded form the window cannot serve: the fatal message comes from
+// the window's first tick, once the terminal's poll has handed over.
+TEST_F(EffectsTest, FatalFormErrorComesAfterThePass)
+{
+    Receive(ESC + "%k0F/BACKGROUND (WIDTH 9999 HEIGHT 9999)\r\n" + ESC + "%kC");
+    ASSERT_TRUE(app->forms.Life.Loaded());
+    EXPECT_EQ(seen, std::vector<std::string>{});
+    app->forms.Life.PollingTimer_Timer();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], "message box Fatal Forms Mode Error:");
+}
+
+} // namespace
+} // namespace mvtest
