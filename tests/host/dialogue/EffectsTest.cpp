@@ -116,7 +116,7 @@ TEST_F(EffectsTest, FormsWindowsLoadRunsAfterThePass)
     std::filesystem::create_directories(std::filesystem::path(app->host.download.FormFilePath()).parent_path());
     std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
                                app->host.download.FormFilePath(), std::filesystem::copy_options::overwrite_existing);
-    app->forms.Life.Headless.dpiY = 120;
+    app->forms.Life.Headless().dpiY = 120;
     Receive(ESC + "%kX");
     ASSERT_TRUE(app->forms.Life.Loaded());
     ASSERT_EQ(seen.size(), 1u);

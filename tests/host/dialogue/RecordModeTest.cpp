@@ -62,8 +62,9 @@ protected:
         StartRecord("5d");
         Receive("AB\r\n\x04" + (when == FormComes::BehindTheRecordsEnd ? form : std::string()));
         EXPECT_EQ(app->output.RecordModeState(), 0);
-        if (when == FormComes::WhileTheFileIsChosen)
+        if (when == FormComes::WhileTheFileIsChosen) {
             EXPECT_EQ(app->comm.NetInBuf(), form) << "the host's form was read after the exit began";
+        }
         EXPECT_FALSE(std::filesystem::exists(app->host.download.FormFilePath()))
             << "the host's form was written after the exit began";
         EXPECT_FALSE(app->host.download.Active());
