@@ -220,17 +220,6 @@ def main():
     if app is None:
         sys.exit("class mv::App not found")
 
-    def fields_of(rec):
-        access = "private" if rec.get("tagUsed") == "class" else "public"
-        out = []
-        for c in rec.get("inner", []) or []:
-            k = c.get("kind")
-            if k == "AccessSpecDecl":
-                access = c.get("access")
-            elif k == "FieldDecl":
-                out.append((access, c.get("name"), c.get("type", {}).get("qualType", "")))
-        return out
-
     held = []
     for access, name, qtype in fields_of(app):
         t = qtype.replace("class ", "").replace("struct ", "").strip()
