@@ -261,28 +261,36 @@ class NoEndOfProgramRequest(unittest.TestCase):
                     self.assertEqual(end_requests(f.read()), [], name)
 
 
+def start_host(work):
+    """The soak host on a free port, with one small form, in a session of its own."""
+    forms = os.path.join(work, 'forms')
+    os.makedirs(forms)
+    with open(os.path.join(forms, 'f.txt'), 'wb') as f:
+        f.write(b'/BOX (10 10 100 100)\r\n')
+    return subprocess.Popen([sys.executable, os.path.join(HERE, 'hostile_host.py'), '--work', work,
+                             '--forms', forms, '--seed', '1', '--megabytes', '50'],
+                            start_new_session=True)
+
+
+def host_status(work):
+    """The host's status file, or {} while it is not (yet) whole."""
+    try:
+        with open(os.path.join(work, 'host.status')) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return {}
+
+
 class HostReportsAWaitingSend(unittest.TestCase):
     """The host's status says since when its send waits while the terminal reads nothing, and
     clears it once the terminal reads again."""
 
     def test_waiting_send(self):
         with tempfile.TemporaryDirectory() as work:
-            forms = os.path.join(work, 'forms')
-            os.makedirs(forms)
-            with open(os.path.join(forms, 'f.txt'), 'wb') as f:
-                f.write(b'/BOX (10 10 100 100)\r\n')
-            host = subprocess.Popen([sys.executable, os.path.join(HERE, 'hostile_host.py'), '--work', work,
-                                     '--forms', forms, '--seed', '1', '--megabytes', '50'],
-                                    start_new_session=True)
+            host = start_host(work)
             try:
-                path = os.path.join(work, 'host.status')
-
                 def status():
-                    try:
-                        with open(path) as f:
-                            return json.load(f)
-                    except (OSError, ValueError):
-                        return {}
+                    return host_status(work)
 
                 def wait_for(cond, seconds=20):
                     end = time.time() + seconds
@@ -314,22 +322,10 @@ class HostReportsAWaitingSend(unittest.TestCase):
         """Also while its own send waits on a terminal that reads nothing, and over a second
         connection; the count is in its status and its log."""
         with tempfile.TemporaryDirectory() as work:
-            forms = os.path.join(work, 'forms')
-            os.makedirs(forms)
-            with open(os.path.join(forms, 'f.txt'), 'wb') as f:
-                f.write(b'/BOX (10 10 100 100)\r\n')
-            host = subprocess.Popen([sys.executable, os.path.join(HERE, 'hostile_host.py'), '--work', work,
-                                     '--forms', forms, '--seed', '1', '--megabytes', '50'],
-                                    start_new_session=True)
+            host = start_host(work)
             try:
-                path = os.path.join(work, 'host.status')
-
                 def status():
-                    try:
-                        with open(path) as f:
-                            return json.load(f)
-                    except (OSError, ValueError):
-                        return {}
+                    return host_status(work)
 
                 def wait_for(cond, what, seconds=30):
                     end = time.time() + seconds
