@@ -32,34 +32,24 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
-class Comm : public keyboard_needs::HostLine,
-             public display_needs::LineState,
-             public inline_needs::HostTransmit,
-             public forms::needs::LinkUpkeep,
-             public forms::needs::HostConnection,
-             public host_needs::LinkOutput,
-             public host_needs::LinkInput,
-             public host_needs::LineSettings,
-             public output_needs::HostTransmit,
-             public settings_needs::ConnectionValues,
-             public edit_needs::HostLink {
+class Comm {
 public:
     explicit Comm(Platform& platform);
     ~Comm();
 
     // The collaborators, handed over once the program has made them all.
     struct Links {
-        comm_needs::HostInputQueue* input = nullptr;
-        comm_needs::ReceivePoll* poll = nullptr;
-        comm_needs::LinkDisplay* display = nullptr;
+        HostInput* input = nullptr;
+        HostStream* poll = nullptr;
+        Rendering* display = nullptr;
         comm_needs::MainWindow* window = nullptr;
         comm_needs::SerialPortList* ports = nullptr;
         comm_needs::ProgramFiles* files = nullptr;
         comm_needs::TraceLog* trace = nullptr;
-        comm_needs::PasteInProgress* paste = nullptr;
+        Edit* paste = nullptr;
         comm_needs::ExtendCharMode* extendChar = nullptr;
-        comm_needs::RemoteModeKey* remoteKey = nullptr;
-        comm_needs::FormsLinkReader* forms = nullptr;
+        FunctionKeys* remoteKey = nullptr;
+        Forms* forms = nullptr;
         comm_needs::CharacterSetChoice* charSet = nullptr;
         comm_needs::DialogCancel* cancel = nullptr;
         // State of other classes still read as their fields: the script's

@@ -12,50 +12,17 @@
 
 namespace mv {
 
+class Edit;
+class Forms;
+class FunctionKeys;
+class HostInput;
+class HostStream;
+class Rendering;
+
 class TerminalViewPort;
 class TerminalWindowPort;
 
 namespace comm_needs {
-
-// The host input's queue: notices written locally follow what waits, and
-// the DC3 the receive poll sent to a serial host is taken back.
-class HostInputQueue {
-public:
-    virtual void AppendLocal(std::string_view text) = 0;
-    virtual bool TakeXoff() = 0;
-
-protected:
-    ~HostInputQueue() = default;
-};
-
-// The receive poll: told of arriving data, asked to run soon or now, to
-// hold a link back while too much waits, and to release a host its DC3
-// held before a new connection is made.
-class ReceivePoll {
-public:
-    virtual void PollingCommBuffer() = 0;
-    virtual void ApplyBackPressure() = 0;
-    virtual void LinkDataArrived() = 0;
-    virtual void PollSoon() = 0;
-    virtual void ReleaseHeldHost() = 0;
-
-protected:
-    ~ReceivePoll() = default;
-};
-
-// The terminal's picture as far as the link shows in it: the status panel,
-// the echo button, the focus and the size the host is told of.
-class LinkDisplay {
-public:
-    virtual int ScreenRows() const = 0;
-    virtual void SetCommStatusCaption(const std::string& text) = 0;
-    virtual void ClearEchoButtonCaption() = 0;
-    virtual TerminalViewPort& View() = 0;
-    virtual void FocusTerminal() = 0;
-
-protected:
-    ~LinkDisplay() = default;
-};
 
 // The main window: its menus and its caption.
 class MainWindow {
@@ -89,35 +56,8 @@ protected:
 // The communications trace.
 using TraceLog = ::mv::TraceLog;
 
-// A paste on its way to the host, stopped when the session ends.
-class PasteInProgress {
-public:
-    virtual void PasteAbort() = 0;
-
-protected:
-    ~PasteInProgress() = default;
-};
-
 // The keyboard's extended-character entry, ended by the connection commands.
 using ExtendCharMode = ::mv::ExtendCharMode;
-
-// The function key that shows remote mode.
-class RemoteModeKey {
-public:
-    virtual void UpdateRemoteModeKey() = 0;
-
-protected:
-    ~RemoteModeKey() = default;
-};
-
-// The forms window while it reads the link: it shows a link's end itself.
-class FormsLinkReader {
-public:
-    virtual bool LinkClosed(const std::string& notice) = 0;
-
-protected:
-    ~FormsLinkReader() = default;
-};
 
 // The host's character set, which decides the conversion on transmit.
 using CharacterSetChoice = ::mv::CharacterSetChoice;

@@ -9,6 +9,10 @@
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 #include "shell/ControlChars.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "forms/Forms.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <cctype>
 #include <cerrno>

@@ -6,6 +6,10 @@
 #include "comm/SshUi.h"
 #include "display/DisplayMemory.h"
 #include "shell/Shell.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "forms/Forms.h"
+#include "host/HostInput.h"
 
 #include <QCoreApplication>
 #include <QDir>

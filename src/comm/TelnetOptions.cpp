@@ -4,6 +4,9 @@
 #include "comm/Comm.h"
 #include "comm/TelnetLink.h"
 #include "host/HostInput.h"
+#include "edit/Edit.h"
+#include "forms/Forms.h"
+#include "host/HostStream.h"
 
 namespace mv {
 

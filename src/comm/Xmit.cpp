@@ -5,6 +5,7 @@
 #include "comm/Ssh.h"
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
+#include "host/HostInput.h"
 
 namespace mv {
 

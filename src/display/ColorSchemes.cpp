@@ -2,6 +2,8 @@
 // basic displays, and the controls that step through them.
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 namespace mv {
 
@@ -63,7 +65,7 @@ void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int&
 
 void Rendering::UpdateColorScheme()
 {
-    const display_needs::DisplaySettings& st = *settings_;
+    const Settings& st = *settings_;
     SchemeColors(st.ColorIndex(), st.InverseVideo() != 0, colorDepth_ > 8, termBackColor_, termTextColor_,
                  halfBrightColor_);
     if (Forms().ModeOn()) {

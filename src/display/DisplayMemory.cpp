@@ -5,6 +5,7 @@
 #include "display/Rendering.h"
 #include "platform/Prefault.h"
 #include "shell/AppOptions.h"
+#include "host/HostStream.h"
 
 #include <algorithm>
 #include <cmath>

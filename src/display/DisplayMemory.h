@@ -39,7 +39,7 @@
 //   CursorPastEnd is set.
 //
 // Text insertion: UpdateTextBuf(text) inserts the text at the cursor. Insert
-// mode is the keyboard's (display_needs::KeyboardModes); the window's lines,
+// mode is the keyboard's (Keyboard); the window's lines,
 // columns and LeftCol are the rendering's. The change marks are sized by ResizeRowChanged (the
 // painter calls it when the window's line count changes).
 
@@ -92,11 +92,7 @@ private:
     T scratch_{};
 };
 
-class DisplayMemory : public inline_needs::TerminalText,
-                      public inline_needs::TerminalMemoryReset,
-                      public host_needs::ScreenMemory,
-                      public output_needs::ScreenMarks,
-                      public settings_needs::LineWidth {
+class DisplayMemory {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -109,15 +105,15 @@ public:
     // What display memory uses of the others, handed over once all are made.
     struct Links {
         Rendering& render;
-        display_needs::HostStraps& host;  // the straps and the SO character set
-        display_needs::KeyboardModes& keys;
-        display_needs::FunctionKeyModes& fkeys;
-        display_needs::FunctionKeyLabels& labels;
+        HostStream& host;  // the straps and the SO character set
+        Keyboard& keys;
+        FunctionKeys& fkeys;
+        FunctionKeys& labels;
         display_needs::Selection& selection;
         display_needs::TabStops& tabs;
         display_needs::LogAndRecord& output;
         display_needs::ProgramFiles& files;
-        display_needs::LineState& line;
+        Comm& line;
         display_needs::CharacterSetChoice& charSet;
         Outbox* outbox = nullptr;  // the core's effects (the record's end)
     };
@@ -421,16 +417,16 @@ private:
 
     Platform& platform_;
     Rendering* render_ = nullptr;
-    display_needs::HostStraps* hostStraps_ = nullptr;
-    display_needs::KeyboardModes* keys_ = nullptr;
-    display_needs::FunctionKeyModes* fkeys_ = nullptr;
-    display_needs::FunctionKeyLabels* labels_ = nullptr;
+    HostStream* hostStraps_ = nullptr;
+    Keyboard* keys_ = nullptr;
+    FunctionKeys* fkeys_ = nullptr;
+    FunctionKeys* labels_ = nullptr;
     display_needs::Selection* selection_ = nullptr;
     display_needs::TabStops* tabs_ = nullptr;
     display_needs::LogAndRecord* output_ = nullptr;
     Outbox* outbox_ = nullptr;
     display_needs::ProgramFiles* files_ = nullptr;
-    display_needs::LineState* line_ = nullptr;
+    Comm* line_ = nullptr;
     display_needs::CharacterSetChoice* charSet_ = nullptr;
 
     // Working state of one UpdateTextBuf call.

@@ -2,6 +2,8 @@
 #include "display/DisplayMemory.h"
 
 #include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 

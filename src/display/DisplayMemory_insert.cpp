@@ -4,6 +4,10 @@
 
 #include "display/DisplayMemoryRuns.h"
 #include "display/Rendering.h"
+#include "comm/Comm.h"
+#include "host/HostStream.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <array>
@@ -265,7 +269,7 @@ bool DisplayMemory::MoveToNextField(int r, int c)
         r = lastRow_;
         c = maxDisplayWidth_;
     }
-    display_needs::FunctionKeyModes& fk = *fkeys_;
+    FunctionKeys& fk = *fkeys_;
     int row = r, col = c, len = 0, found = -1;
     for (int guard = 0; guard <= maxRow_ + 1; ++guard) {
         if (!formBuf_[static_cast<size_t>(row)].empty()) {
@@ -315,7 +319,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 bool DisplayMemory::WriteRun(std::string_view run)
 {
-    display_needs::KeyboardModes& kb = *keys_;
+    Keyboard& kb = *keys_;
     const bool strapC = hostStraps_->StrapC();
     const bool format = fkeys_->FormatMode();
     const int width = maxDisplayWidth_;
@@ -488,7 +492,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     textChunk_.append(text);
     if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
-    display_needs::KeyboardModes& kb = *keys_;
+    Keyboard& kb = *keys_;
     const bool entryInsert = keys_->InsertMode();
     bool early = textChunk_.empty();
 
@@ -546,7 +550,7 @@ bool DisplayMemory::StartInsertRound()
 // reply ends the call.
 void DisplayMemory::InsertRuns(InsertPass& pass)
 {
-    display_needs::FunctionKeyModes& fk = *fkeys_;
+    FunctionKeys& fk = *fkeys_;
     while (pass.pos < textChunk_.size()) {
         const size_t p = FindStop(textChunk_, pass.pos);
         // The run is copied: writing it may report a failed log write,
@@ -582,7 +586,7 @@ void DisplayMemory::InsertRuns(InsertPass& pass)
 // with text after it starts a new round from the new cursor.
 void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
 {
-    display_needs::FunctionKeyModes& fk = *fkeys_;
+    FunctionKeys& fk = *fkeys_;
     const bool left = pass.pos < textChunk_.size();
     switch (ctl) {
     case kCR:

@@ -2,6 +2,7 @@
 #include "display/DisplayMemory.h"
 
 #include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,57 +10,20 @@
 #include <string>
 
 namespace mv {
+
+class Comm;
+class FormsInline;
+class FunctionKeys;
+class HostInput;
+class HostStream;
+class Keyboard;
+class Settings;
 class TerminalWindowPort;
 class InlineObjects;
 class InlineOverlay;
 }
 
 namespace mv::display_needs {
-
-// The keyboard's modes that text insertion follows and ends (insert mode
-// and the extended-character state), and the pause of the display.
-class KeyboardModes {
-public:
-    virtual int ExtendCharState() const = 0;
-    virtual void TurnOffExtendCharMode() = 0;
-    virtual void ExtendCharPlaced() = 0;
-    virtual bool InsertMode() const = 0;
-    virtual void SetInsertMode(bool on) = 0;
-    virtual bool DisplayRunning() const = 0;  // false while the user has paused the display
-
-protected:
-    ~KeyboardModes() = default;
-};
-
-// The function keys' modes that govern received text: format mode with its
-// fields (which text fills and clearing empties), display functions and the
-// host's user-keys menu.
-class FunctionKeyModes {
-public:
-    virtual bool FormatMode() const = 0;
-    virtual int FormFindNextField(int StartCol, int Row, int& FieldLen) = 0;
-    virtual bool FormClearField(int& FormRow, int& FormCurCol) = 0;
-    virtual void FormClearDisplay() = 0;
-    virtual bool FormDisplayField(int Row, int StartCol, int EndCol) = 0;
-    virtual bool DisplayFunctions() const = 0;
-    virtual bool UserKeysMenu() const = 0;
-    virtual int UserKeysMenuRow() const = 0;
-    virtual void MoveUserKeysMenuRow(int row) = 0;
-
-protected:
-    ~FunctionKeyModes() = default;
-};
-
-// The function-key labels, where the memory lock shows its state, and
-// their row, laid out with the window.
-class FunctionKeyLabels {
-public:
-    virtual void SetCaption(int line, int path, int key, const std::string& text) = 0;
-    virtual void FuncKeyVisibility() = 0;
-
-protected:
-    ~FunctionKeyLabels() = default;
-};
 
 // The selection: where it lies, which the painter draws, and its rows,
 // which follow rows that are cleared, scrolled away or written over.
@@ -129,47 +92,8 @@ protected:
     ~ProgramFiles() = default;
 };
 
-// Whether the terminal is online: a backspace then stops at the start of
-// input.
-class LineState {
-public:
-    virtual bool RemoteMode() const = 0;
-
-protected:
-    ~LineState() = default;
-};
-
 // The host character set, by which recorded lines are converted.
 using CharacterSetChoice = ::mv::CharacterSetChoice;
-
-// The settings the window is drawn with (font size, colours, cursor shape,
-// window place and state) and the record of a changed one.
-class DisplaySettings {
-public:
-    virtual int FontIndex() const = 0;
-    virtual int SavedFontIndex() const = 0;
-    virtual void SetFontIndex(int fi) = 0;
-    virtual void KeepFontIndex() = 0;
-    virtual void LowerFontIndex(int fi) = 0;
-    virtual void SetFontIndices(int inUse, int kept) = 0;
-    virtual int ColorIndex() const = 0;
-    virtual int InverseVideo() const = 0;
-    virtual void NextColorScheme() = 0;
-    virtual void PreviousColorScheme() = 0;
-    virtual void ToggleInverseVideo() = 0;
-    virtual void RestoreColorScheme(int index, int inverseVideo) = 0;
-    virtual int CursorShape() const = 0;
-    virtual void SetDrawnCursorShape(int shape) = 0;
-    virtual double LeftPosition() const = 0;
-    virtual double TopPosition() const = 0;
-    virtual bool WindowMaximized() const = 0;
-    virtual void SetWindowMaximized(bool maximized) = 0;
-    virtual int FunctionKeyLayout() const = 0;
-    virtual void UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex) = 0;
-
-protected:
-    ~DisplaySettings() = default;
-};
 
 // The main window's port, whose menu shows the window's size state.
 class TerminalWindow {
@@ -178,66 +102,6 @@ public:
 
 protected:
     ~TerminalWindow() = default;
-};
-
-// Whether received text waits to be taken: the cursor is drawn only once
-// it is all shown.
-class HostInputWaiting {
-public:
-    virtual bool empty() const = 0;
-
-protected:
-    ~HostInputWaiting() = default;
-};
-
-// The back picture of a form drawn in the terminal window, drawn anew by
-// the form's script.
-class FormBackPicture {
-public:
-    virtual int buildbackform() = 0;
-
-protected:
-    ~FormBackPicture() = default;
-};
-
-// The host's straps that text insertion follows: C inhibits the wrap at
-// the line's end, N writes the escape trace; and the set SO selects.
-class HostStraps {
-public:
-    virtual bool StrapC() const = 0;
-    virtual bool EscLogStrap() const = 0;
-    virtual bool AltSetLineDrawing() const = 0;
-
-protected:
-    ~HostStraps() = default;
-};
-
-// A form drawn in the terminal window, as the window's values and the
-// painter take it: its mode and layout, its objects, the overlay control
-// over a focused entry box or pick list, and its focus marks.
-class InlineForm {
-public:
-    virtual bool InTerminalFormsMode() const = 0;
-    virtual int InTerminalFormLayout() const = 0;  // 0 wallpaper, 1 form layout
-    virtual const InlineObjects& Objects() const = 0;
-    virtual InlineOverlay& Overlay() = 0;
-    virtual bool ButtonFocusActive() const = 0;
-    virtual bool ButtonPressShown() const = 0;
-    virtual void MarksDrawn() = 0;
-    virtual void OverlayTookKeyboard() = 0;
-
-protected:
-    ~InlineForm() = default;
-};
-
-// The on-screen key row, which a form laid out over the window hides.
-class KeyRow {
-public:
-    virtual bool FuncKeysVisible() const = 0;
-    virtual void HideKeyRow() = 0;
-
-protected:
-    ~KeyRow() = default;
 };
 
 // The main window's system menu, reduced while a form owns the window's size.

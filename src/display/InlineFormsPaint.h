@@ -9,10 +9,10 @@ namespace mv {
 
 class DisplayMemory;
 class Rendering;
+class FormsInline;
+class Settings;
+class FunctionKeys;
 namespace display_needs {
-class DisplaySettings;
-class InlineForm;
-class KeyRow;
 class SystemMenu;
 }
 
@@ -22,9 +22,9 @@ class SystemMenu;
 struct InlineViewLinks {
     Rendering& render;
     DisplayMemory& mem;
-    display_needs::InlineForm& form;
-    display_needs::DisplaySettings& settings;
-    display_needs::KeyRow& keyRow;
+    FormsInline& form;
+    Settings& settings;
+    FunctionKeys& keyRow;
     display_needs::SystemMenu& systemMenu;
 };
 

@@ -7,6 +7,9 @@
 #include "display/DisplayMemory.h"
 #include "display/DisplayNeeds.h"
 #include "display/Rendering.h"
+#include "forms_inline/FormsInline.h"
+#include "keyboard/FunctionKeys.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -344,7 +347,7 @@ private:
 
     void DrawFocusMark(int kind, int index)
     {
-        display_needs::InlineForm& fi = app_.form;
+        FormsInline& fi = app_.form;
         Box b;
         switch (kind) {
         case forms::kButton:

@@ -3,6 +3,9 @@
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
+#include "host/HostInput.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
 #include "platform/Prefault.h"
+#include "forms_inline/FormsInline.h"
 
 #include <algorithm>
 #include <cmath>

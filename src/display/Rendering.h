@@ -82,19 +82,7 @@ struct MainWindowGeometry {
     int WindowState = 0; // 0 normal, 1 minimised, 2 maximised
 };
 
-class Rendering : public keyboard_needs::WindowView,
-                  public inline_needs::TerminalRepaint,
-                  public inline_needs::TerminalGeometry,
-                  public inline_needs::TerminalPicture,
-                  public inline_needs::TerminalWindowLayout,
-                  public shell_needs::TerminalScreen,
-                  public forms::needs::ScreenTwips,
-                  public host_needs::ScreenPainter,
-                  public host_needs::WindowSizing,
-                  public comm_needs::LinkDisplay,
-                  public output_needs::TerminalPicture,
-                  public settings_needs::TerminalScreen,
-                  public edit_needs::TerminalPicture {
+class Rendering {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -144,15 +132,15 @@ public:
     // What the rendering uses of the others, handed over once all are made.
     struct Links {
         DisplayMemory& mem;
-        display_needs::KeyboardModes& keys;
-        display_needs::FunctionKeyLabels& labels;
+        Keyboard& keys;
+        FunctionKeys& labels;
         display_needs::Selection& selection;
         display_needs::TabStops& tabs;
         display_needs::ClickGuard& clicks;
-        display_needs::DisplaySettings& settings;
+        Settings& settings;
         display_needs::TerminalWindow& shellWindow;
-        display_needs::HostInputWaiting& hostInput;
-        display_needs::FormBackPicture& formPicture;
+        HostInput& hostInput;
+        FormsInline& formPicture;
         // A step of the layout's restore run as the program's steps are:
         // its failure reported, the next steps still run.
         std::function<bool(const char*, const std::function<void()>&)> runStep;
@@ -659,15 +647,15 @@ private:
 
     Platform& platform_;
     DisplayMemory* mem_ = nullptr;
-    display_needs::KeyboardModes* keys_ = nullptr;
-    display_needs::FunctionKeyLabels* labels_ = nullptr;
+    Keyboard* keys_ = nullptr;
+    FunctionKeys* labels_ = nullptr;
     display_needs::Selection* selection_ = nullptr;
     display_needs::TabStops* tabs_ = nullptr;
     display_needs::ClickGuard* clicks_ = nullptr;
-    display_needs::DisplaySettings* settings_ = nullptr;
+    Settings* settings_ = nullptr;
     display_needs::TerminalWindow* shellWindow_ = nullptr;
-    display_needs::HostInputWaiting* hostInput_ = nullptr;
-    display_needs::FormBackPicture* formPicture_ = nullptr;
+    HostInput* hostInput_ = nullptr;
+    FormsInline* formPicture_ = nullptr;
     std::function<bool(const char*, const std::function<void()>&)> runStep_;
     std::function<std::unique_ptr<InlineFormsPaint>()> makeFormsPaint_;
     std::function<bool()> keepFormValues_;

@@ -1,6 +1,8 @@
 // Fonts and cell metrics: the four sizes, the cap by screen width and the
 // font-size commands.
 #include "display/Rendering.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +18,7 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 
 void Rendering::FitFontToScreen()
 {
-    display_needs::DisplaySettings& st = *settings_;
+    Settings& st = *settings_;
     st.SetFontIndex(std::min(st.FontIndex(), FontIndexCap(screenWidth_)));
     SetFontValues();
     st.KeepFontIndex();
@@ -50,7 +52,7 @@ void Rendering::SetFontValues()
 
 bool Rendering::AdjustFontIndex()
 {
-    display_needs::DisplaySettings& st = *settings_;
+    Settings& st = *settings_;
     const int cap = FontIndexCap(screenWidth_);
     if (st.FontIndex() <= cap) return false;
     st.LowerFontIndex(cap);
@@ -96,7 +98,7 @@ static int NextFontIndex(int fi, int cap, int step)
 void Rendering::StepFontSize(int step)
 {
     if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
-    display_needs::DisplaySettings& st = *settings_;
+    Settings& st = *settings_;
     const int old = st.FontIndex();
     st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(screenWidth_), step));
     if (st.FontIndex() != old) {

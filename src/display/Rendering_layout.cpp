@@ -2,6 +2,8 @@
 // function-key row) and the status bar's and message panel's behaviour.
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
+#include "keyboard/FunctionKeys.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>

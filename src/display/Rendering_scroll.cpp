@@ -2,6 +2,7 @@
 // horizontal upkeep and the handlers of the user's moves.
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,6 +3,8 @@
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
 #include "shell/WindowPorts.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -194,7 +196,7 @@ void Rendering::Form_Resize()
     }
     if (resizeInProgress_) return;
     DisplayMemory& m = *mem_;
-    display_needs::DisplaySettings& st = *settings_;
+    Settings& st = *settings_;
     int rows = 0, cols = 0;
 
     if (window_.WindowState == 0) {

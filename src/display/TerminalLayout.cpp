@@ -3,6 +3,7 @@
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
 #include "shell/WindowPorts.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace mv {
 
 TerminalLayout Rendering::TakeLayout() const
 {
-    const display_needs::DisplaySettings& s = *settings_;
+    const Settings& s = *settings_;
     const DisplayMemory& m = *mem_;
     TerminalLayout l;
     l.MousePointer = TerminalPointer();
@@ -34,7 +35,7 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
 {
     // Each part is put back even when one before it failed.
     const auto part = [this](auto&& f) { runStep_("RestoreLayout", f); };
-    display_needs::DisplaySettings& s = *settings_;
+    Settings& s = *settings_;
     DisplayMemory& m = *mem_;
     part([&] {
         s.SetDrawnCursorShape(l.CursorState);

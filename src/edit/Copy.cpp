@@ -3,6 +3,9 @@
 #include "edit/Edit.h"
 
 #include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 
@@ -95,7 +98,7 @@ std::string Edit::SelectionText() const
 std::string Edit::FormSelectionText() const
 {
     DisplayMemory& m = *links_.mem;
-    edit_needs::FormatFields& fk = *links_.fields;
+    FunctionKeys& fk = *links_.fields;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return {};
     const int n = RowCount(sr, er);

@@ -5,6 +5,9 @@
 
 #include "display/DisplayMemory.h"
 #include "host/Roman8.h"
+#include "display/Rendering.h"
+#include "host/HostStream.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 
@@ -21,7 +24,7 @@ void Edit::RunLocal(const std::string& text)
 void Edit::PlaceCursor(int row, int col)
 {
     DisplayMemory& m = *links_.mem;
-    const edit_needs::TerminalPicture& r = *links_.picture;
+    const Rendering& r = *links_.picture;
     const int rows = std::max(1, r.ScreenRows());
     const int line = ((row - m.TopRow()) % (m.MaxRow() + 1) + m.MaxRow() + 1) % (m.MaxRow() + 1);
     if (line < rows) {
@@ -42,7 +45,7 @@ void Edit::PlaceCursor(int row, int col)
 void Edit::ClipCut()
 {
     DisplayMemory& m = *links_.mem;
-    edit_needs::EditingKeys& kb = *links_.editKeys;
+    Keyboard& kb = *links_.editKeys;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
     cutInProgress_ = true;

@@ -91,13 +91,9 @@ public:
     void Focus(int target) override { lastFocus = target; }
 };
 
-class Edit : public keyboard_needs::LocalEditing,
-             public display_needs::Selection,
+class Edit : public display_needs::Selection,
              public display_needs::TabStops,
-             public inline_needs::SelectionReset,
              public host_needs::HostTabStops,
-             public comm_needs::PasteInProgress,
-             public output_needs::SelectionRange,
              public ClickGuard {
 public:
     // The main window's load puts this subsystem's working state to its
@@ -126,18 +122,18 @@ public:
     // works on its ring's rows, cursor and margins throughout.
     struct Links {
         DisplayMemory* mem = nullptr;
-        edit_needs::TerminalPicture* picture = nullptr;
-        edit_needs::KeyboardModes* keys = nullptr;
-        edit_needs::EditingKeys* editKeys = nullptr;
-        edit_needs::FormatFields* fields = nullptr;
+        Rendering* picture = nullptr;
+        Keyboard* keys = nullptr;
+        Keyboard* editKeys = nullptr;
+        FunctionKeys* fields = nullptr;
         edit_needs::HostCharacters* charset = nullptr;
         edit_needs::DialogOutcome* dialog = nullptr;
-        edit_needs::HostLink* link = nullptr;
+        Comm* link = nullptr;
         edit_needs::LocalText* local = nullptr;
-        edit_needs::ReceivePoll* receive = nullptr;
-        edit_needs::HostHandshake* handshake = nullptr;
+        HostStream* receive = nullptr;
+        ReplyGate* handshake = nullptr;
         edit_needs::ProgramFolders* folders = nullptr;
-        edit_needs::FormPointer* formPointer = nullptr;
+        InlineGates* formPointer = nullptr;
     };
     void Connect(const Links& links);
 

@@ -3,6 +3,8 @@
 
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
+#include "display/Rendering.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +44,7 @@ int InStr(int start, const std::string& text, const std::string& what, bool anyC
 
 void Edit::DefineFind_Click()
 {
-    edit_needs::KeyboardModes& kb = *links_.keys;
+    Keyboard& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     links_.dialog->ClearDialogCancelled();
     std::string prefill;
@@ -68,7 +70,7 @@ void Edit::DefineFind_Click()
 
 void Edit::FindStringMenu_Click()
 {
-    edit_needs::KeyboardModes& kb = *links_.keys;
+    Keyboard& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     links_.dialog->ClearDialogCancelled();
     FindFirstString();
@@ -77,7 +79,7 @@ void Edit::FindStringMenu_Click()
 bool Edit::FindFirstString()
 {
     DisplayMemory& m = *links_.mem;
-    const edit_needs::TerminalPicture& rd = *links_.picture;
+    const Rendering& rd = *links_.picture;
     const int ring = m.MaxRow() + 1;
     const int k = static_cast<int>(std::nearbyint(rd.ScreenRows() * 0.6));
     int target = m.TopRow() + k;
@@ -146,7 +148,7 @@ bool Edit::FindFirstString()
 
 void Edit::ReplaceString_Click()
 {
-    edit_needs::KeyboardModes& kb = *links_.keys;
+    Keyboard& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (!selectActive_ || replaceWithText_.empty()) return;
     const bool insertWas = links_.keys->InsertMode();

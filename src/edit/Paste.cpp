@@ -12,6 +12,11 @@
 #include "display/DisplayMemory.h"
 #include "host/Roman8.h"
 #include "platform/Platform.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
+#include "host/ReplyGate.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <cmath>
 
@@ -19,7 +24,7 @@ namespace mv {
 
 void Edit::PasteSelection_Click()
 {
-    edit_needs::KeyboardModes& kb = *links_.keys;
+    Keyboard& kb = *links_.keys;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (pasteInProgress_) return;
     pasteInProgress_ = true;
@@ -51,7 +56,7 @@ void Edit::PasteSelection_Click()
 void Edit::PasteTick(double now)
 {
     if (!pasteOnline_) return;
-    edit_needs::HostLink& comm = *links_.link;
+    Comm& comm = *links_.link;
     if (!pasteText_.empty() && (links_.handshake->DC1Received() || std::fabs(now - pasteClock_) > 1.0)) {
         std::string line;
         const std::size_t cr = pasteText_.find('\r');
@@ -93,7 +98,7 @@ void Edit::PasteFinish()
 void Edit::PasteOfflineText(std::string text)
 {
     DisplayMemory& m = *links_.mem;
-    edit_needs::EditingKeys& kb = *links_.editKeys;
+    Keyboard& kb = *links_.editKeys;
     InitSelect();
     if (m.AbsCurRow() >= 0) m.ResolvePendingCurRow();
     PlaceCursor(m.CurMemRow(), m.CurCol());

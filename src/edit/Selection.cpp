@@ -5,6 +5,8 @@
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
 #include "platform/Platform.h"
+#include "forms_inline/InlineGates.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -167,7 +169,7 @@ int LineOf(const DisplayMemory& m, int r) { return ((r - m.TopRow()) % (m.MaxRow
 // A window-relative column as a memory column. Left of the window: the row
 // start once LeftCol is 0 (below `low`), else the columns scrolled out;
 // right of it: the row end when nothing lies beyond, else the memory column.
-int MemColumn(const edit_needs::TerminalPicture& r, const DisplayMemory& m, int w, int low)
+int MemColumn(const Rendering& r, const DisplayMemory& m, int w, int low)
 {
     if (r.LeftCol() <= 0) {
         if (w < low) return -1;
@@ -199,7 +201,7 @@ void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
 {
     if (links_.keys->ExtendCharState() != 0) return;
     DisplayMemory& m = *links_.mem;
-    edit_needs::TerminalPicture& r = *links_.picture;
+    Rendering& r = *links_.picture;
     const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
     if (Button == 1) {
         if (selectActive_) {
@@ -258,7 +260,7 @@ void Edit::TerminalWindow_MouseMove(int Button, int Shift, float X, float Y)
     if ((X == lastMoveX_ && Y == lastMoveY_) || std::fabs(now - lastMoveTime_) < 0.01) return;
     lastMoveTime_ = now;
     if (selectActive_) {
-        const edit_needs::TerminalPicture& r = *links_.picture;
+        const Rendering& r = *links_.picture;
         selectMouseX_ = static_cast<float>(Nearest(X - r.TextOriginX()));
         selectMouseY_ = static_cast<float>(Nearest(Y - r.TextOriginY()));
         SelectMouseMove();
@@ -273,7 +275,7 @@ void Edit::SelectMouseMove()
 {
     if (!selectMouseDown_) return;
     DisplayMemory& m = *links_.mem;
-    edit_needs::TerminalPicture& r = *links_.picture;
+    Rendering& r = *links_.picture;
     const float cw = static_cast<float>(r.CellWidth()), ch = static_cast<float>(r.CellHeight());
     const float W = static_cast<float>(r.TerminalWindow().Width), H = static_cast<float>(r.TerminalWindow().Height);
     const float X = selectMouseX_, Y = selectMouseY_;
@@ -333,7 +335,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
 {
     (void)Shift;
     DisplayMemory& m = *links_.mem;
-    edit_needs::TerminalPicture& r = *links_.picture;
+    Rendering& r = *links_.picture;
     auto finish = [&] {
         FullRepaint();
         if (tabPanelVisible_) port().Focus(1);

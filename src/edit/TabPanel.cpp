@@ -44,7 +44,7 @@ void Edit::SetUpTabPanel()
 
 void Edit::ResizeTabPanel()
 {
-    const edit_needs::TerminalPicture& r = *links_.picture;
+    const Rendering& r = *links_.picture;
     const int tpp = std::max(1, r.TwipsPerPixelX());
     const int inner = r.Window().Width > 0 ? static_cast<int>(r.Window().Width / tpp) - 8 : r.TerminalWindow().Width + 17;
     const int vbar = 17;

@@ -11,6 +11,9 @@
 
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
+#include "display/Rendering.h"
+#include "forms_inline/InlineGates.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <fstream>
@@ -67,7 +70,7 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 
 void Edit::TerminalWindow_DblClick()
 {
-    edit_needs::KeyboardModes& kb = *links_.keys;
+    Keyboard& kb = *links_.keys;
     if (kb.ExtendCharState() != 0) return;
     selectHighlight_ = false;
     if (lastMouseButton_ == 2) {
@@ -83,7 +86,7 @@ void Edit::TerminalWindow_DblClick()
     lastLookupAddress_.clear();
 
     DisplayMemory& m = *links_.mem;
-    const edit_needs::TerminalPicture& r = *links_.picture;
+    const Rendering& r = *links_.picture;
     const int cw = std::max(1, r.CellWidth()), ch = std::max(1, r.CellHeight());
     const int c = std::clamp(mouseDownX_ / cw, 0, std::max(0, r.VisibleCols() - 1)) + r.LeftCol();
     const int line = std::clamp(mouseDownY_ / ch, 0, std::max(0, r.ScreenRows() - 1));

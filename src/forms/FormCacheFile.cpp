@@ -3,6 +3,7 @@
 #include "forms/CacheName.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "host/FormCapture.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,7 +96,7 @@ bool OneTimeCommand(const std::string& word)
     return false;
 }
 
-bool PlexaResize(needs::CacheFiles& shell, needs::ReceivedCopy& capture, Platform& platform)
+bool PlexaResize(needs::CacheFiles& shell, FormCapture& capture, Platform& platform)
 {
     // Its wait lets window events run: a rewrite asked for meanwhile is the
     // same rewrite.

@@ -51,6 +51,6 @@ bool OneTimeCommand(const std::string& word);
 // that cannot be read leaves it as it was. Waits up to 0.5 second (window
 // events run) while form.txt is open as file 5. Returns true when form.txt
 // was replaced.
-bool PlexaResize(needs::CacheFiles& shell, needs::ReceivedCopy& capture, Platform& platform);
+bool PlexaResize(needs::CacheFiles& shell, FormCapture& capture, Platform& platform);
 
 } // namespace mv::forms

@@ -24,8 +24,7 @@ class LinkReading;
 class Shell;
 
 class Forms : public host_needs::FormsWindow,
-              public host_needs::FormsWindowUpkeep,
-              public comm_needs::FormsLinkReader {
+              public host_needs::FormsWindowUpkeep {
 public:
     Forms(Shell& shell, Platform& platform);
     // The host's parts the window's own steps use: the receive queue the

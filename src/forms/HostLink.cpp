@@ -10,6 +10,7 @@
 #include "host/HostStream.h"
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
 
 #include <algorithm>
 
@@ -80,7 +81,7 @@ void FormsLink::PlexaPolling()
 
 bool FormsLink::Pass()
 {
-    forms::needs::HostConnection& comm = *links_.comm;
+    Comm& comm = *links_.comm;
     HostInput& input = *links_.input;
     FormCapture& download = *links_.download;
     Forms& forms = forms_;

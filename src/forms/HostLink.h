@@ -82,7 +82,7 @@ public:
         FormCapture* download = nullptr;
         ReplyGate* replies = nullptr;
         LinkReading* reading = nullptr;
-        forms::needs::HostConnection* comm = nullptr;
+        Comm* comm = nullptr;
         forms::needs::LinkShell* shell = nullptr;
         TraceLog* trace = nullptr;
         CharacterSetChoice* settings = nullptr;

@@ -12,6 +12,7 @@
 #include "host/ReplyGate.h"
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
 
 #include <cmath>
 #include <cstdio>
@@ -174,7 +175,7 @@ void FormsLink::xmitchar(const std::string& text, bool AllowAutoLF)
 {
     const Routine routine(*this, "xmitchar");
     if (ReloadButtonVisible()) return;
-    forms::needs::HostConnection& comm = *links_.comm;
+    Comm& comm = *links_.comm;
     const int connectType = comm.connection().ConnectType;
     const int networkType = comm.connection().NetworkType;
     const bool serial = connectType == 0;

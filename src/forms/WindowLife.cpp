@@ -12,6 +12,8 @@
 #include "host/LinkReading.h"
 #include "platform/Platform.h"
 #include "shell/WindowPorts.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <cmath>

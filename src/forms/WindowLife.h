@@ -35,14 +35,14 @@ public:
     // What the window's life uses of the other subsystems, handed over once
     // everything is made.
     struct Links {
-        forms::needs::ScreenTwips* twips = nullptr;
+        Rendering* twips = nullptr;
         forms::needs::WindowShell* shell = nullptr;
-        forms::needs::FormDownload* download = nullptr;
+        FormCapture* download = nullptr;
         // Who reads the link: its turns are guards made on the class itself.
         LinkReading* reading = nullptr;
         forms::needs::LocalNotice* notice = nullptr;
-        forms::needs::TerminalPoll* poll = nullptr;
-        forms::needs::LinkUpkeep* link = nullptr;
+        HostStream* poll = nullptr;
+        Comm* link = nullptr;
     };
     void Connect(const Links& links);
 
@@ -147,13 +147,13 @@ private:
 
     Forms& forms_;
     Platform& platform_;
-    forms::needs::ScreenTwips* twips_ = nullptr;
+    Rendering* twips_ = nullptr;
     forms::needs::WindowShell* shell_ = nullptr;
-    forms::needs::FormDownload* download_ = nullptr;
+    FormCapture* download_ = nullptr;
     LinkReading* reading_ = nullptr;
     forms::needs::LocalNotice* notice_ = nullptr;
-    forms::needs::TerminalPoll* poll_ = nullptr;
-    forms::needs::LinkUpkeep* link_ = nullptr;
+    HostStream* poll_ = nullptr;
+    Comm* link_ = nullptr;
     forms::RecordingPlexaWindow headless_;
     forms::PlexaWindowPort* window_ = &headless_;
     // Each load and release counts a turn of the window (see FormMark).

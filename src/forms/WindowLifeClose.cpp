@@ -13,6 +13,7 @@
 #include "host/LinkReading.h"
 #include "platform/Platform.h"
 #include "shell/WindowPorts.h"
+#include "host/HostStream.h"
 
 namespace mv {
 

@@ -10,6 +10,7 @@
 #include "forms/SizeTable.h"
 #include "host/LinkReading.h"
 #include "platform/Platform.h"
+#include "host/FormCapture.h"
 
 #include <algorithm>
 #include <cmath>

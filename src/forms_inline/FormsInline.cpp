@@ -8,6 +8,9 @@
 #include "forms_inline/DownloaderResourceFetch.h"
 #include "forms_inline/SoundPort.h"
 #include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <QImage>
 
@@ -141,7 +144,7 @@ int FormsInline::buildbackform()
     if (!in) return 0;
     std::ostringstream text;
     text << in.rdbuf();
-    inline_needs::TerminalPicture& r = *picture_;
+    Rendering& r = *picture_;
     InlineCanvas c;
     r.EnsureBackPicture();
     c.Back = &r.FormsBackPicture();

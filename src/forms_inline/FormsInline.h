@@ -28,11 +28,7 @@ class SoundPort;
 class ResourceFetch;
 class InlineTerminal;
 
-class FormsInline : public keyboard_needs::InlineFormButtons,
-                    public display_needs::FormBackPicture,
-                    public display_needs::InlineForm,
-                    public host_needs::InlineForms,
-                    public settings_needs::InlineFormsMode {
+class FormsInline {
 public:
     FormsInline();
     ~FormsInline();
@@ -45,21 +41,21 @@ public:
         inline_needs::ProgramFiles* files = nullptr;
         inline_needs::ErrorReports* errors = nullptr;
         inline_needs::SystemMenu* menu = nullptr;
-        inline_needs::TerminalRepaint* paint = nullptr;
-        inline_needs::TerminalGeometry* geometry = nullptr;
-        inline_needs::TerminalPicture* picture = nullptr;
-        inline_needs::TerminalWindowLayout* layout = nullptr;
-        inline_needs::TerminalText* text = nullptr;
-        inline_needs::TerminalMemoryReset* memReset = nullptr;
+        Rendering* paint = nullptr;
+        Rendering* geometry = nullptr;
+        Rendering* picture = nullptr;
+        Rendering* layout = nullptr;
+        DisplayMemory* text = nullptr;
+        DisplayMemory* memReset = nullptr;
         // Display memory's ring size, display width and lock, still read as fields.
         DisplayMemory* memState = nullptr;
-        inline_needs::KeyboardState* keys = nullptr;
-        inline_needs::FunctionKeyRow* fkeys = nullptr;
-        inline_needs::CursorShapeSetting* cursorShape = nullptr;
-        inline_needs::SelectionReset* selection = nullptr;
-        inline_needs::FormDownload* download = nullptr;
-        inline_needs::WaitingReply* replies = nullptr;
-        inline_needs::HostTransmit* link = nullptr;
+        Keyboard* keys = nullptr;
+        FunctionKeys* fkeys = nullptr;
+        Settings* cursorShape = nullptr;
+        Edit* selection = nullptr;
+        FormCapture* download = nullptr;
+        ReplyGate* replies = nullptr;
+        Comm* link = nullptr;
         inline_needs::TraceLog* trace = nullptr;
     };
     void Connect(const Links& links);
@@ -218,20 +214,20 @@ private:
     inline_needs::ProgramFiles* files_ = nullptr;
     inline_needs::ErrorReports* errors_ = nullptr;
     inline_needs::SystemMenu* menu_ = nullptr;
-    inline_needs::TerminalRepaint* paint_ = nullptr;
-    inline_needs::TerminalGeometry* geometry_ = nullptr;
-    inline_needs::TerminalPicture* picture_ = nullptr;
-    inline_needs::TerminalWindowLayout* layout_ = nullptr;
-    inline_needs::TerminalText* text_ = nullptr;
-    inline_needs::TerminalMemoryReset* memReset_ = nullptr;
+    Rendering* paint_ = nullptr;
+    Rendering* geometry_ = nullptr;
+    Rendering* picture_ = nullptr;
+    Rendering* layout_ = nullptr;
+    DisplayMemory* text_ = nullptr;
+    DisplayMemory* memReset_ = nullptr;
     DisplayMemory* memState_ = nullptr;
-    inline_needs::KeyboardState* keys_ = nullptr;
-    inline_needs::FunctionKeyRow* fkeys_ = nullptr;
-    inline_needs::CursorShapeSetting* cursorShape_ = nullptr;
-    inline_needs::SelectionReset* selection_ = nullptr;
-    inline_needs::FormDownload* download_ = nullptr;
-    inline_needs::WaitingReply* replies_ = nullptr;
-    inline_needs::HostTransmit* link_ = nullptr;
+    Keyboard* keys_ = nullptr;
+    FunctionKeys* fkeys_ = nullptr;
+    Settings* cursorShape_ = nullptr;
+    Edit* selection_ = nullptr;
+    FormCapture* download_ = nullptr;
+    ReplyGate* replies_ = nullptr;
+    Comm* link_ = nullptr;
     inline_needs::TraceLog* trace_ = nullptr;
     InlineGates gates_{*this};
     std::unique_ptr<InlineObjects> objects_;

@@ -5,13 +5,15 @@
 
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineObjects.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
 
 namespace mv {
 
 using forms::ObjectListEntry;
 
-void InlineGates::Connect(inline_needs::TerminalRepaint& paint, const inline_needs::TerminalGeometry& geometry,
-                          inline_needs::TerminalText& text)
+void InlineGates::Connect(Rendering& paint, const Rendering& geometry,
+                          DisplayMemory& text)
 {
     paint_ = &paint;
     geometry_ = &geometry;
@@ -64,7 +66,7 @@ bool InlineGates::Active() const
 
 InlineView InlineGates::ViewOf() const
 {
-    const inline_needs::TerminalGeometry& r = *geometry_;
+    const Rendering& r = *geometry_;
     InlineView v;
     // Where the painter draws the form from, so that a click hits what is shown.
     v.LeftCol = r.LeftCol();
@@ -120,7 +122,7 @@ bool InlineGates::MouseUp(float X, float Y)
 bool InlineGates::DoubleClickTaken(float X, float Y)
 {
     if (!fi_.InTerminalFormsMode()) return false;
-    const inline_needs::TerminalGeometry& r = *geometry_;
+    const Rendering& r = *geometry_;
     if (X < r.TextOriginX() || Y < r.TextOriginY()) return true;
     return Active() && fi_.Objects().GetCurObjIndex(X, Y, ViewOf()) > 0;
 }

@@ -13,13 +13,13 @@ namespace mv {
 class FormsInline;
 struct InlineView;
 
-class InlineGates : public edit_needs::FormPointer {
+class InlineGates {
 public:
     explicit InlineGates(FormsInline& forms) : fi_(forms) {}
     // The terminal window's repaints, geometry and display memory (the
     // owner's Connect hands them over).
-    void Connect(inline_needs::TerminalRepaint& paint, const inline_needs::TerminalGeometry& geometry,
-                 inline_needs::TerminalText& text);
+    void Connect(Rendering& paint, const Rendering& geometry,
+                 DisplayMemory& text);
 
     // Home, End, Tab and Shift+Tab ("home", "end", "next", "previous") in form
     // layout with objects: the value being left is stored, the focus moves and
@@ -53,9 +53,9 @@ public:
 
 private:
     FormsInline& fi_;
-    inline_needs::TerminalRepaint* paint_ = nullptr;
-    const inline_needs::TerminalGeometry* geometry_ = nullptr;
-    inline_needs::TerminalText* text_ = nullptr;
+    Rendering* paint_ = nullptr;
+    const Rendering* geometry_ = nullptr;
+    DisplayMemory* text_ = nullptr;
 
     bool Active() const;
     InlineView ViewOf() const;

@@ -12,6 +12,10 @@
 #include "forms_inline/InlineStats.h"
 #include "forms_inline/InlineSyntax.h"
 #include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "host/FormCapture.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <algorithm>
 #include <exception>
@@ -23,12 +27,12 @@ namespace mv {
 namespace {
 
 // The message panel laid over the form's text area in the given colours.
-void LayOutMessagePanel(inline_needs::TerminalWindowLayout& layout, int back, int fore)
+void LayOutMessagePanel(Rendering& layout, int back, int fore)
 {
     layout.LayOutMessagePanel(back, fore);
 }
 
-void RepaintAll(inline_needs::TerminalRepaint& paint)
+void RepaintAll(Rendering& paint)
 {
     paint.RequestFullRepaint();
     paint.CarryOutRepaint();

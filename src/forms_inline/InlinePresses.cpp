@@ -5,6 +5,7 @@
 #include "forms_inline/FormsInline.h"
 
 #include "forms_inline/InlineObjects.h"
+#include "display/Rendering.h"
 
 namespace mv {
 

@@ -6,6 +6,9 @@
 
 #include "forms_inline/InlineObjects.h"
 #include "comm/Transport.h"
+#include "comm/Comm.h"
+#include "host/ReplyGate.h"
+#include "keyboard/Keyboard.h"
 
 namespace mv {
 
@@ -16,13 +19,13 @@ constexpr int kTelnetDont = 254, kTelnetEcho = 1;
 
 class TerminalQuietPort : public QuietSender::Port {
 public:
-    TerminalQuietPort(inline_needs::HostTransmit& link, inline_needs::TraceLog& trace) : link_(link), trace_(trace) {}
+    TerminalQuietPort(Comm& link, inline_needs::TraceLog& trace) : link_(link), trace_(trace) {}
     bool TelnetConnected() const override { return link_.TelnetConnected(); }
     bool DontEchoSent() const override { return link_.DontEchoSent(); }
     bool ServerEchoes() const override { return link_.ServerEchoes(); }
     void Transmit(const std::string& text, bool suppressLocalEcho) override
     {
-        inline_needs::HostTransmit& comm = link_;
+        Comm& comm = link_;
         if (!suppressLocalEcho) {
             comm.xmitchar(text, true);
             return;
@@ -37,7 +40,7 @@ public:
     }
 
 private:
-    inline_needs::HostTransmit& link_;
+    Comm& link_;
     inline_needs::TraceLog& trace_;
 };
 
@@ -46,7 +49,7 @@ private:
 void FormsInline::SendOrHoldReply(const std::string& record)
 {
     if (record.empty()) return;
-    inline_needs::WaitingReply& gate = *replies_;
+    ReplyGate& gate = *replies_;
     const int kind = gate.BlockDataType();
     if (kind == 0 || kind == kFormsReplyKind) {
         // What already waits for the DC1 keeps its place; this record follows it.

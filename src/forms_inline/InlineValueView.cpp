@@ -10,6 +10,8 @@
 #include "forms_inline/InlineValues.h"
 #include "forms/ScriptText.h"
 #include "display/Rendering.h"
+#include "display/DisplayMemory.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <QPainter>
 
@@ -54,7 +56,7 @@ void FormsInline::SetOverlay(std::unique_ptr<InlineOverlay> overlay)
 void FormsInline::WriteFieldText(int row, int col, const std::string& text)
 {
     if (row < 0 || text.empty()) return;
-    inline_needs::TerminalText& m = *text_;
+    DisplayMemory& m = *text_;
     m.SetCurCol(std::max(0, col));
     m.SetPendingCurRow(row, row > m.LastRow());
     m.UpdateTextBuf(text);
@@ -176,7 +178,7 @@ void FormsInline::DisplayObjValues()
 
 void FormsInline::DrawMark(int x, int y, bool round, bool on)
 {
-    const inline_needs::TerminalGeometry& r = *geometry_;
+    const Rendering& r = *geometry_;
     picture_->EnsureBackPicture();
     if (picture_->BackDC().isNull()) return;
     const double s = r.FontScale();
@@ -261,8 +263,8 @@ void FormsInline::MoveCurFocus(const std::string& word)
 void FormsInline::MoveDisplayForObject()
 {
     InlineObjects& o = *objects_;
-    inline_needs::TerminalText& m = *text_;
-    const inline_needs::TerminalGeometry& r = *geometry_;
+    DisplayMemory& m = *text_;
+    const Rendering& r = *geometry_;
     const int ch = std::max(1, r.CellHeight());
     const int rows = r.ScreenRows();
     const auto lastTop = [&] { return std::max(0, m.LastRow() - rows + 1); };

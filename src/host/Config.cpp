@@ -4,6 +4,10 @@
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,8 +19,8 @@ using config_params::Upper;
 
 EscResult HostDialogue::EscTermModes(const EscSequence& seq)
 {
-    host_needs::TerminalModes& fk = *links_.modes;
-    host_needs::LineSettings& comm = *links_.line;
+    FunctionKeys& fk = *links_.modes;
+    Comm& comm = *links_.line;
     ForEachParameter(seq, [&](char c, long long n) {
         if (c == 'd')
             return false;  // only an upper-case D is the bell
@@ -73,7 +77,7 @@ std::string HostDialogue::EscTraceFilePath() const
 
 EscResult HostDialogue::EscTermStraps(const EscSequence& seq)
 {
-    host_needs::TerminalModes& fk = *links_.modes;
+    FunctionKeys& fk = *links_.modes;
     ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'A':

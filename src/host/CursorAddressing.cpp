@@ -3,6 +3,8 @@
 
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <algorithm>
 
@@ -17,7 +19,7 @@ constexpr int MaxAddressNumber = 1000000000;
 EscResult HostStream::EscCursorAddress(const EscSequence& seq)
 {
     DisplayMemory& m = *links_.memState;
-    host_needs::UserKeys& fk = *links_.userKeys;
+    FunctionKeys& fk = *links_.userKeys;
     const int ScreenRows = links_.painter->ScreenRows();
 
     int targetCol = -1, targetRow = -1, targetLine = -1;

@@ -7,6 +7,10 @@
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
 #include "display/ViewPort.h"
+#include "forms_inline/FormsInline.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <cmath>
 
@@ -37,7 +41,7 @@ void RestoreUserFont(const HostDialogue::Links& links)
 void SetLineWidth(const HostDialogue::Links& links, long long n)
 {
     DisplayMemory& m = *links.memState;
-    host_needs::WindowSizing& r = *links.sizing;
+    Rendering& r = *links.sizing;
     m.SetDisplayWidth(n == 80 ? 80 : n == 132 ? 132 : 200);
     m.ClearMargins();
     m.ResetBufferWidths();
@@ -78,7 +82,7 @@ void SetLineWidth(const HostDialogue::Links& links, long long n)
 
 EscResult HostDialogue::EscDisplayWidth(const EscSequence& seq)
 {
-    host_needs::ScreenMemory& m = *links_.mem;
+    DisplayMemory& m = *links_.mem;
     ForEachParameter(seq, [&](char c, long long n) {
         switch (Upper(c)) {
         case 'F':

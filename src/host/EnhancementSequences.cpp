@@ -3,6 +3,9 @@
 
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
+#include "settings/Settings.h"
 
 #include <cctype>
 
@@ -10,7 +13,7 @@ namespace mv {
 
 EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
-    host_needs::ScreenMemory& m = *links_.mem;
+    DisplayMemory& m = *links_.mem;
     bool variant = false;
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
@@ -56,7 +59,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
 
 EscResult HostStream::EscScreenMode(const EscSequence& seq)
 {
-    host_needs::TerminalSettings& st = *links_.settings;
+    Settings& st = *links_.settings;
     for (const EscParameter& p : seq.params) {
         const char ch = p.letter;
         const bool none = !p.hasDigits();

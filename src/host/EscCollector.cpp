@@ -5,6 +5,8 @@
 #include "host/HostStream.h"
 #include "keyboard/KeyRemap.h"
 #include "shell/ControlChars.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,10 @@
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
 #include "shell/ControlChars.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <cstdio>
 
@@ -24,7 +28,7 @@ std::string ThreeDigits(int v)
 
 void HostStream::SendCursorSense(int ReplyCode)
 {
-    host_needs::ScreenMemory& m = *links_.mem;
+    DisplayMemory& m = *links_.mem;
     int code = ReplyCode;
     // Held for the host's DC1 (after a DC2 when the straps ask for one), or sent now.
     if (Replies.Offer(links_.blockReplies->GetDataRequestType(code, 2)) != 0) return;

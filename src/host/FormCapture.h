@@ -24,9 +24,7 @@ namespace mv {
 
 class Platform;
 
-class FormCapture : public inline_needs::FormDownload,
-                    public forms::needs::ReceivedCopy,
-                    public forms::needs::FormDownload {
+class FormCapture {
 public:
     explicit FormCapture(Platform& platform) : platform_(platform) {}
     // The program's files the capture writes, and its exit, which ends the

@@ -5,6 +5,9 @@
 #include "host/HostStream.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
+#include "forms_inline/FormsInline.h"
 
 #include <cmath>
 
@@ -17,7 +20,7 @@ void HostStream::CurBlinkTimer_Timer()
     LinkReading::Turn turn(reading);
     if (!turn) return;
     ++tickCount_;
-    host_needs::ScreenPainter& render = *links_.painter;
+    Rendering& render = *links_.painter;
     Shell& shell = *links_.shellState;
 
     // The host's request to end the form: the forms window is closed (its
@@ -45,7 +48,7 @@ void HostStream::CurBlinkTimer_Timer()
     // A form drawn in the terminal window in a layout of its own: the back
     // picture's size follows the screen's width and depth (the next rebuild
     // of the bitmaps uses it).
-    const host_needs::InlineForms& inlineForms = *links_.inlineForms;
+    const FormsInline& inlineForms = *links_.inlineForms;
     if (inlineForms.InTerminalFormsMode() && inlineForms.InTerminalFormLayout() != 0 && inlineForms.FormHeight() > 0)
         render.ApplyBackBitmapBudget();
 

@@ -33,23 +33,23 @@ public:
     // subsystems are all made (HostStream::Connect). The concrete ones are
     // used where public fields of theirs are read or written.
     struct Links {
-        host_needs::ScreenMemory* mem = nullptr;
+        DisplayMemory* mem = nullptr;
         DisplayMemory* memState = nullptr;
-        host_needs::KeyboardModes* keys = nullptr;
-        host_needs::EditingKeys* editKeys = nullptr;
-        host_needs::TerminalModes* modes = nullptr;
-        host_needs::UserKeys* userKeys = nullptr;
-        host_needs::BlockReplies* blockReplies = nullptr;
+        Keyboard* keys = nullptr;
+        Keyboard* editKeys = nullptr;
+        FunctionKeys* modes = nullptr;
+        FunctionKeys* userKeys = nullptr;
+        FunctionKeys* blockReplies = nullptr;
         host_needs::HostTabStops* tabs = nullptr;
-        host_needs::TerminalSettings* settings = nullptr;
-        host_needs::ScreenPainter* painter = nullptr;
-        host_needs::WindowSizing* sizing = nullptr;
+        Settings* settings = nullptr;
+        Rendering* painter = nullptr;
+        Rendering* sizing = nullptr;
         host_needs::TraceLog* trace = nullptr;
         host_needs::RecordModes* records = nullptr;
         host_needs::Printer* printer = nullptr;
-        host_needs::LinkOutput* linkOut = nullptr;
-        host_needs::LinkInput* linkIn = nullptr;
-        host_needs::LineSettings* line = nullptr;
+        Comm* linkOut = nullptr;
+        Comm* linkIn = nullptr;
+        Comm* line = nullptr;
         host_needs::ProgramFiles* files = nullptr;
         host_needs::ProgramSteps* steps = nullptr;
         Shell* shellState = nullptr;
@@ -58,7 +58,7 @@ public:
         host_needs::FormsWindowTick* formsTick = nullptr;
         host_needs::FormsPollState* formsPoll = nullptr;
         host_needs::FormRunState* formRun = nullptr;
-        host_needs::InlineForms* inlineForms = nullptr;
+        FormsInline* inlineForms = nullptr;
     };
 
     // ---- Command-line script -----------------------------------------------

@@ -37,10 +37,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput : public keyboard_needs::LocalInput,
-                  public display_needs::HostInputWaiting,
-                  public comm_needs::HostInputQueue,
-                  public LocalText {
+class HostInput : public LocalText {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

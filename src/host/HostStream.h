@@ -25,12 +25,7 @@ namespace mv {
 class Platform;
 class Transport;
 
-class HostStream : public HostDialogue,
-                   public keyboard_needs::HostReceiver,
-                   public forms::needs::TerminalPoll,
-                   public comm_needs::ReceivePoll,
-                   public edit_needs::ReceivePoll,
-                   public display_needs::HostStraps {
+class HostStream : public HostDialogue {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

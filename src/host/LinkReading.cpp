@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "shell/ControlChars.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
 
 namespace mv {
 

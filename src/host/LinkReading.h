@@ -23,6 +23,7 @@
 #include "comm/ConnectionSettings.h"
 #include "host/HostInput.h"
 #include "host/HostNeeds.h"
+#include "comm/Comm.h"
 
 #include <QObject>
 #include <QTimer>
@@ -50,10 +51,10 @@ public:
     struct Links {
         HostStream* host = nullptr;
         HostInput* input = nullptr;              // the receive queue and the DC3 outstanding
-        host_needs::LinkOutput* out = nullptr;  // the link's transmit routine: DC3 and DC1
+        Comm* out = nullptr;  // the link's transmit routine: DC3 and DC1
         Shell* shellState = nullptr;  // HeartbeatEnabled, RunStep
         host_needs::ProgramSteps* steps = nullptr;
-        host_needs::LinkInput* link = nullptr;
+        Comm* link = nullptr;
         host_needs::FormsWindow* forms = nullptr;
         host_needs::FormsWindowTick* formsTick = nullptr;
         host_needs::FormsPollState* formsPoll = nullptr;

@@ -6,6 +6,9 @@
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
+#include "comm/Comm.h"
+#include "forms_inline/FormsInline.h"
+#include "settings/Settings.h"
 
 #include <filesystem>
 

@@ -11,6 +11,12 @@
 #include "shell/Shell.h"
 #include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "display/DisplayMemory.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cstring>
@@ -167,7 +173,7 @@ bool HostStream::PollPassSteps()
 // 1. Input, and 2. the script's turn.
 void HostStream::TakeInput(Transport* link, bool serialLink)
 {
-    host_needs::LinkInput& comm = *links_.linkIn;
+    Comm& comm = *links_.linkIn;
     if (!comm.RemoteMode()) {
         if (serialLink) comm.link()->ReadInput();
         comm.DropNetInput();
@@ -341,7 +347,7 @@ bool HostStream::NextItemAtOnce()
 // the next pass's flow-control and ENQ steps have run here.
 bool HostStream::EndOfPass(Transport* link, bool serialLink)
 {
-    host_needs::LinkInput& comm = *links_.linkIn;
+    Comm& comm = *links_.linkIn;
     // 10. The waiting text is used up: show the result.
     if (input.ReceiveBuffer.empty()) {
         if (!links_.tabs->CutInProgress()) links_.painter->RequestRepaint();
@@ -364,7 +370,7 @@ bool HostStream::EndOfPass(Transport* link, bool serialLink)
 
 void HostStream::ApplyBackPressure()
 {
-    host_needs::LinkInput& comm = *links_.linkIn;
+    Comm& comm = *links_.linkIn;
     input.ApplyBackPressure(comm.link(), comm.NetInBuf().size());
 }
 

@@ -5,6 +5,10 @@
 #include "comm/ConnectionSettings.h"
 #include "display/DisplayMemory.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -18,7 +22,7 @@ HostStream& HostDialogue::host() { return static_cast<HostStream&>(*this); }
 
 std::string HostDialogue::BuildTerminalStatus(int StatusID, int StatusIDdevice)
 {
-    const host_needs::TerminalModes& fk = *links_.modes;
+    const FunctionKeys& fk = *links_.modes;
     const bool block = (fk.XmitMode() & 4) != 0;
     std::string reply;
     switch (StatusID) {

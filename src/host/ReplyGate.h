@@ -26,9 +26,7 @@
 
 namespace mv {
 
-class ReplyGate : public keyboard_needs::ReplyHandshake,
-                  public inline_needs::WaitingReply,
-                  public edit_needs::HostHandshake {
+class ReplyGate {
 public:
     // How the reply of a kind goes out at the DC1, as the reply table built it.
     struct Built {

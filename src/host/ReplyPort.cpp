@@ -5,6 +5,10 @@
 
 #include "host/HostStream.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "display/DisplayMemory.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <cstdlib>
 
@@ -42,9 +46,9 @@ void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool auto
 
 ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& gate)
 {
-    host_needs::LinkOutput& comm = *host_.links_.linkOut;
+    Comm& comm = *host_.links_.linkOut;
     HostStream& host = host_;
-    const host_needs::ScreenMemory& m = *host_.links_.mem;
+    const DisplayMemory& m = *host_.links_.mem;
 
     ReplyGate::Built built;
     const bool block = (host_.links_.modes->XmitMode() & 4) != 0;
@@ -95,7 +99,7 @@ ReplyGate::Built HostStream::TerminalReplyPort::BuildReply(int kind, ReplyGate& 
 
 void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
 {
-    host_needs::UserKeys& fk = *host_.links_.userKeys;
+    FunctionKeys& fk = *host_.links_.userKeys;
     // The keyboard unlocks, except in record mode.
     if (host_.links_.records->RecordModeState() == 0)
         host_.links_.keys->SetKeyboardLocked(false);

@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "shell/Shell.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "display/DisplayMemory.h"
 
 #include <algorithm>
 #include <cctype>

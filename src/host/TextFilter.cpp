@@ -4,6 +4,7 @@
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
 #include "shell/ControlChars.h"
+#include "keyboard/FunctionKeys.h"
 
 namespace mv {
 
@@ -22,7 +23,7 @@ const char* const kControlMnemonics[32] = {
 
 void HostStream::HostReadyStep()
 {
-    host_needs::UserKeys& fk = *links_.userKeys;
+    FunctionKeys& fk = *links_.userKeys;
     Replies.MarkHostReady();
     fk.HostAnswered();
     fk.RunPendingFuncKey();

@@ -7,6 +7,8 @@
 #include "host/HostStream.h"
 #include "host/Roman8.h"
 #include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -31,7 +33,7 @@ int HostDialogue::HostKeyRunDepth(std::uint64_t last)
 
 EscResult HostDialogue::EscDefineUserKey(const EscSequence& sequence)
 {
-    host_needs::UserKeys& fk = *links_.userKeys;
+    FunctionKeys& fk = *links_.userKeys;
     const int i = sequence.end;
     if (i < 4)
         return EscResult::Refused;

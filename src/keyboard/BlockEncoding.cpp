@@ -6,6 +6,8 @@
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
 
 namespace mv {
 
@@ -19,7 +21,7 @@ const std::string& RowForm(const DisplayMemory& m, int r) { return m.FormBuf()[s
 const std::string& RowShift(const DisplayMemory& m, int r) { return m.ShiftBuf()[static_cast<size_t>(r)]; }
 
 // Line separator of a page: CR NUL LF on a network link, else CR LF.
-const char* LineSeparator(const keyboard_needs::HostLine& line, std::size_t& len)
+const char* LineSeparator(const Comm& line, std::size_t& len)
 {
     if (line.connection().ConnectType == 1) {
         len = 3;

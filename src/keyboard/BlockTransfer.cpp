@@ -5,6 +5,10 @@
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
+#include "host/HostInput.h"
+#include "host/ReplyGate.h"
 
 #include <algorithm>
 
@@ -25,7 +29,7 @@ void FunctionKeys::EndLineModify()
 
 void FunctionKeys::BuildBlockEnter1()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     if (strapD_) {
         BuildBlockEnter2();
         return;
@@ -38,7 +42,7 @@ void FunctionKeys::BuildBlockEnter1()
 
 void FunctionKeys::BuildBlockEnter2()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     DisplayMemory& m = *mem_;
     int terminatorCol = -1, terminatorRow = -1, endCol = -1;
     gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
@@ -54,7 +58,7 @@ void FunctionKeys::BuildBlockEnter2()
 
 void FunctionKeys::BuildBlockEnter3()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     DisplayMemory& m = *mem_;
     int terminatorCol = -1;
     if (strapD_) {
@@ -73,7 +77,7 @@ void FunctionKeys::BuildBlockEnter3()
 
 void FunctionKeys::BuildBlockEnter4()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     DisplayMemory& m = *mem_;
     EndLineModify();
     const int row = CursorRingRow(m);
@@ -92,9 +96,9 @@ void FunctionKeys::BuildBlockEnter4()
 
 void FunctionKeys::ExecEnterKey()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     DisplayMemory& m = *mem_;
-    keyboard_needs::HostLine& comm = *line_;
+    Comm& comm = *line_;
     keyboard_->SetKeyboardLocked(true);
     const bool block = (xmitMode_ & 4) != 0;
 
@@ -153,9 +157,9 @@ void FunctionKeys::ExecEnterKey()
 
 void FunctionKeys::ExecEscd()
 {
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     keyboard_->SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
     bool prefix = xmitCursorAddress_;

@@ -3,6 +3,8 @@
 
 #include "keyboard/Keyboard.h"
 #include "shell/WindowPorts.h"
+#include "display/Rendering.h"
+#include "settings/Settings.h"
 
 namespace mv {
 

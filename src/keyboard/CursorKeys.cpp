@@ -7,6 +7,7 @@
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "platform/Platform.h"
+#include "edit/Edit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
 
 void Keyboard::KeepColumnInView(int col)
 {
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     if (r.LeftCol() > col) {
         r.SetLeftCol(col);
         r.ChangeHScrollValue(col, true, false);
@@ -40,7 +41,7 @@ void Keyboard::KeepColumnInView(int col)
 void Keyboard::DownScroll(int amount, bool byHost)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     if (m.MemoryLock()) {
         if (m.RowAfter(m.TopRow(), m.LockedRowMax() + 1) == m.LastRow()) return;
         m.MarkBlankBelowLastRow();
@@ -100,7 +101,7 @@ void Keyboard::UpScrollLocked(int amount)
 void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const int last = r.ScreenRows() - 1;
 
     if (m.MemoryLock()) {
@@ -179,7 +180,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
@@ -220,7 +221,7 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
@@ -263,7 +264,7 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 void Keyboard::ExecPageUp(int Shift)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const bool format = fkeys_->FormatMode();
     if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock() && !format)
@@ -289,7 +290,7 @@ void Keyboard::ExecPageUp(int Shift)
 void Keyboard::ExecPageDown(int Shift)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const bool format = fkeys_->FormatMode();
     if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock() && !format)
@@ -318,7 +319,7 @@ void Keyboard::ExecHomeKey(int Shift)
 {
     if (formFocusKey_("home")) return;  // a form's objects take it
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     FunctionKeys& fk = *fkeys_;
     const double now = platform_.MonotonicSeconds();
     const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
@@ -433,7 +434,7 @@ void Keyboard::ExecEndKey(int Shift)
 {
     if (formFocusKey_("end")) return;  // a form's objects take it
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const int rows = r.ScreenRows();
 
     if (Shift == 1) {
@@ -519,7 +520,7 @@ void Keyboard::ExecTabKey(int Shift)
 {
     if ((Shift == 0 || Shift == 1) && formFocusKey_(Shift == 0 ? "next" : "previous")) return;
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     const auto& stops = edit_->HostTabStops();
     auto stopAt = [&stops](int c) { return c >= 0 && c < 200 && stops[static_cast<std::size_t>(c)]; };
 

@@ -5,6 +5,10 @@
 #include "display/DisplayMemoryRuns.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "host/HostStream.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -33,8 +37,8 @@ int FieldWidthAt(const std::string& form, int col, int width)
 void Keyboard::ExecDeleteKey(int Shift)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::LocalEditing& ed = *edit_;
-    keyboard_needs::WindowView& r = *view_;
+    Edit& ed = *edit_;
+    Rendering& r = *view_;
     if (m.CursorPastEnd()) return;
 
     if (fkeys_->FormatMode()) {
@@ -107,7 +111,7 @@ void Keyboard::ExecDeleteKey(int Shift)
 void Keyboard::ExecInsertKey(int Shift)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::LocalEditing& ed = *edit_;
+    Edit& ed = *edit_;
     if (Shift != 2) return;
     if (m.CursorPastEnd()) {
         FullRepaintMark();

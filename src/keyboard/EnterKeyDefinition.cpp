@@ -3,6 +3,8 @@
 
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
+#include "host/HostStream.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -16,7 +18,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
         return -1;
     }
     if (d.status != enterkey::Definition::Done) return -2;
-    keyboard_needs::KeyPreferences& st = *prefs_;
+    Settings& st = *prefs_;
     switch (d.target) {
     case enterkey::Definition::MainKey: st.SetKeyboardEnterKey(d.value); break;
     case enterkey::Definition::NumpadKey: st.SetNumpadEnterKey(d.value); break;
@@ -35,7 +37,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
 
 int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
 {
-    keyboard_needs::HostReceiver& h = *host_;
+    HostStream& h = *host_;
     int more = 0;
     const int r = DefineEnterKey(seq, more);
     if (r == -1) {

@@ -6,6 +6,10 @@
 #include "keyboard/ExtendCharCycles.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "comm/Comm.h"
+#include "host/HostInput.h"
+#include "host/HostStream.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -202,7 +206,7 @@ void Keyboard::TurnOffExtendCharMode()
 
 void Keyboard::ExtendCharKey()
 {
-    keyboard_needs::WindowView& rd = *view_;
+    Rendering& rd = *view_;
     if (extendCharState_ == 0) {
         extendKeyLabelColor_ = rd.CntlLabel1()[8].ForeColor;
         rd.SetKeyLabelColor(8, 0xFF0000);
@@ -220,8 +224,8 @@ void Keyboard::ExtendCharKey()
 
 int Keyboard::ExtendCharStep(int& KeyAscii)
 {
-    keyboard_needs::HostLine& comm = *line_;
-    keyboard_needs::HostReceiver& h = *host_;
+    Comm& comm = *line_;
+    HostStream& h = *host_;
     const int mode = fkeys_->XmitMode();
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {

@@ -5,6 +5,7 @@
 #include "display/DisplayMemory.h"
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 
@@ -154,7 +155,7 @@ void FunctionKeys::FormClearDisplay()
 void FunctionKeys::FormCursorFirstField()
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     int row = m.TopRow();
     for (int line = 0; line < r.ScreenRows() && m.ValidRow(row); ++line) {
         const int c = fields::FirstUnprotected(RowForm(m, row));
@@ -177,7 +178,7 @@ void FunctionKeys::FormCursorFirstField()
 bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     if (!m.ValidRow(Row)) return false;
     const int rows = std::max(1, r.ScreenRows());
     const int pos = RingPos(m, Row);

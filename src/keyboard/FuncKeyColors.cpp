@@ -7,6 +7,7 @@
 #include "keyboard/Keyboard.h"
 #include "display/Rendering.h"
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 
 #include <QPainter>
 #include <cmath>
@@ -39,12 +40,12 @@ bool FunctionKeys::CheckSystemColors()
     return true;
 }
 
-QImage DrawFunctionKey(keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h)
+QImage DrawFunctionKey(Rendering& view, const FunctionKeys& keys, int i, int w, int h)
 {
     QImage img(std::max(1, w), std::max(1, h), QImage::Format_RGB32);
     if (i < 0 || i > 11) return img;
     const auto k = static_cast<size_t>(i);
-    keyboard_needs::WindowView& rd = view;
+    Rendering& rd = view;
     const FunctionKeys& fk = keys;
     const QColor back = QColor::fromRgb(Rendering::ToQRgb(fk.ButtonBackColor()[k]));
     img.fill(back);
@@ -79,12 +80,12 @@ QImage DrawFunctionKey(keyboard_needs::WindowView& view, const FunctionKeys& key
     return img;
 }
 
-std::string FunctionKeyLook(const keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h)
+std::string FunctionKeyLook(const Rendering& view, const FunctionKeys& keys, int i, int w, int h)
 {
     std::string look = std::to_string(w) + 'x' + std::to_string(h);
     if (i < 0 || i > 11) return look;
     const auto k = static_cast<size_t>(i);
-    const keyboard_needs::WindowView& rd = view;
+    const Rendering& rd = view;
     const FunctionKeys& fk = keys;
     auto add = [&look](long long v) { look += ','; look += std::to_string(v); };
     add(fk.ButtonBackColor()[k]);

@@ -8,12 +8,16 @@
 #include "keyboard/Keyboard.h"
 #include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "edit/Edit.h"
+#include "host/HostStream.h"
+#include "output/Output.h"
 
 namespace mv {
 
 namespace {
 
-void Bell(keyboard_needs::HostReceiver& host)
+void Bell(HostStream& host)
 {
     if (host.BellEnabled()) host.MVBell();
 }
@@ -92,7 +96,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
 
     auto toggleDest = [&](int bit) { record_->ToggleRecordDestination(bit); };
     auto log = [&](int type) {
-        keyboard_needs::RecordAndLog& o = *record_;
+        Output& o = *record_;
         if (o.LogState() == 0) o.TurnOnLogging(type);
         else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
@@ -169,7 +173,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
 bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
 {
     if (i < 0 || i > 11) return false;
-    const keyboard_needs::WindowView& r = *view_;
+    const Rendering& r = *view_;
     // The area is the standard key's, stretched with the key as drawn.
     const ControlRect& b = r.ControlButton()[static_cast<size_t>(i)];
     const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX() : KeyHitWidth;

@@ -4,6 +4,7 @@
 
 #include "display/Rendering.h"
 #include "keyboard/FunctionKeys.h"
+#include "host/HostStream.h"
 
 namespace mv {
 
@@ -21,7 +22,7 @@ std::string Trimmed(const std::string& s)
 
 int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 {
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     BytesPending = 0;
     const std::string_view Payload = seq.payload;
     auto showSet = [this](int set) {
@@ -87,7 +88,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 
 int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
 {
-    keyboard_needs::HostReceiver& h = *host_;
+    HostStream& h = *host_;
     int pending = 0;
     const int result = FuncKeyCntl(seq, pending);
     h.AwaitEscBytes(pending);

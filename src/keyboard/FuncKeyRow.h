@@ -9,15 +9,15 @@
 namespace mv {
 
 class FunctionKeys;
-namespace keyboard_needs { class WindowView; }
+class Rendering;
 
 // Key i (0-11) drawn at w x h pixels, from the key row's captions and
 // colours (keys) in the window's label places and faces (view).
-QImage DrawFunctionKey(keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h);
+QImage DrawFunctionKey(Rendering& view, const FunctionKeys& keys, int i, int w, int h);
 
 // Everything DrawFunctionKey draws key i from, as one string: two equal
 // looks give the same picture, so a key is drawn again only when its look
 // changed.
-std::string FunctionKeyLook(const keyboard_needs::WindowView& view, const FunctionKeys& keys, int i, int w, int h);
+std::string FunctionKeyLook(const Rendering& view, const FunctionKeys& keys, int i, int w, int h);
 
 } // namespace mv

@@ -4,6 +4,8 @@
 #include "display/Rendering.h"
 #include "keyboard/FunctionKeys.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "output/Output.h"
 
 #include <cctype>
 
@@ -133,7 +135,7 @@ void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
 
 void FunctionKeys::FuncKeyVisibility()
 {
-    keyboard_needs::WindowView& r = *view_;
+    Rendering& r = *view_;
     if (r.ControlButton()[0].Visible != funcKeysVisible_)
         r.ShowKeyButtons(funcKeysVisible_);
     if (funcKeysVisible_ && r.TermMsgPanel().Visible) {

@@ -7,6 +7,8 @@
 #include "shell/ControlChars.h"
 #include "settings/Settings.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
+#include "output/Output.h"
 
 #include <cstdlib>
 
@@ -57,13 +59,13 @@ namespace {
 // conversion.
 class Unconverted {
 public:
-    explicit Unconverted(keyboard_needs::HostLine& line) : line_(line) { line_.SuspendConversion(); }
+    explicit Unconverted(Comm& line) : line_(line) { line_.SuspendConversion(); }
     ~Unconverted() { line_.ConvertTransmissions(); }
     Unconverted(const Unconverted&) = delete;
     Unconverted& operator=(const Unconverted&) = delete;
 
 private:
-    keyboard_needs::HostLine& line_;
+    Comm& line_;
 };
 
 // The last three digits of n, zero-padded on the left.
@@ -137,8 +139,8 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
     }
     if (FuncKeyCmd.empty())
         return;
-    keyboard_needs::HostLine& comm = *line_;
-    keyboard_needs::HostReceiver& host = *host_;
+    Comm& comm = *line_;
+    HostStream& host = *host_;
     if (FuncKeyAttribute == 0) {
         userKeyRunning_ = true;
         for (char c : FuncKeyCmd) {
@@ -178,7 +180,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             userKeyWaiting_ = false;
         if (strapG_ && strapH_)
             userKeyWaiting_ = false;
-        keyboard_needs::ReplyHandshake& gate = *replies_;
+        ReplyGate& gate = *replies_;
         gate.SetReply(FuncKeyCmd + ((block && !strapD_) ? ctl::RS : ctl::CR));
         int kind = 1;
         gate.Hold(GetDataRequestType(kind, 3));

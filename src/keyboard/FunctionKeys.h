@@ -28,18 +28,7 @@ namespace mv {
 
 class Settings;
 
-class FunctionKeys : public display_needs::FunctionKeyModes,
-                     public display_needs::FunctionKeyLabels,
-                     public display_needs::KeyRow,
-                     public inline_needs::FunctionKeyRow,
-                     public shell_needs::KeyRowColours,
-                     public host_needs::TerminalModes,
-                     public host_needs::UserKeys,
-                     public host_needs::BlockReplies,
-                     public comm_needs::RemoteModeKey,
-                     public output_needs::FunctionKeyLabels,
-                     public settings_needs::FunctionKeySets,
-                     public edit_needs::FormatFields {
+class FunctionKeys {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -344,14 +333,14 @@ private:
     Keyboard* keyboard_ = nullptr;
     DisplayMemory* mem_ = nullptr;
     Shell* shellState_ = nullptr;
-    keyboard_needs::HostLine* line_ = nullptr;
-    keyboard_needs::LocalEditing* edit_ = nullptr;
-    keyboard_needs::HostReceiver* host_ = nullptr;
-    keyboard_needs::ReplyHandshake* replies_ = nullptr;
-    keyboard_needs::LocalInput* input_ = nullptr;
-    keyboard_needs::RecordAndLog* record_ = nullptr;
-    keyboard_needs::WindowView* view_ = nullptr;
-    keyboard_needs::KeyPreferences* prefs_ = nullptr;
+    Comm* line_ = nullptr;
+    Edit* edit_ = nullptr;
+    HostStream* host_ = nullptr;
+    ReplyGate* replies_ = nullptr;
+    HostInput* input_ = nullptr;
+    Output* record_ = nullptr;
+    Rendering* view_ = nullptr;
+    Settings* prefs_ = nullptr;
     keyboard_needs::MainProgram* shell_ = nullptr;
     std::function<bool()> formEnterKey_;
     std::array<std::string, 8>& userKeyString_;

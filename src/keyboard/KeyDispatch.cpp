@@ -10,6 +10,11 @@
 #include "keyboard/FunctionKeys.h"
 #include "shell/WindowPorts.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "edit/Edit.h"
+#include "forms_inline/FormsInline.h"
+#include "output/Output.h"
+#include "settings/Settings.h"
 
 #include <functional>
 
@@ -65,13 +70,13 @@ void Keyboard::KeyReleased(const KeyInput& key)
 
 void Keyboard::FocusTerminalWindow()
 {
-    keyboard_needs::WindowView& rd = *view_;
+    Rendering& rd = *view_;
     rd.FocusTerminal();
 }
 
 void Keyboard::KeyLogLine(char letter)
 {
-    keyboard_needs::HostReceiver& h = *host_;
+    HostStream& h = *host_;
     if (!h.EscLogStrap() || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
     shell_->MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
@@ -99,8 +104,8 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
 // Sends the string of a key the host remapped; true when the key had one.
 bool Keyboard::SendRemappedKey(int& KeyCode)
 {
-    keyboard_needs::HostLine& comm = *line_;
-    keyboard_needs::HostReceiver& h = *host_;
+    Comm& comm = *line_;
+    HostStream& h = *host_;
     if (RemappableKey(KeyCode) && !keyRemap_[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = keyRemap_[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
@@ -176,13 +181,13 @@ bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 
 void Keyboard::KeyDownSteps::bell()
 {
-    keyboard_needs::HostReceiver& h = *kb.host_;
+    HostStream& h = *kb.host_;
     if (h.BellEnabled()) h.MVBell();
 }
 
 void Keyboard::KeyDownSteps::clearSelection()
 {
-    keyboard_needs::LocalEditing& ed = *kb.edit_;
+    Edit& ed = *kb.edit_;
     if (!ed.SelectActive()) return;
     ed.EndSelection();
     kb.mem_->MarkAllRowsChanged();
@@ -271,7 +276,7 @@ bool Keyboard::CursorKeyDown(KeyDownSteps& k)
 bool Keyboard::NamedKeyDown(KeyDownSteps& k)
 {
     DisplayMemory& m = *mem_;
-    keyboard_needs::LocalEditing& ed = *edit_;
+    Edit& ed = *edit_;
     FunctionKeys& fk = *fkeys_;
     switch (k.KeyCode) {
     case 'B':
@@ -428,10 +433,10 @@ void Keyboard::OtherKeyDown(KeyDownSteps& k)
 
 void Keyboard::Form_KeyPress(int& KeyAscii)
 {
-    keyboard_needs::HostReceiver& h = *host_;
+    HostStream& h = *host_;
     FunctionKeys& fk = *fkeys_;
-    keyboard_needs::LocalEditing& ed = *edit_;
-    keyboard_needs::KeyPreferences& st = *prefs_;
+    Edit& ed = *edit_;
+    Settings& st = *prefs_;
     auto bell = [&] {
         if (h.BellEnabled()) h.MVBell();
     };
@@ -517,11 +522,11 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
 {
-    keyboard_needs::HostReceiver& h = *host_;
-    keyboard_needs::WindowView& rd = *view_;
-    keyboard_needs::LocalEditing& ed = *edit_;
+    HostStream& h = *host_;
+    Rendering& rd = *view_;
+    Edit& ed = *edit_;
     FunctionKeys& fk = *fkeys_;
-    keyboard_needs::RecordAndLog& out = *record_;
+    Output& out = *record_;
     auto bell = [&] {
         if (h.BellEnabled()) h.MVBell();
     };

@@ -25,15 +25,7 @@ namespace mv {
 
 class Platform;
 
-class Keyboard : public display_needs::KeyboardModes,
-                 public inline_needs::KeyboardState,
-                 public host_needs::KeyboardModes,
-                 public host_needs::EditingKeys,
-                 public output_needs::KeyboardState,
-                 public settings_needs::KeyboardModes,
-                 public edit_needs::KeyboardModes,
-                 public edit_needs::EditingKeys,
-                 public ExtendCharMode {
+class Keyboard : public ExtendCharMode {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -225,15 +217,15 @@ private:
     Platform& platform_;
     FunctionKeys* fkeys_ = nullptr;
     DisplayMemory* mem_ = nullptr;
-    keyboard_needs::HostLine* line_ = nullptr;
-    keyboard_needs::LocalEditing* edit_ = nullptr;
-    keyboard_needs::InlineFormButtons* inlineForm_ = nullptr;
-    keyboard_needs::HostReceiver* host_ = nullptr;
-    keyboard_needs::ReplyHandshake* replies_ = nullptr;
-    keyboard_needs::LocalInput* input_ = nullptr;
-    keyboard_needs::RecordAndLog* record_ = nullptr;
-    keyboard_needs::WindowView* view_ = nullptr;
-    keyboard_needs::KeyPreferences* prefs_ = nullptr;
+    Comm* line_ = nullptr;
+    Edit* edit_ = nullptr;
+    FormsInline* inlineForm_ = nullptr;
+    HostStream* host_ = nullptr;
+    ReplyGate* replies_ = nullptr;
+    HostInput* input_ = nullptr;
+    Output* record_ = nullptr;
+    Rendering* view_ = nullptr;
+    Settings* prefs_ = nullptr;
     keyboard_needs::MainProgram* shell_ = nullptr;
     std::function<bool(const std::string& word)> formFocusKey_;
     std::function<bool(const std::string& word)> formArrowKey_;

@@ -2,6 +2,7 @@
 // FunctionKeys.cpp).
 
 #include "keyboard/FunctionKeys.h"
+#include "host/HostStream.h"
 
 namespace mv {
 

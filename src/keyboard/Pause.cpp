@@ -3,6 +3,10 @@
 #include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
 #include "shell/WindowPorts.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "forms_inline/FormsInline.h"
 
 namespace mv {
 

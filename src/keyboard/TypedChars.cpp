@@ -6,6 +6,11 @@
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "shell/ControlChars.h"
+#include "comm/Comm.h"
+#include "host/HostInput.h"
+#include "host/HostStream.h"
+#include "host/ReplyGate.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 
@@ -19,8 +24,8 @@ std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
 void Keyboard::DisplayInputChar(int& KeyAscii)
 {
-    keyboard_needs::HostLine& comm = *line_;
-    keyboard_needs::HostReceiver& h = *host_;
+    Comm& comm = *line_;
+    HostStream& h = *host_;
     FunctionKeys& fk = *fkeys_;
     const int mode = fk.XmitMode();
     auto echoConvert = [this](int& code) {
@@ -81,12 +86,12 @@ void Keyboard::ModifyLineXmit()
 {
     FunctionKeys& fk = *fkeys_;
     DisplayMemory& m = *mem_;
-    keyboard_needs::HostLine& comm = *line_;
+    Comm& comm = *line_;
     fk.EndLineModify();
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;
-    keyboard_needs::ReplyHandshake& gate = *replies_;
+    ReplyGate& gate = *replies_;
     gate.SetReply(fk.BuildBlockLine(startCol, terminatorCol));
     int kind = 2;
     gate.Hold(fk.GetDataRequestType(kind, 4));

@@ -4,6 +4,10 @@
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/KeyRemap.h"
 #include "keyboard/Keyboard.h"
+#include "comm/Comm.h"
+#include "edit/Edit.h"
+#include "host/HostInput.h"
+#include "host/HostStream.h"
 
 
 namespace mv {
@@ -66,7 +70,7 @@ int ApplyKeyRemap(std::array<std::string, 257>& KeyRemap, const KeyRemapParams& 
 
 int Keyboard::EscRemapKB(const EscSequence& seq)
 {
-    keyboard_needs::HostReceiver& h = *host_;
+    HostStream& h = *host_;
     const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
@@ -81,13 +85,13 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
 
 void Keyboard::XmitFunction(const std::string& OrigBuffer)
 {
-    keyboard_needs::LocalEditing& ed = *edit_;
+    Edit& ed = *edit_;
     if (ed.SelectActive()) {
         ed.EndSelection();
         mem_->MarkAllRowsChanged();
     }
     if (OrigBuffer.empty()) return;
-    keyboard_needs::HostLine& comm = *line_;
+    Comm& comm = *line_;
     const int mode = fkeys_->XmitMode();
     bool appended = false;
     if (comm.RemoteMode()) {

@@ -4,6 +4,7 @@
 #include "output/Output.h"
 #include "display/DisplayMemory.h"
 #include "shell/Shell.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <cstdio>
 

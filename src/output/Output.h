@@ -27,8 +27,7 @@ class Platform;
 class Shell;
 struct OutputTestAccess;
 
-class Output : public keyboard_needs::RecordAndLog,
-               public display_needs::LogAndRecord,
+class Output : public display_needs::LogAndRecord,
                public host_needs::TraceLog,
                public host_needs::RecordModes,
                public host_needs::Printer,
@@ -40,13 +39,13 @@ public:
     struct Links {
         output_needs::ProgramFiles* files = nullptr;
         output_needs::DebugMenuItem* debugMenu = nullptr;
-        output_needs::FunctionKeyLabels* keyLabels = nullptr;
-        output_needs::DialogChoices* choices = nullptr;
-        output_needs::TerminalPicture* picture = nullptr;
-        output_needs::ScreenMarks* marks = nullptr;
-        output_needs::SelectionRange* selection = nullptr;
-        output_needs::KeyboardState* keyboard = nullptr;
-        output_needs::HostTransmit* transmit = nullptr;
+        FunctionKeys* keyLabels = nullptr;
+        Settings* choices = nullptr;
+        Rendering* picture = nullptr;
+        DisplayMemory* marks = nullptr;
+        Edit* selection = nullptr;
+        Keyboard* keyboard = nullptr;
+        Comm* transmit = nullptr;
         output_needs::LocalText* local = nullptr;
         // State of other classes still read as their fields: the main
         // window's caption, the trace's menu check and its menus-changed

@@ -1,6 +1,7 @@
 // Record mode's, logging's and printing's state as the main window's load
 // and the soft reset start it.
 #include "output/Output.h"
+#include "keyboard/FunctionKeys.h"
 
 
 #include <unistd.h>

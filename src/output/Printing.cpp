@@ -6,6 +6,10 @@
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <QDateTime>
 
@@ -23,7 +27,7 @@ constexpr int kPrinterError = 482;
 
 // The font size every job uses: the dialog never sets less than 4 points,
 // and a settings file that holds less would leave no line pitch.
-int JobFontHeight(const output_needs::DialogChoices& choices)
+int JobFontHeight(const Settings& choices)
 {
     return std::max(4, choices.PrintFontHeight());
 }
@@ -301,7 +305,7 @@ void Output::PrintTerminalMemory(bool FromDialog)
 
 void Output::PrintTerminalMemoryNow(bool FromDialog)
 {
-    output_needs::DialogChoices& st = *links_.choices;
+    Settings& st = *links_.choices;
     DisplayMemory& m = *links_.memState;
     bool header = printHeaderFlag_;
     int copies = printCopies_;
@@ -336,7 +340,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         if (row < static_cast<int>(m.CntlBuf().size()))
             text = MaskRow(text, m.CntlBuf()[static_cast<size_t>(row)]);
         if (printRange_ == 3) {
-            const output_needs::SelectionRange& e = *links_.selection;
+            const Edit& e = *links_.selection;
             text = CutSelection(text, e.SelectBlockMode() == 1, row == first, row == last, e.SelectStartCol(),
                                 e.SelectEndCol());
         }
@@ -401,7 +405,7 @@ void Output::PrintFile(const std::string& FileName, int FileNumber)
 
 void Output::PrintFileNow(const std::string& FileName)
 {
-    output_needs::DialogChoices& st = *links_.choices;
+    Settings& st = *links_.choices;
     LineReader file;
     auto fileFailed = [&](int err) {
         links_.files->ReportError("PrintFile", err, FileName);
@@ -468,7 +472,7 @@ void Output::PrintRecordModeFile(const std::string& FileName, int FileNumber)
 
 Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
 {
-    output_needs::DialogChoices& st = *links_.choices;
+    Settings& st = *links_.choices;
     st.ClearDialogCancelled();
     int copies = printCopies_ <= 0 ? 1 : printCopies_;
     std::unique_ptr<PrintSurface> printer;

@@ -5,6 +5,10 @@
 #include "output/Output.h"
 #include "display/DisplayMemory.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
+#include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -2,6 +2,7 @@
 #include "output/Output.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "display/Rendering.h"
 
 #include <QDateTime>
 

@@ -7,6 +7,7 @@
 #include "display/DisplayMemory.h"
 #include "settings/SettingsFiles.h"
 #include "shell/Shell.h"
+#include "comm/Comm.h"
 
 #include <algorithm>
 #include <cctype>

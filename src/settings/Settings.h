@@ -35,12 +35,7 @@ class DisplayMemory;
 struct TermSetupChoices;
 struct TermSetupResult;
 
-class Settings : public keyboard_needs::KeyPreferences,
-                 public display_needs::DisplaySettings,
-                 public inline_needs::CursorShapeSetting,
-                 public host_needs::TerminalSettings,
-                 public output_needs::DialogChoices,
-                 public CharacterSetChoice,
+class Settings : public CharacterSetChoice,
                  public DialogCancel {
 public:
     // The main window's load puts this subsystem's working state to its
@@ -65,16 +60,16 @@ public:
     // types those classes declare: it holds them by their classes. Display
     // memory's width and margins are read from memState.
     struct Links {
-        settings_needs::ConnectionValues* connection = nullptr;
-        settings_needs::LineWidth* lineWidth = nullptr;
+        Comm* connection = nullptr;
+        DisplayMemory* lineWidth = nullptr;
         DisplayMemory* memState = nullptr;
         settings_needs::ProgramFolders* folders = nullptr;
         settings_needs::ErrorReports* errors = nullptr;
         settings_needs::MainWindow* mainWindow = nullptr;
-        settings_needs::KeyboardModes* keys = nullptr;
-        settings_needs::FunctionKeySets* keySets = nullptr;
-        settings_needs::TerminalScreen* screen = nullptr;
-        settings_needs::InlineFormsMode* inlineForms = nullptr;
+        Keyboard* keys = nullptr;
+        FunctionKeys* keySets = nullptr;
+        Rendering* screen = nullptr;
+        FormsInline* inlineForms = nullptr;
         settings_needs::FormResize* formResize = nullptr;
         HostStream* hostConfig = nullptr;
         Keyboard* keyboardConfig = nullptr;

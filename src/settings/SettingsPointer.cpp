@@ -4,6 +4,8 @@
 
 #include "display/ViewPort.h"
 #include "settings/SettingsFiles.h"
+#include "display/Rendering.h"
+#include "forms_inline/FormsInline.h"
 
 #include <cerrno>
 #include <filesystem>

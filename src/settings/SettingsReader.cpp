@@ -5,6 +5,7 @@
 #include "comm/ConnectionSettings.h"
 #include "display/DisplayMemory.h"
 #include "settings/SettingsFiles.h"
+#include "comm/Comm.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,6 +7,8 @@
 #include "display/DisplayMemory.h"
 #include "display/ViewPort.h"
 #include "shell/WindowPorts.h"
+#include "comm/Comm.h"
+#include "display/Rendering.h"
 
 #include <algorithm>
 #include <exception>
@@ -16,10 +18,10 @@ namespace mv {
 
 void Settings::SaveTermConfig(int SaveFlag)
 {
-    settings_needs::TerminalScreen& render = *links_.screen;
-    settings_needs::LineWidth& mem = *links_.lineWidth;
+    Rendering& render = *links_.screen;
+    DisplayMemory& mem = *links_.lineWidth;
     const DisplayMemory& memState = *links_.memState;
-    settings_needs::FunctionKeySets& fkeys = *links_.keySets;
+    FunctionKeys& fkeys = *links_.keySets;
     TermConfigSnapshot& s = snapshot_;
 
     // Each step of the restore goes on after a failure of the one before.

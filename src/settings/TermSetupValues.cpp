@@ -3,6 +3,8 @@
 #include "display/DisplayMemory.h"
 #include "settings/Settings.h"
 #include "settings/SettingsFiles.h"
+#include "display/Rendering.h"
+#include "forms_inline/FormsInline.h"
 
 namespace mv {
 
@@ -81,7 +83,7 @@ void ApplyTermSetup(Settings& s, const TermSetupResult& r)
     s.SetCursorShape(s.CursorStyle());
 
     if (r.DisplayWidthChanged) {
-        settings_needs::LineWidth& m = *s.links_.lineWidth;
+        DisplayMemory& m = *s.links_.lineWidth;
         m.ResetBufferWidths();
         m.ClearMargins();
         s.links_.screen->ChangeScreenSize(0);

@@ -3,6 +3,8 @@
 #include "shell/Shell.h"
 
 #include "display/ViewPort.h"
+#include "display/Rendering.h"
+#include "keyboard/FunctionKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,7 +47,7 @@ void Shell::HeartbeatSystemColors()
 
 void Shell::HeartbeatScreenMetrics()
 {
-    shell_needs::TerminalScreen& r = *screen_;
+    Rendering& r = *screen_;
     int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
     Window().MeasureDisplay(width, height, depth);
     r.SetDisplayMetrics(width, height, depth);

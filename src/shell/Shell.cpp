@@ -3,6 +3,7 @@
 #include "host/HostStream.h"
 #include "platform/Platform.h"
 #include "shell/ControlChars.h"
+#include "display/Rendering.h"
 
 #include <climits>
 #include <cstdlib>

@@ -89,8 +89,8 @@ public:
     struct Links {
         shell_needs::ExtendCharMode* keys = nullptr;
         shell_needs::IgnoredClick* click = nullptr;
-        shell_needs::TerminalScreen* screen = nullptr;
-        shell_needs::KeyRowColours* keyColours = nullptr;
+        Rendering* screen = nullptr;
+        FunctionKeys* keyColours = nullptr;
         shell_needs::TraceLog* trace = nullptr;
         // The host's poll guard and the forms debug log, still read as fields.
         const HostStream* hostState = nullptr;
@@ -569,8 +569,8 @@ private:
     Platform& platform_;
     shell_needs::ExtendCharMode* keys_ = nullptr;
     shell_needs::IgnoredClick* click_ = nullptr;
-    shell_needs::TerminalScreen* screen_ = nullptr;
-    shell_needs::KeyRowColours* keyColours_ = nullptr;
+    Rendering* screen_ = nullptr;
+    FunctionKeys* keyColours_ = nullptr;
     shell_needs::TraceLog* trace_ = nullptr;
     const HostStream* hostState_ = nullptr;
     forms::FormsDebugLog* formsLog_ = nullptr;
