@@ -42,7 +42,7 @@ struct Terminal {
         app->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
         app->comm.SetRemoteMode(true);
         app->settings.SetHostCharacterSet("Latin1");
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
     }
     QTemporaryDir home;
     std::unique_ptr<mv::App> app;
@@ -71,7 +71,7 @@ void BM_ReceptionWithTrace(benchmark::State& state)
         benchmark::DoNotOptimize(t.app->mem.LastRow());
     }
     mv::RawOutput(out).TraceMode = false;
-    t.app->shell.CloseFileNumber(mv::Output::TraceFileNumber);
+    t.app->shell.Files().CloseFileNumber(mv::Output::TraceFileNumber);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
 }
 

@@ -65,7 +65,7 @@ ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk
     };
     app.comm.SetLinkOpener(open);
     if (start == ReplayStart::ProgramStartUp) {
-        app.shell.MakeProgramFolders();
+        app.shell.Files().MakeProgramFolders();
         app.shell.Form_Load();
     }
     // The load opens the link itself unless its settings name none.

@@ -42,9 +42,9 @@ public:
         HostInput* input = nullptr;
         HostStream* poll = nullptr;
         Rendering* display = nullptr;
-        comm_needs::MainWindow* window = nullptr;
-        comm_needs::SerialPortList* ports = nullptr;
-        comm_needs::ProgramFiles* files = nullptr;
+        Shell* window = nullptr;
+        Shell* ports = nullptr;
+        ProgramFiles* files = nullptr;
         comm_needs::TraceLog* trace = nullptr;
         Edit* paste = nullptr;
         comm_needs::ExtendCharMode* extendChar = nullptr;

@@ -12,6 +12,9 @@
 
 namespace mv {
 
+class ProgramFiles;
+class Shell;
+
 class Edit;
 class Forms;
 class FunctionKeys;
@@ -23,35 +26,6 @@ class TerminalViewPort;
 class TerminalWindowPort;
 
 namespace comm_needs {
-
-// The main window: its menus and its caption.
-class MainWindow {
-public:
-    virtual TerminalWindowPort& Window() = 0;
-    virtual void SetTerminalCaption(std::string caption) = 0;
-
-protected:
-    ~MainWindow() = default;
-};
-
-// The system's serial ports as the program lists them.
-class SerialPortList {
-public:
-    virtual void EnsureSerialPortList() = 0;
-    virtual std::string SerialPortDevice(const std::string& name) const = 0;
-
-protected:
-    ~SerialPortList() = default;
-};
-
-// Files of the program folder (the SSH link's known hosts).
-class ProgramFiles {
-public:
-    virtual std::string ProgramPath(const std::string& relative) const = 0;
-
-protected:
-    ~ProgramFiles() = default;
-};
 
 // The communications trace.
 using TraceLog = ::mv::TraceLog;

@@ -540,10 +540,10 @@ void Comm::Comm1_OnComm(int CommEvent)
 void Comm::WatchLink()
 {
     Shell& shell = *links_.shellState;
-    shell.RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
+    shell.Errors().RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).
-    shell.RunStep("SshHeartbeat", [this] { SshHeartbeat(*this); });
+    shell.Errors().RunStep("SshHeartbeat", [this] { SshHeartbeat(*this); });
 }
 
 void Comm::CheckSerialLine()

@@ -11,6 +11,8 @@
 
 namespace mv {
 
+class Shell;
+
 class Comm;
 class FormsInline;
 class FunctionKeys;
@@ -94,23 +96,5 @@ protected:
 
 // The host character set, by which recorded lines are converted.
 using CharacterSetChoice = ::mv::CharacterSetChoice;
-
-// The main window's port, whose menu shows the window's size state.
-class TerminalWindow {
-public:
-    virtual TerminalWindowPort& Window() = 0;
-
-protected:
-    ~TerminalWindow() = default;
-};
-
-// The main window's system menu, reduced while a form owns the window's size.
-class SystemMenu {
-public:
-    virtual void AdjustSystemMenu(int Action) = 0;
-
-protected:
-    ~SystemMenu() = default;
-};
 
 } // namespace mv::display_needs

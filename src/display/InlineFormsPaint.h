@@ -12,9 +12,7 @@ class Rendering;
 class FormsInline;
 class Settings;
 class FunctionKeys;
-namespace display_needs {
-class SystemMenu;
-}
+class Shell;
 
 // What the terminal window's side of a form drawn in it works on: the
 // renderer and display memory (its own folder's), the form, and the
@@ -25,7 +23,7 @@ struct InlineViewLinks {
     FormsInline& form;
     Settings& settings;
     FunctionKeys& keyRow;
-    display_needs::SystemMenu& systemMenu;
+    Shell& systemMenu;
 };
 
 class InlineFormsPaint {

@@ -10,6 +10,7 @@
 #include "forms_inline/FormsInline.h"
 #include "keyboard/FunctionKeys.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cctype>

@@ -138,7 +138,7 @@ public:
         display_needs::TabStops& tabs;
         display_needs::ClickGuard& clicks;
         Settings& settings;
-        display_needs::TerminalWindow& shellWindow;
+        Shell& shellWindow;
         HostInput& hostInput;
         FormsInline& formPicture;
         // A step of the layout's restore run as the program's steps are:
@@ -653,7 +653,7 @@ private:
     display_needs::TabStops* tabs_ = nullptr;
     display_needs::ClickGuard* clicks_ = nullptr;
     Settings* settings_ = nullptr;
-    display_needs::TerminalWindow* shellWindow_ = nullptr;
+    Shell* shellWindow_ = nullptr;
     HostInput* hostInput_ = nullptr;
     FormsInline* formPicture_ = nullptr;
     std::function<bool(const char*, const std::function<void()>&)> runStep_;

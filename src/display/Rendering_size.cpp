@@ -5,6 +5,7 @@
 #include "shell/WindowPorts.h"
 #include "keyboard/Keyboard.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include "display/DisplayMemory.h"
 #include "shell/WindowPorts.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 

@@ -132,7 +132,7 @@ public:
         edit_needs::LocalText* local = nullptr;
         HostStream* receive = nullptr;
         ReplyGate* handshake = nullptr;
-        edit_needs::ProgramFolders* folders = nullptr;
+        ProgramFiles* folders = nullptr;
         InlineGates* formPointer = nullptr;
     };
     void Connect(const Links& links);

@@ -11,6 +11,8 @@
 
 namespace mv {
 
+class ProgramFiles;
+
 class Comm;
 class FunctionKeys;
 class HostStream;
@@ -32,15 +34,6 @@ using DialogOutcome = ::mv::DialogCancel;
 
 // Text that is interpreted as if the host had sent it.
 using LocalText = ::mv::LocalText;
-
-// The program folder (the word lookup's table lives there).
-class ProgramFolders {
-public:
-    virtual const std::string& ProgramFolder() const = 0;
-
-protected:
-    ~ProgramFolders() = default;
-};
 
 } // namespace edit_needs
 

@@ -14,6 +14,7 @@
 #include "display/Rendering.h"
 #include "forms_inline/InlineGates.h"
 #include "keyboard/Keyboard.h"
+#include "shell/ProgramFiles.h"
 
 #include <algorithm>
 #include <fstream>

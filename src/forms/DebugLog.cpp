@@ -30,12 +30,12 @@ bool SameUpper(const std::string& s, const std::string& upper)
 
 std::string FormsDebugLog::LogPath() const
 {
-    return shell_.ProgramPath("temp/pxdebug.txt");
+    return shell_.Files().ProgramPath("temp/pxdebug.txt");
 }
 
 void FormsDebugLog::CloseFile()
 {
-    shell_.CloseFileNumber(DebugFileNumber);
+    shell_.Files().CloseFileNumber(DebugFileNumber);
 }
 
 bool FormsDebugLog::RestartFile()
@@ -43,9 +43,9 @@ bool FormsDebugLog::RestartFile()
     CloseFile();
     const std::string path = LogPath();
     ::unlink(path.c_str());
-    shell_.MakeProgramFolders();
+    shell_.Files().MakeProgramFolders();
     // The log shows how the form was worked; it is nobody else's business.
-    debugFileOpen_ = shell_.OpenFileNumber(DebugFileNumber, path, FileMode::OutputNew, 0600) == 0;
+    debugFileOpen_ = shell_.Files().OpenFileNumber(DebugFileNumber, path, FileMode::OutputNew, 0600) == 0;
     bytesWritten_ = 0;
     return debugFileOpen_;
 }
@@ -94,12 +94,12 @@ void FormsDebugLog::WriteToDebugFile(std::string DebugMsgType, std::string debug
     } else {
         return;
     }
-    if (!debugFileOpen_ || !shell_.FileNumberOpen(DebugFileNumber))
+    if (!debugFileOpen_ || !shell_.Files().FileNumberOpen(DebugFileNumber))
         return;
     const std::int64_t size = static_cast<std::int64_t>(line.size()) + 2;
     if (bytesWritten_ + size > MaxLogBytes)
         return;  // the log of this window load is full
-    if (shell_.MVFileWrite(line, DebugFileNumber) == 0)
+    if (shell_.Files().MVFileWrite(line, DebugFileNumber) == 0)
         bytesWritten_ += size;
 }
 

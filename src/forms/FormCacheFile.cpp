@@ -18,15 +18,15 @@ namespace {
 
 bool OpenFormTxt(Shell& shell, FileMode mode)
 {
-    const std::string path = FormTxtPath(shell);
+    const std::string path = FormTxtPath(shell.Files());
     for (int attempt = 1; attempt <= 3; ++attempt) {
-        const int err = shell.OpenFileNumber(kFormFileNumber, path, mode, 0600);
+        const int err = shell.Files().OpenFileNumber(kFormFileNumber, path, mode, 0600);
         if (err == 0) return true;
         if (err != 55) {
-            shell.ReportError("OpenFormTxtToWrite", err, path);
+            shell.Errors().ReportError("OpenFormTxtToWrite", err, path);
             return false;
         }
-        if (attempt < 3) shell.MVPause(0.1);
+        if (attempt < 3) shell.Files().MVPause(0.1);
     }
     return false;
 }
@@ -45,7 +45,7 @@ bool ReadWhole(const std::string& path, std::string& out)
 
 } // namespace
 
-std::string FormTxtPath(const needs::CacheFiles& shell)
+std::string FormTxtPath(const ProgramFiles& shell)
 {
     return shell.ProgramPath("cache/form.txt");
 }
@@ -62,20 +62,20 @@ bool OpenFormTxtToWrite(Shell& shell)
 
 bool FormTxtLines::Open()
 {
-    if (shell_.FileOpenError(FormTxtPath(shell_)) != 0) return false;
-    shell_.CloseFileNumber(kFormFileNumber);
+    if (shell_.Files().FileOpenError(FormTxtPath(shell_.Files())) != 0) return false;
+    shell_.Files().CloseFileNumber(kFormFileNumber);
     return OpenFormTxtToRead(shell_);
 }
 
 bool FormTxtLines::ReadLine(std::string& line)
 {
-    const int err = shell_.LineInput(kFormFileNumber, line);
+    const int err = shell_.Files().LineInput(kFormFileNumber, line);
     return err == 0 || err == 59;
 }
 
 void FormTxtLines::Close()
 {
-    shell_.CloseFileNumber(kFormFileNumber);
+    shell_.Files().CloseFileNumber(kFormFileNumber);
 }
 
 std::string CopyLineWord(const std::string& line)
@@ -96,7 +96,7 @@ bool OneTimeCommand(const std::string& word)
     return false;
 }
 
-bool PlexaResize(needs::CacheFiles& shell, FormCapture& capture, Platform& platform)
+bool PlexaResize(ProgramFiles& shell, FormCapture& capture, Platform& platform)
 {
     // Its wait lets window events run: a rewrite asked for meanwhile is the
     // same rewrite.

@@ -18,7 +18,7 @@ namespace mv::forms {
 inline constexpr int kFormFileNumber = 5;
 
 // cache/form.txt under the program folder.
-std::string FormTxtPath(const needs::CacheFiles& shell);
+std::string FormTxtPath(const ProgramFiles& shell);
 
 // Opens form.txt as file 5 for reading (or creates it anew for writing).
 // Up to three attempts: a file 5 already open waits 0.1 second (window
@@ -51,6 +51,6 @@ bool OneTimeCommand(const std::string& word);
 // that cannot be read leaves it as it was. Waits up to 0.5 second (window
 // events run) while form.txt is open as file 5. Returns true when form.txt
 // was replaced.
-bool PlexaResize(needs::CacheFiles& shell, FormCapture& capture, Platform& platform);
+bool PlexaResize(ProgramFiles& shell, FormCapture& capture, Platform& platform);
 
 } // namespace mv::forms

@@ -14,6 +14,9 @@
 
 namespace mv {
 
+class ProgramFiles;
+class Shell;
+
 class Comm;
 class FormCapture;
 class HostStream;
@@ -26,53 +29,8 @@ struct ConnectionSettings;
 
 namespace mv::forms::needs {
 
-// The program folder's numbered files and paths as the form cache uses
-// them (the shell).
-class CacheFiles {
-public:
-    virtual std::string ProgramPath(const std::string& relative) const = 0;
-    virtual int FileOpenError(const std::string& Path) const = 0;
-    virtual bool FileNumberOpen(int FileNumber) const = 0;
-    virtual void MVPause(double Seconds) = 0;
-
-protected:
-    ~CacheFiles() = default;
-};
-
-// The shell's part in the forms window's life: the form file, the steps
-// whose failures are reported, the improper-exit warning, the terminal's
-// window and the hard reset.
-class WindowShell {
-public:
-    virtual std::string ProgramPath(const std::string& relative) const = 0;
-    virtual int FileOpenError(const std::string& Path) const = 0;
-    virtual int CloseFileNumber(int FileNumber) = 0;
-    virtual bool RunStep(const char* name, const std::function<void()>& step,
-                         StepFailure failure = StepFailure::Reported) = 0;
-    virtual void ShowImproperExitWarning(std::function<void()> confirmed = {}) = 0;
-    virtual void ResetHard_Click() = 0;
-    virtual TerminalWindowPort& Window() = 0;
-
-protected:
-    ~WindowShell() = default;
-};
-
 // A line the terminal shows on its own (the host's input), and the poll
 // that shows it soon (the host stream).
 using LocalNotice = ::mv::LocalText;
-
-// The shell's part in the forms window's host link: the program's end, the
-// program folder where downloads and resources go, and the form file's
-// number.
-class LinkShell {
-public:
-    virtual bool Exiting() const = 0;
-    virtual void MakeProgramFolders() = 0;
-    virtual std::string ProgramPath(const std::string& relative) const = 0;
-    virtual int CloseFileNumber(int FileNumber) = 0;
-
-protected:
-    ~LinkShell() = default;
-};
 
 } // namespace mv::forms::needs

@@ -11,6 +11,7 @@
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
 #include "comm/Comm.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 
@@ -227,7 +228,7 @@ void FormsLink::InterpretDownloadedForm()
     Forms& forms = forms_;
     // The capture leaves the form file open for writing; the interpreter
     // reads it from the start.
-    links_.shell->CloseFileNumber(FormCapture::FormFileNumber);
+    links_.shell->Files().CloseFileNumber(FormCapture::FormFileNumber);
     // A download ends the display of the cached form: the reload button,
     // which holds back every record while it shows, goes with it.
     if (forms.Model.LocalFormMode != links_.download->LocalFormMode()) forms.Life.BuildLayout();
@@ -366,7 +367,7 @@ void FormsLink::StartDownload()
 {
     Forms& forms = forms_;
     FormCapture& download = *links_.download;
-    links_.shell->MakeProgramFolders();  // the temp folder of the copy file
+    links_.shell->Files().MakeProgramFolders();  // the temp folder of the copy file
     if (download.HasCopyFile()) download.DeleteCopyFile();
     else download.MakeCopyFile();
     download.Open();

@@ -83,7 +83,7 @@ public:
         ReplyGate* replies = nullptr;
         LinkReading* reading = nullptr;
         Comm* comm = nullptr;
-        forms::needs::LinkShell* shell = nullptr;
+        Shell* shell = nullptr;
         TraceLog* trace = nullptr;
         CharacterSetChoice* settings = nullptr;
     };

@@ -4,7 +4,9 @@
 
 #include "forms/Forms.h"
 #include "forms/HostLink.h"
+#include "shell/Shell.h"
 #include "host/FormCapture.h"
+#include "shell/Shell.h"
 
 #include <QObject>
 
@@ -56,7 +58,7 @@ void FormsLink::DownloadResources()
         window->deleteLater();
     }
     loaderPort_ = std::move(port);
-    resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->ProgramPath("cache"), *loaderPort_);
+    resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->Files().ProgramPath("cache"), *loaderPort_);
     resources_->Limits = resourceLimits_;
     resources_->Clock = resourceClock_;
     resources_->Debug = forms.Script.Debug;

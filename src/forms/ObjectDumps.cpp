@@ -332,19 +332,19 @@ void FormsModel::PrintObjectArrays(const QDateTime& now)
     if (routines)
         Write("enter", "PrintObjectArrays");
     Shell& shell = log_->shell();
-    shell.MakeProgramFolders();
+    shell.Files().MakeProgramFolders();
     std::string unused;
-    const int number = shell.MakeTempFileName("PRT", unused);
-    const std::string path = shell.ProgramPath("temp/PrintList.txt");
+    const int number = shell.Files().MakeTempFileName("PRT", unused);
+    const std::string path = shell.Files().ProgramPath("temp/PrintList.txt");
     bool written = false;
     if (number != 0) {
-        if (shell.FileOpenError(path) == 0)
+        if (shell.Files().FileOpenError(path) == 0)
             ::unlink(path.c_str());
         // Owner-only, as the debug log.
-        if (shell.OpenFileNumber(number, path, FileMode::OutputNew, 0600) == 0) {
+        if (shell.Files().OpenFileNumber(number, path, FileMode::OutputNew, 0600) == 0) {
             for (const std::string& line : ObjectArraysText(now))
-                shell.MVFileWrite(line, number);
-            shell.CloseFileNumber(number);
+                shell.Files().MVFileWrite(line, number);
+            shell.Files().CloseFileNumber(number);
             written = true;
         }
     }

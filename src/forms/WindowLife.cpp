@@ -14,6 +14,7 @@
 #include "shell/WindowPorts.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ int WindowLife::Twips() const { return std::max(1, twips_->TwipsPerPixelX()); }
 
 bool WindowLife::FormFileExists()
 {
-    return shell_->FileOpenError(download_->FormFilePath()) == 0;
+    return shell_->Files().FileOpenError(download_->FormFilePath()) == 0;
 }
 
 void WindowLife::SyncView()
@@ -267,7 +268,7 @@ void WindowLife::Form_Activate()
     Log("status", "IgnorePaintEvent = True");
     f.Model.IgnorePaintEvent = true;
     // The forms window takes the terminal's place.
-    forms::needs::WindowShell& shell = *shell_;
+    Shell& shell = *shell_;
     reading_->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
 
@@ -364,7 +365,7 @@ void WindowLife::PollingTimer_Timer()
         focusRestoreRequest_ = false;
     }
     ++pollCount_;
-    shell_->RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
+    shell_->Errors().RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
     link_->WatchLink();
@@ -404,10 +405,10 @@ void WindowLife::InterpretFormFile()
 {
     Forms& f = forms_;
     // The download's file is closed before the form is read.
-    shell_->CloseFileNumber(FormCapture::FormFileNumber);
-    f.Script.CacheFolder = shell_->ProgramPath("cache");
+    shell_->Files().CloseFileNumber(FormCapture::FormFileNumber);
+    f.Script.CacheFolder = shell_->Files().ProgramPath("cache");
     forms::FileScriptLines lines(download_->FormFilePath());
-    shell_->RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
+    shell_->Errors().RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
 }
 
 } // namespace mv

@@ -36,7 +36,7 @@ public:
     // everything is made.
     struct Links {
         Rendering* twips = nullptr;
-        forms::needs::WindowShell* shell = nullptr;
+        Shell* shell = nullptr;
         FormCapture* download = nullptr;
         // Who reads the link: its turns are guards made on the class itself.
         LinkReading* reading = nullptr;
@@ -148,7 +148,7 @@ private:
     Forms& forms_;
     Platform& platform_;
     Rendering* twips_ = nullptr;
-    forms::needs::WindowShell* shell_ = nullptr;
+    Shell* shell_ = nullptr;
     FormCapture* download_ = nullptr;
     LinkReading* reading_ = nullptr;
     forms::needs::LocalNotice* notice_ = nullptr;

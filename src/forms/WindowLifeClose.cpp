@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "shell/WindowPorts.h"
 #include "host/HostStream.h"
+#include "shell/Shell.h"
 
 namespace mv {
 
@@ -96,17 +97,17 @@ void WindowLife::Release()
         ~Guard() { b = false; }
     } guard{unloading_};
     // A failing step is left and the release goes on.
-    forms::needs::WindowShell& shell = *shell_;
+    Shell& shell = *shell_;
     // A form script at work (or waiting for its files) ends first: its
     // fetches are dropped and it builds nothing into the released window.
     if (f.Script.Running()) {
-        shell.RunStep("Form_Unload: CancelResources", [&] { f.Link.CancelResources(); });
+        shell.Errors().RunStep("Form_Unload: CancelResources", [&] { f.Link.CancelResources(); });
         f.Script.Halt();
     }
     forms::FormsModel& m = f.Model;
-    shell.RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
+    shell.Errors().RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
     bitmapWidth_ = bitmapHeight_ = 0;
-    shell.RunStep("Form_Unload: live controls", [&] {
+    shell.Errors().RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");
         m.IgnorePaintEvent = true;
         forms::FormsWindowPort& w = m.Window();
@@ -121,18 +122,18 @@ void WindowLife::Release()
         Log("status", "IgnorePaintEvent = False");
         m.IgnorePaintEvent = false;
     });
-    shell.RunStep("Form_Unload: InitializeObjects", [&] {
+    shell.Errors().RunStep("Form_Unload: InitializeObjects", [&] {
         m.InitializeObjects();
         m.DiscardPlexaState();
     });
     // The form script and the form copy are closed; the cached form stays
     // for the host's request to show it again.
-    shell.RunStep("Form_Unload: CloseFileNumber", [&] { shell.CloseFileNumber(FormCapture::FormFileNumber); });
-    shell.RunStep("Form_Unload: DeleteCopyFile", [&] {
+    shell.Errors().RunStep("Form_Unload: CloseFileNumber", [&] { shell.Files().CloseFileNumber(FormCapture::FormFileNumber); });
+    shell.Errors().RunStep("Form_Unload: DeleteCopyFile", [&] {
         if (download_->HasCopyFile()) download_->DeleteCopyFile();
     });
     Log("exit", "Form_Unload");
-    shell.RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
+    shell.Errors().RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
     // The terminal reads the link from here on. No events run here: the
     // release may come inside the window's own tick (a form that cannot be
     // served), whose turn the terminal's poll waits for.
@@ -143,7 +144,7 @@ void WindowLife::Release()
 
 void WindowLife::HandBack()
 {
-    forms::needs::WindowShell& shell = *shell_;
+    Shell& shell = *shell_;
     TerminalWindowPort& t = shell.Window();
     t.SetVisible(true);
     t.SetEnabled(true);

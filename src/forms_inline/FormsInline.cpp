@@ -11,6 +11,7 @@
 #include "display/Rendering.h"
 #include "keyboard/Keyboard.h"
 #include "settings/Settings.h"
+#include "shell/ProgramFiles.h"
 
 #include <QImage>
 

@@ -38,9 +38,9 @@ public:
     // What the mode uses of the rest of the program, handed over once
     // everything is made.
     struct Links {
-        inline_needs::ProgramFiles* files = nullptr;
-        inline_needs::ErrorReports* errors = nullptr;
-        inline_needs::SystemMenu* menu = nullptr;
+        ProgramFiles* files = nullptr;
+        ErrorReports* errors = nullptr;
+        Shell* menu = nullptr;
         Rendering* paint = nullptr;
         Rendering* geometry = nullptr;
         Rendering* picture = nullptr;
@@ -211,9 +211,9 @@ public:
     // ---- end of replies, focus, values and overlay keys ---------------------
 
 private:
-    inline_needs::ProgramFiles* files_ = nullptr;
-    inline_needs::ErrorReports* errors_ = nullptr;
-    inline_needs::SystemMenu* menu_ = nullptr;
+    ProgramFiles* files_ = nullptr;
+    ErrorReports* errors_ = nullptr;
+    Shell* menu_ = nullptr;
     Rendering* paint_ = nullptr;
     Rendering* geometry_ = nullptr;
     Rendering* picture_ = nullptr;

@@ -16,6 +16,9 @@
 #include "edit/Edit.h"
 #include "host/FormCapture.h"
 #include "keyboard/FunctionKeys.h"
+#include "shell/ErrorReports.h"
+#include "shell/ProgramFiles.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <exception>

@@ -270,7 +270,7 @@ void InlineObjects::SetPXTabOrder(const std::string& TabListStr)
     order.reserve(static_cast<size_t>(TabCount));
     std::string rest = TabListStr;
     while (!rest.empty() && static_cast<int>(order.size()) < TabCount) {
-        const std::string want = UpperAscii(Shell::TakeToken(rest, ListSeparator));
+        const std::string want = UpperAscii(ProgramFiles::TakeToken(rest, ListSeparator));
         for (int i = 1; i <= ObjectCount; ++i) {
             const auto& e = ObjectList[static_cast<size_t>(i)];
             std::string name;

@@ -26,7 +26,7 @@ void HostStream::CurBlinkTimer_Timer()
     // The host's request to end the form: the forms window is closed (its
     // unload step refuses while the host's forms application runs).
     host_needs::FormsWindowUpkeep& forms = *links_.formsState;
-    if (forms.TakeExitRequest()) shell.RunStep("Form_Unload", [&] { forms.CloseForHost(); });
+    if (forms.TakeExitRequest()) shell.Errors().RunStep("Form_Unload", [&] { forms.CloseForHost(); });
     // While the forms window reads the link it has the terminal: no poll,
     // and the blink clock stands still until it is gone; the tick only
     // keeps the window's marks current.
@@ -35,7 +35,7 @@ void HostStream::CurBlinkTimer_Timer()
         if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
         // Not while the form is being rebuilt (a tick let through by its
         // event processing).
-        if (!forms.FormBuildRunning()) shell.RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
+        if (!forms.FormBuildRunning()) shell.Errors().RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
         return;
     }
 
@@ -54,13 +54,13 @@ void HostStream::CurBlinkTimer_Timer()
 
     // From here on a failing step is skipped and the tick goes on; its
     // failure is reported once while it lasts.
-    shell.RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
+    shell.Errors().RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
     // The serial line's carrier, overruns and a port that went away; a
     // closed SSH channel.
     links_.linkIn->WatchLink();
 
     if (blinkTickCount_ > 5) {
-        shell.RunStep("BlinkStep", [&] {
+        shell.Errors().RunStep("BlinkStep", [&] {
             render.BlinkStep();
             // While text waits, the receive poll does the repainting.
             if (input.empty()) render.RequestRepaint();
@@ -69,7 +69,7 @@ void HostStream::CurBlinkTimer_Timer()
     }
     ++blinkTickCount_;
     // The tick ends with the paint it or the steps above asked for.
-    shell.RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
+    shell.Errors().RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
 }
 
 void HostStream::LinkDataArrived()

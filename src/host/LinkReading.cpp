@@ -152,7 +152,7 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
-    links_.shellState->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    links_.shellState->Errors().RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 void LinkReading::Tick()
@@ -241,8 +241,8 @@ void LinkReading::ReadInPlace()
 {
     Turn turn(*this);
     if (!turn) return;
-    if (formsJoined_) links_.shellState->RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
-    else links_.shellState->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    if (formsJoined_) links_.shellState->Errors().RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
+    else links_.shellState->Errors().RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 } // namespace mv

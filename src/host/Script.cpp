@@ -22,25 +22,25 @@ namespace mv {
 int HostDialogue::PrepareScriptFile()
 {
     Shell& shell = *links_.shellState;
-    shell.MakeProgramFolders();
+    shell.Files().MakeProgramFolders();
     const int work = Shell::ScriptFileNumber;
     const int source = 14;
-    shell.CloseFileNumber(work);
-    if (int err = shell.OpenFileNumber(work, shell.ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
+    shell.Files().CloseFileNumber(work);
+    if (int err = shell.Files().OpenFileNumber(work, shell.Files().ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
         return err;
-    if (int err = shell.OpenFileNumber(source, shell.ScriptFileName, FileMode::Input)) {
-        shell.CloseFileNumber(work);
+    if (int err = shell.Files().OpenFileNumber(source, shell.ScriptFileName, FileMode::Input)) {
+        shell.Files().CloseFileNumber(work);
         return err;
     }
     std::string line;
     int read = 0;
-    while ((read = shell.LineInput(source, line)) == 0) {
+    while ((read = shell.Files().LineInput(source, line)) == 0) {
         std::string out;
         for (size_t i = 0; i < line.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(line[i]);
             if (c < 32) {
                 if (!out.empty())
-                    shell.MVFileWrite(out, work);
+                    shell.Files().MVFileWrite(out, work);
                 out.clear();
             } else if (c == '\\' && i + 3 < line.size() && std::isdigit((unsigned char)line[i + 1]) &&
                        std::isdigit((unsigned char)line[i + 2]) && std::isdigit((unsigned char)line[i + 3])) {
@@ -53,10 +53,10 @@ int HostDialogue::PrepareScriptFile()
             }
         }
         if (!out.empty())
-            shell.MVFileWrite(out, work);
+            shell.Files().MVFileWrite(out, work);
     }
-    shell.CloseFileNumber(source);
-    shell.CloseFileNumber(work);
+    shell.Files().CloseFileNumber(source);
+    shell.Files().CloseFileNumber(work);
     return read == 62 ? 0 : read;
 }
 
@@ -273,13 +273,13 @@ bool HostDialogue::ExecScriptCommand()
         if (!host().input.ReceiveBuffer.empty())
             return false;
         trace("Script EXIT:", argument);
-        shell.CloseFileNumber(Shell::ScriptFileNumber);
+        shell.Files().CloseFileNumber(Shell::ScriptFileNumber);
         shell.EndScript();
         shell.EnablePictureInterval(false);
         if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
             shell.DisplayTerminal();
         links_.mem->MarkScreenChanged();
-        std::remove(shell.ProgramPath("temp/mvscript.txt").c_str());
+        std::remove(shell.Files().ProgramPath("temp/mvscript.txt").c_str());
         shell.ScriptCommand.clear();
         return true;
     }

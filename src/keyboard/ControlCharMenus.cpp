@@ -5,6 +5,7 @@
 #include "shell/WindowPorts.h"
 #include "display/Rendering.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 
 namespace mv {
 

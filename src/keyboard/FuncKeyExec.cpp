@@ -12,6 +12,7 @@
 #include "edit/Edit.h"
 #include "host/HostStream.h"
 #include "output/Output.h"
+#include "shell/Shell.h"
 
 namespace mv {
 
@@ -242,7 +243,7 @@ void FunctionKeys::ExecFuncKeyMenu(int Index)
 
 void FunctionKeys::SetDefnFuncKeysEnabled(bool enabled)
 {
-    keyboard_needs::MainProgram& s = *shell_;
+    Shell& s = *shell_;
     s.SetDefnFuncKeysEnabled(enabled);
     s.Window().MenusChanged();
 }

@@ -341,7 +341,7 @@ private:
     Output* record_ = nullptr;
     Rendering* view_ = nullptr;
     Settings* prefs_ = nullptr;
-    keyboard_needs::MainProgram* shell_ = nullptr;
+    Shell* shell_ = nullptr;
     std::function<bool()> formEnterKey_;
     std::array<std::string, 8>& userKeyString_;
 };

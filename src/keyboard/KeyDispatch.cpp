@@ -15,6 +15,7 @@
 #include "forms_inline/FormsInline.h"
 #include "output/Output.h"
 #include "settings/Settings.h"
+#include "shell/Shell.h"
 
 #include <functional>
 
@@ -77,8 +78,8 @@ void Keyboard::FocusTerminalWindow()
 void Keyboard::KeyLogLine(char letter)
 {
     HostStream& h = *host_;
-    if (!h.EscLogStrap() || !shell_->FileNumberOpen(HostStream::EscTraceFileNumber)) return;
-    shell_->MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
+    if (!h.EscLogStrap() || !shell_->Files().FileNumberOpen(HostStream::EscTraceFileNumber)) return;
+    shell_->Files().MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
 
 void Keyboard::Form_KeyDown(int& KeyCode, int Shift)

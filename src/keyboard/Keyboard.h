@@ -226,7 +226,7 @@ private:
     Output* record_ = nullptr;
     Rendering* view_ = nullptr;
     Settings* prefs_ = nullptr;
-    keyboard_needs::MainProgram* shell_ = nullptr;
+    Shell* shell_ = nullptr;
     std::function<bool(const std::string& word)> formFocusKey_;
     std::function<bool(const std::string& word)> formArrowKey_;
     void ModifyLineXmit();            // the modify-mode line at a typed CR

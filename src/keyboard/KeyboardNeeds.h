@@ -11,6 +11,8 @@
 
 namespace mv {
 
+
+
 class Comm;
 class Edit;
 class FormsInline;
@@ -34,22 +36,6 @@ class FunctionKeys;
 
 namespace keyboard_needs {
 
-// The program around the keys: its window's menus, the close, the desktop's
-// colours and the escape trace file.
-class MainProgram {
-public:
-    virtual TerminalWindowPort& Window() = 0;
-    virtual void ExitTerminal_Click() = 0;
-    virtual void SetDefnFuncKeysEnabled(bool on) = 0;
-    virtual bool ReadSystemColors() = 0;
-    virtual int MenuTextColor() const = 0;
-    virtual bool FileNumberOpen(int FileNumber) const = 0;
-    virtual int MVFileWrite(const std::string& Text, int FileNumber) = 0;
-
-protected:
-    ~MainProgram() = default;
-};
-
 // Everything the keyboard and the function keys are handed. Display memory
 // and the shell are still held concretely where the keys use more of them
 // than one interface offers.
@@ -67,7 +53,7 @@ struct Links {
     Output* record = nullptr;
     Rendering* view = nullptr;
     Settings* prefs = nullptr;
-    MainProgram* shell = nullptr;
+    Shell* shell = nullptr;
     // A form drawn in the terminal window with objects takes Home, End, Tab
     // and Shift+Tab ("home", "end", "next", "previous"), the arrows ("up",
     // ...) and F12; each answers true when the form took the key.

@@ -27,19 +27,19 @@ std::string CursorLineText(DisplayMemory& m)
 }
 } // namespace
 
-std::string Output::LogFilePath() const { return links_.files->ProgramPath("temp/mvlog.txt"); }
-std::string Output::PrinterCapturePath() const { return links_.files->ProgramPath("temp/mvprnt.txt"); }
-std::string Output::DiskCapturePath() const { return links_.files->ProgramPath("temp/mvrec.txt"); }
+std::string Output::LogFilePath() const { return links_.files->Files().ProgramPath("temp/mvlog.txt"); }
+std::string Output::PrinterCapturePath() const { return links_.files->Files().ProgramPath("temp/mvprnt.txt"); }
+std::string Output::DiskCapturePath() const { return links_.files->Files().ProgramPath("temp/mvrec.txt"); }
 
 void Output::TurnOnLogging(int LogType)
 {
-    output_needs::ProgramFiles& shell = *links_.files;
+    Shell& shell = *links_.files;
     const std::string path = LogFilePath();
-    shell.CloseFileNumber(LogFileNumber);
+    shell.Files().CloseFileNumber(LogFileNumber);
     std::remove(path.c_str());
-    shell.MakeProgramFolders();
-    if (int err = shell.OpenFileNumber(LogFileNumber, path, FileMode::Output, 0600); err != 0) {
-        shell.ReportError("TurnOnLogging", err, path);
+    shell.Files().MakeProgramFolders();
+    if (int err = shell.Files().OpenFileNumber(LogFileNumber, path, FileMode::Output, 0600); err != 0) {
+        shell.Errors().ReportError("TurnOnLogging", err, path);
         return;  // logging stays as it was
     }
     if (LogType == 1) {
@@ -60,7 +60,7 @@ void Output::TurnOffLogging(int LogType)
         WriteLogLine(CursorLineText(*links_.memState));
         links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
     }
-    links_.files->CloseFileNumber(LogFileNumber);
+    links_.files->Files().CloseFileNumber(LogFileNumber);
     PrintTermFile(LogFilePath(), LogFileNumber);
 }
 
@@ -80,8 +80,8 @@ void Output::SwitchLogType(int LogType)
 
 void Output::WriteLogLine(const std::string& text)
 {
-    if (links_.files->FileNumberOpen(LogFileNumber))
-        links_.files->MVFileWrite(text, LogFileNumber);
+    if (links_.files->Files().FileNumberOpen(LogFileNumber))
+        links_.files->Files().MVFileWrite(text, LogFileNumber);
 }
 
 } // namespace mv

@@ -37,8 +37,8 @@ public:
 
     // The collaborators, handed over once the program has made them all.
     struct Links {
-        output_needs::ProgramFiles* files = nullptr;
-        output_needs::DebugMenuItem* debugMenu = nullptr;
+        Shell* files = nullptr;
+        Shell* debugMenu = nullptr;
         FunctionKeys* keyLabels = nullptr;
         Settings* choices = nullptr;
         Rendering* picture = nullptr;

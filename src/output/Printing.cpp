@@ -132,7 +132,7 @@ public:
     {
         Close();
         fp_ = std::fopen(path.c_str(), "rb");
-        return fp_ ? 0 : Shell::ErrorNumberFromErrno(errno, path);
+        return fp_ ? 0 : ErrorReports::ErrorNumberFromErrno(errno, path);
     }
     void Close()
     {
@@ -278,7 +278,7 @@ void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* prin
 {
     printerStatus_ = "U";
     lastPrintOutcome_ = PrintOutcome::PrinterFailed;
-    links_.files->ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
+    links_.files->Errors().ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
 }
 
 // A file printed later must not change meanwhile: a copy (or, for a capture
@@ -287,7 +287,7 @@ std::string Output::HoldForQueue(const std::string& path, bool move)
 {
     namespace fs = std::filesystem;
     std::string held;
-    if (links_.files->MakeTempFileName("PRT", held) == 0 || held.empty())
+    if (links_.files->Files().MakeTempFileName("PRT", held) == 0 || held.empty())
         return path;
     std::error_code ec;
     if (move)
@@ -408,7 +408,7 @@ void Output::PrintFileNow(const std::string& FileName)
     Settings& st = *links_.choices;
     LineReader file;
     auto fileFailed = [&](int err) {
-        links_.files->ReportError("PrintFile", err, FileName);
+        links_.files->Errors().ReportError("PrintFile", err, FileName);
         printerStatus_ = "F";
         lastPrintOutcome_ = PrintOutcome::FileFailed;
     };
@@ -480,7 +480,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
     while (copies > 0 && result == Done) {
         if (int err = file.Open(FileName); err != 0) {
-            links_.files->ReportError("PrintRecordModeFile", err, FileName);
+            links_.files->Errors().ReportError("PrintRecordModeFile", err, FileName);
             result = OpenFailed;
             break;
         }

@@ -26,19 +26,19 @@ constexpr int RecordKey = 1;  // f2
 
 namespace {
 // Deletes a capture file and opens it afresh for appending.
-void OpenCapture(output_needs::ProgramFiles& files, int number, const std::string& path)
+void OpenCapture(Shell& files, int number, const std::string& path)
 {
-    files.CloseFileNumber(number);
+    files.Files().CloseFileNumber(number);
     std::remove(path.c_str());
-    if (int err = files.OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
-        files.ReportError("TurnOnRecordMode", err, path);
+    if (int err = files.Files().OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
+        files.Errors().ReportError("TurnOnRecordMode", err, path);
 }
 } // namespace
 
 void Output::TurnOnRecordMode()
 {
     recordModeState_ = 1;
-    links_.files->MakeProgramFolders();
+    links_.files->Files().MakeProgramFolders();
     links_.memState->ClearRecordLines();
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
     if (recordDestinations_ & 2)
@@ -49,17 +49,17 @@ void Output::TurnOnRecordMode()
 
 void Output::WriteRecordLine(const std::string& line)
 {
-    output_needs::ProgramFiles& shell = *links_.files;
-    if ((recordDestinations_ & 4) && shell.FileNumberOpen(DiskCaptureNumber))
-        shell.WriteFileText(DiskCaptureNumber, line + "\r\n");
-    if ((recordDestinations_ & 2) && shell.FileNumberOpen(PrinterCaptureNumber))
-        shell.WriteFileText(PrinterCaptureNumber, line + "\r\n");
+    Shell& shell = *links_.files;
+    if ((recordDestinations_ & 4) && shell.Files().FileNumberOpen(DiskCaptureNumber))
+        shell.Files().WriteFileText(DiskCaptureNumber, line + "\r\n");
+    if ((recordDestinations_ & 2) && shell.Files().FileNumberOpen(PrinterCaptureNumber))
+        shell.Files().WriteFileText(PrinterCaptureNumber, line + "\r\n");
 }
 
 void Output::TurnOffRecordMode()
 {
     if (recordDestinations_ & 2) {
-        links_.files->CloseFileNumber(PrinterCaptureNumber);
+        links_.files->Files().CloseFileNumber(PrinterCaptureNumber);
         // The capture is deleted only once it has printed: a printer that
         // fails (or a cancel) leaves it in the temp folder. While another job
         // prints, the capture waits under a name of its own, so that a new
@@ -72,14 +72,14 @@ void Output::TurnOffRecordMode()
         });
     }
     if (recordDestinations_ & 4) {
-        links_.files->CloseFileNumber(DiskCaptureNumber);
+        links_.files->Files().CloseFileNumber(DiskCaptureNumber);
         SaveRecordFile();
         std::remove(DiskCapturePath().c_str());
     }
     // A capture file left open by a destination switched off meanwhile is
     // closed without being used.
-    links_.files->CloseFileNumber(PrinterCaptureNumber);
-    links_.files->CloseFileNumber(DiskCaptureNumber);
+    links_.files->Files().CloseFileNumber(PrinterCaptureNumber);
+    links_.files->Files().CloseFileNumber(DiskCaptureNumber);
 
     links_.keyboard->SetKeyboardLocked(false);
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode");
@@ -123,16 +123,16 @@ void Output::SaveRecordFile()
         QSaveFile out(QString::fromLocal8Bit(target.c_str()));
         int err = 0;
         if (!in.open(QIODevice::ReadOnly))
-            err = Shell::ErrorNumberFromFileError(in.error(), errno, capture);
+            err = ErrorReports::ErrorNumberFromFileError(in.error(), errno, capture);
         else if (!out.open(QIODevice::WriteOnly))
-            err = Shell::ErrorNumberFromFileError(out.error(), errno, target);
+            err = ErrorReports::ErrorNumberFromFileError(out.error(), errno, target);
         else if (out.write(in.readAll()) < 0 || !out.commit())
-            err = Shell::ErrorNumberFromFileError(out.error(), errno, target);
+            err = ErrorReports::ErrorNumberFromFileError(out.error(), errno, target);
         if (err == 0)
             return;
         // A copy that fails would lose the recording once the capture is
         // deleted: say so and let the user choose another place (or cancel).
-        links_.files->ReportError("SaveRecordFile", err, target);
+        links_.files->Errors().ReportError("SaveRecordFile", err, target);
     }
 }
 

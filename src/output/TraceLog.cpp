@@ -17,7 +17,7 @@ namespace mv {
 
 std::string Output::TraceFilePath() const
 {
-    return links_.files->ProgramPath("temp/mvdebug.txt");
+    return links_.files->Files().ProgramPath("temp/mvdebug.txt");
 }
 
 std::string Output::TraceElapsedText(double Elapsed)
@@ -89,24 +89,24 @@ void Output::TraceLogLine(const std::string& Label, const std::string& Data)
 {
     const double elapsed = platform_.MonotonicSeconds() - traceStartTime_;
     for (const std::string& line : TraceEntryLines(elapsed, Label, Data))
-        if (links_.files->MVFileWrite(line, TraceFileNumber) != 0)
+        if (links_.files->Files().MVFileWrite(line, TraceFileNumber) != 0)
             return;
 }
 
 void Output::DebugLogMode()
 {
-    output_needs::ProgramFiles& shell = *links_.files;
+    Shell& shell = *links_.files;
     const std::string path = TraceFilePath();
     if (traceMode_) {
-        shell.CloseFileNumber(TraceFileNumber);
+        shell.Files().CloseFileNumber(TraceFileNumber);
         ::unlink(path.c_str());
-        shell.MakeProgramFolders();
+        shell.Files().MakeProgramFolders();
         // The trace records everything typed at a host prompt, passwords
         // included: the file is created afresh, readable by its owner only.
-        int err = shell.OpenFileNumber(TraceFileNumber, path, FileMode::OutputNew, 0600);
+        int err = shell.Files().OpenFileNumber(TraceFileNumber, path, FileMode::OutputNew, 0600);
         if (err != 0) {
-            shell.NoteLastError(Shell::ErrnoDescription(errno), "DebugLogMode");
-            shell.ReportError("DebugLogMode", err, path);
+            shell.Errors().NoteLastError(ErrorReports::ErrnoDescription(errno), "DebugLogMode");
+            shell.Errors().ReportError("DebugLogMode", err, path);
         }
         static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -130,12 +130,12 @@ void Output::DebugLogMode()
             std::string(75, '='),
         };
         for (const std::string& line : header)
-            if (shell.MVFileWrite(line, TraceFileNumber) != 0)
+            if (shell.Files().MVFileWrite(line, TraceFileNumber) != 0)
                 break;
         SetTraceIndicator(true);
     } else {
-        shell.MVFileWrite(std::string(75, '='), TraceFileNumber);
-        shell.CloseFileNumber(TraceFileNumber);
+        shell.Files().MVFileWrite(std::string(75, '='), TraceFileNumber);
+        shell.Files().CloseFileNumber(TraceFileNumber);
         SetTraceIndicator(false);
         platform_.openFile(path);
     }

@@ -92,7 +92,7 @@ std::string Upper(std::string_view s)
 
 int ErrorNumberFromErrno(int err, const std::string& path)
 {
-    return Shell::ErrorNumberFromErrno(err, path);
+    return ErrorReports::ErrorNumberFromErrno(err, path);
 }
 
 int OpenRegularFile(const std::string& path, int flags, int& fd)

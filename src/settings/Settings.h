@@ -63,9 +63,9 @@ public:
         Comm* connection = nullptr;
         DisplayMemory* lineWidth = nullptr;
         DisplayMemory* memState = nullptr;
-        settings_needs::ProgramFolders* folders = nullptr;
-        settings_needs::ErrorReports* errors = nullptr;
-        settings_needs::MainWindow* mainWindow = nullptr;
+        ProgramFiles* folders = nullptr;
+        ErrorReports* errors = nullptr;
+        Shell* mainWindow = nullptr;
         Keyboard* keys = nullptr;
         FunctionKeys* keySets = nullptr;
         Rendering* screen = nullptr;

@@ -8,6 +8,10 @@
 
 namespace mv {
 
+class ErrorReports;
+class ProgramFiles;
+class Shell;
+
 class Comm;
 class DisplayMemory;
 class FormCapture;
@@ -26,37 +30,6 @@ class TerminalWindowPort;
 
 namespace settings_needs {
 
-// The program folder the settings files live in.
-class ProgramFolders {
-public:
-    virtual const std::string& ProgramFolder() const = 0;
-    virtual void MakeProgramFolders() = 0;
-
-protected:
-    ~ProgramFolders() = default;
-};
-
-// The program's error reports (the error window, or the console).
-class ErrorReports {
-public:
-    virtual void ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail) = 0;
-    virtual void ReportException(const std::string& ProcName, std::exception_ptr error,
-                                 const std::string& Detail = {}) = 0;
-
-protected:
-    ~ErrorReports() = default;
-};
-
-// The main window's menus and the hard reset an opened settings file runs.
-class MainWindow {
-public:
-    virtual TerminalWindowPort& Window() = 0;
-    virtual void ResetHard_Click() = 0;
-
-protected:
-    ~MainWindow() = default;
-};
-
 // A form drawn in the terminal window laid out again for a changed key row
 // (true when it was).
 class FormResize {
@@ -71,14 +44,14 @@ protected:
 // it uses itself.
 class FormCacheResize final : public FormResize {
 public:
-    FormCacheResize(forms::needs::CacheFiles& files, FormCapture& capture, Platform& platform)
+    FormCacheResize(ProgramFiles& files, FormCapture& capture, Platform& platform)
         : files_(files), capture_(capture), platform_(platform)
     {
     }
     bool PlexaResize() override;
 
 private:
-    forms::needs::CacheFiles& files_;
+    ProgramFiles& files_;
     FormCapture& capture_;
     Platform& platform_;
 };

@@ -6,6 +6,7 @@
 #include "settings/SettingsFiles.h"
 #include "display/Rendering.h"
 #include "forms_inline/FormsInline.h"
+#include "shell/Shell.h"
 
 #include <cerrno>
 #include <filesystem>

@@ -9,6 +9,8 @@
 #include "shell/WindowPorts.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"
+#include "shell/ErrorReports.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <exception>

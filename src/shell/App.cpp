@@ -32,7 +32,7 @@ void ConnectDisplay(App& a)
                  .selection = a.edit,
                  .tabs = a.edit,
                  .output = a.output,
-                 .files = a.shell,
+                 .files = a.shell.Files(),
                  .line = a.comm,
                  .charSet = a.settings,
                  .outbox = &a.host.outbox});
@@ -47,11 +47,11 @@ void ConnectDisplay(App& a)
                     .hostInput = a.host.input,
                     .formPicture = a.formsInline,
                     .runStep = [&a](const char* name, const std::function<void()>& step) {
-                        return a.shell.RunStep(name, step);
+                        return a.shell.Errors().RunStep(name, step);
                     },
                     .makeFormsPaint = [&a] { return MakeInlineFormsPaint(InlineViews(a)); },
                     .keepFormValues = [&a] { return a.formsInline.Gates().KeepValuesForRebuild(); },
-                    .resizeForm = [&a] { return forms::PlexaResize(a.shell, a.host.download, a.platform); }});
+                    .resizeForm = [&a] { return forms::PlexaResize(a.shell.Files(), a.host.download, a.platform); }});
 }
 
 // The keyboard and the function keys (one set of collaborators for both).
@@ -105,8 +105,8 @@ void ConnectShellAndForms(App& a)
                         .shell = &a.shell,
                         .trace = &a.output,
                         .settings = &a.settings});
-    a.formsInline.Connect({.files = &a.shell,
-                         .errors = &a.shell,
+    a.formsInline.Connect({.files = &a.shell.Files(),
+                         .errors = &a.shell.Errors(),
                          .menu = &a.shell,
                          .paint = &a.render,
                          .geometry = &a.render,
@@ -146,7 +146,7 @@ void ConnectHost(App& a)
                   .linkOut = &a.comm,
                   .linkIn = &a.comm,
                   .line = &a.comm,
-                  .files = &a.shell,
+                  .files = &a.shell.Files(),
                   .steps = &a.shell,
                   .shellState = &a.shell,
                   .forms = &a.forms,
@@ -165,7 +165,7 @@ void ConnectCommAndOutput(App& a)
                   .display = &a.render,
                   .window = &a.shell,
                   .ports = &a.shell,
-                  .files = &a.shell,
+                  .files = &a.shell.Files(),
                   .trace = &a.output,
                   .paste = &a.edit,
                   .extendChar = &a.keyboard,
@@ -196,8 +196,8 @@ void ConnectSettingsAndEdit(App& a)
     a.settings.Connect({.connection = &a.comm,
                       .lineWidth = &a.mem,
                       .memState = &a.mem,
-                      .folders = &a.shell,
-                      .errors = &a.shell,
+                      .folders = &a.shell.Files(),
+                      .errors = &a.shell.Errors(),
                       .mainWindow = &a.shell,
                       .keys = &a.keyboard,
                       .keySets = &a.fkeys,
@@ -219,7 +219,7 @@ void ConnectSettingsAndEdit(App& a)
                   .local = &a.host.input,
                   .receive = &a.host,
                   .handshake = &a.host.Replies,
-                  .folders = &a.shell,
+                  .folders = &a.shell.Files(),
                   .formPointer = &a.formsInline.Gates()});
 }
 

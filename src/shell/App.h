@@ -43,7 +43,7 @@ public:
     FormsInline formsInline;  // 15
     // The inline forms' mouse gates as the edit operations take them.
     // The form cache's resize as the preferences dialog's values take it.
-    settings_needs::FormCacheResize settingsFormResize{shell, host.download, platform};
+    settings_needs::FormCacheResize settingsFormResize{shell.Files(), host.download, platform};
 };
 
 } // namespace mv

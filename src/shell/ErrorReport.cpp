@@ -1,5 +1,8 @@
 // The central error reporter and its message table.
-#include "shell/Shell.h"
+#include "shell/ErrorReports.h"
+
+#include "output/TraceLog.h"
+#include "shell/ProgramFiles.h"
 
 #include "forms/DebugLog.h"
 #include "platform/Platform.h"
@@ -17,6 +20,8 @@
 #include <syslog.h>
 
 namespace mv {
+
+ErrorReports::ErrorReports(Platform& platform, const ProgramFiles& files) : platform_(platform), files_(files) {}
 
 namespace {
 
@@ -93,16 +98,16 @@ bool parentFolderExists(const std::string& path)
 
 } // namespace
 
-bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
+bool ErrorReports::ErrorMessage(int ErrNumber, std::string& Message) const
 {
     if (ErrNumber == 5998) {
-        const std::string fonts = ProgramPath("fonts");
+        const std::string fonts = files_.ProgramPath("fonts");
         Message = "Morvex fonts are not installed.  Please see loading instructions at " +
                   (documentationAddress_.empty() ? std::string("the README file of Morvex")
                                                 : documentationAddress_) +
                   ". The font file " +
                   (missingFontFile_.empty() ? std::string("of the terminal") : missingFontFile_) +
-                  " could not be loaded. The program folder is " + ProgramFolder() +
+                  " could not be loaded. The program folder is " + files_.ProgramFolder() +
                   "; its folder " + fonts + " must hold the ten font files of Morvex.";
         return true;
     }
@@ -116,12 +121,12 @@ bool Shell::ErrorMessage(int ErrNumber, std::string& Message) const
     return false;
 }
 
-bool Shell::ErrorClearsLine(int ErrNumber)
+bool ErrorReports::ErrorClearsLine(int ErrNumber)
 {
     return ErrNumber >= 5995 && ErrNumber <= 5998;
 }
 
-std::string Shell::ErrorReportLine(int ErrNumber, const std::string& ProcName,
+std::string ErrorReports::ErrorReportLine(int ErrNumber, const std::string& ProcName,
                                    const std::string& Detail)
 {
     // A number prints with a leading blank when it is not negative.
@@ -132,7 +137,7 @@ std::string Shell::ErrorReportLine(int ErrNumber, const std::string& ProcName,
     return line + " ]";
 }
 
-void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail)
+void ErrorReports::ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail)
 {
     // A failure while filling or showing the window is written to the trace
     // (reporting it would report an error of the report).
@@ -187,7 +192,7 @@ void Shell::ReportError(std::string& ProcName, int& ErrNumber, std::string& Deta
     }, StepFailure::TraceOnly);
 }
 
-void Shell::ShowErrorWindow(const ErrorFormState& form)
+void ErrorReports::ShowErrorWindow(const ErrorFormState& form)
 {
     errorWindowUp_ = true;
     errorForm_ = form;
@@ -205,7 +210,7 @@ void Shell::ShowErrorWindow(const ErrorFormState& form)
     }
 }
 
-void Shell::ErrorWindowClosed()
+void ErrorReports::ErrorWindowClosed()
 {
     if (!errorWindowUp_) return;
     errorWindowUp_ = false;
@@ -216,13 +221,13 @@ void Shell::ErrorWindowClosed()
     ShowErrorWindow(next);
 }
 
-void Shell::WaitForErrorWindow()
+void ErrorReports::WaitForErrorWindow()
 {
     while (errorWindowUp_)
         platform_.WaitWithEvents(0.05);
 }
 
-std::string Shell::ConsoleErrorText(const std::string& Caption, const std::string& Message,
+std::string ErrorReports::ConsoleErrorText(const std::string& Caption, const std::string& Message,
                                     const std::string& Line)
 {
     std::string text = Caption;
@@ -234,14 +239,14 @@ std::string Shell::ConsoleErrorText(const std::string& Caption, const std::strin
     return text;
 }
 
-void Shell::ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail)
+void ErrorReports::ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail)
 {
     std::string proc = ProcName;
     std::string detail = Detail;
     ReportError(proc, ErrNumber, detail);
 }
 
-int Shell::ExceptionErrorNumber(std::exception_ptr error, std::string& Description)
+int ErrorReports::ExceptionErrorNumber(std::exception_ptr error, std::string& Description)
 {
     try {
         if (error)
@@ -274,7 +279,7 @@ int Shell::ExceptionErrorNumber(std::exception_ptr error, std::string& Descripti
     }
 }
 
-void Shell::ReportException(const std::string& ProcName, std::exception_ptr error,
+void ErrorReports::ReportException(const std::string& ProcName, std::exception_ptr error,
                             const std::string& Detail)
 {
     std::string description;
@@ -284,7 +289,7 @@ void Shell::ReportException(const std::string& ProcName, std::exception_ptr erro
     ReportError(ProcName, number, Detail);
 }
 
-void Shell::RunReportedStep(const std::string& ProcName, const std::function<void()>& action)
+void ErrorReports::RunReportedStep(const std::string& ProcName, const std::function<void()>& action)
 {
     try {
         action();
@@ -293,7 +298,7 @@ void Shell::RunReportedStep(const std::string& ProcName, const std::function<voi
     }
 }
 
-bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFailure failure)
+bool ErrorReports::RunStep(const char* name, const std::function<void()>& step, StepFailure failure)
 {
     try {
         step();
@@ -314,7 +319,7 @@ bool Shell::RunStep(const char* name, const std::function<void()>& step, StepFai
     return true;
 }
 
-void Shell::ReportProgramFault(const std::string& what)
+void ErrorReports::ReportProgramFault(const std::string& what)
 {
     if (trace_->TraceMode()) trace_->TraceLogLine("Fault:", what);
     forms::FormsDebugLog& log = *formsLog_;
@@ -323,7 +328,7 @@ void Shell::ReportProgramFault(const std::string& what)
     std::fflush(stderr);
 }
 
-int Shell::ErrorNumberFromErrno(int err, const std::string& path)
+int ErrorReports::ErrorNumberFromErrno(int err, const std::string& path)
 {
     switch (err) {
     case 0:
@@ -368,7 +373,7 @@ int Shell::ErrorNumberFromErrno(int err, const std::string& path)
     }
 }
 
-int Shell::ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path)
+int ErrorReports::ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path)
 {
     switch (static_cast<QFileDevice::FileError>(qFileDeviceError)) {
     case QFileDevice::NoError:
@@ -396,7 +401,7 @@ int Shell::ErrorNumberFromFileError(int qFileDeviceError, int err, const std::st
     }
 }
 
-std::string Shell::ErrnoDescription(int err)
+std::string ErrorReports::ErrnoDescription(int err)
 {
     return std::strerror(err);
 }

@@ -1,5 +1,7 @@
 // Numbered files, temporary files and the small file utilities.
-#include "shell/Shell.h"
+#include "shell/ProgramFiles.h"
+
+#include "shell/ErrorReports.h"
 
 #include "forms/CacheName.h"
 #include "platform/Platform.h"
@@ -16,7 +18,55 @@
 
 namespace mv {
 
-int Shell::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode,
+ProgramFiles::ProgramFiles(Platform& platform, const std::string& folder)
+    : programFolder_(folder.empty() ? DefaultProgramFolder() : folder), platform_(platform)
+{
+    while (programFolder_.size() > 1 && programFolder_.back() == '/')
+        programFolder_.pop_back();
+}
+
+ProgramFiles::~ProgramFiles()
+{
+    if (runLockFd_ >= 0) ::close(runLockFd_);
+}
+
+void ProgramFiles::ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail)
+{
+    errors_->ReportError(ProcName, ErrNumber, Detail);
+}
+
+std::string ProgramFiles::DefaultProgramFolder()
+{
+    if (const char* home = std::getenv("MORVEX_HOME"); home && *home)
+        return home;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return std::string(data) + "/morvex";
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : ".") + "/.local/share/morvex";
+}
+
+std::string ProgramFiles::ProgramPath(const std::string& relative) const
+{
+    return programFolder_ + "/" + relative;
+}
+
+void ProgramFiles::MakeProgramFolders()
+{
+    // The program folder itself may be missing on a first start (a fresh
+    // per-user data folder): make it and its parents first.
+    std::string partial;
+    for (size_t i = 0; i <= programFolder_.size(); ++i) {
+        if (i == programFolder_.size() || (programFolder_[i] == '/' && i > 0)) {
+            partial = programFolder_.substr(0, i);
+            ::mkdir(partial.c_str(), 0700);
+        }
+    }
+    for (const char* sub : {"fonts", "temp", "config", "cache"})
+        ::mkdir(ProgramPath(sub).c_str(), 0700);
+}
+
+
+int ProgramFiles::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode,
                           unsigned Permissions)
 {
     if (FileNumber < 1 || FileNumber > 255)
@@ -48,7 +98,7 @@ int Shell::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode
     // blocking mode. A file to read must be a regular file.
     int fd = ::open(Path.c_str(), flags | O_NONBLOCK, Permissions);
     if (fd < 0)
-        return ErrorNumberFromErrno(errno, Path);
+        return ErrorReports::ErrorNumberFromErrno(errno, Path);
     struct stat st{};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) ||
         (Mode == FileMode::Input && !S_ISREG(st.st_mode))) {
@@ -60,41 +110,41 @@ int Shell::OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode
     if (!fp) {
         int err = errno;
         ::close(fd);
-        return ErrorNumberFromErrno(err, Path);
+        return ErrorReports::ErrorNumberFromErrno(err, Path);
     }
     files_[FileNumber] = OpenFile{fp, Path, Mode, false};
     badNumberReported_.erase(FileNumber);
     return 0;
 }
 
-int Shell::CloseFileNumber(int FileNumber)
+int ProgramFiles::CloseFileNumber(int FileNumber)
 {
     auto it = files_.find(FileNumber);
     if (it == files_.end())
         return 0;  // closing a file that is not open does nothing
-    int result = std::fclose(it->second.fp) == 0 ? 0 : ErrorNumberFromErrno(errno, it->second.path);
+    int result = std::fclose(it->second.fp) == 0 ? 0 : ErrorReports::ErrorNumberFromErrno(errno, it->second.path);
     files_.erase(it);
     return result;
 }
 
-void Shell::CloseAllFiles()
+void ProgramFiles::CloseAllFiles()
 {
     while (!files_.empty())
         CloseFileNumber(files_.begin()->first);
 }
 
-bool Shell::FileNumberOpen(int FileNumber) const
+bool ProgramFiles::FileNumberOpen(int FileNumber) const
 {
     return files_.count(FileNumber) != 0;
 }
 
-std::string Shell::FileNumberPath(int FileNumber) const
+std::string ProgramFiles::FileNumberPath(int FileNumber) const
 {
     auto it = files_.find(FileNumber);
     return it == files_.end() ? std::string() : it->second.path;
 }
 
-int Shell::FreeFile() const
+int ProgramFiles::FreeFile() const
 {
     for (int n = 1; n <= 255; ++n)
         if (!files_.count(n))
@@ -102,7 +152,7 @@ int Shell::FreeFile() const
     return 0;
 }
 
-int Shell::LineInput(int FileNumber, std::string& Line)
+int ProgramFiles::LineInput(int FileNumber, std::string& Line)
 {
     auto it = files_.find(FileNumber);
     if (it == files_.end())
@@ -129,7 +179,7 @@ int Shell::LineInput(int FileNumber, std::string& Line)
     return std::ferror(fp) ? 57 : 0;
 }
 
-bool Shell::EndOfFile(int FileNumber)
+bool ProgramFiles::EndOfFile(int FileNumber)
 {
     auto it = files_.find(FileNumber);
     if (it == files_.end() || it->second.mode != FileMode::Input)
@@ -141,7 +191,7 @@ bool Shell::EndOfFile(int FileNumber)
     return false;
 }
 
-int Shell::WriteFileText(int FileNumber, const std::string& Text)
+int ProgramFiles::WriteFileText(int FileNumber, const std::string& Text)
 {
     auto it = files_.find(FileNumber);
     if (it == files_.end())
@@ -153,12 +203,12 @@ int Shell::WriteFileText(int FileNumber, const std::string& Text)
     if (std::fwrite(Text.data(), 1, Text.size(), fp) != Text.size() || std::fflush(fp) != 0) {
         int err = errno ? errno : EIO;
         std::clearerr(fp);
-        return ErrorNumberFromErrno(err, it->second.path);
+        return ErrorReports::ErrorNumberFromErrno(err, it->second.path);
     }
     return 0;
 }
 
-int Shell::MVFileWrite(const std::string& Text, int FileNumber)
+int ProgramFiles::MVFileWrite(const std::string& Text, int FileNumber)
 {
     int err = WriteFileText(FileNumber, Text + "\r\n");
     if (err == 0)
@@ -173,20 +223,19 @@ int Shell::MVFileWrite(const std::string& Text, int FileNumber)
         report = badNumberReported_.insert(FileNumber).second;
     }
     if (report) {
-        lastErrorDescription_ = err == 52 ? "Bad file number." : ErrnoDescription(errno);
-        lastErrorSource_ = "MVFileWrite";
+        errors_->NoteLastError(err == 52 ? "Bad file number." : ErrorReports::ErrnoDescription(errno), "MVFileWrite");
         ReportError("MVFileWrite", err, " " + std::to_string(FileNumber));
     }
     return err;
 }
 
-int Shell::FileOpenError(const std::string& Path) const
+int ProgramFiles::FileOpenError(const std::string& Path) const
 {
     if (Path.empty())
         return 75;
     int fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return ErrorNumberFromErrno(errno, Path);
+        return ErrorReports::ErrorNumberFromErrno(errno, Path);
     // Only a regular file counts: a folder, device, FIFO or socket is 75.
     struct stat st{};
     int result = (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? 0 : 75;
@@ -194,7 +243,7 @@ int Shell::FileOpenError(const std::string& Path) const
     return result;
 }
 
-int Shell::MakeTempFileName(const std::string& Prefix, std::string& FileName)
+int ProgramFiles::MakeTempFileName(const std::string& Prefix, std::string& FileName)
 {
     std::string p = Prefix;
     int k = 5;
@@ -273,7 +322,7 @@ void HoldShared(int fd)
 
 } // namespace
 
-bool Shell::StaleFileName(const std::string& folder, const std::string& name)
+bool ProgramFiles::StaleFileName(const std::string& folder, const std::string& name)
 {
     const std::string_view n = name;
     if (folder == "temp") {
@@ -307,7 +356,7 @@ bool Shell::StaleFileName(const std::string& folder, const std::string& name)
     return false;
 }
 
-bool Shell::RemoveStaleFiles()
+bool ProgramFiles::RemoveStaleFiles()
 {
     if (runLockFd_ < 0) {
         runLockFd_ = ::open(programFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -330,7 +379,7 @@ bool Shell::RemoveStaleFiles()
     return alone;
 }
 
-void Shell::DeleteTempFiles()
+void ProgramFiles::DeleteTempFiles()
 {
     for (int i = 0; i < tempFileCount_ && i < static_cast<int>(tempFileNames_.size()); ++i)
         if (FileOpenError(tempFileNames_[i]) == 0)
@@ -360,17 +409,17 @@ std::string TakeTokenFrom(std::string& Text, const std::string& Delim, bool keep
 
 } // namespace
 
-std::string Shell::TakeToken(std::string& Text, const std::string& Delim)
+std::string ProgramFiles::TakeToken(std::string& Text, const std::string& Delim)
 {
     return TakeTokenFrom(Text, Delim, false);
 }
 
-std::string Shell::TakeTokenWithDelimiter(std::string& Text, const std::string& Delim)
+std::string ProgramFiles::TakeTokenWithDelimiter(std::string& Text, const std::string& Delim)
 {
     return TakeTokenFrom(Text, Delim, true);
 }
 
-void Shell::MVPause(double Seconds)
+void ProgramFiles::MVPause(double Seconds)
 {
     platform_.WaitWithEvents(Seconds);
 }

@@ -105,10 +105,10 @@ int RegisterTerminalFonts(const std::string& programFolder)
 
 bool RegisterTerminalFontsAtStartUp(Shell& shell)
 {
-    const int failed = RegisterTerminalFonts(shell.ProgramFolder());
+    const int failed = RegisterTerminalFonts(shell.Files().ProgramFolder());
     if (failed < 0) return true;
-    shell.NoteMissingFontFile(TerminalFontPath(shell.ProgramFolder(), failed));
-    shell.ReportError("Morvex_Load", 5998, "");
+    shell.Errors().NoteMissingFontFile(TerminalFontPath(shell.Files().ProgramFolder(), failed));
+    shell.Errors().ReportError("Morvex_Load", 5998, "");
     return false;
 }
 

@@ -77,7 +77,7 @@ void Shell::Form_Activate()
     App& a = app_;
     // Each step runs even when one before it failed. Activations come
     // often: each step is reported once while it keeps failing.
-    const auto step = [this](const char* name, auto&& action) { RunStep(name, action); };
+    const auto step = [this](const char* name, auto&& action) { errors_.RunStep(name, action); };
     // Step 1: the file type, once the event loop turns (see RegisterFileType).
     step("Form_Activate: file type", [&] {
         if (fileAssociationEnabled_ && !programExecutable_.empty()) fileTypeTimer_.start();
@@ -107,7 +107,7 @@ void Shell::Form_Activate()
 void Shell::RegisterFileType()
 {
     // Files that cannot be written are noted in the trace only.
-    RunStep("RegisterFileType", [this] {
+    errors_.RunStep("RegisterFileType", [this] {
         if (fileAssociationEnabled_ && !programExecutable_.empty())
             RegisterFileAssociation(XdgDataHome(), programExecutable_);
     }, StepFailure::TraceOnly);

@@ -17,8 +17,8 @@ void Shell::ExitTerminal_Click()
         Window().UnloadWindow();
         return;
     }
-    ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
-    ::unlink(ProgramPath("temp/response.txt").c_str());
+    ::unlink(files_.ProgramPath("temp/mvdebug.txt").c_str());
+    ::unlink(files_.ProgramPath("temp/response.txt").c_str());
     if (app_.keyboard.ExtendCharState() > 0) app_.keyboard.TurnOffExtendCharMode();
     // The start-up window's unload is the program's shutdown; it unloads the
     // main window, whose unload step ends the process.
@@ -50,7 +50,7 @@ bool Shell::ExitRefused() const
 {
     // A termination signal (a logout, a shutdown, Ctrl+C) is no user to
     // warn: the program ends the normal way.
-    return app_.host.download.HostFormsAppActive() && !reportToConsole_;
+    return app_.host.download.HostFormsAppActive() && !errors_.ReportToConsole();
 }
 
 void Shell::Form_Unload(int& Cancel)
@@ -65,7 +65,7 @@ void Shell::Form_Unload(int& Cancel)
     // Menu commands still waiting for work to return are not carried out.
     Commands.Clear();
     // Each step may fail without stopping the exit.
-    const auto step = [this](auto&& action) { RunStep("Form_Unload", action); };
+    const auto step = [this](auto&& action) { errors_.RunStep("Form_Unload", action); };
     step([&] {
         if (app_.formsInline.InTerminalFormsMode()) app_.formsInline.ExitPlexaMode();
     });
@@ -74,8 +74,8 @@ void Shell::Form_Unload(int& Cancel)
     });
     step([&] { app_.settings.SaveFile_Click(); });
     step([&] {
-        ::unlink(ProgramPath("temp/mvdebug.txt").c_str());
-        ::unlink(ProgramPath("temp/response.txt").c_str());
+        ::unlink(files_.ProgramPath("temp/mvdebug.txt").c_str());
+        ::unlink(files_.ProgramPath("temp/response.txt").c_str());
     });
     step([&] { app_.render.killbitmap(); });
     step([&] { app_.formsInline.CloseSoundDevices(); });
@@ -105,7 +105,7 @@ void Shell::ResetSoft_Click()
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
     // Each step runs even when one before it failed.
-    const auto step = [this](auto&& action) { RunStep("ResetSoft_Click", action); };
+    const auto step = [this](auto&& action) { errors_.RunStep("ResetSoft_Click", action); };
     step([&] { a.host.MVBell(); });
     step([&] {
         if (a.keyboard.ExtendCharState() > 0) a.keyboard.TurnOffExtendCharMode();

@@ -87,10 +87,9 @@ void Shell::Form_Load()
         Settings& st = a.settings;
 
         // Step 1: a failing operation is reported and skipped; the load goes on.
-        auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+        auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
         step([&] {
-            lastErrorDescription_.clear();
-            lastErrorSource_.clear();
+            errors_.NoteLastError({}, {});
         });
 
         // Step 2: the place a hard reset keeps.
@@ -132,7 +131,7 @@ void Shell::LoadWorkingState()
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
     HostStream& h = a.host;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 3: working state. Each subsystem puts its own fields to their
     // start values (both groups of the load's working state: nothing runs
@@ -179,7 +178,7 @@ void Shell::LoadFirstTables()
 {
     App& a = app_;
     Rendering& r = a.render;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 10: the key row's system colours.
     step([&] {
@@ -211,7 +210,7 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
     HostStream& h = a.host;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 14: record destinations and printing.
     step([&] {
@@ -266,7 +265,7 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
         // with the defaults: the user's settings would be lost.
         if (read > 0) return;
         const int r2 = st.CreateSettingsFile(st.SettingsFileName());
-        if (r2 != 0) ReportError("CreateSettingsFile", r2, st.SettingsFileName());
+        if (r2 != 0) errors_.ReportError("CreateSettingsFile", r2, st.SettingsFileName());
     });
 
     // Step 23.
@@ -280,7 +279,7 @@ void Shell::LoadDisplayMemory(bool reset)
     App& a = app_;
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Steps 24 and 25: display memory created empty, cursor home.
     step([&] {
@@ -310,7 +309,7 @@ void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
     Settings& st = a.settings;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 29: window placement.
     step([&] {
@@ -335,7 +334,7 @@ void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
             st.SetWindowPlace((screenW - w.Width) / 2, (screenH - w.Height) / 2);
             const std::string name = st.DefaultSettingsFilePath();
             const int e = st.UpdateDefaultFile(name);
-            if (e != 0) ReportError("UpdateDefaultFile", e, name);
+            if (e != 0) errors_.ReportError("UpdateDefaultFile", e, name);
         }
         r.SetWindowOrigin(st.LeftPosition(), st.TopPosition());
         Window().MoveWindow(w.Left, w.Top);
@@ -348,7 +347,7 @@ void Shell::LoadKeyRowAndConnection(bool buildTables)
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
     FunctionKeys& fk = a.fkeys;
-    auto step = [this](auto&& action) { RunReportedStep(kLoadProc, action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 30: status bar and keys.
     step([&] {

@@ -14,13 +14,10 @@ namespace mv {
 
 Shell::Shell(App& app, Platform& platform, const AppOptions& options)
     : HeadlessStartUpWindow(app), HeadlessWindow(app), Commands([this] { return WorkUnderWay(); }), app_(app),
-      platform_(platform)
+      platform_(platform), files_(platform, options.programFolder), errors_(platform, files_)
 {
-    programFolder_ = options.programFolder.empty() ? DefaultProgramFolder()
-                                                        : options.programFolder;
-    while (programFolder_.size() > 1 && programFolder_.back() == '/')
-        programFolder_.pop_back();
-    documentationAddress_ = FindDocumentation(DocumentationCandidates({}));
+    files_.Connect(errors_);
+    SetDocumentationAddress(FindDocumentation(DocumentationCandidates({})));
     PictureInterval.setSingleShot(true);
     QObject::connect(&PictureInterval, &QTimer::timeout, [this] { PictureInterval_Timer(); });
     fileTypeTimer_.setSingleShot(true);
@@ -30,12 +27,11 @@ Shell::Shell(App& app, Platform& platform, const AppOptions& options)
 
 Shell::~Shell()
 {
-    CloseAllFiles();
+    files_.CloseAllFiles();
     // What was made after the shutdown (by whatever ran on before the
     // program ended) goes as well.
     if (shutDownDone_)
-        DeleteTempFiles();
-    if (runLockFd_ >= 0) ::close(runLockFd_);
+        files_.DeleteTempFiles();
 }
 
 void Shell::Connect(const Links& links)
@@ -47,6 +43,7 @@ void Shell::Connect(const Links& links)
     trace_ = links.trace;
     hostState_ = links.hostState;
     formsLog_ = links.formsLog;
+    errors_.Connect(*links.trace, *links.formsLog);
 }
 
 bool Shell::WorkUnderWay() const
@@ -56,35 +53,6 @@ bool Shell::WorkUnderWay() const
     return platform_.EventsDepth() > 0 || hostState_->PollRunning();
 }
 
-std::string Shell::DefaultProgramFolder()
-{
-    if (const char* home = std::getenv("MORVEX_HOME"); home && *home)
-        return home;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
-        return std::string(data) + "/morvex";
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : ".") + "/.local/share/morvex";
-}
-
-std::string Shell::ProgramPath(const std::string& relative) const
-{
-    return programFolder_ + "/" + relative;
-}
-
-void Shell::MakeProgramFolders()
-{
-    // The program folder itself may be missing on a first start (a fresh
-    // per-user data folder): make it and its parents first.
-    std::string partial;
-    for (size_t i = 0; i <= programFolder_.size(); ++i) {
-        if (i == programFolder_.size() || (programFolder_[i] == '/' && i > 0)) {
-            partial = programFolder_.substr(0, i);
-            ::mkdir(partial.c_str(), 0700);
-        }
-    }
-    for (const char* sub : {"fonts", "temp", "config", "cache"})
-        ::mkdir(ProgramPath(sub).c_str(), 0700);
-}
 
 void Shell::AboutMorvex_Click()
 {

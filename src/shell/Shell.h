@@ -15,6 +15,8 @@
 #include "output/OutputNeeds.h"
 #include "shell/AppOptions.h"
 #include "shell/CommandGate.h"
+#include "shell/ErrorReports.h"
+#include "shell/ProgramFiles.h"
 #include "shell/ShellNeeds.h"
 #include "shell/StepFailure.h"
 #include "shell/WindowPorts.h"
@@ -43,14 +45,6 @@ namespace forms {
 class FormsDebugLog;
 }
 
-// How a numbered file is opened.
-enum class FileMode {
-    Input,        // read an existing file
-    Output,       // create or truncate, then write
-    Append,       // create when missing, write at the end
-    OutputNew,    // create a file that must not exist yet (O_EXCL), then write
-};
-
 // What start-up (MV's load step, steps 1 to 15) tells its window.
 enum class StartUpResult {
     Continue,       // go on: load the error window and the main window
@@ -58,27 +52,7 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell : public keyboard_needs::MainProgram,
-              public display_needs::ProgramFiles,
-              public display_needs::TerminalWindow,
-              public display_needs::SystemMenu,
-              public inline_needs::ProgramFiles,
-              public inline_needs::ErrorReports,
-              public inline_needs::SystemMenu,
-              public forms::needs::CacheFiles,
-              public forms::needs::WindowShell,
-              public forms::needs::LinkShell,
-              public host_needs::ProgramFiles,
-              public host_needs::ProgramSteps,
-              public comm_needs::MainWindow,
-              public comm_needs::SerialPortList,
-              public comm_needs::ProgramFiles,
-              public output_needs::ProgramFiles,
-              public output_needs::DebugMenuItem,
-              public settings_needs::ProgramFolders,
-              public settings_needs::ErrorReports,
-              public settings_needs::MainWindow,
-              public edit_needs::ProgramFolders {
+class Shell : public host_needs::ProgramSteps {
 public:
     // The application object goes to the headless windows and the start-up.
     Shell(App& app, Platform& platform, const AppOptions& options);
@@ -98,29 +72,14 @@ public:
     };
     void Connect(const Links& links);
 
-    // ---- Program folder -------------------------------------------------
-    // The one folder every part of the program uses: App::options.programFolder
-    // when set, else $MORVEX_HOME, else ~/.local/share/morvex (XDG data home).
-    const std::string& ProgramFolder() const { return programFolder_; }
-    // ProgramFolder() + "/" + relative ("temp/mvdebug.txt" ...).
-    std::string ProgramPath(const std::string& relative) const;
-    // The folder chosen when no option is given (environment, then XDG).
-    static std::string DefaultProgramFolder();
-    // Makes fonts, temp, config and cache under the program folder; failures are ignored.
-    void MakeProgramFolders();
-    // Start-up's first step: the temporary files an earlier run of the
-    // program left in temp/ and cache/ (a run that was killed, or ended with
-    // record mode or the log still on) go - the program's own names only
-    // (StaleFileName), never another file. Every run holds the program
-    // folder's run lock, shared, for its life (the system lets go of it when
-    // the process ends, however it ends): the files go only when this start
-    // gets the lock to itself, so a run that lives keeps everything it
-    // uses. When the folder cannot be locked (a file system without locks)
-    // nothing goes. True when the files were removed.
-    bool RemoveStaleFiles();
-    // A name the program gives a temporary file of its own in folder
-    // ("temp" or "cache").
-    static bool StaleFileName(const std::string& folder, const std::string& name);
+    // The program's folder and its numbered and temporary files, and the
+    // error reports: the shell's two components that the rest of the
+    // program is handed on their own.
+    ProgramFiles& Files() { return files_; }
+    const ProgramFiles& Files() const { return files_; }
+    ErrorReports& Errors() { return errors_; }
+    const ErrorReports& Errors() const { return errors_; }
+
 
     // ---- Start-up state ---------------------------------------------------
     bool WindowsNT5() const { return windowsNT5_; }
@@ -212,67 +171,6 @@ public:
     // Shows the main window through the start-up window; a failure is reported.
     void DisplayTerminal();
 
-    // ---- Error reporting ---------------------------------------------------
-    const std::string& LastErrorDescription() const { return lastErrorDescription_; }
-    const std::string& LastErrorSource() const { return lastErrorSource_; }
-    // A failure reported with its own text and source.
-    void NoteLastError(std::string description, std::string source)
-    {
-        lastErrorDescription_ = std::move(description);
-        lastErrorSource_ = std::move(source);
-    }
-    // The program's error number of an exception, and its text in Description
-    // (out of memory 7, a system error by its errno, a range error 9, an
-    // overflow 6; anything else 51, which has no fixed message).
-    static int ExceptionErrorNumber(std::exception_ptr error, std::string& Description);
-    // Stores the exception's text in LastErrorDescription and LastErrorSource
-    // and reports its number under ProcName.
-    void ReportException(const std::string& ProcName, std::exception_ptr error,
-                         const std::string& Detail = {});
-    // Runs one step of the program's own work (a tick's poll, a step of a
-    // window's release, of the exit): an exception it throws ends that step
-    // only. Its failure is written to the trace and, unless TraceOnly, reported
-    // as errors are, once while it lasts: a step that fails again on every
-    // tick is reported the first time, and again once it has run through and
-    // then failed anew. True when the step ran through.
-    using StepFailure = mv::StepFailure;
-    bool RunStep(const char* name, const std::function<void()>& step,
-                 StepFailure failure = StepFailure::Reported);
-    // A state the program must never reach (Platform::ReportFault): written
-    // to the trace and to the forms debug log while they are on, and to
-    // standard error. The program's start points the fault sink here.
-    void ReportProgramFault(const std::string& what);
-    // The font file that could not be registered at start-up (error 5998).
-    const std::string& MissingFontFile() const { return missingFontFile_; }
-    void NoteMissingFontFile(std::string path) { missingFontFile_ = std::move(path); }
-    // The error window's state while it is shown; it is unloaded when closed.
-    struct ErrorFormState {
-        std::string Caption;
-        std::string MsgLabel;
-        std::string NumLabel;
-        int Repeats = 0;  // the same error reported again while it is up
-    };
-    // Shows the message for ErrNumber in the modal error window "Morvex Error".
-    // One window is up at a time and the reporter does not wait for it: the
-    // same error reported again while it is up is counted in it, another one
-    // waits (counted the same way) and is shown when the window has been
-    // closed. May change its arguments (numbers that clear the line empty
-    // ProcName and Detail and set ErrNumber to 0; a number without a message
-    // takes LastErrorSource as its detail).
-    void ReportError(std::string& ProcName, int& ErrNumber, std::string& Detail);
-    void ReportError(const std::string& ProcName, int ErrNumber, const std::string& Detail);
-    bool ErrorWindowUp() const { return errorWindowUp_; }
-    // Lets events run until no error window is up (and none waits): for the
-    // ways out of the program, so that the last errors are read first.
-    void WaitForErrorWindow();
-    // Set when the program ends on a termination signal (SIGTERM, SIGHUP, SIGINT):
-    // errors are then written to standard error and the system log, and no
-    // window is shown or waited for.
-    bool ReportToConsole() const { return reportToConsole_; }
-    void ReportErrorsToConsole() { reportToConsole_ = true; }
-    // The text an error is written as on standard error and in the system log.
-    static std::string ConsoleErrorText(const std::string& Caption, const std::string& Message,
-                                        const std::string& Line);
     // ---- The main window's life (MainWindowLoad.cpp, MainWindowExit.cpp) ----
     // The main window's load step: heartbeat, defaults, function keys, the
     // settings file read and written back, display memory, font limit,
@@ -391,24 +289,17 @@ public:
         terminalCaption_ = std::move(caption);
         Window().CaptionChanged();
     }
-    // The fixed message of a number ("" and false when the table has none).
-    bool ErrorMessage(int ErrNumber, std::string& Message) const;
-    static bool ErrorClearsLine(int ErrNumber);
-    static std::string ErrorReportLine(int ErrNumber, const std::string& ProcName,
-                                       const std::string& Detail);
-    // Operating-system errors as the program's error numbers (53 file not
-    // found, 76 path not found, 70 permission denied, 61 disk full ...).
-    // path lets ENOENT tell a missing file from a missing folder.
-    static int ErrorNumberFromErrno(int err, const std::string& path = {});
-    static int ErrorNumberFromFileError(int qFileDeviceError, int err, const std::string& path = {});
-    static std::string ErrnoDescription(int err);
 
     // ---- Help ---------------------------------------------------------------
     // The program's documentation installed with it (README.md), as a local
     // file: the installed copy, else the build tree's. "" when none is found.
     const std::string& DocumentationAddress() const { return documentationAddress_; }
     // The windowed program looks for it beside the executable it runs.
-    void SetDocumentationAddress(std::string address) { documentationAddress_ = std::move(address); }
+    void SetDocumentationAddress(std::string address)
+    {
+        documentationAddress_ = std::move(address);
+        errors_.NoteDocumentationAddress(documentationAddress_);
+    }
     // The first of the candidates that is a regular file ("" when none is).
     static std::string FindDocumentation(const std::vector<std::string>& candidates);
     // Where the documentation is looked for: beside an installed program
@@ -421,44 +312,6 @@ public:
     // the whole screen repainted.
     void AboutMorvex_Click();
 
-    // ---- Numbered files ----------------------------------------------------
-    // Files are opened under numbers 1 to 255 and stay open across procedures
-    // (3 trace, 4 escape trace, 5 form download, 6 log, 9/10 record captures,
-    // 11 script work file). Results are error numbers, 0 for success.
-    int OpenFileNumber(int FileNumber, const std::string& Path, FileMode Mode,
-                       unsigned Permissions = 0666);
-    int CloseFileNumber(int FileNumber);
-    void CloseAllFiles();
-    bool FileNumberOpen(int FileNumber) const;
-    std::string FileNumberPath(int FileNumber) const;
-    // The lowest number not in use (0 when all are).
-    int FreeFile() const;
-    // Reads one line: it ends at CR or CR LF (a lone LF stays in the line).
-    // 62 at the end of the file, 52 for a number that is not open, 59 for a
-    // line longer than MaxLineLength (Line then holds its first bytes).
-    int LineInput(int FileNumber, std::string& Line);
-    static constexpr size_t MaxLineLength = 64 * 1024;
-    bool EndOfFile(int FileNumber);
-    // Writes bytes as they are (no line end).
-    int WriteFileText(int FileNumber, const std::string& Text);
-
-    // ---- Module utilities --------------------------------------------------
-    // Hands out a free temporary name under temp/ and a file number from 18 to
-    // 255 (0 and "" when none). The file is created empty, exclusively and
-    // readable by its owner only, so nobody else can take the name meanwhile.
-    int MakeTempFileName(const std::string& Prefix, std::string& FileName);
-    void DeleteTempFiles();
-    const std::vector<std::string>& TempFileNames() const { return tempFileNames_; }
-    int TempFileCount() const { return tempFileCount_; }
-    int LastTempFileNumber() const { return lastTempFileNumber_; }
-    int FileOpenError(const std::string& Path) const;
-    static std::string TakeToken(std::string& Text, const std::string& Delim);
-    static std::string TakeTokenWithDelimiter(std::string& Text, const std::string& Delim);
-    // Writes Text and CR LF to an open numbered file. A failed write is
-    // reported once per file and its error number returned (0 on success).
-    int MVFileWrite(const std::string& Text, int FileNumber);
-    // Waits Seconds while window events run (a re-entry point).
-    void MVPause(double Seconds);
 
     // Seeds the temporary-name generator (the sequence is the same in every run).
 
@@ -469,7 +322,6 @@ private:
     std::string scriptLabel_;
     bool splashVisible_ = false;
     bool shutDownDone_ = false;
-    ErrorFormState errorForm_;     // the error window's state while it is shown
     bool loadRunning_ = false;
     int loadCount_ = 0;
     bool mainUnloadStarted_ = false;
@@ -483,10 +335,6 @@ private:
     std::string terminalCaption_ = "Morvex";
     std::string documentationAddress_;
 
-    // Runs one step of a load sequence: a failure is reported under ProcName
-    // (7 for lack of memory, 57 for any other, its text kept in
-    // LastErrorDescription) and the sequence goes on.
-    void RunReportedStep(const std::string& ProcName, const std::function<void()>& action);
 
     // The main window's load in its order (MainWindowLoad.cpp), each group
     // of operations run as reported steps: the subsystems' working state and
@@ -505,24 +353,7 @@ private:
     void RegMVFontsStep();
     void ReleaseFontsStep();
 
-    struct OpenFile {
-        std::FILE* fp = nullptr;
-        std::string path;
-        FileMode mode = FileMode::Input;
-        bool writeErrorReported = false;
-    };
-    std::map<int, OpenFile> files_;
-    std::set<int> badNumberReported_;
-    // RunStep's steps whose last run failed.
-    std::set<std::string, std::less<>> failingSteps_;
 
-    // The error window: the one up, and the other errors waiting for it.
-    void ShowErrorWindow(const ErrorFormState& form);
-    void ErrorWindowClosed();
-    bool errorWindowUp_ = false;
-    std::deque<ErrorFormState> waitingErrors_;
-    // Lives as long as the shell: a window closed after that calls nothing.
-    std::shared_ptr<int> errorWindowToken_ = std::make_shared<int>(0);
     // The improper-exit warning is up (a box closed after the shell has
     // gone writes nowhere).
     std::shared_ptr<bool> improperExitUp_ = std::make_shared<bool>(false);
@@ -530,18 +361,14 @@ private:
     QTimer fileTypeTimer_;  // zero-delay one-shot; fires RegisterFileType
     bool firstLoadDone_ = false;  // the first load has run (its tables exist)
     bool hardResetRequested_ = false;  // a hard reset asked for while a load ran: run once more
-    int lastTempFileNumber_ = 17;
     bool pictureIntervalEnabled_ = false;
     int scriptFormsMode_ = 0;
-    std::vector<std::string> tempFileNames_;
     int twipsPerPixelY_ = 15;
     bool windowsNT5_ = true;  // always a current system here
     int activationCount_ = 0;
     bool displayMemoryReady_ = false;
     bool fontButtonEnabled_ = true;
     std::string keyDefnFontName_ = std::string("Morvex Large") + '\0';
-    std::string missingFontFile_;
-    std::mt19937 tempNameRandom_;
     int twipsPerPixelX_ = 15;  // 1440 / logical dots per inch, rounded
     bool undoCommandEnabled_ = false;
     std::string commandLine_;
@@ -549,17 +376,11 @@ private:
     bool fileAssociationEnabled_ = false;
     bool hardResetInProgress_ = false;
     int lastColorDepth_ = 0;
-    std::string lastErrorDescription_;
-    std::string lastErrorSource_;
     std::string scriptArgument_;
     bool scriptAutoConnect_ = false;
-    int tempFileCount_ = 0;
     int unloadCount_ = 0;  // unloads that went ahead
     int lastScreenWidthPixels_ = 0;
     int menuTextColor_ = 0x000000;
-    bool reportToConsole_ = false;
-    std::string programFolder_;
-    int runLockFd_ = -1;  // the program folder, held with a shared lock (RemoveStaleFiles)
     StartUpWindowPort* startUpWindow_ = &HeadlessStartUpWindow;
     TerminalWindowPort* window_ = &HeadlessWindow;
     // The start-up, the main window's load and exit put the whole program
@@ -567,6 +388,8 @@ private:
     // what Connect hands over.
     App& app_;
     Platform& platform_;
+    ProgramFiles files_;
+    ErrorReports errors_;
     shell_needs::ExtendCharMode* keys_ = nullptr;
     shell_needs::IgnoredClick* click_ = nullptr;
     Rendering* screen_ = nullptr;

@@ -15,7 +15,7 @@ struct ShellTestAccess {
           SystemMenuReduced(s.systemMenuReduced_), ButtonLightColor(s.buttonLightColor_), ButtonFaceColor(s.buttonFaceColor_),
           LastScreenWidthPixels(s.lastScreenWidthPixels_),
           LastColorDepth(s.lastColorDepth_), MenuTextColor(s.menuTextColor_),
-          TempNameRandom(s.tempNameRandom_)
+          TempNameRandom(s.Files().TempNameRandom())
     {
     }
     bool& ScriptAutoConnect;

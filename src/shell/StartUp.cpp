@@ -170,11 +170,11 @@ void Shell::DisplayTerminal()
     try {
         err = StartUpWindow().ShowTerminal();
     } catch (...) {
-        ReportException("DisplayTerminal", std::current_exception());
+        errors_.ReportException("DisplayTerminal", std::current_exception());
         return;
     }
     if (err != 0)
-        ReportError("DisplayTerminal", err, "");
+        errors_.ReportError("DisplayTerminal", err, "");
 }
 
 // ---- Start-up ----------------------------------------------------------------
@@ -186,15 +186,15 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     // Steps 1 to 5: failures are passed over (except the fonts'). The
     // folders are made first: the stale files go under this run's lock of
     // the program folder.
-    MakeProgramFolders();
-    RemoveStaleFiles();
+    files_.MakeProgramFolders();
+    files_.RemoveStaleFiles();
     if (!RegisterFontsStep())
         return StartUpResult::EndProgram;
     windowsNT5_ = true;
     // The serial-port list is built when first needed (EnsureSerialPortList).
 
     // From step 6 on a failure is reported and start-up goes on after it.
-    auto step = [this](auto&& action) { RunReportedStep("Morva.Form_Load", action); };
+    auto step = [this](auto&& action) { errors_.RunReportedStep("Morva.Form_Load", action); };
 
     step([&] {
         scriptActive_ = false;
@@ -213,9 +213,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         EnablePictureInterval(false);
     });
     step([&] {
-        tempFileNames_.clear();
-        tempFileCount_ = 0;
-        lastTempFileNumber_ = 17;
+        files_.ForgetTempFiles();
     });
     step([&] {
         // Twips per pixel: 1440 twips to the inch over the screen's logical resolution.
@@ -240,7 +238,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         if (ScriptFileName.empty())
             return;
         SetScriptLabel("Executing Script");
-        if (FileOpenError(ScriptFileName) != 0) {
+        if (files_.FileOpenError(ScriptFileName) != 0) {
             ScriptFileName.clear();
             dropped = true;
             return;
@@ -248,18 +246,17 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         if (int err = app_.host.PrepareScriptFile(); err != 0) {
             // A file the program cannot take as a script (a line beyond
             // the limit, a read error) is reported and dropped.
-            lastErrorDescription_.clear();
-            lastErrorSource_.clear();
-            ReportError("PrepareScriptFile", err, ScriptFileName);
+            errors_.NoteLastError({}, {});
+            errors_.ReportError("PrepareScriptFile", err, ScriptFileName);
             ScriptFileName.clear();
             dropped = true;
             return;
         }
-        CloseFileNumber(ScriptFileNumber);
-        OpenFileNumber(ScriptFileNumber, ProgramPath("temp/mvscript.txt"), FileMode::Input);
+        files_.CloseFileNumber(ScriptFileNumber);
+        files_.OpenFileNumber(ScriptFileNumber, files_.ProgramPath("temp/mvscript.txt"), FileMode::Input);
         ScriptConnectCmd = app_.host.ReadScriptCommand(ScriptConnectAddr);
         if (ScriptConnectCmd != "ADDR" && ScriptConnectCmd != "DIAL") {
-            CloseFileNumber(ScriptFileNumber);
+            files_.CloseFileNumber(ScriptFileNumber);
             ScriptConnectCmd.clear();
             ScriptConnectAddr.clear();
             ScriptFileName.clear();
@@ -282,7 +279,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         // A dropped script: the program goes on as without a command line.
         // Its work copy is of no further use and may hold what the script
         // would have typed at the host.
-        ::unlink(ProgramPath("temp/mvscript.txt").c_str());
+        ::unlink(files_.ProgramPath("temp/mvscript.txt").c_str());
         commandLine_.clear();
         PictureInterval.setInterval(4000);
         SetScriptLabel("");
@@ -310,12 +307,12 @@ void Shell::ShutDown()
     // stay in the cache as the form to show.
     if (app_.host.download.Active())
         app_.host.download.Abandon();
-    CloseAllFiles();
-    DeleteTempFiles();
+    files_.CloseAllFiles();
+    files_.DeleteTempFiles();
     // A script still running leaves its work copy behind; the next start
     // makes a new one, so it goes with the temporary files.
     if (!commandLine_.empty())
-        ::unlink(ProgramPath("temp/mvscript.txt").c_str());
+        ::unlink(files_.ProgramPath("temp/mvscript.txt").c_str());
 }
 
 } // namespace mv

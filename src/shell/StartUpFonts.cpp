@@ -8,19 +8,19 @@ namespace mv {
 bool Shell::RegisterFontsStep()
 {
     // The ten files come from the installation when the program folder lacks them.
-    InstallProgramFonts(ProgramFolder());
+    InstallProgramFonts(files_.ProgramFolder());
     return RegisterTerminalFontsAtStartUp(app_.shell);
 }
 
 void Shell::RegMVFontsStep()
 {
     // Into the user's own font folder, never a system folder.
-    RegMVFonts(ProgramFolder());
+    RegMVFonts(files_.ProgramFolder());
 }
 
 void Shell::ReleaseFontsStep()
 {
-    ReleaseFonts(ProgramFolder());
+    ReleaseFonts(files_.ProgramFolder());
 }
 
 } // namespace mv

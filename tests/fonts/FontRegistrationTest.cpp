@@ -54,7 +54,7 @@ void RecordErrorWindow(mvtest::TestApp& app, ErrorWindowRecord& rec)
 TEST(FontRegistration, AllTenAreRegisteredForTheProcessAndReleasedInOrder)
 {
     mvtest::TestApp app(10);
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     ASSERT_EQ(mv::InstallProgramFonts(app.home()), 0);
     ErrorWindowRecord rec;
     RecordErrorWindow(app, rec);
@@ -100,7 +100,7 @@ TEST(FontRegistration, TheFirstUnusableFileStopsRegistrationAndReports5998)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mvtest::TestApp app(10);
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         ASSERT_EQ(mv::InstallProgramFonts(app.home()), 0);
         c.spoil(mv::TerminalFontPath(app.home(), c.index));
         ErrorWindowRecord rec;

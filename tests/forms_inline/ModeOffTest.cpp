@@ -71,7 +71,7 @@ TEST(InlineModeOff, HostFormSequencesChangeNothing)
 TEST(InlineModeOff, SwitchedOnByATestOnly)
 {
     mvtest::TestApp app;
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/BACKGROUND (FILL 255)\r\n/CHECK (10 10 OK)\r\n");
     RawRendering(app->render).BackDC = QImage(100, 700, QImage::Format_RGB32);
     RawRendering(app->render).BackDC.fill(0xFF000000u);

@@ -187,7 +187,7 @@ TEST(InlineMode, ExitPutsBackInverseVideoAndTheMaximisedStateAsTheSettingsHoldTh
         EXPECT_EQ(checks.back().key, "ChangeSizeMax");
         EXPECT_EQ(checks.back().checked, maximised);
 
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         const std::string file = app.home() + "/config/default.mvd";
         st.SetSettingsFileName(file);
         ASSERT_EQ(st.CreateSettingsFile(file), 0);
@@ -213,7 +213,7 @@ TEST(InlineMode, WallpaperPutsBackTheCursorStyleOfTheEntry)
             SCOPED_TRACE("cursor " + std::to_string(shape) + ", WALLPAPER " + word);
             mvtest::TestApp app{300};
             FormsInline& fi = app->formsInline;
-            app->shell.MakeProgramFolders();
+            app->shell.Files().MakeProgramFolders();
             app->settings.SetDrawnCursorShape(shape);
             fi.EnterPlexaMode();
             mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/MODE (FORM)\r\n");
@@ -250,7 +250,7 @@ TEST(InlineMode, ExecPlexaFormAloneKeepsTheTerminalsSettings)
 {
     mvtest::TestApp app{300};
     FormsInline& fi = app->formsInline;
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", "/TERM (FULLBRIGHT 255)\r\n/CHECK (10 10 OK)\r\n");
     app->settings.SetDrawnCursorShape(2);
     RawRendering(app->render).TextOriginX = 8;

@@ -17,7 +17,7 @@ namespace {
 TEST(InlineOverlayPicture, FixtureFormWithItsValues)
 {
     mvtest::TestApp app{300};
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt",
                            "/BACKGROUND (FILL 12632256)\r\n"
                            "/BOX (100 16 180 60 FILL 255)\r\n"

@@ -114,7 +114,7 @@ TEST(InlinePainterHelpers, FindPickItemMatchesTheFirstItemRegardlessOfCase)
 TEST_F(InlinePainter, FixtureFormMarksGolden)
 {
     const std::string dir = std::string(MORVEX_TEST_DATA) + "/forms_inline/";
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/form.txt", mvtest::ReadFileBytes(dir + "terminal_form.txt"));
     FormsInline& fi = app->formsInline;
     mv::RawFormsInline(fi).InTerminalFormsMode = true;

@@ -178,7 +178,7 @@ TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
     PauseApp p;
     FormsInline& fi = p.app->formsInline;
     mv::RawFormsInline(fi).InTerminalFormsMode = true;
-    p.app->shell.MakeProgramFolders();
+    p.app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(p.app.home() + "/cache/chime.wav", "x");
     mvtest::WriteFileBytes(p.app.home() + "/cache/form.txt", "/PLAY (CHIME.WAV)\r\n/WAITUNTIL (WAVEDONE)\r\n");
     RawRendering(p.app->render).BackDC = QImage(100, 700, QImage::Format_RGB32);

@@ -56,7 +56,7 @@ protected:
 
     void WriteScript(const std::string& text)
     {
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         mvtest::WriteFileBytes(app.home() + "/cache/form.txt", text);
     }
     // The mode switched on as a test may, and the terminal's bitmaps built again.
@@ -319,7 +319,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
         mvtest::TestApp app{2000};
         explicit Terminal(bool withForm)
         {
-            app->shell.MakeProgramFolders();
+            app->shell.Files().MakeProgramFolders();
             if (withForm)
                 mvtest::WriteFileBytes(app.home() + "/cache/form.txt",
                                        "/MODE (FORM)\n/BACKGROUND (FILL 255 HEIGHT 1200)\n/TERM (ROWS 5 FULLBRIGHT 255)\n"
@@ -369,7 +369,7 @@ TEST_F(InlineTerminalForm, ResourceServerFetchesInProcess)
         return std::string("HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nGIF8");
     });
     const std::string outside = app.home() + "/x";
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(app.home() + "/cache/keep.bin", "keep");
     const std::string address = "http://127.0.0.1:" + std::to_string(server.port());
     WriteScript("/RESOURCES (LOGO.GIF ../x form.txt keep.bin)\n/RESOURCESERVER (" + address +

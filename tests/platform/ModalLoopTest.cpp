@@ -85,7 +85,7 @@ TEST(ModalLoop, WhereEventsMayNotRunAModalWindowDoesNotOpenIsReportedAndReturnsA
         {"the file dialog",
          [&] {
              mv::FileList list;
-             list.InitFileList(a.shell.ProgramFolder(), 1, "Save Record File As");
+             list.InitFileList(a.shell.Files().ProgramFolder(), 1, "Save Record File As");
              return windows.ShowFileList(list);
          }},
         {"the connection settings",

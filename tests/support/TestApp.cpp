@@ -82,7 +82,7 @@ mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
     mv::RawComm(app.comm).connection.ConnectType = 1;
     mv::RawComm(app.comm).connection.NetworkType = 2;  // no Telnet option traffic
     app.settings.SetHostCharacterSet("Latin1");
-    app.shell.MakeProgramFolders();
+    app.shell.Files().MakeProgramFolders();
     return link;
 }
 

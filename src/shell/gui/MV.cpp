@@ -103,7 +103,7 @@ bool MV::Form_Load()
     const StartUpResult result = shell.StartUp(commandLine_);
     if (result == StartUpResult::EndProgram) {
         // The reason is read before the program ends.
-        shell.WaitForErrorWindow();
+        shell.Errors().WaitForErrorWindow();
         return false;
     }
 
@@ -190,15 +190,15 @@ void MV::Form_Unload()
     // An error of the last steps (the settings file could not be saved) is
     // read before the program ends, unless the program ends on a signal,
     // which reports to standard error and the system log instead.
-    if (!app_.shell.ReportToConsole())
-        app_.shell.WaitForErrorWindow();
+    if (!app_.shell.Errors().ReportToConsole())
+        app_.shell.Errors().WaitForErrorWindow();
     if (EndProgram)
         EndProgram(0);
 }
 
 void MV::ExitOnSignal()
 {
-    app_.shell.ReportErrorsToConsole();
+    app_.shell.Errors().ReportErrorsToConsole();
     Form_Unload();
 }
 

@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     // A state the program must never reach is written to the trace, the
     // forms debug log and standard error, and the program goes on. The sink
     // is taken back before the application object goes.
-    mv::Platform::SetFaultSink([&app](const std::string& what) { app.shell.ReportProgramFault(what); });
+    mv::Platform::SetFaultSink([&app](const std::string& what) { app.shell.Errors().ReportProgramFault(what); });
     struct FaultSinkReset {
         ~FaultSinkReset() { mv::Platform::SetFaultSink({}); }
     } faultSinkReset;

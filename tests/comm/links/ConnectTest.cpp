@@ -271,7 +271,7 @@ TEST_F(Connect, CarrierOverrunAndAVanishedPort)
 // while it lasts; the heartbeat goes on, and the look works again after it.
 TEST_F(Connect, AFailingLookAtTheLineIsTracedAndReportedOnce)
 {
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     UseSerial();

@@ -71,7 +71,7 @@ struct SerialLine : ::testing::Test {
 TEST_F(SerialLine, BothDirectionsChunksRestartAndLineFeeds)
 {
     ASSERT_TRUE(StartPair());
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectAndWait();

@@ -214,7 +214,7 @@ TEST_F(Telnet, EchoIsNegotiatedAnewOnEachConnection)
 
 TEST_F(Telnet, TerminalTypeDataBreakAndTrace)
 {
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     ConnectToServer();
@@ -332,7 +332,7 @@ TEST_F(Telnet, UserDisconnectWritesItsNotice)
 TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
 {
     mv::RawOutput(app->output).TraceMode = true;
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     app->output.DebugLogMode();
     ConnectToServer(1);
     server.Send("before ");
@@ -373,7 +373,7 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
     mvtest::TestApp app{200};
     ScriptedServer server;
     ASSERT_TRUE(server.server.isListening()) << "no loopback";
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     const std::string script = app.home() + "/session.mvt";
     mvtest::WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(server.port()) + "\r\nHEAD My host\r\nEXIT\r\n");
     ASSERT_EQ(app->shell.StartUp(script), mv::StartUpResult::Continue);
@@ -399,7 +399,7 @@ TEST(TelnetScript, TheScriptsCaptionFollowsTheConnectionStep)
 TEST(TelnetArrival, DataIsShownWhenItArrivesWithoutAHeartbeatTick)
 {
     mvtest::TestApp app{200};
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     app->shell.Form_Load();
     ASSERT_TRUE(app->shell.HeartbeatEnabled());
     ScriptedServer server;
@@ -433,7 +433,7 @@ void TraceTheSession(mvtest::TestApp& app)
 {
     app->comm.SetLinkOpener(nullptr);
     app->settings.SetHostCharacterSet("Latin1");
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
 }

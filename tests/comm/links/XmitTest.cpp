@@ -34,7 +34,7 @@ struct Xmit : ::testing::Test {
     }
     void StartTrace()
     {
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         mv::RawOutput(app->output).TraceMode = true;
         app->output.DebugLogMode();
     }

@@ -273,7 +273,7 @@ TEST(LineAdvance, LogBottomWritesEveryLineLeft)
     Mem x(40, 3);
     x.a().output.TurnOnLogging(1);
     x.put("one\r\ntwo\r\nthree\r\nfour\r\n");
-    x.a().shell.CloseFileNumber(6);
+    x.a().shell.Files().CloseFileNumber(6);
     const std::string log = mvtest::ReadFileBytes(x.t.home() + "/temp/mvlog.txt");
     EXPECT_EQ(log.substr(0, 20), "one\r\ntwo\r\nthree\r\nfou") << log;
 }
@@ -282,9 +282,9 @@ TEST(Insertion, EscapeTraceRecordsControlCharacters)
 {
     Mem x;
     const std::string path = x.t.home() + "/esc.txt";
-    ASSERT_EQ(x.a().shell.OpenFileNumber(4, path, mv::FileMode::Output), 0);
+    ASSERT_EQ(x.a().shell.Files().OpenFileNumber(4, path, mv::FileMode::Output), 0);
     x.a().host.SetStrap('N', true);
     x.put("A\rB\nC\b\t\x0e\x0f");
-    x.a().shell.CloseFileNumber(4);
+    x.a().shell.Files().CloseFileNumber(4);
     EXPECT_EQ(mvtest::ReadFileBytes(path), dmtest::Bytes({237, 13, 10, 234, 232, 233, 238, 239}));
 }

@@ -67,7 +67,7 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.ProgramPath("cache");
+        s.CacheFolder = app->shell.Files().ProgramPath("cache");
         // The forms window is up: loaded and past its first tick.
         app->forms.MarkWindowUp(true);
         mv::RawLife(app->forms.Life).Loaded = true;
@@ -107,7 +107,7 @@ protected:
     bool FormFileExists() { return std::filesystem::exists(FormFilePath()); }
     std::string FormFile()
     {
-        app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+        app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
         return mvtest::ReadFileBytes(FormFilePath());
     }
 };

@@ -335,7 +335,7 @@ TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
     std::filesystem::remove(FormFilePath());
     Receive(ESC + "%kF/A");
     ASSERT_TRUE(app->host.download.Active());
-    app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+    app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
     std::filesystem::remove(FormFilePath());
     app->host.download.Stop();
     Receive(ESC + "%kX");

@@ -30,11 +30,11 @@ protected:
         ResourceTest::SetUp();
         app->comm.SetLinkOpener(nullptr);  // the links the settings name
         app->settings.SetHostCharacterSet("Latin1");
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.ProgramPath("cache");
+        s.CacheFolder = app->shell.Files().ProgramPath("cache");
     }
     void ConnectTelnet(commtest::ScriptedServer& host)
     {
@@ -42,7 +42,7 @@ protected:
         mvtest::ConnectTelnetLoopback(*app, host.port(), 0);
         ASSERT_TRUE(commtest::RunUntil([&] { return host.peer && app->comm.TelnetConnected(); }));
     }
-    std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
+    std::string Cache(const std::string& name) { return app->shell.Files().ProgramPath("cache/" + name); }
 
     mvtest::TestApp app{200};
 };
@@ -90,7 +90,7 @@ TEST_F(ScriptedHost, DownloadsResourcesValuesAndRecords)
     EXPECT_EQ(restest::ReadFile(Cache("pic1.gif")), picture);
     EXPECT_EQ(restest::ReadFile(Cache("pic2.bin")), small);
     // Hostile names are skipped: nothing outside the cache, the form stays.
-    EXPECT_FALSE(std::filesystem::exists(app->shell.ProgramPath("x")));
+    EXPECT_FALSE(std::filesystem::exists(app->shell.Files().ProgramPath("x")));
     EXPECT_EQ(restest::ReadFile(app->host.download.FormFilePath()), form);
     ASSERT_NE(forms.Link.LastResourceRun(), nullptr);
     std::vector<std::string> fetched;
@@ -175,8 +175,8 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
     app->comm.Disconnect_Click();
     app->shell.ShutDown();
 
-    const std::string home = app->shell.ProgramPath("");
-    ASSERT_TRUE(std::filesystem::exists(app->shell.ProgramPath("temp/pxdebug.txt")));
+    const std::string home = app->shell.Files().ProgramPath("");
+    ASSERT_TRUE(std::filesystem::exists(app->shell.Files().ProgramPath("temp/pxdebug.txt")));
     for (const char* secret : {"TypedSecret42", "HostSentSecret77", "HostItem31"})
         EXPECT_EQ(FilesHolding(home, secret), std::vector<std::string>{}) << secret;
     // The form stays for the host's request to show it again, for its owner's

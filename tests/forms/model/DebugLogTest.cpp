@@ -116,7 +116,7 @@ TEST(FormsDebugLog, EveryWindowLoadStartsAFreshOwnerOnlyLog)
     mvtest::TestApp app;
     FormsDebugLog log(app->shell, app->platform);
     const std::string path = log.LogPath();
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(path, "old contents\r\n");
     ::chmod(path.c_str(), 0644);
     log.StartForWindowLoad();
@@ -226,7 +226,7 @@ TEST(FormsDumps, GoldenObjectArraysHoldNoEntryText)
     EXPECT_EQ(m.ObjectArraysText(when)[0].size(), 63u);
 
     m.PrintObjectArrays(when);
-    const std::string path = app->shell.ProgramPath("temp/PrintList.txt");
+    const std::string path = app->shell.Files().ProgramPath("temp/PrintList.txt");
     EXPECT_EQ(Lf(mvtest::ReadFileBytes(path)), text);
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{path});
@@ -262,7 +262,7 @@ TEST(FormsDumps, NothingIsWrittenWithoutObjects)
     FormsDebugLog log(app->shell, app->platform);
     FormsModel m(&log);
     m.PrintObjectArrays();
-    EXPECT_EQ(app->shell.FileOpenError(app->shell.ProgramPath("temp/PrintList.txt")) == 0, false);
+    EXPECT_EQ(app->shell.Files().FileOpenError(app->shell.Files().ProgramPath("temp/PrintList.txt")) == 0, false);
     EXPECT_TRUE(app->platform.openedFiles.empty());
 }
 

@@ -22,10 +22,10 @@ protected:
     void SetUp() override
     {
         PictureTest::SetUp();
-        shell.MakeProgramFolders();
+        shell.Files().MakeProgramFolders();
     }
 
-    std::string FormPath() { return FormTxtPath(t->shell); }
+    std::string FormPath() { return FormTxtPath(t->shell.Files()); }
 
     bool Reported(const std::string& what)
     {
@@ -38,12 +38,12 @@ protected:
 TEST_F(FormCacheFileTest, AFormFileThatIsStillOpenIsTriedThreeTimesQuietly)
 {
     mvtest::WriteFileBytes(FormPath(), "/BOX (1 1 2 2)\r\n");
-    ASSERT_EQ(shell.OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Append), 0);
+    ASSERT_EQ(shell.Files().OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Append), 0);
     EXPECT_FALSE(OpenFormTxtToRead(shell));
     EXPECT_TRUE(t->platform.errorWindows.empty());
-    shell.CloseFileNumber(kFormFileNumber);
+    shell.Files().CloseFileNumber(kFormFileNumber);
     EXPECT_TRUE(OpenFormTxtToRead(shell));
-    shell.CloseFileNumber(kFormFileNumber);
+    shell.Files().CloseFileNumber(kFormFileNumber);
 }
 
 TEST_F(FormCacheFileTest, AMissingFormFileIsReportedOnce)
@@ -53,7 +53,7 @@ TEST_F(FormCacheFileTest, AMissingFormFileIsReportedOnce)
     EXPECT_TRUE(Reported("OpenFormTxtToWrite"));
     // Writing creates it anew, owner-only.
     EXPECT_TRUE(OpenFormTxtToWrite(shell));
-    shell.CloseFileNumber(kFormFileNumber);
+    shell.Files().CloseFileNumber(kFormFileNumber);
     struct stat st{};
     ASSERT_EQ(::stat(FormPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -72,7 +72,7 @@ TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
     // before it, whose fourth number ends the line's coordinates.
     EXPECT_TRUE(AreaIs(6, 6, 7, 7, Red));
     EXPECT_EQ(Px(11, 11), White);
-    EXPECT_FALSE(shell.FileNumberOpen(kFormFileNumber));
+    EXPECT_FALSE(shell.Files().FileNumberOpen(kFormFileNumber));
 }
 
 TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsWithoutAnError)
@@ -94,13 +94,13 @@ TEST_F(FormCacheFileTest, TheRewriteLeavesOutTheOneTimeCommands)
                            "before\r\n/RESOURCES a.bmp\r\n/BOX (1 1 2 2)\r\n\r\n/PURGE x 1\r\n"
                            "/PLAY s\r\n/resources b\r\n  /SetMark\r\n/WAITUNTIL 1\r\n/RESOURCESERVER x\r\n; c\r\n");
     mvtest::WriteFileBytes(FormPath(), "old");
-    EXPECT_TRUE(PlexaResize(t->shell, t->host.download, t->platform));
+    EXPECT_TRUE(PlexaResize(t->shell.Files(), t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "before\r\n/BOX (1 1 2 2)\r\n\r\n; c\r\n");
     struct stat st{};
     ASSERT_EQ(::stat(FormPath().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     // Nothing is left beside it.
-    const QStringList left = QDir(QString::fromStdString(shell.ProgramPath("cache"))).entryList(QDir::Files | QDir::Hidden);
+    const QStringList left = QDir(QString::fromStdString(shell.Files().ProgramPath("cache"))).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(left, QStringList{"form.txt"});
     EXPECT_FALSE(capture.CopyOpen());
 }
@@ -108,11 +108,11 @@ TEST_F(FormCacheFileTest, TheRewriteLeavesOutTheOneTimeCommands)
 TEST_F(FormCacheFileTest, WithoutACopyTheFormFileIsLeftAlone)
 {
     mvtest::WriteFileBytes(FormPath(), "old");
-    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
+    EXPECT_FALSE(PlexaResize(t->shell.Files(), t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
     t->host.download.MakeCopyFile();
     ::unlink(t->host.download.PXTempFileName().c_str());
-    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
+    EXPECT_FALSE(PlexaResize(t->shell.Files(), t->host.download, t->platform));
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
 }
 
@@ -122,7 +122,7 @@ TEST_F(FormCacheFileTest, AFormFileHeldOpenForLongIsNotRewritten)
     capture.MakeCopyFile();
     mvtest::WriteFileBytes(capture.PXTempFileName(), "/BOX (1 1 2 2)\r\n");
     mvtest::WriteFileBytes(FormPath(), "old");
-    ASSERT_EQ(shell.OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Input), 0);
+    ASSERT_EQ(shell.Files().OpenFileNumber(kFormFileNumber, FormPath(), mv::FileMode::Input), 0);
     // Half a second of the program's clock: with waits that take no time
     // and move the clock on (the fuzz run's), it gives up after the waits
     // add up to that, not after half a second of real time.
@@ -132,10 +132,10 @@ TEST_F(FormCacheFileTest, AFormFileHeldOpenForLongIsNotRewritten)
         now += seconds;
         waited += seconds;
     });
-    EXPECT_FALSE(PlexaResize(t->shell, t->host.download, t->platform));
+    EXPECT_FALSE(PlexaResize(t->shell.Files(), t->host.download, t->platform));
     EXPECT_GE(waited, 0.5);
     EXPECT_LT(waited, 0.65);
-    shell.CloseFileNumber(kFormFileNumber);
+    shell.Files().CloseFileNumber(kFormFileNumber);
     EXPECT_EQ(mvtest::ReadFileBytes(FormPath()), "old");
 }
 

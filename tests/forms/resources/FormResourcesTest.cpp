@@ -29,11 +29,11 @@ protected:
     void SetUp() override
     {
         ResourceTest::SetUp();
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.ProgramPath("cache");
+        s.CacheFolder = app->shell.Files().ProgramPath("cache");
     }
     // One run of a form.
     void RunForm(const std::string& text)
@@ -42,7 +42,7 @@ protected:
         app->forms.Script.NewFormLoaded = true;
         app->forms.Script.InterpretScript(lines);
     }
-    std::string Cache(const std::string& name) { return app->shell.ProgramPath("cache/" + name); }
+    std::string Cache(const std::string& name) { return app->shell.Files().ProgramPath("cache/" + name); }
 
     mvtest::TestApp app{200};
 };

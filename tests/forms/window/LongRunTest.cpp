@@ -198,7 +198,7 @@ TEST_F(LongRunTest, ASignalWhileTheFormIsRebuiltLeavesTheHostsNextFormUnread)
     ranWhileReading = false;
     duringRun = [&] {
         app->comm.ReceiveFromLink(next);
-        app->shell.ReportErrorsToConsole();
+        app->shell.Errors().ReportErrorsToConsole();
         app->shell.StartUpWindow().UnloadStartUpWindow();
     };
     life.Headless().screenWidth = 1024;

@@ -533,7 +533,7 @@ TEST_F(WindowLifeTest, LinkGoingDownEndsTheHostApplication)
 // form with the warning.
 TEST_F(WindowLifeTest, CloseSoonAfterTheWarningOffersTheHardReset)
 {
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     double now = 500;
     app->platform.SetClock([&] { return now; });
     mv::RecordingDesktop& desktop = app->platform.Headless();

@@ -67,12 +67,12 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
 
     const std::string trace = app->host.EscTraceFilePath();
     Receive(ESC + "&s1N");
-    EXPECT_TRUE(app->shell.FileNumberOpen(4));
+    EXPECT_TRUE(app->shell.Files().FileNumberOpen(4));
     Receive(ESC + "&s1N");  // already open: reported, the trace goes on
-    EXPECT_TRUE(app->shell.FileNumberOpen(4));
+    EXPECT_TRUE(app->shell.Files().FileNumberOpen(4));
     EXPECT_TRUE(std::filesystem::exists(trace));
     Receive(ESC + "&s0N");
-    EXPECT_FALSE(app->shell.FileNumberOpen(4));
+    EXPECT_FALSE(app->shell.Files().FileNumberOpen(4));
     ASSERT_FALSE(app->output.PrintRequests().empty());
     EXPECT_EQ(app->output.PrintRequests().back(), "file " + trace);
 }
@@ -131,7 +131,7 @@ TEST(LineWidth, AnyOtherWidthIsTwoHundredColumnsInAWindowThatStaysOnTheScreen)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(screenWidth) + " " + c.number);
             TestApp t(60);
-            t->shell.MakeProgramFolders();
+            t->shell.Files().MakeProgramFolders();
             RawRendering(t->render).ScreenWidth = screenWidth;
             RawRendering(t->render).ScreenHeight = screenWidth * 3 / 4;
             t->comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(new mv::RecordingTransport()); });
@@ -175,7 +175,7 @@ TEST_F(DialogueTest, DeviceControlLoggingAndRecordMode)
     EXPECT_EQ(out.RecordTerminator(), 13);
     EXPECT_EQ(out.RecordModeState(), 2);
     EXPECT_TRUE(app->keyboard.KeyboardLocked());
-    EXPECT_TRUE(app->shell.FileNumberOpen(9));
+    EXPECT_TRUE(app->shell.Files().FileNumberOpen(9));
 }
 
 TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)

@@ -96,16 +96,16 @@ TEST_F(EffectsTest, HostPrintJobRunsAfterThePassBeforeTheNextText)
 TEST_F(EffectsTest, PauseBeforeTheFormFilesSecondOpenRunsAfterThePass)
 {
     const std::string other = app.home() + "/other.txt";
-    ASSERT_EQ(app->shell.OpenFileNumber(mv::FormCapture::FormFileNumber, other, mv::FileMode::Output), 0);
+    ASSERT_EQ(app->shell.Files().OpenFileNumber(mv::FormCapture::FormFileNumber, other, mv::FileMode::Output), 0);
     app->platform.SetWait([&](double seconds) {
         Note("pause " + std::to_string(seconds).substr(0, 3));
-        app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+        app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
     });
     Receive(ESC + "%k0F" + "/BACKGROUND (WIDTH 100 HEIGHT 100)\r\n");
     app->platform.SetWait(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"pause 0.1"}));
     EXPECT_TRUE(app->host.download.Active());
-    app->shell.CloseFileNumber(mv::FormCapture::FormFileNumber);
+    app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
     EXPECT_EQ(ReadFileBytes(app->host.download.FormFilePath()), "/BACKGROUND (WIDTH 100 HEIGHT 100)\r\n");
 }
 

@@ -149,7 +149,7 @@ TEST_F(FormDownloadTest, OnlyACompleteFormStaysInTheCacheAtExit)
     EXPECT_FALSE(FormFileExists());
 
     TestApp again(50);
-    again->shell.MakeProgramFolders();
+    again->shell.Files().MakeProgramFolders();
     WriteFileBytes(again->host.download.FormFilePath(), kForm);
     again->shell.ShutDown();
     EXPECT_EQ(ReadFileBytes(again->host.download.FormFilePath()), kForm);
@@ -212,7 +212,7 @@ TEST_F(FormDownloadTest, TheFormAndItsCopiesAreTheOwnersOnly)
     const fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
     auto mode = [](const std::string& path) { return fs::status(path).permissions() & fs::perms::all; };
     const std::string form = app->host.download.FormFilePath();
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     // A new form, and one written over a form file that others could read.
     for (bool earlier : {false, true}) {
         SCOPED_TRACE(earlier);
@@ -284,7 +284,7 @@ TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
         EXPECT_EQ(download.Active(), c.active);
         // The capture itself shows nothing: the poll asks for the window.
         EXPECT_FALSE(download.ShowRequested());
-        app->shell.CloseFileNumber(FormCapture::FormFileNumber);  // written out
+        app->shell.Files().CloseFileNumber(FormCapture::FormFileNumber);  // written out
         if (c.form == "-") EXPECT_FALSE(FormFileExists());
         else EXPECT_EQ(FormFile(), c.form);
         EXPECT_EQ(text.str(), c.left);

@@ -53,10 +53,10 @@ protected:
         std::string late;
         app->output.HeadlessWindows().chooseRecordFile = [&] {
             if (when == FormComes::WhileTheFileIsChosen) app->comm.ReceiveFromLink(form);
-            app->shell.ReportErrorsToConsole();
+            app->shell.Errors().ReportErrorsToConsole();
             app->shell.StartUpWindow().UnloadStartUpWindow();
             EXPECT_TRUE(app->shell.ShutDownDone());
-            app->shell.MakeTempFileName("prn", late);
+            app->shell.Files().MakeTempFileName("prn", late);
             return std::string();
         };
         StartRecord("5d");

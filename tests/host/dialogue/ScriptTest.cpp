@@ -38,11 +38,11 @@ protected:
     void StartScript(const std::string& text)
     {
         mv::Shell& shell = app->shell;
-        shell.MakeProgramFolders();
+        shell.Files().MakeProgramFolders();
         shell.ScriptFileName = app.home() + "/session.mvt";
         WriteFileBytes(shell.ScriptFileName, text);
         app->host.PrepareScriptFile();
-        ASSERT_EQ(shell.OpenFileNumber(mv::Shell::ScriptFileNumber, WorkFile(), mv::FileMode::Input), 0);
+        ASSERT_EQ(shell.Files().OpenFileNumber(mv::Shell::ScriptFileNumber, WorkFile(), mv::FileMode::Input), 0);
         shell.ScriptConnectCmd = app->host.ReadScriptCommand(shell.ScriptConnectAddr);
         ASSERT_EQ(shell.ScriptConnectCmd, "ADDR");
         shell.PictureInterval.setInterval(60000);
@@ -51,7 +51,7 @@ protected:
         ASSERT_NE(host, nullptr);
     }
 
-    std::string WorkFile() { return app->shell.ProgramPath("temp/mvscript.txt"); }
+    std::string WorkFile() { return app->shell.Files().ProgramPath("temp/mvscript.txt"); }
 
     // Heartbeat ticks (each runs the receive poll) until the condition holds
     // or the time is up.
@@ -101,7 +101,7 @@ TEST_F(ScriptTest, ConnectsWaitsForThePromptAnswersAndEnds)
     EXPECT_EQ(app->shell.TerminalCaption(), "Payroll  | Morvex");
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(std::filesystem::exists(WorkFile()));
-    EXPECT_FALSE(app->shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+    EXPECT_FALSE(app->shell.Files().FileNumberOpen(mv::Shell::ScriptFileNumber));
 
     // The trace holds what was typed at the host: readable by its owner only.
     namespace fs = std::filesystem;

@@ -370,7 +370,7 @@ TEST(Heartbeat, AFailingStepIsTracedAndReportedOnceWhileItLasts)
     line->serial = true;
     app.comm.AttachLink(std::unique_ptr<mv::Transport>(line));
     t.link = line;
-    app.shell.MakeProgramFolders();
+    app.shell.Files().MakeProgramFolders();
     mv::RawOutput(app.output).TraceMode = true;
     app.output.DebugLogMode();
     const std::vector<mv::Platform::ErrorWindowRecord>& reports = app.platform.errorWindows;

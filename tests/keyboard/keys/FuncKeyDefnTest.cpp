@@ -127,7 +127,7 @@ TEST_F(DialogFixture, ResetDefaultsThenCancelChangesNothing)
     mv::RawFunctionKeys(fk).FuncKeyLabel1[5][3] = "MINE";
     fk.SetKeyPath(0);
     app->settings.SetSettingsFileName(app.home() + "/config/keys.mvd");
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     ASSERT_EQ(app->settings.CreateSettingsFile(app->settings.SettingsFileName()), 0);
     const std::string before = mvtest::ReadFileBytes(app->settings.SettingsFileName());
     QTimer::singleShot(0, [] {
@@ -153,7 +153,7 @@ TEST_F(DialogFixture, OkStoresTheKeysAndRewritesTheirSettings)
     auto& fk = app->fkeys;
     auto& st = app->settings;
     st.SetSettingsFileName(app.home() + "/config/keys.mvd");
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     ASSERT_EQ(st.CreateSettingsFile(st.SettingsFileName()), 0);
     mv::RawFunctionKeys(fk).FuncKeysVisible = true;
     QTimer::singleShot(0, [] {

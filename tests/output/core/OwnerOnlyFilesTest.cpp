@@ -15,7 +15,7 @@ TEST(OwnerOnlyFiles, SessionFilesAreCreatedReadableByTheOwnerOnly)
     {
         mvtest::TestApp app(60);
         mv::App& a = *app;
-        a.shell.MakeProgramFolders();
+        a.shell.Files().MakeProgramFolders();
         mv::FeedHostBytes(a, "text\r\n\x1b&s1N", 0, true);  // the escape trace
         a.output.TurnOnLogging(1);
         a.output.SetRecordDestinations(2 | 4);

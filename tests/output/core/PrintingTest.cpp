@@ -530,7 +530,7 @@ TEST_F(PrintTest, AJobAskedForWhileAnotherPrintsWaits)
     out.HeadlessWindows().openPrinter = nullptr;  // the recording default keeps every document
     Fill(3);
     const std::string log = out.LogFilePath();
-    t->shell.MakeProgramFolders();
+    t->shell.Files().MakeProgramFolders();
     mvtest::WriteFileBytes(log, "logged\r\n");
     bool asked = false;
     out.HeadlessWindows().onPrintPage = [&](int) {

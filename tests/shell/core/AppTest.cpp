@@ -14,8 +14,8 @@ TEST(App, BuildsOverAFreshProgramFolder)
     mv::App& a = *app;
     // Every subsystem works in this folder: the shell's paths, the settings
     // file and its pointer.
-    EXPECT_EQ(a.shell.ProgramFolder(), app.home());
-    EXPECT_EQ(a.shell.ProgramPath("temp/x"), app.home() + "/temp/x");
+    EXPECT_EQ(a.shell.Files().ProgramFolder(), app.home());
+    EXPECT_EQ(a.shell.Files().ProgramPath("temp/x"), app.home() + "/temp/x");
     EXPECT_EQ(a.settings.SettingsFileName(), app.home() + "/config/default.mvd");
     EXPECT_EQ(a.settings.PointerFilePath(), app.home() + "/config/default.mvx");
 

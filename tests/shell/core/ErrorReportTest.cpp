@@ -28,15 +28,15 @@ TEST(ReportError, ExceptionsKeepTheirOwnNumberAndText)
     };
     for (const Case& c : cases) {
         std::string description;
-        EXPECT_EQ(mv::Shell::ExceptionErrorNumber(c.error, description), c.number) << c.description;
+        EXPECT_EQ(mv::ErrorReports::ExceptionErrorNumber(c.error, description), c.number) << c.description;
         EXPECT_EQ(description, c.description);
     }
 
     // The report shows the table's message for a number it has, else the
     // exception's own text; never a device error that did not happen.
     mvtest::TestApp app(50);
-    app->shell.ReportException("Step", std::make_exception_ptr(std::runtime_error("parser gave up")));
-    app->shell.ReportException("Step", std::make_exception_ptr(std::out_of_range("row 99")));
+    app->shell.Errors().ReportException("Step", std::make_exception_ptr(std::runtime_error("parser gave up")));
+    app->shell.Errors().ReportException("Step", std::make_exception_ptr(std::out_of_range("row 99")));
     ASSERT_EQ(app->platform.errorWindows.size(), 2u);
     EXPECT_EQ(app->platform.errorWindows[0].message, "parser gave up");
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  51:   Step,  Morvex ]");
@@ -62,7 +62,7 @@ TEST(ReportError, ComposesMessageAndLine)
         mvtest::TestApp app(50);
         std::string proc = c.proc, detail = c.detail;
         int number = c.number;
-        app->shell.ReportError(proc, number, detail);
+        app->shell.Errors().ReportError(proc, number, detail);
         ASSERT_EQ(app->platform.errorWindows.size(), 1u);
         const auto& shown = app->platform.errorWindows[0];
         EXPECT_EQ(shown.caption, "Morvex Error");
@@ -78,10 +78,10 @@ TEST(ReportError, FontMessageStandsAloneAndClearsTheCallersValues)
 {
     mvtest::TestApp app(50);
     app->shell.SetDocumentationAddress("https://docs.test/morvex");
-    app->shell.ReportError("OpenFile", 53, "/x");  // a line shown before
+    app->shell.Errors().ReportError("OpenFile", 53, "/x");  // a line shown before
     std::string proc = "Morvex_Load", detail = "something";
     int number = 5998;
-    app->shell.ReportError(proc, number, detail);
+    app->shell.Errors().ReportError(proc, number, detail);
     ASSERT_EQ(app->platform.errorWindows.size(), 2u);
     const auto& shown = app->platform.errorWindows[1];
     EXPECT_EQ(shown.message.rfind("Morvex fonts are not installed.  Please see loading instructions at "
@@ -100,7 +100,7 @@ TEST(ReportError, FontMessageStandsAloneAndClearsTheCallersValues)
     for (int n : {5995, 5996, 5997}) {
         std::string p = "x", d = "y";
         int k = n;
-        app->shell.ReportError(p, k, d);
+        app->shell.Errors().ReportError(p, k, d);
         EXPECT_EQ(app->platform.errorWindows.back().line, "") << n;
         EXPECT_EQ(k, 0);
     }
@@ -110,10 +110,10 @@ TEST(ReportError, NumberWithoutMessageUsesTheStoredDescriptionAndSource)
 {
     for (int number : {8009, 8017, -5, 0}) {
         mvtest::TestApp app(50);
-        app->shell.NoteLastError("Something odd happened", "SourceText");
+        app->shell.Errors().NoteLastError("Something odd happened", "SourceText");
         std::string proc = "Connect_Click", detail = "callers detail";
         int n = number;
-        app->shell.ReportError(proc, n, detail);
+        app->shell.Errors().ReportError(proc, n, detail);
         ASSERT_EQ(app->platform.errorWindows.size(), 1u);
         EXPECT_EQ(app->platform.errorWindows[0].message, "Something odd happened");
         EXPECT_EQ(detail, "SourceText") << "the detail is replaced for the caller too";
@@ -126,9 +126,9 @@ TEST(ReportError, NumberWithoutMessageUsesTheStoredDescriptionAndSource)
 TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
 {
     mvtest::TestApp app(50);
-    app->shell.MakeProgramFolders();
-    const std::string existingFolder = app->shell.ProgramPath("temp/x");
-    const std::string missingFolder = app->shell.ProgramPath("nope/x");
+    app->shell.Files().MakeProgramFolders();
+    const std::string existingFolder = app->shell.Files().ProgramPath("temp/x");
+    const std::string missingFolder = app->shell.Files().ProgramPath("nope/x");
     struct Case {
         int err;
         std::string path;
@@ -140,18 +140,18 @@ TEST(ReportError, OperatingSystemErrorsMapOntoTheProgramsNumbers)
         {EISDIR, "", 75},             {0, "", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(mv::Shell::ErrorNumberFromErrno(c.err, c.path), c.number) << c.err << " " << c.path;
+        EXPECT_EQ(mv::ErrorReports::ErrorNumberFromErrno(c.err, c.path), c.number) << c.err << " " << c.path;
     // Qt's file errors, with the errno behind them where there is one.
-    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::PermissionsError, 0), 70);
-    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::WriteError, ENOSPC), 61);
-    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::WriteError, 0), 57);
-    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::OpenError, ENOENT, missingFolder), 76);
-    EXPECT_EQ(mv::Shell::ErrorNumberFromFileError(QFileDevice::NoError, 0), 0);
+    EXPECT_EQ(mv::ErrorReports::ErrorNumberFromFileError(QFileDevice::PermissionsError, 0), 70);
+    EXPECT_EQ(mv::ErrorReports::ErrorNumberFromFileError(QFileDevice::WriteError, ENOSPC), 61);
+    EXPECT_EQ(mv::ErrorReports::ErrorNumberFromFileError(QFileDevice::WriteError, 0), 57);
+    EXPECT_EQ(mv::ErrorReports::ErrorNumberFromFileError(QFileDevice::OpenError, ENOENT, missingFolder), 76);
+    EXPECT_EQ(mv::ErrorReports::ErrorNumberFromFileError(QFileDevice::NoError, 0), 0);
     // Every mapped number has a message of its own.
     for (const Case& c : cases) {
         std::string message;
         if (c.number) {
-            EXPECT_TRUE(app->shell.ErrorMessage(c.number, message)) << c.number;
+            EXPECT_TRUE(app->shell.Errors().ErrorMessage(c.number, message)) << c.number;
         }
     }
 }
@@ -165,16 +165,16 @@ TEST(ReportError, OneWindowAtATimeWithRepeatsCounted)
     auto& shown = app->platform.errorWindows;
 
     for (int i = 0; i < 5; ++i)
-        shell.ReportError("PrintTerminalMemory", 482, "no printer");
-    shell.ReportError("OpenFile", 53, "/x.mvd");
-    shell.ReportError("PrintTerminalMemory", 482, "no printer");
-    shell.ReportError("OpenFile", 53, "/x.mvd");
-    shell.ReportError("OpenFile", 53, "/y.mvd");
+        shell.Errors().ReportError("PrintTerminalMemory", 482, "no printer");
+    shell.Errors().ReportError("OpenFile", 53, "/x.mvd");
+    shell.Errors().ReportError("PrintTerminalMemory", 482, "no printer");
+    shell.Errors().ReportError("OpenFile", 53, "/x.mvd");
+    shell.Errors().ReportError("OpenFile", 53, "/y.mvd");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].message, "Printer error.") << "the message stands as it is";
     EXPECT_EQ(shown[0].line, "[  482:   PrintTerminalMemory,  no printer ]");
     EXPECT_EQ(shown[0].repeats, 5);
-    EXPECT_TRUE(shell.ErrorWindowUp());
+    EXPECT_TRUE(shell.Errors().ErrorWindowUp());
 
     // Closing it shows the next error that came meanwhile, with its count.
     struct Next {
@@ -183,17 +183,17 @@ TEST(ReportError, OneWindowAtATimeWithRepeatsCounted)
     } next[] = {{"[  53:   OpenFile,  /x.mvd ]", 1}, {"[  53:   OpenFile,  /y.mvd ]", 0}};
     for (const Next& n : next) {
         desktop.CloseErrorWindow();
-        ASSERT_TRUE(shell.ErrorWindowUp());
+        ASSERT_TRUE(shell.Errors().ErrorWindowUp());
         EXPECT_EQ(shown.back().message, "File not found.");
         EXPECT_EQ(shown.back().line, n.line);
         EXPECT_EQ(shown.back().repeats, n.repeats);
     }
     EXPECT_EQ(shown.size(), 3u);
     desktop.CloseErrorWindow();
-    EXPECT_FALSE(shell.ErrorWindowUp());
+    EXPECT_FALSE(shell.Errors().ErrorWindowUp());
 
     // A report after that opens a window afresh.
-    shell.ReportError("PrintTerminalMemory", 482, "no printer");
+    shell.Errors().ReportError("PrintTerminalMemory", 482, "no printer");
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown.back().repeats, 0);
     desktop.CloseErrorWindow();
@@ -205,13 +205,13 @@ TEST(ReportError, OneWindowAtATimeWithRepeatsCounted)
 TEST(ProgramFault, IsWrittenToTheTraceAndTheFormsDebugLog)
 {
     mvtest::TestApp app(50);
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     mv::RawOutput(app->output).TraceMode = true;
     app->output.DebugLogMode();
     app->forms.DebugLog.StartForWindowLoad();
     ASSERT_TRUE(app->forms.DebugLog.DebugActive());
 
-    app->shell.ReportProgramFault("nobody reads the link");
+    app->shell.Errors().ReportProgramFault("nobody reads the link");
     mv::RawOutput(app->output).TraceMode = false;
     app->output.DebugLogMode();
     app->forms.DebugLog.StopForWindowUnload();

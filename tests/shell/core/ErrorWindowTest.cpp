@@ -13,9 +13,9 @@ TEST(ErrorWindow, ShowsLongMessagesWhole)
 {
     mvtest::TestApp app(50);
     std::string fontMessage;
-    ASSERT_TRUE(app->shell.ErrorMessage(5998, fontMessage));
+    ASSERT_TRUE(app->shell.Errors().ErrorMessage(5998, fontMessage));
     const std::string longLine =
-        mv::Shell::ErrorReportLine(53, "ReadSettingsFile", app.home() + "/config/" + std::string(120, 'n') + ".mvd");
+        mv::ErrorReports::ErrorReportLine(53, "ReadSettingsFile", app.home() + "/config/" + std::string(120, 'n') + ".mvd");
     struct Case {
         std::string message, line;
     } cases[] = {{"File not found.", "[  53:   OpenFile ]"}, {fontMessage, ""}, {"Disk is full.", longLine}};

@@ -140,7 +140,7 @@ TEST(ExitSignals, ASettingsFileThatCannotBeWrittenIsReportedWithoutWaiting)
         const std::string written = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(ended);
         EXPECT_EQ(windowsClosed, 0) << "no window was shown";
-        EXPECT_FALSE(app->shell.ErrorWindowUp());
+        EXPECT_FALSE(app->shell.Errors().ErrorWindowUp());
         EXPECT_TRUE(app->shell.ShutDownDone());
         EXPECT_NE(written.find("Morvex Error: Cannot access path or file. [  75:   CreateSettingsFile,  " +
                                settings + " ]"),

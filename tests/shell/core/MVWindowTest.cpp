@@ -58,7 +58,7 @@ TEST(MVWindow, AFontThatCannotBeRegisteredEndsTheProgram)
 {
     mvtest::TestApp app(50);
     // The program folder's third font is not a font.
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     ASSERT_EQ(mv::InstallProgramFonts(app.home()), 0);
     mvtest::WriteFileBytes(mv::TerminalFontPath(app.home(), 2), "this is not a font\n");
 
@@ -184,7 +184,7 @@ TEST(MVWindow, EscOrTheCloseBoxWhileTheHostsFormsApplicationRunsLeavesTheProgram
         splash.EndProgram = [&](int status) { exitStatus = status; };
         ASSERT_TRUE(splash.Form_Load());
         ASSERT_TRUE(splash.isVisible());
-        const std::string settings = app->shell.ProgramPath("config/default.mvd");
+        const std::string settings = app->shell.Files().ProgramPath("config/default.mvd");
         ASSERT_TRUE(fs::remove(settings)) << "written by the load";
         const std::string copy = app->host.download.PXTempFileName();
         ASSERT_TRUE(fs::exists(copy));

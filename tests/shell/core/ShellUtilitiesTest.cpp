@@ -12,6 +12,8 @@
 
 namespace fs = std::filesystem;
 using mv::Shell;
+using mv::ProgramFiles;
+using mv::ErrorReports;
 
 TEST(TakeToken, CutsAtTheFirstDelimiter)
 {
@@ -30,7 +32,7 @@ TEST(TakeToken, CutsAtTheFirstDelimiter)
     };
     for (const Case& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(Shell::TakeToken(text, c.delim), c.result) << c.text;
+        EXPECT_EQ(ProgramFiles::TakeToken(text, c.delim), c.result) << c.text;
         EXPECT_EQ(text, c.rest) << c.text;
     }
 }
@@ -48,7 +50,7 @@ TEST(TakeToken, WithDelimiterKeepsIt)
     };
     for (const Case& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(Shell::TakeTokenWithDelimiter(text, "\\"), c.result) << c.text;
+        EXPECT_EQ(ProgramFiles::TakeTokenWithDelimiter(text, "\\"), c.result) << c.text;
         EXPECT_EQ(text, c.rest) << c.text;
     }
 }
@@ -57,19 +59,19 @@ TEST(FileOpenError, AnswersWhetherAFileCanBeRead)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
-    const std::string file = shell.ProgramPath("config/x.txt");
+    shell.Files().MakeProgramFolders();
+    const std::string file = shell.Files().ProgramPath("config/x.txt");
     mvtest::WriteFileBytes(file, "x");
 
-    EXPECT_EQ(shell.FileOpenError(file), 0);
-    ASSERT_EQ(shell.OpenFileNumber(7, file, mv::FileMode::Input), 0);
-    EXPECT_EQ(shell.FileOpenError(file), 0) << "a file the program holds open counts as present";
-    EXPECT_EQ(shell.FileOpenError(shell.ProgramPath("config/missing.txt")), 53);
-    EXPECT_EQ(shell.FileOpenError(shell.ProgramPath("nofolder/missing.txt")), 76);
-    EXPECT_EQ(shell.FileOpenError(shell.ProgramPath("config")), 75) << "a folder is not a file";
+    EXPECT_EQ(shell.Files().FileOpenError(file), 0);
+    ASSERT_EQ(shell.Files().OpenFileNumber(7, file, mv::FileMode::Input), 0);
+    EXPECT_EQ(shell.Files().FileOpenError(file), 0) << "a file the program holds open counts as present";
+    EXPECT_EQ(shell.Files().FileOpenError(shell.Files().ProgramPath("config/missing.txt")), 53);
+    EXPECT_EQ(shell.Files().FileOpenError(shell.Files().ProgramPath("nofolder/missing.txt")), 76);
+    EXPECT_EQ(shell.Files().FileOpenError(shell.Files().ProgramPath("config")), 75) << "a folder is not a file";
     if (geteuid() != 0) {
         ::chmod(file.c_str(), 0);
-        EXPECT_EQ(shell.FileOpenError(file), 70);
+        EXPECT_EQ(shell.Files().FileOpenError(file), 70);
     }
 }
 
@@ -77,37 +79,37 @@ TEST(NumberedFiles, OpenReadCloseByNumber)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
-    const std::string path = shell.ProgramPath("temp/lines.txt");
+    shell.Files().MakeProgramFolders();
+    const std::string path = shell.Files().ProgramPath("temp/lines.txt");
     // CR and CR LF end a line; a lone LF stays in it; NUL is kept.
     mvtest::WriteFileBytes(path, std::string("one\rtwo\r\nthree\nstill three\r\r", 28) + std::string("z\0z", 3));
 
-    ASSERT_EQ(shell.OpenFileNumber(11, path, mv::FileMode::Input), 0);
-    EXPECT_EQ(shell.OpenFileNumber(11, path, mv::FileMode::Input), 55) << "number in use";
-    EXPECT_EQ(shell.FreeFile(), 1);
+    ASSERT_EQ(shell.Files().OpenFileNumber(11, path, mv::FileMode::Input), 0);
+    EXPECT_EQ(shell.Files().OpenFileNumber(11, path, mv::FileMode::Input), 55) << "number in use";
+    EXPECT_EQ(shell.Files().FreeFile(), 1);
     std::string line;
     std::vector<std::string> lines;
-    while (!shell.EndOfFile(11) && shell.LineInput(11, line) == 0)
+    while (!shell.Files().EndOfFile(11) && shell.Files().LineInput(11, line) == 0)
         lines.push_back(line);
     EXPECT_EQ(lines, (std::vector<std::string>{"one", "two", "three\nstill three", "",
                                                std::string("z\0z", 3)}));
-    EXPECT_EQ(shell.LineInput(11, line), 62) << "reading past the end";
-    EXPECT_EQ(shell.MVFileWrite("x", 11), 54) << "an input file cannot be written";
-    shell.CloseAllFiles();
-    EXPECT_FALSE(shell.FileNumberOpen(11));
-    EXPECT_EQ(shell.LineInput(11, line), 52);
+    EXPECT_EQ(shell.Files().LineInput(11, line), 62) << "reading past the end";
+    EXPECT_EQ(shell.Files().MVFileWrite("x", 11), 54) << "an input file cannot be written";
+    shell.Files().CloseAllFiles();
+    EXPECT_FALSE(shell.Files().FileNumberOpen(11));
+    EXPECT_EQ(shell.Files().LineInput(11, line), 52);
 }
 
 TEST(MVFileWrite, WritesLinesEndedByCrLf)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
-    const std::string path = shell.ProgramPath("temp/out.txt");
-    ASSERT_EQ(shell.OpenFileNumber(6, path, mv::FileMode::Output), 0);
-    EXPECT_EQ(shell.MVFileWrite("first", 6), 0);
-    EXPECT_EQ(shell.MVFileWrite(std::string("a\0b", 3), 6), 0);
-    shell.CloseFileNumber(6);
+    shell.Files().MakeProgramFolders();
+    const std::string path = shell.Files().ProgramPath("temp/out.txt");
+    ASSERT_EQ(shell.Files().OpenFileNumber(6, path, mv::FileMode::Output), 0);
+    EXPECT_EQ(shell.Files().MVFileWrite("first", 6), 0);
+    EXPECT_EQ(shell.Files().MVFileWrite(std::string("a\0b", 3), 6), 0);
+    shell.Files().CloseFileNumber(6);
     EXPECT_EQ(mvtest::ReadFileBytes(path), std::string("first\r\na\0b\r\n", 12));
     EXPECT_TRUE(app->platform.errorWindows.empty());
 }
@@ -116,16 +118,16 @@ TEST(MVFileWrite, ReportsAFailedWriteOncePerFileAndReturnsIt)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    ASSERT_EQ(shell.OpenFileNumber(6, "/dev/full", mv::FileMode::Output), 0);
-    EXPECT_EQ(shell.MVFileWrite("line", 6), 61);
-    EXPECT_EQ(shell.MVFileWrite("line", 6), 61) << "every failed write is returned";
+    ASSERT_EQ(shell.Files().OpenFileNumber(6, "/dev/full", mv::FileMode::Output), 0);
+    EXPECT_EQ(shell.Files().MVFileWrite("line", 6), 61);
+    EXPECT_EQ(shell.Files().MVFileWrite("line", 6), 61) << "every failed write is returned";
     ASSERT_EQ(app->platform.errorWindows.size(), 1u) << "but reported once";
     EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,   6 ]");
 
     // A number with no open file: "Bad file number.", also once.
-    EXPECT_EQ(shell.MVFileWrite("x", 3), 52);
-    EXPECT_EQ(shell.MVFileWrite("x", 3), 52);
+    EXPECT_EQ(shell.Files().MVFileWrite("x", 3), 52);
+    EXPECT_EQ(shell.Files().MVFileWrite("x", 3), 52);
     ASSERT_EQ(app->platform.errorWindows.size(), 2u);
     EXPECT_EQ(app->platform.errorWindows[1].line, "[  52:   MVFileWrite,   3 ]");
 }
@@ -134,8 +136,8 @@ TEST(MakeTempFileName, HandsOutNamesAndNumbers)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
-    const std::string temp = shell.ProgramPath("temp/");
+    shell.Files().MakeProgramFolders();
+    const std::string temp = shell.Files().ProgramPath("temp/");
 
     struct Case {
         std::string prefix, stem;
@@ -149,7 +151,7 @@ TEST(MakeTempFileName, HandsOutNamesAndNumbers)
     };
     for (const Case& c : cases) {
         std::string name;
-        EXPECT_EQ(shell.MakeTempFileName(c.prefix, name), c.number);
+        EXPECT_EQ(shell.Files().MakeTempFileName(c.prefix, name), c.number);
         ASSERT_EQ(name.compare(0, temp.size(), temp), 0) << name;
         std::string base = name.substr(temp.size());
         EXPECT_EQ(base.size(), 12u) << base;
@@ -161,19 +163,19 @@ TEST(MakeTempFileName, HandsOutNamesAndNumbers)
         ASSERT_EQ(::stat(name.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
     }
-    EXPECT_EQ(shell.TempFileCount(), 4);
+    EXPECT_EQ(shell.Files().TempFileCount(), 4);
 }
 
 TEST(MakeTempFileName, TriesTheNextNumberWhenTheNameIsTaken)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
+    shell.Files().MakeProgramFolders();
     std::string first, second;
-    shell.MakeTempFileName("px", first);
+    shell.Files().MakeTempFileName("px", first);
     RawShell(shell).TempNameRandom.seed();  // the same sequence again: the same first candidate
-    shell.MakeTempFileName("px", second);
-    const std::string temp = shell.ProgramPath("temp/px");
+    shell.Files().MakeTempFileName("px", second);
+    const std::string temp = shell.Files().ProgramPath("temp/px");
     int a = std::stoi(first.substr(temp.size(), 6));
     int b = std::stoi(second.substr(temp.size(), 6));
     EXPECT_EQ(b, (a + 1) % 1000000);
@@ -184,22 +186,22 @@ TEST(MakeTempFileName, NumbersRunOutAfter238AndAllNamesAreDeleted)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
-    shell.MakeProgramFolders();
+    shell.Files().MakeProgramFolders();
     std::vector<std::string> names;
     for (int i = 0; i < 238; ++i) {
         std::string name;
-        ASSERT_EQ(shell.MakeTempFileName("t", name), 18 + i);
+        ASSERT_EQ(shell.Files().MakeTempFileName("t", name), 18 + i);
         names.push_back(name);
     }
     std::string name = "unchanged";
-    EXPECT_EQ(shell.MakeTempFileName("t", name), 0);
+    EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 0);
     EXPECT_EQ(name, "");
-    EXPECT_EQ(shell.TempFileCount(), 238);
+    EXPECT_EQ(shell.Files().TempFileCount(), 238);
 
-    shell.DeleteTempFiles();
+    shell.Files().DeleteTempFiles();
     for (const std::string& n : names)
         EXPECT_FALSE(fs::exists(n)) << n;
-    EXPECT_TRUE(fs::is_empty(shell.ProgramPath("temp")));
+    EXPECT_TRUE(fs::is_empty(shell.Files().ProgramPath("temp")));
 }
 
 TEST(MVPause, WaitsWhileEventsRun)
@@ -208,13 +210,13 @@ TEST(MVPause, WaitsWhileEventsRun)
     bool ran = false;
     QTimer::singleShot(0, [&] { ran = true; });
     const double start = app->platform.MonotonicSeconds();
-    app->shell.MVPause(0.1);
+    app->shell.Files().MVPause(0.1);
     EXPECT_GE(app->platform.MonotonicSeconds() - start, 0.1);
     EXPECT_TRUE(ran);
 
     bool ranAgain = false;
     QTimer::singleShot(0, [&] { ranAgain = true; });
-    app->shell.MVPause(0);
+    app->shell.Files().MVPause(0);
     EXPECT_TRUE(ranAgain) << "a pause of 0 still lets pending events run";
 }
 
@@ -225,11 +227,11 @@ TEST(ProgramFolder, MakesTheFourFolders)
     mv::AppOptions options;
     options.programFolder = app.home() + "/nested/morvex/";
     mv::App fresh(options);
-    EXPECT_EQ(fresh.shell.ProgramFolder(), app.home() + "/nested/morvex");
-    fresh.shell.MakeProgramFolders();
+    EXPECT_EQ(fresh.shell.Files().ProgramFolder(), app.home() + "/nested/morvex");
+    fresh.shell.Files().MakeProgramFolders();
     for (const char* sub : {"fonts", "temp", "config", "cache"})
-        EXPECT_TRUE(fs::is_directory(fresh.shell.ProgramPath(sub))) << sub;
-    fresh.shell.MakeProgramFolders();  // existing folders are no error
+        EXPECT_TRUE(fs::is_directory(fresh.shell.Files().ProgramPath(sub))) << sub;
+    fresh.shell.Files().MakeProgramFolders();  // existing folders are no error
 }
 
 TEST(ProgramFolder, ComesFromTheEnvironmentWithoutAnOption)
@@ -238,12 +240,12 @@ TEST(ProgramFolder, ComesFromTheEnvironmentWithoutAnOption)
     const char* xdg = getenv("XDG_DATA_HOME");
     const std::string savedXdg = xdg ? xdg : "";
     setenv("MORVEX_HOME", "/some/where", 1);
-    EXPECT_EQ(Shell::DefaultProgramFolder(), "/some/where");
+    EXPECT_EQ(ProgramFiles::DefaultProgramFolder(), "/some/where");
     unsetenv("MORVEX_HOME");
     setenv("XDG_DATA_HOME", "/data", 1);
-    EXPECT_EQ(Shell::DefaultProgramFolder(), "/data/morvex");
+    EXPECT_EQ(ProgramFiles::DefaultProgramFolder(), "/data/morvex");
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(Shell::DefaultProgramFolder(), std::string(getenv("HOME")) + "/.local/share/morvex");
+    EXPECT_EQ(ProgramFiles::DefaultProgramFolder(), std::string(getenv("HOME")) + "/.local/share/morvex");
     setenv("MORVEX_HOME", app.home().c_str(), 1);
     if (xdg)
         setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);

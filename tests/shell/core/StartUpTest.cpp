@@ -219,7 +219,7 @@ TEST(StartUp, TakesInTheScriptsFirstCommand)
         EXPECT_EQ(shell.ScriptLabel(), "Executing Script");
         EXPECT_EQ(shell.PictureInterval.interval(), 60000);
         EXPECT_FALSE(shell.PictureInterval.isActive());
-        EXPECT_TRUE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber)) << "left open for the runner";
+        EXPECT_TRUE(shell.Files().FileNumberOpen(mv::Shell::ScriptFileNumber)) << "left open for the runner";
     }
 }
 
@@ -254,7 +254,7 @@ TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
         EXPECT_EQ(shell.ScriptFileName, "");
         EXPECT_EQ(shell.ScriptConnectCmd, "");
         EXPECT_EQ(shell.ScriptConnectAddr, "");
-        EXPECT_FALSE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+        EXPECT_FALSE(shell.Files().FileNumberOpen(mv::Shell::ScriptFileNumber));
         EXPECT_FALSE(fs::exists(app.home() + "/temp/mvscript.txt"));
         EXPECT_EQ(shell.PictureInterval.interval(), 4000);
         EXPECT_EQ(shell.CommandLine(), "");
@@ -263,7 +263,7 @@ TEST(StartUp, DroppedScriptGoesOnAsWithoutCommandLine)
 
 TEST(StartUp, ScriptLinesAreCappedAndALongerOneIsABadScript)
 {
-    const size_t cap = mv::Shell::MaxLineLength;
+    const size_t cap = mv::ProgramFiles::MaxLineLength;
     {
         // A first line of exactly the limit is taken.
         mvtest::TestApp app(50);
@@ -294,8 +294,8 @@ TEST(StartUp, AScriptThatIsNoRegularFileIsDroppedWithoutWaiting)
     const std::string fifo = app.home() + "/script.fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(app->shell.StartUp(fifo), StartUpResult::ScriptDropped);
-    EXPECT_EQ(app->shell.FileOpenError(fifo), 75);
-    EXPECT_EQ(app->shell.OpenFileNumber(20, fifo, mv::FileMode::Input), 75);
+    EXPECT_EQ(app->shell.Files().FileOpenError(fifo), 75);
+    EXPECT_EQ(app->shell.Files().OpenFileNumber(20, fifo, mv::FileMode::Input), 75);
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -315,7 +315,7 @@ TEST(SplashTimer, ShowsTheMainWindowWithoutScript)
 
     // A main window that cannot be shown is reported.
     shell.HeadlessStartUpWindow.showResult = 68;
-    shell.NoteLastError("no display", "Terminal");
+    shell.Errors().NoteLastError("no display", "Terminal");
     shell.DisplayTerminal();
     ASSERT_EQ(app->platform.errorWindows.size(), 1u);
     EXPECT_EQ(app->platform.errorWindows[0].line, "[  68:   DisplayTerminal ]");
@@ -349,18 +349,18 @@ TEST(ShutDown, ClosesFilesAndDeletesTemporaryFiles)
     std::vector<std::string> names;
     for (int i = 0; i < 11; ++i) {
         std::string name;
-        shell.MakeTempFileName("", name);
+        shell.Files().MakeTempFileName("", name);
         names.push_back(name);
     }
-    ASSERT_EQ(shell.OpenFileNumber(6, names[0], mv::FileMode::Output), 0);
+    ASSERT_EQ(shell.Files().OpenFileNumber(6, names[0], mv::FileMode::Output), 0);
     const int& stopped = shell.HeadlessStartUpWindow.heartbeatStops;
     shell.EnablePictureInterval(true);
 
     shell.ShutDown();
     EXPECT_EQ(stopped, 1);
     EXPECT_FALSE(shell.PictureInterval.isActive());
-    EXPECT_FALSE(shell.FileNumberOpen(6));
-    EXPECT_FALSE(shell.FileNumberOpen(mv::Shell::ScriptFileNumber));
+    EXPECT_FALSE(shell.Files().FileNumberOpen(6));
+    EXPECT_FALSE(shell.Files().FileNumberOpen(mv::Shell::ScriptFileNumber));
     for (const std::string& n : names)
         EXPECT_FALSE(fs::exists(n)) << n;
     EXPECT_TRUE(fs::is_empty(app.home() + "/temp")) << "the script's work copy goes too";

@@ -45,7 +45,7 @@ TEST(MainWindowActivation, HidesTheSplashRepaintsAndAdaptsToAScriptConnection)
 {
     for (bool script : {false, true}) {
         TestApp app(60);
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         app->shell.Form_Load();
         app->shell.ShowSplash(true);
         RawShell(app->shell).ScriptAutoConnect = script;
@@ -109,7 +109,7 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
     ScopedEnv xdg("XDG_DATA_HOME", dataHome);
 
     TestApp app(60);
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     app->shell.Form_Load();
     app->shell.EnableFileAssociation();
     app->shell.SetProgramExecutable("/opt/my apps/morvex");

@@ -55,11 +55,11 @@ TEST(DialogOwner, EachDialogOpensOverItsOwnWindowNotOverTheActiveOne)
         {"the file dialog",
          [&] {
              mv::FileList list;
-             list.InitFileList(app.shell.ProgramFolder(), 1, "Save Record File As");
+             list.InitFileList(app.shell.Files().ProgramFolder(), 1, "Save Record File As");
              windows.ShowFileList(list);
          },
          {}},
-        {"the replace question", [&] { windows.ConfirmReplace(app.shell.ProgramFolder()); }, {}},
+        {"the replace question", [&] { windows.ConfirmReplace(app.shell.Files().ProgramFolder()); }, {}},
         {"a message", [&] { platform.Desktop().MessageBox("Message", "text"); }, {}},
         {"a plain message", [&] { platform.Desktop().OpenPlainMessage("Message", "text", {}); }, {}},
         {"a question", [&] { platform.Desktop().OpenQuestion("Question", "text", {}); }, {}},

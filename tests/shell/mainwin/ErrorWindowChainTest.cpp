@@ -82,7 +82,7 @@ TEST(ErrorWindowChain, RepeatedPrintRequestsLeaveOneWindowAndTheMenusAnswer)
     QApplication::processEvents();
     EXPECT_TRUE(VisibleErrorWindows().empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(app->shell.ErrorWindowUp());
+    EXPECT_FALSE(app->shell.Errors().ErrorWindowUp());
     ASSERT_TRUE(t->Disconnect->isEnabled());
     t->Disconnect->trigger();
     EXPECT_FALSE(app->comm.TelnetLinkOpen());

@@ -33,7 +33,7 @@ const char* const kWarning =
 struct Running {
     Running() : app(60)
     {
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         app->shell.Form_Load();
         settingsPath = app->settings.SettingsFileName();
         fs::remove(settingsPath);  // every write after the load shows
@@ -86,7 +86,7 @@ TEST(MainWindowExit, EveryRoadSavesTheSettingsOnceAndTidiesUp)
         const mv::RecordingSoundPort* sound = port.get();
         x.app->formsInline.SetSoundPort(std::move(port));
         std::string scratch;
-        ASSERT_NE(shell.MakeTempFileName("zz", scratch), 0);
+        ASSERT_NE(shell.Files().MakeTempFileName("zz", scratch), 0);
         if (road == Menu) {
             shell.ExitTerminal_Click();
         } else {
@@ -132,7 +132,7 @@ TEST(MainWindowExit, HostsTemporaryConfigurationIsNotSaved)
 struct SoftReset : ::testing::Test {
     SoftReset() : app(60)
     {
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         app->shell.Form_Load();
         auto t = std::make_unique<mv::RecordingTransport>();
         link = t.get();
@@ -147,7 +147,7 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
     mv::Output& out = app->output;
     mv::RawOutput(out).RecordModeState = 1;
     out.SetRecordDestinations(4);
-    ASSERT_EQ(app->shell.OpenFileNumber(mv::Output::DiskCaptureNumber, out.DiskCapturePath(),
+    ASSERT_EQ(app->shell.Files().OpenFileNumber(mv::Output::DiskCaptureNumber, out.DiskCapturePath(),
                                         mv::FileMode::Output), 0);
     app->fkeys.SetCaption(2, 2, 1, "  Mode *");
     const int bells = app->platform.beepCount;
@@ -156,7 +156,7 @@ TEST_F(SoftReset, RecordModeToDiskIsDiscarded)
 
     EXPECT_EQ(out.RecordModeState(), 0);
     EXPECT_EQ(out.RecordTerminator(), 0);
-    EXPECT_FALSE(app->shell.FileNumberOpen(mv::Output::DiskCaptureNumber));
+    EXPECT_FALSE(app->shell.Files().FileNumberOpen(mv::Output::DiskCaptureNumber));
     EXPECT_FALSE(fs::exists(out.DiskCapturePath()));
     EXPECT_EQ(app->fkeys.FuncKeyLabel2()[2][1], "  Mode");
     EXPECT_EQ(link->sent, "") << "nothing transmitted";

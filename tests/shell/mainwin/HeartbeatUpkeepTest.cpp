@@ -14,7 +14,7 @@ namespace {
 struct Upkeep : ::testing::Test {
     Upkeep() : app(60)
     {
-        a().shell.MakeProgramFolders();
+        a().shell.Files().MakeProgramFolders();
         a().comm.SetLinkOpener([] { return std::unique_ptr<mv::Transport>(); });
         Screen(1280, 32);
         a().shell.Form_Load();

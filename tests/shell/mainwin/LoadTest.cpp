@@ -25,7 +25,7 @@ namespace {
 struct Loaded {
     explicit Loaded(int screenWidth = 1280, int screenHeight = 1024) : app(60)
     {
-        app->shell.MakeProgramFolders();
+        app->shell.Files().MakeProgramFolders();
         RawRendering(app->render).ScreenWidth = screenWidth;
         RawRendering(app->render).ScreenHeight = screenHeight;
         app->comm.SetLinkOpener([this] {

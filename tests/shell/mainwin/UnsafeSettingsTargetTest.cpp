@@ -26,7 +26,7 @@ namespace {
 // The pointer file as the program writes it, naming target.
 void PointTo(mv::App& a, const std::string& target)
 {
-    a.shell.MakeProgramFolders();
+    a.shell.Files().MakeProgramFolders();
     a.settings.SetSettingsFileName(target);
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
 }
@@ -107,7 +107,7 @@ TEST(UnsafeSettingsTarget, FilesOtherThanRegularOnesAreNeitherReadNorWritten)
 {
     TestApp app(60);
     mv::Settings& s = app->settings;
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     const std::string fifo = Fifo(app.home());
     s.SetSettingsFileName(fifo);
     // Neither of these may wait for a writer at the other end.
@@ -127,7 +127,7 @@ TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
 {
     TestApp app(60);
     mv::App& a = *app;
-    a.shell.MakeProgramFolders();
+    a.shell.Files().MakeProgramFolders();
     const std::string pointer = a.settings.PointerFilePath();
     const std::string fallback = a.settings.DefaultSettingsFilePath();
 
@@ -146,14 +146,14 @@ TEST(UnsafeSettingsTarget, PointerIsReadByItsNameFieldOnly)
 
     // A pointer file followed by a large tail: the name field is read and
     // written in place, the tail stays as it was.
-    a.settings.SetSettingsFileName(a.shell.ProgramPath("config/first.mvd"));
+    a.settings.SetSettingsFileName(a.shell.Files().ProgramPath("config/first.mvd"));
     ASSERT_EQ(a.settings.MakeDefaultFile(), 0);
     std::string bytes = ReadFileBytes(pointer);
     const std::string tail(4 << 20, 'T');
     WriteFileBytes(pointer, bytes + tail);
-    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.ProgramPath("config/first.mvd"));
-    ASSERT_EQ(a.settings.UpdateDefaultFile(a.shell.ProgramPath("config/b.mvd")), 0);
-    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.ProgramPath("config/b.mvd"));
+    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.Files().ProgramPath("config/first.mvd"));
+    ASSERT_EQ(a.settings.UpdateDefaultFile(a.shell.Files().ProgramPath("config/b.mvd")), 0);
+    EXPECT_EQ(a.settings.GetDefaultFile(), a.shell.Files().ProgramPath("config/b.mvd"));
     const std::string updated = ReadFileBytes(pointer);
     ASSERT_EQ(updated.size(), bytes.size() + tail.size());
     EXPECT_EQ(updated.substr(0, 427), bytes.substr(0, 427));

@@ -49,7 +49,7 @@ TEST(XvfbStartUpErrorChild, Windows)
     if (!std::getenv("MORVEX_STARTERR_CHILD") || !dirEnv) GTEST_SKIP() << "runs only as the child of the Xvfb test";
     const QString dir = QString::fromLocal8Bit(dirEnv);
     mvtest::TestApp app(60);
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     // 4,000 random bytes as the settings file.
     std::mt19937 random(75);
     std::string noise(4000, '\0');
