@@ -47,11 +47,11 @@ public:
         ProgramFiles* files = nullptr;
         comm_needs::TraceLog* trace = nullptr;
         Edit* paste = nullptr;
-        comm_needs::ExtendCharMode* extendChar = nullptr;
+        Keyboard* extendChar = nullptr;
         FunctionKeys* remoteKey = nullptr;
         Forms* forms = nullptr;
-        comm_needs::CharacterSetChoice* charSet = nullptr;
-        comm_needs::DialogCancel* cancel = nullptr;
+        Settings* charSet = nullptr;
+        Settings* cancel = nullptr;
         // State of other classes still read as their fields: the script's
         // connection and the serial port count, the load's running flag and
         // the guarded heartbeat steps (shell), the line width (display

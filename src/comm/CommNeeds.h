@@ -3,14 +3,15 @@
 // one collaborator's offer as the connections see it; the application
 // object hands the providers over once everything is made (Comm::Connect).
 
-#include "settings/DialogCancel.h"
-#include "settings/CharacterSetChoice.h"
-#include "keyboard/ExtendCharMode.h"
 #include "output/TraceLog.h"
 #include <string>
 #include <string_view>
 
 namespace mv {
+
+class Settings;
+
+class Keyboard;
 
 class ProgramFiles;
 class Shell;
@@ -30,14 +31,8 @@ namespace comm_needs {
 // The communications trace.
 using TraceLog = ::mv::TraceLog;
 
-// The keyboard's extended-character entry, ended by the connection commands.
-using ExtendCharMode = ::mv::ExtendCharMode;
 
-// The host's character set, which decides the conversion on transmit.
-using CharacterSetChoice = ::mv::CharacterSetChoice;
 
-// The shared flag a dialog's Cancel sets (the SSH login's).
-using DialogCancel = ::mv::DialogCancel;
 
 } // namespace comm_needs
 } // namespace mv

@@ -13,6 +13,7 @@
 #include "edit/Edit.h"
 #include "forms/Forms.h"
 #include "keyboard/FunctionKeys.h"
+#include "keyboard/Keyboard.h"
 
 #include <cctype>
 #include <cerrno>

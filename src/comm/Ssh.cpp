@@ -10,6 +10,7 @@
 #include "edit/Edit.h"
 #include "forms/Forms.h"
 #include "host/HostInput.h"
+#include "settings/Settings.h"
 
 #include <QCoreApplication>
 #include <QDir>

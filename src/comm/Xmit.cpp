@@ -6,6 +6,7 @@
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
 #include "host/HostInput.h"
+#include "settings/Settings.h"
 
 namespace mv {
 

@@ -114,7 +114,7 @@ public:
         display_needs::LogAndRecord& output;
         display_needs::ProgramFiles& files;
         Comm& line;
-        display_needs::CharacterSetChoice& charSet;
+        Settings& charSet;
         Outbox* outbox = nullptr;  // the core's effects (the record's end)
     };
     void Connect(const Links& links);
@@ -427,7 +427,7 @@ private:
     Outbox* outbox_ = nullptr;
     display_needs::ProgramFiles* files_ = nullptr;
     Comm* line_ = nullptr;
-    display_needs::CharacterSetChoice* charSet_ = nullptr;
+    Settings* charSet_ = nullptr;
 
     // Working state of one UpdateTextBuf call.
     bool inUpdate_ = false;  // UpdateTextBuf is running (it is never entered twice)

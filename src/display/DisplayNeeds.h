@@ -4,12 +4,12 @@
 // inherits the class, and the application object hands it over through
 // DisplayMemory::Connect and Rendering::Connect once everything is made.
 
-#include "settings/CharacterSetChoice.h"
-#include "edit/ClickGuard.h"
 #include <array>
 #include <string>
 
 namespace mv {
+
+class Edit;
 
 class Shell;
 
@@ -63,10 +63,6 @@ protected:
     ~TabStops() = default;
 };
 
-// The next click in the terminal picture is ignored while the edit's guard
-// is set; the window's controls that hand the focus back to the picture
-// clear it.
-using ClickGuard = ::mv::ClickGuard;
 
 // The log, which takes the rows that scroll off, and the record capture,
 // which takes received text while record mode is on.
@@ -94,7 +90,5 @@ protected:
     ~ProgramFiles() = default;
 };
 
-// The host character set, by which recorded lines are converted.
-using CharacterSetChoice = ::mv::CharacterSetChoice;
 
 } // namespace mv::display_needs

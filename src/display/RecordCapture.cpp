@@ -6,6 +6,7 @@
 #include "display/DisplayMemory.h"
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 

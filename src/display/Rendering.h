@@ -136,7 +136,7 @@ public:
         FunctionKeys& labels;
         display_needs::Selection& selection;
         display_needs::TabStops& tabs;
-        display_needs::ClickGuard& clicks;
+        Edit& clicks;
         Settings& settings;
         Shell& shellWindow;
         HostInput& hostInput;
@@ -651,7 +651,7 @@ private:
     FunctionKeys* labels_ = nullptr;
     display_needs::Selection* selection_ = nullptr;
     display_needs::TabStops* tabs_ = nullptr;
-    display_needs::ClickGuard* clicks_ = nullptr;
+    Edit* clicks_ = nullptr;
     Settings* settings_ = nullptr;
     Shell* shellWindow_ = nullptr;
     HostInput* hostInput_ = nullptr;

@@ -3,6 +3,7 @@
 #include "display/Rendering.h"
 #include "display/DisplayMemory.h"
 #include "keyboard/Keyboard.h"
+#include "edit/Edit.h"
 
 #include <algorithm>
 #include <cmath>

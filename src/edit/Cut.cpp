@@ -8,6 +8,7 @@
 #include "display/Rendering.h"
 #include "host/HostStream.h"
 #include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 

@@ -12,7 +12,6 @@
 // its row with its row break.
 
 
-#include "edit/ClickGuard.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "edit/EditNeeds.h"
@@ -93,8 +92,7 @@ public:
 
 class Edit : public display_needs::Selection,
              public display_needs::TabStops,
-             public host_needs::HostTabStops,
-             public ClickGuard {
+             public host_needs::HostTabStops {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).
@@ -126,10 +124,10 @@ public:
         Keyboard* keys = nullptr;
         Keyboard* editKeys = nullptr;
         FunctionKeys* fields = nullptr;
-        edit_needs::HostCharacters* charset = nullptr;
-        edit_needs::DialogOutcome* dialog = nullptr;
+        Settings* charset = nullptr;
+        Settings* dialog = nullptr;
         Comm* link = nullptr;
-        edit_needs::LocalText* local = nullptr;
+        HostInput* local = nullptr;
         HostStream* receive = nullptr;
         ReplyGate* handshake = nullptr;
         ProgramFiles* folders = nullptr;

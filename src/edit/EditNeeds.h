@@ -3,13 +3,14 @@
 // implemented by the subsystem that offers it, and Edit is handed them once
 // everything is made (Edit::Connect).
 
-#include "settings/DialogCancel.h"
-#include "settings/CharacterSetChoice.h"
-#include "host/LocalText.h"
 #include <string>
 #include <string_view>
 
 namespace mv {
+
+class Settings;
+
+class HostInput;
 
 class ProgramFiles;
 
@@ -27,13 +28,8 @@ struct ScrollBarState;
 
 namespace edit_needs {
 
-// The host's character set, and the dialog outcome the find dialog leaves.
-using HostCharacters = ::mv::CharacterSetChoice;
 
-using DialogOutcome = ::mv::DialogCancel;
 
-// Text that is interpreted as if the host had sent it.
-using LocalText = ::mv::LocalText;
 
 } // namespace edit_needs
 

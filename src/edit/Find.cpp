@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "display/Rendering.h"
 #include "keyboard/Keyboard.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <cmath>

@@ -17,6 +17,8 @@
 #include "host/ReplyGate.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "host/HostInput.h"
+#include "settings/Settings.h"
 
 #include <cmath>
 

@@ -5,7 +5,6 @@
 // inheritance; the application object hands them over once everything is
 // made.
 
-#include "host/LocalText.h"
 #include "shell/StepFailure.h"
 
 #include <functional>
@@ -29,8 +28,5 @@ struct ConnectionSettings;
 
 namespace mv::forms::needs {
 
-// A line the terminal shows on its own (the host's input), and the poll
-// that shows it soon (the host stream).
-using LocalNotice = ::mv::LocalText;
 
 } // namespace mv::forms::needs

@@ -12,6 +12,7 @@
 #include "shell/ControlChars.h"
 #include "comm/Comm.h"
 #include "shell/Shell.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 

@@ -15,7 +15,6 @@
 #include "host/HostNeeds.h"
 #include "output/TraceLog.h"
 #include "platform/Platform.h"
-#include "settings/CharacterSetChoice.h"
 
 #include <cstddef>
 #include <functional>
@@ -27,6 +26,8 @@
 #include <string_view>
 
 namespace mv {
+
+class Settings;
 
 class FormCapture;
 class Forms;
@@ -85,7 +86,7 @@ public:
         Comm* comm = nullptr;
         Shell* shell = nullptr;
         TraceLog* trace = nullptr;
-        CharacterSetChoice* settings = nullptr;
+        Settings* settings = nullptr;
     };
     void Connect(const Links& links) { links_ = links; }
 

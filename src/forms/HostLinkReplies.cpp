@@ -13,6 +13,7 @@
 #include "host/Roman8.h"
 #include "shell/ControlChars.h"
 #include "comm/Comm.h"
+#include "settings/Settings.h"
 
 #include <cmath>
 #include <cstdio>

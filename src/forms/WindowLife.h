@@ -40,7 +40,7 @@ public:
         FormCapture* download = nullptr;
         // Who reads the link: its turns are guards made on the class itself.
         LinkReading* reading = nullptr;
-        forms::needs::LocalNotice* notice = nullptr;
+        HostInput* notice = nullptr;
         HostStream* poll = nullptr;
         Comm* link = nullptr;
     };
@@ -151,7 +151,7 @@ private:
     Shell* shell_ = nullptr;
     FormCapture* download_ = nullptr;
     LinkReading* reading_ = nullptr;
-    forms::needs::LocalNotice* notice_ = nullptr;
+    HostInput* notice_ = nullptr;
     HostStream* poll_ = nullptr;
     Comm* link_ = nullptr;
     forms::RecordingPlexaWindow headless_;

@@ -16,7 +16,6 @@
 // It knows no application object: whatever it decides to send is returned
 // to the caller, which transmits it.
 
-#include "host/LocalText.h"
 #include "comm/CommNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
@@ -37,7 +36,7 @@ class HostDialogue;
 class HostStream;
 struct HostInputTestAccess;
 
-class HostInput : public LocalText {
+class HostInput {
 public:
     // The queue is not refilled from the link above this many waiting
     // bytes, and the link is asked to stop reading (back-pressure).

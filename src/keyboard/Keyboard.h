@@ -4,7 +4,6 @@
 // The cursor and editing procedures serve both the keys and the host's
 // cursor and editing sequences; the host passes CalledByComp true.
 
-#include "keyboard/ExtendCharMode.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "edit/EditNeeds.h"
@@ -25,7 +24,7 @@ namespace mv {
 
 class Platform;
 
-class Keyboard : public ExtendCharMode {
+class Keyboard {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

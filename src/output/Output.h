@@ -30,8 +30,7 @@ struct OutputTestAccess;
 class Output : public display_needs::LogAndRecord,
                public host_needs::TraceLog,
                public host_needs::RecordModes,
-               public host_needs::Printer,
-               public TraceLog {
+               public host_needs::Printer {
 public:
     explicit Output(Platform& platform);
 
@@ -46,7 +45,7 @@ public:
         Edit* selection = nullptr;
         Keyboard* keyboard = nullptr;
         Comm* transmit = nullptr;
-        output_needs::LocalText* local = nullptr;
+        HostInput* local = nullptr;
         // State of other classes still read as their fields: the main
         // window's caption, the trace's menu check and its menus-changed
         // call (shell), the rows and the record line buffers (display memory).

@@ -4,11 +4,12 @@
 // it; the application object hands the providers over once everything is
 // made (Output::Connect).
 
-#include "host/LocalText.h"
 #include <string>
 #include <string_view>
 
 namespace mv {
+
+class HostInput;
 
 class Shell;
 
@@ -24,8 +25,6 @@ enum class FileMode;
 
 namespace output_needs {
 
-// The host input's queue, where local text goes to be shown.
-using LocalText = ::mv::LocalText;
 
 } // namespace output_needs
 } // namespace mv

@@ -1,18 +1,12 @@
 #pragma once
-// The communications trace, written by the output.
-// One interface for every subsystem that needs it.
+// The communications trace, written by the output. Its contract is the one
+// the host stream declares for it; every other subsystem that writes to the
+// trace takes the same one.
 
-#include <string>
+#include "host/HostNeeds.h"
 
 namespace mv {
 
-class TraceLog {
-public:
-    virtual bool TraceMode() const = 0;
-    virtual void TraceLogLine(const std::string& Label, const std::string& Data) = 0;
-
-protected:
-    ~TraceLog() = default;
-};
+using TraceLog = host_needs::TraceLog;
 
 } // namespace mv

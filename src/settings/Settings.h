@@ -7,8 +7,6 @@
 // goes to a temporary file beside its target and is renamed over it, so a
 // failure never leaves the user without a settings file.
 
-#include "settings/DialogCancel.h"
-#include "settings/CharacterSetChoice.h"
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
@@ -35,8 +33,7 @@ class DisplayMemory;
 struct TermSetupChoices;
 struct TermSetupResult;
 
-class Settings : public CharacterSetChoice,
-                 public DialogCancel {
+class Settings {
 public:
     // The main window's load puts this subsystem's working state to its
     // start values (its own fields only; see the table in MainWindowLoad.cpp).

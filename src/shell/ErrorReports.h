@@ -5,6 +5,7 @@
 // One of the shell's components; the rest of the program is handed it on
 // its own.
 
+#include "output/TraceLog.h"
 #include "shell/StepFailure.h"
 
 #include <deque>
@@ -18,7 +19,7 @@ namespace mv {
 
 class Platform;
 class ProgramFiles;
-class TraceLog;
+
 namespace forms {
 class FormsDebugLog;
 }

@@ -4,6 +4,8 @@
 #include "platform/Platform.h"
 #include "shell/ControlChars.h"
 #include "display/Rendering.h"
+#include "edit/Edit.h"
+#include "keyboard/Keyboard.h"
 
 #include <climits>
 #include <cstdlib>

@@ -61,8 +61,8 @@ public:
     // What the shell uses of the other subsystems, handed over once
     // everything is made.
     struct Links {
-        shell_needs::ExtendCharMode* keys = nullptr;
-        shell_needs::IgnoredClick* click = nullptr;
+        Keyboard* keys = nullptr;
+        Edit* click = nullptr;
         Rendering* screen = nullptr;
         FunctionKeys* keyColours = nullptr;
         shell_needs::TraceLog* trace = nullptr;
@@ -390,8 +390,8 @@ private:
     Platform& platform_;
     ProgramFiles files_;
     ErrorReports errors_;
-    shell_needs::ExtendCharMode* keys_ = nullptr;
-    shell_needs::IgnoredClick* click_ = nullptr;
+    Keyboard* keys_ = nullptr;
+    Edit* click_ = nullptr;
     Rendering* screen_ = nullptr;
     FunctionKeys* keyColours_ = nullptr;
     shell_needs::TraceLog* trace_ = nullptr;

@@ -4,12 +4,14 @@
 // implement them by inheritance; the application object hands them over
 // once everything is made.
 
-#include "edit/ClickGuard.h"
-#include "keyboard/ExtendCharMode.h"
 #include "output/TraceLog.h"
 #include <string>
 
 namespace mv {
+
+class Edit;
+
+class Keyboard;
 
 class FunctionKeys;
 class Rendering;
@@ -18,12 +20,7 @@ class TerminalViewPort;
 
 namespace shell_needs {
 
-// The keyboard's extended-character mode, ended before a menu command's
-// window opens (the keyboard).
-using ExtendCharMode = ::mv::ExtendCharMode;
 
-// The click that closed a window, let go of (the editor).
-using IgnoredClick = ::mv::ClickGuard;
 
 // The trace that errors and faults are written to (the output).
 using TraceLog = ::mv::TraceLog;
