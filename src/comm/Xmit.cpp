@@ -4,7 +4,7 @@
 #include "comm/Comm.h"
 #include "comm/Ssh.h"
 #include "host/Roman8.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "host/HostInput.h"
 #include "settings/Settings.h"
 

@@ -4,7 +4,6 @@
 #include "display/DisplayMemoryRuns.h"
 #include "display/Rendering.h"
 #include "platform/Prefault.h"
-#include "shell/AppOptions.h"
 #include "host/HostStream.h"
 
 #include <algorithm>
@@ -12,9 +11,9 @@
 
 namespace mv {
 
-DisplayMemory::DisplayMemory(Platform& platform, const AppOptions& options) : platform_(platform)
+DisplayMemory::DisplayMemory(Platform& platform, int memoryRows) : platform_(platform)
 {
-    maxRow_ = std::max(2, options.memoryRows) - 1;
+    maxRow_ = std::max(2, memoryRows) - 1;
     CreateBuffers();
     ResizeRowChanged(101);
 }

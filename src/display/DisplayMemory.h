@@ -49,7 +49,6 @@
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/Effects.h"
 #include "host/HostNeeds.h"
-#include "output/OutputNeeds.h"
 #include "settings/SettingsNeeds.h"
 
 #include <algorithm>
@@ -63,7 +62,6 @@
 
 namespace mv {
 
-struct AppOptions;
 class Platform;
 class Rendering;
 
@@ -101,7 +99,8 @@ public:
     void LoadDefaults(int memoryRows);
     // The load's last word on the memory lock: off, nothing else changed.
     void ClearMemoryLock() { memoryLock_ = false; }
-    DisplayMemory(Platform& platform, const AppOptions& options);
+    // memoryRows: the rows the memory holds (the program's option; at least 2).
+    DisplayMemory(Platform& platform, int memoryRows);
     // What display memory uses of the others, handed over once all are made.
     struct Links {
         Rendering& render;

@@ -5,7 +5,7 @@
 
 #include "display/DisplayMemory.h"
 #include "host/Roman8.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "forms/Forms.h"
 #include "host/HostStream.h"
 #include "host/Roman8.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "shell/Shell.h"
 #include "settings/Settings.h"

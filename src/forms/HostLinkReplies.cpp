@@ -11,7 +11,7 @@
 #include "host/HostInput.h"
 #include "host/ReplyGate.h"
 #include "host/Roman8.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "settings/Settings.h"
 

@@ -5,7 +5,7 @@
 
 #include "forms/ScriptText.h"
 #include "forms_inline/InlineObjects.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <QObject>
 #include <QTimer>

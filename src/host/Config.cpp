@@ -3,7 +3,6 @@
 
 #include "host/ConfigParams.h"
 #include "host/HostStream.h"
-#include "shell/Shell.h"
 #include "comm/Comm.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"

@@ -4,7 +4,7 @@
 
 #include "host/HostStream.h"
 #include "keyboard/KeyRemap.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 

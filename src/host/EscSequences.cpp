@@ -5,7 +5,7 @@
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
 #include "platform/Platform.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "display/Rendering.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"

@@ -5,8 +5,7 @@
 
 #include "host/FormCapture.h"
 #include "platform/Platform.h"
-#include "shell/Shell.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <cmath>
 #include <cstdio>

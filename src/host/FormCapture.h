@@ -10,7 +10,6 @@
 // capture: a finished download (or ESC %kX) leaves a request that the
 // terminal's poll carries out after it has returned (TakeShowRequest).
 
-#include "forms/FormsNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/Effects.h"
 #include "host/HostNeeds.h"

@@ -1,7 +1,7 @@
 // The host input's link, flow-control and ENQ operations.
 
 #include "host/HostInput.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 namespace mv {
 

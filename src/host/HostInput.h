@@ -20,11 +20,8 @@
 #include "keyboard/KeyboardNeeds.h"
 #include "comm/Transport.h"
 #include "display/DisplayNeeds.h"
-#include "edit/EditNeeds.h"
-#include "forms/FormsNeeds.h"
 #include "host/ReceiveQueue.h"
-#include "output/OutputNeeds.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <cstddef>
 #include <string>

@@ -33,7 +33,15 @@ using RowBuffer = std::vector<std::string, RowAllocator<std::string>>;  // displ
 struct MainWindowGeometry;
 class TerminalViewPort;
 class TerminalWindowPort;
-enum class FileMode;
+
+// How a numbered file is opened.
+enum class FileMode {
+    Input,        // read an existing file
+    Output,       // create or truncate, then write
+    Append,       // create when missing, write at the end
+    OutputNew,    // create a file that must not exist yet (O_EXCL), then write
+};
+
 
 namespace host_needs {
 
@@ -128,7 +136,8 @@ protected:
 class ProgramSteps {
 public:
     virtual bool Exiting() const = 0;
-    virtual TerminalWindowPort& Window() = 0;
+    // The main window takes input, or not (while the forms window has it).
+    virtual void SetWindowEnabled(bool on) = 0;
     virtual void ResetHard_Click() = 0;
     virtual void ResetSoft_Click() = 0;
     virtual void Form_Unload(int& Cancel) = 0;

@@ -3,8 +3,6 @@
 
 #include "comm/CommNeeds.h"
 #include "display/DisplayNeeds.h"
-#include "edit/EditNeeds.h"
-#include "forms/FormsNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include "host/Effects.h"
 #include "host/EscSequence.h"

@@ -2,7 +2,7 @@
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "shell/Shell.h"
 #include "comm/Comm.h"
 

@@ -6,11 +6,9 @@
 #include "host/Roman8.h"
 #include "comm/ConnectionSettings.h"
 #include "comm/Transport.h"
-#include "forms/Forms.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
-#include "shell/WindowPorts.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/DisplayMemory.h"
 #include "display/Rendering.h"
@@ -119,7 +117,7 @@ void HostStream::ShowFormsWindow()
         links_.forms->PlexaShow();
         return;
     }
-    shell.Window().SetEnabled(false);
+    shell.SetWindowEnabled(false);
     reading.SetTerminalHeartbeat(false);
     links_.forms->PlexaShow();
     // A window that did not come up has handed the terminal back already.

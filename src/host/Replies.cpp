@@ -4,7 +4,7 @@
 #include "host/HostStream.h"
 #include "comm/ConnectionSettings.h"
 #include "display/DisplayMemory.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"

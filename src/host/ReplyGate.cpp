@@ -2,7 +2,7 @@
 
 #include "host/ReplyGate.h"
 
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <cstdlib>
 

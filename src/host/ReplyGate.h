@@ -18,7 +18,6 @@
 // that).
 
 
-#include "edit/EditNeeds.h"
 #include "forms_inline/FormsInlineNeeds.h"
 #include "keyboard/KeyboardNeeds.h"
 #include <string>

@@ -4,7 +4,7 @@
 // host).
 
 #include "host/HostStream.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/DisplayMemory.h"
 #include "keyboard/FunctionKeys.h"

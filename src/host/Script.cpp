@@ -7,7 +7,7 @@
 #include "host/HostStream.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/DisplayMemory.h"
 

@@ -3,7 +3,7 @@
 
 #include "host/HostStream.h"
 #include "display/DisplayMemory.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "keyboard/FunctionKeys.h"
 
 namespace mv {

@@ -5,7 +5,7 @@
 #include "display/DisplayMemory.h"
 #include "keyboard/BlockText.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"
 

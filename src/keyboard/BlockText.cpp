@@ -3,7 +3,7 @@
 
 #include "keyboard/BlockText.h"
 
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 #include "display/DisplayMemory.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"
 #include "host/HostInput.h"

@@ -7,7 +7,7 @@
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
 #include "shell/WindowPorts.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "edit/Edit.h"
 #include "host/HostStream.h"

@@ -3,7 +3,7 @@
 
 #include "display/Rendering.h"
 #include "keyboard/FunctionKeys.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "output/Output.h"
 

@@ -4,7 +4,7 @@
 #include "display/DisplayMemory.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "settings/Settings.h"
 #include "shell/Shell.h"
 #include "comm/Comm.h"

@@ -1,7 +1,7 @@
 // FunctionKeys's working state as the main window's load starts it.
 #include "keyboard/FunctionKeys.h"
 
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 namespace mv {
 

@@ -9,7 +9,7 @@
 #include "host/HostStream.h"
 #include "keyboard/FunctionKeys.h"
 #include "shell/WindowPorts.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "edit/Edit.h"
 #include "forms_inline/FormsInline.h"

@@ -1,7 +1,7 @@
 // Pause and resume of the display, and the subsystem break.
 
 #include "keyboard/Keyboard.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "shell/WindowPorts.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"

@@ -5,7 +5,7 @@
 #include "host/Roman8.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "host/HostInput.h"
 #include "host/HostStream.h"

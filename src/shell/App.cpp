@@ -228,7 +228,7 @@ void ConnectSettingsAndEdit(App& a)
 App::App(AppOptions opts)
     : options(std::move(opts)),
       shell(*this, platform, options),
-      mem(platform, options),
+      mem(platform, options.memoryRows),
       host(platform),
       render(platform),
       keyboard(platform),

@@ -1,6 +1,6 @@
 // Exit, unload and the two resets of the main window, headless.
 #include "shell/App.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "shell/ImproperExit.h"
 
 #include <cctype>

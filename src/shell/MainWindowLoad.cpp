@@ -31,7 +31,7 @@
 // The load keeps across a hard reset only what its first-load steps build
 // (system colours, measurements, control layout, the Roman-8 tables).
 #include "shell/App.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <algorithm>
 #include <cmath>

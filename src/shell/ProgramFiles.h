@@ -19,14 +19,6 @@ namespace mv {
 class ErrorReports;
 class Platform;
 
-// How a numbered file is opened.
-enum class FileMode {
-    Input,        // read an existing file
-    Output,       // create or truncate, then write
-    Append,       // create when missing, write at the end
-    OutputNew,    // create a file that must not exist yet (O_EXCL), then write
-};
-
 class ProgramFiles : public host_needs::ProgramFiles, public display_needs::ProgramFiles {
 public:
     // folder: the program folder as the options give it ("" for the default).

@@ -2,7 +2,7 @@
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 #include "display/Rendering.h"
 #include "edit/Edit.h"
 #include "keyboard/Keyboard.h"

@@ -130,6 +130,7 @@ public:
     RecordingTerminalWindow HeadlessWindow;
     StartUpWindowPort& StartUpWindow() { return *startUpWindow_; }
     TerminalWindowPort& Window() { return *window_; }
+    void SetWindowEnabled(bool on) { Window().SetEnabled(on); }
     void SetStartUpWindow(StartUpWindowPort* port) { startUpWindow_ = port ? port : &HeadlessStartUpWindow; }
     void SetWindow(TerminalWindowPort* port) { window_ = port ? port : &HeadlessWindow; }
     // The main window's menu commands and its close box go through here

@@ -4,7 +4,7 @@
 // and which ENQ is answered.
 
 #include "host/HostInput.h"
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <gtest/gtest.h>
 

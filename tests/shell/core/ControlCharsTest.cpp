@@ -1,5 +1,5 @@
 // The shared control characters and the editing keys' sequences.
-#include "shell/ControlChars.h"
+#include "host/ControlChars.h"
 
 #include <gtest/gtest.h>
 
