@@ -5,7 +5,7 @@
 // inheritance; the application object hands them over once everything is
 // made.
 
-#include "shell/StepFailure.h"
+#include "host/StepFailure.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 // application object hands them over once everything is made.
 
 #include "output/TraceLog.h"
-#include "shell/StepFailure.h"
+#include "host/StepFailure.h"
 
 #include <array>
 #include <exception>

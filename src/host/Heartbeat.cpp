@@ -4,7 +4,6 @@
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
-#include "shell/Shell.h"
 #include "comm/Comm.h"
 #include "display/Rendering.h"
 #include "forms_inline/FormsInline.h"
@@ -21,12 +20,12 @@ void HostStream::CurBlinkTimer_Timer()
     if (!turn) return;
     ++tickCount_;
     Rendering& render = *links_.painter;
-    Shell& shell = *links_.shellState;
+    host_needs::ProgramSteps& shell = *links_.steps;
 
     // The host's request to end the form: the forms window is closed (its
     // unload step refuses while the host's forms application runs).
     host_needs::FormsWindowUpkeep& forms = *links_.formsState;
-    if (forms.TakeExitRequest()) shell.Errors().RunStep("Form_Unload", [&] { forms.CloseForHost(); });
+    if (forms.TakeExitRequest()) shell.RunStep("Form_Unload", [&] { forms.CloseForHost(); });
     // While the forms window reads the link it has the terminal: no poll,
     // and the blink clock stands still until it is gone; the tick only
     // keeps the window's marks current.
@@ -35,7 +34,7 @@ void HostStream::CurBlinkTimer_Timer()
         if (!links_.linkIn->LinkOpen()) download.SetHostFormsAppActive(false);
         // Not while the form is being rebuilt (a tick let through by its
         // event processing).
-        if (!forms.FormBuildRunning()) shell.Errors().RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
+        if (!forms.FormBuildRunning()) shell.RunStep("DisplayCursor", [&] { forms.KeepMarksCurrent(); });
         return;
     }
 
@@ -54,13 +53,13 @@ void HostStream::CurBlinkTimer_Timer()
 
     // From here on a failing step is skipped and the tick goes on; its
     // failure is reported once while it lasts.
-    shell.Errors().RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
+    shell.RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
     // The serial line's carrier, overruns and a port that went away; a
     // closed SSH channel.
     links_.linkIn->WatchLink();
 
     if (blinkTickCount_ > 5) {
-        shell.Errors().RunStep("BlinkStep", [&] {
+        shell.RunStep("BlinkStep", [&] {
             render.BlinkStep();
             // While text waits, the receive poll does the repainting.
             if (input.empty()) render.RequestRepaint();
@@ -69,14 +68,14 @@ void HostStream::CurBlinkTimer_Timer()
     }
     ++blinkTickCount_;
     // The tick ends with the paint it or the steps above asked for.
-    shell.Errors().RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
+    shell.RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
 }
 
 void HostStream::LinkDataArrived()
 {
     // Within one tick of the last delivery the data is part of a burst.
     const double now = platform_.MonotonicSeconds();
-    const bool afterQuiet = now - lastDelivery_ >= Shell::HeartbeatInterval / 1000.0;
+    const bool afterQuiet = now - lastDelivery_ >= LinkReading::TickInterval / 1000.0;
     lastDelivery_ = now;
     if (afterQuiet) reading.ReadSoon();
 }

@@ -52,7 +52,7 @@ public:
         Comm* line = nullptr;
         host_needs::ProgramFiles* files = nullptr;
         host_needs::ProgramSteps* steps = nullptr;
-        Shell* shellState = nullptr;
+        host_needs::CommandScript* script = nullptr;
         host_needs::FormsWindow* forms = nullptr;
         host_needs::FormsWindowUpkeep* formsState = nullptr;
         host_needs::FormsWindowTick* formsTick = nullptr;

@@ -7,6 +7,8 @@
 // keyboard and its function keys, the settings, the renderer and the link)
 // are held as themselves and called directly.
 
+#include "host/StepFailure.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -145,12 +147,45 @@ public:
     virtual void HeartbeatTick() = 0;
     virtual void HeartbeatSystemColors() = 0;
     virtual void HeartbeatScreenMetrics() = 0;
+    // The heartbeat runs (the link's reading notes it).
+    virtual bool HeartbeatEnabled() const = 0;
+    virtual void NoteHeartbeat(bool on) = 0;
+    // One step of the program's own work: an exception it throws ends that
+    // step only, and its failure is reported once while it lasts. True when
+    // the step ran through.
+    virtual bool RunStep(const char* name, const std::function<void()>& step,
+                         StepFailure failure = StepFailure::Reported) = 0;
 
 protected:
     ~ProgramSteps() = default;
 };
 
 // ---- Forms -------------------------------------------------------------------------------
+
+// The command-line script the script runner works through, as the shell
+// keeps it (its file, the command taken in and its argument, its own
+// connection's address), and the splash window, label and caption the
+// script sets.
+class CommandScript {
+public:
+    static constexpr int ScriptFileNumber = 11;  // the script's work file
+    virtual bool ScriptActive() const = 0;
+    virtual const std::string& ScriptFile() const = 0;
+    virtual const std::string& PendingScriptCommand() const = 0;
+    virtual const std::string& ScriptArgument() const = 0;
+    virtual void SetScriptCommand(std::string command, std::string argument) = 0;
+    virtual void ClearScriptCommand() = 0;
+    virtual const std::string& ScriptConnectAddress() const = 0;
+    virtual void EndScript() = 0;
+    virtual void ShowSplash(bool visible) = 0;
+    virtual void EnablePictureInterval(bool enabled) = 0;
+    virtual void SetScriptLabel(const std::string& text) = 0;
+    virtual void SetTerminalCaption(std::string caption) = 0;
+    virtual void DisplayTerminal() = 0;
+
+protected:
+    ~CommandScript() = default;
+};
 
 // The forms window: shown for a form, and its poll while it reads the link.
 class FormsWindow {

@@ -3,7 +3,6 @@
 #include "host/HostStream.h"
 #include "platform/Platform.h"
 #include "host/ControlChars.h"
-#include "shell/Shell.h"
 #include "comm/Comm.h"
 
 namespace mv {
@@ -49,7 +48,7 @@ void LinkReading::Start()
 void LinkReading::SetTerminalHeartbeat(bool on)
 {
     if (stopped_) return;
-    links_.shellState->NoteHeartbeat(on);
+    links_.steps->NoteHeartbeat(on);
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
@@ -62,7 +61,7 @@ void LinkReading::SetTerminalHeartbeat(bool on)
 void LinkReading::Stop()
 {
     stopped_ = true;
-    links_.shellState->NoteHeartbeat(false);
+    links_.steps->NoteHeartbeat(false);
     soon_.stop();
     Rearm();
 }
@@ -103,7 +102,7 @@ void LinkReading::LeaveForms()
 
 void LinkReading::Rearm()
 {
-    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.shellState->HeartbeatEnabled()));
+    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.steps->HeartbeatEnabled()));
     if (!run) {
         timer_.stop();
         return;
@@ -115,7 +114,7 @@ bool LinkReading::SomeoneReads() const
 {
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
-    return links_.shellState->HeartbeatEnabled() && links_.steps->DisplayMemoryReady();
+    return links_.steps->HeartbeatEnabled() && links_.steps->DisplayMemoryReady();
 }
 
 // ---- Receive flow control ------------------------------------------------------
@@ -152,7 +151,7 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
-    links_.shellState->Errors().RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    links_.steps->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 void LinkReading::Tick()
@@ -163,7 +162,7 @@ void LinkReading::Tick()
     const std::uint64_t before = reads_;
     if (formsJoined_) links_.formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && links_.shellState->HeartbeatEnabled()) links_.steps->HeartbeatTick();
+    if (tickTerminal_ && links_.steps->HeartbeatEnabled()) links_.steps->HeartbeatTick();
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
     // one a whole interval after it ended, not at once: what the tick left
@@ -241,8 +240,8 @@ void LinkReading::ReadInPlace()
 {
     Turn turn(*this);
     if (!turn) return;
-    if (formsJoined_) links_.shellState->Errors().RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
-    else links_.shellState->Errors().RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    if (formsJoined_) links_.steps->RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
+    else links_.steps->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
 } // namespace mv

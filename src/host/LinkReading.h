@@ -52,8 +52,7 @@ public:
         HostStream* host = nullptr;
         HostInput* input = nullptr;              // the receive queue and the DC3 outstanding
         Comm* out = nullptr;  // the link's transmit routine: DC3 and DC1
-        Shell* shellState = nullptr;  // HeartbeatEnabled, RunStep
-        host_needs::ProgramSteps* steps = nullptr;
+        host_needs::ProgramSteps* steps = nullptr;  // the heartbeat, the guarded steps
         Comm* link = nullptr;
         host_needs::FormsWindow* forms = nullptr;
         host_needs::FormsWindowTick* formsTick = nullptr;

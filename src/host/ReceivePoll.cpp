@@ -7,7 +7,6 @@
 #include "comm/ConnectionSettings.h"
 #include "comm/Transport.h"
 #include "platform/Platform.h"
-#include "shell/Shell.h"
 #include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/DisplayMemory.h"
@@ -355,7 +354,7 @@ bool HostStream::EndOfPass(Transport* link, bool serialLink)
     // turn, no hold and no form download, only its flow-control and ENQ
     // steps have work: they run here and the next piece follows at once.
     if (!exitPoll_ && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
-        !links_.shellState->ScriptActive() && links_.keys->DisplayRunning() && !(holdUntil_ > 0) && !download.Active()) {
+        !links_.script->ScriptActive() && links_.keys->DisplayRunning() && !(holdUntil_ > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.
         if (comm.RemoteMode() && input.BackPressureMayResume()) ApplyBackPressure();

@@ -6,7 +6,6 @@
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
-#include "shell/Shell.h"
 #include "host/ControlChars.h"
 #include "comm/Comm.h"
 #include "display/DisplayMemory.h"
@@ -21,26 +20,26 @@ namespace mv {
 
 int HostDialogue::PrepareScriptFile()
 {
-    Shell& shell = *links_.shellState;
-    shell.Files().MakeProgramFolders();
-    const int work = Shell::ScriptFileNumber;
+    host_needs::CommandScript& shell = *links_.script;
+    links_.files->MakeProgramFolders();
+    const int work = host_needs::CommandScript::ScriptFileNumber;
     const int source = 14;
-    shell.Files().CloseFileNumber(work);
-    if (int err = shell.Files().OpenFileNumber(work, shell.Files().ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
+    links_.files->CloseFileNumber(work);
+    if (int err = links_.files->OpenFileNumber(work, links_.files->ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
         return err;
-    if (int err = shell.Files().OpenFileNumber(source, shell.ScriptFileName, FileMode::Input)) {
-        shell.Files().CloseFileNumber(work);
+    if (int err = links_.files->OpenFileNumber(source, shell.ScriptFile(), FileMode::Input)) {
+        links_.files->CloseFileNumber(work);
         return err;
     }
     std::string line;
     int read = 0;
-    while ((read = shell.Files().LineInput(source, line)) == 0) {
+    while ((read = links_.files->LineInput(source, line)) == 0) {
         std::string out;
         for (size_t i = 0; i < line.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(line[i]);
             if (c < 32) {
                 if (!out.empty())
-                    shell.Files().MVFileWrite(out, work);
+                    links_.files->MVFileWrite(out, work);
                 out.clear();
             } else if (c == '\\' && i + 3 < line.size() && std::isdigit((unsigned char)line[i + 1]) &&
                        std::isdigit((unsigned char)line[i + 2]) && std::isdigit((unsigned char)line[i + 3])) {
@@ -53,17 +52,17 @@ int HostDialogue::PrepareScriptFile()
             }
         }
         if (!out.empty())
-            shell.Files().MVFileWrite(out, work);
+            links_.files->MVFileWrite(out, work);
     }
-    shell.Files().CloseFileNumber(source);
-    shell.Files().CloseFileNumber(work);
+    links_.files->CloseFileNumber(source);
+    links_.files->CloseFileNumber(work);
     return read == 62 ? 0 : read;
 }
 
 std::string HostDialogue::ReadScriptCommand(std::string& Argument)
 {
     host_needs::ProgramFiles& shell = *links_.files;
-    const int work = Shell::ScriptFileNumber;
+    const int work = host_needs::CommandScript::ScriptFileNumber;
     std::string line;
     if (shell.EndOfFile(work) || shell.LineInput(work, line) != 0) {
         Argument.clear();
@@ -122,13 +121,13 @@ std::string UpperTrimmed(const std::string& text)
 
 void HostDialogue::RunScriptTurn()
 {
-    Shell& shell = *links_.shellState;
+    host_needs::CommandScript& shell = *links_.script;
     if (!shell.ScriptActive())
         return;
     shell.ShowSplash(true);
     shell.EnablePictureInterval(true);
     while (shell.ScriptActive()) {
-        while (shell.ScriptCommand.empty()) {
+        while (shell.PendingScriptCommand().empty()) {
             std::string argument;
             std::string command = ReadScriptCommand(argument);
             shell.SetScriptCommand(std::move(command), std::move(argument));
@@ -141,7 +140,7 @@ void HostDialogue::RunScriptTurn()
             return;  // the command waits: tried again in the next pass
         if (!shell.ScriptActive())
             return;
-        shell.ScriptCommand.clear();
+        shell.ClearScriptCommand();
     }
 }
 
@@ -182,9 +181,9 @@ std::size_t HostDialogue::FindScriptWaitText(const std::string& text)
 
 bool HostDialogue::ExecScriptCommand()
 {
-    Shell& shell = *links_.shellState;
+    host_needs::CommandScript& shell = *links_.script;
     host_needs::TraceLog& out = *links_.trace;
-    const std::string& command = shell.ScriptCommand;
+    const std::string& command = shell.PendingScriptCommand();
     const std::string& argument = shell.ScriptArgument();
     const double now = platform_.MonotonicSeconds();
     auto trace = [&](const std::string& label, const std::string& data) {
@@ -266,21 +265,21 @@ bool HostDialogue::ExecScriptCommand()
         links_.linkOut->xmitchar(line, true);
         if (links_.linkOut->LocalEchoRule())
             host().input.AppendLocal(line);
-        shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddr);
+        shell.SetScriptLabel("Connecting to " + shell.ScriptConnectAddress());
         return true;
     }
     if (command == "EXIT") {
         if (!host().input.ReceiveBuffer.empty())
             return false;
         trace("Script EXIT:", argument);
-        shell.Files().CloseFileNumber(Shell::ScriptFileNumber);
+        links_.files->CloseFileNumber(host_needs::CommandScript::ScriptFileNumber);
         shell.EndScript();
         shell.EnablePictureInterval(false);
         if (UpperTrimmed(argument).find("PLXA") == std::string::npos)
             shell.DisplayTerminal();
         links_.mem->MarkScreenChanged();
-        std::remove(shell.Files().ProgramPath("temp/mvscript.txt").c_str());
-        shell.ScriptCommand.clear();
+        std::remove(links_.files->ProgramPath("temp/mvscript.txt").c_str());
+        shell.ClearScriptCommand();
         return true;
     }
     return true;  // any other keyword, ADDR and DIAL included, is ignored

@@ -148,7 +148,7 @@ void ConnectHost(App& a)
                   .line = &a.comm,
                   .files = &a.shell.Files(),
                   .steps = &a.shell,
-                  .shellState = &a.shell,
+                  .script = &a.shell,
                   .forms = &a.forms,
                   .formsState = &a.forms,
                   .formsTick = &a.forms.Life,

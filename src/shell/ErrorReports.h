@@ -6,7 +6,7 @@
 // its own.
 
 #include "output/TraceLog.h"
-#include "shell/StepFailure.h"
+#include "host/StepFailure.h"
 
 #include <deque>
 #include <exception>

@@ -18,7 +18,7 @@
 #include "shell/ErrorReports.h"
 #include "shell/ProgramFiles.h"
 #include "shell/ShellNeeds.h"
-#include "shell/StepFailure.h"
+#include "host/StepFailure.h"
 #include "shell/WindowPorts.h"
 #include "settings/SettingsNeeds.h"
 
@@ -52,7 +52,7 @@ enum class StartUpResult {
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
 
-class Shell : public host_needs::ProgramSteps {
+class Shell : public host_needs::ProgramSteps, public host_needs::CommandScript {
 public:
     // The application object goes to the headless windows and the start-up.
     Shell(App& app, Platform& platform, const AppOptions& options);
@@ -114,7 +114,10 @@ public:
     bool ScriptActive() const { return scriptActive_; }
     bool ScriptAutoConnect() const { return scriptAutoConnect_; }
     int ScriptFormsMode() const { return scriptFormsMode_; }
-    static constexpr int ScriptFileNumber = 11;
+    const std::string& ScriptFile() const { return ScriptFileName; }
+    const std::string& PendingScriptCommand() const { return ScriptCommand; }
+    void ClearScriptCommand() { ScriptCommand.clear(); }
+    const std::string& ScriptConnectAddress() const { return ScriptConnectAddr; }
     // The script runner's next command with its argument, and its EXIT.
     void SetScriptCommand(std::string command, std::string argument)
     {
@@ -191,6 +194,11 @@ public:
     // The terminal's heartbeat runs (set by the link's reading, host/LinkReading.h).
     bool HeartbeatEnabled() const { return heartbeatEnabled_; }
     void NoteHeartbeat(bool on) { heartbeatEnabled_ = on; }
+    // A step of the program's own work, run and reported by the error reports.
+    bool RunStep(const char* name, const std::function<void()>& step, StepFailure failure = StepFailure::Reported)
+    {
+        return errors_.RunStep(name, step, failure);
+    }
     static constexpr int HeartbeatInterval = 25;  // ms
     // Activation: file type registered, splash hidden, screen repainted, the
     // key row adapted to a script's own connection, window to the front.
