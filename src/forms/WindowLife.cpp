@@ -109,13 +109,7 @@ WindowLife::~WindowLife() = default;
 
 void WindowLife::Connect(const Links& links)
 {
-    twips_ = links.twips;
-    shell_ = links.shell;
-    download_ = links.download;
-    reading_ = links.reading;
-    notice_ = links.notice;
-    poll_ = links.poll;
-    link_ = links.link;
+    links_ = links;
 }
 
 bool WindowLife::Routines() const
@@ -129,11 +123,11 @@ void WindowLife::Log(const char* type, const std::string& text)
     if (Routines()) forms_.DebugLog.WriteToDebugFile(type, text);
 }
 
-int WindowLife::Twips() const { return std::max(1, twips_->TwipsPerPixelX()); }
+int WindowLife::Twips() const { return std::max(1, links_.twips->TwipsPerPixelX()); }
 
 bool WindowLife::FormFileExists()
 {
-    return shell_->Files().FileOpenError(download_->FormFilePath()) == 0;
+    return links_.shell->Files().FileOpenError(links_.download->FormFilePath()) == 0;
 }
 
 void WindowLife::SyncView()
@@ -237,8 +231,8 @@ void WindowLife::Form_Load()
     m.DisplayHeight = 600;
     s.DesignWidth = 800;
     s.DesignHeight = 600;
-    m.LocalFormMode = download_->LocalFormMode();
-    const int ty = std::max(1, twips_->TwipsPerPixelY());
+    m.LocalFormMode = links_.download->LocalFormMode();
+    const int ty = std::max(1, links_.twips->TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
     KeepOnScreen();
@@ -268,8 +262,8 @@ void WindowLife::Form_Activate()
     Log("status", "IgnorePaintEvent = True");
     f.Model.IgnorePaintEvent = true;
     // The forms window takes the terminal's place.
-    Shell& shell = *shell_;
-    reading_->SetTerminalHeartbeat(false);
+    Shell& shell = *links_.shell;
+    links_.reading->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
 
     if (!s.layers.CreatePXBitmaps()) {
@@ -282,7 +276,7 @@ void WindowLife::Form_Activate()
     BuildLayout();
     BlankLayers();
     // From here on the window reads the link, its first tick at once.
-    reading_->JoinForms();
+    links_.reading->JoinForms();
     f.MarkWindowUp(true);
     Log("status", "IgnorePaintEvent = False");
     f.Model.IgnorePaintEvent = false;
@@ -320,7 +314,7 @@ void WindowLife::PollingTimer_Timer()
     // while the form is rebuilt (events let through by their steps), is
     // dropped; the next one comes 25 ms later. Only while the window reads
     // the link.
-    LinkReading& reading = *reading_;
+    LinkReading& reading = *links_.reading;
     const LinkReading::Turn turn(reading);
     if (!turn || !reading.FormsReads() || resizeInProgress_ || forms_.Script.Running()) return;
     Forms& f = forms_;
@@ -335,7 +329,7 @@ void WindowLife::PollingTimer_Timer()
     if (f.PlexaExitRequest()) {
         // While the host's forms application runs the unload refuses: the
         // window stays up, and the warning box it holds with it.
-        const bool hide = !download_->HostFormsAppActive();
+        const bool hide = !links_.download->HostFormsAppActive();
         if (hide) window_->HideWindow();
         int cancel = 0;
         Form_Unload(cancel);
@@ -348,7 +342,7 @@ void WindowLife::PollingTimer_Timer()
         return;
     }
     // A host forms application ends with the link it ran over.
-    if (!link_->LinkOpen()) download_->SetHostFormsAppActive(false);
+    if (!links_.link->LinkOpen()) links_.download->SetHostFormsAppActive(false);
 
     horzRes_ = window_->ScreenWidth();
     bitsPerPixel_ = window_->BitsPerPixel();
@@ -365,10 +359,10 @@ void WindowLife::PollingTimer_Timer()
         focusRestoreRequest_ = false;
     }
     ++pollCount_;
-    shell_->Errors().RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
+    links_.shell->Errors().RunStep("PlexaPolling", [&] { f.PlexaPolling(); });
     // The link's upkeep, which the terminal's heartbeat leaves alone while
     // this window reads the link.
-    link_->WatchLink();
+    links_.link->WatchLink();
 }
 
 // ---- A size step whose layers cannot be made -------------------------------------
@@ -405,10 +399,10 @@ void WindowLife::InterpretFormFile()
 {
     Forms& f = forms_;
     // The download's file is closed before the form is read.
-    shell_->Files().CloseFileNumber(FormCapture::FormFileNumber);
-    f.Script.CacheFolder = shell_->Files().ProgramPath("cache");
-    forms::FileScriptLines lines(download_->FormFilePath());
-    shell_->Errors().RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
+    links_.shell->Files().CloseFileNumber(FormCapture::FormFileNumber);
+    f.Script.CacheFolder = links_.shell->Files().ProgramPath("cache");
+    forms::FileScriptLines lines(links_.download->FormFilePath());
+    links_.shell->Errors().RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
 }
 
 } // namespace mv

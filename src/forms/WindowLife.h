@@ -147,13 +147,7 @@ private:
 
     Forms& forms_;
     Platform& platform_;
-    Rendering* twips_ = nullptr;
-    Shell* shell_ = nullptr;
-    FormCapture* download_ = nullptr;
-    LinkReading* reading_ = nullptr;
-    HostInput* notice_ = nullptr;
-    HostStream* poll_ = nullptr;
-    Comm* link_ = nullptr;
+    Links links_;  // the collaborators, as Connect hands them over
     forms::RecordingPlexaWindow headless_;
     forms::PlexaWindowPort* window_ = &headless_;
     // Each load and release counts a turn of the window (see FormMark).

@@ -65,9 +65,9 @@ bool WindowLife::Close()
 void WindowLife::Form_Unload(int& Cancel)
 {
     Log("enter", "Form_Unload");
-    if (download_->HostFormsAppActive()) {
+    if (links_.download->HostFormsAppActive()) {
         Cancel = -1;
-        shell_->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
+        links_.shell->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
         return;
     }
     Release();
@@ -82,8 +82,8 @@ void WindowLife::FatalClose(const std::string& why)
     Release();
     window_->HideWindow();
     loaded_ = false;
-    notice_->AppendLocal("\r\n<" + why + ">\r\n");
-    poll_->PollSoon();
+    links_.notice->AppendLocal("\r\n<" + why + ">\r\n");
+    links_.poll->PollSoon();
 }
 
 void WindowLife::Release()
@@ -97,7 +97,7 @@ void WindowLife::Release()
         ~Guard() { b = false; }
     } guard{unloading_};
     // A failing step is left and the release goes on.
-    Shell& shell = *shell_;
+    Shell& shell = *links_.shell;
     // A form script at work (or waiting for its files) ends first: its
     // fetches are dropped and it builds nothing into the released window.
     if (f.Script.Running()) {
@@ -130,7 +130,7 @@ void WindowLife::Release()
     // for the host's request to show it again.
     shell.Errors().RunStep("Form_Unload: CloseFileNumber", [&] { shell.Files().CloseFileNumber(FormCapture::FormFileNumber); });
     shell.Errors().RunStep("Form_Unload: DeleteCopyFile", [&] {
-        if (download_->HasCopyFile()) download_->DeleteCopyFile();
+        if (links_.download->HasCopyFile()) links_.download->DeleteCopyFile();
     });
     Log("exit", "Form_Unload");
     shell.Errors().RunStep("Form_Unload: StopForWindowUnload", [&] { f.DebugLog.StopForWindowUnload(); });
@@ -138,17 +138,17 @@ void WindowLife::Release()
     // release may come inside the window's own tick (a form that cannot be
     // served), whose turn the terminal's poll waits for.
     f.MarkWindowUp(false);
-    reading_->LeaveForms();
+    links_.reading->LeaveForms();
     HandBack();
 }
 
 void WindowLife::HandBack()
 {
-    Shell& shell = *shell_;
+    Shell& shell = *links_.shell;
     TerminalWindowPort& t = shell.Window();
     t.SetVisible(true);
     t.SetEnabled(true);
-    reading_->SetTerminalHeartbeat(true);
+    links_.reading->SetTerminalHeartbeat(true);
     // A link that closed under the form: the terminal shows its notice.
     forms_.HandBackLinkNotices();
 }
@@ -164,7 +164,7 @@ void WindowLife::ShowLinkClosed(const std::string& notice)
 bool WindowLife::CloseBox()
 {
     const double now = platform_.MonotonicSeconds();
-    const bool stuck = loaded_ && download_->HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
+    const bool stuck = loaded_ && links_.download->HostFormsAppActive() && warningConfirmedAt_ >= 0 &&
                        now - warningConfirmedAt_ <= HardResetOfferSeconds;
     if (!stuck) return Close();
     warningConfirmedAt_ = -1;
@@ -189,7 +189,7 @@ void WindowLife::OfferHardReset()
     platform_.Desktop().OpenQuestion(kHardResetTitle, kHardResetQuestion, [this, asked](bool yes) {
         hardResetAsked_ = false;
         if (!yes) return;
-        const bool same = loaded_ && forms_.PlexaWindowActive() && download_->HostFormsAppActive() &&
+        const bool same = loaded_ && forms_.PlexaWindowActive() && links_.download->HostFormsAppActive() &&
                           Mark() == asked;
         if (!same) {
             Log("status", "Hard reset answered after its form had gone: nothing done");
@@ -203,9 +203,9 @@ void WindowLife::HardResetFromForm()
 {
     // The host application no longer holds the window: it hands the terminal
     // back, and the terminal's hard reset runs there as from its menu.
-    download_->SetHostFormsAppActive(false);
+    links_.download->SetHostFormsAppActive(false);
     if (loaded_) Close();
-    shell_->ResetHard_Click();
+    links_.shell->ResetHard_Click();
 }
 
 } // namespace mv

@@ -32,7 +32,7 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 void WindowLife::BuildLayout()
 {
     Forms& f = forms_;
-    f.Model.LocalFormMode = download_->LocalFormMode();
+    f.Model.LocalFormMode = links_.download->LocalFormMode();
     laidOutWidth_ = window_->ClientWidth();
     laidOutHeight_ = window_->ClientHeight();
     f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), sizeIndex_);
@@ -62,7 +62,7 @@ void WindowLife::FollowUpResize()
     // that armed it (a few ticks at most), so that a window whose size keeps
     // changing during long builds does not hold the host from one build to
     // the next.
-    if (reading_ && reading_->FormsReads() && pollCount_ == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
+    if (links_.reading && links_.reading->FormsReads() && pollCount_ == pollsAtFollowUp_ && followUpWaits_ < kFollowUpMaxWaits) {
         ++followUpWaits_;
         followUp_.start(LinkReading::TickInterval);
         return;

@@ -41,7 +41,7 @@ void MarkWholeWindow(DisplayMemory& m)
 
 std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     const std::string rscr = blockTerminator_ + ctl::CR;
     if (m.CursorPastEnd()) return rscr;
     const int row = CursorRingRow(m);
@@ -59,7 +59,7 @@ std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
 
 std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int& TerminatorRow, int& EndCol)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     EndCol = TerminatorCol = TerminatorRow = -1;
     const std::string notFound = blockTerminator_ + ctl::CR;
     if (!m.ValidRow(Index)) return notFound;
@@ -98,10 +98,10 @@ std::string FunctionKeys::BuildBlockOneField(int Index, int& TerminatorCol, int&
 
 std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     std::size_t sepLen = 0;
-    const char* sep = LineSeparator(*line_, sepLen);
-    const int lastLine = std::max(1, view_->ScreenRows()) - 1;
+    const char* sep = LineSeparator(*links_.line, sepLen);
+    const int lastLine = std::max(1, links_.view->ScreenRows()) - 1;
 
     int row, line, top, col;
     int savedRow = 0, savedLine = 0, savedTop = 0, savedCol = 0;
@@ -184,8 +184,8 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
 
 std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
 {
-    DisplayMemory& m = *mem_;
-    const int lastLine = std::max(1, view_->ScreenRows()) - 1;
+    DisplayMemory& m = *links_.mem;
+    const int lastLine = std::max(1, links_.view->ScreenRows()) - 1;
     bool firstSeen;
     if (StartLocFlag != 0) {
         m.SetCurCol(0);

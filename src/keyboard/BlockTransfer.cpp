@@ -29,21 +29,21 @@ void FunctionKeys::EndLineModify()
 
 void FunctionKeys::BuildBlockEnter1()
 {
-    ReplyGate& gate = *replies_;
+    ReplyGate& gate = *links_.replies;
     if (strapD_) {
         BuildBlockEnter2();
         return;
     }
     gate.SetReply(BuildBlockPageField(-1));
     int home = 1;
-    keyboard_->ExecHomeKey(home);
+    links_.keyboard->ExecHomeKey(home);
     if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter2()
 {
-    ReplyGate& gate = *replies_;
-    DisplayMemory& m = *mem_;
+    ReplyGate& gate = *links_.replies;
+    DisplayMemory& m = *links_.mem;
     int terminatorCol = -1, terminatorRow = -1, endCol = -1;
     gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
     if (terminatorCol >= 0) {
@@ -58,14 +58,14 @@ void FunctionKeys::BuildBlockEnter2()
 
 void FunctionKeys::BuildBlockEnter3()
 {
-    ReplyGate& gate = *replies_;
-    DisplayMemory& m = *mem_;
+    ReplyGate& gate = *links_.replies;
+    DisplayMemory& m = *links_.mem;
     int terminatorCol = -1;
     if (strapD_) {
         if (strapH_) {
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             int home = 1;
-            keyboard_->ExecHomeKey(home);
+            links_.keyboard->ExecHomeKey(home);
         } else {
             gate.SetReply(BuildBlockLine(m.CurCol(), terminatorCol));
         }
@@ -77,8 +77,8 @@ void FunctionKeys::BuildBlockEnter3()
 
 void FunctionKeys::BuildBlockEnter4()
 {
-    ReplyGate& gate = *replies_;
-    DisplayMemory& m = *mem_;
+    ReplyGate& gate = *links_.replies;
+    DisplayMemory& m = *links_.mem;
     EndLineModify();
     const int row = CursorRingRow(m);
     const int start = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
@@ -91,15 +91,15 @@ void FunctionKeys::BuildBlockEnter4()
     }
     const std::string line = gate.BlockBuffer();
     gate.SendNow(true);
-    if (line_->LocalEchoRule()) input_->AppendLocal(line);
+    if (links_.line->LocalEchoRule()) links_.input->AppendLocal(line);
 }
 
 void FunctionKeys::ExecEnterKey()
 {
-    ReplyGate& gate = *replies_;
-    DisplayMemory& m = *mem_;
-    Comm& comm = *line_;
-    keyboard_->SetKeyboardLocked(true);
+    ReplyGate& gate = *links_.replies;
+    DisplayMemory& m = *links_.mem;
+    Comm& comm = *links_.line;
+    links_.keyboard->SetKeyboardLocked(true);
     const bool block = (xmitMode_ & 4) != 0;
 
     // DC2 (with CR for line transfers); the request waits for the DC1.
@@ -157,10 +157,10 @@ void FunctionKeys::ExecEnterKey()
 
 void FunctionKeys::ExecEscd()
 {
-    ReplyGate& gate = *replies_;
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
-    keyboard_->SetKeyboardLocked(true);
+    ReplyGate& gate = *links_.replies;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
+    links_.keyboard->SetKeyboardLocked(true);
     const std::string address = BuildAbsAddr();
     bool prefix = xmitCursorAddress_;
     const bool block = (xmitMode_ & 4) != 0;
@@ -198,7 +198,7 @@ void FunctionKeys::ExecEscd()
             gate.SetReply(BuildBlockLine(0, terminatorCol));
             if (terminatorCol == -1) {
                 int home = 1;
-                keyboard_->ExecHomeKey(home);
+                links_.keyboard->ExecHomeKey(home);
             } else {
                 m.SetCurCol(terminatorCol);
             }

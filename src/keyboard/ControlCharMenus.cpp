@@ -12,23 +12,23 @@ namespace mv {
 void Keyboard::ProcessCntlChar_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
-    prefs_->SetControlCodesTransmitted(false);
+    links_.prefs->SetControlCodesTransmitted(false);
     processCntlCharChecked_ = true;
-    view_->ShowControlCharactersTransmitted(false);
-    prefs_->UpdateNewSetting("", 29);
+    links_.view->ShowControlCharactersTransmitted(false);
+    links_.prefs->UpdateNewSetting("", 29);
     xmitCntlCharChecked_ = false;
-    shell_->Window().MenusChanged();
+    links_.shell->Window().MenusChanged();
 }
 
 void Keyboard::XmitCntlChar_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
-    prefs_->SetControlCodesTransmitted(true);
+    links_.prefs->SetControlCodesTransmitted(true);
     processCntlCharChecked_ = false;
-    view_->ShowControlCharactersTransmitted(true);
-    prefs_->UpdateNewSetting("", 29);
+    links_.view->ShowControlCharactersTransmitted(true);
+    links_.prefs->UpdateNewSetting("", 29);
     xmitCntlCharChecked_ = true;
-    shell_->Window().MenusChanged();
+    links_.shell->Window().MenusChanged();
 }
 
 void Keyboard::LineDrawingOn_Click()

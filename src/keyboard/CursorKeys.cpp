@@ -14,13 +14,13 @@
 
 namespace mv {
 
-void Keyboard::CursorRowRule() { mem_->SetNewCurRow(); }
+void Keyboard::CursorRowRule() { links_.mem->SetNewCurRow(); }
 
-void Keyboard::FullRepaintMark() { mem_->MarkAllRowsChanged(); }
+void Keyboard::FullRepaintMark() { links_.mem->MarkAllRowsChanged(); }
 
 void Keyboard::ScrollLockedRows(int dir, int rows)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     m.ScrollMemLock(dir, rows);
     m.SetCurCol(m.LeftMargin());
     m.SetCurRow(m.LockedRowMax() + 1);
@@ -29,7 +29,7 @@ void Keyboard::ScrollLockedRows(int dir, int rows)
 
 void Keyboard::KeepColumnInView(int col)
 {
-    Rendering& r = *view_;
+    Rendering& r = *links_.view;
     if (r.LeftCol() > col) {
         r.SetLeftCol(col);
         r.ChangeHScrollValue(col, true, false);
@@ -40,8 +40,8 @@ void Keyboard::KeepColumnInView(int col)
 
 void Keyboard::DownScroll(int amount, bool byHost)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     if (m.MemoryLock()) {
         if (m.RowAfter(m.TopRow(), m.LockedRowMax() + 1) == m.LastRow()) return;
         m.MarkBlankBelowLastRow();
@@ -57,8 +57,8 @@ void Keyboard::DownScroll(int amount, bool byHost)
 
 void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = *mem_;
-    const int last = view_->ScreenRows() - 1;
+    DisplayMemory& m = *links_.mem;
+    const int last = links_.view->ScreenRows() - 1;
     int amount;
     if (Shift == 0 || (Shift == 3 && m.MemoryLock())) {
         m.SetCurRow(m.CurRow() + 1);
@@ -88,7 +88,7 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
 
 void Keyboard::UpScrollLocked(int amount)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (m.TopRow() == m.FirstRow()) {
         m.SetCurRow(std::max(m.CurRow() - amount, m.LockedRowMax() + 1));
         CursorRowRule();
@@ -100,8 +100,8 @@ void Keyboard::UpScrollLocked(int amount)
 
 void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     const int last = r.ScreenRows() - 1;
 
     if (m.MemoryLock()) {
@@ -136,7 +136,7 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         return;
     }
 
-    if (!CalledByComp && !fkeys_->FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
+    if (!CalledByComp && !links_.fkeys->FormatMode() && m.CurRow() == 0 && m.TopRow() == m.FirstRow()) {
         if (r.TermVScroll().Value != r.TermVScroll().Min) r.ChangeVScrollValue(r.TermVScroll().Min, true, false);
         return;
     }
@@ -179,8 +179,8 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
@@ -220,8 +220,8 @@ void Keyboard::ExecLeftArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     const int width = m.MaxDisplayWidth();
 
     auto wrap = [&]() {
@@ -263,9 +263,9 @@ void Keyboard::ExecRightArrow(int Shift, bool CalledByComp)
 
 void Keyboard::ExecPageUp(int Shift)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
-    const bool format = fkeys_->FormatMode();
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
+    const bool format = links_.fkeys->FormatMode();
     if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.FirstRow() && m.CurRow() == 0 && r.TermVScroll().Value == 0 &&
         !m.MemoryLock() && !format)
         return;
@@ -289,9 +289,9 @@ void Keyboard::ExecPageUp(int Shift)
 
 void Keyboard::ExecPageDown(int Shift)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
-    const bool format = fkeys_->FormatMode();
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
+    const bool format = links_.fkeys->FormatMode();
     if (m.CurCol() == m.LeftMargin() && m.TopRow() == m.LastRow() && r.TermVScroll().Value == r.TermVScroll().Max &&
         m.CurRow() == 0 && !m.MemoryLock() && !format)
         return;
@@ -317,10 +317,10 @@ void Keyboard::ExecPageDown(int Shift)
 
 void Keyboard::ExecHomeKey(int Shift)
 {
-    if (formFocusKey_("home")) return;  // a form's objects take it
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
-    FunctionKeys& fk = *fkeys_;
+    if (links_.formFocusKey("home")) return;  // a form's objects take it
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
+    FunctionKeys& fk = *links_.fkeys;
     const double now = platform_.MonotonicSeconds();
     const bool quickSecond = std::fabs(now - lastHomeKeyTime_) <= 0.25;
 
@@ -410,7 +410,7 @@ void Keyboard::ExecHomeKey(int Shift)
             m.InitDisplayBuf();
             m.MarkBackgroundChanged();
         }
-        edit_->EndSelection();
+        links_.edit->EndSelection();
         finalView();
         break;
     default:
@@ -425,16 +425,16 @@ void Keyboard::HomeCursor_Click()
     cursorKeyBusy_ = true;
     ExecHomeKey(0);
     cursorKeyBusy_ = false;
-    mem_->MarkScreenChanged();
-    view_->ResetBlinkPhase();
-    view_->RequestRepaint();
+    links_.mem->MarkScreenChanged();
+    links_.view->ResetBlinkPhase();
+    links_.view->RequestRepaint();
 }
 
 void Keyboard::ExecEndKey(int Shift)
 {
-    if (formFocusKey_("end")) return;  // a form's objects take it
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    if (links_.formFocusKey("end")) return;  // a form's objects take it
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     const int rows = r.ScreenRows();
 
     if (Shift == 1) {
@@ -518,15 +518,15 @@ std::vector<int> FieldStarts(const std::string& form)
 
 void Keyboard::ExecTabKey(int Shift)
 {
-    if ((Shift == 0 || Shift == 1) && formFocusKey_(Shift == 0 ? "next" : "previous")) return;
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
-    const auto& stops = edit_->HostTabStops();
+    if ((Shift == 0 || Shift == 1) && links_.formFocusKey(Shift == 0 ? "next" : "previous")) return;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
+    const auto& stops = links_.edit->HostTabStops();
     auto stopAt = [&stops](int c) { return c >= 0 && c < 200 && stops[static_cast<std::size_t>(c)]; };
 
     if (Shift != 0 && Shift != 1) return;
 
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         int start = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
         if (Shift == 0 && m.CursorPastEnd()) start = m.LastRow();
         int foundRow = -1, foundCol = -1, width = 0;
@@ -569,10 +569,10 @@ void Keyboard::ExecTabKey(int Shift)
             }
         }
         if (foundRow < 0) return;
-        fkeys_->FormFindNextField(foundCol, foundRow, width);
+        links_.fkeys->FormFindNextField(foundCol, foundRow, width);
         m.SetCurCol(foundCol);
         m.SetCurMemRow(foundRow);
-        if (fkeys_->FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
+        if (links_.fkeys->FormDisplayField(foundRow, foundCol, foundCol + width)) FullRepaintMark();
         return;
     }
 

@@ -36,12 +36,12 @@ int FieldWidthAt(const std::string& form, int col, int width)
 
 void Keyboard::ExecDeleteKey(int Shift)
 {
-    DisplayMemory& m = *mem_;
-    Edit& ed = *edit_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Edit& ed = *links_.edit;
+    Rendering& r = *links_.view;
     if (m.CursorPastEnd()) return;
 
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         // Delete within the unprotected field: the rest of the field moves left.
         m.ResolveExistingCurRow();
         const int row = m.CurMemRow();
@@ -71,7 +71,7 @@ void Keyboard::ExecDeleteKey(int Shift)
         auto removeAt = [&s](int col) {
             if (col >= 0 && col < static_cast<int>(s.size())) s.erase(static_cast<std::size_t>(col), 1);
         };
-        if (host_->StrapC()) {
+        if (links_.host->StrapC()) {
             removeAt(c);
         } else if (static_cast<int>(s.size()) > mr + 1) {
             if (c == mr) {
@@ -110,8 +110,8 @@ void Keyboard::ExecDeleteKey(int Shift)
 
 void Keyboard::ExecInsertKey(int Shift)
 {
-    DisplayMemory& m = *mem_;
-    Edit& ed = *edit_;
+    DisplayMemory& m = *links_.mem;
+    Edit& ed = *links_.edit;
     if (Shift != 2) return;
     if (m.CursorPastEnd()) {
         FullRepaintMark();
@@ -125,14 +125,14 @@ void Keyboard::ExecInsertKey(int Shift)
 
     // Room for the row.
     m.InsertRowAt(row);
-    view_->SetLeftCol(0);
+    links_.view->SetLeftCol(0);
     FullRepaintMark();
 }
 
 void Keyboard::SetInsertStatus()
 {
     insertMode_ = !insertMode_;
-    prefs_->SwapCursorShape();
+    links_.prefs->SwapCursorShape();
 }
 
 } // namespace mv

@@ -18,7 +18,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
         return -1;
     }
     if (d.status != enterkey::Definition::Done) return -2;
-    Settings& st = *prefs_;
+    Settings& st = *links_.prefs;
     switch (d.target) {
     case enterkey::Definition::MainKey: st.SetKeyboardEnterKey(d.value); break;
     case enterkey::Definition::NumpadKey: st.SetNumpadEnterKey(d.value); break;
@@ -37,7 +37,7 @@ int FunctionKeys::DefineEnterKey(const EscSequence& seq, int& More)
 
 int FunctionKeys::EscDefineEnterKey(const EscSequence& seq)
 {
-    HostStream& h = *host_;
+    HostStream& h = *links_.host;
     int more = 0;
     const int r = DefineEnterKey(seq, more);
     if (r == -1) {

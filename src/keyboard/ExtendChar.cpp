@@ -186,14 +186,14 @@ std::array<int, 257> BuildExtendCharTable(const std::string& language, const std
 
 void Keyboard::InitExtendChar()
 {
-    extendCharTable_ = BuildExtendCharTable(prefs_->Language(), prefs_->HostCharacterSet());
+    extendCharTable_ = BuildExtendCharTable(links_.prefs->Language(), links_.prefs->HostCharacterSet());
 }
 
 void Keyboard::EndExtendEntry()
 {
     extendCharState_ = 0;
     extendCharCode_ = -1;
-    view_->SetKeyLabelColor(8, extendKeyLabelColor_);
+    links_.view->SetKeyLabelColor(8, extendKeyLabelColor_);
 }
 
 void Keyboard::TurnOffExtendCharMode()
@@ -206,7 +206,7 @@ void Keyboard::TurnOffExtendCharMode()
 
 void Keyboard::ExtendCharKey()
 {
-    Rendering& rd = *view_;
+    Rendering& rd = *links_.view;
     if (extendCharState_ == 0) {
         extendKeyLabelColor_ = rd.CntlLabel1()[8].ForeColor;
         rd.SetKeyLabelColor(8, 0xFF0000);
@@ -224,19 +224,19 @@ void Keyboard::ExtendCharKey()
 
 int Keyboard::ExtendCharStep(int& KeyAscii)
 {
-    Comm& comm = *line_;
-    HostStream& h = *host_;
-    const int mode = fkeys_->XmitMode();
+    Comm& comm = *links_.line;
+    HostStream& h = *links_.host;
+    const int mode = links_.fkeys->XmitMode();
     const bool echo = comm.LocalEchoRule();
     auto conv = [this](int code) {
-        if (prefs_->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
+        if (links_.prefs->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             return Latin1ToRoman8Table[static_cast<std::size_t>(code)];
         return code;
     };
     auto chr = [](int code) { return std::string(1, static_cast<char>(code)); };
     const std::string lineEnd = comm.AutoLF() ? "\r\n" : "\r";
     auto show = [&](const std::string& s) {
-        input_->AppendLocal(s);
+        links_.input->AppendLocal(s);
         h.PollingCommBuffer();
     };
 
@@ -245,7 +245,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
         if (!comm.RemoteMode() || (mode & 7)) {
             show(chr(conv(k)));
         } else if (echo) {
-            input_->AppendLocal(chr(conv(k)));
+            links_.input->AppendLocal(chr(conv(k)));
             if (extendCharState_ == 3) h.PollingCommBuffer();
         }
         return k;
@@ -283,7 +283,7 @@ int Keyboard::ExtendCharStep(int& KeyAscii)
     if (V >= 0) {
         if (K != lastKeyAscii_) {
             if (ruleM) {
-                input_->AppendLocal(chr(conv(V)) + chr(conv(K)));
+                links_.input->AppendLocal(chr(conv(V)) + chr(conv(K)));
                 EndExtendEntry();
                 h.PollingCommBuffer();
             } else {

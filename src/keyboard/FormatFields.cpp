@@ -36,7 +36,7 @@ void MarkWholeWindow(DisplayMemory& m)
 
 int FunctionKeys::FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::NextTransmittable,
                           FieldWidth, true);
@@ -44,7 +44,7 @@ int FunctionKeys::FormFindCurXmitField(int& TempCurcol, int FormRow, int& FieldW
 
 int FunctionKeys::FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::NextUnprotected,
                           FieldWidth, true);
@@ -52,7 +52,7 @@ int FunctionKeys::FormFindAField(int& TempCurcol, int FormRow, int& FieldWidth)
 
 int FunctionKeys::FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(FormRow) || TempCurcol < 0) return -1;
     return fields::FindAt(RowForm(m, FormRow), TempCurcol, m.MaxDisplayWidth(), fields::Fallback::None, FieldWidth,
                           false);
@@ -60,7 +60,7 @@ int FunctionKeys::FormGetCurrentField(int TempCurcol, int FormRow, int& FieldWid
 
 int FunctionKeys::FormFindNextXmitField(int StartCol, int Row, int& FieldLen)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
     return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth(), fields::Kind::Transmittable, FieldLen);
@@ -68,7 +68,7 @@ int FunctionKeys::FormFindNextXmitField(int StartCol, int Row, int& FieldLen)
 
 int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     FieldLen = 0;
     if (!m.ValidRow(Row)) return -1;
     return fields::FindNext(RowForm(m, Row), StartCol, m.MaxDisplayWidth(), fields::Kind::Unprotected, FieldLen);
@@ -76,7 +76,7 @@ int FunctionKeys::FormFindNextField(int StartCol, int Row, int& FieldLen)
 
 int FunctionKeys::FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     FieldWidth = -1;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::FindPrev(RowForm(m, FormRow), FormCurCol, FieldWidth);
@@ -84,14 +84,14 @@ int FunctionKeys::FormFindPrevField(int FormCurCol, int FormRow, int& FieldWidth
 
 int FunctionKeys::FormGetFieldWidth(int FormCurCol, int FormRow)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(FormRow)) return -1;
     return fields::WidthAt(RowForm(m, FormRow), FormCurCol, m.MaxDisplayWidth());
 }
 
 bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(FormRow) || RowText(m, FormRow).empty()) return false;
     const int w = FormGetFieldWidth(FormCurCol, FormRow);
     if (w <= 0) return false;
@@ -101,7 +101,7 @@ bool FunctionKeys::FormClearField(int& FormRow, int& FormCurCol)
 
 bool FunctionKeys::FormClearLine(int Row, int Col)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(Row) || RowText(m, Row).empty()) return false;
     const std::string& form = RowForm(m, Row);
     std::string text = RowText(m, Row);
@@ -128,7 +128,7 @@ bool FunctionKeys::FormClearLine(int Row, int Col)
 
 void FunctionKeys::FormClearDisplay()
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     // No memory row at the cursor yet: nothing lies from it to the end.
     if (m.CursorPastEnd()) return;
     if (m.AbsCurRow() >= 0) {
@@ -136,7 +136,7 @@ void FunctionKeys::FormClearDisplay()
         m.SetPendingCurRow(-1, m.CursorPastEnd());
     }
     if (!m.ValidRow(m.CurMemRow())) return;
-    const int lines = std::max(1, view_->ScreenRows());
+    const int lines = std::max(1, links_.view->ScreenRows());
     int row = m.CurMemRow();
     int line = m.CurRow();
     int from = RowForm(m, row).empty() ? 0 : m.CurCol();
@@ -154,8 +154,8 @@ void FunctionKeys::FormClearDisplay()
 
 void FunctionKeys::FormCursorFirstField()
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     int row = m.TopRow();
     for (int line = 0; line < r.ScreenRows() && m.ValidRow(row); ++line) {
         const int c = fields::FirstUnprotected(RowForm(m, row));
@@ -177,8 +177,8 @@ void FunctionKeys::FormCursorFirstField()
 
 bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 {
-    DisplayMemory& m = *mem_;
-    Rendering& r = *view_;
+    DisplayMemory& m = *links_.mem;
+    Rendering& r = *links_.view;
     if (!m.ValidRow(Row)) return false;
     const int rows = std::max(1, r.ScreenRows());
     const int pos = RingPos(m, Row);
@@ -221,7 +221,7 @@ bool FunctionKeys::FormDisplayField(int Row, int StartCol, int EndCol)
 
 void FunctionKeys::FormUpdateStatus()
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (!formatMode_) return;
     m.SetCurMemRow(m.FirstRow());
     m.SetTopRow(m.FirstRow());
@@ -237,7 +237,7 @@ void FunctionKeys::FormUpdateStatus()
             m.SetCurCol(c);
             m.SetCurMemRow(row);
             if (!FormDisplayField(row, c, c + width)) m.SetCurRow(RingPos(m, row) - RingPos(m, m.TopRow()));
-            view_->ResetBlinkPhase();
+            links_.view->ResetBlinkPhase();
             return;
         }
         if (row == m.LastRow()) return;

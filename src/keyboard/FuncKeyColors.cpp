@@ -16,27 +16,27 @@ namespace mv {
 
 void FunctionKeys::SetFuncKeyColor()
 {
-    const int layout = prefs_->FunctionKeyLayout();
+    const int layout = links_.prefs->FunctionKeyLayout();
     // Which keys take the light colour on a true-colour screen.
     auto light = [layout](int i) {
         if (layout == 1) return i <= 4 || i >= 10;
         if (layout == 2) return i <= 4;
         return i <= 3 || i >= 8;
     };
-    const bool basic = view_->ColorDepth() <= 8;
+    const bool basic = links_.view->ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
-        buttonBackColor_[static_cast<size_t>(i)] = l ? shellState_->ButtonLightColor() : shellState_->ButtonFaceColor();
-        view_->SetKeyLabelColor(i, shell_->MenuTextColor());
+        buttonBackColor_[static_cast<size_t>(i)] = l ? links_.shellState->ButtonLightColor() : links_.shellState->ButtonFaceColor();
+        links_.view->SetKeyLabelColor(i, links_.shell->MenuTextColor());
     }
 }
 
 bool FunctionKeys::CheckSystemColors()
 {
-    if (!shell_->ReadSystemColors()) return false;
+    if (!links_.shell->ReadSystemColors()) return false;
     SetFuncKeyColor();
-    if (keyboard_->ExtendCharState() > 0)
-        view_->SetKeyLabelColor(8, 0xFF0000);
+    if (links_.keyboard->ExtendCharState() > 0)
+        links_.view->SetKeyLabelColor(8, 0xFF0000);
     return true;
 }
 

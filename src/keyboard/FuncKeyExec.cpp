@@ -30,8 +30,8 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (Index < 0 || Index > 11) return;
     // Alt+F4 closes the program from any key set; if the close is refused the
     // key goes on as f4.
-    if (Shift == 4 && Index == 3) shell_->ExitTerminal_Click();
-    const bool record = record_->RecordModeState() != 0;
+    if (Shift == 4 && Index == 3) links_.shell->ExitTerminal_Click();
+    const bool record = links_.record->RecordModeState() != 0;
 
     auto showSet = [this](int n) {
         curFuncPath_ = n;
@@ -47,23 +47,23 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     if (Index >= 8) {
         switch (Index) {
         case 8:
-            if (record) Bell(*host_);
-            else keyboard_->ExtendCharKey();
+            if (record) Bell(*links_.host);
+            else links_.keyboard->ExtendCharKey();
             return;
         case 9:
         case 10:
             if (!funcKeyEnabled_[0][static_cast<size_t>(Index)]) return;
-            if (record) Bell(*host_);
+            if (record) Bell(*links_.host);
             else showRow(Index == 9 ? UserKeySet : 0);
             return;
         default:
             if (record) {
-                Bell(*host_);
+                Bell(*links_.host);
                 return;
             }
-            if (keyboard_->InsertMode()) keyboard_->SetInsertStatus();
+            if (links_.keyboard->InsertMode()) links_.keyboard->SetInsertStatus();
             // A form drawn in the terminal window takes it for its focused button.
-            if (!formEnterKey_()) ExecEnterKey();
+            if (!links_.formEnterKey()) ExecEnterKey();
             return;
         }
     }
@@ -72,11 +72,11 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         // Only the record-mode key acts; f2 of the sets without a record
         // column stays silent.
         if (Index == 1) {
-            if (FuncPath == 2) record_->TurnOffRecordMode();
-            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(*host_);
+            if (FuncPath == 2) links_.record->TurnOffRecordMode();
+            else if (FuncPath == 0 || FuncPath == 1 || FuncPath == 3 || FuncPath == UserKeySet) Bell(*links_.host);
             return;
         }
-        Bell(*host_);
+        Bell(*links_.host);
         return;
     }
 
@@ -84,7 +84,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         const size_t k = static_cast<size_t>(Index);
         const std::string text = Shift == 1 ? std::string(1, ctl::ESC) + static_cast<char>('p' + Index) : UserKeyString[k];
         if (userKeyDepth_ >= MaxUserKeyDepth) {
-            Bell(*host_);
+            Bell(*links_.host);
             return;
         }
         const bool outerRunning = userKeyRunning_;
@@ -95,9 +95,9 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         return;
     }
 
-    auto toggleDest = [&](int bit) { record_->ToggleRecordDestination(bit); };
+    auto toggleDest = [&](int bit) { links_.record->ToggleRecordDestination(bit); };
     auto log = [&](int type) {
-        Output& o = *record_;
+        Output& o = *links_.record;
         if (o.LogState() == 0) o.TurnOnLogging(type);
         else if (o.LogState() == type) o.TurnOffLogging(type);
         else o.SwitchLogType(type);
@@ -108,7 +108,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
         switch (Index) {
         case 0: showSet(1); break;
         case 1:
-            edit_->ToggleTabPanel();
+            links_.edit->ToggleTabPanel();
             break;
         case 3: showSet(3); break;
         case 4:
@@ -130,7 +130,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
     case 2:
         switch (Index) {
         case 0: showSet(1); break;
-        case 1: record_->TurnOnRecordMode(); break;
+        case 1: links_.record->TurnOnRecordMode(); break;
         case 2: log(1); break;
         case 3: log(2); break;
         default: break;
@@ -144,24 +144,24 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
             break;
         case 1: xmitMode_ ^= 2; UpdateModifyAllKey(); break;
         case 2: xmitMode_ ^= 4; UpdateBlockModeKey(); break;
-        case 3: line_->SetRemoteMode(!line_->RemoteMode()); UpdateRemoteModeKey(); break;
+        case 3: links_.line->SetRemoteMode(!links_.line->RemoteMode()); UpdateRemoteModeKey(); break;
         case 5: {
-            DisplayMemory& m = *mem_;
+            DisplayMemory& m = *links_.mem;
             m.SetMemoryLock(!m.MemoryLock());
-            if (keyboard_->StrapA()) {
-                keyboard_->XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock() ? "l" : "m"));
+            if (links_.keyboard->StrapA()) {
+                links_.keyboard->XmitFunction(std::string(1, ctl::ESC) + (m.MemoryLock() ? "l" : "m"));
             } else {
                 m.MemLock(m.MemoryLock() ? "on" : "off");
-                view_->FocusTerminal();
+                links_.view->FocusTerminal();
             }
             break;
         }
         case 6:
             displayFunctions_ = !displayFunctions_;
-            if (keyboard_->StrapA() && displayFunctions_) keyboard_->XmitFunction(std::string(1, ctl::ESC) + "Y");
+            if (links_.keyboard->StrapA() && displayFunctions_) links_.keyboard->XmitFunction(std::string(1, ctl::ESC) + "Y");
             else UpdateDisplayFuncKey();
             break;
-        case 7: line_->SetAutoLF(!line_->AutoLF()); UpdateAutoLFKey(); break;
+        case 7: links_.line->SetAutoLF(!links_.line->AutoLF()); UpdateAutoLFKey(); break;
         default: break;
         }
         break;
@@ -174,7 +174,7 @@ void FunctionKeys::ExecFuncKey(int FuncPath, int Index, int Shift)
 bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
 {
     if (i < 0 || i > 11) return false;
-    const Rendering& r = *view_;
+    const Rendering& r = *links_.view;
     // The area is the standard key's, stretched with the key as drawn.
     const ControlRect& b = r.ControlButton()[static_cast<size_t>(i)];
     const long long w = b.Width > 0 ? static_cast<long long>(b.Width) * r.TwipsPerPixelX() : KeyHitWidth;
@@ -188,62 +188,62 @@ bool FunctionKeys::InKeyHitArea(int i, int X, int Y) const
 void FunctionKeys::ControlButton_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    if (i != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
-    if (edit_->TabPanelVisible() && i != 1) return;
+    if (i != 8 && links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
+    if (links_.edit->TabPanelVisible() && i != 1) return;
     if (InKeyHitArea(i, X, Y)) buttonBevel_[static_cast<size_t>(i)] = 1;
-    else if (i != 1 && keyboard_->KeyboardLocked()) Bell(*host_);
+    else if (i != 1 && links_.keyboard->KeyboardLocked()) Bell(*links_.host);
 }
 
 void FunctionKeys::ControlButton_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    if (!(edit_->TabPanelVisible() && i != 1)) {
+    if (!(links_.edit->TabPanelVisible() && i != 1)) {
         buttonBevel_[static_cast<size_t>(i)] = 2;
         if (InKeyHitArea(i, X, Y)) {
             if (i < 8 && curFuncPath_ == UserKeySet && userKeyWaiting_) {
                 if (pendingFuncKey_ == -1) pendingFuncKey_ = i;
-                else Bell(*host_);
+                else Bell(*links_.host);
             } else {
                 ExecFuncKey(curFuncPath_, i, Shift);
             }
-        } else if (i != 1 && keyboard_->KeyboardLocked()) {
-            Bell(*host_);
+        } else if (i != 1 && links_.keyboard->KeyboardLocked()) {
+            Bell(*links_.host);
         }
     }
     // The tab panel's close button has no control of its own here: the
     // terminal picture keeps the focus.
-    if (!edit_->TabPanelVisible()) view_->FocusTerminal();
+    if (!links_.edit->TabPanelVisible()) links_.view->FocusTerminal();
 }
 
 void FunctionKeys::CntlLabel_MouseDown(int i, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    if (i != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
-    if (!edit_->TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
+    if (i != 8 && links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
+    if (!links_.edit->TabPanelVisible() || i == 1) ControlButton_MouseDown(i, X, Y);
 }
 
 void FunctionKeys::CntlLabel_MouseUp(int i, int Shift, int X, int Y)
 {
     if (i < 0 || i > 11) return;
-    if (!edit_->TabPanelVisible() || i == 1) {
+    if (!links_.edit->TabPanelVisible() || i == 1) {
         ControlButton_MouseUp(i, Shift, X, Y);
         return;
     }
-    view_->FocusTerminal();
-    edit_->ClearIgnoreNextClick();
+    links_.view->FocusTerminal();
+    links_.edit->ClearIgnoreNextClick();
 }
 
 void FunctionKeys::ExecFuncKeyMenu(int Index)
 {
     if (Index < 8 || Index > 11) return;
-    if (Index != 8 && keyboard_->ExtendCharState() > 0) keyboard_->TurnOffExtendCharMode();
-    if (keyboard_->KeyboardLocked()) return;
+    if (Index != 8 && links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
+    if (links_.keyboard->KeyboardLocked()) return;
     ExecFuncKey(0, Index, 0);
 }
 
 void FunctionKeys::SetDefnFuncKeysEnabled(bool enabled)
 {
-    Shell& s = *shell_;
+    Shell& s = *links_.shell;
     s.SetDefnFuncKeysEnabled(enabled);
     s.Window().MenusChanged();
 }

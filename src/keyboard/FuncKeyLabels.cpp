@@ -22,7 +22,7 @@ std::string Trimmed(const std::string& s)
 
 int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 {
-    Rendering& r = *view_;
+    Rendering& r = *links_.view;
     BytesPending = 0;
     const std::string_view Payload = seq.payload;
     auto showSet = [this](int set) {
@@ -76,7 +76,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
             r.ClearTermMsgPanel();
             r.DisplayTermMsg();
             if (funcKeyLabelState_ == 1 || funcKeyLabelState_ == 3) {
-                if (host_->BellEnabled()) host_->MVBell();
+                if (links_.host->BellEnabled()) links_.host->MVBell();
             }
             return 0;
         }
@@ -88,7 +88,7 @@ int FunctionKeys::FuncKeyCntl(const EscSequence& seq, int& BytesPending)
 
 int FunctionKeys::EscFuncKeyCntl(const EscSequence& seq)
 {
-    HostStream& h = *host_;
+    HostStream& h = *links_.host;
     int pending = 0;
     const int result = FuncKeyCntl(seq, pending);
     h.AwaitEscBytes(pending);

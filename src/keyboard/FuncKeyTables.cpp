@@ -28,7 +28,7 @@ void FunctionKeys::InitFunctionKeys()
         funcKeyLabel1_[static_cast<size_t>(path)][static_cast<size_t>(key)] = top;
         funcKeyLabel2_[static_cast<size_t>(path)][static_cast<size_t>(key)] = bottom;
     };
-    const int dest = record_->RecordDestinations();
+    const int dest = links_.record->RecordDestinations();
     set(0, 0, "Device", "Control");
     set(0, 1, "Margins/", "Tabs/Col");
     set(0, 3, " Modes", "");
@@ -44,10 +44,10 @@ void FunctionKeys::InitFunctionKeys()
     set(3, 0, "  Line", " Modify");
     set(3, 1, " Modify", "  All");
     set(3, 2, " Block", " Mode");
-    set(3, 3, " Remote", line_->RemoteMode() ? "  Mode *" : "  Mode");
+    set(3, 3, " Remote", links_.line->RemoteMode() ? "  Mode *" : "  Mode");
     set(3, 5, " Memory", "  Lock");
     set(3, 6, "Display", displayFunctions_ ? "Functns*" : "Functns");
-    set(3, 7, "  Auto", line_->AutoLF() ? "   LF *" : "   LF");
+    set(3, 7, "  Auto", links_.line->AutoLF() ? "   LF *" : "   LF");
     set(4, 0, " Global", " Config");
     set(4, 2, "DataComm", "Config");
     set(4, 3, " Ext Dev", " Config");
@@ -130,12 +130,12 @@ void FunctionKeys::EnableFuncKey(int FuncPath, int Index, int& EnableFlag)
     int color;
     if (enabled) color = inner ? 0xFFFFFF : 0x000000;
     else color = inner ? 0xC0C0C0 : 0x808080;
-    view_->SetKeyLabelColor(Index, color);
+    links_.view->SetKeyLabelColor(Index, color);
 }
 
 void FunctionKeys::FuncKeyVisibility()
 {
-    Rendering& r = *view_;
+    Rendering& r = *links_.view;
     if (r.ControlButton()[0].Visible != funcKeysVisible_)
         r.ShowKeyButtons(funcKeysVisible_);
     if (funcKeysVisible_ && r.TermMsgPanel().Visible) {

@@ -27,19 +27,7 @@ FunctionKeys::FunctionKeys(Settings& keyTables)
 
 void FunctionKeys::Connect(const Links& links)
 {
-    keyboard_ = links.keyboard;
-    mem_ = links.mem;
-    shellState_ = links.shellState;
-    line_ = links.line;
-    edit_ = links.edit;
-    host_ = links.host;
-    replies_ = links.replies;
-    input_ = links.input;
-    record_ = links.record;
-    view_ = links.view;
-    prefs_ = links.prefs;
-    shell_ = links.shell;
-    formEnterKey_ = links.formEnterKey;
+    links_ = links;
 }
 
 int FunctionKeys::GetDataRequestType(int& RequestType, int datatype)
@@ -78,7 +66,7 @@ std::string ThreeDigits(int n)
 
 std::string FunctionKeys::BuildAbsAddr()
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     int n = m.TopRow() >= m.FirstRow() ? m.TopRow() - m.FirstRow() : m.MaxRow() - m.FirstRow() + m.TopRow() + 1;
     if (n > m.MaxRow())
         n = m.MaxRow();
@@ -132,15 +120,15 @@ void FunctionKeys::SetCaption(int line, int path, int key, const std::string& te
 
 void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribute)
 {
-    if (edit_->SelectActive()) {
-        edit_->EndSelection();
-        mem_->MarkScreenChanged();
-        mem_->MarkAllRowsChanged();
+    if (links_.edit->SelectActive()) {
+        links_.edit->EndSelection();
+        links_.mem->MarkScreenChanged();
+        links_.mem->MarkAllRowsChanged();
     }
     if (FuncKeyCmd.empty())
         return;
-    Comm& comm = *line_;
-    HostStream& host = *host_;
+    Comm& comm = *links_.line;
+    HostStream& host = *links_.host;
     if (FuncKeyAttribute == 0) {
         userKeyRunning_ = true;
         for (char c : FuncKeyCmd) {
@@ -151,14 +139,14 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
                     comm.xmitchar(one, true);
                 }
                 if (comm.LocalEchoRule()) {
-                    input_->AppendLocal(one);
+                    links_.input->AppendLocal(one);
                     if (c == ctl::CR && comm.AutoLF())
-                        input_->AppendLocal(ctl::LF);
+                        links_.input->AppendLocal(ctl::LF);
                 }
             } else {
-                input_->AppendLocal(one);
+                links_.input->AppendLocal(one);
                 if (c == ctl::CR && comm.AutoLF())
-                    input_->AppendLocal(ctl::LF);
+                    links_.input->AppendLocal(ctl::LF);
             }
             host.PollingCommBuffer();
         }
@@ -170,7 +158,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             if (c == ctl::CR && comm.AutoLF())
                 text += ctl::LF;
         }
-        input_->AppendLocal(text);
+        links_.input->AppendLocal(text);
         host.PollingCommBuffer();
     } else if (FuncKeyAttribute == 2 && comm.RemoteMode()) {
         userKeyRunning_ = true;
@@ -180,7 +168,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
             userKeyWaiting_ = false;
         if (strapG_ && strapH_)
             userKeyWaiting_ = false;
-        ReplyGate& gate = *replies_;
+        ReplyGate& gate = *links_.replies;
         gate.SetReply(FuncKeyCmd + ((block && !strapD_) ? ctl::RS : ctl::CR));
         int kind = 1;
         gate.Hold(GetDataRequestType(kind, 3));
@@ -192,7 +180,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
                 gate.SendNow(true);
             }
             if (comm.LocalEchoRule()) {
-                input_->AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
+                links_.input->AppendLocal(FuncKeyCmd + ctl::CR + ctl::DC1);
                 host.PollingCommBuffer();
             }
         } else if (gate.BlockDataType() < 0) {
@@ -214,7 +202,7 @@ void FunctionKeys::FuncKeyXmit(const std::string& FuncKeyCmd, int FuncKeyAttribu
 
 void FunctionKeys::UpdateAutoLFKey()
 {
-    SetCaption(2, 3, 7, line_->AutoLF() ? "   LF *" : "   LF");
+    SetCaption(2, 3, 7, links_.line->AutoLF() ? "   LF *" : "   LF");
 }
 
 void FunctionKeys::UpdateBlockModeKey()
@@ -229,26 +217,26 @@ void FunctionKeys::UpdateModifyAllKey()
 
 void FunctionKeys::UpdateRemoteModeKey()
 {
-    SetCaption(2, 3, 3, line_->RemoteMode() ? "  Mode *" : "  Mode");
-    if (line_->RemoteMode() && !replies_->DC1Received()) {
-        replies_->MarkHostReady();
-        keyboard_->SetKeyboardLocked(false);
+    SetCaption(2, 3, 3, links_.line->RemoteMode() ? "  Mode *" : "  Mode");
+    if (links_.line->RemoteMode() && !links_.replies->DC1Received()) {
+        links_.replies->MarkHostReady();
+        links_.keyboard->SetKeyboardLocked(false);
     }
 }
 
 void FunctionKeys::UpdateToDisplayKey()
 {
-    SetCaption(2, 1, 2, (record_->RecordDestinations() & 1) ? "Display*" : "Display");
+    SetCaption(2, 1, 2, (links_.record->RecordDestinations() & 1) ? "Display*" : "Display");
 }
 
 void FunctionKeys::UpdateToPrinterKey()
 {
-    SetCaption(2, 1, 1, (record_->RecordDestinations() & 2) ? "Printer*" : "Printer");
+    SetCaption(2, 1, 1, (links_.record->RecordDestinations() & 2) ? "Printer*" : "Printer");
 }
 
 void FunctionKeys::UpdateToFileKey()
 {
-    SetCaption(2, 1, 3, (record_->RecordDestinations() & 4) ? "  File *" : "  File");
+    SetCaption(2, 1, 3, (links_.record->RecordDestinations() & 4) ? "  File *" : "  File");
 }
 
 } // namespace mv

@@ -330,19 +330,7 @@ private:
     bool userKeysMenu_ = false;
     std::vector<std::string> pendingCalls_;
     int userKeysMenuRow_ = 0;
-    Keyboard* keyboard_ = nullptr;
-    DisplayMemory* mem_ = nullptr;
-    Shell* shellState_ = nullptr;
-    Comm* line_ = nullptr;
-    Edit* edit_ = nullptr;
-    HostStream* host_ = nullptr;
-    ReplyGate* replies_ = nullptr;
-    HostInput* input_ = nullptr;
-    Output* record_ = nullptr;
-    Rendering* view_ = nullptr;
-    Settings* prefs_ = nullptr;
-    Shell* shell_ = nullptr;
-    std::function<bool()> formEnterKey_;
+    Links links_;  // the collaborators, as Connect hands them over
     std::array<std::string, 8>& userKeyString_;
 };
 

@@ -23,20 +23,7 @@ namespace mv {
 
 void Keyboard::Connect(const Links& links)
 {
-    fkeys_ = links.fkeys;
-    mem_ = links.mem;
-    line_ = links.line;
-    edit_ = links.edit;
-    inlineForm_ = links.inlineForm;
-    host_ = links.host;
-    replies_ = links.replies;
-    input_ = links.input;
-    record_ = links.record;
-    view_ = links.view;
-    prefs_ = links.prefs;
-    shell_ = links.shell;
-    formFocusKey_ = links.formFocusKey;
-    formArrowKey_ = links.formArrowKey;
+    links_ = links;
 }
 
 namespace {
@@ -71,15 +58,15 @@ void Keyboard::KeyReleased(const KeyInput& key)
 
 void Keyboard::FocusTerminalWindow()
 {
-    Rendering& rd = *view_;
+    Rendering& rd = *links_.view;
     rd.FocusTerminal();
 }
 
 void Keyboard::KeyLogLine(char letter)
 {
-    HostStream& h = *host_;
-    if (!h.EscLogStrap() || !shell_->Files().FileNumberOpen(HostStream::EscTraceFileNumber)) return;
-    shell_->Files().MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
+    HostStream& h = *links_.host;
+    if (!h.EscLogStrap() || !links_.shell->Files().FileNumberOpen(HostStream::EscTraceFileNumber)) return;
+    links_.shell->Files().MVFileWrite(std::string(1, static_cast<char>(251)) + letter + " ", HostStream::EscTraceFileNumber);
 }
 
 void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
@@ -105,17 +92,17 @@ void Keyboard::Form_KeyDown(int& KeyCode, int Shift)
 // Sends the string of a key the host remapped; true when the key had one.
 bool Keyboard::SendRemappedKey(int& KeyCode)
 {
-    Comm& comm = *line_;
-    HostStream& h = *host_;
+    Comm& comm = *links_.line;
+    HostStream& h = *links_.host;
     if (RemappableKey(KeyCode) && !keyRemap_[static_cast<std::size_t>(KeyCode)].empty()) {
         const std::string s = keyRemap_[static_cast<std::size_t>(KeyCode)];
         std::string shown = s;
         if (comm.AutoLF() && s.back() == ctl::CR) shown += ctl::LF;
         if (comm.RemoteMode()) {
             comm.xmitchar(s, true);
-            if (comm.LocalEchoRule()) input_->AppendLocal(shown);
+            if (comm.LocalEchoRule()) links_.input->AppendLocal(shown);
         } else {
-            input_->AppendLocal(shown);
+            links_.input->AppendLocal(shown);
         }
         h.PollingCommBuffer();
         KeyCode = 0;
@@ -132,7 +119,7 @@ bool Keyboard::InlineFormArrow(int& KeyCode)
                        : KeyCode == vk::Right ? "right"
                        : KeyCode == vk::Left  ? "left"
                                               : nullptr;
-    if (word && formArrowKey_(word)) {
+    if (word && links_.formArrowKey(word)) {
         KeyCode = 0;
         return true;
     }
@@ -157,7 +144,7 @@ bool Keyboard::KeyDownSteps::X0()
 
 bool Keyboard::KeyDownSteps::P()
 {
-    if (!kb.edit_->TabPanelVisible()) return false;
+    if (!kb.links_.edit->TabPanelVisible()) return false;
     KeyCode = 0;
     return true;
 }
@@ -168,11 +155,11 @@ bool Keyboard::KeyDownSteps::C()
     return false;
 }
 
-bool Keyboard::KeyDownSteps::U() const { return kb.fkeys_->UserKeysMenu(); }
+bool Keyboard::KeyDownSteps::U() const { return kb.links_.fkeys->UserKeysMenu(); }
 
 bool Keyboard::KeyDownSteps::R()
 {
-    if (kb.record_->RecordModeState() == 0) return false;
+    if (kb.links_.record->RecordModeState() == 0) return false;
     bell();
     KeyCode = 0;
     return true;
@@ -182,23 +169,23 @@ bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 
 void Keyboard::KeyDownSteps::bell()
 {
-    HostStream& h = *kb.host_;
+    HostStream& h = *kb.links_.host;
     if (h.BellEnabled()) h.MVBell();
 }
 
 void Keyboard::KeyDownSteps::clearSelection()
 {
-    Edit& ed = *kb.edit_;
+    Edit& ed = *kb.links_.edit;
     if (!ed.SelectActive()) return;
     ed.EndSelection();
-    kb.mem_->MarkAllRowsChanged();
+    kb.links_.mem->MarkAllRowsChanged();
 }
 
 void Keyboard::KeyDownSteps::repaint()
 {
-    kb.mem_->MarkScreenChanged();
-    kb.view_->ResetBlinkPhase();
-    kb.view_->RequestRepaint();
+    kb.links_.mem->MarkScreenChanged();
+    kb.links_.view->ResetBlinkPhase();
+    kb.links_.view->RequestRepaint();
 }
 
 void Keyboard::KeyDownSteps::local(const std::function<void()>& exec, bool selectionStep)
@@ -214,7 +201,7 @@ void Keyboard::KeyDownSteps::runFunctionKey(int path, int index)
 {
     if (kb.funcKeyDepth_ >= 1) return;
     ++kb.funcKeyDepth_;
-    kb.fkeys_->ExecFuncKey(path, index, Shift);
+    kb.links_.fkeys->ExecFuncKey(path, index, Shift);
     if (kb.funcKeyDepth_ >= 1) --kb.funcKeyDepth_;
 }
 
@@ -276,16 +263,16 @@ bool Keyboard::CursorKeyDown(KeyDownSteps& k)
 // The other named keys; true when the key was one.
 bool Keyboard::NamedKeyDown(KeyDownSteps& k)
 {
-    DisplayMemory& m = *mem_;
-    Edit& ed = *edit_;
-    FunctionKeys& fk = *fkeys_;
+    DisplayMemory& m = *links_.mem;
+    Edit& ed = *links_.edit;
+    FunctionKeys& fk = *links_.fkeys;
     switch (k.KeyCode) {
     case 'B':
         if (k.L()) return true;
         if (k.Shift == 4) {
             if (k.X()) return true;
             k.C();
-            line_->SendBreak_Click();
+            links_.line->SendBreak_Click();
         }
         return true;
     case vk::Pause:
@@ -293,7 +280,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         k.C();
         if (k.X() || k.U() || k.R()) return true;
         if (k.Shift == 0) StopStartButton_Click();
-        else line_->SendBreak_Click();
+        else links_.line->SendBreak_Click();
         return true;
     case vk::Esc:
         if (k.L()) return true;
@@ -394,7 +381,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
 // F1 to F8: the current function-key set's keys.
 void Keyboard::FunctionKeyDown(KeyDownSteps& k)
 {
-    FunctionKeys& fk = *fkeys_;
+    FunctionKeys& fk = *links_.fkeys;
     const int n = k.KeyCode - vk::F1;
     if (n == 3 && k.Shift == 4) return;  // Alt+F4 belongs to the window
     if (n != 1 && k.L()) return;
@@ -434,10 +421,10 @@ void Keyboard::OtherKeyDown(KeyDownSteps& k)
 
 void Keyboard::Form_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *host_;
-    FunctionKeys& fk = *fkeys_;
-    Edit& ed = *edit_;
-    Settings& st = *prefs_;
+    HostStream& h = *links_.host;
+    FunctionKeys& fk = *links_.fkeys;
+    Edit& ed = *links_.edit;
+    Settings& st = *links_.prefs;
     auto bell = [&] {
         if (h.BellEnabled()) h.MVBell();
     };
@@ -464,14 +451,14 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && enterFromKeypad_;
         KeyAscii = 0;
         auto blockEnter = [&] {
-            if (record_->RecordModeState() != 0) bell();
+            if (links_.record->RecordModeState() != 0) bell();
             else fk.ExecFuncKey(0, 11, keyShiftState_);
         };
         if (keypad && st.NumpadEnterKey() == 1) {
             blockEnter();
         } else if (keypad) {
             if (fk.UserKeysMenu()) {
-            } else if (record_->RecordModeState() != 0) {
+            } else if (links_.record->RecordModeState() != 0) {
                 bell();
             } else if (!cursorKeyBusy_) {
                 KeyLogLine('I');
@@ -483,7 +470,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
                 }
             }
         } else if (st.KeyboardEnterKey() == 0) {
-            if (st.SmartReturnMode() && (fk.XmitMode() & 4) && !line_->AutoLF())
+            if (st.SmartReturnMode() && (fk.XmitMode() & 4) && !links_.line->AutoLF())
                 fk.ExecFuncKey(0, 11, keyShiftState_);
             else
                 KeyAscii = 13;
@@ -496,7 +483,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
 
 void Keyboard::Form_KeyUp(int& KeyCode, int Shift)
 {
-    if (edit_->TabPanelVisible() || KeyboardLocked()) return;
+    if (links_.edit->TabPanelVisible() || KeyboardLocked()) return;
     switch (KeyCode) {
     case vk::Up:
     case vk::Down: arrowKeyRepeat_ = false; break;
@@ -517,27 +504,27 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 {
     if (keyDownBusy_) return;
     keyDownBusy_ = true;
-    if (KeyboardLocked() && host_->BellEnabled()) host_->MVBell();
+    if (KeyboardLocked() && links_.host->BellEnabled()) links_.host->MVBell();
     keyDownBusy_ = false;
 }
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *host_;
-    Rendering& rd = *view_;
-    Edit& ed = *edit_;
-    FunctionKeys& fk = *fkeys_;
-    Output& out = *record_;
+    HostStream& h = *links_.host;
+    Rendering& rd = *links_.view;
+    Edit& ed = *links_.edit;
+    FunctionKeys& fk = *links_.fkeys;
+    Output& out = *links_.record;
     auto bell = [&] {
         if (h.BellEnabled()) h.MVBell();
     };
     // Enter on a form's focused check box, radio button or button drawn in
     // the terminal window presses it instead of going to the host.
-    if (KeyAscii == 13 && inlineForm_->PressFocusedObject()) {
+    if (KeyAscii == 13 && links_.inlineForm->PressFocusedObject()) {
         KeyAscii = 0;
         return;
     }
-    line_->ConvertTransmissions();
+    links_.line->ConvertTransmissions();
     auto finish = [&] {
         FocusTerminalWindow();
         lastKeyAscii_ = KeyAscii;
@@ -569,11 +556,11 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
                 if (!InsertMode()) SetInsertStatus();
             }
             ed.EndSelection();
-            mem_->MarkAllRowsChanged();
+            links_.mem->MarkAllRowsChanged();
         }
         if (out.RecordModeState() == 1 && KeyAscii == 13) {
             out.LockRecordMode();
-            line_->xmitchar(std::string(1, ctl::CR), true);
+            links_.line->xmitchar(std::string(1, ctl::CR), true);
             SetKeyboardLocked(true);
             return;
         }
@@ -582,7 +569,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             return;
         }
         if (KeyAscii == 9 && strapA_) return;
-        if (prefs_->CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
+        if (links_.prefs->CapsLockMode() && KeyAscii >= 'a' && KeyAscii <= 'z') KeyAscii -= 32;
         if (rd.TermMsgPanel().Visible) {
             const bool labelsBack = fk.FuncKeyLabelState() == 0 || fk.FuncKeyLabelState() == 1;
             if (KeyAscii == 13) {

@@ -214,20 +214,7 @@ private:
     bool processCntlCharChecked_ = true;
     bool xmitCntlCharChecked_ = false;
     Platform& platform_;
-    FunctionKeys* fkeys_ = nullptr;
-    DisplayMemory* mem_ = nullptr;
-    Comm* line_ = nullptr;
-    Edit* edit_ = nullptr;
-    FormsInline* inlineForm_ = nullptr;
-    HostStream* host_ = nullptr;
-    ReplyGate* replies_ = nullptr;
-    HostInput* input_ = nullptr;
-    Output* record_ = nullptr;
-    Rendering* view_ = nullptr;
-    Settings* prefs_ = nullptr;
-    Shell* shell_ = nullptr;
-    std::function<bool(const std::string& word)> formFocusKey_;
-    std::function<bool(const std::string& word)> formArrowKey_;
+    Links links_;  // the collaborators, as Connect hands them over
     void ModifyLineXmit();            // the modify-mode line at a typed CR
     void KeyLogLine(char letter);     // one escape-log line for an editing key
     void FocusTerminalWindow();       // TerminalWindow gets the keyboard focus

@@ -10,7 +10,7 @@ void FunctionKeys::UpdateDisplayFuncKey()
 {
     SetCaption(2, 3, 6, displayFunctions_ ? "Functns*" : "Functns");
     // A sequence half collected when the mode changed is abandoned.
-    host_->AbandonEscSequence();
+    links_.host->AbandonEscSequence();
 }
 
 } // namespace mv

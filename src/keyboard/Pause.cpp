@@ -14,17 +14,17 @@ void Keyboard::StopStartButton_Click()
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
     if (displayRunning_) {
-        view_->ShowDisplayPaused(true);
-        line_->xmitchar(std::string(1, ctl::DC3), false);
+        links_.view->ShowDisplayPaused(true);
+        links_.line->xmitchar(std::string(1, ctl::DC3), false);
         displayRunning_ = false;
     } else {
-        view_->ShowDisplayPaused(false);
-        line_->xmitchar(std::string(1, ctl::DC1), false);
+        links_.view->ShowDisplayPaused(false);
+        links_.line->xmitchar(std::string(1, ctl::DC1), false);
         displayRunning_ = true;
     }
-    inlineForm_->PauseButtonChanged(PauseActive());
+    links_.inlineForm->PauseButtonChanged(PauseActive());
     FocusTerminalWindow();
-    edit_->ClearIgnoreNextClick();
+    links_.edit->ClearIgnoreNextClick();
 }
 
 void Keyboard::SubsysBreak_Click()

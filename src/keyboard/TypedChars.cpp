@@ -24,19 +24,19 @@ std::string Chr(int code) { return std::string(1, static_cast<char>(code)); }
 
 void Keyboard::DisplayInputChar(int& KeyAscii)
 {
-    Comm& comm = *line_;
-    HostStream& h = *host_;
-    FunctionKeys& fk = *fkeys_;
+    Comm& comm = *links_.line;
+    HostStream& h = *links_.host;
+    FunctionKeys& fk = *links_.fkeys;
     const int mode = fk.XmitMode();
     auto echoConvert = [this](int& code) {
-        if (prefs_->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
+        if (links_.prefs->HostCharacterSet() == "Roman8" && code > 127 && code <= 256)
             code = Latin1ToRoman8Table[static_cast<std::size_t>(code)];
     };
     // Shown locally: the character, or the line end for CR under auto line feed.
     auto showTyped = [&]() {
         echoConvert(KeyAscii);
-        if (KeyAscii == 13 && comm.AutoLF()) input_->AppendLocal("\r\n");
-        else input_->AppendLocal(Chr(KeyAscii));
+        if (KeyAscii == 13 && comm.AutoLF()) links_.input->AppendLocal("\r\n");
+        else links_.input->AppendLocal(Chr(KeyAscii));
         h.PollingCommBuffer();
     };
 
@@ -70,7 +70,7 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
     if (comm.RemoteMode()) {
         if (extendCharState_ == 0) {
             echoConvert(KeyAscii);
-            input_->AppendLocal(Chr(KeyAscii));
+            links_.input->AppendLocal(Chr(KeyAscii));
             h.PollingCommBuffer();
         } else {
             ExtendCharStep(KeyAscii);
@@ -84,14 +84,14 @@ void Keyboard::DisplayInputChar(int& KeyAscii)
 
 void Keyboard::ModifyLineXmit()
 {
-    FunctionKeys& fk = *fkeys_;
-    DisplayMemory& m = *mem_;
-    Comm& comm = *line_;
+    FunctionKeys& fk = *links_.fkeys;
+    DisplayMemory& m = *links_.mem;
+    Comm& comm = *links_.line;
     fk.EndLineModify();
     const int row = m.AbsCurRow() >= 0 ? m.AbsCurRow() : m.CurMemRow();
     const int startCol = std::max(m.TextBufLen()[row], m.TextBufLen()[-1]);
     int terminatorCol = 0;
-    ReplyGate& gate = *replies_;
+    ReplyGate& gate = *links_.replies;
     gate.SetReply(fk.BuildBlockLine(startCol, terminatorCol));
     int kind = 2;
     gate.Hold(fk.GetDataRequestType(kind, 4));

@@ -70,7 +70,7 @@ int ApplyKeyRemap(std::array<std::string, 257>& KeyRemap, const KeyRemapParams& 
 
 int Keyboard::EscRemapKB(const EscSequence& seq)
 {
-    HostStream& h = *host_;
+    HostStream& h = *links_.host;
     const KeyRemapParams p = ReadKeyRemapParams(seq);
     long long missing = 0;
     const std::string_view payload = p.status == 0 ? seq.payload : std::string_view();
@@ -85,31 +85,31 @@ int Keyboard::EscRemapKB(const EscSequence& seq)
 
 void Keyboard::XmitFunction(const std::string& OrigBuffer)
 {
-    Edit& ed = *edit_;
+    Edit& ed = *links_.edit;
     if (ed.SelectActive()) {
         ed.EndSelection();
-        mem_->MarkAllRowsChanged();
+        links_.mem->MarkAllRowsChanged();
     }
     if (OrigBuffer.empty()) return;
-    Comm& comm = *line_;
-    const int mode = fkeys_->XmitMode();
+    Comm& comm = *links_.line;
+    const int mode = links_.fkeys->XmitMode();
     bool appended = false;
     if (comm.RemoteMode()) {
         if (mode & (4 | 1 | 2)) {
-            input_->AppendLocal(OrigBuffer);
+            links_.input->AppendLocal(OrigBuffer);
             appended = true;
         } else {
             comm.xmitchar(OrigBuffer, true);
             if (comm.LocalEchoRule()) {
-                input_->AppendLocal(OrigBuffer);
+                links_.input->AppendLocal(OrigBuffer);
                 appended = true;
             }
         }
     } else {
-        input_->AppendLocal(OrigBuffer);
+        links_.input->AppendLocal(OrigBuffer);
         appended = true;
     }
-    if (appended) host_->PollingCommBuffer();
+    if (appended) links_.host->PollingCommBuffer();
 }
 
 } // namespace mv
