@@ -33,7 +33,7 @@ FormsInline::FormsInline()
         for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
     };
     script_->DisplayObjValues = [this] { DisplayObjValues(); };
-    script_->PauseActive = [this] { return keys_->PauseActive(); };
+    script_->PauseActive = [this] { return links_.keys->PauseActive(); };
     script_->WaitEnded = [this] { RebuildAfterTheWait(); };
     objects_->Clear();
 }
@@ -42,25 +42,8 @@ FormsInline::~FormsInline() = default;
 
 void FormsInline::Connect(const Links& links)
 {
-    files_ = links.files;
-    errors_ = links.errors;
-    menu_ = links.menu;
-    paint_ = links.paint;
-    geometry_ = links.geometry;
-    picture_ = links.picture;
-    layout_ = links.layout;
-    text_ = links.text;
-    memReset_ = links.memReset;
-    memState_ = links.memState;
-    keys_ = links.keys;
-    fkeys_ = links.fkeys;
-    cursorShape_ = links.cursorShape;
-    selection_ = links.selection;
-    download_ = links.download;
-    replies_ = links.replies;
-    link_ = links.link;
-    trace_ = links.trace;
-    gates_.Connect(*paint_, *geometry_, *text_);
+    links_ = links;
+    gates_.Connect(*links_.paint, *links_.geometry, *links_.text);
 }
 
 void FormsInline::SetTerminalView(std::unique_ptr<InlineTerminal> view)
@@ -127,9 +110,9 @@ void FormsInline::RebuildAfterTheWait()
     // for it, with the values the user gave the objects meanwhile.
     SaveObjValues();
     InitPlexaObjects();
-    picture_->buildbitmap();
-    paint_->RequestFullRepaint();
-    paint_->CarryOutRepaint();
+    links_.picture->buildbitmap();
+    links_.paint->RequestFullRepaint();
+    links_.paint->CarryOutRepaint();
 }
 
 void FormsInline::ExitPlexaMode()
@@ -141,22 +124,22 @@ int FormsInline::buildbackform()
 {
     if (!inTerminalFormsMode_ || building_) return 0;
     if (RebuildAfterWait()) return 0;  // the run's wait holds the script
-    std::ifstream in(files_->ProgramPath("cache/form.txt"), std::ios::binary);
+    std::ifstream in(links_.files->ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return 0;
     std::ostringstream text;
     text << in.rdbuf();
-    Rendering& r = *picture_;
+    Rendering& r = *links_.picture;
     InlineCanvas c;
     r.EnsureBackPicture();
     c.Back = &r.FormsBackPicture();
-    c.FontScale = geometry_->FontScale();
+    c.FontScale = links_.geometry->FontScale();
     c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
-    c.CellHeight = geometry_->CellHeight();
-    c.FormBitmapHeight = geometry_->FormBitmapHeight();
-    c.MaxRow = memState_->MaxRow();
-    c.CacheFolder = files_->ProgramPath("cache");
+    c.CellHeight = links_.geometry->CellHeight();
+    c.FormBitmapHeight = links_.geometry->FormBitmapHeight();
+    c.MaxRow = links_.memState->MaxRow();
+    c.CacheFolder = links_.files->ProgramPath("cache");
     c.Term = term_.get();
-    c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : cursorShape_->CursorShape();
+    c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : links_.cursorShape->CursorShape();
     script_->Sound = sound_.get();
     script_->Fetch = fetch_.get();
     building_ = true;

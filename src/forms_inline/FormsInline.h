@@ -206,29 +206,10 @@ private:
     std::unique_ptr<QuietSender::Port> quietPort_;
     std::unique_ptr<QuietSender> quiet_;
     std::unique_ptr<InlineOverlay> overlay_;
+    Links links_;  // the collaborators, as Connect hands them over
 
 public:
     // ---- end of replies, focus, values and overlay keys ---------------------
-
-private:
-    ProgramFiles* files_ = nullptr;
-    ErrorReports* errors_ = nullptr;
-    Shell* menu_ = nullptr;
-    Rendering* paint_ = nullptr;
-    Rendering* geometry_ = nullptr;
-    Rendering* picture_ = nullptr;
-    Rendering* layout_ = nullptr;
-    DisplayMemory* text_ = nullptr;
-    DisplayMemory* memReset_ = nullptr;
-    DisplayMemory* memState_ = nullptr;
-    Keyboard* keys_ = nullptr;
-    FunctionKeys* fkeys_ = nullptr;
-    Settings* cursorShape_ = nullptr;
-    Edit* selection_ = nullptr;
-    FormCapture* download_ = nullptr;
-    ReplyGate* replies_ = nullptr;
-    Comm* link_ = nullptr;
-    inline_needs::TraceLog* trace_ = nullptr;
     InlineGates gates_{*this};
     std::unique_ptr<InlineObjects> objects_;
     std::unique_ptr<InlineScript> script_;

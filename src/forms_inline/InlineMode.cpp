@@ -45,7 +45,7 @@ void RepaintAll(Rendering& paint)
 
 void FormsInline::TakeTermSnapshot()
 {
-    snapshot_ = layout_->TakeLayout();
+    snapshot_ = links_.layout->TakeLayout();
 }
 
 void FormsInline::EnterPlexaMode()
@@ -54,32 +54,32 @@ void FormsInline::EnterPlexaMode()
         try {
             f();
         } catch (...) {
-            errors_->ReportException("EnterPlexaMode", std::current_exception(), "");
+            links_.errors->ReportException("EnterPlexaMode", std::current_exception(), "");
         }
     };
     step([&] {
-        files_->MakeProgramFolders();
+        links_.files->MakeProgramFolders();
         inTerminalFormLayout_ = 0;
         script_->FormHeight = 0;
     });
     step([&] { TakeTermSnapshot(); });
     step([&] {
-        DisplayMemory& m = *memState_;
-        if (m.MemoryLock()) memReset_->MemLock("off");
-        memReset_->InitDisplayBuf();
-        selection_->InitSelect();
-        selection_->ClearSelectActive();
-        selection_->ResetFindStart();
+        DisplayMemory& m = *links_.memState;
+        if (m.MemoryLock()) links_.memReset->MemLock("off");
+        links_.memReset->InitDisplayBuf();
+        links_.selection->InitSelect();
+        links_.selection->ClearSelectActive();
+        links_.selection->ResetFindStart();
     });
-    step([&] { LayOutMessagePanel(*layout_, 0xC0C0C0, 0); });
-    step([&] { layout_->SetColorButtonEnabled(false); });
+    step([&] { LayOutMessagePanel(*links_.layout, 0xC0C0C0, 0); });
+    step([&] { links_.layout->SetColorButtonEnabled(false); });
     step([&] {
         InitPlexaObjects();
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->WidthAtEntry = memState_->MaxDisplayWidth() == 200 ? 0 : 1; });
-    step([&] { layout_->SetTerminalPointer(1); });
+    step([&] { script_->WidthAtEntry = links_.memState->MaxDisplayWidth() == 200 ? 0 : 1; });
+    step([&] { links_.layout->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
         o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
@@ -92,13 +92,13 @@ void FormsInline::EnterPlexaMode()
         savedFocusObj_ = 0;
         objects_->ListSeparator = "|";
     });
-    step([&] { menu_->AdjustSystemMenu(2); });
-    step([&] { layout_->ChangeScreenSize(-1); });
-    step([&] { layout_->CentreWindow(); });
+    step([&] { links_.menu->AdjustSystemMenu(2); });
+    step([&] { links_.layout->ChangeScreenSize(-1); });
+    step([&] { links_.layout->CentreWindow(); });
     step([&] {
         if (objects_->ObjectCount >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
-    step([&] { RepaintAll(*paint_); });
+    step([&] { RepaintAll(*links_.paint); });
 }
 
 void FormsInline::ExecPlexaForm()
@@ -113,22 +113,22 @@ void FormsInline::ExecPlexaForm()
         stepName = "buildbackform";
         buildbackform();
         stepName = "copybacktosource";
-        picture_->copybacktosource(layout_->TermBackColor());
+        links_.picture->copybacktosource(links_.layout->TermBackColor());
         stepName = "BitBlt";
-        text_->MarkScreenChanged();
+        links_.text->MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
         if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
-        RepaintAll(*paint_);
+        RepaintAll(*links_.paint);
     } catch (...) {
-        errors_->ReportException("ExecPlexaForm", std::current_exception(), stepName);
+        links_.errors->ReportException("ExecPlexaForm", std::current_exception(), stepName);
     }
 }
 
 void FormsInline::RestoreTerminalAfterForm()
 {
     // Each step runs even when one before it failed.
-    const auto step = [this](auto&& f) { errors_->RunStep("RestoreTerminalAfterForm", f); };
+    const auto step = [this](auto&& f) { links_.errors->RunStep("RestoreTerminalAfterForm", f); };
     step([&] { ClosePXLogFile(); });
     step([&] {
         inTerminalFormsMode_ = false;
@@ -136,35 +136,35 @@ void FormsInline::RestoreTerminalAfterForm()
         script_->WidthAtEntry = 0;
         rebuildDue_ = false;
         script_->CancelWait();
-        download_->Stop();
+        links_.download->Stop();
     });
-    step([&] { menu_->AdjustSystemMenu(2); });
+    step([&] { links_.menu->AdjustSystemMenu(2); });
     step([&] {
-        if (fkeys_->FormatMode()) fkeys_->SetFormatMode(false);
+        if (links_.fkeys->FormatMode()) links_.fkeys->SetFormatMode(false);
     });
     step([&] { Overlay().Reset(); });
     if (snapshot_) {
         const TerminalLayout snap = *snapshot_;
-        step([&] { layout_->RestoreLayout(snap); });
+        step([&] { links_.layout->RestoreLayout(snap); });
         snapshot_.reset();
     }
     step([&] {
-        layout_->SetColorButtonEnabled(true);
-        layout_->ChangeColorButton(0);
+        links_.layout->SetColorButtonEnabled(true);
+        links_.layout->ChangeColorButton(0);
     });
     step([&] {
-        memReset_->ClearDisplay_Click();
-        layout_->UpdateHScroll();
+        links_.memReset->ClearDisplay_Click();
+        links_.layout->UpdateHScroll();
     });
-    step([&] { picture_->copybacktosource(layout_->TermBackColor()); });
-    step([&] { LayOutMessagePanel(*layout_, layout_->TermBackColor(), layout_->TermTextColor()); });
-    step([&] { RepaintAll(*paint_); });
+    step([&] { links_.picture->copybacktosource(links_.layout->TermBackColor()); });
+    step([&] { LayOutMessagePanel(*links_.layout, links_.layout->TermBackColor(), links_.layout->TermTextColor()); });
+    step([&] { RepaintAll(*links_.paint); });
 }
 
 void FormsInline::OpenPXLogFile()
 {
-    files_->MakeProgramFolders();
-    log_.OpenPXLogFile(files_->ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
+    links_.files->MakeProgramFolders();
+    log_.OpenPXLogFile(links_.files->ProgramPath("temp/pxdebug.txt"), QDateTime::currentDateTime());
 }
 
 void FormsInline::ClosePXLogFile()
@@ -174,7 +174,7 @@ void FormsInline::ClosePXLogFile()
 
 void FormsInline::CalPXDistances()
 {
-    inline_stats::CalPXDistances(*objects_, files_->ProgramPath("temp"));
+    inline_stats::CalPXDistances(*objects_, links_.files->ProgramPath("temp"));
 }
 
 void FormsInline::ApplCmd_Click(int Index)
@@ -188,7 +188,7 @@ namespace mv {
 
 void FormsInline::CheckPXSyntax()
 {
-    std::ifstream in(files_->ProgramPath("cache/form.txt"), std::ios::binary);
+    std::ifstream in(links_.files->ProgramPath("cache/form.txt"), std::ios::binary);
     if (!in) return;
     std::ostringstream text;
     text << in.rdbuf();
@@ -197,9 +197,9 @@ void FormsInline::CheckPXSyntax()
     log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber()));
     inline_syntax::Limits lim;
     lim.FormMode = inTerminalFormLayout_;
-    lim.CellHeight = std::max(1, geometry_->CellHeight());
-    lim.CellWidth = std::max(1, geometry_->CellWidth());
-    lim.BackBitmapRows = geometry_->BackBitmapRows();
+    lim.CellHeight = std::max(1, links_.geometry->CellHeight());
+    lim.CellWidth = std::max(1, links_.geometry->CellWidth());
+    lim.BackBitmapRows = links_.geometry->BackBitmapRows();
     for (const std::string& line : inline_syntax::Check(text.str(), lim)) log_.Write(line);
 }
 

@@ -25,18 +25,18 @@ bool FormsInline::PressFocusedObject()
     default: return false;
     }
     keyFocusObj_ = cur;
-    paint_->RequestFullRepaint();
+    links_.paint->RequestFullRepaint();
     return true;
 }
 
 void FormsInline::PressFocusedButton()
 {
     buttonPressShown_ = true;
-    paint_->RequestFullRepaint();
-    paint_->CarryOutRepaint();
+    links_.paint->RequestFullRepaint();
+    links_.paint->CarryOutRepaint();
     ExecPXEnterKey("", 0, 0, 0, 0);
     buttonPressShown_ = false;
-    paint_->RequestFullRepaint();
+    links_.paint->RequestFullRepaint();
 }
 
 void FormsInline::FocusObject(int pos)

@@ -49,7 +49,7 @@ private:
 void FormsInline::SendOrHoldReply(const std::string& record)
 {
     if (record.empty()) return;
-    ReplyGate& gate = *replies_;
+    ReplyGate& gate = *links_.replies;
     const int kind = gate.BlockDataType();
     if (kind == 0 || kind == kFormsReplyKind) {
         // What already waits for the DC1 keeps its place; this record follows it.
@@ -77,15 +77,15 @@ void FormsInline::XmitAllValues()
 {
     const std::string record = inline_reply::AllValuesRecord(*objects_, inTerminalFormsMode_);
     // While the block goes out at once the keyboard light is on.
-    const bool now = !record.empty() && replies_->DC1Received();
-    if (now) keys_->SetKeyboardLocked(true);
+    const bool now = !record.empty() && links_.replies->DC1Received();
+    if (now) links_.keys->SetKeyboardLocked(true);
     SendOrHoldReply(record);
-    if (now) keys_->SetKeyboardLocked(false);
+    if (now) links_.keys->SetKeyboardLocked(false);
 }
 
 void FormsInline::ExecPXEnterKey(const std::string& ClickName, int x1, int y1, int x2, int y2)
 {
-    if (!inTerminalFormsMode_ || !link_->RemoteMode()) return;
+    if (!inTerminalFormsMode_ || !links_.link->RemoteMode()) return;
     std::string text;
     if (!ClickName.empty()) {
         text = inline_reply::ClickRecord(ClickName, x1, y1, x2, y2);
@@ -103,7 +103,7 @@ void FormsInline::QuietXmitChar(const std::string& textstring)
 {
     if (textstring.empty()) return;
     if (!quiet_) {
-        quietPort_ = std::make_unique<TerminalQuietPort>(*link_, *trace_);
+        quietPort_ = std::make_unique<TerminalQuietPort>(*links_.link, *links_.trace);
         quiet_ = std::make_unique<QuietSender>(*quietPort_);
     }
     quiet_->Send(textstring);

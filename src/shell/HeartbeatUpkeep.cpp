@@ -42,12 +42,12 @@ bool Shell::ReadSystemColors()
 void Shell::HeartbeatSystemColors()
 {
     // The key row owns its colours: a changed desktop palette recolours it.
-    if (keyColours_->CheckSystemColors()) screen_->View().WindowUpdated();
+    if (links_.keyColours->CheckSystemColors()) links_.screen->View().WindowUpdated();
 }
 
 void Shell::HeartbeatScreenMetrics()
 {
-    Rendering& r = *screen_;
+    Rendering& r = *links_.screen;
     int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
     Window().MeasureDisplay(width, height, depth);
     r.SetDisplayMetrics(width, height, depth);

@@ -38,13 +38,7 @@ Shell::~Shell()
 
 void Shell::Connect(const Links& links)
 {
-    keys_ = links.keys;
-    click_ = links.click;
-    screen_ = links.screen;
-    keyColours_ = links.keyColours;
-    trace_ = links.trace;
-    hostState_ = links.hostState;
-    formsLog_ = links.formsLog;
+    links_ = links;
     errors_.Connect(*links.trace, *links.formsLog);
 }
 
@@ -52,17 +46,17 @@ bool Shell::WorkUnderWay() const
 {
     // Both are only ever on the stack: the event loop delivering on its own
     // finds neither.
-    return platform_.EventsDepth() > 0 || hostState_->PollRunning();
+    return platform_.EventsDepth() > 0 || links_.hostState->PollRunning();
 }
 
 
 void Shell::AboutMorvex_Click()
 {
-    if (keys_->ExtendCharState() > 0)
-        keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0)
+        links_.keys->TurnOffExtendCharMode();
     Window().ShowAbout();
-    click_->ClearIgnoreNextClick();
-    screen_->RequestFullRepaint();
+    links_.click->ClearIgnoreNextClick();
+    links_.screen->RequestFullRepaint();
 }
 
 std::vector<std::string> Shell::DocumentationCandidates(const std::string& programExecutable)
@@ -97,8 +91,8 @@ std::string Shell::FindDocumentation(const std::vector<std::string>& candidates)
 
 void Shell::OnLineManual_Click()
 {
-    if (keys_->ExtendCharState() > 0)
-        keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0)
+        links_.keys->TurnOffExtendCharMode();
     // Opened by the desktop's viewer, never through a shell; the result is
     // not looked at and nothing is reported.
     if (!documentationAddress_.empty())

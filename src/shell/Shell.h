@@ -397,15 +397,9 @@ private:
     // what Connect hands over.
     App& app_;
     Platform& platform_;
+    Links links_;  // the collaborators, as Connect hands them over
     ProgramFiles files_;
     ErrorReports errors_;
-    Keyboard* keys_ = nullptr;
-    Edit* click_ = nullptr;
-    Rendering* screen_ = nullptr;
-    FunctionKeys* keyColours_ = nullptr;
-    shell_needs::TraceLog* trace_ = nullptr;
-    const HostStream* hostState_ = nullptr;
-    forms::FormsDebugLog* formsLog_ = nullptr;
 };
 
 } // namespace mv
