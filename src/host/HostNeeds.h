@@ -216,7 +216,9 @@ public:
     virtual int MaxBitmapRows() const = 0;
     virtual void RequestRepaint() = 0;
     virtual void RequestRepaintIfDue() = 0;
+    virtual void RequestRepaintIfDue(double now) = 0;
     virtual bool CarryOutRepaint() = 0;
+    virtual void HoldPaints(bool on) = 0;
     virtual void SetScrollBarsEnabled(bool enabled) = 0;
     virtual void UpdateColorScheme() = 0;
     virtual void ChangeColorButton(int Button) = 0;

@@ -5,6 +5,8 @@
 #include "shell/ControlChars.h"
 #include "shell/Shell.h"
 
+#include <algorithm>
+
 namespace mv {
 
 namespace {
@@ -29,12 +31,20 @@ LinkReading::LinkReading()
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     QObject::connect(&soon_, &QTimer::timeout, &context_, [this] { ReadNow(); });
+    blink_.setTimerType(Qt::PreciseTimer);
+    blink_.setSingleShot(true);
+    QObject::connect(&blink_, &QTimer::timeout, &context_, [this] { BlinkDue(); });
+    frame_.setTimerType(Qt::PreciseTimer);
+    frame_.setSingleShot(true);
+    QObject::connect(&frame_, &QTimer::timeout, &context_, [this] { EndFrame(); });
 }
 
 LinkReading::~LinkReading()
 {
     timer_.stop();
     soon_.stop();
+    blink_.stop();
+    frame_.stop();
 }
 
 // ---- The readers ------------------------------------------------------------
@@ -52,6 +62,8 @@ void LinkReading::SetTerminalHeartbeat(bool on)
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
+        asleep_ = false;
+        blink_.stop();
         timer_.start(TickInterval);
         return;
     }
@@ -63,6 +75,10 @@ void LinkReading::Stop()
     stopped_ = true;
     links_.shellState->NoteHeartbeat(false);
     soon_.stop();
+    if (frame_.isActive()) {
+        frame_.stop();
+        links_.painter->HoldPaints(false);
+    }
     Rearm();
 }
 
@@ -77,6 +93,8 @@ void LinkReading::JoinForms()
     formsJoined_ = true;
     missed_ = 0;
     if (stopped_) return;
+    asleep_ = false;
+    blink_.stop();
     timer_.start(FirstFormsTick);
 }
 
@@ -105,9 +123,60 @@ void LinkReading::Rearm()
     const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.shellState->HeartbeatEnabled()));
     if (!run) {
         timer_.stop();
+        blink_.stop();
+        asleep_ = false;
         return;
     }
+    // Asleep, the heartbeat's next tick is its blink step's.
+    if (asleep_ && TerminalTicks()) return;
+    asleep_ = false;
+    blink_.stop();
     if (!timer_.isActive()) timer_.start(TickInterval);
+}
+
+bool LinkReading::TerminalTicks() const
+{
+    return !stopped_ && !formsJoined_ && tickTerminal_ && links_.shellState->HeartbeatEnabled();
+}
+
+// ---- Asleep when nothing happens ------------------------------------------------
+
+void LinkReading::Sleep()
+{
+    timer_.stop();
+    asleep_ = true;
+    sleptAt_ = links_.host->Clock();
+    // The blink step is the tick that finds the count past BlinkTicks - 1.
+    sleepTicks_ = std::max(1, BlinkTicks + 1 - links_.host->BlinkTickCount());
+    blink_.start(sleepTicks_ * TickInterval);
+}
+
+void LinkReading::BlinkDue()
+{
+    if (!asleep_) return;
+    asleep_ = false;
+    // The ticks slept through count as ticks of the blink clock: this one
+    // is its step.
+    links_.host->SkipTicks(sleepTicks_ - 1);
+    timer_.start(TickInterval);
+    Tick();
+}
+
+void LinkReading::Wake()
+{
+    if (!asleep_) return;
+    asleep_ = false;
+    blink_.stop();
+    const double slept = links_.host->Clock() - sleptAt_;
+    const int ticks = static_cast<int>(slept * 1000.0 / TickInterval);
+    links_.host->SkipTicks(std::clamp(ticks, 0, sleepTicks_ - 1));
+    timer_.start(TickInterval);
+}
+
+void LinkReading::EndFrame()
+{
+    links_.painter->HoldPaints(false);
+    links_.shellState->RunStep("CarryOutRepaint", [this] { links_.painter->CarryOutRepaint(); });
 }
 
 bool LinkReading::SomeoneReads() const
@@ -151,6 +220,15 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
+    // Within a frame of the last delivery read, this one is part of a
+    // burst: it is read now, and what it draws is painted when the frame
+    // ends (one clock reading a delivery, none an item).
+    const double now = links_.host->Clock();
+    if (now - lastRead_ < FrameInterval / 1000.0 && !frame_.isActive()) {
+        links_.painter->HoldPaints(true);
+        frame_.start(FrameInterval);
+    }
+    lastRead_ = now;
     links_.shellState->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
@@ -162,12 +240,20 @@ void LinkReading::Tick()
     const std::uint64_t before = reads_;
     if (formsJoined_) links_.formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && links_.shellState->HeartbeatEnabled()) links_.steps->HeartbeatTick();
+    if (tickTerminal_ && links_.shellState->HeartbeatEnabled()) {
+        const std::uint64_t blinks = links_.host->BlinkSteps();
+        links_.steps->HeartbeatTick();
+        if (blinkUpkeep_ && links_.host->BlinkSteps() != blinks) blinkUpkeep_();
+    }
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
     // one a whole interval after it ended, not at once: what the tick left
     // for the event loop (a resize's follow-up) comes first.
     if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
+    // Nothing for the next tick to do: the heartbeat sleeps until its blink
+    // step or a receive poll.
+    if (timer_.isActive() && TerminalTicks() && links_.steps->DisplayMemoryReady() && !links_.host->TickHasWork())
+        Sleep();
 }
 
 void LinkReading::CarryOutEffects()
