@@ -31,8 +31,9 @@ LinkReading::LinkReading()
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     QObject::connect(&soon_, &QTimer::timeout, &context_, [this] { ReadNow(); });
+    // Repeating: a heartbeat that sleeps on after its blink step keeps it
+    // running as it is.
     blink_.setTimerType(Qt::PreciseTimer);
-    blink_.setSingleShot(true);
     QObject::connect(&blink_, &QTimer::timeout, &context_, [this] { BlinkDue(); });
     frame_.setTimerType(Qt::PreciseTimer);
     frame_.setSingleShot(true);
@@ -148,18 +149,24 @@ void LinkReading::Sleep()
     sleptAt_ = links_.host->Clock();
     // The blink step is the tick that finds the count past BlinkTicks - 1.
     sleepTicks_ = std::max(1, BlinkTicks + 1 - links_.host->BlinkTickCount());
-    blink_.start(sleepTicks_ * TickInterval);
+    const int due = sleepTicks_ * TickInterval;
+    if (!blink_.isActive() || blink_.interval() != due) blink_.start(due);
 }
 
 void LinkReading::BlinkDue()
 {
-    if (!asleep_) return;
+    if (!asleep_) {
+        blink_.stop();
+        return;
+    }
     asleep_ = false;
     // The ticks slept through count as ticks of the blink clock: this one
-    // is its step.
+    // is its step. It ends asleep again, or with the ticks running.
     links_.host->SkipTicks(sleepTicks_ - 1);
-    timer_.start(TickInterval);
     Tick();
+    if (asleep_) return;
+    blink_.stop();
+    if (TerminalTicks() && !timer_.isActive()) timer_.start(TickInterval);
 }
 
 void LinkReading::Wake()
@@ -252,8 +259,7 @@ void LinkReading::Tick()
     if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
     // Nothing for the next tick to do: the heartbeat sleeps until its blink
     // step or a receive poll.
-    if (timer_.isActive() && TerminalTicks() && links_.steps->DisplayMemoryReady() && !links_.host->TickHasWork())
-        Sleep();
+    if (TerminalTicks() && links_.steps->DisplayMemoryReady() && !links_.host->TickHasWork()) Sleep();
 }
 
 void LinkReading::CarryOutEffects()
