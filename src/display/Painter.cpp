@@ -41,10 +41,12 @@ std::string Str(int n)  // a number as the status panels write it: leading blank
 
 // ------------------------------------------------------------- repaint cycle
 
-void Rendering::RequestRepaintIfDue()
+void Rendering::RequestRepaintIfDue() { RequestRepaintIfDue(platform_.MonotonicSeconds()); }
+
+void Rendering::RequestRepaintIfDue(double now)
 {
     constexpr double kRepaintInterval = 0.08;
-    if (std::fabs(platform_.MonotonicSeconds() - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
+    if (std::fabs(now - lastPaintTime_) > kRepaintInterval) repaintPending_ = true;
 }
 
 void Rendering::BlinkStep()
@@ -56,7 +58,7 @@ void Rendering::BlinkStep()
 
 bool Rendering::CarryOutRepaint()
 {
-    if (painting_ || !repaintPending_) return false;
+    if (painting_ || !repaintPending_ || paintsHeld_) return false;
     painting_ = true;
     struct Done {
         bool& flag;

@@ -394,12 +394,17 @@ public:
     // Every row of the window marked changed and a repaint asked for.
     void RequestFullRepaint();
     // The repaint at a line's end while host text streams in: asked for
-    // only when the last paint is more than 80 ms old.
+    // only when the last paint is more than 80 ms old. The receive poll
+    // gives the time it read once for its pass.
     void RequestRepaintIfDue();
+    void RequestRepaintIfDue(double now);
     bool RepaintPending() const { return repaintPending_; }
     // Paints if a repaint was asked for; true if it did. Not re-entered: a
     // call made while the paint runs returns false at once.
     bool CarryOutRepaint();
+    // While held (a burst's frame of host data), CarryOutRepaint paints
+    // nothing and the request waits; its release carries the request out.
+    void HoldPaints(bool on) { paintsHeld_ = on; }
     void Form_Paint();
     void TerminalWindow_Paint();
 
@@ -583,6 +588,7 @@ private:
     // and this class's own handlers (scroll bars, colours, screen size) run it.
     void DisplayTermScreen();
     bool repaintPending_ = false;
+    bool paintsHeld_ = false;
     bool painting_ = false;
 
     int leftCol_ = 0;

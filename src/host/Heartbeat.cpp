@@ -1,10 +1,12 @@
 // The 25 ms heartbeat: runs the receive poll on every tick and advances the
-// blink clock every sixth tick. The link's reading (LinkReading) ticks it;
-// tests and tools call CurBlinkTimer_Timer headless.
+// blink clock every sixth tick. The link's reading (LinkReading) ticks it
+// while a tick has work, and sleeps until the blink step otherwise; tests
+// and tools call CurBlinkTimer_Timer headless.
 
 #include "host/HostStream.h"
 #include "platform/Platform.h"
 #include "comm/Comm.h"
+#include "comm/Transport.h"
 #include "display/Rendering.h"
 #include "forms_inline/FormsInline.h"
 
@@ -65,19 +67,30 @@ void HostStream::CurBlinkTimer_Timer()
             if (input.empty()) render.RequestRepaint();
         });
         blinkTickCount_ = 0;
+        ++blinkSteps_;
     }
     ++blinkTickCount_;
     // The tick ends with the paint it or the steps above asked for.
     shell.RunStep("CarryOutRepaint", [&] { render.CarryOutRepaint(); });
 }
 
-void HostStream::LinkDataArrived()
+void HostStream::LinkDataArrived() { reading.ReadSoon(); }
+
+bool HostStream::TickHasWork() const
 {
-    // Within one tick of the last delivery the data is part of a burst.
-    const double now = platform_.MonotonicSeconds();
-    const bool afterQuiet = now - lastDelivery_ >= LinkReading::TickInterval / 1000.0;
-    lastDelivery_ = now;
-    if (afterQuiet) reading.ReadSoon();
+    // Text to take, or a link that waits for its reading to resume.
+    if (!input.empty() || input.LinkPaused() || !links_.linkIn->NetInBuf().empty()) return true;
+    // ESC @ or a script's wait ends on a tick; a capture gives up on one.
+    if (holdUntil_ > 0 || download.Active()) return true;
+    // The script's commands take their turns in the poll.
+    if (links_.script->ScriptActive()) return true;
+    // A form drawn in the window keeps its bitmaps to the screen.
+    if (links_.inlineForms->InTerminalFormsMode()) return true;
+    // A serial line's carrier and overruns are looked at on every tick.
+    const Transport* link = links_.linkIn->link();
+    return link && link->IsSerial();
 }
+
+double HostStream::Clock() const { return platform_.MonotonicSeconds(); }
 
 } // namespace mv

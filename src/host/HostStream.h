@@ -145,13 +145,21 @@ public:
     // the blink clock and the paint. Inside a reader's turn it does nothing.
     void CurBlinkTimer_Timer();
     // The link has delivered data (a network link's delivery, a serial
-    // port's input). After a quiet spell the receive poll runs as soon as the
-    // event that delivered it has returned, where the heartbeat would run
-    // it, so the host's answer is shown without waiting for the next tick;
-    // deliveries before that run share one poll. Deliveries that follow
-    // closely on one another (a burst) are left to the ticks, so a stream
-    // is polled and repainted at most once a tick, as before.
+    // port's input). The receive poll runs as soon as the event that
+    // delivered it has returned, where the heartbeat would run it, so the
+    // host's answer is shown without waiting for the next tick; deliveries
+    // before that share one poll. A burst (deliveries that follow closely on
+    // one another) is read as it comes and painted once a frame (LinkReading).
     void LinkDataArrived();
+    // What the heartbeat's next tick has to do besides its blink step: text
+    // or link input waiting, the link's reading paused, an ESC @ hold or a
+    // script's wait, a form download's capture, a running script, a form
+    // drawn in the window, a serial line to watch. Without any of them the
+    // heartbeat sleeps until its blink step (LinkReading::Wake).
+    bool TickHasWork() const;
+    // Ticks the sleeping heartbeat let go by: they count for the blink step.
+    void SkipTicks(int n) { blinkTickCount_ += n; }
+    double Clock() const;
     // Local text waits to be shown: one receive poll runs once the event loop
     // is free again (as after a delivery), never inside the caller's step.
     void PollSoon() { reading.ReadSoon(); }
@@ -160,6 +168,7 @@ public:
     // (BlinkRequest, BlinkPhase and BlinkCycle are the painter's.)
     int BlinkTickCount() const { return blinkTickCount_; }  // ticks since the last blink step
     int TickCount() const { return tickCount_; }            // ticks run so far (for the window and tests)
+    std::uint64_t BlinkSteps() const { return blinkSteps_; } // blink steps made so far
 
     // ---- Two-character and cursor sequences ----------------------------------
     void ExecEscChar(unsigned char c);  // ESC and one character
@@ -222,6 +231,7 @@ private:
     bool displayFunctionsEnd_ = false;
     int blinkTickCount_ = 0;
     int tickCount_ = 0;
+    std::uint64_t blinkSteps_ = 0;
     double holdUntil_ = 0;
     bool altSetLineDrawing_ = true;
     TermConfig config_;            // set by ESC &k and &s
@@ -230,12 +240,12 @@ private:
     std::string escSeqBuffer_;
     int escBytesPending_ = 0;
     bool inEscSequence_ = false;
-    double lastDelivery_ = -1e9;   // monotonic seconds of the link's last delivery
     EscSequence escSeq_;           // the sequence being handled, parsed (storage reused)
     // Collects the payload the sequence carries (InPlacePayloadLength), then
     // runs a handler of another subsystem that reads EscSeqBuffer in place.
     EscResult WithPayload(const EscSequence& seq, int (*handler)(const Links&, const EscSequence&));
     std::string piece_;            // the current pass's text piece (storage reused)
+    double passClock_ = -1;        // the clock as the pass read it at its first line end (-1: not yet)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
     void ConsumeFront(std::size_t n);
     void PutBack(const std::string& s);

@@ -4,6 +4,9 @@
 #include "platform/Platform.h"
 #include "host/ControlChars.h"
 #include "comm/Comm.h"
+#include "display/Rendering.h"
+
+#include <algorithm>
 
 namespace mv {
 
@@ -29,12 +32,21 @@ LinkReading::LinkReading()
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     QObject::connect(&soon_, &QTimer::timeout, &context_, [this] { ReadNow(); });
+    // Repeating: a heartbeat that sleeps on after its blink step keeps it
+    // running as it is.
+    blink_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&blink_, &QTimer::timeout, &context_, [this] { BlinkDue(); });
+    frame_.setTimerType(Qt::PreciseTimer);
+    frame_.setSingleShot(true);
+    QObject::connect(&frame_, &QTimer::timeout, &context_, [this] { EndFrame(); });
 }
 
 LinkReading::~LinkReading()
 {
     timer_.stop();
     soon_.stop();
+    blink_.stop();
+    frame_.stop();
 }
 
 // ---- The readers ------------------------------------------------------------
@@ -52,6 +64,8 @@ void LinkReading::SetTerminalHeartbeat(bool on)
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
+        asleep_ = false;
+        blink_.stop();
         timer_.start(TickInterval);
         return;
     }
@@ -63,6 +77,10 @@ void LinkReading::Stop()
     stopped_ = true;
     links_.steps->NoteHeartbeat(false);
     soon_.stop();
+    if (frame_.isActive()) {
+        frame_.stop();
+        links_.painter->HoldPaints(false);
+    }
     Rearm();
 }
 
@@ -77,6 +95,8 @@ void LinkReading::JoinForms()
     formsJoined_ = true;
     missed_ = 0;
     if (stopped_) return;
+    asleep_ = false;
+    blink_.stop();
     timer_.start(FirstFormsTick);
 }
 
@@ -105,9 +125,66 @@ void LinkReading::Rearm()
     const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.steps->HeartbeatEnabled()));
     if (!run) {
         timer_.stop();
+        blink_.stop();
+        asleep_ = false;
         return;
     }
+    // Asleep, the heartbeat's next tick is its blink step's.
+    if (asleep_ && TerminalTicks()) return;
+    asleep_ = false;
+    blink_.stop();
     if (!timer_.isActive()) timer_.start(TickInterval);
+}
+
+bool LinkReading::TerminalTicks() const
+{
+    return !stopped_ && !formsJoined_ && tickTerminal_ && links_.steps->HeartbeatEnabled();
+}
+
+// ---- Asleep when nothing happens ------------------------------------------------
+
+void LinkReading::Sleep()
+{
+    timer_.stop();
+    asleep_ = true;
+    sleptAt_ = links_.host->Clock();
+    // The blink step is the tick that finds the count past BlinkTicks - 1.
+    sleepTicks_ = std::max(1, BlinkTicks + 1 - links_.host->BlinkTickCount());
+    const int due = sleepTicks_ * TickInterval;
+    if (!blink_.isActive() || blink_.interval() != due) blink_.start(due);
+}
+
+void LinkReading::BlinkDue()
+{
+    if (!asleep_) {
+        blink_.stop();
+        return;
+    }
+    asleep_ = false;
+    // The ticks slept through count as ticks of the blink clock: this one
+    // is its step. It ends asleep again, or with the ticks running.
+    links_.host->SkipTicks(sleepTicks_ - 1);
+    Tick();
+    if (asleep_) return;
+    blink_.stop();
+    if (TerminalTicks() && !timer_.isActive()) timer_.start(TickInterval);
+}
+
+void LinkReading::Wake()
+{
+    if (!asleep_) return;
+    asleep_ = false;
+    blink_.stop();
+    const double slept = links_.host->Clock() - sleptAt_;
+    const int ticks = static_cast<int>(slept * 1000.0 / TickInterval);
+    links_.host->SkipTicks(std::clamp(ticks, 0, sleepTicks_ - 1));
+    timer_.start(TickInterval);
+}
+
+void LinkReading::EndFrame()
+{
+    links_.painter->HoldPaints(false);
+    links_.steps->RunStep("CarryOutRepaint", [this] { links_.painter->CarryOutRepaint(); });
 }
 
 bool LinkReading::SomeoneReads() const
@@ -151,6 +228,15 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
+    // Within a frame of the last delivery read, this one is part of a
+    // burst: it is read now, and what it draws is painted when the frame
+    // ends (one clock reading a delivery, none an item).
+    const double now = links_.host->Clock();
+    if (now - lastRead_ < FrameInterval / 1000.0 && !frame_.isActive()) {
+        links_.painter->HoldPaints(true);
+        frame_.start(FrameInterval);
+    }
+    lastRead_ = now;
     links_.steps->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
 }
 
@@ -162,12 +248,19 @@ void LinkReading::Tick()
     const std::uint64_t before = reads_;
     if (formsJoined_) links_.formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && links_.steps->HeartbeatEnabled()) links_.steps->HeartbeatTick();
+    if (tickTerminal_ && links_.steps->HeartbeatEnabled()) {
+        const std::uint64_t blinks = links_.host->BlinkSteps();
+        links_.steps->HeartbeatTick();
+        if (blinkUpkeep_ && links_.host->BlinkSteps() != blinks) blinkUpkeep_();
+    }
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
     // one a whole interval after it ended, not at once: what the tick left
     // for the event loop (a resize's follow-up) comes first.
     if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
+    // Nothing for the next tick to do: the heartbeat sleeps until its blink
+    // step or a receive poll.
+    if (TerminalTicks() && links_.steps->DisplayMemoryReady() && !links_.host->TickHasWork()) Sleep();
 }
 
 void LinkReading::CarryOutEffects()

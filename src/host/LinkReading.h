@@ -6,6 +6,9 @@
 // (its steps let events run) does nothing, the next one comes a tick later.
 // The forms window joins once its first activation has made its layers and
 // leaves at its release; the terminal reads whenever it has not joined.
+// The terminal's ticks run while they have work; with none they sleep from
+// one blink step to the next (Wake). A delivery is read when it arrives,
+// not at a tick.
 //
 // The rule: while the link has data waiting, the reader takes it within a
 // tick, or a window the user can see and answer holds it (a box opened
@@ -29,12 +32,14 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace mv {
 
 class HostStream;
-class Shell;
+class Rendering;
 
 class LinkReading {
 public:
@@ -58,11 +63,14 @@ public:
         host_needs::FormsWindowTick* formsTick = nullptr;
         host_needs::FormsPollState* formsPoll = nullptr;
         host_needs::FormRunState* formRun = nullptr;
+        Rendering* painter = nullptr;  // the paints a burst's frame holds
     };
     void Connect(const Links& links) { links_ = links; }
 
     static constexpr int TickInterval = 25;   // ms
     static constexpr int FirstFormsTick = 1;  // ms, from the forms window's joining to its first tick
+    static constexpr int BlinkTicks = 6;      // ticks from one blink step to the next
+    static constexpr int FrameInterval = 16;  // ms: a burst of deliveries is painted once a frame
 
     // ---- The terminal's heartbeat ---------------------------------------------
     // The main window's load starts it (and undoes a Stop).
@@ -92,8 +100,27 @@ public:
     // The link delivered data, or local text waits for the terminal: its
     // receive poll runs once the event loop is free again (never inside the
     // caller's step), if the terminal is the reader then. Calls before that
-    // share one poll.
+    // share one poll. A delivery within a frame of the last one read is part
+    // of a burst: it is read at once all the same, and what it draws is
+    // painted at the frame's end, once for all the burst's deliveries of
+    // that frame.
     void ReadSoon();
+
+    // ---- Asleep when nothing happens ---------------------------------------------
+    // The terminal's heartbeat runs while a tick has work (HostStream::
+    // TickHasWork). Without any it sleeps after its tick: no tick runs until
+    // the next blink step is due, which then runs as the tick it would have
+    // been (the blink keeps its period), or until something happens. A
+    // receive poll (a delivery, a key, local text) wakes it: the ticks run
+    // again from the next one on.
+    void Wake();
+    bool Asleep() const { return asleep_; }
+    // Runs after each tick of the terminal's heartbeat that made its blink
+    // step (the edit window's upkeep of the selection and its menus).
+    void SetBlinkUpkeep(std::function<void()> upkeep) { blinkUpkeep_ = std::move(upkeep); }
+    // While a burst's frame holds the paints: the painter paints nothing
+    // until the frame ends.
+    bool FrameHeld() const { return frame_.isActive(); }
 
     // One tick of the timer: the forms window's tick while it has joined,
     // then the terminal's while its heartbeat runs, then the rule.
@@ -179,6 +206,7 @@ public:
 
     // ---- What tests and the trace look at ------------------------------------
     const QTimer& Timer() const { return timer_; }
+    const QTimer& BlinkTimer() const { return blink_; }
     std::uint64_t ReadSteps() const { return reads_; }
     // Stalls found since the start (each reported once).
     int Stalls() const { return stalls_; }
@@ -199,6 +227,12 @@ private:
     bool SomeoneReads() const;
     void ReadInPlace();
     void SendFlowControlDue();
+    // The terminal's heartbeat alone runs the timer (not the forms window's).
+    bool TerminalTicks() const;
+    void Sleep();
+    // The sleeping heartbeat's blink step is due: its tick runs.
+    void BlinkDue();
+    void EndFrame();
 
     Links links_;
     QObject context_;  // the receiver of the timers' calls
@@ -207,6 +241,15 @@ private:
     // fires as soon as it is free (not a tick: it reads and does nothing
     // else).
     QTimer soon_;
+    // The sleeping heartbeat's next tick, at its blink step's time.
+    QTimer blink_;
+    // A burst's frame: its paints are made when it ends.
+    QTimer frame_;
+    std::function<void()> blinkUpkeep_;
+    bool asleep_ = false;
+    double sleptAt_ = 0;     // monotonic seconds
+    int sleepTicks_ = 0;     // ticks from falling asleep to the blink step
+    double lastRead_ = -1e9; // monotonic seconds of the last delivery's read
     bool formsJoined_ = false;
     bool stopped_ = false;
     bool tickTerminal_ = false;

@@ -89,6 +89,9 @@ void HostStream::PollingCommBuffer()
     // A finished download or ESC %kX asked for the forms window: it takes
     // over once the poll has returned.
     if (download.TakeShowRequest()) outbox.Post({.kind = Effect::Kind::ShowFormsWindow});
+    // What the poll did may leave work for the ticks (the forms window's
+    // close, a hold, the link's end): a sleeping heartbeat ticks again.
+    reading.Wake();
 }
 
 void HostStream::CarryOut(const Effect& effect)
@@ -145,6 +148,7 @@ bool HostStream::PollPassSteps()
     Transport* const link = links_.linkIn->link();
     const bool serialLink = link && link->IsSerial();
 
+    passClock_ = -1;
     TakeInput(link, serialLink);
     if (!TextMayMove()) return false;
     AnswerEnq();
@@ -310,7 +314,11 @@ void HostStream::TakeTextChunk(bool escIsText)
     if (lineEnd) {
         // A line's end asks for a repaint (at most every 80 ms), not
         // during a cut, not while a large backlog waits.
-        if (!links_.tabs->CutInProgress() && links_.linkIn->NetInBuf().size() < kRepaintBacklog) links_.painter->RequestRepaintIfDue();
+        // The clock is read once a pass, at its first line end.
+        if (!links_.tabs->CutInProgress() && links_.linkIn->NetInBuf().size() < kRepaintBacklog) {
+            if (passClock_ < 0) passClock_ = Clock();
+            links_.painter->RequestRepaintIfDue(passClock_);
+        }
     }
 
     // 9. Filter, convert, insert.

@@ -34,7 +34,7 @@ void HostStream::Connect(const Links& links)
     outbox.SetCarrier([this] { reading.CarryOutEffects(); });
     outbox.SetPassEndFlag(&exitPoll_);
     reading.Connect({this, &input, links.linkOut, links.steps, links.linkIn, links.forms,
-                     links.formsTick, links.formsPoll, links.formRun});
+                     links.formsTick, links.formsPoll, links.formRun, links.painter});
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     links.mem->SetHostDC1Handler([this] { return Replies.OnDC1(); });
 }

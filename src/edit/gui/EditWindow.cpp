@@ -474,14 +474,14 @@ EditWindow::EditWindow(App& app, Terminal& terminal) : QObject(&terminal), app_(
     };
     terminal.installEventFilter(this);
 
-    upkeep_.setInterval(150);
-    connect(&upkeep_, &QTimer::timeout, this, [this] {
+    // The upkeep goes with the heartbeat's blink step (every 150 ms), so a
+    // sleeping heartbeat wakes for both at once.
+    app_.host.reading.SetBlinkUpkeep([this] {
         const bool autoScroll = app_.edit.SelectMouseDown() && app_.edit.SelectAutoScroll();
         app_.edit.HeartbeatUpkeep();
         SyncMenus();
         if (autoScroll) Refresh();
     });
-    upkeep_.start();
     pasteTimer_.setInterval(10);
     connect(&pasteTimer_, &QTimer::timeout, this, [this] {
         app_.edit.PasteTick(app_.platform.MonotonicSeconds());
@@ -501,6 +501,7 @@ EditWindow::~EditWindow()
 {
     // The window's menus and panel may be gone already: the port goes first.
     app_.edit.SetPort(nullptr);
+    app_.host.reading.SetBlinkUpkeep(nullptr);
     app_.edit.PasteAbort();
     if (view_) view_->mouseHandler = nullptr;
 }

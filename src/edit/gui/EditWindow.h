@@ -72,7 +72,6 @@ private:
     App& app_;
     Terminal& terminal_;
     QPointer<TerminalView> view_;  // may go before this object when the window is destroyed
-    QTimer upkeep_;
     QTimer pasteTimer_;
     void SyncTabPanel();
     FindStringDialog* find_ = nullptr;

@@ -1,0 +1,114 @@
+// The heartbeat's timer runs while a tick has work: with a quiet link and
+// nothing waiting it sleeps from one blink step to the next, and a delivery
+// wakes it. The link is read as data arrives: a burst is not held for the
+// next tick, what it draws is painted once a frame, and a pass reads the
+// clock once, not at every line's end.
+
+#include "HostTestSupport.h"
+#include "support/TestApp.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const std::string ESC = "\x1b";
+
+// A loaded terminal online over a recording link, its heartbeat ticked by
+// the link's reading as the main window has it.
+class HeartbeatSleepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app->shell.Form_Load();
+        link = mvtest::GoOnlineOverRecordingLink(*app);
+    }
+    void TearDown() override { app->host.reading.TickTerminal(false); }
+    std::string Line(int L) { return app->mem.TextBuf1()[app->mem.RowOfLine(L)]; }
+    bool Ticking() { return app->host.reading.Timer().isActive(); }
+    // Ticks run until one finds nothing to do.
+    bool Quiet() { return QTest::qWaitFor([&] { return !Ticking(); }, 2000); }
+
+    mvtest::TestApp app{200};
+    mv::RecordingTransport* link = nullptr;
+};
+
+TEST_F(HeartbeatSleepTest, AQuietLinkLetsTheHeartbeatSleepFromOneBlinkStepToTheNext)
+{
+    app->host.reading.TickTerminal(true);
+    ASSERT_TRUE(Quiet()) << "the heartbeat still ticks with nothing to do";
+    // Asleep, the only ticks are the blink steps, at their period.
+    const int ticks = app->host.TickCount();
+    const bool phase = app->render.BlinkPhase();
+    int blinks = 0;
+    for (int k = 0; k < 3; ++k) {
+        const int before = app->host.TickCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->host.TickCount() != before; }, 2000));
+        EXPECT_EQ(app->host.BlinkTickCount(), 1) << "the tick a sleeping heartbeat runs is the blink step";
+        EXPECT_FALSE(Ticking());
+        ++blinks;
+    }
+    EXPECT_EQ(app->host.TickCount() - ticks, blinks);
+    EXPECT_EQ(app->render.BlinkPhase(), !phase);  // three inversions
+
+    // A delivery is read at once and wakes the ticks; once it has been
+    // shown they sleep again.
+    app->comm.ReceiveFromLink("hello");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Line(0).substr(0, 5), "hello");
+    EXPECT_TRUE(Ticking());
+    EXPECT_TRUE(Quiet());
+}
+
+TEST_F(HeartbeatSleepTest, WorkForTheTicksKeepsThemRunning)
+{
+    app->host.reading.TickTerminal(true);
+    ASSERT_TRUE(Quiet());
+    // ESC @ holds the text after it for a second: the ticks run the poll
+    // that shows it once the hold is over, then sleep.
+    app->comm.ReceiveFromLink(ESC + "@later");
+    QCoreApplication::processEvents();
+    ASSERT_GT(app->host.HoldUntil(), 0);
+    QTest::qWait(300);
+    EXPECT_TRUE(Ticking()) << "asleep while text waits for its hold";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Line(0).find("later") != std::string::npos; }, 3000));
+    EXPECT_TRUE(Quiet());
+}
+
+TEST_F(HeartbeatSleepTest, ABurstIsReadAsItArrivesAndPaintedAtTheFramesEnd)
+{
+    double now = 100.0;
+    app->platform.SetClock([&] { return now; });
+    app->comm.ReceiveFromLink("one\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Line(0), "one");
+    EXPECT_FALSE(app->render.RepaintPending()) << "after a quiet spell the delivery is painted at once";
+    // 5 ms later: part of a burst, read without waiting for a tick.
+    now += 0.005;
+    app->comm.ReceiveFromLink("two\r\n");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Line(1), "two");
+    EXPECT_TRUE(app->render.RepaintPending()) << "the burst's paint waits for the frame";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->render.RepaintPending(); }, 1000));
+    app->platform.SetClock(nullptr);
+}
+
+TEST_F(HeartbeatSleepTest, APassReadsTheClockOnceNotAtEveryLineEnd)
+{
+    int reads = 0;
+    app->platform.SetClock([&] { ++reads; return 100.0 + reads * 1e-6; });
+    std::string lines;
+    for (int k = 0; k < 200; ++k) lines += "line " + std::to_string(k) + "\r\n";
+    app->comm.ReceiveFromLink(lines);
+    reads = 0;
+    app->host.PollingCommBuffer();
+    EXPECT_NE(mv::WindowDump(*app).find("line 199"), std::string::npos);
+    EXPECT_LT(reads, 10);
+    app->platform.SetClock(nullptr);
+}
+
+} // namespace
