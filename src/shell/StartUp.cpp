@@ -286,9 +286,24 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         commandLine_.clear();
         PictureInterval.setInterval(4000);
         SetScriptLabel("");
+        ConnectAhead();
         return StartUpResult::ScriptDropped;
     }
+    ConnectAhead();
     return StartUpResult::Continue;
+}
+
+void Shell::ConnectAhead()
+{
+    // The script's address and the stored settings are known now: the
+    // connection the main window's load makes is begun here, so that the
+    // host's answer is on its way while the windows are made. Nothing of it
+    // shows before that load takes it over; whatever goes wrong here is
+    // that load's to find and report.
+    try {
+        app_.comm.ConnectAhead(app_.settings.StoredConnection());
+    } catch (...) {
+    }
 }
 
 // ---- Shutdown -------------------------------------------------------------------
