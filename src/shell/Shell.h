@@ -133,7 +133,7 @@ public:
     std::vector<std::string> SerialPortNames;
     std::vector<std::string> SerialPortDevices;
     int SerialPortCount = 0;
-    // Builds the list from the system's serial ports (QSerialPortInfo).
+    // Builds the list from the system's serial ports (QSerialPortInfo, in the serial module).
     void BuildSerialPortList();
     // The list is built when first needed (the settings dialog, a serial
     // connection): the system's scan is slow and most sessions never use it.

@@ -2,10 +2,10 @@
 // the serial-port list and the splash timer.
 #include "shell/App.h"
 #include "shell/Shell.h"
+#include "comm/SerialPort.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSerialPortInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -96,13 +96,7 @@ void Shell::BuildSerialPortList(const std::vector<std::string>& devicePaths)
     SerialPortCount = static_cast<int>(SerialPortNames.size());
 }
 
-void Shell::BuildSerialPortList()
-{
-    std::vector<std::string> paths;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.push_back(info.systemLocation().toStdString());
-    BuildSerialPortList(paths);
-}
+void Shell::BuildSerialPortList() { BuildSerialPortList(SystemSerialDevices()); }
 
 void Shell::EnsureSerialPortList()
 {

@@ -113,7 +113,9 @@ TEST(StartUpConnection, IsBegunBeforeTheMainWindowAndShownByItsLoad)
             EXPECT_TRUE(app->comm.ConnectEnabled());
             break;
         }
-        if (c.host != Host::Absent) EXPECT_FALSE(host.waitForNewConnection(50)) << "a second connection";
+        if (c.host != Host::Absent) {
+            EXPECT_FALSE(host.waitForNewConnection(50)) << "a second connection";
+        }
         EXPECT_FALSE(app->comm.ConnectingAhead());
     }
 }
