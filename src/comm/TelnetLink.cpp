@@ -65,7 +65,9 @@ public:
         connected_ = false;
     }
 
-    bool IsOpen() const { return connected_ && !detached_; }
+    // Open once the connection has been reported: a held one, or one whose
+    // report waits for the event loop, takes nothing yet.
+    bool IsOpen() const { return connected_ && !detached_ && !held_ && !heldReport_; }
 
     // What waited while the session was held follows from the event loop,
     // in the order it happened: the attempt's outcome, the data, the close.
@@ -168,7 +170,8 @@ private:
     void Disconnected()
     {
         if (detached_ || !connected_) return;
-        if (held_) {
+        // Held, or released with its report still to come: the close follows that.
+        if (held_ || heldReport_) {
             heldClose_ = true;
             return;
         }
@@ -198,7 +201,7 @@ private:
 
     void ReadSocket()
     {
-        if (detached_ || paused_ || held_) return;
+        if (detached_ || paused_ || held_ || heldReport_) return;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
             const QByteArray in = socket_.read(kReadChunk);
             if (in.isEmpty()) break;
