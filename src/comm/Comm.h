@@ -119,6 +119,21 @@ public:
     void Disconnect_Click();
     // Works out the host and port of a network connection.
     void ConnectTelnet();
+    // The host and port of a Telnet connection: the script's address (and
+    // its port, else the settings' port), or host-list entry 0 without its
+    // comments in square brackets, with a port after ':' or a blank.
+    static void TelnetTarget(const ConnectionSettings& c, const std::string& scriptAddr,
+                             const std::string& scriptPort, std::string& host, int& port);
+    // Start-up, once the script's address is read: the Telnet connection
+    // that the main window's load is to make from the stored settings is
+    // begun now, so that the host answers while the windows are made.
+    // Nothing of it shows: Connect_Click takes the attempt over, with
+    // whatever came of it so far, when it connects to the same host and
+    // port, and ends it otherwise. Nothing is begun for another link, for a
+    // test's link (SetLinkOpener) or beside a link that is there.
+    void ConnectAhead(const ConnectionSettings& stored);
+    // An attempt begun ahead and not yet taken over.
+    bool ConnectingAhead() const { return aheadLink_ != nullptr; }
     // The connection menu's Break (and the Break key).
     void SendBreak_Click();
     // The serial port's events (1006 overrun, 5 carrier change, ...).
@@ -286,6 +301,10 @@ private:
     ConnectionSettings connection_;
     std::unique_ptr<Transport> link_;
     std::function<std::unique_ptr<Transport>()> openLink_;
+    // The connection begun ahead (ConnectAhead) and where it goes.
+    std::unique_ptr<TelnetLink> aheadLink_;
+    std::string aheadHost_;
+    int aheadPort_ = 0;
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort_;
     std::shared_ptr<SshUi> sshUi_;
 

@@ -235,7 +235,24 @@ void Comm::Connect_Click()
     } else if (connection_.ConnectType == 1 && (networkType == 2 || networkType == 3)) {
         SshBranch();
     }
+    // An attempt begun ahead that this connection did not take ends.
+    aheadLink_.reset();
     FocusTerminalWindow();
+}
+
+void Comm::ConnectAhead(const ConnectionSettings& stored)
+{
+    // Tests' and tools' links, and a link already there, are left alone.
+    if (openLink_ || link_ || aheadLink_) return;
+    const Shell& shell = *links_.shellState;
+    // The branch Connect_Click takes, by the same rules.
+    int connectType = stored.ConnectType;
+    if (!shell.ScriptConnectAddr.empty()) connectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
+    if (connectType != 1 || (stored.NetworkType != 0 && stored.NetworkType != 1)) return;
+    if (stored.TelnetAddr[0].empty()) return;
+    TelnetTarget(stored, shell.ScriptConnectAddr, shell.ScriptConnectPort, aheadHost_, aheadPort_);
+    aheadLink_ = std::make_unique<TelnetLink>();
+    aheadLink_->ConnectHeld(aheadHost_, aheadPort_, connectTimeoutMs_);
 }
 
 void Comm::SerialBranch()
@@ -351,9 +368,11 @@ void Comm::TelnetBranch()
 
     ConnectTelnet();
 
-    // A connection is always made anew.
+    // A connection is always made anew: the one begun ahead at start-up
+    // when it is to this host and port.
     DropLink();
-    auto* raw = new TelnetLink();
+    const bool ahead = aheadLink_ && aheadHost_ == remoteHostAddr_ && aheadPort_ == remotePortNo_;
+    auto* raw = ahead ? aheadLink_.release() : new TelnetLink();
     TelnetLink::Events ev;
     link_.reset(raw);
     auto mine = [this, raw] { return link_.get() == raw; };
@@ -386,7 +405,8 @@ void Comm::TelnetBranch()
     };
     raw->SetEvents(std::move(ev));
     remoteHost_ = remoteHostAddr_;
-    raw->Connect(remoteHostAddr_, remotePortNo_, connectTimeoutMs_);
+    if (ahead) raw->Release(connectTimeoutMs_);
+    else raw->Connect(remoteHostAddr_, remotePortNo_, connectTimeoutMs_);
 
     if (changed)
         Notice("\r\n<using: " + NetworkStackInfo() + ">\r\n<attempting connection to " + remoteHostAddr_ + ">\r\n");
@@ -419,31 +439,35 @@ void Comm::ConnectTelnet()
     netInBuf_.clear();
     dontEchoSent_ = false;
     const Shell& shell = *links_.shellState;
-    if (!shell.ScriptConnectAddr.empty()) {
-        remoteHostAddr_ = shell.ScriptConnectAddr;
-        long port = 0;
-        remotePortNo_ = !shell.ScriptConnectPort.empty() && WholeNumber(shell.ScriptConnectPort, port)
-                           ? static_cast<int>(port)
-                           : c.TelnetPort;
-    } else {
-        std::string text = Trim(c.TelnetAddr[0]);
-        remotePortNo_ = c.TelnetPort;
-        // Comments in square brackets go; an unclosed one runs to the end.
-        for (std::size_t p; (p = text.find('[')) != std::string::npos;) {
-            const std::size_t q = text.find(']', p + 1);
-            if (q != std::string::npos) text = Trim(text.substr(0, p) + text.substr(q + 1));
-            else text = TrimRight(text.substr(0, p));
-        }
-        std::size_t sep = text.find(':');
-        if (sep == std::string::npos) sep = text.find(' ');
-        if (sep != std::string::npos) {
-            long port = 0;
-            if (WholeNumber(text.substr(sep + 1), port)) remotePortNo_ = static_cast<int>(port);
-            text = Trim(text.substr(0, sep));
-        }
-        remoteHostAddr_ = text;
-    }
+    TelnetTarget(c, shell.ScriptConnectAddr, shell.ScriptConnectPort, remoteHostAddr_, remotePortNo_);
     connectedTermType_ = c.TelnetTerminalType;
+}
+
+void Comm::TelnetTarget(const ConnectionSettings& c, const std::string& scriptAddr, const std::string& scriptPort,
+                        std::string& host, int& port)
+{
+    if (!scriptAddr.empty()) {
+        host = scriptAddr;
+        long number = 0;
+        port = !scriptPort.empty() && WholeNumber(scriptPort, number) ? static_cast<int>(number) : c.TelnetPort;
+        return;
+    }
+    std::string text = Trim(c.TelnetAddr[0]);
+    port = c.TelnetPort;
+    // Comments in square brackets go; an unclosed one runs to the end.
+    for (std::size_t p; (p = text.find('[')) != std::string::npos;) {
+        const std::size_t q = text.find(']', p + 1);
+        if (q != std::string::npos) text = Trim(text.substr(0, p) + text.substr(q + 1));
+        else text = TrimRight(text.substr(0, p));
+    }
+    std::size_t sep = text.find(':');
+    if (sep == std::string::npos) sep = text.find(' ');
+    if (sep != std::string::npos) {
+        long number = 0;
+        if (WholeNumber(text.substr(sep + 1), number)) port = static_cast<int>(number);
+        text = Trim(text.substr(0, sep));
+    }
+    host = text;
 }
 
 void Comm::BeginSshSession(const std::string& host)

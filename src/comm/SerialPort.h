@@ -2,14 +2,15 @@
 // A serial port as the connection code uses it: opened with the stored line
 // settings, read by the receive poll, written by the transmit routine, and
 // watched on the heartbeat for carrier changes and overruns. The system's
-// ports go through QSerialPort; tests put their own port behind the same
-// interface for what a pseudo-terminal cannot show.
+// ports go through QSerialPort, in a module of their own; tests put their
+// own port behind the same interface for what a pseudo-terminal cannot show.
 
 #include "comm/Transport.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mv {
 
@@ -61,8 +62,12 @@ public:
     std::function<void()> inputArrived;
 };
 
-// The system's serial port (QSerialPort on the device path).
+// The system's serial port (QSerialPort on the device path). It lives in a
+// module of its own, opened by the first call here or to
+// SystemSerialDevices; null when the module cannot be opened.
 std::unique_ptr<SerialPort> MakeSystemSerialPort();
+// The device paths of the system's serial ports; none without the module.
+std::vector<std::string> SystemSerialDevices();
 
 // The rate of a stored speed text: its whole number, 0 when it is none.
 long SerialRate(const std::string& baudRate);

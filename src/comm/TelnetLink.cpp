@@ -39,10 +39,11 @@ public:
 
     void SetEvents(TelnetLink::Events events) { events_ = std::move(events); }
 
-    void Connect(const std::string& host, int port, int timeoutMs)
+    void Connect(const std::string& host, int port, int timeoutMs, bool held)
     {
         reported_ = false;
         connected_ = false;
+        held_ = held;
         if (port < 1 || port > 65535) {
             QTimer::singleShot(0, this, [this] {
                 if (!detached_) Report(10049, "The port number is not valid");
@@ -64,7 +65,20 @@ public:
         connected_ = false;
     }
 
-    bool IsOpen() const { return connected_ && !detached_; }
+    // Open once the connection has been reported: a held one, or one whose
+    // report waits for the event loop, takes nothing yet.
+    bool IsOpen() const { return connected_ && !detached_ && !held_ && !heldReport_; }
+
+    // What waited while the session was held follows from the event loop,
+    // in the order it happened: the attempt's outcome, the data, the close.
+    void Release(int timeoutMs)
+    {
+        if (!held_ || detached_) return;
+        held_ = false;
+        // An attempt still under way has its whole time from now.
+        if (timer_.isActive()) timer_.start(timeoutMs);
+        QTimer::singleShot(0, this, [this] { DeliverHeld(); });
+    }
 
     void Send(std::string_view bytes)
     {
@@ -114,6 +128,17 @@ private:
     {
         if (reported_) return;
         reported_ = true;
+        if (held_) {
+            heldReport_ = true;
+            heldStatus_ = status;
+            heldDescription_ = description;
+            return;
+        }
+        Deliver(status, description);
+    }
+
+    void Deliver(int status, const std::string& description)
+    {
         // A copy: the report may end the link, and with it these events.
         const auto report = events_.connected;
         if (report) report(status, description);
@@ -145,6 +170,11 @@ private:
     void Disconnected()
     {
         if (detached_ || !connected_) return;
+        // Held, or released with its report still to come: the close follows that.
+        if (held_ || heldReport_) {
+            heldClose_ = true;
+            return;
+        }
         // What arrived before the close is still delivered.
         paused_ = false;
         ReadSocket();
@@ -154,9 +184,24 @@ private:
         if (report) report();
     }
 
+    void DeliverHeld()
+    {
+        if (detached_ || held_) return;
+        if (heldReport_) {
+            heldReport_ = false;
+            Deliver(heldStatus_, heldDescription_);
+        }
+        if (detached_ || !connected_) return;
+        ReadSocket();
+        if (heldClose_) {
+            heldClose_ = false;
+            Disconnected();
+        }
+    }
+
     void ReadSocket()
     {
-        if (detached_ || paused_) return;
+        if (detached_ || paused_ || held_ || heldReport_) return;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
             const QByteArray in = socket_.read(kReadChunk);
             if (in.isEmpty()) break;
@@ -221,6 +266,12 @@ private:
     bool reported_ = false;
     bool detached_ = false;
     bool paused_ = false;
+    // Held: connecting, but nothing is reported or read until Release.
+    bool held_ = false;
+    bool heldReport_ = false;
+    int heldStatus_ = 0;
+    std::string heldDescription_;
+    bool heldClose_ = false;
 };
 
 TelnetLink::TelnetLink(Events events) : session_(new TelnetSession(std::move(events))) {}
@@ -234,8 +285,13 @@ TelnetLink::~TelnetLink()
 
 void TelnetLink::Connect(const std::string& host, int port, int timeoutMs)
 {
-    session_->Connect(host, port, timeoutMs);
+    session_->Connect(host, port, timeoutMs, false);
 }
+void TelnetLink::ConnectHeld(const std::string& host, int port, int timeoutMs)
+{
+    session_->Connect(host, port, timeoutMs, true);
+}
+void TelnetLink::Release(int timeoutMs) { session_->Release(timeoutMs); }
 bool TelnetLink::IsOpen() const { return session_->IsOpen(); }
 void TelnetLink::Send(std::string_view bytes) { session_->Send(bytes); }
 void TelnetLink::SetReceivePaused(bool paused) { session_->SetPaused(paused); }

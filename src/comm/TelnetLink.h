@@ -36,6 +36,14 @@ public:
 
     // Starts the connection; the outcome arrives through Events::connected.
     void Connect(const std::string& host, int port, int timeoutMs = kConnectTimeoutMs);
+    // Starts the connection ahead of its use: the attempt goes on, but its
+    // outcome, the server's data and its close wait (the data in the
+    // socket) until Release.
+    void ConnectHeld(const std::string& host, int port, int timeoutMs = kConnectTimeoutMs);
+    // Ends the wait of ConnectHeld: what waited is reported from the event
+    // loop, as a connection started now would report it, and an attempt
+    // still under way gives up timeoutMs from now.
+    void Release(int timeoutMs = kConnectTimeoutMs);
 
     bool IsOpen() const override;
     bool IsTelnet() const override { return true; }

@@ -234,6 +234,11 @@ public:
     // made anew (a failure to write it is reported).
     std::string GetDefaultFile();
     int MakeDefaultFile();
+    // The connection the settings file that the pointer names stores (over
+    // the defaults), read the way ReadSettingsFile reads it, and nothing
+    // more: no folder or pointer made, nothing reported, no setting changed.
+    // Start-up begins the connection with it before the file is loaded.
+    ConnectionSettings StoredConnection() const;
     int UpdateDefaultFile(const std::string& FileName);
 
     // File menu. The file-choosing dialog is shown by the window; these take
@@ -363,6 +368,7 @@ private:
 
     void ReportError(const std::string& procedure, int number, const std::string& detail);
     std::string DefaultFileWithNewPointer();
+    bool PointedSettingsFile(std::string& path) const;
     void EndExtendedCharacterEntry();
     void FocusTerminalWindow();
     void OpenChosenFile(const std::string& chosenPath);

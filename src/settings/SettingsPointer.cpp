@@ -137,15 +137,15 @@ static std::string PointerName(const std::string& folder, const std::string& fil
     return fileName;
 }
 
-std::string Settings::GetDefaultFile()
+// The settings file a usable pointer file names; false without one.
+bool Settings::PointedSettingsFile(std::string& path) const
 {
     // Only the file's start up to the name field is read: whatever else the
     // pointer names (a large or endless file) is never read through.
     const std::string pointer = PointerFilePath();
     std::string bytes;
     bool opened = false;
-    if (ReadFileAt(pointer, 0, kHeadLength, bytes, opened) != 0 || !opened)
-        return DefaultFileWithNewPointer();
+    if (ReadFileAt(pointer, 0, kHeadLength, bytes, opened) != 0 || !opened) return false;
     // Bytes past the end of the file read as NUL.
     const std::string head = RegularHead(bytes);
     std::string field(kNameFieldLength, '\0');
@@ -154,11 +154,17 @@ std::string Settings::GetDefaultFile()
     std::string name = Trim(field);
     name = name.substr(0, name.find('\0'));
     name = name.substr(0, name.find('\r'));
-    const std::string path = !name.empty() && name[0] != '/' ? ProgramFolder() + "/" + name : name;
+    path = !name.empty() && name[0] != '/' ? ProgramFolder() + "/" + name : name;
+    return UsableSettingsName(name, path);
+}
+
+std::string Settings::GetDefaultFile()
+{
     // A damaged pointer file counts as none: the default settings file is
     // used and the pointer made anew, so that the program is never left
     // without a settings file it can save to.
-    if (!UsableSettingsName(name, path)) return DefaultFileWithNewPointer();
+    std::string path;
+    if (!PointedSettingsFile(path)) return DefaultFileWithNewPointer();
     return path;
 }
 

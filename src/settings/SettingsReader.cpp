@@ -244,4 +244,21 @@ int Settings::ReadSettingsFile(const std::string& FileName)
     return 0;
 }
 
+ConnectionSettings Settings::StoredConnection() const
+{
+    ConnectionSettings c;
+    std::string file;
+    if (!PointedSettingsFile(file)) file = DefaultSettingsFilePath();
+    if (FileOpenError(file) != 0) return c;
+    std::string text;
+    if (ReadKeyText(file, text) != 0) return c;
+    KeyNameMatcher keys(settingsKeys_.data(), SettingsKeyCount);
+    ForEachKeyLine(text, [&](const std::string& name, const std::string& rawValue) {
+        const std::string value = Trim(rawValue).substr(0, MaxValueLength);
+        if (value.empty()) return;
+        if (int k = keys.Take(name); k != 0) AssignConnectionValue(c, k, value);
+    });
+    return c;
+}
+
 } // namespace mv

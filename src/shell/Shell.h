@@ -92,7 +92,7 @@ public:
     std::vector<std::string> SerialPortNames;
     std::vector<std::string> SerialPortDevices;
     int SerialPortCount = 0;
-    // Builds the list from the system's serial ports (QSerialPortInfo).
+    // Builds the list from the system's serial ports (QSerialPortInfo, in the serial module).
     void BuildSerialPortList();
     // The list is built when first needed (the settings dialog, a serial
     // connection): the system's scan is slow and most sessions never use it.
@@ -159,7 +159,10 @@ public:
     void EnablePictureInterval(bool enabled);
     void PictureInterval_Timer();
 
-    // Start-up steps 1 to 15, headless. commandLine = the text after the program's name.
+    // Start-up steps 1 to 15, headless. commandLine = the text after the
+    // program's name. Once the script's address is read the connection of
+    // the stored settings is begun (Comm::ConnectAhead), for the main
+    // window's load to take over.
     StartUpResult StartUp(const std::string& commandLine);
     const std::string& CommandLine() const { return commandLine_; }
     // Shutdown steps 1, 3, 4 and 5 (timer, fonts, files, temporary files);
@@ -360,6 +363,7 @@ private:
     // The font steps of start-up and shutdown (StartUpFonts.cpp).
     bool RegisterFontsStep();
     void RegMVFontsStep();
+    void ConnectAhead();
     void ReleaseFontsStep();
 
 

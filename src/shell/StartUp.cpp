@@ -2,10 +2,10 @@
 // the serial-port list and the splash timer.
 #include "shell/App.h"
 #include "shell/Shell.h"
+#include "comm/SerialPort.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSerialPortInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -96,13 +96,7 @@ void Shell::BuildSerialPortList(const std::vector<std::string>& devicePaths)
     SerialPortCount = static_cast<int>(SerialPortNames.size());
 }
 
-void Shell::BuildSerialPortList()
-{
-    std::vector<std::string> paths;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        paths.push_back(info.systemLocation().toStdString());
-    BuildSerialPortList(paths);
-}
+void Shell::BuildSerialPortList() { BuildSerialPortList(SystemSerialDevices()); }
 
 void Shell::EnsureSerialPortList()
 {
@@ -283,9 +277,24 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         commandLine_.clear();
         PictureInterval.setInterval(4000);
         SetScriptLabel("");
+        ConnectAhead();
         return StartUpResult::ScriptDropped;
     }
+    ConnectAhead();
     return StartUpResult::Continue;
+}
+
+void Shell::ConnectAhead()
+{
+    // The script's address and the stored settings are known now: the
+    // connection the main window's load makes is begun here, so that the
+    // host's answer is on its way while the windows are made. Nothing of it
+    // shows before that load takes it over; whatever goes wrong here is
+    // that load's to find and report.
+    try {
+        app_.comm.ConnectAhead(app_.settings.StoredConnection());
+    } catch (...) {
+    }
 }
 
 // ---- Shutdown -------------------------------------------------------------------

@@ -272,3 +272,35 @@ TEST_F(SettingsPointer, OpenTakesAFileAndRunsTheHardReset)
     EXPECT_EQ(s.ReportedErrors().size(), 1u);
     (void)original;
 }
+
+TEST_F(SettingsPointer, StoredConnectionIsReadFromTheNamedFileWithoutAChange)
+{
+    // Nothing stored: the defaults, and nothing is made in the program folder.
+    const mv::ConnectionSettings none = s.StoredConnection();
+    EXPECT_EQ(none.TelnetAddr[0], mv::ConnectionSettings().TelnetAddr[0]);
+    EXPECT_EQ(none.NetworkType, mv::ConnectionSettings().NetworkType);
+    EXPECT_TRUE(std::filesystem::is_empty(app.home())) << "a folder or file was made";
+
+    // The file the pointer names, read as the load reads it; the settings in
+    // use stay as they are.
+    const std::string other = app.home() + "/elsewhere.mvd";
+    WriteFileBytes(other, KeyFile({"Network Type = 0", "TelnetAddr1 = host.example:2323 [lab]", "Telnet Port = 99",
+                                   "Network Type = 3", "Font Index = 2"}));
+    s.SetSettingsFileName(other);
+    ASSERT_EQ(s.MakeDefaultFile(), 0);
+    WriteFileBytes(app.home() + "/config/default.mvd", KeyFile({"TelnetAddr1 = not this one"}));
+    s.SetSettingsFileName("");
+    const std::string pointerBefore = ReadFileBytes(pointer);
+    const mv::ConnectionSettings stored = s.StoredConnection();
+    EXPECT_EQ(stored.TelnetAddr[0], "host.example:2323 [lab]");
+    EXPECT_EQ(stored.TelnetPort, 99);
+    EXPECT_EQ(stored.NetworkType, 0) << "a key's second line is not taken";
+    EXPECT_EQ(app->comm.connection().TelnetAddr[0], mv::ConnectionSettings().TelnetAddr[0]);
+    EXPECT_EQ(s.SettingsFileName(), "");
+    EXPECT_EQ(ReadFileBytes(pointer), pointerBefore);
+
+    // A damaged pointer: the default settings file, and the pointer is left as it is.
+    WriteFileBytes(pointer, "damaged");
+    EXPECT_EQ(s.StoredConnection().TelnetAddr[0], "not this one");
+    EXPECT_EQ(ReadFileBytes(pointer), "damaged");
+}

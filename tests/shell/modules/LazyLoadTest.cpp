@@ -1,6 +1,8 @@
 // What the program leaves unloaded until first use: libssh (the SSH link),
-// libcurl (the forms resource download) and Qt Multimedia (the sound port).
+// libcurl (the forms resource download), Qt Multimedia (the sound port) and
+// Qt Serial Port (the serial line).
 
+#include "comm/SerialPort.h"
 #include "forms_inline/gui/SoundModule.h"
 #include "platform/LazyLibrary.h"
 
@@ -20,7 +22,7 @@
 
 namespace {
 
-const char* const kDeferred[] = {"libssh.so", "libcurl.so", "libQt6Multimedia.so"};
+const char* const kDeferred[] = {"libssh.so", "libcurl.so", "libQt6Multimedia.so", "libQt6SerialPort.so"};
 
 std::string Mapped()
 {
@@ -222,4 +224,22 @@ TEST(LazyLoad, WithoutTheSoundModuleNothingPlays)
     EXPECT_FALSE(port.Error().empty());
     EXPECT_EQ(port.LengthMs(mv::SoundDevice::Wave), 0);
     EXPECT_EQ(port.PositionMs(mv::SoundDevice::Wave), 0);
+}
+
+// The serial module is opened by the first serial port or port list asked
+// for, and its port is the system's: a device that is not there says so.
+TEST(LazyLoad, TheSerialModuleLoadsForTheFirstSerialPort)
+{
+    EXPECT_FALSE(IsMapped("libQt6SerialPort.so"));
+    std::unique_ptr<mv::SerialPort> port = mv::MakeSystemSerialPort();
+    ASSERT_NE(port, nullptr);
+    EXPECT_TRUE(IsMapped("libQt6SerialPort.so"));
+    EXPECT_TRUE(port->IsSerial());
+    EXPECT_FALSE(port->IsOpen());
+    mv::SerialConfig config;
+    config.device = "/dev/no-such-serial-device";
+    config.baudRate = "9600";
+    EXPECT_EQ(port->Open(config), mv::serialerr::NoSuchPort);
+    for (const std::string& path : mv::SystemSerialDevices())
+        EXPECT_EQ(path.rfind("/dev/", 0), 0u) << path;
 }
