@@ -65,7 +65,7 @@ void Rendering::SchemeColors(int index, bool inverse, bool rich, int& back, int&
 
 void Rendering::UpdateColorScheme()
 {
-    const Settings& st = *settings_;
+    const Settings& st = *links_.settings;
     SchemeColors(st.ColorIndex(), st.InverseVideo() != 0, colorDepth_ > 8, termBackColor_, termTextColor_,
                  halfBrightColor_);
     if (Forms().ModeOn()) {
@@ -81,16 +81,16 @@ void Rendering::UpdateColorScheme()
     }
     mainBackColor_ = termBackColor_;
     curTextColor_ = termTextColor_;
-    mem_->MarkAllRowsChanged();
-    mem_->MarkScreenChanged();
+    links_.mem->MarkAllRowsChanged();
+    links_.mem->MarkScreenChanged();
     DisplayTermScreen();
     CopyPictureToWindow();
 }
 
 void Rendering::ChangeColorButton(int Button)
 {
-    if (Button == 1) settings_->NextColorScheme();
-    else if (Button == 2) settings_->PreviousColorScheme();
+    if (Button == 1) links_.settings->NextColorScheme();
+    else if (Button == 2) links_.settings->PreviousColorScheme();
     UpdateColorScheme();
 }
 
@@ -103,33 +103,33 @@ void Rendering::SetColorButtonEnabled(bool on)
 void Rendering::ColorButton_MouseUp(int, int Shift)
 {
     if (!colorButton_.Enabled) return;
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ChangeColorButton(Shift == 0 ? 1 : 2);
-    settings_->UpdateNewSetting("", 11);
+    links_.settings->UpdateNewSetting("", 11);
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::ColorNext_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ChangeColorButton(1);
-    settings_->UpdateNewSetting("", 11);
+    links_.settings->UpdateNewSetting("", 11);
 }
 
 void Rendering::ColorPrev_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ChangeColorButton(2);
-    settings_->UpdateNewSetting("", 11);
+    links_.settings->UpdateNewSetting("", 11);
 }
 
 void Rendering::InvertColor_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
-    settings_->ToggleInverseVideo();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    links_.settings->ToggleInverseVideo();
     ChangeColorButton(0);
-    settings_->UpdateNewSetting("", 14);
+    links_.settings->UpdateNewSetting("", 14);
 }
 
 } // namespace mv

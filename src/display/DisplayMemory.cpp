@@ -20,18 +20,7 @@ DisplayMemory::DisplayMemory(Platform& platform, int memoryRows) : platform_(pla
 
 void DisplayMemory::Connect(const Links& links)
 {
-    render_ = &links.render;
-    hostStraps_ = &links.host;
-    keys_ = &links.keys;
-    fkeys_ = &links.fkeys;
-    labels_ = &links.labels;
-    selection_ = &links.selection;
-    tabs_ = &links.tabs;
-    output_ = &links.output;
-    files_ = &links.files;
-    line_ = &links.line;
-    charSet_ = &links.charSet;
-    outbox_ = links.outbox;
+    links_ = links;
 }
 
 // ---------------------------------------------------------------- ring helpers
@@ -145,13 +134,13 @@ void DisplayMemory::InitDisplayBuf()
     topRow_ = 0;
     firstRow_ = 0;
     lastRow_ = 0;
-    render_->ResetLeftCol();
+    links_.render->ResetLeftCol();
     cursorPastEnd_ = false;
 }
 
 void DisplayMemory::ResetBufferWidths()
 {
-    Rendering& r = *render_;
+    Rendering& r = *links_.render;
     CreateBuffers();
     r.FitVisibleColsToWindow(maxDisplayWidth_);
     r.FitHScrollToWidth(maxDisplayWidth_);
@@ -159,7 +148,7 @@ void DisplayMemory::ResetBufferWidths()
     if (maxDisplayWidth_ == 80 && rightMargin_ > 79) rightMargin_ = 79;
     InitDisplayBuf();
     SetRelCurRow(r.ScreenRows());
-    selection_->InitSelect();
+    links_.selection->InitSelect();
     ClearDisplay_Click();
     r.UpdateHScroll();
 }
@@ -315,7 +304,7 @@ void DisplayMemory::ResetCursorAndRing()
 
 void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 {
-    const int rows = render_->ScreenRows();
+    const int rows = links_.render->ScreenRows();
     if (rows < OldRowsInTerm && curRow_ >= rows) {
         const int d = OldRowsInTerm - rows;
         curRow_ -= d;
@@ -348,7 +337,7 @@ std::string DisplayMemory::DelEnhChar(std::string& EnhanceString, int RowNum)
 {
     if (!ValidRow(RowNum)) return EnhanceString;
     const int tl = static_cast<int>(textBuf1_[static_cast<size_t>(RowNum)].size());
-    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, hostStraps_->StrapC());
+    runs::DeleteColumn(EnhanceString, curCol_, tl, rightMargin_, links_.host->StrapC());
     return EnhanceString;
 }
 

@@ -103,17 +103,17 @@ public:
     DisplayMemory(Platform& platform, int memoryRows);
     // What display memory uses of the others, handed over once all are made.
     struct Links {
-        Rendering& render;
-        HostStream& host;  // the straps and the SO character set
-        Keyboard& keys;
-        FunctionKeys& fkeys;
-        FunctionKeys& labels;
-        display_needs::Selection& selection;
-        display_needs::TabStops& tabs;
-        display_needs::LogAndRecord& output;
-        display_needs::ProgramFiles& files;
-        Comm& line;
-        Settings& charSet;
+        Rendering* render = nullptr;
+        HostStream* host = nullptr;  // the straps and the SO character set
+        Keyboard* keys = nullptr;
+        FunctionKeys* fkeys = nullptr;
+        FunctionKeys* labels = nullptr;
+        display_needs::Selection* selection = nullptr;
+        display_needs::TabStops* tabs = nullptr;
+        display_needs::LogAndRecord* output = nullptr;
+        display_needs::ProgramFiles* files = nullptr;
+        Comm* line = nullptr;
+        Settings* charSet = nullptr;
         Outbox* outbox = nullptr;  // the core's effects (the record's end)
     };
     void Connect(const Links& links);
@@ -415,18 +415,7 @@ private:
     bool cursorPastEnd_ = false;
 
     Platform& platform_;
-    Rendering* render_ = nullptr;
-    HostStream* hostStraps_ = nullptr;
-    Keyboard* keys_ = nullptr;
-    FunctionKeys* fkeys_ = nullptr;
-    FunctionKeys* labels_ = nullptr;
-    display_needs::Selection* selection_ = nullptr;
-    display_needs::TabStops* tabs_ = nullptr;
-    display_needs::LogAndRecord* output_ = nullptr;
-    Outbox* outbox_ = nullptr;
-    display_needs::ProgramFiles* files_ = nullptr;
-    Comm* line_ = nullptr;
-    Settings* charSet_ = nullptr;
+    Links links_;  // the collaborators, as Connect hands them over
 
     // Working state of one UpdateTextBuf call.
     bool inUpdate_ = false;  // UpdateTextBuf is running (it is never entered twice)

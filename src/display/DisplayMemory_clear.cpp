@@ -11,7 +11,7 @@ namespace mv {
 
 void DisplayMemory::ClearLine_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     if (cursorPastEnd_) return;
     if (absCurRow_ >= 0) {
         if (ValidRow(absCurRow_)) curMemRow_ = absCurRow_;
@@ -20,9 +20,9 @@ void DisplayMemory::ClearLine_Click()
     if (!ValidRow(curMemRow_)) return;
     const size_t row = static_cast<size_t>(curMemRow_);
 
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         int r = curMemRow_, c = curCol_;
-        if (fkeys_->FormClearField(r, c)) {
+        if (links_.fkeys->FormClearField(r, c)) {
             const int v = rowChanged_[curRow_];
             if (v > curCol_ || v < 0) rowChanged_[curRow_] = curCol_;
         }
@@ -39,16 +39,16 @@ void DisplayMemory::ClearLine_Click()
         LowerRowChanged(curRow_, curCol_);
     }
 
-    selection_->RowClearedFrom(curMemRow_, curCol_);
+    links_.selection->RowClearedFrom(curMemRow_, curCol_);
 }
 
 void DisplayMemory::ExecEscJ()
 {
-    if (fkeys_->FormatMode()) {
-        fkeys_->FormClearDisplay();
+    if (links_.fkeys->FormatMode()) {
+        links_.fkeys->FormClearDisplay();
         return;
     }
-    display_needs::Selection& e = *selection_;
+    display_needs::Selection& e = *links_.selection;
     if (topRow_ == firstRow_ && curRow_ == 0 && curCol_ == 0) {
         if (firstRow_ < lastRow_) {
             for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
@@ -95,7 +95,7 @@ void DisplayMemory::ExecEscJ()
                 const int offset = RowAfter(r, -e.SelectStartRow());
                 if (e.SelectStartRow() >= 0 && offset < selRows) e.SelectionLosesLastRow();
             }
-            if (w < render_->ScreenRows()) rowChanged_[w] = 0;
+            if (w < links_.render->ScreenRows()) rowChanged_[w] = 0;
         }
     }
     rowChanged_[-2] = -1;
@@ -105,9 +105,9 @@ void DisplayMemory::ExecEscJ()
 
 void DisplayMemory::ClearDisplay_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ExecEscJ();
-    render_->RequestRepaint();
+    links_.render->RequestRepaint();
 }
 
 void DisplayMemory::ClearDisplay2_Click() { ClearDisplay_Click(); }

@@ -51,8 +51,8 @@ std::string DisplayMemory::DumpTextBuffers(int StartRow, int EndRow) const
 void DisplayMemory::DisplayTextBuffers(int StartRow, int EndRow, int destination)
 {
     if (destination != 2 && destination != 3) return;
-    files_->MakeProgramFolders();
-    const std::string path = files_->ProgramPath("temp/TxtBufs.txt");
+    links_.files->MakeProgramFolders();
+    const std::string path = links_.files->ProgramPath("temp/TxtBufs.txt");
     std::remove(path.c_str());
     {
         // Created owner-only, like every diagnostic file of the program.

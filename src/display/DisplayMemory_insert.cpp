@@ -96,7 +96,7 @@ void DisplayMemory::StoreRow()
 int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
-    return (!hostStraps_->StrapC() && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
+    return (!links_.host->StrapC() && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;
 }
 
 void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
@@ -104,7 +104,7 @@ void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
 void DisplayMemory::ShowInsertionChanges()
 {
     screenChanged_ = true;
-    Rendering& rd = *render_;
+    Rendering& rd = *links_.render;
     if (curCol_ < rd.LeftCol()) {
         rd.SetLeftCol(curCol_);
         rd.ChangeHScrollValue(curCol_, true, false);
@@ -117,14 +117,14 @@ void DisplayMemory::ShowInsertionChanges()
 void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
-    formKept_ = !fkeys_->FormatMode();
+    formKept_ = !links_.fkeys->FormatMode();
 }
 
 void DisplayMemory::FollowRuns()
 {
     cntlCol_ = std::max(cntlCol_, curCol_);
     shiftCol_ = std::max(shiftCol_, curCol_);
-    if (!fkeys_->FormatMode()) formCol_ = std::max(formCol_, curCol_);
+    if (!links_.fkeys->FormatMode()) formCol_ = std::max(formCol_, curCol_);
 }
 
 void DisplayMemory::StepBackRuns()
@@ -133,7 +133,7 @@ void DisplayMemory::StepBackRuns()
     cntlCol_ = std::min(cntlCol_, curCol_);
     // The field run too: a character inserted after a backspace belongs to
     // the field it lands in, as it does when it comes in a later reception.
-    if (!fkeys_->FormatMode()) formCol_ = std::min(formCol_, curCol_);
+    if (!links_.fkeys->FormatMode()) formCol_ = std::min(formCol_, curCol_);
 }
 
 void DisplayMemory::FindRunPositions()
@@ -146,9 +146,9 @@ void DisplayMemory::FindRunPositions()
 
 void DisplayMemory::AdjustRunsForInsert(int k)
 {
-    if (fkeys_->FormatMode()) return;
+    if (links_.fkeys->FormatMode()) return;
     const size_t r = static_cast<size_t>(curMemRow_);
-    const bool strapC = hostStraps_->StrapC();
+    const bool strapC = links_.host->StrapC();
     const int rm = RightMarginCol();
     FindRunPositions();
     // The edits change the strings, so each position is found anew afterwards.
@@ -178,7 +178,7 @@ void DisplayMemory::SetCharSet(char x)
 void DisplayMemory::LogRow(int r)
 {
     if (!ValidRow(r)) return;
-    output_->WriteLogLine(textBuf1_[static_cast<size_t>(r)]);
+    links_.output->WriteLogLine(textBuf1_[static_cast<size_t>(r)]);
 }
 
 void DisplayMemory::ScrollUnderLockOneRow()
@@ -223,7 +223,7 @@ void DisplayMemory::ScrollUnderLockOneRow()
         formBuf_[t] = lockFormBuf_[k];
         textBufLen_[r] = lockTextBufLen_[k];
     }
-    for (int j = L + 1; j < render_->ScreenRows(); ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < links_.render->ScreenRows(); ++j) rowChanged_[j] = 0;
 }
 
 void DisplayMemory::AdvanceLine()
@@ -240,8 +240,8 @@ void DisplayMemory::AdvanceLine()
     }
     if (firstRow_ == lastRow_) firstRow_ = NextRow(firstRow_);
 
-    const int logState = output_->LogState();
-    const int screenRows = std::max(1, render_->ScreenRows());
+    const int logState = links_.output->LogState();
+    const int screenRows = std::max(1, links_.render->ScreenRows());
     if (logState == 1 && heldBefore < screenRows) LogRow(RowOfLine(curRow_));
     curRow_ += 1;
     if (curRow_ > screenRows - 1) {
@@ -256,7 +256,7 @@ void DisplayMemory::AdvanceLine()
             ScrollUnderLockOneRow();
         }
     }
-    display_needs::Selection& e = *selection_;
+    display_needs::Selection& e = *links_.selection;
     if (e.SelectActive() && e.SelectStartRow() == curMemRow_) e.EndSelection();
     LoadRow();
 }
@@ -269,7 +269,7 @@ bool DisplayMemory::MoveToNextField(int r, int c)
         r = lastRow_;
         c = maxDisplayWidth_;
     }
-    FunctionKeys& fk = *fkeys_;
+    FunctionKeys& fk = *links_.fkeys;
     int row = r, col = c, len = 0, found = -1;
     for (int guard = 0; guard <= maxRow_ + 1; ++guard) {
         if (!formBuf_[static_cast<size_t>(row)].empty()) {
@@ -310,7 +310,7 @@ bool DisplayMemory::PlaceInFieldAtCursor()
     absCurRow_ = r;
     cursorPastEnd_ = false;
     room_ = room;
-    if (fkeys_->FormDisplayField(r, c, c + room)) rowChanged_[-1] = -1;
+    if (links_.fkeys->FormDisplayField(r, c, c + room)) rowChanged_[-1] = -1;
     else curRow_ = RowAfter(r, -topRow_);
     return true;
 }
@@ -319,16 +319,16 @@ bool DisplayMemory::PlaceInFieldAtCursor()
 
 bool DisplayMemory::WriteRun(std::string_view run)
 {
-    Keyboard& kb = *keys_;
-    const bool strapC = hostStraps_->StrapC();
-    const bool format = fkeys_->FormatMode();
+    Keyboard& kb = *links_.keys;
+    const bool strapC = links_.host->StrapC();
+    const bool format = links_.fkeys->FormatMode();
     const int width = maxDisplayWidth_;
     size_t pos = 0;  // first character of run not yet written
     int idle = 0;    // passes that wrote nothing (format mode without room)
     bool fieldFound = true;
     // With no "[" field after the cursor, a "{" field that holds the cursor
     // takes the rest of the run, as it would take text that came later.
-    const auto StayInFieldAtCursor = [this, &fk = *fkeys_]() {
+    const auto StayInFieldAtCursor = [this, &fk = *links_.fkeys]() {
         const int room = FieldRoomAt(formBuf_[static_cast<size_t>(curMemRow_)], curCol_, maxDisplayWidth_);
         if (room <= 0) return false;
         room_ = room;
@@ -339,9 +339,9 @@ bool DisplayMemory::WriteRun(std::string_view run)
 
     while (pos < run.size()) {
         const int n = static_cast<int>(run.size() - pos);
-        const bool entryInsert = keys_->InsertMode();
-        if (kb.ExtendCharState() > 0) keys_->SetInsertMode(false);
-        const bool insert = keys_->InsertMode();
+        const bool entryInsert = links_.keys->InsertMode();
+        if (kb.ExtendCharState() > 0) links_.keys->SetInsertMode(false);
+        const bool insert = links_.keys->InsertMode();
 
         curCol_ = std::clamp(curCol_, 0, std::max(0, width - 1));
         if (static_cast<int>(rowText_.size()) < curCol_) {
@@ -430,7 +430,7 @@ bool DisplayMemory::WriteRun(std::string_view run)
             pos = run.size();  // armed entry: the pending character is shown in place
         }
         FollowRuns();
-        if (kb.ExtendCharState() > 0) keys_->SetInsertMode(entryInsert);
+        if (kb.ExtendCharState() > 0) links_.keys->SetInsertMode(entryInsert);
     }
     return fieldFound;
 }
@@ -439,15 +439,15 @@ bool DisplayMemory::WriteRun(std::string_view run)
 
 void DisplayMemory::EscLog(const std::string& text, bool lineEnd)
 {
-    if (!hostStraps_->EscLogStrap()) return;
+    if (!links_.host->EscLogStrap()) return;
     rowStored_ = false;  // a failed write may report and let events run
-    files_->WriteFileText(4, lineEnd ? text + "\r\n" : text);
+    links_.files->WriteFileText(4, lineEnd ? text + "\r\n" : text);
 }
 
 bool DisplayMemory::OverwriteText(std::string_view text)
 {
-    if (inUpdate_ || text.empty() || TextWaiting() || output_->RecordModeState() != 0 ||
-        fkeys_->FormatMode() || keys_->InsertMode() || keys_->ExtendCharState() != 0)
+    if (inUpdate_ || text.empty() || TextWaiting() || links_.output->RecordModeState() != 0 ||
+        links_.fkeys->FormatMode() || links_.keys->InsertMode() || links_.keys->ExtendCharState() != 0)
         return false;
     const int width = maxDisplayWidth_;
     const int col = std::clamp(curCol_, 0, std::max(0, width - 1));
@@ -492,11 +492,11 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
     textChunk_.append(text);
     if (inUpdate_) return;  // the running call processes what was appended
     inUpdate_ = true;
-    Keyboard& kb = *keys_;
-    const bool entryInsert = keys_->InsertMode();
+    Keyboard& kb = *links_.keys;
+    const bool entryInsert = links_.keys->InsertMode();
     bool early = textChunk_.empty();
 
-    if (!early && output_->RecordModeState() != 0) {
+    if (!early && links_.output->RecordModeState() != 0) {
         if (!RecordCapture() || textChunk_.empty()) early = true;
     }
 
@@ -523,7 +523,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
         else textChunk_.erase(0, pass.pos);
         if (!early) ShowInsertionChanges();
     }
-    keys_->SetInsertMode(entryInsert);
+    links_.keys->SetInsertMode(entryInsert);
     kb.ExtendCharPlaced();
     inUpdate_ = false;
 }
@@ -532,7 +532,7 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
 // finds none) or within the row, its row resolved and loaded.
 bool DisplayMemory::StartInsertRound()
 {
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         if (!PlaceInFieldAtCursor()) return false;
     } else {
         curCol_ = std::clamp(curCol_, 0, std::max(0, maxDisplayWidth_ - 1));
@@ -550,7 +550,7 @@ bool DisplayMemory::StartInsertRound()
 // reply ends the call.
 void DisplayMemory::InsertRuns(InsertPass& pass)
 {
-    FunctionKeys& fk = *fkeys_;
+    FunctionKeys& fk = *links_.fkeys;
     while (pass.pos < textChunk_.size()) {
         const size_t p = FindStop(textChunk_, pass.pos);
         // The run is copied: writing it may report a failed log write,
@@ -586,7 +586,7 @@ void DisplayMemory::InsertRuns(InsertPass& pass)
 // with text after it starts a new round from the new cursor.
 void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
 {
-    FunctionKeys& fk = *fkeys_;
+    FunctionKeys& fk = *links_.fkeys;
     const bool left = pass.pos < textChunk_.size();
     switch (ctl) {
     case kCR:
@@ -613,7 +613,7 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
     case kSI:
     case kSO:
         if (fk.DisplayFunctions()) break;
-        SetCharSet(ctl == kSI ? 'I' : (hostStraps_->AltSetLineDrawing() ? 'O' : 'A'));
+        SetCharSet(ctl == kSI ? 'I' : (links_.host->AltSetLineDrawing() ? 'O' : 'A'));
         if (loadedRowLength_ > curCol_) LowerRowChanged(curRow_, curCol_);
         EscLog(std::string(1, static_cast<char>(ctl == kSI ? 239 : 238)), false);
         break;
@@ -629,7 +629,7 @@ void DisplayMemory::ApplyControl(char ctl, InsertPass& pass)
 void DisplayMemory::InsertCarriageReturn()
 {
     StoreRow();
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         curCol_ = 0;
     } else {
         curCol_ = LeftMarginCol();
@@ -653,14 +653,14 @@ void DisplayMemory::InsertLineFeed()
 void DisplayMemory::InsertBackspace()
 {
     curCol_ -= 1;
-    if (line_->RemoteMode()) {
+    if (links_.line->RemoteMode()) {
         const int start = textBufLen_[curMemRow_];
         if (curCol_ < start) {
             // Never left of the start of input: from a cursor
             // before it that moves the cursor on, and the room
             // left on the row shrinks with it.
             curCol_ = start;
-            if (!fkeys_->FormatMode()) ComputeRoom();
+            if (!links_.fkeys->FormatMode()) ComputeRoom();
             LocateRuns();
         } else if (curCol_ < 0) curCol_ = 0;
         else room_ += 1;
@@ -676,12 +676,12 @@ void DisplayMemory::InsertBackspace()
 // the right margin, or to the next line when none is left.
 void DisplayMemory::InsertTab()
 {
-    if (fkeys_->FormatMode()) {
+    if (links_.fkeys->FormatMode()) {
         StoreRow();
         MoveToNextField(curMemRow_, curCol_ + 1);
     } else {
         int stop = -1;
-        const auto& tabs = tabs_->HostTabStops();
+        const auto& tabs = links_.tabs->HostTabStops();
         const int rmc = RightMarginCol();
         const int last = std::min(rmc, static_cast<int>(tabs.size()) - 1);
         for (int col = std::max(0, curCol_ + 1); curCol_ < rmc && col <= last; ++col) {

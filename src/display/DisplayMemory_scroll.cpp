@@ -54,14 +54,14 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
     else if (mode == "OFF") memoryLock_ = false;
 
     if (!memoryLock_) {
-        labels_->SetCaption(2, 3, 5, "  Lock");
+        links_.labels->SetCaption(2, 3, 5, "  Lock");
         return;
     }
     if (curRow_ <= 0) {
         memoryLock_ = false;
         return;
     }
-    labels_->SetCaption(2, 3, 5, "  Lock *");
+    links_.labels->SetCaption(2, 3, 5, "  Lock *");
     if (curRow_ > 23) {
         curRow_ = 23;
         cursorPastEnd_ = SetNewCurRow();
@@ -134,7 +134,7 @@ void DisplayMemory::ScrollMemLock()
         formBuf_[d] = lockFormBuf_[i];
         textBufLen_[r] = lockTextBufLen_[i];
     }
-    for (int j = L + 1; j < render_->ScreenRows(); ++j) rowChanged_[j] = 0;
+    for (int j = L + 1; j < links_.render->ScreenRows(); ++j) rowChanged_[j] = 0;
     screenChanged_ = true;
 }
 

@@ -71,13 +71,13 @@ bool Rendering::CarryOutRepaint()
 
 void Rendering::DisplayTermScreen()
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (!m.ScreenChanged() && !blinkRequest_) {
         lastPaintTime_ = platform_.MonotonicSeconds();
         return;
     }
     blinkRequest_ = false;
-    const bool selecting = selection_->SelectActive();
+    const bool selecting = links_.selection->SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // A form drawn in the window asks for a full repaint when its focus or
     // the object under the mouse changed.
@@ -102,7 +102,7 @@ void Rendering::DisplayTermScreen()
 
 void Rendering::FullPass()
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     copybacktosource(termBackColor_);
     PaintRow = m.TopRow();
     bool reachedEnd = false;
@@ -161,7 +161,7 @@ private:
 
 void Rendering::ChangedLinesPass()
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     PaintRow = m.TopRow();
     const int restoreRight = (visibleCols_ + 1) * cellWidth_ + textOriginX_;
     for (PaintLine = 0; PaintLine < screenRows_; ++PaintLine) {
@@ -196,7 +196,7 @@ void Rendering::ChangedLinesPass()
 
 void Rendering::ComposeRow(bool)
 {
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     if (!m.ValidRow(PaintRow)) return;
     RowText = m.TextBuf1()[PaintRow];
     RowTextLen = static_cast<int>(RowText.size());
@@ -511,10 +511,10 @@ void Rendering::DrawPieceText()
 
 void Rendering::CursorStep()
 {
-    if (!hostInput_->empty() && keys_->DisplayRunning()) return;
+    if (!links_.hostInput->empty() && links_.keys->DisplayRunning()) return;
     if (Forms().FormOwnsWindow()) return;  // the form owns the window
-    const DisplayMemory& m = *mem_;
-    const int shape = settings_->CursorShape();
+    const DisplayMemory& m = *links_.mem;
+    const int shape = links_.settings->CursorShape();
     if (blinkPhase_) {
         if (cursorDrawnRow_ != m.CurRow() || cursorDrawnCol_ != m.CurCol() || cursorDrawnShape_ != shape)
             DrawCursorCell(cursorDrawnCol_, cursorDrawnRow_, cursorDrawnShape_, false);
@@ -529,7 +529,7 @@ void Rendering::CursorStep()
 
 void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     PieceVisible = true;
     const int x = PaintX = (col - leftCol_) * cellWidth_ + textOriginX_;
     const int y = PaintY = line * cellHeight_ + textOriginY_;
@@ -607,7 +607,7 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
             DrawPieceText();
         }
     }
-    if (!selection_->SelectActive()) CopyPictureToWindow();
+    if (!links_.selection->SelectActive()) CopyPictureToWindow();
     curTextColor_ = termTextColor_;
 }
 
@@ -615,8 +615,8 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
 
 void Rendering::SelectionPhase()
 {
-    const display_needs::Selection& e = *selection_;
-    const DisplayMemory& m = *mem_;
+    const display_needs::Selection& e = *links_.selection;
+    const DisplayMemory& m = *links_.mem;
     if (!e.SelectActive()) return;
     auto copyAndDone = [&] { CopyPictureToWindow(); };
     if (e.SelectEndRow() < 0 || e.SelectDirection() == 0) return copyAndDone();
@@ -673,7 +673,7 @@ void Rendering::SelectionPhase()
 
 void Rendering::CursorPanelAndVScroll()
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     if (Forms().FormOwnsWindow()) {
         cursorPosition_.Caption.clear();
         return;

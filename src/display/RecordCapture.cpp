@@ -27,16 +27,16 @@ void DisplayMemory::WriteRecordLines(const std::string& text)
         std::string line = recordPartialLine_ + recordLineBuffer_.substr(0, cr);
         recordLineBuffer_.erase(0, cr + 1);
         recordPartialLine_.clear();
-        if (charSet_->HostCharacterSet() == "Roman8")
+        if (links_.charSet->HostCharacterSet() == "Roman8")
             line = Roman8toLatin1(line);
-        output_->WriteRecordLine(line);
+        links_.output->WriteRecordLine(line);
     }
 }
 
 // Takes RecordText and writes its lines, when a capture file is chosen.
 void DisplayMemory::TakeRecordText()
 {
-    if ((output_->RecordDestinations() & 6) == 0)
+    if ((links_.output->RecordDestinations() & 6) == 0)
         return;
     const std::string text = std::move(recordText_);
     recordText_.clear();
@@ -49,13 +49,13 @@ void DisplayMemory::EndRecordMode()
     // Inside the receive pass the record's end (its print job and the
     // save dialog) waits in the outbox: the pass ends with this insertion
     // and the text after the terminator is read once it has run.
-    if (outbox_) outbox_->Post({.kind = Effect::Kind::EndRecordMode});
-    else output_->TurnOffRecordMode();
+    if (links_.outbox) links_.outbox->Post({.kind = Effect::Kind::EndRecordMode});
+    else links_.output->TurnOffRecordMode();
 }
 
 bool DisplayMemory::RecordCapture()
 {
-    display_needs::LogAndRecord& out = *output_;
+    display_needs::LogAndRecord& out = *links_.output;
     const bool display = (out.RecordDestinations() & 1) != 0;
     const auto nul = textChunk_.find(ctl::NUL);
     if (nul == std::string::npos) {

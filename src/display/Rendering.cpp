@@ -26,20 +26,7 @@ Rendering::~Rendering() = default;
 
 void Rendering::Connect(const Links& links)
 {
-    mem_ = &links.mem;
-    keys_ = &links.keys;
-    labels_ = &links.labels;
-    selection_ = &links.selection;
-    tabs_ = &links.tabs;
-    clicks_ = &links.clicks;
-    settings_ = &links.settings;
-    shellWindow_ = &links.shellWindow;
-    hostInput_ = &links.hostInput;
-    formPicture_ = &links.formPicture;
-    runStep_ = links.runStep;
-    makeFormsPaint_ = links.makeFormsPaint;
-    keepFormValues_ = links.keepFormValues;
-    resizeForm_ = links.resizeForm;
+    links_ = links;
 }
 
 uint32_t Rendering::ToQRgb(int color)
@@ -71,7 +58,7 @@ void Rendering::buildbitmap()
         // The form drawn in the terminal window: a new back picture starts
         // white and the form script draws into it.
         backDC_.fill(0xFFFFFFFFu);
-        formPicture_->buildbackform();
+        links_.formPicture->buildbackform();
     }
     copybacktosource(brushColor_);
     ++buildCount_;
@@ -181,15 +168,15 @@ void Rendering::TerminalWindow_Paint()
 
 void Rendering::RequestFullRepaint()
 {
-    mem_->MarkScreenChanged();
-    mem_->MarkAllRowsChanged();
+    links_.mem->MarkScreenChanged();
+    links_.mem->MarkAllRowsChanged();
     RequestRepaint();
 }
 
 void Rendering::Form_Paint()
 {
-    mem_->MarkScreenChanged();
-    mem_->MarkAllRowsChanged();
+    links_.mem->MarkScreenChanged();
+    links_.mem->MarkAllRowsChanged();
 }
 
 QRect Rendering::TakeChangedPicture()
@@ -207,7 +194,7 @@ void Rendering::CopyPictureToWindow()
 
 InlineFormsPaint& Rendering::Forms()
 {
-    if (!forms_) forms_ = makeFormsPaint_();
+    if (!forms_) forms_ = links_.makeFormsPaint();
     return *forms_;
 }
 

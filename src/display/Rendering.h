@@ -131,16 +131,16 @@ public:
     explicit Rendering(Platform& platform);
     // What the rendering uses of the others, handed over once all are made.
     struct Links {
-        DisplayMemory& mem;
-        Keyboard& keys;
-        FunctionKeys& labels;
-        display_needs::Selection& selection;
-        display_needs::TabStops& tabs;
-        Edit& clicks;
-        Settings& settings;
-        Shell& shellWindow;
-        HostInput& hostInput;
-        FormsInline& formPicture;
+        DisplayMemory* mem = nullptr;
+        Keyboard* keys = nullptr;
+        FunctionKeys* labels = nullptr;
+        display_needs::Selection* selection = nullptr;
+        display_needs::TabStops* tabs = nullptr;
+        Edit* clicks = nullptr;
+        Settings* settings = nullptr;
+        Shell* shellWindow = nullptr;
+        HostInput* hostInput = nullptr;
+        FormsInline* formPicture = nullptr;
         // A step of the layout's restore run as the program's steps are:
         // its failure reported, the next steps still run.
         std::function<bool(const char*, const std::function<void()>&)> runStep;
@@ -652,20 +652,7 @@ private:
     void SizeMemoryRepaintHints();
 
     Platform& platform_;
-    DisplayMemory* mem_ = nullptr;
-    Keyboard* keys_ = nullptr;
-    FunctionKeys* labels_ = nullptr;
-    display_needs::Selection* selection_ = nullptr;
-    display_needs::TabStops* tabs_ = nullptr;
-    Edit* clicks_ = nullptr;
-    Settings* settings_ = nullptr;
-    Shell* shellWindow_ = nullptr;
-    HostInput* hostInput_ = nullptr;
-    FormsInline* formPicture_ = nullptr;
-    std::function<bool(const char*, const std::function<void()>&)> runStep_;
-    std::function<std::unique_ptr<InlineFormsPaint>()> makeFormsPaint_;
-    std::function<bool()> keepFormValues_;
-    std::function<bool()> resizeForm_;
+    Links links_;  // the collaborators and hooks, as Connect hands them over
     GlyphAtlasCache glyphs_;
     const GlyphAtlas* face_ = nullptr;  // face selected into SourceDC
     std::unique_ptr<InlineFormsPaint> forms_;

@@ -18,7 +18,7 @@ const FontRow kFontRows[4] = {{12, 6, 0.75}, {16, 8, 1.0}, {20, 10, 1.25}, {26, 
 
 void Rendering::FitFontToScreen()
 {
-    Settings& st = *settings_;
+    Settings& st = *links_.settings;
     st.SetFontIndex(std::min(st.FontIndex(), FontIndexCap(screenWidth_)));
     SetFontValues();
     st.KeepFontIndex();
@@ -34,7 +34,7 @@ int Rendering::FontIndexCap(int screenWidth)
 
 void Rendering::SetFontValues()
 {
-    const int fi = settings_->FontIndex();
+    const int fi = links_.settings->FontIndex();
     if (fi >= 0 && fi <= 3) {
         termFontName_ = termFontTable_[fi];
         lineFontName_ = termFontTable_[4 + fi];
@@ -52,7 +52,7 @@ void Rendering::SetFontValues()
 
 bool Rendering::AdjustFontIndex()
 {
-    Settings& st = *settings_;
+    Settings& st = *links_.settings;
     const int cap = FontIndexCap(screenWidth_);
     if (st.FontIndex() <= cap) return false;
     st.LowerFontIndex(cap);
@@ -97,21 +97,21 @@ static int NextFontIndex(int fi, int cap, int step)
 
 void Rendering::StepFontSize(int step)
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
-    Settings& st = *settings_;
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    Settings& st = *links_.settings;
     const int old = st.FontIndex();
     st.SetFontIndex(NextFontIndex(st.FontIndex(), FontIndexCap(screenWidth_), step));
     if (st.FontIndex() != old) {
         SetFontValues();
         // A form drawn in the terminal window keeps its values and is built anew.
-        const bool form = keepFormValues_();
+        const bool form = links_.keepFormValues();
         ChangeScreenSize(form ? 1 : 0);
         KeepWindowOnScreen();
     }
     st.KeepFontIndex();
     st.UpdateNewSetting("", 9);
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::ChangeFontSize_Click()
@@ -126,17 +126,17 @@ void Rendering::DecreaseFontSize_Click()
 
 void Rendering::ScreenSizeButton_MouseUp()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     ChangeFontSize_Click();
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::FontButton_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 } // namespace mv

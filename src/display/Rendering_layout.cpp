@@ -54,7 +54,7 @@ void Rendering::InitControls()
 
 void Rendering::ShowLoadCursorPosition()
 {
-    const DisplayMemory& m = *mem_;
+    const DisplayMemory& m = *links_.mem;
     cursorPosition_.Caption = std::to_string(m.TopRow() - m.FirstRow() + m.CurRow() + 1) + ", " + std::to_string(m.CurCol() + 1);
 }
 
@@ -87,8 +87,8 @@ void Rendering::BuildTermForm()
     cursorBarWidth_ = cellWidth_;
     underlineHeight_ = 1;
 
-    tabs_->ResizeTabPanel();
-    if (tabs_->TabPanelVisible()) tabs_->DrawTabRuler();
+    links_.tabs->ResizeTabPanel();
+    if (links_.tabs->TabPanelVisible()) links_.tabs->DrawTabRuler();
 
     killbitmap();
     brushColor_ = termBackColor_;
@@ -208,7 +208,7 @@ void Rendering::LayoutFunctionKeyRow()
     }
 
     // Placement by the keyboard layout.
-    const int layout = settings_->FunctionKeyLayout();
+    const int layout = links_.settings->FunctionKeyLayout();
     std::vector<std::vector<int>> groups;
     if (layout == 1) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9}, {10, 11}};
     else if (layout == 2) groups = {{0, 1, 2, 3, 4}, {5, 6, 7, 8, 9, 10, 11}};
@@ -226,7 +226,7 @@ void Rendering::LayoutFunctionKeyRow()
         // that every row is 12w + 15g (or 8w + 9g) wide and the margin centres it.
         x += (layout == 2 && twelveKeyRow_) ? 4 * g : 2 * g;
     }
-    labels_->FuncKeyVisibility();
+    links_.labels->FuncKeyVisibility();
 }
 
 // ------------------------------------------------------------- message panel
@@ -262,12 +262,12 @@ void Rendering::DisplayTermMsg()
     View().LayoutChanged();
 }
 
-void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
-void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
-void Rendering::CursorPosition_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
-void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
-void Rendering::CornerPanel_MouseUp() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
-void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); clicks_->ClearIgnoreNextClick(); }
+void Rendering::TermStatusPanel_MouseUp() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
+void Rendering::KeyBoardPanel_MouseUp() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
+void Rendering::CursorPosition_MouseUp() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
+void Rendering::EmptyPanel_MouseUp() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
+void Rendering::CornerPanel_MouseUp() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
+void Rendering::TermMsgPanel_GotFocus() { FocusTerminal(); links_.clicks->ClearIgnoreNextClick(); }
 void Rendering::EchoButton_Click() {}
 
 } // namespace mv

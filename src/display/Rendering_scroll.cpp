@@ -57,7 +57,7 @@ void Rendering::FitVisibleColsToWindow(int maxCols)
 
 void Rendering::UpdateHScroll()
 {
-    const int cur = mem_->CurCol();
+    const int cur = links_.mem->CurCol();
     if (cur < leftCol_) leftCol_ = cur;
     if (cur >= leftCol_ + visibleCols_) leftCol_ = cur - visibleCols_ + 1;
     if (leftCol_ < 0) leftCol_ = 0;
@@ -68,8 +68,8 @@ void Rendering::UpdateHScroll()
 
 void Rendering::TermHScroll_Scroll()
 {
-    DisplayMemory& m = *mem_;
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    DisplayMemory& m = *links_.mem;
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     const int value = termHScroll_.Value;
     if (value == hScrollValue_) return;
     if (value > hScrollValue_) {
@@ -94,27 +94,27 @@ void Rendering::TermHScroll_Scroll()
 void Rendering::TermHScroll_Change()
 {
     TermHScroll_Scroll();
-    if (tabs_->TabPanelVisible()) {
+    if (links_.tabs->TabPanelVisible()) {
         // The tab panel's Close button would take the focus; the panel is not built yet.
         FocusTerminal();
     } else {
         FocusTerminal();
     }
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::TermHScroll_GotFocus()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
-    tabs_->TabSetValues("AllValues");
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    links_.tabs->TabSetValues("AllValues");
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_Scroll()
 {
-    DisplayMemory& m = *mem_;
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    DisplayMemory& m = *links_.mem;
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     const int value = termVScroll_.Value;
     vScrollActed_ = false;
     if (value == vScrollValue_) return;
@@ -157,14 +157,14 @@ void Rendering::TermVScroll_Change()
     TermVScroll_Scroll();
     if (!vScrollActed_) return;
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::TermVScroll_GotFocus()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::UserSetHScroll(int value, bool dragging)

@@ -114,16 +114,16 @@ void Rendering::SetScreenDimensions(int rows, int columns)
 void Rendering::SizeMemoryRepaintHints()
 {
     // One change mark per window line, however many lines the window shows.
-    mem_->ResizeRowChanged(screenRows_);
+    links_.mem->ResizeRowChanged(screenRows_);
 }
 
 void Rendering::ChangeScreenSize(int Flag)
 {
     if (window_.WindowState == 1) return;
-    DisplayMemory& m = *mem_;
+    DisplayMemory& m = *links_.mem;
     // A form drawn in the terminal window is drawn again by the rebuild:
     // its file loses the commands that act once per download first.
-    if (Flag && Forms().ModeOn()) resizeForm_();
+    if (Flag && Forms().ModeOn()) links_.resizeForm();
     if (window_.WindowState != 2) {
         SetScreenDimensions(24, m.MaxDisplayWidth());
         BuildTermForm();
@@ -150,10 +150,10 @@ void Rendering::ChangeScreenSize(int Flag)
 
 void Rendering::ChangeSizeMax_Click()
 {
-    if (keys_->ExtendCharState() > 0) keys_->TurnOffExtendCharMode();
+    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
     if (!Forms().ModeOn()) {
         const bool maximise = window_.WindowState != 2;
-        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximise);
+        links_.shellWindow->Window().SetMenuCheck("ChangeSizeMax", maximise);
         const int state = maximise ? 2 : 0;
         View().ApplyWindowState(state);
         if (view_ == &headlessView_) {
@@ -169,7 +169,7 @@ void Rendering::ChangeSizeMax_Click()
         }
     }
     FocusTerminal();
-    clicks_->ClearIgnoreNextClick();
+    links_.clicks->ClearIgnoreNextClick();
 }
 
 void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
@@ -192,12 +192,12 @@ void Rendering::WindowResized(double widthTwips, double heightTwips, int state)
 void Rendering::Form_Resize()
 {
     if (window_.WindowState == 1) {
-        keepFormValues_();  // a form drawn in the window keeps its values
+        links_.keepFormValues();  // a form drawn in the window keeps its values
         return;
     }
     if (resizeInProgress_) return;
-    DisplayMemory& m = *mem_;
-    Settings& st = *settings_;
+    DisplayMemory& m = *links_.mem;
+    Settings& st = *links_.settings;
     int rows = 0, cols = 0;
 
     if (window_.WindowState == 0) {
@@ -252,7 +252,7 @@ void Rendering::Form_Resize()
     const bool maximised = window_.WindowState == 2;
     if (maximised != st.WindowMaximized()) {
         st.SetWindowMaximized(maximised);
-        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", maximised);
+        links_.shellWindow->Window().SetMenuCheck("ChangeSizeMax", maximised);
         st.UpdateNewSetting("", 31);
     }
 
@@ -275,7 +275,7 @@ void Rendering::Form_Resize()
     screenRows_ = std::max(rows, 1);
     SizeMemoryRepaintHints();
     m.SetRelCurRow(oldRows);
-    if (Forms().ModeOn()) resizeForm_();
+    if (Forms().ModeOn()) links_.resizeForm();
     BuildTermForm();
     m.MarkScreenChanged();
     m.MarkAllRowsChanged();

@@ -12,8 +12,8 @@ namespace mv {
 
 TerminalLayout Rendering::TakeLayout() const
 {
-    const Settings& s = *settings_;
-    const DisplayMemory& m = *mem_;
+    const Settings& s = *links_.settings;
+    const DisplayMemory& m = *links_.mem;
     TerminalLayout l;
     l.MousePointer = TerminalPointer();
     l.ColorIndex = s.ColorIndex();
@@ -35,9 +35,9 @@ TerminalLayout Rendering::TakeLayout() const
 void Rendering::RestoreLayout(const TerminalLayout& l)
 {
     // Each part is put back even when one before it failed.
-    const auto part = [this](auto&& f) { runStep_("RestoreLayout", f); };
-    Settings& s = *settings_;
-    DisplayMemory& m = *mem_;
+    const auto part = [this](auto&& f) { links_.runStep("RestoreLayout", f); };
+    Settings& s = *links_.settings;
+    DisplayMemory& m = *links_.mem;
     part([&] {
         s.SetDrawnCursorShape(l.CursorState);
         s.RestoreColorScheme(l.ColorIndex, l.InverseVideo);
@@ -59,7 +59,7 @@ void Rendering::RestoreLayout(const TerminalLayout& l)
     part([&] {
         // The maximised state as the settings kept it, the window with it.
         s.SetWindowMaximized(l.WindowMaximized);
-        shellWindow_->Window().SetMenuCheck("ChangeSizeMax", l.WindowMaximized);
+        links_.shellWindow->Window().SetMenuCheck("ChangeSizeMax", l.WindowMaximized);
         const int state = l.WindowMaximized ? 2 : 0;
         if (window_.WindowState != 1 && window_.WindowState != state) SetMainWindowState(state);
     });
