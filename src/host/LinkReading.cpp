@@ -60,7 +60,7 @@ void LinkReading::Start()
 void LinkReading::SetTerminalHeartbeat(bool on)
 {
     if (stopped_) return;
-    links_.steps->NoteHeartbeat(on);
+    links_->steps->NoteHeartbeat(on);
     // Started, the heartbeat's next tick comes a whole tick from now (the
     // forms window's ticks, while it reads, keep their pace).
     if (on && tickTerminal_ && !formsJoined_) {
@@ -75,11 +75,11 @@ void LinkReading::SetTerminalHeartbeat(bool on)
 void LinkReading::Stop()
 {
     stopped_ = true;
-    links_.steps->NoteHeartbeat(false);
+    links_->steps->NoteHeartbeat(false);
     soon_.stop();
     if (frame_.isActive()) {
         frame_.stop();
-        links_.painter->HoldPaints(false);
+        links_->painter->HoldPaints(false);
     }
     Rearm();
 }
@@ -122,7 +122,7 @@ void LinkReading::LeaveForms()
 
 void LinkReading::Rearm()
 {
-    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_.steps->HeartbeatEnabled()));
+    const bool run = !stopped_ && (formsJoined_ || (tickTerminal_ && links_->steps->HeartbeatEnabled()));
     if (!run) {
         timer_.stop();
         blink_.stop();
@@ -138,7 +138,7 @@ void LinkReading::Rearm()
 
 bool LinkReading::TerminalTicks() const
 {
-    return !stopped_ && !formsJoined_ && tickTerminal_ && links_.steps->HeartbeatEnabled();
+    return !stopped_ && !formsJoined_ && tickTerminal_ && links_->steps->HeartbeatEnabled();
 }
 
 // ---- Asleep when nothing happens ------------------------------------------------
@@ -147,9 +147,9 @@ void LinkReading::Sleep()
 {
     timer_.stop();
     asleep_ = true;
-    sleptAt_ = links_.host->Clock();
+    sleptAt_ = host_->Clock();
     // The blink step is the tick that finds the count past BlinkTicks - 1.
-    sleepTicks_ = std::max(1, BlinkTicks + 1 - links_.host->BlinkTickCount());
+    sleepTicks_ = std::max(1, BlinkTicks + 1 - host_->BlinkTickCount());
     const int due = sleepTicks_ * TickInterval;
     if (!blink_.isActive() || blink_.interval() != due) blink_.start(due);
 }
@@ -163,7 +163,7 @@ void LinkReading::BlinkDue()
     asleep_ = false;
     // The ticks slept through count as ticks of the blink clock: this one
     // is its step. It ends asleep again, or with the ticks running.
-    links_.host->SkipTicks(sleepTicks_ - 1);
+    host_->SkipTicks(sleepTicks_ - 1);
     Tick();
     if (asleep_) return;
     blink_.stop();
@@ -175,23 +175,23 @@ void LinkReading::Wake()
     if (!asleep_) return;
     asleep_ = false;
     blink_.stop();
-    const double slept = links_.host->Clock() - sleptAt_;
+    const double slept = host_->Clock() - sleptAt_;
     const int ticks = static_cast<int>(slept * 1000.0 / TickInterval);
-    links_.host->SkipTicks(std::clamp(ticks, 0, sleepTicks_ - 1));
+    host_->SkipTicks(std::clamp(ticks, 0, sleepTicks_ - 1));
     timer_.start(TickInterval);
 }
 
 void LinkReading::EndFrame()
 {
-    links_.painter->HoldPaints(false);
-    links_.steps->RunStep("CarryOutRepaint", [this] { links_.painter->CarryOutRepaint(); });
+    links_->painter->HoldPaints(false);
+    links_->steps->RunStep("CarryOutRepaint", [this] { links_->painter->CarryOutRepaint(); });
 }
 
 bool LinkReading::SomeoneReads() const
 {
     if (formsJoined_) return true;
     // The terminal reads once its display memory exists (its first load).
-    return links_.steps->HeartbeatEnabled() && links_.steps->DisplayMemoryReady();
+    return links_->steps->HeartbeatEnabled() && links_->steps->DisplayMemoryReady();
 }
 
 // ---- Receive flow control ------------------------------------------------------
@@ -200,10 +200,10 @@ void LinkReading::SendFlowControlDue()
 {
     // One of each, not one per pass: a host that reads its input as data (a
     // network link) would otherwise find it full of DC3 and stop reading.
-    HostInput& input = *links_.input;
+    HostInput& input = *input_;
     const char c = input.FlowControlDue(FlowControlEnabled());
     if (c == 0) return;
-    links_.out->xmitchar(std::string(1, c), false);
+    links_->linkOut->xmitchar(std::string(1, c), false);
     input.FlowControlSent(c);
 }
 
@@ -211,7 +211,7 @@ void LinkReading::ReleaseHost()
 {
     // The flag goes first: on a serial link the transmit routine would
     // otherwise send a DC1 of its own before this one.
-    if (links_.input->TakeXoff()) links_.out->xmitchar(std::string(1, ctl::DC1), false);
+    if (input_->TakeXoff()) links_->linkOut->xmitchar(std::string(1, ctl::DC1), false);
 }
 
 // ---- Reading ------------------------------------------------------------------
@@ -231,13 +231,13 @@ void LinkReading::ReadNow()
     // Within a frame of the last delivery read, this one is part of a
     // burst: it is read now, and what it draws is painted when the frame
     // ends (one clock reading a delivery, none an item).
-    const double now = links_.host->Clock();
+    const double now = host_->Clock();
     if (now - lastRead_ < FrameInterval / 1000.0 && !frame_.isActive()) {
-        links_.painter->HoldPaints(true);
+        links_->painter->HoldPaints(true);
         frame_.start(FrameInterval);
     }
     lastRead_ = now;
-    links_.steps->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollingCommBuffer(); });
 }
 
 void LinkReading::Tick()
@@ -246,12 +246,12 @@ void LinkReading::Tick()
     // still runs (a box it opened, a wait of its script, a key's poll).
     if (InTurn()) return;
     const std::uint64_t before = reads_;
-    if (formsJoined_) links_.formsTick->PollingTimer_Timer();
+    if (formsJoined_) links_->formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
-    if (tickTerminal_ && links_.steps->HeartbeatEnabled()) {
-        const std::uint64_t blinks = links_.host->BlinkSteps();
-        links_.steps->HeartbeatTick();
-        if (blinkUpkeep_ && links_.host->BlinkSteps() != blinks) blinkUpkeep_();
+    if (tickTerminal_ && links_->steps->HeartbeatEnabled()) {
+        const std::uint64_t blinks = host_->BlinkSteps();
+        links_->steps->HeartbeatTick();
+        if (blinkUpkeep_ && host_->BlinkSteps() != blinks) blinkUpkeep_();
     }
     CheckRule(before);
     // A tick that outlasted the interval (a form read in it) has the next
@@ -260,13 +260,13 @@ void LinkReading::Tick()
     if (timer_.isActive() && timer_.remainingTime() == 0) timer_.start();
     // Nothing for the next tick to do: the heartbeat sleeps until its blink
     // step or a receive poll.
-    if (TerminalTicks() && links_.steps->DisplayMemoryReady() && !links_.host->TickHasWork()) Sleep();
+    if (TerminalTicks() && links_->steps->DisplayMemoryReady() && !host_->TickHasWork()) Sleep();
 }
 
 void LinkReading::CarryOutEffects()
 {
     if (carrying_) return;
-    HostStream& host = *links_.host;
+    HostStream& host = *host_;
     if (host.PassRunning()) {
         Platform::ReportFault("the core's effects were to be carried out inside its pass");
         return;
@@ -292,13 +292,13 @@ LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(rea
 
 bool LinkReading::DataWaiting() const
 {
-    const HostInput& input = links_.host->input;
-    return !input.empty() || !links_.link->NetInBuf().empty() || input.LinkPaused();
+    const HostInput& input = host_->input;
+    return !input.empty() || !links_->linkIn->NetInBuf().empty() || input.LinkPaused();
 }
 
 bool LinkReading::ReaderAtWork() const
 {
-    return links_.host->PollRunning() || links_.formsPoll->Polling() || links_.formRun->Running();
+    return host_->PollRunning() || links_->formsPoll->Polling() || links_->formRun->Running();
 }
 
 void LinkReading::CheckRule(std::uint64_t readsBefore)
@@ -320,10 +320,10 @@ void LinkReading::CheckRule(std::uint64_t readsBefore)
     if (!stallReported_) {
         stallReported_ = true;
         ++stalls_;
-        const std::size_t waiting = links_.host->input.size() + links_.link->NetInBuf().size();
+        const std::size_t waiting = host_->input.size() + links_->linkIn->NetInBuf().size();
         Platform::ReportFault(std::string(ReaderName(formsJoined_ ? Reader::Forms : Reader::Terminal)) +
                               " read nothing for two ticks while " + std::to_string(waiting) +
-                              " bytes waited" + (links_.host->input.LinkPaused() ? " and the link was paused" : "") +
+                              " bytes waited" + (host_->input.LinkPaused() ? " and the link was paused" : "") +
                               ", with no reader at work: the link is read in its place");
     }
     ReadInPlace();
@@ -333,8 +333,8 @@ void LinkReading::ReadInPlace()
 {
     Turn turn(*this);
     if (!turn) return;
-    if (formsJoined_) links_.steps->RunStep("PlexaPolling", [this] { links_.forms->PlexaPolling(); });
-    else links_.steps->RunStep("PollingCommBuffer", [this] { links_.host->PollingCommBuffer(); });
+    if (formsJoined_) links_->steps->RunStep("PlexaPolling", [this] { links_->forms->PlexaPolling(); });
+    else links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollingCommBuffer(); });
 }
 
 } // namespace mv

@@ -24,6 +24,7 @@
 // the other reads by then as well.
 
 #include "comm/ConnectionSettings.h"
+#include "host/HostDialogue.h"
 #include "host/HostInput.h"
 #include "host/HostNeeds.h"
 #include "comm/Comm.h"
@@ -51,21 +52,17 @@ public:
     enum class Reader { None, Terminal, Forms };
 
     // The readers and what the rule looks at: the terminal's receive poll
-    // (the host stream that owns this), the link's input, the forms window's
-    // tick, poll and form run, and the shell's heartbeat and guarded steps.
-    struct Links {
-        HostStream* host = nullptr;
-        HostInput* input = nullptr;              // the receive queue and the DC3 outstanding
-        Comm* out = nullptr;  // the link's transmit routine: DC3 and DC1
-        host_needs::ProgramSteps* steps = nullptr;  // the heartbeat, the guarded steps
-        Comm* link = nullptr;
-        host_needs::FormsWindow* forms = nullptr;
-        host_needs::FormsWindowTick* formsTick = nullptr;
-        host_needs::FormsPollState* formsPoll = nullptr;
-        host_needs::FormRunState* formRun = nullptr;
-        Rendering* painter = nullptr;  // the paints a burst's frame holds
-    };
-    void Connect(const Links& links) { links_ = links; }
+    // (the host stream that owns this), the link's input, and of the host
+    // stream's collaborators the link, the forms window's tick, poll and
+    // form run, the shell's heartbeat and guarded steps, and the painter
+    // (the paints a burst's frame holds). The record is the host stream's
+    // own, read where it lives.
+    void Connect(HostStream& host, HostInput& input, const HostDialogue::Links& links)
+    {
+        host_ = &host;
+        input_ = &input;
+        links_ = &links;
+    }
 
     static constexpr int TickInterval = 25;   // ms
     static constexpr int FirstFormsTick = 1;  // ms, from the forms window's joining to its first tick
@@ -189,7 +186,7 @@ public:
     // Telnet remote-flow-control option agreed.
     bool FlowControlEnabled() const
     {
-        return links_.link->connection().ConnectType == 0 ? handShakeMode_ != 0 : links_.link->RemoteFlowControl();
+        return links_->linkIn->connection().ConnectType == 0 ? handShakeMode_ != 0 : links_->linkIn->RemoteFlowControl();
     }
     int HandShakeMode() const { return handShakeMode_; }
     void SetHandShakeMode(int mode) { handShakeMode_ = mode; }
@@ -197,7 +194,7 @@ public:
     // out (nothing when none is due or flow control does not apply).
     void KeepFlowControl()
     {
-        if (!links_.input->FlowControlQuiet(FlowControlEnabled())) SendFlowControlDue();
+        if (!input_->FlowControlQuiet(FlowControlEnabled())) SendFlowControlDue();
     }
     // A host held by our DC3 is released with one DC1, whatever waits and
     // whether or not flow control applies now: the forms window goes, a
@@ -234,7 +231,9 @@ private:
     void BlinkDue();
     void EndFrame();
 
-    Links links_;
+    HostStream* host_ = nullptr;
+    HostInput* input_ = nullptr;  // the receive queue and the DC3 outstanding
+    const HostDialogue::Links* links_ = nullptr;
     QObject context_;  // the receiver of the timers' calls
     QTimer timer_;
     // The read ReadSoon asks for: a zero-time shot, which the event loop

@@ -33,8 +33,7 @@ void HostStream::Connect(const Links& links)
     download.Connect({links.files, links.steps, &outbox});
     outbox.SetCarrier([this] { reading.CarryOutEffects(); });
     outbox.SetPassEndFlag(&exitPoll_);
-    reading.Connect({this, &input, links.linkOut, links.steps, links.linkIn, links.forms,
-                     links.formsTick, links.formsPoll, links.formRun, links.painter});
+    reading.Connect(*this, input, links_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
     links.mem->SetHostDC1Handler([this] { return Replies.OnDC1(); });
 }
