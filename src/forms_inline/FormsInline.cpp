@@ -30,7 +30,7 @@ FormsInline::FormsInline()
     // The end of a run draws the settled radio buttons, and after the form
     // layout every value.
     script_->DrawRadioValues = [this] {
-        for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
+        for (int i = 1; i <= objects_->ObjTypeCount()[forms::kRadio]; ++i) DrawRadioValue(i);
     };
     script_->DisplayObjValues = [this] { DisplayObjValues(); };
     script_->PauseActive = [this] { return keys_->PauseActive(); };

@@ -82,21 +82,20 @@ void FormsInline::EnterPlexaMode()
     step([&] { layout_->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
-        o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
-        o.FocusValueChanged = 0;
-        o.CellMode = 0;
+        o.ClearFocus();
+        o.SetCellMode(0);
     });
     step([&] { OpenPXLogFile(); });
     step([&] {
         saved_ = InlineSavedValues{};
         savedFocusObj_ = 0;
-        objects_->ListSeparator = "|";
+        objects_->SetListSeparator("|");
     });
     step([&] { menu_->AdjustSystemMenu(2); });
     step([&] { layout_->ChangeScreenSize(-1); });
     step([&] { layout_->CentreWindow(); });
     step([&] {
-        if (objects_->ObjectCount >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
+        if (objects_->ObjectCount() >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
     step([&] { RepaintAll(*paint_); });
 }
@@ -118,7 +117,7 @@ void FormsInline::ExecPlexaForm()
         text_->MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
-        if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
+        if (o.ObjectCount() >= 1 && o.CurFocusObj() <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
         RepaintAll(*paint_);
     } catch (...) {
         errors_->ReportException("ExecPlexaForm", std::current_exception(), stepName);

@@ -574,21 +574,21 @@ void InlineScript::Finish(bool layOut)
     if (term && !term->ModeOn()) layOut = false;
     if (layOut && term) term->ShowBackPicture();
     // Radio groups: the last selected member of each group stays, else the first.
-    const int n = objs_.ObjTypeCount[forms::kRadio];
-    if (n > 0 && static_cast<int>(objs_.Radio.size()) > n) {
+    const int n = objs_.ObjTypeCount()[forms::kRadio];
+    if (n > 0 && static_cast<int>(objs_.Radio().size()) > n) {
         std::vector<bool> done(static_cast<size_t>(n) + 1, false);
         for (int i = 1; i <= n; ++i) {
             if (done[static_cast<size_t>(i)]) continue;
             done[static_cast<size_t>(i)] = true;
-            auto& first = objs_.Radio[static_cast<size_t>(i)];
+            auto& first = objs_.Radio()[static_cast<size_t>(i)];
             first.Value = forms::kTrue;
             int sel = i;
             for (int j = i + 1; j <= n; ++j) {
-                auto& r = objs_.Radio[static_cast<size_t>(j)];
+                auto& r = objs_.Radio()[static_cast<size_t>(j)];
                 if (done[static_cast<size_t>(j)] || r.Name != first.Name) continue;
                 done[static_cast<size_t>(j)] = true;
                 if (r.Value == forms::kTrue) {
-                    objs_.Radio[static_cast<size_t>(sel)].Value = forms::kFalse;
+                    objs_.Radio()[static_cast<size_t>(sel)].Value = forms::kFalse;
                     sel = j;
                 }
             }

@@ -242,12 +242,12 @@ TEST(InlineScriptEnd, RadioGroupsKeepOneSelected)
     const char* groups[] = {"A", "A", "A", "B", "B"};
     for (const char* g : groups) {
         const int i = r.objs.AddObject(kRadio);
-        r.objs.Radio[i].Name = g;
+        r.objs.Radio()[i].Name = g;
     }
-    r.objs.Radio[5].Value = kTrue;
+    r.objs.Radio()[5].Value = kTrue;
     r("");
     const int want[] = {kTrue, kFalse, kFalse, kFalse, kTrue};
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.objs.Radio[i].Value, want[i - 1]) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.objs.Radio()[i].Value, want[i - 1]) << i;
 }
 
 TEST(InlineScriptEnd, WaitIsADeadlineOnTheEventLoop)

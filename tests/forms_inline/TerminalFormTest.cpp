@@ -200,7 +200,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     const Rendering& r = app->render;
     InlineObjects& o = app->formsInline.Objects();
     ASSERT_TRUE(app->formsInline.Script().Finished);
-    ASSERT_EQ(o.ObjectCount, 2);
+    ASSERT_EQ(o.ObjectCount(), 2);
     ASSERT_TRUE(r.TermVScroll().Enabled);
     ASSERT_LT(r.ScreenRows(), 70);
     ASSERT_EQ(app->mem.TopRow(), 0);
@@ -208,7 +208,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     // Tab twice: to the lower box, which scrolls the form.
     ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
     ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
-    ASSERT_EQ(o.CurFocusObj, 2);
+    ASSERT_EQ(o.CurFocusObj(), 2);
     const int top = app->mem.TopRow();
     EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows());
     EXPECT_EQ(r.TermVScroll().Value, std::min(top, r.TermVScroll().Max)) << "the bar follows the view";
@@ -219,10 +219,10 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight()) + static_cast<float>(r.TextOriginY());
     ASSERT_GT(lowerY, 0.0f);
     EXPECT_TRUE(app->formsInline.Gates().MouseUp(16, lowerY));
-    EXPECT_EQ(o.Check[2].Value, kTrue);
+    EXPECT_EQ(o.Check()[2].Value, kTrue);
     EXPECT_FALSE(app->formsInline.Gates().MouseUp(16, 46));
-    EXPECT_EQ(o.Check[1].Value, kFalse) << "the upper box is off screen";
-    EXPECT_EQ(o.CurFocusObj, 2);
+    EXPECT_EQ(o.Check()[1].Value, kFalse) << "the upper box is off screen";
+    EXPECT_EQ(o.CurFocusObj(), 2);
 }
 
 TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
@@ -233,14 +233,14 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     InlineScript& s = app->formsInline.Script();
     InlineObjects& o = app->formsInline.Objects();
     ASSERT_TRUE(s.ScriptWaitActive);
-    ASSERT_EQ(o.ObjectCount, 2);
-    o.Check[2].Value = kTrue;  // ticked while the run waits
+    ASSERT_EQ(o.ObjectCount(), 2);
+    o.Check()[2].Value = kTrue;  // ticked while the run waits
     const int font = app->settings.FontIndex();
     app->render.DecreaseFontSize_Click();
     ASSERT_NE(app->settings.FontIndex(), font);
     QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
-    EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
-    EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
+    EXPECT_EQ(o.ObjectCount(), 2) << "the form's objects are there when the wait ends";
+    EXPECT_EQ(o.Check()[2].Value, kTrue) << "with the value given meanwhile";
     EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
     EXPECT_EQ(app->render.SourceDC().pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
 }
@@ -280,8 +280,8 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         const InlineObjects& o = app->formsInline.Objects();
         std::vector<std::string> listed;
         int lastX = -1, lastY = -1;
-        for (int i = 1; i <= o.ObjectCount; ++i) {
-            const auto& e = o.ObjectList[i];
+        for (int i = 1; i <= o.ObjectCount(); ++i) {
+            const auto& e = o.ObjectList()[i];
             std::string n;
             o.NameOf(e.ObjType, e.ObjIndex, n);
             listed.push_back(n);
@@ -290,10 +290,10 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
             EXPECT_TRUE(y > lastY || (y == lastY && x >= lastX)) << n << " in screen order";
             lastX = x, lastY = y;
         }
-        EXPECT_EQ(o.ObjectCount, 8) << "the display field is not listed";
+        EXPECT_EQ(o.ObjectCount(), 8) << "the display field is not listed";
         std::vector<std::string> tabbed;
-        for (int t = 1; t <= o.TabCount; ++t) {
-            const auto& e = o.ObjectList[o.TabArray[t]];
+        for (int t = 1; t <= o.TabCount(); ++t) {
+            const auto& e = o.ObjectList()[o.TabArray()[t]];
             std::string n;
             o.NameOf(e.ObjType, e.ObjIndex, n);
             tabbed.push_back(n);
@@ -301,10 +301,10 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         EXPECT_EQ(listed, (std::vector<std::string>{"NAME", "FIRST", "AGREE", "AREA", "COLOR", "SIZE", "SIZE", "SEND"}));
         EXPECT_EQ(tabbed, (std::vector<std::string>{"AGREE", "SIZE", "SIZE", "NAME", "COLOR", "FIRST"}))
             << "tab stops in creation order, without the button and the click map";
-        EXPECT_EQ(o.Cursor[1].Text, "Smith");
-        EXPECT_EQ(o.Radio[1].Value, kFalse);
-        EXPECT_EQ(o.Radio[2].Value, kTrue);
-        EXPECT_EQ(o.Check[1].Value, kTrue);
+        EXPECT_EQ(o.Cursor()[1].Text, "Smith");
+        EXPECT_EQ(o.Radio()[1].Value, kFalse);
+        EXPECT_EQ(o.Radio()[2].Value, kTrue);
+        EXPECT_EQ(o.Check()[1].Value, kTrue);
         EXPECT_EQ(app->mem.LastRow(), app->formsInline.Script().FormRows);
     }
 }
@@ -355,7 +355,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
     EXPECT_EQ(withForm.Values(), plain.Values());
     EXPECT_EQ(withForm.app->render.BackDC(), plain.app->render.BackDC());
     EXPECT_EQ(withForm.app->render.SourceDC(), plain.app->render.SourceDC());
-    EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount, 0);
+    EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount(), 0);
     EXPECT_FALSE(withForm.app->formsInline.Script().Finished) << "no script ran";
 }
 
