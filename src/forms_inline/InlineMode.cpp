@@ -60,7 +60,7 @@ void FormsInline::EnterPlexaMode()
     step([&] {
         files_->MakeProgramFolders();
         inTerminalFormLayout_ = 0;
-        script_->FormHeight = 0;
+        script_->ClearFormHeight();
     });
     step([&] { TakeTermSnapshot(); });
     step([&] {
@@ -78,7 +78,7 @@ void FormsInline::EnterPlexaMode()
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->WidthAtEntry = memState_->MaxDisplayWidth() == 200 ? 0 : 1; });
+    step([&] { script_->SetWidthAtEntry(memState_->MaxDisplayWidth() == 200 ? 0 : 1); });
     step([&] { layout_->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
@@ -132,7 +132,7 @@ void FormsInline::RestoreTerminalAfterForm()
     step([&] {
         inTerminalFormsMode_ = false;
         inTerminalFormLayout_ = 0;
-        script_->WidthAtEntry = 0;
+        script_->SetWidthAtEntry(0);
         rebuildDue_ = false;
         script_->CancelWait();
         download_->Stop();

@@ -32,7 +32,7 @@ int CellKey(int v, int size)
 // Options shared by the object lines; true when k was one of them.
 bool InlineScript::StyleOption(const std::string& k, std::string& rest, bool withBorder, bool withFill)
 {
-    InlineObjectStyle& st = ObjectStyle;
+    InlineObjectStyle& st = objectStyle_;
     if (withBorder && (k == "LINE" || k == "EMBOSSED" || k == "RECESSED")) {
         st.BorderFlag = 1;
         st.BorderStyle = k == "LINE" ? 0 : k == "EMBOSSED" ? 1 : 2;
@@ -67,7 +67,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
 {
     // 18 /BUTTON, 19 /CHECK, 20 /ENTRYBOX, 21 /PICKLIST, 22 /MULTIPICK,
     // 23 /RADIO, 24 /MAP, 25 /DISPLAYFIELD
-    InlineObjectStyle& st = ObjectStyle;
+    InlineObjectStyle& st = objectStyle_;
     rest = InlineParams(rest, false);
     const bool pointed = number == 18 || number == 24;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, row = 0, col = 0, len = 0, index = 0;

@@ -65,7 +65,7 @@ TEST(InlineModeOff, HostFormSequencesChangeNothing)
     EXPECT_EQ(app->render.BackDC(), before);
     EXPECT_EQ(app->render.TermTextColor(), textColor);
     EXPECT_EQ(app->formsInline.Objects().ObjectCount(), 0);
-    EXPECT_FALSE(app->formsInline.Script().Finished) << "no script ran";
+    EXPECT_FALSE(app->formsInline.Script().Finished()) << "no script ran";
 }
 
 TEST(InlineModeOff, SwitchedOnByATestOnly)

@@ -81,7 +81,7 @@ TEST(InlineObjectLines, FiveHundredFirstLineOfAKind)
     EXPECT_EQ(f.At(5, 5), 0x123456u) << "the 501st check box draws nothing";
     EXPECT_EQ(f.objs.ObjTypeCount()[kButton], 1) << "the record exists, unlisted: the list is full";
     EXPECT_EQ(f.objs.ObjectCount(), 500);
-    EXPECT_EQ(f.script.ObjectStyle.FillColor, 255);
+    EXPECT_EQ(f.script.ObjectStyle().FillColor, 255);
 }
 
 TEST(InlineObjectLines, CheckBoxPicture)

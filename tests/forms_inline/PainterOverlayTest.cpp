@@ -121,7 +121,7 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.InitPlexaObjects();
     app->render.buildbitmap();
-    ASSERT_TRUE(fi.Script().Finished);
+    ASSERT_TRUE(fi.Script().Finished());
     ASSERT_EQ(fi.InTerminalFormLayout(), 1);
     InlineObjects& o = fi.Objects();
     const int name = o.FindListIndexbyName("NAME");

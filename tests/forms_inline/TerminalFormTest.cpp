@@ -74,17 +74,17 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     for (int row = 0; row < 100; ++row) SetRow(row, "row " + std::to_string(row));
     ASSERT_EQ(app->mem.LastRow(), 99);
     ASSERT_EQ(app->mem.MaxDisplayWidth(), 80);
-    app->formsInline.Script().WidthAtEntry = 1;
+    app->formsInline.Script().SetWidthAtEntry(1);
     int radiosDrawn = 0, valuesDrawn = 0;
-    app->formsInline.Script().DrawRadioValues = [&] { ++radiosDrawn; };
-    app->formsInline.Script().DisplayObjValues = [&] { ++valuesDrawn; };
+    app->formsInline.Script().SetDrawRadioValues([&] { ++radiosDrawn; });
+    app->formsInline.Script().SetDisplayObjValues([&] { ++valuesDrawn; });
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 1200 FILL 255)\n/BOX (10 10 50 50 FILL 65280)\n"
                 "/RADIO (10 100 G 1)\n");
     Rebuild();
     const Rendering& r = app->render;
     const InlineScript& s = app->formsInline.Script();
-    ASSERT_TRUE(s.Finished);
-    EXPECT_EQ(s.FormRows, 75);
+    ASSERT_TRUE(s.Finished());
+    EXPECT_EQ(s.FormRows(), 75);
     EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven(r.TerminalWindow().Height / 16.0));
     EXPECT_EQ(r.TextOriginX(), 0);
     EXPECT_EQ(r.TextOriginY(), 0);
@@ -95,7 +95,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_FALSE(app->fkeys.FuncKeysVisible());
     EXPECT_TRUE(app->shell.SystemMenuReduced());
     // The display is widened to 200 columns once.
-    EXPECT_EQ(s.WidthAtEntry, 2);
+    EXPECT_EQ(s.WidthAtEntry(), 2);
     EXPECT_EQ(app->mem.MaxDisplayWidth(), 200);
     EXPECT_EQ(app->mem.LeftMargin(), 0);
     EXPECT_EQ(app->mem.RightMargin(), 199);
@@ -118,11 +118,11 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
     ASSERT_GE(r.ScreenRows(), 38);
-    EXPECT_EQ(s.FormRows, 38);
+    EXPECT_EQ(s.FormRows(), 38);
     EXPECT_FALSE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 0);
     EXPECT_EQ(app->mem.LastRow(), 38);
-    EXPECT_EQ(s.WidthAtEntry, 2) << "widened once only";
+    EXPECT_EQ(s.WidthAtEntry(), 2) << "widened once only";
 }
 
 TEST_F(InlineTerminalForm, FitsMemoryRowsToTheForm)
@@ -183,11 +183,11 @@ TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
     const int rows = app->render.ScreenRows();
     const int originX = app->render.TextOriginX();
     Rebuild();
-    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
-    EXPECT_FALSE(app->formsInline.Script().Finished);
+    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive());
+    EXPECT_FALSE(app->formsInline.Script().Finished());
     app->formsInline.ExitPlexaMode();
-    EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive);
-    EXPECT_TRUE(app->formsInline.Script().Finished);
+    EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive());
+    EXPECT_TRUE(app->formsInline.Script().Finished());
     EXPECT_EQ(app->render.ScreenRows(), rows);
     EXPECT_EQ(app->render.TextOriginX(), originX);
     EXPECT_TRUE(app->fkeys.FuncKeysVisible());
@@ -199,7 +199,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     Rebuild();
     const Rendering& r = app->render;
     InlineObjects& o = app->formsInline.Objects();
-    ASSERT_TRUE(app->formsInline.Script().Finished);
+    ASSERT_TRUE(app->formsInline.Script().Finished());
     ASSERT_EQ(o.ObjectCount(), 2);
     ASSERT_TRUE(r.TermVScroll().Enabled);
     ASSERT_LT(r.ScreenRows(), 70);
@@ -232,13 +232,13 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     Rebuild();
     InlineScript& s = app->formsInline.Script();
     InlineObjects& o = app->formsInline.Objects();
-    ASSERT_TRUE(s.ScriptWaitActive);
+    ASSERT_TRUE(s.ScriptWaitActive());
     ASSERT_EQ(o.ObjectCount(), 2);
     o.Check()[2].Value = kTrue;  // ticked while the run waits
     const int font = app->settings.FontIndex();
     app->render.DecreaseFontSize_Click();
     ASSERT_NE(app->settings.FontIndex(), font);
-    QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Finished() && !s.ScriptWaitActive(), 3000);
     EXPECT_EQ(o.ObjectCount(), 2) << "the form's objects are there when the wait ends";
     EXPECT_EQ(o.Check()[2].Value, kTrue) << "with the value given meanwhile";
     EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
@@ -252,8 +252,8 @@ TEST_F(InlineTerminalForm, WaitUntilEndsWithinSixSecondsWithoutAnAudioDevice)
     clock.start();
     Rebuild();
     EXPECT_LT(clock.elapsed(), 1000) << "the rebuild does not block";
-    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
-    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished, 6000);
+    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive());
+    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished(), 6000);
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(Back(5, 5), 0xFF0000u);
@@ -273,7 +273,7 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         WriteScript(script);
         Rebuild();
         const Rendering& r = app->render;
-        ASSERT_TRUE(app->formsInline.Script().Finished);
+        ASSERT_TRUE(app->formsInline.Script().Finished());
         const int height = Rendering::RoundHalfEven(r.FontScale() * 820);
         EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC().copy(0, 0, r.BackDC().width(), height), dir + name, name));
 
@@ -305,7 +305,7 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         EXPECT_EQ(o.Radio()[1].Value, kFalse);
         EXPECT_EQ(o.Radio()[2].Value, kTrue);
         EXPECT_EQ(o.Check()[1].Value, kTrue);
-        EXPECT_EQ(app->mem.LastRow(), app->formsInline.Script().FormRows);
+        EXPECT_EQ(app->mem.LastRow(), app->formsInline.Script().FormRows());
     }
 }
 
@@ -356,7 +356,7 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
     EXPECT_EQ(withForm.app->render.BackDC(), plain.app->render.BackDC());
     EXPECT_EQ(withForm.app->render.SourceDC(), plain.app->render.SourceDC());
     EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount(), 0);
-    EXPECT_FALSE(withForm.app->formsInline.Script().Finished) << "no script ran";
+    EXPECT_FALSE(withForm.app->formsInline.Script().Finished()) << "no script ran";
 }
 
 // Resource files fetched in this process by the forms resource downloader
@@ -376,10 +376,10 @@ TEST_F(InlineTerminalForm, ResourceServerFetchesInProcess)
                 " USER me PASSWORD secret)\n/BOX (0 0 10 10 FILL 255)\n");
     const std::string form = mvtest::ReadFileBytes(app.home() + "/cache/form.txt");
     Rebuild();
-    EXPECT_TRUE(app->formsInline.Script().TransferPending);
-    EXPECT_FALSE(app->formsInline.Script().Finished) << "the end of the run waits for the fetch";
-    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished, 10000);
-    EXPECT_FALSE(app->formsInline.Script().TransferPending);
+    EXPECT_TRUE(app->formsInline.Script().TransferPending());
+    EXPECT_FALSE(app->formsInline.Script().Finished()) << "the end of the run waits for the fetch";
+    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished(), 10000);
+    EXPECT_FALSE(app->formsInline.Script().TransferPending());
     EXPECT_EQ(server.RequestLines(), (std::vector<std::string>{"GET /LOGO.GIF HTTP/1.1"}));
     EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/cache/LOGO.GIF"), "GIF8");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(outside)));
@@ -412,14 +412,14 @@ TEST(InlineResourceFetch, FetchEndingInsideStartDoesNotHoldTheRun)
     int layout = 0;
     InlineScript script(objs, layout);
     AtOnceFetch fetch;
-    script.Fetch = &fetch;
+    script.SetFetch(&fetch);
     QImage back(20, 20, QImage::Format_RGB32);
     InlineCanvas canvas;
     canvas.Back = &back;
     script.Run("/RESOURCES (A.GIF)\n/RESOURCESERVER (http://127.0.0.1)\n", canvas);
     EXPECT_EQ(fetch.starts, 1);
-    EXPECT_FALSE(script.TransferPending);
-    EXPECT_TRUE(script.Finished);
+    EXPECT_FALSE(script.TransferPending());
+    EXPECT_TRUE(script.Finished());
 }
 
 TEST(InlineResourceFetch, DownloaderRefusesWithoutFolderAndWhileBusy)
