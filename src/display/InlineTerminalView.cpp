@@ -136,7 +136,7 @@ struct Box {
 };
 
 template <typename T>
-const T* Record(const std::vector<T>& v, int count, int i)
+const T* Record(std::span<T> v, int count, int i)
 {
     if (i < 1 || i > count || i >= static_cast<int>(v.size())) return nullptr;
     return &v[static_cast<size_t>(i)];
@@ -164,15 +164,15 @@ public:
         focusDue_ = mouseDue_ = false;
         if (!ModeOn()) return false;
         const InlineObjects& o = app_.form.Objects();
-        if (o.ObjectCount <= 0) return false;
-        if (o.CurFocusObj != o.OldFocusObj) {
+        if (o.ObjectCount() <= 0) return false;
+        if (o.CurFocusObj() != o.OldFocusObj()) {
             focusDue_ = true;
-            mouseDue_ = o.CurMouseObj > 0 && o.CurMouseObj != o.CurFocusObj;
+            mouseDue_ = o.CurMouseObj() > 0 && o.CurMouseObj() != o.CurFocusObj();
             return true;
         }
-        if (o.CurMouseObj != o.CurFocusObj && o.CurMouseObj != o.OldMouseObj) {
+        if (o.CurMouseObj() != o.CurFocusObj() && o.CurMouseObj() != o.OldMouseObj()) {
             mouseDue_ = true;
-            focusDue_ = o.CurFocusObj > 0;
+            focusDue_ = o.CurFocusObj() > 0;
             return true;
         }
         return false;
@@ -256,31 +256,31 @@ private:
         const Rendering& r = R();
         switch (kind) {
         case forms::kButton:
-            if (const auto* e = Record(o.ButtonObj, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.ButtonObj(), o.ObjTypeCount()[kind], index)) {
                 b = Scaled(e->Xcoord1, e->Ycoord1, e->Xcoord2 - e->Xcoord1, e->Ycoord2 - e->Ycoord1);
                 return true;
             }
             return false;
         case forms::kCheck:
-            if (const auto* e = Record(o.Check, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.Check(), o.ObjTypeCount()[kind], index)) {
                 b = Scaled(e->Xcoord1, e->Ycoord1, 12, 12);
                 return Form();
             }
             return false;
         case forms::kRadio:
-            if (const auto* e = Record(o.Radio, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.Radio(), o.ObjTypeCount()[kind], index)) {
                 b = Scaled(e->Xcoord1, e->Ycoord1, 12, 12);
                 return Form();
             }
             return false;
         case forms::kClickMap:
-            if (const auto* e = Record(o.ClickMap, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.ClickMap(), o.ObjTypeCount()[kind], index)) {
                 b = Scaled(e->Xcoord1, e->Ycoord1, std::abs(e->Xcoord2 - e->Xcoord1), std::abs(e->Ycoord2 - e->Ycoord1));
                 return Form();
             }
             return false;
         case forms::kEntryBox:
-            if (const auto* e = Record(o.Cursor, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.Cursor(), o.ObjTypeCount()[kind], index)) {
                 const int cx = CellX(e->StartCol), cy = CellY(e->StartRow);
                 b = Box{Round(cx - r.CellWidth() / 2.0), Round(cy - r.CellHeight() / 3.0), (e->Length + 1) * r.CellWidth(),
                         Round(r.CellHeight() + 2.0 * r.CellHeight() / 3.0)};
@@ -288,7 +288,7 @@ private:
             }
             return false;
         case forms::kPickList:
-            if (const auto* e = Record(o.Pick, o.ObjTypeCount[kind], index)) {
+            if (const auto* e = Record(o.Pick(), o.ObjTypeCount()[kind], index)) {
                 const int cx = CellX(e->StartCol), cy = CellY(e->StartRow);
                 const int h = e->Type == 0 ? Round(r.CellHeight() + 2 + r.CellHeight() / 2.0) : r.CellHeight() * e->Height + 2;
                 b = Box{cx - 4, cy - 4, e->Length * r.CellWidth(), h};
@@ -303,18 +303,18 @@ private:
     {
         const InlineObjects& o = app_.form.Objects();
         if (pos < 0 || pos > InlineObjects::kMaxListed) return {};
-        return o.ObjectList[static_cast<size_t>(pos)];
+        return o.ObjectList()[static_cast<size_t>(pos)];
     }
 
     void DrawObjectMarks()
     {
         const InlineObjects& o = app_.form.Objects();
-        if (mouseDue_ && o.CurMouseObj > 0 && o.CurMouseObj != o.CurFocusObj) {
-            const ObjectListEntry e = Listed(o.CurMouseObj);
+        if (mouseDue_ && o.CurMouseObj() > 0 && o.CurMouseObj() != o.CurFocusObj()) {
+            const ObjectListEntry e = Listed(o.CurMouseObj());
             DrawMouseMark(e.ObjType, e.ObjIndex);
         }
         if (focusDue_) {
-            const ObjectListEntry e = Listed(o.CurFocusObj);
+            const ObjectListEntry e = Listed(o.CurFocusObj());
             DrawFocusMark(e.ObjType, e.ObjIndex);
         }
     }
@@ -413,7 +413,7 @@ private:
     void FocusEntry(int index)
     {
         const InlineObjects& o = app_.form.Objects();
-        const forms::CursorRecord* e = Record(o.Cursor, o.ObjTypeCount[forms::kEntryBox], index);
+        const forms::CursorRecord* e = Record(o.Cursor(), o.ObjTypeCount()[forms::kEntryBox], index);
         HideOverlays();
         if (!e) return;
         const Rendering& r = R();
@@ -482,7 +482,7 @@ private:
         const InlineObjects& o = app_.form.Objects();
         InlineOverlay& ov = Ov();
         for (int a = 0; a < 3; ++a) ov.Hide(a);
-        const forms::PickRecord* p = Record(o.Pick, o.ObjTypeCount[forms::kPickList], index);
+        const forms::PickRecord* p = Record(o.Pick(), o.ObjTypeCount()[forms::kPickList], index);
         if (!p) return;
         const Rendering& r = R();
         const double fs = r.FontScale();

@@ -29,12 +29,12 @@ FormsInline::FormsInline()
     script_ = std::make_unique<InlineScript>(*objects_, inTerminalFormLayout_);
     // The end of a run draws the settled radio buttons, and after the form
     // layout every value.
-    script_->DrawRadioValues = [this] {
-        for (int i = 1; i <= objects_->ObjTypeCount[forms::kRadio]; ++i) DrawRadioValue(i);
-    };
-    script_->DisplayObjValues = [this] { DisplayObjValues(); };
-    script_->PauseActive = [this] { return links_.keys->PauseActive(); };
-    script_->WaitEnded = [this] { RebuildAfterTheWait(); };
+    script_->SetDrawRadioValues([this] {
+        for (int i = 1; i <= objects_->ObjTypeCount()[forms::kRadio]; ++i) DrawRadioValue(i);
+    });
+    script_->SetDisplayObjValues([this] { DisplayObjValues(); });
+    script_->SetPauseActive([this] { return links_.keys->PauseActive(); });
+    script_->SetWaitEnded([this] { RebuildAfterTheWait(); });
     objects_->Clear();
 }
 
@@ -63,7 +63,7 @@ void FormsInline::SetResourceFetch(std::unique_ptr<ResourceFetch> fetch)
 
 int FormsInline::FormHeight() const
 {
-    return script_->FormHeight;
+    return script_->FormHeight();
 }
 
 void FormsInline::PauseButtonChanged(bool paused)
@@ -96,7 +96,7 @@ void FormsInline::InitPlexaObjects()
 
 bool FormsInline::RebuildAfterWait()
 {
-    if (!script_->ScriptWaitActive && !script_->Waiting()) return false;
+    if (!script_->ScriptWaitActive() && !script_->Waiting()) return false;
     rebuildDue_ = true;
     return true;
 }
@@ -140,8 +140,8 @@ int FormsInline::buildbackform()
     c.CacheFolder = links_.files->ProgramPath("cache");
     c.Term = term_.get();
     c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : links_.cursorShape->CursorShape();
-    script_->Sound = sound_.get();
-    script_->Fetch = fetch_.get();
+    script_->SetSound(sound_.get());
+    script_->SetFetch(fetch_.get());
     building_ = true;
     const int result = script_->Run(text.str(), c);
     building_ = false;

@@ -52,7 +52,7 @@ void InlineScript::TermCmd(std::string rest)
         else if (k == "FULLBRIGHT") { const int c = Colour(rest); if (t) t->SetTextColor(c); }
         else if (k == "HALFBRIGHT") { const int c = Colour(rest); if (t) t->SetHalfBrightColor(c); }
         else if (k == "NOCOLOR") { const int c = Colour(rest); if (t) t->SetBackColor(c); }
-        else if (k == "ROWS") RowsOverride = InlineNearest(InlineNumber(NextToken(rest)));
+        else if (k == "ROWS") rowsOverride_ = InlineNearest(InlineNumber(NextToken(rest)));
         else if (k == "WIDTH") { const int n = InlineNearest(InlineNumber(NextToken(rest))); if (t) t->SetVisibleCols(n); }
         else if (k == "XOFFSET") { const int x = Scaled(NextToken(rest)); if (t) t->SetTextOrigin(x, t->TextOriginY()); }
         else if (k == "YOFFSET") { const int y = Scaled(NextToken(rest)); if (t) t->SetTextOrigin(t->TextOriginX(), y); }
@@ -86,14 +86,14 @@ void InlineScript::Play(std::string rest)
         const std::string k = NextToken(rest);
         if (k == "DELAY") delay = InlineNumber(NextToken(rest)) * 1000;
     }
-    int& interval = d == SoundDevice::Wave ? WaveTimerInterval : MidiTimerInterval;
+    int& interval = d == SoundDevice::Wave ? waveTimerInterval_ : midiTimerInterval_;
     interval = InlineNearest(delay);
     // Only a plain file of the cache folder is played.
     const auto path = CachePath(canvas_.CacheFolder, file);
-    if (Sound && path) {
-        Sound->Close(d);
-        Sound->Open(d, *path);
-        Sound->Play(d);  // playback starts at once; the delay only arms the timer
+    if (sound_ && path) {
+        sound_->Close(d);
+        sound_->Open(d, *path);
+        sound_->Play(d);  // playback starts at once; the delay only arms the timer
     }
     interval = 0;
 }
@@ -142,7 +142,7 @@ void InlineScript::Resources(std::string rest)
     for (;;) {
         const std::string t = NextToken(rest);
         if (t.empty()) break;
-        ResourceList += t + " ";
+        resourceList_ += t + " ";
     }
 }
 
@@ -164,14 +164,14 @@ void InlineScript::ResourceServer(std::string rest)
             r.Password = NextToken(rest);
         }
     }
-    r.ResourceList = ResourceList;
+    r.ResourceList = resourceList_;
     r.CacheFolder = canvas_.CacheFolder;
-    TransferPending = false;
-    if (r.Server.empty() || ResourceList.empty() || !Fetch) return;
+    transferPending_ = false;
+    if (r.Server.empty() || resourceList_.empty() || !fetch_) return;
     // The fetch runs in this process; the end of the run waits for it. A
     // fetch with nothing to do reports its end inside Start.
-    TransferPending = true;
-    if (!Fetch->Start(r, [this](bool) { TransferPending = false; })) TransferPending = false;
+    transferPending_ = true;
+    if (!fetch_->Start(r, [this](bool) { transferPending_ = false; })) transferPending_ = false;
 }
 
 void InlineScript::Purge(std::string rest)

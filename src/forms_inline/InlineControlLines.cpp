@@ -57,7 +57,7 @@ void InlineScript::ModObject(std::string rest)
         const std::string k = UpperAscii(NextToken(rest));
         const int align = k == "LJ" ? 0 : k == "RJ" ? 1 : k == "CJ" ? 2 : -1;
         if (kind == kEntryBox) {
-            auto& c = objs_.Cursor[static_cast<size_t>(i)];
+            auto& c = objs_.Cursor()[static_cast<size_t>(i)];
             if (align >= 0) c.textalign = align;
             else if (k == "LINE" || k == "EMBOSSED" || k == "RECESSED") {
                 c.Border = 1;
@@ -74,7 +74,7 @@ void InlineScript::ModObject(std::string rest)
             else if (k == "TEXTCOLOR") c.FontColor = Num(rest);
             else if (k == "FILL") c.FillColor = Num(rest);
         } else if (kind == kPickList) {
-            auto& p = objs_.Pick[static_cast<size_t>(i)];
+            auto& p = objs_.Pick()[static_cast<size_t>(i)];
             if (k == "HEIGHT") p.Height = std::max(1, Num(rest));
             else if (k == "TEXTCOLOR") p.FontColor = Num(rest);
             else if (k == "SHADOW") {
@@ -83,7 +83,7 @@ void InlineScript::ModObject(std::string rest)
             } else if (k == "NOSHADOW") p.Shadow = 0, p.Sxoffset = 0, p.Syoffset = 0;
             else if (k == "FILL") p.FillColor = Num(rest);
         } else if (kind == kDisplayField) {
-            auto& d = objs_.DisplayField[static_cast<size_t>(i)];
+            auto& d = objs_.DisplayField()[static_cast<size_t>(i)];
             if (align >= 0) d.textalign = align;
             else if (k == "TEXTCOLOR") d.FontColor = Num(rest);
         }
@@ -97,8 +97,7 @@ void InlineScript::Goto(std::string rest)
     if (name.empty()) return;
     const int pos = objs_.FindListIndexbyName(name);
     if (pos < 1) return;
-    objs_.CurFocusObj = pos;
-    objs_.TabIndex = objs_.SetCurTabIndex(pos);
+    objs_.FocusOn(pos);
 }
 
 void InlineScript::Mode(std::string rest)
@@ -116,8 +115,7 @@ void InlineScript::Mode(std::string rest)
             if (layout_ != 1) objs_.Clear();
             layout_ = 1;
             if (canvas_.Term) canvas_.Term->SetCursorStyle(0);
-            objs_.CellMode = 0;
-            if (UpperAscii(NextToken(rest)) == "CELL") objs_.CellMode = 1;
+            objs_.SetCellMode(UpperAscii(NextToken(rest)) == "CELL" ? 1 : 0);
         }
     }
 }
@@ -131,7 +129,7 @@ void InlineScript::SetPickValue(PickRecord& p, const std::string& value)
     const std::string upper = UpperAscii(value);
     const auto key = upper.find("SELECTTHESE:");
     if (value.empty() || key == std::string::npos || key == 0) return empty();
-    const std::string sep = objs_.ListSeparator;
+    const std::string sep = objs_.ListSeparator();
     std::vector<std::string> items = InlineListItems(value.substr(0, key), sep);
     if (items.empty()) return empty();
     for (auto& it : items) it = TrimBlanks(it);
@@ -208,31 +206,31 @@ void InlineScript::StartBlock(std::istream& in)
         const std::string value = line.substr(p + 1);
         const auto named = [&](const std::string& n) { return UpperAscii(n) == name; };
         bool done = false;
-        for (int i = 1; !done && i <= objs_.ObjTypeCount[kCheck]; ++i) {
-            auto& c = objs_.Check[static_cast<size_t>(i)];
+        for (int i = 1; !done && i <= objs_.ObjTypeCount()[kCheck]; ++i) {
+            auto& c = objs_.Check()[static_cast<size_t>(i)];
             if (!named(c.Name)) continue;
             const std::string v = TrimBlanks(value);
             c.Value = !v.empty() && (v[0] == 'T' || v[0] == 't') ? kTrue : kFalse;
             done = true;
         }
-        for (int i = 1; !done && i <= objs_.ObjTypeCount[kEntryBox]; ++i) {
-            auto& c = objs_.Cursor[static_cast<size_t>(i)];
+        for (int i = 1; !done && i <= objs_.ObjTypeCount()[kEntryBox]; ++i) {
+            auto& c = objs_.Cursor()[static_cast<size_t>(i)];
             if (named(c.Name)) c.Text = TrimBlanks(value), done = true;
         }
-        for (int i = 1; !done && i <= objs_.ObjTypeCount[kPickList]; ++i) {
-            auto& pk = objs_.Pick[static_cast<size_t>(i)];
+        for (int i = 1; !done && i <= objs_.ObjTypeCount()[kPickList]; ++i) {
+            auto& pk = objs_.Pick()[static_cast<size_t>(i)];
             if (named(pk.Name)) SetPickValue(pk, TrimBlanks(value)), done = true;
         }
-        for (int i = 1; !done && i <= objs_.ObjTypeCount[kDisplayField]; ++i) {
-            auto& d = objs_.DisplayField[static_cast<size_t>(i)];
+        for (int i = 1; !done && i <= objs_.ObjTypeCount()[kDisplayField]; ++i) {
+            auto& d = objs_.DisplayField()[static_cast<size_t>(i)];
             if (named(d.Name)) d.Text = TrimBlanks(value), done = true;
         }
-        const int nr = objs_.ObjTypeCount[kRadio];
+        const int nr = objs_.ObjTypeCount()[kRadio];
         for (int i = 1; !done && i <= nr; ++i) {
-            if (!named(objs_.Radio[static_cast<size_t>(i)].Name)) continue;
+            if (!named(objs_.Radio()[static_cast<size_t>(i)].Name)) continue;
             const int n = InlineNearest(InlineNumber(TrimBlanks(value)));
             for (int j = i; j <= nr; ++j) {
-                auto& r = objs_.Radio[static_cast<size_t>(j)];
+                auto& r = objs_.Radio()[static_cast<size_t>(j)];
                 if (named(r.Name)) r.Value = r.Index == n ? kTrue : kFalse;
             }
             done = true;

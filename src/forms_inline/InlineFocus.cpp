@@ -15,7 +15,7 @@ using namespace forms;
 namespace {
 
 template <typename T>
-const T* At(const std::vector<T>& v, int count, int i)
+const T* At(std::span<T> v, int count, int i)
 {
     if (i < 1 || i > count || i >= static_cast<int>(v.size())) return nullptr;
     return &v[i];
@@ -30,13 +30,13 @@ long long Distance(int x, int y, int px, int py)
 
 class Mover {
 public:
-    explicit Mover(InlineObjects& o) : o_(o), n_(o.ObjectCount), cur_(o.CurFocusObj)
+    explicit Mover(InlineObjects& o) : o_(o), n_(o.ObjectCount()), cur_(o.CurFocusObj())
     {
         if (cur_ >= 1 && cur_ <= n_ && !SearchRect(o_, cur_, f_)) {
             // A click map in focus searches from its own rectangle.
-            const auto& e = o_.ObjectList[cur_];
+            const auto& e = o_.ObjectList()[cur_];
             if (e.ObjType == kClickMap)
-                if (const auto* m = At(o_.ClickMap, o_.ObjTypeCount[kClickMap], e.ObjIndex))
+                if (const auto* m = At(o_.ClickMap(), o_.ObjTypeCount()[kClickMap], e.ObjIndex))
                     f_ = {m->Xcoord1, m->Ycoord1, m->Xcoord2, m->Ycoord2};
         }
     }
@@ -210,37 +210,37 @@ private:
 
 bool SearchRect(const InlineObjects& o, int pos, SearchBox& r)
 {
-    if (pos < 1 || pos > o.ObjectCount || pos > InlineObjects::kMaxListed) return false;
-    const ObjectListEntry& e = o.ObjectList[pos];
-    const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount[e.ObjType] : 0;
+    if (pos < 1 || pos > o.ObjectCount() || pos > InlineObjects::kMaxListed) return false;
+    const ObjectListEntry& e = o.ObjectList()[pos];
+    const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount()[e.ObjType] : 0;
     switch (e.ObjType) {
     case kButton:
-        if (const auto* b = At(o.ButtonObj, n, e.ObjIndex)) {
+        if (const auto* b = At(o.ButtonObj(), n, e.ObjIndex)) {
             r = {b->Xcoord1, b->Ycoord1, b->Xcoord2, b->Ycoord2};
             return true;
         }
         break;
     case kCheck:
-        if (const auto* c = At(o.Check, n, e.ObjIndex)) {
+        if (const auto* c = At(o.Check(), n, e.ObjIndex)) {
             r = {c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
             return true;
         }
         break;
     case kRadio:
-        if (const auto* c = At(o.Radio, n, e.ObjIndex)) {
+        if (const auto* c = At(o.Radio(), n, e.ObjIndex)) {
             r = {c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
             return true;
         }
         break;
     case kEntryBox:
-        if (const auto* c = At(o.Cursor, n, e.ObjIndex)) {
+        if (const auto* c = At(o.Cursor(), n, e.ObjIndex)) {
             r.x1 = c->StartCol * 8, r.y1 = (c->StartRow - 1) * 16;
             r.x2 = r.x1 + c->Length * 8, r.y2 = r.y1 + 16;
             return true;
         }
         break;
     case kPickList:
-        if (const auto* p = At(o.Pick, n, e.ObjIndex)) {
+        if (const auto* p = At(o.Pick(), n, e.ObjIndex)) {
             r.x1 = p->StartCol * 8, r.y1 = (p->StartRow - 1) * 16;
             r.x2 = r.x1 + p->Length * 8, r.y2 = r.y1 + (p->Type == 0 ? 16 : p->Height * 16);
             return true;
@@ -255,22 +255,21 @@ void MoveCurFocus(InlineObjects& o, const std::string& word)
 {
     const std::string w = UpperAscii(word);
     if (w == "HOME" || w == "END" || w == "PREVIOUS" || w == "NEXT") {
-        if (o.TabCount <= 0) return;
-        int t = o.TabIndex;
+        if (o.TabCount() <= 0) return;
+        int t = o.TabIndex();
         if (w == "HOME") t = 1;
-        else if (w == "END") t = o.TabCount;
+        else if (w == "END") t = o.TabCount();
         // Off the tab list (TabIndex 0) PREVIOUS goes to the last position.
-        else if (w == "PREVIOUS") t = (t <= 1 || t > o.TabCount) ? o.TabCount : t - 1;
-        else t = (t >= o.TabCount || t < 0) ? 1 : t + 1;
-        o.TabIndex = t;
-        o.CurFocusObj = o.TabArray[t];
+        else if (w == "PREVIOUS") t = (t <= 1 || t > o.TabCount()) ? o.TabCount() : t - 1;
+        else t = (t >= o.TabCount() || t < 0) ? 1 : t + 1;
+        o.FocusTab(t);
         return;
     }
     if (w != "UP" && w != "DOWN" && w != "LEFT" && w != "RIGHT") return;
-    if (o.ObjectCount <= 1) return;
+    if (o.ObjectCount() <= 1) return;
     std::optional<int> to;
-    if (o.ObjectCount == 2) {
-        to = o.CurFocusObj == 1 ? 2 : 1;
+    if (o.ObjectCount() == 2) {
+        to = o.CurFocusObj() == 1 ? 2 : 1;
     } else {
         Mover m(o);
         if (w == "UP") to = m.Up();
@@ -279,8 +278,7 @@ void MoveCurFocus(InlineObjects& o, const std::string& word)
         else to = m.Left();
     }
     if (!to) return;
-    o.CurFocusObj = *to;
-    o.TabIndex = o.SetCurTabIndex(*to);
+    o.FocusOn(*to);
 }
 
 } // namespace mv::inline_focus

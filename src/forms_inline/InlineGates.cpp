@@ -24,8 +24,8 @@ bool InlineGates::FocusKey(const std::string& word)
 {
     FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode() || fi.InTerminalFormLayout() != 1 || o.ObjectCount <= 0) return false;
-    if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
+    if (!fi.InTerminalFormsMode() || fi.InTerminalFormLayout() != 1 || o.ObjectCount() <= 0) return false;
+    if (o.CurFocusObj() > 0) fi.SaveObject(o.CurFocusObj());
     fi.MoveCurFocus(word);
     fi.MoveDisplayForObject();
     return true;
@@ -35,9 +35,9 @@ bool InlineGates::ArrowKey(const std::string& word)
 {
     FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
-    if (o.CurFocusObj > 0) {
-        fi.SaveObject(o.CurFocusObj);
+    if (!fi.InTerminalFormsMode() || o.ObjectCount() <= 0) return false;
+    if (o.CurFocusObj() > 0) {
+        fi.SaveObject(o.CurFocusObj());
         fi.MoveCurFocus(word);
     } else if (word != "up" || !fi.RefocusKeyObject()) {
         return true;  // the key is the form's; nothing has the focus to move
@@ -52,16 +52,16 @@ bool InlineGates::EnterKey()
 {
     FormsInline& fi = fi_;
     const InlineObjects& o = fi.Objects();
-    if (!fi.InTerminalFormsMode() || o.ObjectCount <= 0) return false;
-    const int cur = o.CurFocusObj;
-    if (cur < 1 || cur > o.ObjectCount || o.ObjectList[cur].ObjType != forms::kButton) return false;
+    if (!fi.InTerminalFormsMode() || o.ObjectCount() <= 0) return false;
+    const int cur = o.CurFocusObj();
+    if (cur < 1 || cur > o.ObjectCount() || o.ObjectList()[cur].ObjType != forms::kButton) return false;
     fi.PressFocusedButton();
     return true;
 }
 
 bool InlineGates::Active() const
 {
-    return fi_.InTerminalFormsMode() && fi_.Objects().ObjectCount > 0;
+    return fi_.InTerminalFormsMode() && fi_.Objects().ObjectCount() > 0;
 }
 
 InlineView InlineGates::ViewOf() const
@@ -99,17 +99,17 @@ bool InlineGates::MouseUp(float X, float Y)
     FormsInline& fi = fi_;
     InlineObjects& o = fi.Objects();
     const int pos = o.GetCurObjIndex(X, Y, ViewOf());
-    if (pos < 1 || pos > o.ObjectCount) return false;
-    if (o.CurFocusObj > 0) fi.SaveObject(o.CurFocusObj);
+    if (pos < 1 || pos > o.ObjectCount()) return false;
+    if (o.CurFocusObj() > 0) fi.SaveObject(o.CurFocusObj());
     fi.FocusObject(pos);
-    const ObjectListEntry e = o.ObjectList[pos];
+    const ObjectListEntry e = o.ObjectList()[pos];
     switch (e.ObjType) {
     case forms::kCheck: fi.ChangeCheckValue(e.ObjIndex); break;
     case forms::kRadio: fi.ChangeRadioValue(e.ObjIndex); break;
     case forms::kButton: fi.ExecPXEnterKey("", 0, 0, 0, 0); break;
     case forms::kClickMap:
-        if (e.ObjIndex >= 1 && e.ObjIndex < static_cast<int>(o.ClickMap.size())) {
-            const forms::ClickMapRecord& m = o.ClickMap[e.ObjIndex];
+        if (e.ObjIndex >= 1 && e.ObjIndex < static_cast<int>(o.ClickMap().size())) {
+            const forms::ClickMapRecord& m = o.ClickMap()[e.ObjIndex];
             fi.ExecPXEnterKey(m.Name, m.Xcoord1, m.Ycoord1, m.Xcoord2, m.Ycoord2);
         }
         break;

@@ -21,18 +21,18 @@ int Modifiers(int Shift)
 void FormsInline::OverlayMove(const std::string& word, bool tab)
 {
     InlineObjects& o = *objects_;
-    if (o.CurFocusObj > 0) {
-        SaveObject(o.CurFocusObj);
-    } else if (!tab && o.OldFocusObj > 0) {
-        SaveObject(o.OldFocusObj);
-        o.CurFocusObj = o.OldFocusObj;
+    if (o.CurFocusObj() > 0) {
+        SaveObject(o.CurFocusObj());
+    } else if (!tab && o.OldFocusObj() > 0) {
+        SaveObject(o.OldFocusObj());
+        o.SetCurFocusObj(o.OldFocusObj());
     }
-    const int left = o.CurFocusObj;
+    const int left = o.CurFocusObj();
     MoveCurFocus(word);
-    if (o.CellMode == 1 && o.FocusValueChanged != 0) XmitOneValue(left);
+    if (o.CellMode() == 1 && o.FocusValueChanged() != 0) XmitOneValue(left);
     MoveDisplayForObject();
-    const int cur = o.CurFocusObj;
-    const int kind = (cur >= 1 && cur <= InlineObjects::kMaxListed) ? o.ObjectList[cur].ObjType : 0;
+    const int cur = o.CurFocusObj();
+    const int kind = (cur >= 1 && cur <= InlineObjects::kMaxListed) ? o.ObjectList()[cur].ObjType : 0;
     if (kind == forms::kEntryBox || kind == forms::kPickList) return;  // its overlay takes the keys
     Overlay().SetKeyPreview(true);
     Overlay().FocusTerminal();
@@ -105,20 +105,20 @@ bool FormsInline::Overlay_KeyPress(int& KeyAscii)
         KeyAscii = 0;
         return true;
     }
-    objects_->FocusValueChanged = forms::kTrue;
+    objects_->SetFocusValueChanged(forms::kTrue);
     return false;
 }
 
 void FormsInline::CursorDir_GotFocus()
 {
-    objects_->FocusValueChanged = forms::kFalse;
+    objects_->SetFocusValueChanged(forms::kFalse);
 }
 
 void FormsInline::CursorPick_GotFocus()
 {
     Overlay().SetKeyPreview(false);
     keyFocusObj_ = 0;
-    objects_->FocusValueChanged = forms::kFalse;
+    objects_->SetFocusValueChanged(forms::kFalse);
 }
 
 } // namespace mv

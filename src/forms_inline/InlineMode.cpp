@@ -60,7 +60,7 @@ void FormsInline::EnterPlexaMode()
     step([&] {
         links_.files->MakeProgramFolders();
         inTerminalFormLayout_ = 0;
-        script_->FormHeight = 0;
+        script_->ClearFormHeight();
     });
     step([&] { TakeTermSnapshot(); });
     step([&] {
@@ -78,25 +78,24 @@ void FormsInline::EnterPlexaMode()
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->WidthAtEntry = links_.memState->MaxDisplayWidth() == 200 ? 0 : 1; });
+    step([&] { script_->SetWidthAtEntry(links_.memState->MaxDisplayWidth() == 200 ? 0 : 1); });
     step([&] { links_.layout->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
-        o.CurMouseObj = o.OldMouseObj = o.CurFocusObj = o.OldFocusObj = 0;
-        o.FocusValueChanged = 0;
-        o.CellMode = 0;
+        o.ClearFocus();
+        o.SetCellMode(0);
     });
     step([&] { OpenPXLogFile(); });
     step([&] {
         saved_ = InlineSavedValues{};
         savedFocusObj_ = 0;
-        objects_->ListSeparator = "|";
+        objects_->SetListSeparator("|");
     });
     step([&] { links_.menu->AdjustSystemMenu(2); });
     step([&] { links_.layout->ChangeScreenSize(-1); });
     step([&] { links_.layout->CentreWindow(); });
     step([&] {
-        if (objects_->ObjectCount >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
+        if (objects_->ObjectCount() >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
     step([&] { RepaintAll(*links_.paint); });
 }
@@ -118,7 +117,7 @@ void FormsInline::ExecPlexaForm()
         links_.text->MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
-        if (o.ObjectCount >= 1 && o.CurFocusObj <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
+        if (o.ObjectCount() >= 1 && o.CurFocusObj() <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
         RepaintAll(*links_.paint);
     } catch (...) {
         links_.errors->ReportException("ExecPlexaForm", std::current_exception(), stepName);
@@ -133,7 +132,7 @@ void FormsInline::RestoreTerminalAfterForm()
     step([&] {
         inTerminalFormsMode_ = false;
         inTerminalFormLayout_ = 0;
-        script_->WidthAtEntry = 0;
+        script_->SetWidthAtEntry(0);
         rebuildDue_ = false;
         script_->CancelWait();
         links_.download->Stop();

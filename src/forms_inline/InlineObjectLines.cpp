@@ -32,7 +32,7 @@ int CellKey(int v, int size)
 // Options shared by the object lines; true when k was one of them.
 bool InlineScript::StyleOption(const std::string& k, std::string& rest, bool withBorder, bool withFill)
 {
-    InlineObjectStyle& st = ObjectStyle;
+    InlineObjectStyle& st = objectStyle_;
     if (withBorder && (k == "LINE" || k == "EMBOSSED" || k == "RECESSED")) {
         st.BorderFlag = 1;
         st.BorderStyle = k == "LINE" ? 0 : k == "EMBOSSED" ? 1 : 2;
@@ -67,7 +67,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
 {
     // 18 /BUTTON, 19 /CHECK, 20 /ENTRYBOX, 21 /PICKLIST, 22 /MULTIPICK,
     // 23 /RADIO, 24 /MAP, 25 /DISPLAYFIELD
-    InlineObjectStyle& st = ObjectStyle;
+    InlineObjectStyle& st = objectStyle_;
     rest = InlineParams(rest, false);
     const bool pointed = number == 18 || number == 24;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0, row = 0, col = 0, len = 0, index = 0;
@@ -105,26 +105,26 @@ void InlineScript::ObjectLine(int number, std::string rest)
     }
     static const int kinds[] = {kButton, kCheck, kEntryBox, kPickList, kPickList, kRadio, kClickMap, kDisplayField};
     const int kind = kinds[number - 18];
-    if (objs_.ObjTypeCount[static_cast<size_t>(kind)] >= forms::kMaxObjects) return;
+    if (objs_.ObjTypeCount()[static_cast<size_t>(kind)] >= forms::kMaxObjects) return;
     const int i = objs_.AddObject(kind);
     if (i <= 0) return;
     const std::string trimmed = TrimBlanks(name);
     int keyX = x1, keyY = y1;
     switch (kind) {
     case kButton: {
-        auto& b = objs_.ButtonObj[static_cast<size_t>(i)];
+        auto& b = objs_.ButtonObj()[static_cast<size_t>(i)];
         b.Action = name;
         b.Xcoord1 = x1, b.Ycoord1 = y1, b.Xcoord2 = x2, b.Ycoord2 = y2;
         break;
     }
     case kCheck: {
-        auto& c = objs_.Check[static_cast<size_t>(i)];
+        auto& c = objs_.Check()[static_cast<size_t>(i)];
         c.Name = trimmed;
         c.Xcoord1 = x1, c.Ycoord1 = y1, c.Value = kFalse;
         break;
     }
     case kEntryBox: {
-        auto& c = objs_.Cursor[static_cast<size_t>(i)];
+        auto& c = objs_.Cursor()[static_cast<size_t>(i)];
         c.Name = trimmed;
         c.StartRow = row, c.StartCol = col, c.Length = len;
         c.textalign = st.TextAlign;
@@ -136,7 +136,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kPickList: {
-        auto& p = objs_.Pick[static_cast<size_t>(i)];
+        auto& p = objs_.Pick()[static_cast<size_t>(i)];
         p.Name = trimmed;
         p.Type = number == 22 ? 1 : 0;
         p.StartRow = row, p.StartCol = col, p.Length = len, p.Height = st.PickHeight;
@@ -147,13 +147,13 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kRadio: {
-        auto& r = objs_.Radio[static_cast<size_t>(i)];
+        auto& r = objs_.Radio()[static_cast<size_t>(i)];
         r.Name = trimmed;
         r.Xcoord1 = x1, r.Ycoord1 = y1, r.Index = index, r.Value = kFalse;
         break;
     }
     case kClickMap: {
-        auto& m = objs_.ClickMap[static_cast<size_t>(i)];
+        auto& m = objs_.ClickMap()[static_cast<size_t>(i)];
         m.Name = trimmed;
         m.Xcoord1 = x1, m.Ycoord1 = y1, m.Xcoord2 = x2, m.Ycoord2 = y2;
         m.BorderFlag = st.BorderFlag, m.BorderColor = st.BorderColor, m.BorderWidth = st.BorderWidth;
@@ -163,7 +163,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kDisplayField: {
-        auto& d = objs_.DisplayField[static_cast<size_t>(i)];
+        auto& d = objs_.DisplayField()[static_cast<size_t>(i)];
         d.Name = trimmed;
         d.StartRow = row, d.StartCol = col, d.Length = len, d.textalign = st.TextAlign, d.FontColor = st.TextColor;
         return;  // display fields are not listed

@@ -38,32 +38,32 @@ int Nearest(float v)
 
 void InlineObjects::Clear()
 {
-    ObjectCount = 0;
-    TabCount = 0;
-    TabIndex = 0;
-    CurFocusObj = CurMouseObj = OldFocusObj = OldMouseObj = 0;
-    FocusValueChanged = 0;
-    Reset(DisplayField);
-    Reset(ClickMap);
-    Reset(Radio);
-    Reset(Pick);
-    Reset(Cursor);
-    Reset(Check);
-    Reset(ButtonObj);
-    ObjTypeCount.fill(0);
-    ObjTypeCapacity.fill(0);
+    objectCount_ = 0;
+    tabCount_ = 0;
+    tabIndex_ = 0;
+    curFocusObj_ = curMouseObj_ = oldFocusObj_ = oldMouseObj_ = 0;
+    focusValueChanged_ = 0;
+    Reset(displayField_);
+    Reset(clickMap_);
+    Reset(radio_);
+    Reset(pick_);
+    Reset(cursor_);
+    Reset(check_);
+    Reset(buttonObj_);
+    objTypeCount_.fill(0);
+    objTypeCapacity_.fill(0);
     for (int i = 0; i < kMaxListed; ++i) {
-        ObjectList[static_cast<size_t>(i)].ObjType = 0;
-        ObjectList[static_cast<size_t>(i)].ObjIndex = 0;
-        TabArray[static_cast<size_t>(i)] = 0;
+        objectList_[static_cast<size_t>(i)].ObjType = 0;
+        objectList_[static_cast<size_t>(i)].ObjIndex = 0;
+        tabArray_[static_cast<size_t>(i)] = 0;
     }
 }
 
 int InlineObjects::AddObject(int ObjType)
 {
     auto add = [&](auto& v) {
-        int& count = ObjTypeCount[static_cast<size_t>(ObjType)];
-        int& capacity = ObjTypeCapacity[static_cast<size_t>(ObjType)];
+        int& count = objTypeCount_[static_cast<size_t>(ObjType)];
+        int& capacity = objTypeCapacity_[static_cast<size_t>(ObjType)];
         // The first object of a kind makes room for ten; a full array grows by ten.
         if (capacity == 0) {
             count = 0;
@@ -77,28 +77,28 @@ int InlineObjects::AddObject(int ObjType)
         return ++count;
     };
     switch (ObjType) {
-    case kButton: return add(ButtonObj);
-    case kCheck: return add(Check);
-    case kEntryBox: return add(Cursor);
-    case kPickList: return add(Pick);
-    case kRadio: return add(Radio);
-    case kClickMap: return add(ClickMap);
-    case kDisplayField: return add(DisplayField);
+    case kButton: return add(buttonObj_);
+    case kCheck: return add(check_);
+    case kEntryBox: return add(cursor_);
+    case kPickList: return add(pick_);
+    case kRadio: return add(radio_);
+    case kClickMap: return add(clickMap_);
+    case kDisplayField: return add(displayField_);
     default: return 0;
     }
 }
 
 bool InlineObjects::NameOf(int ObjType, int i, std::string& name) const
 {
-    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    const auto n = [&](int k) { return objTypeCount_[static_cast<size_t>(k)]; };
     switch (ObjType) {
-    case kButton: if (auto* r = At(ButtonObj, n(kButton), i)) { name = r->Action; return true; } break;
-    case kCheck: if (auto* r = At(Check, n(kCheck), i)) { name = r->Name; return true; } break;
-    case kEntryBox: if (auto* r = At(Cursor, n(kEntryBox), i)) { name = r->Name; return true; } break;
-    case kPickList: if (auto* r = At(Pick, n(kPickList), i)) { name = r->Name; return true; } break;
-    case kRadio: if (auto* r = At(Radio, n(kRadio), i)) { name = r->Name; return true; } break;
-    case kClickMap: if (auto* r = At(ClickMap, n(kClickMap), i)) { name = r->Name; return true; } break;
-    case kDisplayField: if (auto* r = At(DisplayField, n(kDisplayField), i)) { name = r->Name; return true; } break;
+    case kButton: if (auto* r = At(buttonObj_, n(kButton), i)) { name = r->Action; return true; } break;
+    case kCheck: if (auto* r = At(check_, n(kCheck), i)) { name = r->Name; return true; } break;
+    case kEntryBox: if (auto* r = At(cursor_, n(kEntryBox), i)) { name = r->Name; return true; } break;
+    case kPickList: if (auto* r = At(pick_, n(kPickList), i)) { name = r->Name; return true; } break;
+    case kRadio: if (auto* r = At(radio_, n(kRadio), i)) { name = r->Name; return true; } break;
+    case kClickMap: if (auto* r = At(clickMap_, n(kClickMap), i)) { name = r->Name; return true; } break;
+    case kDisplayField: if (auto* r = At(displayField_, n(kDisplayField), i)) { name = r->Name; return true; } break;
     default: break;
     }
     return false;
@@ -106,19 +106,19 @@ bool InlineObjects::NameOf(int ObjType, int i, std::string& name) const
 
 bool InlineObjects::KeyPosition(int ObjType, int i, int& x, int& y) const
 {
-    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    const auto n = [&](int k) { return objTypeCount_[static_cast<size_t>(k)]; };
     const auto cell = [&](int row, int col) {
         y = row == 0 ? 0 : (row - 1) * 16;
         x = col == 0 ? 0 : (col - 1) * 8;
         return true;
     };
     switch (ObjType) {
-    case kButton: if (auto* r = At(ButtonObj, n(kButton), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
-    case kCheck: if (auto* r = At(Check, n(kCheck), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
-    case kRadio: if (auto* r = At(Radio, n(kRadio), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
-    case kClickMap: if (auto* r = At(ClickMap, n(kClickMap), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
-    case kEntryBox: if (auto* r = At(Cursor, n(kEntryBox), i)) return cell(r->StartRow, r->StartCol); break;
-    case kPickList: if (auto* r = At(Pick, n(kPickList), i)) return cell(r->StartRow, r->StartCol); break;
+    case kButton: if (auto* r = At(buttonObj_, n(kButton), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kCheck: if (auto* r = At(check_, n(kCheck), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kRadio: if (auto* r = At(radio_, n(kRadio), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kClickMap: if (auto* r = At(clickMap_, n(kClickMap), i)) { x = r->Xcoord1; y = r->Ycoord1; return true; } break;
+    case kEntryBox: if (auto* r = At(cursor_, n(kEntryBox), i)) return cell(r->StartRow, r->StartCol); break;
+    case kPickList: if (auto* r = At(pick_, n(kPickList), i)) return cell(r->StartRow, r->StartCol); break;
     default: break;
     }
     return false;
@@ -131,36 +131,36 @@ bool InlineObjects::IsTabStop(int ObjType) const
     case kEntryBox:
     case kPickList:
     case kRadio: return true;
-    case kButton: return ButtonTabStops;
+    case kButton: return buttonTabStops_;
     default: return false;
     }
 }
 
 void InlineObjects::SortPXObj(int ObjIndex, int ObjType, int newX, int newY)
 {
-    if (ObjectCount >= kMaxListed || ObjectCount < 0) return;
-    int p = ObjectCount + 1;
-    for (int i = 1; i <= ObjectCount; ++i) {
+    if (objectCount_ >= kMaxListed || objectCount_ < 0) return;
+    int p = objectCount_ + 1;
+    for (int i = 1; i <= objectCount_; ++i) {
         int x = 0, y = 0;
-        const auto& e = ObjectList[static_cast<size_t>(i)];
+        const auto& e = objectList_[static_cast<size_t>(i)];
         KeyPosition(e.ObjType, e.ObjIndex, x, y);
         if (y > newY || (y == newY && x > newX)) {
             p = i;
             break;
         }
     }
-    if (p <= ObjectCount) {
-        for (int i = ObjectCount; i >= p; --i) {
-            ObjectList[static_cast<size_t>(i) + 1].ObjType = ObjectList[static_cast<size_t>(i)].ObjType;
-            ObjectList[static_cast<size_t>(i) + 1].ObjIndex = ObjectList[static_cast<size_t>(i)].ObjIndex;
+    if (p <= objectCount_) {
+        for (int i = objectCount_; i >= p; --i) {
+            objectList_[static_cast<size_t>(i) + 1].ObjType = objectList_[static_cast<size_t>(i)].ObjType;
+            objectList_[static_cast<size_t>(i) + 1].ObjIndex = objectList_[static_cast<size_t>(i)].ObjIndex;
         }
-        for (int t = 1; t <= TabCount; ++t)
-            if (TabArray[static_cast<size_t>(t)] >= p) ++TabArray[static_cast<size_t>(t)];
+        for (int t = 1; t <= tabCount_; ++t)
+            if (tabArray_[static_cast<size_t>(t)] >= p) ++tabArray_[static_cast<size_t>(t)];
     }
-    ObjectList[static_cast<size_t>(p)].ObjType = ObjType;
-    ObjectList[static_cast<size_t>(p)].ObjIndex = ObjIndex;
-    if (IsTabStop(ObjType) && TabCount < kMaxListed) TabArray[static_cast<size_t>(++TabCount)] = p;
-    ++ObjectCount;
+    objectList_[static_cast<size_t>(p)].ObjType = ObjType;
+    objectList_[static_cast<size_t>(p)].ObjIndex = ObjIndex;
+    if (IsTabStop(ObjType) && tabCount_ < kMaxListed) tabArray_[static_cast<size_t>(++tabCount_)] = p;
+    ++objectCount_;
 }
 
 void InlineObjects::FindObjbyName(const std::string& ObjName, int& ObjType, int& ObjIndex) const
@@ -169,7 +169,7 @@ void InlineObjects::FindObjbyName(const std::string& ObjName, int& ObjType, int&
     ObjIndex = 0;
     const std::string want = UpperAscii(ObjName);
     for (int kind : {kEntryBox, kPickList, kDisplayField}) {
-        for (int i = 1; i <= ObjTypeCount[static_cast<size_t>(kind)]; ++i) {
+        for (int i = 1; i <= objTypeCount_[static_cast<size_t>(kind)]; ++i) {
             std::string name;
             if (NameOf(kind, i, name) && UpperAscii(name) == want) {
                 ObjType = kind;
@@ -183,8 +183,8 @@ void InlineObjects::FindObjbyName(const std::string& ObjName, int& ObjType, int&
 int InlineObjects::FindListIndexbyName(const std::string& ObjName) const
 {
     const std::string want = UpperAscii(ObjName);
-    for (int i = 1; i <= ObjectCount; ++i) {
-        const auto& e = ObjectList[static_cast<size_t>(i)];
+    for (int i = 1; i <= objectCount_; ++i) {
+        const auto& e = objectList_[static_cast<size_t>(i)];
         if (e.ObjType != kCheck && e.ObjType != kEntryBox && e.ObjType != kPickList && e.ObjType != kRadio)
             continue;
         std::string name;
@@ -195,9 +195,9 @@ int InlineObjects::FindListIndexbyName(const std::string& ObjName) const
 
 bool InlineObjects::Hit(int pos, float x, float y, const InlineView& v) const
 {
-    const auto& e = ObjectList[static_cast<size_t>(pos)];
+    const auto& e = objectList_[static_cast<size_t>(pos)];
     const float s = v.FontScale;
-    const auto n = [&](int k) { return ObjTypeCount[static_cast<size_t>(k)]; };
+    const auto n = [&](int k) { return objTypeCount_[static_cast<size_t>(k)]; };
     const auto inRect = [&](int x1, int y1, int x2, int y2) {
         const float l = static_cast<float>(x1) * s, r = static_cast<float>(x2) * s;
         const float t = static_cast<float>(y1) * s, b = static_cast<float>(y2) * s;
@@ -209,26 +209,26 @@ bool InlineObjects::Hit(int pos, float x, float y, const InlineView& v) const
     };
     switch (e.ObjType) {
     case kButton:
-        if (auto* o = At(ButtonObj, n(kButton), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
+        if (auto* o = At(buttonObj_, n(kButton), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
         break;
     case kClickMap:
-        if (auto* o = At(ClickMap, n(kClickMap), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
+        if (auto* o = At(clickMap_, n(kClickMap), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord2, o->Ycoord2);
         break;
     case kCheck:
-        if (auto* o = At(Check, n(kCheck), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
+        if (auto* o = At(check_, n(kCheck), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
         break;
     case kRadio:
-        if (auto* o = At(Radio, n(kRadio), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
+        if (auto* o = At(radio_, n(kRadio), e.ObjIndex)) return inRect(o->Xcoord1, o->Ycoord1, o->Xcoord1 + 12, o->Ycoord1 + 12);
         break;
     case kEntryBox:
-        if (auto* o = At(Cursor, n(kEntryBox), e.ObjIndex)) {
+        if (auto* o = At(cursor_, n(kEntryBox), e.ObjIndex)) {
             int c = 0, r = 0;
             cellOf(c, r);
             return o->StartCol <= c && c <= o->StartCol + o->Length && r == o->StartRow;
         }
         break;
     case kPickList:
-        if (auto* o = At(Pick, n(kPickList), e.ObjIndex)) {
+        if (auto* o = At(pick_, n(kPickList), e.ObjIndex)) {
             int c = 0, r = 0;
             cellOf(c, r);
             if (!(o->StartCol <= c && c <= o->StartCol + o->Length)) return false;
@@ -243,13 +243,13 @@ bool InlineObjects::Hit(int pos, float x, float y, const InlineView& v) const
 
 int InlineObjects::GetCurObjIndex(float x, float y, const InlineView& v) const
 {
-    if (ObjectCount <= 0) return 0;
+    if (objectCount_ <= 0) return 0;
     if (v.InTerminalFormLayout != 0) {
         x += static_cast<float>(v.LeftCol * v.CellWidth);
         y += static_cast<float>(v.TopRow * v.CellHeight);
     }
-    for (int i = std::min(ObjectCount, kMaxListed); i >= 1; --i) {
-        if (v.InTerminalFormLayout != 1 && ObjectList[static_cast<size_t>(i)].ObjType != kButton) continue;
+    for (int i = std::min(objectCount_, kMaxListed); i >= 1; --i) {
+        if (v.InTerminalFormLayout != 1 && objectList_[static_cast<size_t>(i)].ObjType != kButton) continue;
         if (Hit(i, x, y, v)) return i;
     }
     return 0;
@@ -257,22 +257,22 @@ int InlineObjects::GetCurObjIndex(float x, float y, const InlineView& v) const
 
 int InlineObjects::SetCurTabIndex(int ObjListIndex) const
 {
-    for (int t = 1; t <= TabCount; ++t)
-        if (TabArray[static_cast<size_t>(t)] == ObjListIndex) return t;
+    for (int t = 1; t <= tabCount_; ++t)
+        if (tabArray_[static_cast<size_t>(t)] == ObjListIndex) return t;
     return 0;
 }
 
 void InlineObjects::SetPXTabOrder(const std::string& TabListStr)
 {
-    if (TabListStr.empty() || TabCount < 1) return;
-    std::vector<int> old(TabArray.begin() + 1, TabArray.begin() + 1 + TabCount);
+    if (TabListStr.empty() || tabCount_ < 1) return;
+    std::vector<int> old(tabArray_.begin() + 1, tabArray_.begin() + 1 + tabCount_);
     std::vector<int> order;
-    order.reserve(static_cast<size_t>(TabCount));
+    order.reserve(static_cast<size_t>(tabCount_));
     std::string rest = TabListStr;
-    while (!rest.empty() && static_cast<int>(order.size()) < TabCount) {
-        const std::string want = UpperAscii(ProgramFiles::TakeToken(rest, ListSeparator));
-        for (int i = 1; i <= ObjectCount; ++i) {
-            const auto& e = ObjectList[static_cast<size_t>(i)];
+    while (!rest.empty() && static_cast<int>(order.size()) < tabCount_) {
+        const std::string want = UpperAscii(ProgramFiles::TakeToken(rest, listSeparator_));
+        for (int i = 1; i <= objectCount_; ++i) {
+            const auto& e = objectList_[static_cast<size_t>(i)];
             std::string name;
             if (e.ObjType < kButton || e.ObjType > kClickMap || !NameOf(e.ObjType, e.ObjIndex, name)) continue;
             if (UpperAscii(name) != want) continue;
@@ -289,8 +289,8 @@ void InlineObjects::SetPXTabOrder(const std::string& TabListStr)
         }
     }
     for (int o : old)
-        if (o != 0 && static_cast<int>(order.size()) < TabCount) order.push_back(o);
-    for (int t = 1; t <= TabCount; ++t) TabArray[static_cast<size_t>(t)] = order[static_cast<size_t>(t) - 1];
+        if (o != 0 && static_cast<int>(order.size()) < tabCount_) order.push_back(o);
+    for (int t = 1; t <= tabCount_; ++t) tabArray_[static_cast<size_t>(t)] = order[static_cast<size_t>(t) - 1];
 }
 
 } // namespace mv

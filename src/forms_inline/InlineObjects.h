@@ -5,15 +5,18 @@
 // script's /MODE line. Headless; the terminal window reads and changes it
 // through these operations.
 //
-// Every array keeps index 0 unused; live objects are 1..ObjTypeCount[kind].
+// Every array keeps index 0 unused; live objects are 1..ObjTypeCount()[kind].
 
 #include "forms/FormsModel.h"
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace mv {
+
+struct InlineObjectsTestAccess;
 
 // What the hit test needs of the terminal window.
 struct InlineView {
@@ -30,32 +33,94 @@ class InlineObjects {
 public:
     static constexpr int kMaxListed = forms::kMaxObjects;  // 500
 
-    std::vector<forms::ButtonRecord> ButtonObj;
-    std::vector<forms::CheckRecord> Check;
-    std::vector<forms::CursorRecord> Cursor;
-    std::vector<forms::PickRecord> Pick;
-    std::vector<forms::RadioRecord> Radio;
-    std::vector<forms::ClickMapRecord> ClickMap;
-    std::vector<forms::DisplayFieldRecord> DisplayField;
-    std::array<int, forms::kObjKinds + 1> ObjTypeCount{};
-    std::array<int, forms::kObjKinds + 1> ObjTypeCapacity{};
+    // The records of each kind, 1..ObjTypeCount()[kind] (element 0 is never
+    // used). Their contents are the callers' to change; the arrays grow only
+    // by AddObject and empty only by Clear.
+    std::span<forms::ButtonRecord> ButtonObj() { return buttonObj_; }
+    std::span<const forms::ButtonRecord> ButtonObj() const { return buttonObj_; }
+    std::span<forms::CheckRecord> Check() { return check_; }
+    std::span<const forms::CheckRecord> Check() const { return check_; }
+    std::span<forms::CursorRecord> Cursor() { return cursor_; }
+    std::span<const forms::CursorRecord> Cursor() const { return cursor_; }
+    std::span<forms::PickRecord> Pick() { return pick_; }
+    std::span<const forms::PickRecord> Pick() const { return pick_; }
+    std::span<forms::RadioRecord> Radio() { return radio_; }
+    std::span<const forms::RadioRecord> Radio() const { return radio_; }
+    std::span<forms::ClickMapRecord> ClickMap() { return clickMap_; }
+    std::span<const forms::ClickMapRecord> ClickMap() const { return clickMap_; }
+    std::span<forms::DisplayFieldRecord> DisplayField() { return displayField_; }
+    std::span<const forms::DisplayFieldRecord> DisplayField() const { return displayField_; }
+    const std::array<int, forms::kObjKinds + 1>& ObjTypeCount() const { return objTypeCount_; }
+    const std::array<int, forms::kObjKinds + 1>& ObjTypeCapacity() const { return objTypeCapacity_; }
 
-    // Entries 1..ObjectCount in screen order (display fields are never listed).
-    std::array<forms::ObjectListEntry, kMaxListed + 1> ObjectList{};
-    int ObjectCount = 0;
-    // Entries 1..TabCount, each an ObjectList position.
-    std::array<int, kMaxListed + 1> TabArray{};
-    int TabCount = 0;
-    int TabIndex = 0;
+    // Entries 1..ObjectCount() in screen order (display fields are never
+    // listed); SortPXObj enters them.
+    const std::array<forms::ObjectListEntry, kMaxListed + 1>& ObjectList() const { return objectList_; }
+    int ObjectCount() const { return objectCount_; }
+    // Entries 1..TabCount(), each an ObjectList position; SortPXObj and
+    // SetPXTabOrder change them.
+    const std::array<int, kMaxListed + 1>& TabArray() const { return tabArray_; }
+    int TabCount() const { return tabCount_; }
+    // The tab position of the focus.
+    int TabIndex() const { return tabIndex_; }
 
-    int CurFocusObj = 0, OldFocusObj = 0;
-    int CurMouseObj = 0, OldMouseObj = 0;
-    int FocusValueChanged = 0;
+    // The focus and mouse objects (ObjectList positions; 0 none) and the
+    // ones before them.
+    int CurFocusObj() const { return curFocusObj_; }
+    int OldFocusObj() const { return oldFocusObj_; }
+    int CurMouseObj() const { return curMouseObj_; }
+    int OldMouseObj() const { return oldMouseObj_; }
+    // The focus moves to pos; the tab position follows it.
+    void FocusOn(int pos)
+    {
+        curFocusObj_ = pos;
+        tabIndex_ = SetCurTabIndex(pos);
+    }
+    // The focus moves to tab position t.
+    void FocusTab(int t)
+    {
+        tabIndex_ = t;
+        curFocusObj_ = tabArray_[static_cast<size_t>(t)];
+    }
+    // The focus moves to pos, the tab position staying where it is.
+    void SetCurFocusObj(int pos) { curFocusObj_ = pos; }
+    // The focus moves to pos, and neither it nor the mouse object counts as
+    // having its mark drawn.
+    void FocusUnmarked(int pos)
+    {
+        curFocusObj_ = pos;
+        oldFocusObj_ = 0;
+        oldMouseObj_ = 0;
+    }
+    // The mouse moves over pos (0 none).
+    void MouseOn(int pos)
+    {
+        oldMouseObj_ = curMouseObj_;
+        curMouseObj_ = pos;
+    }
+    // The focus and mouse marks are drawn where the objects are now.
+    void MarksDrawn()
+    {
+        oldMouseObj_ = curMouseObj_;
+        oldFocusObj_ = curFocusObj_;
+    }
+    // No focus, no mouse object, no marks, no changed value.
+    void ClearFocus()
+    {
+        curMouseObj_ = oldMouseObj_ = curFocusObj_ = oldFocusObj_ = 0;
+        focusValueChanged_ = 0;
+    }
+    // The focus object's value changed since it took the focus.
+    int FocusValueChanged() const { return focusValueChanged_; }
+    void SetFocusValueChanged(int changed) { focusValueChanged_ = changed; }
 
-    // Form-wide settings.
-    int CellMode = 0;      // 1 in cell mode
-    bool ButtonTabStops = false;
-    std::string ListSeparator = "|";
+    // Form-wide settings of the /MODE line.
+    int CellMode() const { return cellMode_; }  // 1 in cell mode
+    void SetCellMode(int mode) { cellMode_ = mode; }
+    bool ButtonTabStops() const { return buttonTabStops_; }
+    void SetButtonTabStops(bool on) { buttonTabStops_ = on; }
+    const std::string& ListSeparator() const { return listSeparator_; }
+    void SetListSeparator(const std::string& sep) { listSeparator_ = sep; }
 
     // Empties every array, count, list and focus field.
     void Clear();
@@ -87,6 +152,35 @@ public:
     void SetPXTabOrder(const std::string& TabListStr);
 
 private:
+    friend struct InlineObjectsTestAccess;
+
+    std::vector<forms::ButtonRecord> buttonObj_;
+    std::vector<forms::CheckRecord> check_;
+    std::vector<forms::CursorRecord> cursor_;
+    std::vector<forms::PickRecord> pick_;
+    std::vector<forms::RadioRecord> radio_;
+    std::vector<forms::ClickMapRecord> clickMap_;
+    std::vector<forms::DisplayFieldRecord> displayField_;
+    std::array<int, forms::kObjKinds + 1> objTypeCount_{};
+    std::array<int, forms::kObjKinds + 1> objTypeCapacity_{};
+
+    // Entries 1..ObjectCount in screen order (display fields are never listed).
+    std::array<forms::ObjectListEntry, kMaxListed + 1> objectList_{};
+    int objectCount_ = 0;
+    // Entries 1..tabCount_, each an ObjectList position.
+    std::array<int, kMaxListed + 1> tabArray_{};
+    int tabCount_ = 0;
+    int tabIndex_ = 0;
+
+    int curFocusObj_ = 0, oldFocusObj_ = 0;
+    int curMouseObj_ = 0, oldMouseObj_ = 0;
+    int focusValueChanged_ = 0;
+
+    // Form-wide settings.
+    int cellMode_ = 0;      // 1 in cell mode
+    bool buttonTabStops_ = false;
+    std::string listSeparator_ = "|";
+
     bool Hit(int listPos, float x, float y, const InlineView& view) const;
 };
 

@@ -14,10 +14,10 @@ using forms::ObjectListEntry;
 bool FormsInline::PressFocusedObject()
 {
     InlineObjects& o = *objects_;
-    if (!inTerminalFormsMode_ || o.ObjectCount <= 0) return false;
-    const int cur = o.CurFocusObj;
-    if (cur < 1 || cur > o.ObjectCount) return false;
-    const ObjectListEntry e = o.ObjectList[cur];
+    if (!inTerminalFormsMode_ || o.ObjectCount() <= 0) return false;
+    const int cur = o.CurFocusObj();
+    if (cur < 1 || cur > o.ObjectCount()) return false;
+    const ObjectListEntry e = o.ObjectList()[cur];
     switch (e.ObjType) {
     case forms::kCheck: ChangeCheckValue(e.ObjIndex); break;
     case forms::kRadio: ChangeRadioValue(e.ObjIndex); break;
@@ -42,46 +42,41 @@ void FormsInline::PressFocusedButton()
 void FormsInline::FocusObject(int pos)
 {
     InlineObjects& o = *objects_;
-    if (pos < 1 || pos > o.ObjectCount) return;
-    o.CurFocusObj = pos;
-    o.TabIndex = o.SetCurTabIndex(pos);
+    if (pos < 1 || pos > o.ObjectCount()) return;
+    o.FocusOn(pos);
     keyFocusObj_ = pos;
 }
 
 void FormsInline::NoteKeyFocus()
 {
-    if (objects_->CurFocusObj > 0) keyFocusObj_ = objects_->CurFocusObj;
+    if (objects_->CurFocusObj() > 0) keyFocusObj_ = objects_->CurFocusObj();
 }
 
 bool FormsInline::RefocusKeyObject()
 {
     InlineObjects& o = *objects_;
-    if (o.CurFocusObj > 0 || keyFocusObj_ < 1 || keyFocusObj_ > o.ObjectCount) return false;
-    o.CurFocusObj = keyFocusObj_;
-    o.TabIndex = o.SetCurTabIndex(o.CurFocusObj);
+    if (o.CurFocusObj() > 0 || keyFocusObj_ < 1 || keyFocusObj_ > o.ObjectCount()) return false;
+    o.FocusOn(keyFocusObj_);
     return true;
 }
 
 bool FormsInline::SetMouseObject(int pos)
 {
     InlineObjects& o = *objects_;
-    if (pos == o.CurMouseObj) return false;
-    o.OldMouseObj = o.CurMouseObj;
-    o.CurMouseObj = pos;
+    if (pos == o.CurMouseObj()) return false;
+    o.MouseOn(pos);
     return true;
 }
 
 void FormsInline::MarksDrawn()
 {
-    InlineObjects& o = *objects_;
-    o.OldMouseObj = o.CurMouseObj;
-    o.OldFocusObj = o.CurFocusObj;
+    objects_->MarksDrawn();
 }
 
 void FormsInline::OverlayTookKeyboard()
 {
     keyFocusObj_ = 0;
-    objects_->FocusValueChanged = 0;
+    objects_->SetFocusValueChanged(0);
 }
 
 } // namespace mv

@@ -25,7 +25,7 @@ const std::string& Element(const std::vector<std::string>& v, int i)
 }
 
 template <typename T>
-const T* Record(const std::vector<T>& v, int count, int index)
+const T* Record(std::span<T> v, int count, int index)
 {
     if (count < 1 || index < 1 || index > count || index >= static_cast<int>(v.size())) return nullptr;
     return &v[index];
@@ -61,24 +61,24 @@ std::string PickItems(const std::string& item, const std::string& separator)
 std::string ValueRecord(const InlineObjects& objs, int ObjectIndex)
 {
     if (ObjectIndex < 0 || ObjectIndex > InlineObjects::kMaxListed) return {};
-    const forms::ObjectListEntry& e = objs.ObjectList[ObjectIndex];
-    const int n = (e.ObjType >= 1 && e.ObjType <= forms::kObjKinds) ? objs.ObjTypeCount[e.ObjType] : 0;
+    const forms::ObjectListEntry& e = objs.ObjectList()[ObjectIndex];
+    const int n = (e.ObjType >= 1 && e.ObjType <= forms::kObjKinds) ? objs.ObjTypeCount()[e.ObjType] : 0;
     switch (e.ObjType) {
     case forms::kCheck:
-        if (const auto* c = Record(objs.Check, n, e.ObjIndex))
+        if (const auto* c = Record(objs.Check(), n, e.ObjIndex))
             return c->Name + ":" + (c->Value != forms::kFalse ? "True" : "False") + ctl::CR;
         break;
     case forms::kEntryBox:
-        if (const auto* c = Record(objs.Cursor, n, e.ObjIndex)) return c->Name + ":" + forms::TrimRightBlanks(c->Text) + ctl::CR;
+        if (const auto* c = Record(objs.Cursor(), n, e.ObjIndex)) return c->Name + ":" + forms::TrimRightBlanks(c->Text) + ctl::CR;
         break;
     case forms::kPickList:
-        if (const auto* p = Record(objs.Pick, n, e.ObjIndex)) return PickRecordText(*p, objs.ListSeparator);
+        if (const auto* p = Record(objs.Pick(), n, e.ObjIndex)) return PickRecordText(*p, objs.ListSeparator());
         break;
     case forms::kRadio:
-        if (const auto* r = Record(objs.Radio, n, e.ObjIndex)) {
+        if (const auto* r = Record(objs.Radio(), n, e.ObjIndex)) {
             const std::string group = forms::LowerAscii(r->Name);
-            for (int i = 1; i <= n && i < static_cast<int>(objs.Radio.size()); ++i) {
-                const forms::RadioRecord& m = objs.Radio[i];
+            for (int i = 1; i <= n && i < static_cast<int>(objs.Radio().size()); ++i) {
+                const forms::RadioRecord& m = objs.Radio()[i];
                 if (m.Value != forms::kFalse && forms::LowerAscii(m.Name) == group)
                     return r->Name + ":" + std::to_string(m.Index) + ctl::CR;
             }
@@ -93,9 +93,9 @@ std::string AllValuesRecord(const InlineObjects& objs, bool withEntries)
 {
     std::string s = std::string("/START") + ctl::CR;
     if (withEntries) {
-        const int n = objs.ObjTypeCount[forms::kEntryBox];
-        for (int i = 1; i <= n && i < static_cast<int>(objs.Cursor.size()); ++i) {
-            const forms::CursorRecord& c = objs.Cursor[i];
+        const int n = objs.ObjTypeCount()[forms::kEntryBox];
+        for (int i = 1; i <= n && i < static_cast<int>(objs.Cursor().size()); ++i) {
+            const forms::CursorRecord& c = objs.Cursor()[i];
             s += c.Name + ":" + ctl::CR + "  " + forms::TrimBlanks(c.Text) + ctl::CR;
         }
     }
@@ -112,9 +112,9 @@ std::string ClickRecord(const std::string& ClickName, int x1, int y1, int x2, in
 std::string ButtonRecord(const InlineObjects& objs, int FocusObj)
 {
     if (FocusObj < 1 || FocusObj > InlineObjects::kMaxListed) return {};
-    const forms::ObjectListEntry& e = objs.ObjectList[FocusObj];
+    const forms::ObjectListEntry& e = objs.ObjectList()[FocusObj];
     if (e.ObjType != forms::kButton) return {};
-    const auto* b = Record(objs.ButtonObj, objs.ObjTypeCount[forms::kButton], e.ObjIndex);
+    const auto* b = Record(objs.ButtonObj(), objs.ObjTypeCount()[forms::kButton], e.ObjIndex);
     return b ? b->Action + ctl::CR : std::string();
 }
 

@@ -89,8 +89,8 @@ void FormsInline::ExecPXEnterKey(const std::string& ClickName, int x1, int y1, i
     std::string text;
     if (!ClickName.empty()) {
         text = inline_reply::ClickRecord(ClickName, x1, y1, x2, y2);
-    } else if (objects_->CurFocusObj > 0 && buttonFocusActive_) {
-        text = inline_reply::ButtonRecord(*objects_, objects_->CurFocusObj);
+    } else if (objects_->CurFocusObj() > 0 && buttonFocusActive_) {
+        text = inline_reply::ButtonRecord(*objects_, objects_->CurFocusObj());
         if (!text.empty()) {
             buttonFocusActive_ = false;
             buttonPressShown_ = false;

@@ -132,14 +132,14 @@ int InlineScript::Scaled(const std::string& token) const
 
 int InlineScript::Run(const std::string& script, const InlineCanvas& canvas)
 {
-    if (ScriptWaitActive || waiting_) return 0;
+    if (scriptWaitActive_ || waiting_) return 0;
     canvas_ = canvas;
-    ResourceList.clear();
-    State = TermDrawingState{};
-    ObjectStyle = InlineObjectStyle{};
-    WaitTime = 0;
-    RowsOverride = 0;
-    Finished = false;
+    resourceList_.clear();
+    state_ = TermDrawingState{};
+    objectStyle_ = InlineObjectStyle{};
+    waitTime_ = 0;
+    rowsOverride_ = 0;
+    finished_ = false;
     std::string line;
     std::istringstream in(script);
     while (std::getline(in, line)) {
@@ -156,7 +156,7 @@ void InlineScript::RunLine(const std::string& text, std::istream& in)
     const std::string word = NextToken(rest);
     switch (CommandNumber(word)) {
     case 1: Background(rest); break;
-    case 2: MarkTick = MonotonicMs(); break;
+    case 2: markTick_ = MonotonicMs(); break;
     case 3: WaitUntil(rest); break;
     case 4: Box(rest); break;
     case 5: Poly(rest, true); break;
@@ -201,9 +201,9 @@ void InlineScript::FillRect(int x1, int y1, int x2, int y2, int colour)
 
 void InlineScript::Outline(int x1, int y1, int x2, int y2)
 {
-    if (State.PenStyle == 5) return;
-    const int w = std::max(1, State.PenWidth);
-    const int c = State.PenColor;
+    if (state_.PenStyle == 5) return;
+    const int w = std::max(1, state_.PenWidth);
+    const int c = state_.PenColor;
     FillRect(x1, y1, x2, y1 + w - 1, c);
     FillRect(x1, y2 - w + 1, x2, y2, c);
     FillRect(x1, y1, x1 + w - 1, y2, c);
@@ -212,7 +212,7 @@ void InlineScript::Outline(int x1, int y1, int x2, int y2)
 
 void InlineScript::DrawBoxShape(int x1, int y1, int x2, int y2)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     if (s.PenWidth == 0 || s.BlendOn) s.PenColor = s.FillColor;
     if (!s.BlendOn) {
         FillRect(x1, y1, x2, y2, s.FillColor);
@@ -248,7 +248,7 @@ void InlineScript::DrawBoxShape(int x1, int y1, int x2, int y2)
 
 void InlineScript::Background(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     s.FillColor = 0xFFFFFF;
     s.PenColor = 0xFFFFFF;
     s.PenWidth = 0;
@@ -257,20 +257,20 @@ void InlineScript::Background(std::string rest)
         const std::string k = NextToken(rest);
         if (k == "FILL") s.FillColor = InlineNearest(InlineNumber(NextToken(rest)));
         else if (k == "BLEND") s.BlendColor = InlineNearest(InlineNumber(NextToken(rest))), s.BlendOn = true;
-        else if (k == "HEIGHT") FormHeight = InlineNearest(InlineNumber(NextToken(rest)));
+        else if (k == "HEIGHT") formHeight_ = InlineNearest(InlineNumber(NextToken(rest)));
         else if (k == "LINES") {
             const long long v = static_cast<long long>(InlineNearest(InlineNumber(NextToken(rest)))) * 16;
-            FormHeight = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+            formHeight_ = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
         }
     } while (!rest.empty());
-    if (FormHeight < 600) FormHeight = 600;
-    DrawBoxShape(0, 0, canvas_.InnerWidth, InlineNearest(canvas_.FontScale * FormHeight));
+    if (formHeight_ < 600) formHeight_ = 600;
+    DrawBoxShape(0, 0, canvas_.InnerWidth, InlineNearest(canvas_.FontScale * formHeight_));
 }
 
 // The corners and the options of a box or an oval (BLEND only for a box).
 void InlineScript::ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& y2, bool blend)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     x1 = Scaled(NextToken(rest));
     y1 = Scaled(NextToken(rest));
     x2 = Scaled(NextToken(rest));
@@ -286,7 +286,7 @@ void InlineScript::ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& 
 
 void InlineScript::Box(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
@@ -315,11 +315,11 @@ void SetUp(QPainter& p, const TermDrawingState& s, bool brush)
 
 void InlineScript::Poly(std::string rest, bool closed)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
-    QPolygon& pts = PolyPoints;
+    QPolygon& pts = polyPoints_;
     pts.clear();
     std::string k;
     for (;;) {
@@ -350,7 +350,7 @@ void InlineScript::Poly(std::string rest, bool closed)
 
 void InlineScript::Oval(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     s.BlendOn = false;
     s.PenStyle = 0;
     rest = InlineParams(rest, true);
@@ -365,7 +365,7 @@ void InlineScript::Oval(std::string rest)
 
 void InlineScript::Line(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     rest = InlineParams(rest, true);
     const int x1 = Scaled(NextToken(rest)), y1 = Scaled(NextToken(rest));
     const int x2 = Scaled(NextToken(rest)), y2 = Scaled(NextToken(rest));
@@ -387,7 +387,7 @@ void InlineScript::Line(std::string rest)
 
 void InlineScript::Font(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     rest = InlineParams(rest, true);
     do {
         const std::string k = NextToken(rest);
@@ -413,7 +413,7 @@ void InlineScript::Font(std::string rest)
 
 void InlineScript::Text(std::string rest)
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     rest = InlineParams(rest, false);
     const int x = Scaled(NextToken(rest)), y = Scaled(NextToken(rest));
     // The third token, then the text after the one blank that follows it.
@@ -461,7 +461,7 @@ void InlineScript::Text(std::string rest)
 
 void InlineScript::Grid()
 {
-    TermDrawingState& s = State;
+    TermDrawingState& s = state_;
     s.PenColor = 0;
     s.PenWidth = 1;
     s.PenStyle = 0;
@@ -493,18 +493,18 @@ void InlineScript::WaitUntil(std::string rest)
     soundWait_ = false;
     if (t == "WAVEDONE" || t == "END" || t == "MIDIDONE") {
         const SoundDevice d = t == "MIDIDONE" ? SoundDevice::Midi : SoundDevice::Wave;
-        const long long len = Sound ? Sound->LengthMs(d) : 0;
-        WaitTime = static_cast<int>(std::clamp<long long>(len, 0, INT_MAX - kSoundGraceMs));
+        const long long len = sound_ ? sound_->LengthMs(d) : 0;
+        waitTime_ = static_cast<int>(std::clamp<long long>(len, 0, INT_MAX - kSoundGraceMs));
         soundWait_ = true;
     } else {
-        WaitTime = std::max(0, InlineNearest(InlineNumber(t) * 1000));
+        waitTime_ = std::max(0, InlineNearest(InlineNumber(t) * 1000));
     }
-    ScriptWaitActive = true;
+    scriptWaitActive_ = true;
 }
 
 void InlineScript::EndOfScript()
 {
-    if (TransferPending || WaitTime > 0) {
+    if (transferPending_ || waitTime_ > 0) {
         // The waits are deadlines on the event loop; the run finishes when they end.
         waiting_ = true;
         waitClock_.start();
@@ -518,14 +518,14 @@ void InlineScript::EndOfScript()
 
 void InlineScript::PollWait()
 {
-    if (TransferPending) {
+    if (transferPending_) {
         if (waitClock_.elapsed() < kResourceLimitMs) return;
-        TransferPending = false;
+        transferPending_ = false;
         waitClock_.start();
         waitRun_ = 0;
         lastPoll_ = 0;
     }
-    if (WaitTime > 0) {
+    if (waitTime_ > 0) {
         // The wait's own time stands still while the pause button holds the display.
         const long long now = waitClock_.elapsed();
         if (!Paused()) waitRun_ += now - lastPoll_;
@@ -534,9 +534,9 @@ void InlineScript::PollWait()
         if (soundWait_) {
             // Ends at the end of play, or at its length and a grace when the
             // device's position does not move (no audio device).
-            const long long pos = Sound ? Sound->PositionMs(SoundDevice::Wave) : 0;
-            if (pos < WaitTime && t < static_cast<long long>(WaitTime) + kSoundGraceMs) return;
-        } else if (t < WaitTime) {
+            const long long pos = sound_ ? sound_->PositionMs(SoundDevice::Wave) : 0;
+            if (pos < waitTime_ && t < static_cast<long long>(waitTime_) + kSoundGraceMs) return;
+        } else if (t < waitTime_) {
             return;
         }
         if (Paused()) return;
@@ -551,7 +551,7 @@ void InlineScript::PauseChanged(bool paused)
     if (paused) {
         if (pausedAt_ < 0) pausedAt_ = now;
     } else if (pausedAt_ >= 0) {
-        MarkTick += now - pausedAt_;
+        markTick_ += now - pausedAt_;
         pausedAt_ = -1;
     }
 }
@@ -560,7 +560,7 @@ void InlineScript::CancelWait()
 {
     if (waiting_) {
         pollTimer_.stop();
-        TransferPending = false;
+        transferPending_ = false;
         Finish(false);
     }
 }
@@ -569,50 +569,50 @@ void InlineScript::Finish(bool layOut)
 {
     const bool waited = waiting_;
     waiting_ = false;
-    ScriptWaitActive = false;
+    scriptWaitActive_ = false;
     InlineTerminal* term = canvas_.Term;
     if (term && !term->ModeOn()) layOut = false;
     if (layOut && term) term->ShowBackPicture();
     // Radio groups: the last selected member of each group stays, else the first.
-    const int n = objs_.ObjTypeCount[forms::kRadio];
-    if (n > 0 && static_cast<int>(objs_.Radio.size()) > n) {
+    const int n = objs_.ObjTypeCount()[forms::kRadio];
+    if (n > 0 && static_cast<int>(objs_.Radio().size()) > n) {
         std::vector<bool> done(static_cast<size_t>(n) + 1, false);
         for (int i = 1; i <= n; ++i) {
             if (done[static_cast<size_t>(i)]) continue;
             done[static_cast<size_t>(i)] = true;
-            auto& first = objs_.Radio[static_cast<size_t>(i)];
+            auto& first = objs_.Radio()[static_cast<size_t>(i)];
             first.Value = forms::kTrue;
             int sel = i;
             for (int j = i + 1; j <= n; ++j) {
-                auto& r = objs_.Radio[static_cast<size_t>(j)];
+                auto& r = objs_.Radio()[static_cast<size_t>(j)];
                 if (done[static_cast<size_t>(j)] || r.Name != first.Name) continue;
                 done[static_cast<size_t>(j)] = true;
                 if (r.Value == forms::kTrue) {
-                    objs_.Radio[static_cast<size_t>(sel)].Value = forms::kFalse;
+                    objs_.Radio()[static_cast<size_t>(sel)].Value = forms::kFalse;
                     sel = j;
                 }
             }
         }
     }
-    if (layOut && n > 0 && DrawRadioValues) DrawRadioValues();
+    if (layOut && n > 0 && drawRadioValues_) drawRadioValues_();
     if (layout_ == 1) {
-        if (FormHeight == 0) FormHeight = 600;
+        if (formHeight_ == 0) formHeight_ = 600;
         const int cell = std::max(1, canvas_.CellHeight);
-        const int rows = InlineNearest(canvas_.FontScale * FormHeight / cell);
+        const int rows = InlineNearest(canvas_.FontScale * formHeight_ / cell);
         // The form's rows stay inside the back picture and display memory.
-        FormRows = std::clamp(rows, 0, std::min(canvas_.FormBitmapHeight / cell, canvas_.MaxRow));
+        formRows_ = std::clamp(rows, 0, std::min(canvas_.FormBitmapHeight / cell, canvas_.MaxRow));
     }
     if (layOut && term) {
         if (layout_ == 0) {
-            term->LayOutWallpaper(RowsOverride);
+            term->LayOutWallpaper(rowsOverride_);
         } else if (layout_ == 1) {
-            term->LayOutForm(FormRows, WidthAtEntry);
-            if (DisplayObjValues) DisplayObjValues();
+            term->LayOutForm(formRows_, widthAtEntry_);
+            if (displayObjValues_) displayObjValues_();
         }
     }
-    Finished = true;
-    if (OnFinished) OnFinished();
-    if (waited && layOut && WaitEnded) WaitEnded();
+    finished_ = true;
+    if (onFinished_) onFinished_();
+    if (waited && layOut && waitEnded_) waitEnded_();
 }
 
 } // namespace mv

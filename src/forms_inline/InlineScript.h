@@ -21,6 +21,8 @@
 
 namespace mv {
 
+struct InlineScriptTestAccess;
+
 // The number at the start of a token: sign, digits, point, exponent, or a
 // "&H" / "&O" number with an optional trailing "&"; 0 without one.
 double InlineNumber(const std::string& token);
@@ -119,43 +121,58 @@ public:
     // Ends a pending wait now (the mode was left).
     void CancelWait();
 
-    // The pause button: true while it holds the display. A wait at the end
-    // of a run does not end meanwhile, and its time does not run on.
-    std::function<bool()> PauseActive;
+    // The pause button: the test whether it holds the display now. A wait
+    // at the end of a run does not end meanwhile, and its time does not run on.
+    void SetPauseActive(std::function<bool()> active) { pauseActive_ = std::move(active); }
     // The pause button held (true) or let go of the display: the time in
     // between moves MarkTick on, so that it keeps its distance from the clock.
     void PauseChanged(bool paused);
 
-    TermDrawingState State;
-    int FormHeight = 0;       // design units; 0 until a /BACKGROUND ran
-    int WaitTime = 0;         // ms of the current run
-    int RowsOverride = 0;
-    bool ScriptWaitActive = false;
-    std::int64_t MarkTick = 0;
-    int FormRows = 0;         // rows of the form in form layout
-    QPolygon PolyPoints;      // the vertices of the last /POLYGON or /POLYLINE (at most 101)
-    InlineObjectStyle ObjectStyle;
-    bool Finished = false;    // the last run's end-of-script work has run
-    std::function<void()> OnFinished;
-    // After OnFinished, when the run's wait ran out (not when leaving the
-    // mode cut it short).
-    std::function<void()> WaitEnded;
+    // The drawing attributes of the current run.
+    const TermDrawingState& State() const { return state_; }
+    int FormHeight() const { return formHeight_; }  // design units; 0 until a /BACKGROUND ran
+    // A new mode's forms: no /BACKGROUND has run.
+    void ClearFormHeight() { formHeight_ = 0; }
+    int WaitTime() const { return waitTime_; }      // ms of the current run
+    int RowsOverride() const { return rowsOverride_; }
+    // A /WAITUNTIL ran and the run has not finished since.
+    bool ScriptWaitActive() const { return scriptWaitActive_; }
+    // The clock at the last /SETMARK (a pause moves it on).
+    std::int64_t MarkTick() const { return markTick_; }
+    int FormRows() const { return formRows_; }      // rows of the form in form layout
+    // The vertices of the last /POLYGON or /POLYLINE (at most 101).
+    const QPolygon& PolyPoints() const { return polyPoints_; }
+    const InlineObjectStyle& ObjectStyle() const { return objectStyle_; }
+    bool Finished() const { return finished_; }     // the last run's end-of-script work has run
+
+    // The end of a run: OnFinished after its end-of-script work; WaitEnded
+    // after that, when the run's wait ran out (not when leaving the mode cut
+    // it short).
+    void SetOnFinished(std::function<void()> f) { onFinished_ = std::move(f); }
+    void SetWaitEnded(std::function<void()> f) { waitEnded_ = std::move(f); }
     // The end of the run waits for a time, a sound or a resource fetch.
     bool Waiting() const { return waiting_; }
     // 1 while the display narrower than 200 columns at the mode's entry has
     // not been widened yet, 2 once it has; 0 otherwise. Set at the entry.
-    int WidthAtEntry = 0;
+    int WidthAtEntry() const { return widthAtEntry_; }
+    void SetWidthAtEntry(int w) { widthAtEntry_ = w; }
     // The object drawing of the end of a run: the radio buttons after the
     // groups are settled, all values after the form layout.
-    std::function<void()> DrawRadioValues;
-    std::function<void()> DisplayObjValues;
+    void SetDrawRadioValues(std::function<void()> f) { drawRadioValues_ = std::move(f); }
+    void SetDisplayObjValues(std::function<void()> f) { displayObjValues_ = std::move(f); }
 
-    // Sound, resources.
-    SoundPort* Sound = nullptr;
-    ResourceFetch* Fetch = nullptr;
-    int WaveTimerInterval = 0, MidiTimerInterval = 0;
-    std::string ResourceList;
-    bool TransferPending = false;
+    // Sound, resources: the ports a run plays and fetches through (none:
+    // /PLAY plays nothing, /RESOURCES fetches nothing).
+    void SetSound(SoundPort* sound) { sound_ = sound; }
+    void SetFetch(ResourceFetch* fetch) { fetch_ = fetch; }
+    // The timer interval of each sound device, ms: a /PLAY's delay while
+    // the line starts its sound, 0 between lines.
+    int WaveTimerInterval() const { return waveTimerInterval_; }
+    int MidiTimerInterval() const { return midiTimerInterval_; }
+    // The files the run's /RESOURCES lines named, each followed by a blank.
+    const std::string& ResourceList() const { return resourceList_; }
+    // A resource fetch of this run is under way.
+    bool TransferPending() const { return transferPending_; }
     static constexpr int kSoundGraceMs = 2000;      // a sound wait ends at its length plus this
     static constexpr int kResourceLimitMs = 60000;  // the longest wait for (and run of) a resource fetch
 
@@ -199,6 +216,30 @@ private:
     void FillRect(int x1, int y1, int x2, int y2, int colour);
     void Outline(int x1, int y1, int x2, int y2);
 
+    friend struct InlineScriptTestAccess;
+
+    std::function<bool()> pauseActive_;
+    TermDrawingState state_;
+    int formHeight_ = 0;
+    int waitTime_ = 0;
+    int rowsOverride_ = 0;
+    bool scriptWaitActive_ = false;
+    std::int64_t markTick_ = 0;
+    int formRows_ = 0;
+    QPolygon polyPoints_;
+    InlineObjectStyle objectStyle_;
+    bool finished_ = false;
+    std::function<void()> onFinished_;
+    std::function<void()> waitEnded_;
+    int widthAtEntry_ = 0;
+    std::function<void()> drawRadioValues_;
+    std::function<void()> displayObjValues_;
+    SoundPort* sound_ = nullptr;
+    ResourceFetch* fetch_ = nullptr;
+    int waveTimerInterval_ = 0, midiTimerInterval_ = 0;
+    std::string resourceList_;
+    bool transferPending_ = false;
+
     InlineObjects& objs_;
     int& layout_;
     InlineCanvas canvas_;
@@ -210,7 +251,7 @@ private:
     long long waitRun_ = 0;     // ms of the wait, paused time left out
     long long lastPoll_ = 0;    // the wait clock at the last poll
     std::int64_t pausedAt_ = -1;  // the clock when the pause began, -1 when none
-    bool Paused() const { return PauseActive && PauseActive(); }
+    bool Paused() const { return pauseActive_ && pauseActive_(); }
 };
 
 } // namespace mv

@@ -22,7 +22,7 @@ struct Row {
 };
 
 template <typename T>
-const T* At(const std::vector<T>& v, int count, int i)
+const T* At(std::span<T> v, int count, int i)
 {
     if (i < 1 || i > count || i >= static_cast<int>(v.size())) return nullptr;
     return &v[i];
@@ -31,37 +31,37 @@ const T* At(const std::vector<T>& v, int count, int i)
 Row RowOf(const InlineObjects& o, int pos)
 {
     Row r;
-    const ObjectListEntry& e = o.ObjectList[pos];
-    const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount[e.ObjType] : 0;
+    const ObjectListEntry& e = o.ObjectList()[pos];
+    const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount()[e.ObjType] : 0;
     switch (e.ObjType) {
     case kButton:
-        if (const auto* b = At(o.ButtonObj, n, e.ObjIndex))
+        if (const auto* b = At(o.ButtonObj(), n, e.ObjIndex))
             r = {"button", b->Action, b->Xcoord1, b->Ycoord1, b->Xcoord2, b->Ycoord2};
         break;
     case kCheck:
-        if (const auto* c = At(o.Check, n, e.ObjIndex))
+        if (const auto* c = At(o.Check(), n, e.ObjIndex))
             r = {"check", c->Name, c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
         break;
     case kEntryBox:
-        if (const auto* c = At(o.Cursor, n, e.ObjIndex)) {
+        if (const auto* c = At(o.Cursor(), n, e.ObjIndex)) {
             const int x1 = c->StartCol * 8, y1 = (c->StartRow - 1) * 16;
             r = {"entrybox", c->Name, x1, y1, x1 + c->Length * 8, y1 + 16};
         }
         break;
     case kPickList:
-        if (const auto* p = At(o.Pick, n, e.ObjIndex)) {
+        if (const auto* p = At(o.Pick(), n, e.ObjIndex)) {
             const int x1 = p->StartCol * 8, y1 = (p->StartRow - 1) * 16;
             r = {p->Type == 0 ? "picklist" : "multipick", p->Name, x1, y1, x1 + p->Length * 8,
                  y1 + (p->Type == 0 ? 16 : p->Height * 16)};
         }
         break;
     case kRadio:
-        if (const auto* c = At(o.Radio, n, e.ObjIndex))
+        if (const auto* c = At(o.Radio(), n, e.ObjIndex))
             r = {"radio", c->Name, c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
         break;
     case kClickMap:
         // A click map shows its own rectangle and name.
-        if (const auto* m = At(o.ClickMap, n, e.ObjIndex))
+        if (const auto* m = At(o.ClickMap(), n, e.ObjIndex))
             r = {"clickmap", m->Name, m->Xcoord1, m->Ycoord1, m->Xcoord2, m->Ycoord2};
         break;
     default: break;
@@ -83,7 +83,7 @@ std::string LastChars(const std::string& s, size_t n)
 
 int Count(const InlineObjects& o)
 {
-    return std::min(o.ObjectCount, InlineObjects::kMaxListed);
+    return std::min(o.ObjectCount(), InlineObjects::kMaxListed);
 }
 
 } // namespace
@@ -138,7 +138,7 @@ std::string DistanceText(const InlineObjects& o)
 
 void CalPXDistances(const InlineObjects& o, const std::string& tempFolder)
 {
-    if (o.ObjectCount < 1) return;
+    if (o.ObjectCount() < 1) return;
     const std::string stats = tempFolder + "/pxstats.txt", dist = tempFolder + "/pxdist1.txt";
     std::remove(stats.c_str());
     std::remove(dist.c_str());

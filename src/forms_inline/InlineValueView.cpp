@@ -26,7 +26,7 @@ using inline_values::PickRun;
 namespace {
 
 template <typename T>
-T* At(std::vector<T>& v, int count, int i)
+T* At(std::span<T> v, int count, int i)
 {
     if (i < 1 || i > count || i >= static_cast<int>(v.size())) return nullptr;
     return &v[i];
@@ -68,10 +68,10 @@ void FormsInline::SaveObject(int ObjectIndex)
 {
     InlineObjects& o = *objects_;
     if (ObjectIndex < 1 || ObjectIndex > InlineObjects::kMaxListed) return;
-    const ObjectListEntry e = o.ObjectList[ObjectIndex];
+    const ObjectListEntry e = o.ObjectList()[ObjectIndex];
     InlineOverlay& ov = Overlay();
     if (e.ObjType == kEntryBox) {
-        CursorRecord* c = At(o.Cursor, o.ObjTypeCount[kEntryBox], e.ObjIndex);
+        CursorRecord* c = At(o.Cursor(), o.ObjTypeCount()[kEntryBox], e.ObjIndex);
         if (!c) return;
         const int a = std::clamp(c->textalign, 0, 2);
         std::string t = ov.EntryText(a);
@@ -81,7 +81,7 @@ void FormsInline::SaveObject(int ObjectIndex)
         ov.FocusTerminal();
         ov.SetEntryText(a, "");
     } else if (e.ObjType == kPickList) {
-        PickRecord* p = At(o.Pick, o.ObjTypeCount[kPickList], e.ObjIndex);
+        PickRecord* p = At(o.Pick(), o.ObjTypeCount()[kPickList], e.ObjIndex);
         if (!p) return;
         if (p->Type != 0) {
             for (int i = 0; i < p->Height; ++i)
@@ -112,14 +112,14 @@ void FormsInline::SaveObjValues()
     InlineObjects& o = *objects_;
     savedFocusObj_ = 0;
     saved_.ClearFlags();
-    const int cur = o.CurFocusObj;
-    if (cur >= 1 && cur <= o.ObjectCount) {
-        const ObjectListEntry& e = o.ObjectList[cur];
+    const int cur = o.CurFocusObj();
+    if (cur >= 1 && cur <= o.ObjectCount()) {
+        const ObjectListEntry& e = o.ObjectList()[cur];
         InlineOverlay& ov = Overlay();
         bool open = false;
         if (e.ObjType == kPickList) open = ov.PickShown() || ov.ListShown();
         else if (e.ObjType == kEntryBox)
-            if (const CursorRecord* c = At(o.Cursor, o.ObjTypeCount[kEntryBox], e.ObjIndex))
+            if (const CursorRecord* c = At(o.Cursor(), o.ObjTypeCount()[kEntryBox], e.ObjIndex))
                 open = ov.EntryShown(std::clamp(c->textalign, 0, 2));
         if (open) {
             savedFocusObj_ = cur;
@@ -142,16 +142,16 @@ void FormsInline::DisplayObjValues()
     const int top = links_.text->TopRow();
     const int last = top + links_.geometry->ScreenRows() - 1;
     const auto shown = [&](int row) { return row >= top && row <= last; };
-    for (int i = 1; i <= o.ObjTypeCount[kEntryBox] && i < static_cast<int>(o.Cursor.size()); ++i) {
-        const CursorRecord& c = o.Cursor[i];
+    for (int i = 1; i <= o.ObjTypeCount()[kEntryBox] && i < static_cast<int>(o.Cursor().size()); ++i) {
+        const CursorRecord& c = o.Cursor()[i];
         if (shown(c.StartRow)) WriteFieldText(c.StartRow, c.StartCol, FieldRun(c.Text, c.Length, c.textalign));
     }
-    for (int i = 1; i <= o.ObjTypeCount[kDisplayField] && i < static_cast<int>(o.DisplayField.size()); ++i) {
-        const DisplayFieldRecord& d = o.DisplayField[i];
+    for (int i = 1; i <= o.ObjTypeCount()[kDisplayField] && i < static_cast<int>(o.DisplayField().size()); ++i) {
+        const DisplayFieldRecord& d = o.DisplayField()[i];
         if (shown(d.StartRow)) WriteFieldText(d.StartRow, d.StartCol, FieldRun(d.Text, d.Length, d.textalign));
     }
-    for (int i = 1; i <= o.ObjTypeCount[kPickList] && i < static_cast<int>(o.Pick.size()); ++i) {
-        const PickRecord& p = o.Pick[i];
+    for (int i = 1; i <= o.ObjTypeCount()[kPickList] && i < static_cast<int>(o.Pick().size()); ++i) {
+        const PickRecord& p = o.Pick()[i];
         const std::string blanks(static_cast<size_t>(std::max(0, p.Length)), ' ');
         if (p.Type != 0) {
             if (p.StartRow < top || p.StartRow + p.Height - 1 > last) continue;
@@ -163,13 +163,11 @@ void FormsInline::DisplayObjValues()
             WriteFieldText(p.StartRow, p.StartCol, none ? blanks : PickRun(p.SelList[0], p.Length));
         }
     }
-    for (int i = 1; i <= o.ObjTypeCount[kCheck]; ++i) DrawCheckValue(i);
-    for (int i = 1; i <= o.ObjTypeCount[kRadio]; ++i) DrawRadioValue(i);
+    for (int i = 1; i <= o.ObjTypeCount()[kCheck]; ++i) DrawCheckValue(i);
+    for (int i = 1; i <= o.ObjTypeCount()[kRadio]; ++i) DrawRadioValue(i);
     // The entry box or pick list whose overlay was open keeps the focus.
-    if (restored && savedFocusObj_ >= 1 && savedFocusObj_ <= o.ObjectCount) {
-        o.CurFocusObj = savedFocusObj_;
-        o.OldFocusObj = 0;
-        o.OldMouseObj = 0;
+    if (restored && savedFocusObj_ >= 1 && savedFocusObj_ <= o.ObjectCount()) {
+        o.FocusUnmarked(savedFocusObj_);
     }
     savedFocusObj_ = 0;
 }
@@ -217,40 +215,40 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
 void FormsInline::DrawCheckValue(int Index)
 {
     InlineObjects& o = *objects_;
-    if (const CheckRecord* c = At(o.Check, o.ObjTypeCount[kCheck], Index))
+    if (const CheckRecord* c = At(o.Check(), o.ObjTypeCount()[kCheck], Index))
         DrawMark(c->Xcoord1, c->Ycoord1, false, c->Value != kFalse);
 }
 
 void FormsInline::DrawRadioValue(int Index)
 {
     InlineObjects& o = *objects_;
-    if (const RadioRecord* c = At(o.Radio, o.ObjTypeCount[kRadio], Index))
+    if (const RadioRecord* c = At(o.Radio(), o.ObjTypeCount()[kRadio], Index))
         DrawMark(c->Xcoord1, c->Ycoord1, true, c->Value != kFalse);
 }
 
 void FormsInline::ChangeCheckValue(int Index)
 {
     InlineObjects& o = *objects_;
-    CheckRecord* c = At(o.Check, o.ObjTypeCount[kCheck], Index);
+    CheckRecord* c = At(o.Check(), o.ObjTypeCount()[kCheck], Index);
     if (!c) return;
     c->Value = c->Value != kFalse ? kFalse : kTrue;
     DrawCheckValue(Index);
-    if (o.CellMode == 1) XmitOneValue(o.CurFocusObj);
+    if (o.CellMode() == 1) XmitOneValue(o.CurFocusObj());
 }
 
 void FormsInline::ChangeRadioValue(int Index)
 {
     InlineObjects& o = *objects_;
-    const int n = o.ObjTypeCount[kRadio];
-    const RadioRecord* chosen = At(o.Radio, n, Index);
+    const int n = o.ObjTypeCount()[kRadio];
+    const RadioRecord* chosen = At(o.Radio(), n, Index);
     if (!chosen) return;
     const std::string group = LowerAscii(chosen->Name);
-    for (int i = 1; i <= n && i < static_cast<int>(o.Radio.size()); ++i) {
-        if (LowerAscii(o.Radio[i].Name) != group) continue;
-        o.Radio[i].Value = i == Index ? kTrue : kFalse;
+    for (int i = 1; i <= n && i < static_cast<int>(o.Radio().size()); ++i) {
+        if (LowerAscii(o.Radio()[i].Name) != group) continue;
+        o.Radio()[i].Value = i == Index ? kTrue : kFalse;
         DrawRadioValue(i);
     }
-    if (o.CellMode == 1) XmitOneValue(o.CurFocusObj);
+    if (o.CellMode() == 1) XmitOneValue(o.CurFocusObj());
 }
 
 // ---- Focus ------------------------------------------------------------------
@@ -276,18 +274,18 @@ void FormsInline::MoveDisplayForObject()
         m.SetCurRow(std::max(0, row - m.TopRow()));
         m.SetPendingCurRow(row, row > m.LastRow());
     };
-    const int cur = o.CurFocusObj;
-    if (r.TermVScroll().Enabled && cur >= 1 && cur <= o.ObjectCount) {
-        const ObjectListEntry e = o.ObjectList[cur];
-        const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount[e.ObjType] : 0;
+    const int cur = o.CurFocusObj();
+    if (r.TermVScroll().Enabled && cur >= 1 && cur <= o.ObjectCount()) {
+        const ObjectListEntry e = o.ObjectList()[cur];
+        const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount()[e.ObjType] : 0;
         int y1 = 0, y2 = 0;
         bool placed = false;
         if (e.ObjType == kButton) {
-            if (const auto* b = At(o.ButtonObj, n, e.ObjIndex)) y1 = b->Ycoord1, y2 = b->Ycoord2, placed = true;
+            if (const auto* b = At(o.ButtonObj(), n, e.ObjIndex)) y1 = b->Ycoord1, y2 = b->Ycoord2, placed = true;
         } else if (e.ObjType == kCheck) {
-            if (const auto* c = At(o.Check, n, e.ObjIndex)) y1 = c->Ycoord1, y2 = c->Ycoord1 + 12, placed = true;
+            if (const auto* c = At(o.Check(), n, e.ObjIndex)) y1 = c->Ycoord1, y2 = c->Ycoord1 + 12, placed = true;
         } else if (e.ObjType == kRadio) {
-            if (const auto* c = At(o.Radio, n, e.ObjIndex)) y1 = c->Ycoord1, y2 = c->Ycoord1 + 12, placed = true;
+            if (const auto* c = At(o.Radio(), n, e.ObjIndex)) y1 = c->Ycoord1, y2 = c->Ycoord1 + 12, placed = true;
         }
         if (placed) {
             const int top = Rendering::RoundHalfEven(y1 * r.FontScale());
@@ -305,13 +303,13 @@ void FormsInline::MoveDisplayForObject()
             int startRow = 0, last = 0, border = 0, sy = 0;
             bool multi = false;
             if (e.ObjType == kEntryBox) {
-                const auto* c = At(o.Cursor, n, e.ObjIndex);
+                const auto* c = At(o.Cursor(), n, e.ObjIndex);
                 if (!c) goto repaint;
                 startRow = last = c->StartRow;
                 border = Rendering::RoundHalfEven(c->BorderWidth / 2.0);
                 sy = c->Syoffset;
             } else {
-                const auto* p = At(o.Pick, n, e.ObjIndex);
+                const auto* p = At(o.Pick(), n, e.ObjIndex);
                 if (!p) goto repaint;
                 startRow = p->StartRow;
                 multi = p->Type != 0;

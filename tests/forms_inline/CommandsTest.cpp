@@ -37,7 +37,7 @@ struct Fixture {
         back.fill(0xFF000000u);
         canvas.Back = &back;
         canvas.CacheFolder = cache;
-        script.Sound = &sound;
+        script.SetSound(&sound);
     }
     void Put(const std::string& name, const std::string& bytes = "x")
     {
@@ -71,7 +71,7 @@ TEST(InlineCommands, TermAndTextFontColor)
       "/TEXTFONTCOLOR ()\n/TEXTFONTCOLOR (65280)\n");
     EXPECT_EQ(t.calls, (std::vector<std::string>{"back 0", "text 16777215", "cols 132", "half 255", "cur 65280",
                                                  "text 65280"}));
-    EXPECT_EQ(f.script.RowsOverride, 20);
+    EXPECT_EQ(f.script.RowsOverride(), 20);
     EXPECT_EQ(t.ox, 12) << "12.5 rounds to the even 12";
     EXPECT_EQ(t.oy, 8);
 }
@@ -86,8 +86,8 @@ TEST(InlineCommands, PlayThroughTheCacheFolderOnly)
     EXPECT_EQ(f.sound.Calls, (std::vector<std::string>{"Close WAV", "Open WAV " + f.cache + "/chime.wav", "Play WAV",
                                                        "Close MID", "Open MID " + f.cache + "/tune.mid",
                                                        "Play MID"}));
-    EXPECT_EQ(f.script.WaveTimerInterval, 0);
-    EXPECT_EQ(f.script.MidiTimerInterval, 0) << "the timer is disarmed once play has started";
+    EXPECT_EQ(f.script.WaveTimerInterval(), 0);
+    EXPECT_EQ(f.script.MidiTimerInterval(), 0) << "the timer is disarmed once play has started";
 }
 
 TEST(InlineCommands, SoundWaitEndsAtLengthPlusGraceWithoutPosition)
@@ -96,11 +96,11 @@ TEST(InlineCommands, SoundWaitEndsAtLengthPlusGraceWithoutPosition)
     f.Put("chime.wav");
     f.sound.Length[0] = 300;
     int done = 0;
-    f.script.OnFinished = [&] { ++done; };
+    f.script.SetOnFinished([&] { ++done; });
     QElapsedTimer clock;
     clock.start();
     f("/PLAY (CHIME.WAV)\n/WAITUNTIL (WAVEDONE)\n");
-    EXPECT_EQ(f.script.WaitTime, 300);
+    EXPECT_EQ(f.script.WaitTime(), 300);
     QTRY_VERIFY_WITH_TIMEOUT(done == 1, 4000);
     EXPECT_GE(clock.elapsed(), 2200) << "the position never moved: length plus the grace";
     // With the position moving, the wait ends at the end of play.
@@ -109,7 +109,7 @@ TEST(InlineCommands, SoundWaitEndsAtLengthPlusGraceWithoutPosition)
     g.sound.Length[0] = 300;
     g.sound.Position[0] = 300;
     int gd = 0;
-    g.script.OnFinished = [&] { ++gd; };
+    g.script.SetOnFinished([&] { ++gd; });
     clock.restart();
     g("/PLAY (CHIME.WAV)\n/WAITUNTIL (END)\n");
     QTRY_VERIFY_WITH_TIMEOUT(gd == 1, 2000);
@@ -197,12 +197,12 @@ TEST(InlineCommands, ResourcesAndServer)
 {
     Fixture f;
     RecordingFetch fetch;
-    f.script.Fetch = &fetch;
+    f.script.SetFetch(&fetch);
     int finished = 0;
-    f.script.OnFinished = [&] { ++finished; };
+    f.script.SetOnFinished([&] { ++finished; });
     f("/RESOURCES (A.GIF B.WAV)\n/RESOURCES (C.BMP)\n/RESOURCESERVER (host.example PORT 2121 USER me PASSWORD pw PASSIVE)\n"
       "/RESOURCES (D.GIF)\n");
-    EXPECT_EQ(f.script.ResourceList, "A.GIF B.WAV C.BMP D.GIF ");
+    EXPECT_EQ(f.script.ResourceList(), "A.GIF B.WAV C.BMP D.GIF ");
     ASSERT_EQ(fetch.requests.size(), 1u);
     const ResourceRequest& r = fetch.requests[0];
     EXPECT_EQ(r.Server, "host.example");
@@ -211,11 +211,11 @@ TEST(InlineCommands, ResourcesAndServer)
     EXPECT_EQ(r.Password, "pw");
     EXPECT_TRUE(r.Passive);
     EXPECT_EQ(r.ResourceList, "A.GIF B.WAV C.BMP ");
-    EXPECT_TRUE(f.script.TransferPending);
+    EXPECT_TRUE(f.script.TransferPending());
     EXPECT_EQ(finished, 0) << "the end of the run waits for the fetch";
     fetch.done(true);
     QTRY_VERIFY_WITH_TIMEOUT(finished == 1, 2000);
-    EXPECT_EQ(f.script.ResourceList, "A.GIF B.WAV C.BMP D.GIF ");
+    EXPECT_EQ(f.script.ResourceList(), "A.GIF B.WAV C.BMP D.GIF ");
     // A new run starts with an empty list.
     f("/RESOURCESERVER (host.example)\n");
     EXPECT_EQ(fetch.requests.size(), 1u) << "nothing to fetch";
@@ -231,7 +231,7 @@ TEST(InlineCommands, ServerPortIsAnyTcpPort)
         SCOPED_TRACE(value);
         Fixture f;
         RecordingFetch fetch;
-        f.script.Fetch = &fetch;
+        f.script.SetFetch(&fetch);
         f(std::string("/RESOURCES (A.GIF)\n/RESOURCESERVER (host.example PORT 2121 PORT ") + value + ")\n");
         ASSERT_EQ(fetch.requests.size(), 1u);
         EXPECT_EQ(fetch.requests[0].Port, port);
@@ -245,11 +245,11 @@ TEST(InlineCommands, NoWaitForAFetchThatCannotStart)
         std::string LastError() const override { return "busy"; }
     } none;
     Fixture f;
-    f.script.Fetch = &none;
+    f.script.SetFetch(&none);
     int finished = 0;
-    f.script.OnFinished = [&] { ++finished; };
+    f.script.SetOnFinished([&] { ++finished; });
     f("/RESOURCES (A.GIF)\n/RESOURCESERVER (host)\n");
-    EXPECT_FALSE(f.script.TransferPending);
+    EXPECT_FALSE(f.script.TransferPending());
     EXPECT_EQ(finished, 1) << "no wait for a fetch that did not start";
 }
 

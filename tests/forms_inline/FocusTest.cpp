@@ -8,6 +8,7 @@
 #include "forms_inline/InlineFocus.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
+#include "forms_inline/InlineObjectsTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +38,10 @@ struct SevenObjects {
 TEST(InlineFocus, FixtureOrder)
 {
     SevenObjects s;
-    ASSERT_EQ(s.o.ObjectCount, 7);
+    ASSERT_EQ(s.o.ObjectCount(), 7);
     const int kinds[] = {0, kCheck, kCheck, kCheck, kEntryBox, kCheck, kButton, kClickMap};
-    for (int p = 1; p <= 7; ++p) EXPECT_EQ(s.o.ObjectList[p].ObjType, kinds[p]) << p;
-    ASSERT_EQ(s.o.TabCount, 5);
+    for (int p = 1; p <= 7; ++p) EXPECT_EQ(s.o.ObjectList()[p].ObjType, kinds[p]) << p;
+    ASSERT_EQ(s.o.TabCount(), 5);
 }
 
 TEST(InlineFocus, MovesByWord)
@@ -74,11 +75,11 @@ TEST(InlineFocus, MovesByWord)
     };
     for (const Case& c : cases) {
         SevenObjects s;
-        s.o.CurFocusObj = c.from;
-        s.o.TabIndex = c.fromTab;
+        s.o.SetCurFocusObj(c.from);
+        RawInlineObjects(s.o).TabIndex = c.fromTab;
         inline_focus::MoveCurFocus(s.o, c.word);
-        EXPECT_EQ(s.o.CurFocusObj, c.to) << c.what;
-        EXPECT_EQ(s.o.TabIndex, c.toTab) << c.what;
+        EXPECT_EQ(s.o.CurFocusObj(), c.to) << c.what;
+        EXPECT_EQ(s.o.TabIndex(), c.toTab) << c.what;
     }
 }
 
@@ -89,20 +90,20 @@ TEST(InlineFocus, TwoObjectsToggleAndOneStays)
         mvtest::InlineForm f(o);
         f.Check("A", 10, 10);
         f.ClickMap("M", 100, 10, 200, 50);  // to the right; LEFT still goes there
-        o.CurFocusObj = 1;
+        o.SetCurFocusObj(1);
         inline_focus::MoveCurFocus(o, word);
-        EXPECT_EQ(o.CurFocusObj, 2) << word;
-        EXPECT_EQ(o.TabIndex, 0) << word;
+        EXPECT_EQ(o.CurFocusObj(), 2) << word;
+        EXPECT_EQ(o.TabIndex(), 0) << word;
         inline_focus::MoveCurFocus(o, word);
-        EXPECT_EQ(o.CurFocusObj, 1) << word;
-        EXPECT_EQ(o.TabIndex, 1) << word;
+        EXPECT_EQ(o.CurFocusObj(), 1) << word;
+        EXPECT_EQ(o.TabIndex(), 1) << word;
     }
     InlineObjects one;
     mvtest::InlineForm f(one);
     f.Check("A", 10, 10);
-    one.CurFocusObj = 1;
+    one.SetCurFocusObj(1);
     inline_focus::MoveCurFocus(one, "down");
-    EXPECT_EQ(one.CurFocusObj, 1);
+    EXPECT_EQ(one.CurFocusObj(), 1);
 }
 
 struct ScrollTerm {
@@ -125,7 +126,7 @@ struct ScrollTerm {
     void Focus(int pos, int topRow)
     {
         app->mem.SetTopRow(topRow);
-        o.CurFocusObj = pos;
+        o.SetCurFocusObj(pos);
         app->formsInline.MoveDisplayForObject();
     }
 };
@@ -162,8 +163,8 @@ TEST(InlineFocus, DisplayFollowsTheFocus)
     {
         ScrollTerm t;
         const int e = t.f.Entry("E", 30, 1, 5);
-        t.o.Cursor[e].BorderWidth = 1;
-        t.o.Cursor[e].Syoffset = 3;
+        t.o.Cursor()[e].BorderWidth = 1;
+        t.o.Cursor()[e].Syoffset = 3;
         t.Focus(t.f.Pos(kEntryBox, e), 0);
         EXPECT_EQ(t.app->mem.TopRow(), 8);
         EXPECT_EQ(t.app->mem.CurRow(), 22);

@@ -49,26 +49,26 @@ TEST(InlineGates, HomeEndTabMoveTheFocusOnlyInTheMode)
         GateTerm t;
         t.app->keyboard.ExecEndKey(0);
         t.app->keyboard.ExecTabKey(0);
-        EXPECT_EQ(t.o.CurFocusObj, 0) << "mode off: the terminal's own keys";
+        EXPECT_EQ(t.o.CurFocusObj(), 0) << "mode off: the terminal's own keys";
     }
     GateTerm t;
     t.On();
     const int row = t.app->mem.CurRow(), col = t.app->mem.CurCol();
     t.app->keyboard.ExecEndKey(0);
-    EXPECT_EQ(t.o.CurFocusObj, 2);
+    EXPECT_EQ(t.o.CurFocusObj(), 2);
     t.app->keyboard.ExecHomeKey(0);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
     t.app->keyboard.ExecTabKey(0);
-    EXPECT_EQ(t.o.CurFocusObj, 2);
+    EXPECT_EQ(t.o.CurFocusObj(), 2);
     t.app->keyboard.ExecTabKey(1);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
     EXPECT_EQ(t.app->mem.CurCol(), col) << "the terminal cursor stays";
     EXPECT_EQ(t.app->mem.CurRow(), row);
 
     // Wallpaper layout leaves the keys to the terminal.
     mv::RawFormsInline(t.fi).InTerminalFormLayout = 0;
     t.app->keyboard.ExecEndKey(0);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
 }
 
 TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
@@ -82,7 +82,7 @@ TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
         GateTerm t;
         const int row = t.app->mem.CurRow();
         press(t, vk::Up);
-        EXPECT_EQ(t.o.CurFocusObj, 0) << "mode off: the terminal's own arrows";
+        EXPECT_EQ(t.o.CurFocusObj(), 0) << "mode off: the terminal's own arrows";
         EXPECT_EQ(t.app->mem.CurRow(), row - 1);
     }
     GateTerm t;
@@ -91,17 +91,17 @@ TEST(InlineGates, ArrowsMoveTheFocusOnlyInTheMode)
     const int row = t.app->mem.CurRow(), col = t.app->mem.CurCol();
     // Nothing in focus and none focused by a key yet: taken, nothing moves.
     EXPECT_EQ(press(t, vk::Up), 0);
-    EXPECT_EQ(t.o.CurFocusObj, 0);
-    t.o.CurFocusObj = 1;
+    EXPECT_EQ(t.o.CurFocusObj(), 0);
+    t.o.SetCurFocusObj(1);
     EXPECT_EQ(press(t, vk::Down), 0);
-    EXPECT_EQ(t.o.CurFocusObj, 2);
+    EXPECT_EQ(t.o.CurFocusObj(), 2);
     EXPECT_EQ(t.fi.KeyFocusObj(), 2);
     EXPECT_EQ(press(t, vk::Up), 0);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
     // With the focus gone, Up gives it back to the object a key focused last.
-    t.o.CurFocusObj = 0;
+    t.o.SetCurFocusObj(0);
     EXPECT_EQ(press(t, vk::Up), 0);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
     EXPECT_EQ(t.app->mem.CurRow(), row) << "the terminal cursor stays";
     EXPECT_EQ(t.app->mem.CurCol(), col);
 }
@@ -110,12 +110,12 @@ TEST(InlineGates, F12SendsTheFocusedButtonsAction)
 {
     GateTerm t;
     t.On();
-    t.o.CurFocusObj = 3;
+    t.o.SetCurFocusObj(3);
     t.app->fkeys.ExecFuncKey(0, 11, 0);
     EXPECT_EQ(t.wire->sent, "GO\r");
     // With a check box in focus F12 is the terminal's own Enter again.
     t.wire->sent.clear();
-    t.o.CurFocusObj = 1;
+    t.o.SetCurFocusObj(1);
     mv::RawFormsInline(t.fi).ButtonFocusActive = true;
     t.app->fkeys.ExecFuncKey(0, 11, 0);
     EXPECT_EQ(t.wire->sent.find("GO"), std::string::npos);
@@ -145,18 +145,18 @@ TEST(InlineGates, EnterPressesTheFocusedObject)
         GateTerm t;
         t.f.Radio("SIZE", 1, 10, 100, true);
         t.f.Radio("SIZE", 2, 10, 120);
-        ASSERT_EQ(t.o.ObjectCount, 5);
+        ASSERT_EQ(t.o.ObjectCount(), 5);
         if (c.modeOn) t.On();
-        t.o.CellMode = c.cellMode;
-        t.o.CurFocusObj = c.focus;
+        t.o.SetCellMode(c.cellMode);
+        t.o.SetCurFocusObj(c.focus);
         KeyInput enter;
         enter.vk = vk::Enter;
         enter.ch = 13;
         t.app->keyboard.KeyPressed(enter);
         EXPECT_EQ(t.wire->sent, c.sent);
-        EXPECT_EQ(t.o.Check[1].Value, c.checkA);
-        EXPECT_EQ(t.o.Radio[2].Value, c.radio2);
-        EXPECT_EQ(t.o.Radio[1].Value, c.radio2 == kTrue ? kFalse : kTrue) << "one member of the group";
+        EXPECT_EQ(t.o.Check()[1].Value, c.checkA);
+        EXPECT_EQ(t.o.Radio()[2].Value, c.radio2);
+        EXPECT_EQ(t.o.Radio()[1].Value, c.radio2 == kTrue ? kFalse : kTrue) << "one member of the group";
         EXPECT_FALSE(t.fi.ButtonPressShown());
         if (c.modeOn && c.focus > 0) {
             EXPECT_EQ(t.fi.KeyFocusObj(), c.focus);
@@ -168,7 +168,7 @@ TEST(InlineGates, FontSizeChangeKeepsTheValues)
 {
     GateTerm t;
     t.On();
-    t.o.Check[1].Value = kTrue;
+    t.o.Check()[1].Value = kTrue;
     t.app->render.ChangeFontSize_Click();
     EXPECT_TRUE(t.fi.Saved().Flags[kCheck]) << "kept for the rebuild";
     EXPECT_EQ(t.fi.Saved().CheckValues[1], kTrue);
@@ -176,7 +176,7 @@ TEST(InlineGates, FontSizeChangeKeepsTheValues)
     GateTerm off;
     off.app->render.ChangeFontSize_Click();
     EXPECT_FALSE(off.fi.Saved().Any());
-    EXPECT_EQ(off.o.ObjectCount, 3) << "mode off: the objects are left alone";
+    EXPECT_EQ(off.o.ObjectCount(), 3) << "mode off: the objects are left alone";
 }
 
 } // namespace
@@ -188,15 +188,15 @@ TEST(InlineGates, ClicksOnObjects)
     GateTerm t;
     t.On();
     RawRendering(t.app->render).FontScale = 1.0;
-    t.o.CellMode = 1;
+    t.o.SetCellMode(1);
     // Over the first check box (10,10)-(22,22): tracked, then clicked.
     t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
-    EXPECT_EQ(t.o.CurMouseObj, 1);
+    EXPECT_EQ(t.o.CurMouseObj(), 1);
     t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
     t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
-    EXPECT_EQ(t.o.CurFocusObj, 1);
-    EXPECT_EQ(t.o.TabIndex, 1);
-    EXPECT_EQ(t.o.Check[1].Value, kTrue);
+    EXPECT_EQ(t.o.CurFocusObj(), 1);
+    EXPECT_EQ(t.o.TabIndex(), 1);
+    EXPECT_EQ(t.o.Check()[1].Value, kTrue);
     EXPECT_EQ(t.wire->sent, "A:True\r");
     EXPECT_FALSE(t.app->edit.SelectActive());
     // The button sends its action.
@@ -211,9 +211,9 @@ TEST(InlineGates, ClicksWithTheModeOffAreTheTerminals)
     t.app->edit.TerminalWindow_MouseMove(0, 0, 15, 15);
     t.app->edit.TerminalWindow_MouseDown(1, 0, 15, 15);
     t.app->edit.TerminalWindow_MouseUp(1, 0, 15, 15);
-    EXPECT_EQ(t.o.CurMouseObj, 0);
-    EXPECT_EQ(t.o.CurFocusObj, 0);
-    EXPECT_EQ(t.o.Check[1].Value, kFalse);
+    EXPECT_EQ(t.o.CurMouseObj(), 0);
+    EXPECT_EQ(t.o.CurFocusObj(), 0);
+    EXPECT_EQ(t.o.Check()[1].Value, kFalse);
     EXPECT_EQ(t.wire->sent, "");
 }
 

@@ -64,8 +64,8 @@ TEST(InlineModeOff, HostFormSequencesChangeNothing)
     EXPECT_EQ(app->formsInline.buildbackform(), 0);
     EXPECT_EQ(app->render.BackDC(), before);
     EXPECT_EQ(app->render.TermTextColor(), textColor);
-    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
-    EXPECT_FALSE(app->formsInline.Script().Finished) << "no script ran";
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount(), 0);
+    EXPECT_FALSE(app->formsInline.Script().Finished()) << "no script ran";
 }
 
 TEST(InlineModeOff, SwitchedOnByATestOnly)
@@ -80,11 +80,11 @@ TEST(InlineModeOff, SwitchedOnByATestOnly)
     mv::RawFormsInline(app->formsInline).InTerminalFormsMode = true;
     app->formsInline.buildbackform();
     EXPECT_EQ(app->render.BackDC().pixel(50, 50) & 0xFFFFFFu, 0xFF0000u);
-    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 1);
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount(), 1);
     app->formsInline.ExitPlexaMode();
     EXPECT_FALSE(app->formsInline.InTerminalFormsMode());
     app->formsInline.InitPlexaObjects();
-    EXPECT_EQ(app->formsInline.Objects().ObjectCount, 0);
+    EXPECT_EQ(app->formsInline.Objects().ObjectCount(), 0);
 }
 
 } // namespace

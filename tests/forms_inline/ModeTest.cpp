@@ -9,6 +9,7 @@
 #include "forms_inline/InlineOverlay.h"
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
+#include "forms_inline/InlineObjectsTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +53,9 @@ TEST(InlineOverlayKeys, TypingIntoAnEntrySendsItsRecordInCellMode)
     const int name = t.f.Entry("NAME", 2, 10, 10);
     const int city = t.f.Entry("CITY", 3, 10, 10);
     t.f.Check("OK", 10, 100);
-    t.o.CellMode = 1;
-    t.o.CurFocusObj = t.f.Pos(kEntryBox, name);
-    t.o.TabIndex = 1;
+    t.o.SetCellMode(1);
+    t.o.SetCurFocusObj(t.f.Pos(kEntryBox, name));
+    RawInlineObjects(t.o).TabIndex = 1;
     t.ov->keyPreview = false;
 
     t.Type("abc\t");
@@ -62,13 +63,13 @@ TEST(InlineOverlayKeys, TypingIntoAnEntrySendsItsRecordInCellMode)
     int shift = 0;
     EXPECT_TRUE(t.fi.CursorBox_KeyDown(0, Qt::Key_Tab, shift));
     EXPECT_EQ(t.wire->sent, "NAME:abc\r");
-    EXPECT_EQ(t.o.Cursor[name].Text, "abc");
-    EXPECT_EQ(t.o.CurFocusObj, t.f.Pos(kEntryBox, city));
+    EXPECT_EQ(t.o.Cursor()[name].Text, "abc");
+    EXPECT_EQ(t.o.CurFocusObj(), t.f.Pos(kEntryBox, city));
     EXPECT_FALSE(t.ov->keyPreview) << "between two entry boxes the keys stay in the overlays";
 
     // To the check box: CITY's value goes out and the terminal takes the keys.
     t.fi.CursorBox_KeyDown(0, Qt::Key_Down, shift);
-    EXPECT_EQ(t.o.CurFocusObj, t.f.Pos(kCheck, 1));
+    EXPECT_EQ(t.o.CurFocusObj(), t.f.Pos(kCheck, 1));
     EXPECT_EQ(t.wire->sent, "NAME:abc\rCITY:\r");
     EXPECT_TRUE(t.ov->keyPreview);
 }
@@ -79,8 +80,8 @@ TEST(InlineOverlayKeys, KeysLeftToTheControls)
     t.f.Entry("A", 2, 10, 10);
     t.f.Entry("B", 3, 10, 10);
     t.f.Pick("P", 4, 10, 10, {"x", "y"}, {}, 1, 2);
-    t.o.CurFocusObj = 1;
-    t.o.TabIndex = 1;
+    t.o.SetCurFocusObj(1);
+    RawInlineObjects(t.o).TabIndex = 1;
     struct {
         const char* what;
         bool list;
@@ -103,17 +104,17 @@ TEST(InlineOverlayKeys, KeysLeftToTheControls)
         const bool taken = c.list ? t.fi.CursorDir_KeyDown(c.key, shift) : t.fi.CursorBox_KeyDown(0, c.key, shift);
         EXPECT_EQ(taken, c.taken) << c.what;
         EXPECT_EQ(shift, c.shiftAfter) << c.what;
-        EXPECT_EQ(t.o.CurFocusObj, 1) << c.what;
+        EXPECT_EQ(t.o.CurFocusObj(), 1) << c.what;
     }
     int shift = Qt::ShiftModifier;
     EXPECT_TRUE(t.fi.CursorBox_KeyDown(0, Qt::Key_Tab, shift));
-    EXPECT_EQ(t.o.CurFocusObj, 3) << "Shift+Tab goes to the previous object";
+    EXPECT_EQ(t.o.CurFocusObj(), 3) << "Shift+Tab goes to the previous object";
     shift = Qt::ShiftModifier;
     EXPECT_TRUE(t.fi.CursorDir_KeyDown(Qt::Key_Up, shift));
-    EXPECT_EQ(t.o.CurFocusObj, 2) << "Shift+Up leaves the list";
+    EXPECT_EQ(t.o.CurFocusObj(), 2) << "Shift+Up leaves the list";
     t.fi.CursorPick_GotFocus();
     EXPECT_FALSE(t.ov->keyPreview);
-    EXPECT_EQ(t.o.FocusValueChanged, 0);
+    EXPECT_EQ(t.o.FocusValueChanged(), 0);
 }
 
 TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
@@ -128,7 +129,7 @@ TEST(InlineMode, EntryAndExitGiveTheTerminalBack)
 
     fi.EnterPlexaMode();
     EXPECT_TRUE(fi.InTerminalFormsMode());
-    EXPECT_EQ(fi.Objects().ObjectCount, 0);
+    EXPECT_EQ(fi.Objects().ObjectCount(), 0);
     EXPECT_FALSE(app->render.ColorButton().Enabled) << "the colour button is off while the form is up";
     EXPECT_EQ(app->render.ColorButton().Caption, "");
     EXPECT_EQ(app->render.TerminalPointer(), 1) << "an arrow over the form";

@@ -19,16 +19,16 @@ struct Built {
     int Check(const std::string& name, int x, int y)
     {
         const int i = o.AddObject(kCheck);
-        o.Check[i].Name = name;
-        o.Check[i].Xcoord1 = x;
-        o.Check[i].Ycoord1 = y;
+        o.Check()[i].Name = name;
+        o.Check()[i].Xcoord1 = x;
+        o.Check()[i].Ycoord1 = y;
         o.SortPXObj(i, kCheck, x, y);
         return i;
     }
     int Button(const std::string& action, int x1, int y1, int x2, int y2)
     {
         const int i = o.AddObject(kButton);
-        auto& b = o.ButtonObj[i];
+        auto& b = o.ButtonObj()[i];
         b.Action = action;
         b.Xcoord1 = x1, b.Ycoord1 = y1, b.Xcoord2 = x2, b.Ycoord2 = y2;
         o.SortPXObj(i, kButton, x1, y1);
@@ -37,7 +37,7 @@ struct Built {
     int Entry(const std::string& name, int row, int col, int len)
     {
         const int i = o.AddObject(kEntryBox);
-        auto& c = o.Cursor[i];
+        auto& c = o.Cursor()[i];
         c.Name = name;
         c.StartRow = row, c.StartCol = col, c.Length = len;
         int x = 0, y = 0;
@@ -48,20 +48,20 @@ struct Built {
     int Display(const std::string& name, int row, int col)
     {
         const int i = o.AddObject(kDisplayField);
-        o.DisplayField[i].Name = name;
-        o.DisplayField[i].StartRow = row;
-        o.DisplayField[i].StartCol = col;
+        o.DisplayField()[i].Name = name;
+        o.DisplayField()[i].StartRow = row;
+        o.DisplayField()[i].StartCol = col;
         return i;
     }
     std::vector<int> Tabs() const
     {
-        return std::vector<int>(o.TabArray.begin() + 1, o.TabArray.begin() + 1 + o.TabCount);
+        return std::vector<int>(o.TabArray().begin() + 1, o.TabArray().begin() + 1 + o.TabCount());
     }
     std::vector<std::string> TabNames() const
     {
         std::vector<std::string> out;
-        for (int t = 1; t <= o.TabCount; ++t) {
-            const auto& e = o.ObjectList[o.TabArray[t]];
+        for (int t = 1; t <= o.TabCount(); ++t) {
+            const auto& e = o.ObjectList()[o.TabArray()[t]];
             std::string n;
             o.NameOf(e.ObjType, e.ObjIndex, n);
             out.push_back(n);
@@ -76,11 +76,11 @@ TEST(InlineObjectOrder, ListsByScreenOrderAndTabsByCreation)
     b.Check("A", 100, 50);
     b.Check("B", 10, 50);
     b.Check("C", 5, 20);
-    ASSERT_EQ(b.o.ObjectCount, 3);
+    ASSERT_EQ(b.o.ObjectCount(), 3);
     std::vector<std::pair<int, int>> keys;
     for (int i = 1; i <= 3; ++i) {
         int x = 0, y = 0;
-        ASSERT_TRUE(b.o.KeyPosition(b.o.ObjectList[i].ObjType, b.o.ObjectList[i].ObjIndex, x, y));
+        ASSERT_TRUE(b.o.KeyPosition(b.o.ObjectList()[i].ObjType, b.o.ObjectList()[i].ObjIndex, x, y));
         keys.emplace_back(x, y);
     }
     EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{5, 20}, {10, 50}, {100, 50}}));
@@ -103,10 +103,10 @@ TEST(InlineObjectOrder, KeyPositionsOfCellPlacedObjects)
     ASSERT_TRUE(b.o.KeyPosition(kEntryBox, e0, x, y));
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(0, 0));
     // Equal keys: the list stays ordered and every object has one entry.
-    EXPECT_EQ(b.o.ObjectCount, 4);
+    EXPECT_EQ(b.o.ObjectCount(), 4);
     int lastY = -1, lastX = -1;
-    for (int i = 1; i <= b.o.ObjectCount; ++i) {
-        b.o.KeyPosition(b.o.ObjectList[i].ObjType, b.o.ObjectList[i].ObjIndex, x, y);
+    for (int i = 1; i <= b.o.ObjectCount(); ++i) {
+        b.o.KeyPosition(b.o.ObjectList()[i].ObjType, b.o.ObjectList()[i].ObjIndex, x, y);
         EXPECT_TRUE(y > lastY || (y == lastY && x >= lastX)) << i;
         lastX = x, lastY = y;
     }
@@ -117,15 +117,15 @@ TEST(InlineObjectOrder, TabStopsFollowButtonTabStops)
 {
     for (bool stops : {false, true}) {
         Built b;
-        b.o.ButtonTabStops = stops;
+        b.o.SetButtonTabStops(stops);
         b.Button("OK", 0, 0, 10, 10);
         b.Button("CANCEL", 20, 0, 30, 10);
         b.Button("HELP", 40, 0, 50, 10);
         b.Entry("E", 2, 1, 5);
         const int m = b.o.AddObject(kClickMap);
         b.o.SortPXObj(m, kClickMap, 0, 100);
-        EXPECT_EQ(b.o.TabCount, stops ? 4 : 1);
-        EXPECT_EQ(b.o.SetCurTabIndex(b.o.ObjectCount), 0) << "click maps are never tab stops";
+        EXPECT_EQ(b.o.TabCount(), stops ? 4 : 1);
+        EXPECT_EQ(b.o.SetCurTabIndex(b.o.ObjectCount()), 0) << "click maps are never tab stops";
         EXPECT_EQ(b.o.SetCurTabIndex(1), stops ? 1 : 0);
     }
 }
@@ -134,9 +134,9 @@ TEST(InlineObjectOrder, FiveHundredFirstObjectIsNotListed)
 {
     Built b;
     for (int i = 0; i < 501; ++i) b.Check("C", i, 0);
-    EXPECT_EQ(b.o.ObjectCount, 500);
-    EXPECT_EQ(b.o.TabCount, 500);
-    EXPECT_EQ(b.o.ObjTypeCount[kCheck], 501) << "the record stays in its array";
+    EXPECT_EQ(b.o.ObjectCount(), 500);
+    EXPECT_EQ(b.o.TabCount(), 500);
+    EXPECT_EQ(b.o.ObjTypeCount()[kCheck], 501) << "the record stays in its array";
 }
 
 TEST(InlineObjectLookups, FindObjbyName)
@@ -164,15 +164,15 @@ TEST(InlineObjectLookups, FindListIndexbyNamePassesButtonsAndFindsFirstRadio)
     Built b;
     b.Button("SIZE", 0, 0, 10, 10);
     const int r2 = b.o.AddObject(kRadio);
-    b.o.Radio[r2] = RadioRecord{"SIZE", 50, 40, 2, 0};
+    b.o.Radio()[r2] = RadioRecord{"SIZE", 50, 40, 2, 0};
     b.o.SortPXObj(r2, kRadio, 50, 40);
     const int r1 = b.o.AddObject(kRadio);
-    b.o.Radio[r1] = RadioRecord{"SIZE", 50, 20, 1, 0};
+    b.o.Radio()[r1] = RadioRecord{"SIZE", 50, 20, 1, 0};
     b.o.SortPXObj(r1, kRadio, 50, 20);
     const int pos = b.o.FindListIndexbyName("size");
     ASSERT_GT(pos, 0);
-    EXPECT_EQ(b.o.ObjectList[pos].ObjType, kRadio);
-    EXPECT_EQ(b.o.ObjectList[pos].ObjIndex, r1) << "the first member in screen order";
+    EXPECT_EQ(b.o.ObjectList()[pos].ObjType, kRadio);
+    EXPECT_EQ(b.o.ObjectList()[pos].ObjIndex, r1) << "the first member in screen order";
     EXPECT_EQ(b.o.FindListIndexbyName("NONE"), 0);
 }
 
@@ -190,7 +190,7 @@ TEST(InlineObjectLookups, HitTest)
     EXPECT_EQ(b.o.GetCurObjIndex(49, 10, v), 1);
     // Entry box at row 5, column 10, length 20 with 8 x 16 cells.
     const int e = 4;
-    ASSERT_EQ(b.o.ObjectList[e].ObjType, kEntryBox);
+    ASSERT_EQ(b.o.ObjectList()[e].ObjType, kEntryBox);
     struct P { float x, y; bool hit; } pts[] = {
         {76, 80, true}, {244, 80, true}, {75, 80, false}, {245, 80, false},
         {100, 73, true}, {100, 87, true}, {100, 72, false}, {100, 88, false},
@@ -220,7 +220,7 @@ TEST(InlineObjectLookups, PickListHitRows)
     for (int type : {0, 1}) {
         Built b;
         const int p = b.o.AddObject(kPickList);
-        auto& r = b.o.Pick[p];
+        auto& r = b.o.Pick()[p];
         r.Name = "P", r.StartRow = 2, r.StartCol = 1, r.Length = 10, r.Height = 3, r.Type = type;
         b.o.SortPXObj(p, kPickList, 0, 16);
         InlineView v;
@@ -253,11 +253,11 @@ TEST(InlineObjectLookups, SetPXTabOrder)
         b.Button("OK", 0, 40, 10, 50);
         b.o.SetPXTabOrder(c.list);
         EXPECT_EQ(b.TabNames(), c.order) << c.list;
-        EXPECT_EQ(b.o.TabCount, 4);
+        EXPECT_EQ(b.o.TabCount(), 4);
     }
     Built none;
     none.o.SetPXTabOrder("A|B");
-    EXPECT_EQ(none.o.TabCount, 0);
+    EXPECT_EQ(none.o.TabCount(), 0);
 }
 
 TEST(InlineObjectOrder, CapacityGrowsByTenAndKeepsTheRecords)
@@ -270,17 +270,17 @@ TEST(InlineObjectOrder, CapacityGrowsByTenAndKeepsTheRecords)
             ++made;
             b.Check("C" + std::to_string(made), made, made);
         }
-        EXPECT_EQ(b.o.ObjTypeCount[kCheck], step.objects);
-        EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], step.capacity) << step.objects << " objects";
+        EXPECT_EQ(b.o.ObjTypeCount()[kCheck], step.objects);
+        EXPECT_EQ(b.o.ObjTypeCapacity()[kCheck], step.capacity) << step.objects << " objects";
     }
-    for (int i = 1; i <= made; ++i) EXPECT_EQ(b.o.Check[i].Name, "C" + std::to_string(i));
-    EXPECT_EQ(b.o.ObjTypeCapacity[kButton], 0) << "a kind without objects has no room";
+    for (int i = 1; i <= made; ++i) EXPECT_EQ(b.o.Check()[i].Name, "C" + std::to_string(i));
+    EXPECT_EQ(b.o.ObjTypeCapacity()[kButton], 0) << "a kind without objects has no room";
     b.Button("GO", 0, 0, 10, 10);
-    EXPECT_EQ(b.o.ObjTypeCapacity[kButton], 10);
+    EXPECT_EQ(b.o.ObjTypeCapacity()[kButton], 10);
     b.o.Clear();
-    EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], 0);
+    EXPECT_EQ(b.o.ObjTypeCapacity()[kCheck], 0);
     b.Check("AGAIN", 1, 1);
-    EXPECT_EQ(b.o.ObjTypeCapacity[kCheck], 10);
+    EXPECT_EQ(b.o.ObjTypeCapacity()[kCheck], 10);
 }
 
 TEST(InlineObjectOrder, ClearEmptiesEverythingAndIsRepeatable)
@@ -288,15 +288,15 @@ TEST(InlineObjectOrder, ClearEmptiesEverythingAndIsRepeatable)
     Built b;
     b.Check("A", 1, 1);
     b.Entry("E", 1, 1, 3);
-    b.o.CurFocusObj = 2;
+    b.o.SetCurFocusObj(2);
     b.o.Clear();
     b.o.Clear();
-    EXPECT_EQ(b.o.ObjectCount, 0);
-    EXPECT_EQ(b.o.TabCount, 0);
-    EXPECT_EQ(b.o.CurFocusObj, 0);
-    for (int k = 1; k <= kObjKinds; ++k) EXPECT_EQ(b.o.ObjTypeCount[k], 0);
-    EXPECT_EQ(b.o.ObjectList[1].ObjType, 0);
-    EXPECT_EQ(b.o.TabArray[1], 0);
+    EXPECT_EQ(b.o.ObjectCount(), 0);
+    EXPECT_EQ(b.o.TabCount(), 0);
+    EXPECT_EQ(b.o.CurFocusObj(), 0);
+    for (int k = 1; k <= kObjKinds; ++k) EXPECT_EQ(b.o.ObjTypeCount()[k], 0);
+    EXPECT_EQ(b.o.ObjectList()[1].ObjType, 0);
+    EXPECT_EQ(b.o.TabArray()[1], 0);
 }
 
 } // namespace

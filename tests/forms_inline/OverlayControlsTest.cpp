@@ -48,7 +48,7 @@ protected:
     void FocusAndPaint(int pos)
     {
         if (pos > 0) app->formsInline.FocusObject(pos);  // as a click gives it
-        else app->formsInline.Objects().CurFocusObj = 0;
+        else app->formsInline.Objects().SetCurFocusObj(0);
         PaintAll();
         QApplication::processEvents();
     }
@@ -62,8 +62,8 @@ TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
 {
     const Rendering& r = app->render;
     const int e = form->Entry("NAME", 3, 5, 10, "Smith");
-    app->formsInline.Objects().Cursor[e].FillColor = 0x00FFFF;
-    app->formsInline.Objects().Cursor[e].textalign = 2;
+    app->formsInline.Objects().Cursor()[e].FillColor = 0x00FFFF;
+    app->formsInline.Objects().Cursor()[e].textalign = 2;
     const int p = form->Pick("COLOR", 6, 20, 8, {"Red", "Green", "Blue"}, {"green"});
     FocusAndPaint(form->Pos(kEntryBox, e));
 
@@ -84,7 +84,7 @@ TEST_F(OverlayControls, EntryAndPickControlsLaidOverTheFocusedObject)
     // Typed keys reach the box and mark the value changed.
     QTest::keyClicks(box, "Jo");
     EXPECT_EQ(overlay->EntryText(2), "SmithJo");
-    EXPECT_NE(app->formsInline.Objects().FocusValueChanged, 0);
+    EXPECT_NE(app->formsInline.Objects().FocusValueChanged(), 0);
 
     FocusAndPaint(form->Pos(kPickList, p));
     EXPECT_FALSE(box->isVisible());
@@ -113,7 +113,7 @@ TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
     const int e = form->Entry("NAME", 3, 5, 10);
     const int c = form->Check("AGREE", 40, 80);
     InlineObjects& o = app->formsInline.Objects();
-    o.CellMode = 1;
+    o.SetCellMode(1);
     FocusAndPaint(form->Pos(kEntryBox, e));
     auto* box = qobject_cast<QLineEdit*>(overlay->Control(0));
     ASSERT_NE(box, nullptr);
@@ -123,7 +123,7 @@ TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
     QTest::keyClick(box, Qt::Key_Tab);
     PaintAll();
     QApplication::processEvents();
-    EXPECT_EQ(o.CurFocusObj, form->Pos(kCheck, c));
+    EXPECT_EQ(o.CurFocusObj(), form->Pos(kCheck, c));
     EXPECT_EQ(wire->sent, "NAME:abc\r");
     EXPECT_FALSE(box->isVisible());
     EXPECT_TRUE(view->TerminalWindow()->hasFocus()) << "the keyboard is the terminal's again";
@@ -133,7 +133,7 @@ TEST_F(OverlayControls, TypedValueTabAndEnterReachTheHost)
     enter.vk = vk::Enter;
     enter.ch = 13;
     app->keyboard.KeyPressed(enter);
-    EXPECT_EQ(o.Check[c].Value, kTrue);
+    EXPECT_EQ(o.Check()[c].Value, kTrue);
     EXPECT_EQ(wire->sent, "NAME:abc\rAGREE:True\r") << "no Return of its own went to the host";
 }
 
@@ -166,7 +166,7 @@ TEST_F(OverlayControls, ShiftedCaretKeysInTheEntryBox)
         EXPECT_EQ(box->cursorPosition(), c.caret) << c.what;
         EXPECT_EQ(box->selectedText().toStdString(), c.selected) << c.what;
         EXPECT_EQ(box->text(), "Smith") << c.what;
-        EXPECT_EQ(app->formsInline.Objects().CurFocusObj, pos) << c.what;
+        EXPECT_EQ(app->formsInline.Objects().CurFocusObj(), pos) << c.what;
     }
 }
 

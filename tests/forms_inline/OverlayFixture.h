@@ -35,15 +35,15 @@ struct InlineForm {
         int x = 0, y = 0;
         o.KeyPosition(kind, i, x, y);
         o.SortPXObj(i, kind, x, y);
-        for (int p = 1; p <= o.ObjectCount; ++p)
-            if (o.ObjectList[p].ObjType == kind && o.ObjectList[p].ObjIndex == i) return p;
+        for (int p = 1; p <= o.ObjectCount(); ++p)
+            if (o.ObjectList()[p].ObjType == kind && o.ObjectList()[p].ObjIndex == i) return p;
         return 0;
     }
     // Each returns the record's index of its kind.
     int Check(const std::string& name, int x, int y, bool value = false)
     {
         const int i = o.AddObject(mv::forms::kCheck);
-        auto& c = o.Check[i];
+        auto& c = o.Check()[i];
         c.Name = name, c.Xcoord1 = x, c.Ycoord1 = y;
         c.Value = value ? mv::forms::kTrue : mv::forms::kFalse;
         Listed(mv::forms::kCheck, i);
@@ -52,7 +52,7 @@ struct InlineForm {
     int Radio(const std::string& group, int index, int x, int y, bool value = false)
     {
         const int i = o.AddObject(mv::forms::kRadio);
-        auto& r = o.Radio[i];
+        auto& r = o.Radio()[i];
         r.Name = group, r.Index = index, r.Xcoord1 = x, r.Ycoord1 = y;
         r.Value = value ? mv::forms::kTrue : mv::forms::kFalse;
         Listed(mv::forms::kRadio, i);
@@ -61,7 +61,7 @@ struct InlineForm {
     int Button(const std::string& action, int x1, int y1, int x2, int y2)
     {
         const int i = o.AddObject(mv::forms::kButton);
-        auto& b = o.ButtonObj[i];
+        auto& b = o.ButtonObj()[i];
         b.Action = action;
         b.Xcoord1 = x1, b.Ycoord1 = y1, b.Xcoord2 = x2, b.Ycoord2 = y2;
         Listed(mv::forms::kButton, i);
@@ -70,7 +70,7 @@ struct InlineForm {
     int Entry(const std::string& name, int row, int col, int len, const std::string& text = "")
     {
         const int i = o.AddObject(mv::forms::kEntryBox);
-        auto& c = o.Cursor[i];
+        auto& c = o.Cursor()[i];
         c.Name = name, c.StartRow = row, c.StartCol = col, c.Length = len, c.Text = text;
         c.MaxChars = len;
         Listed(mv::forms::kEntryBox, i);
@@ -80,7 +80,7 @@ struct InlineForm {
              std::vector<std::string> selected, int type = 0, int height = 1)
     {
         const int i = o.AddObject(mv::forms::kPickList);
-        auto& p = o.Pick[i];
+        auto& p = o.Pick()[i];
         p.Name = name, p.StartRow = row, p.StartCol = col, p.Length = len, p.Type = type, p.Height = height;
         p.Count = static_cast<int>(items.size());
         p.SelCount = static_cast<int>(selected.size());
@@ -94,7 +94,7 @@ struct InlineForm {
     int ClickMap(const std::string& name, int x1, int y1, int x2, int y2)
     {
         const int i = o.AddObject(mv::forms::kClickMap);
-        auto& m = o.ClickMap[i];
+        auto& m = o.ClickMap()[i];
         m.Name = name, m.Xcoord1 = x1, m.Ycoord1 = y1, m.Xcoord2 = x2, m.Ycoord2 = y2;
         Listed(mv::forms::kClickMap, i);
         return i;
@@ -102,8 +102,8 @@ struct InlineForm {
     // The ObjectList position of a kind's record.
     int Pos(int kind, int i) const
     {
-        for (int p = 1; p <= o.ObjectCount; ++p)
-            if (o.ObjectList[p].ObjType == kind && o.ObjectList[p].ObjIndex == i) return p;
+        for (int p = 1; p <= o.ObjectCount(); ++p)
+            if (o.ObjectList()[p].ObjType == kind && o.ObjectList()[p].ObjIndex == i) return p;
         return 0;
     }
 };

@@ -32,9 +32,9 @@ TEST(InlineOverlayPicture, FixtureFormWithItsValues)
     mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.buildbackform();
     InlineObjects& o = fi.Objects();
-    ASSERT_EQ(o.ObjTypeCount[forms::kCheck], 2);
-    ASSERT_EQ(o.ObjTypeCount[forms::kRadio], 3);
-    o.Check[1].Value = forms::kTrue;
+    ASSERT_EQ(o.ObjTypeCount()[forms::kCheck], 2);
+    ASSERT_EQ(o.ObjTypeCount()[forms::kRadio], 3);
+    o.Check()[1].Value = forms::kTrue;
     fi.ChangeRadioValue(2);
     fi.DisplayObjValues();
     EXPECT_TRUE(mvtest::MatchesGoldenFile(app->render.BackDC(), std::string(MORVEX_TEST_DATA) + "/forms_inline/overlay_values.png",

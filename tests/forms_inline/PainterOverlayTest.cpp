@@ -15,6 +15,7 @@
 #include "forms_inline/InlineScript.h"
 #include "forms_inline/OverlayFixture.h"
 #include "support/Golden.h"
+#include "forms_inline/InlineObjectsTestAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +52,8 @@ protected:
         return *form;
     }
     InlineObjects& O() { return app->formsInline.Objects(); }
-    void Focus(int pos) { O().CurFocusObj = pos; }
-    void Mouse(int pos) { O().CurMouseObj = pos; }
+    void Focus(int pos) { O().SetCurFocusObj(pos); }
+    void Mouse(int pos) { RawInlineObjects(O()).CurMouseObj = pos; }
     // A paint asked for as the focus and mouse changers do (no full repaint
     // asked for by the caller).
     void Paint()
@@ -120,23 +121,23 @@ TEST_F(InlinePainter, FixtureFormMarksGolden)
     mv::RawFormsInline(fi).InTerminalFormsMode = true;
     fi.InitPlexaObjects();
     app->render.buildbitmap();
-    ASSERT_TRUE(fi.Script().Finished);
+    ASSERT_TRUE(fi.Script().Finished());
     ASSERT_EQ(fi.InTerminalFormLayout(), 1);
     InlineObjects& o = fi.Objects();
     const int name = o.FindListIndexbyName("NAME");
     ASSERT_GT(name, 0);
     int area = 0;
-    for (int p = 1; p <= o.ObjectCount; ++p)
-        if (o.ObjectList[p].ObjType == kClickMap) area = p;
+    for (int p = 1; p <= o.ObjectCount(); ++p)
+        if (o.ObjectList()[p].ObjType == kClickMap) area = p;
     ASSERT_GT(area, 0);
     Focus(name);
     Mouse(area);
     Paint();
     EXPECT_TRUE(ov->EntryShown(0));
     EXPECT_EQ(ov->EntryText(0), "Smith");
-    EXPECT_EQ(o.OldFocusObj, name);
-    EXPECT_EQ(o.OldMouseObj, area);
-    const ClickMapRecord& m = o.ClickMap[o.ObjectList[area].ObjIndex];
+    EXPECT_EQ(o.OldFocusObj(), name);
+    EXPECT_EQ(o.OldMouseObj(), area);
+    const ClickMapRecord& m = o.ClickMap()[o.ObjectList()[area].ObjIndex];
     const int top = app->mem.TopRow() * app->render.CellHeight();
     EXPECT_EQ(Pixel(m.Xcoord1 - 1, m.Ycoord1 - 1 - top), kGrey) << "the ring around the map";
     EXPECT_EQ(Pixel(m.Xcoord1 + 40, m.Ycoord1 - 1 - top), kGrey);
@@ -147,9 +148,9 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
 {
     auto& f = FormOn(1);
     const int i = f.Entry("NAME", 3, 5, 10, "Smith");
-    O().Cursor[i].FillColor = 0x00FFFF;
-    O().Cursor[i].EntryColor = 0xFF0000;
-    O().Cursor[i].textalign = 1;
+    O().Cursor()[i].FillColor = 0x00FFFF;
+    O().Cursor()[i].EntryColor = 0xFF0000;
+    O().Cursor()[i].textalign = 1;
     Focus(f.Pos(kEntryBox, i));
     mv::RawFormsInline(app->formsInline).KeyFocusObj = 7;
     Paint();
@@ -175,7 +176,7 @@ TEST_F(InlinePainter, FocusedEntryBoxGetsItsFieldAndTextBox)
     EXPECT_FALSE(ov->keyPreview);
     EXPECT_FALSE(ov->terminalTabStop);
     EXPECT_EQ(app->formsInline.KeyFocusObj(), 0);
-    EXPECT_EQ(O().OldFocusObj, f.Pos(kEntryBox, i));
+    EXPECT_EQ(O().OldFocusObj(), f.Pos(kEntryBox, i));
 }
 
 TEST_F(InlinePainter, EntryBoxBorders)
@@ -196,7 +197,7 @@ TEST_F(InlinePainter, EntryBoxBorders)
         auto& f = FormOn(1);
         RawRendering(app->render).FontScale = c.fontScale;
         const int i = f.Entry("E", 4, 10, 6);
-        CursorRecord& e = O().Cursor[i];
+        CursorRecord& e = O().Cursor()[i];
         e.FillColor = 0x00FF00;
         e.Border = kTrue;
         e.BorderStyle = c.style;
@@ -204,7 +205,7 @@ TEST_F(InlinePainter, EntryBoxBorders)
         e.BorderColor = 0x0A6432;
         int dark = 0, light = 0;
         InlineBorderShades(e.BorderColor, dark, light);
-        O().OldFocusObj = 0;
+        RawInlineObjects(O()).OldFocusObj = 0;
         Focus(f.Pos(kEntryBox, i));
         Paint();
         const Box b = EntryField(4, 10, 6);
@@ -236,7 +237,7 @@ TEST_F(InlinePainter, EntryShadowIsScaledAndTheSizeOfTheOuterRectangle)
     auto& f = FormOn(1);
     RawRendering(app->render).FontScale = 2.0;
     const int i = f.Entry("E", 4, 10, 6);
-    CursorRecord& e = O().Cursor[i];
+    CursorRecord& e = O().Cursor()[i];
     e.FillColor = 0x00FF00;
     e.Shadow = kTrue;
     e.ShadowColor = 0x0000FF;
@@ -256,7 +257,7 @@ TEST_F(InlinePainter, ButtonFocusFramesPressedAndRaised)
         auto& f = FormOn(1);
         const int i = f.Button("SEND", 100, 60, 160, 90);
         mv::RawFormsInline(app->formsInline).ButtonPressShown = pressed;
-        O().OldFocusObj = 0;
+        RawInlineObjects(O()).OldFocusObj = 0;
         Focus(f.Pos(kButton, i));
         ov->terminalHasFocus = false;
         const int focusBefore = app->render.FocusRequests();
@@ -320,7 +321,7 @@ TEST_F(InlinePainter, MouseMarksByKind)
         EXPECT_EQ(Pixel(c.x, c.y), kGrey);
         EXPECT_EQ(Pixel(c.insideX, c.insideY), kWhite);
         EXPECT_EQ(app->render.WindowCopies(), copies + 2) << "the paint's copy and the mark's";
-        EXPECT_EQ(O().OldMouseObj, c.pos);
+        EXPECT_EQ(O().OldMouseObj(), c.pos);
     }
     Mouse(check);
     Paint();
@@ -340,7 +341,7 @@ TEST_F(InlinePainter, MouseOntoTheFocusedObjectAsksForNoRepaint)
     Mouse(b);
     Paint();
     EXPECT_EQ(Pixel(100, 60), kGrey) << "the old outline stays until a full repaint";
-    EXPECT_EQ(O().OldMouseObj, b);
+    EXPECT_EQ(O().OldMouseObj(), b);
 }
 
 TEST_F(InlinePainter, MouseMoveWhileAnEntryHasTheFocusShowsItsBoxAgainFromTheRecord)
@@ -364,9 +365,9 @@ TEST_F(InlinePainter, PickLists)
     const int si = f.Pick("ONE", 5, 4, 8, {"Red", "Green", "Blue"}, {"blue", "red"});
     const int mi = f.Pick("MANY", 9, 4, 8, {"Red", "Green", "Blue"}, {"green", "pink", "BLUE"}, 1, 3);
     const int single = f.Pos(kPickList, si), multi = f.Pos(kPickList, mi);
-    O().Pick[2].Shadow = kTrue;
-    O().Pick[2].ShadowColor = 0x0000FF;
-    O().Pick[2].Sxoffset = 3, O().Pick[2].Syoffset = 3;
+    O().Pick()[2].Shadow = kTrue;
+    O().Pick()[2].ShadowColor = 0x0000FF;
+    O().Pick()[2].Sxoffset = 3, O().Pick()[2].Syoffset = 3;
     RawRendering(app->render).FontScale = 2.0;
     const Rendering& r = app->render;
 
@@ -431,7 +432,7 @@ TEST_F(InlinePainter, FocusLeavingAllObjectsHidesTheOverlaysAndReturnsTheKeyboar
     Paint();
     EXPECT_FALSE(ov->EntryShown(0));
     EXPECT_EQ(app->render.FocusRequests(), focus + 1);
-    EXPECT_EQ(O().OldFocusObj, 0);
+    EXPECT_EQ(O().OldFocusObj(), 0);
 
     // Not the foreground window: the short form leaves the focus alone.
     Focus(e);
@@ -445,13 +446,13 @@ TEST_F(InlinePainter, FocusLeavingAllObjectsHidesTheOverlaysAndReturnsTheKeyboar
 TEST_F(InlinePainter, NoObjectsNoMarksButThePaintedFocusFollows)
 {
     FormOn(1);
-    O().CurFocusObj = 3;  // stale fields without objects
-    O().CurMouseObj = 4;
+    O().SetCurFocusObj(3);  // stale fields without objects
+    RawInlineObjects(O()).CurMouseObj = 4;
     const int copies = app->render.WindowCopies();
     Paint();
     EXPECT_EQ(app->render.WindowCopies(), copies + 1);
-    EXPECT_EQ(O().OldFocusObj, 3);
-    EXPECT_EQ(O().OldMouseObj, 4);
+    EXPECT_EQ(O().OldFocusObj(), 3);
+    EXPECT_EQ(O().OldMouseObj(), 4);
     EXPECT_EQ(ov->hides.size(), 0u);
 }
 
@@ -466,8 +467,8 @@ TEST_F(InlinePainter, ModeOffLeavesEverythingAsItWas)
     SetRow(0, "hello");
     app->settings.SetDrawnCursorShape(2);
     PaintAll();
-    EXPECT_EQ(O().OldFocusObj, 0) << "the painted focus is not touched";
-    EXPECT_EQ(O().OldMouseObj, 0);
+    EXPECT_EQ(O().OldFocusObj(), 0) << "the painted focus is not touched";
+    EXPECT_EQ(O().OldMouseObj(), 0);
     EXPECT_FALSE(ov->EntryShown(0));
     EXPECT_EQ(ov->hides.size(), 0u);
     EXPECT_FALSE(app->render.CursorPosition().Caption.empty()) << "the cursor position shown";

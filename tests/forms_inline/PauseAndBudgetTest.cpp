@@ -9,6 +9,7 @@
 #include "support/TestApp.h"
 #include "display/RenderingTestAccess.h"
 #include "shell/ShellTestAccess.h"
+#include "forms_inline/InlineScriptTestAccess.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -73,7 +74,7 @@ TEST(BackBitmapBudget, TheHeartbeatSetsItForAFormWithALayoutOfItsOwn)
     FormsInline& fi = b.app->formsInline;
     mv::RawFormsInline(fi).InTerminalFormsMode = true;
     mv::RawFormsInline(fi).InTerminalFormLayout = 1;
-    fi.Script().FormHeight = 600;
+    RawInlineScript(fi.Script()).FormHeight = 600;
     b.Tick();
     EXPECT_EQ(b.app->render.FormBitmapHeight(), 1562);
     EXPECT_EQ(b.app->render.BackBitmapRows(), 96);
@@ -99,7 +100,7 @@ TEST(BackBitmapBudget, NothingChangesWithoutTheModeALayoutOrAForm)
         FormsInline& fi = b.app->formsInline;
         mv::RawFormsInline(fi).InTerminalFormsMode = c.mode;
         mv::RawFormsInline(fi).InTerminalFormLayout = c.layout;
-        fi.Script().FormHeight = c.formHeight;
+        RawInlineScript(fi.Script()).FormHeight = c.formHeight;
         b.Tick();
         EXPECT_EQ(b.app->render.FormBitmapHeight(), 2432) << c.what;
         EXPECT_EQ(b.app->render.BackBitmapRows(), 152) << c.what;
@@ -158,19 +159,19 @@ TEST(InlinePause, TheMarkKeepsItsDistanceFromTheClock)
     PauseApp p;
     mv::RawFormsInline(p.app->formsInline).InTerminalFormsMode = true;
     InlineScript& s = p.app->formsInline.Script();
-    s.MarkTick = 1000;
+    RawInlineScript(s).MarkTick = 1000;
     QElapsedTimer clock;
     clock.start();
     p.Click();
     QTest::qWait(250);
     p.Click();
     const qint64 paused = clock.elapsed();
-    EXPECT_GE(s.MarkTick, 1250);
-    EXPECT_LE(s.MarkTick, 1000 + paused + 2) << "two clocks, each whole milliseconds";
+    EXPECT_GE(s.MarkTick(), 1250);
+    EXPECT_LE(s.MarkTick(), 1000 + paused + 2) << "two clocks, each whole milliseconds";
     // Without a pause it stays.
-    const std::int64_t mark = s.MarkTick;
+    const std::int64_t mark = s.MarkTick();
     QTest::qWait(50);
-    EXPECT_EQ(s.MarkTick, mark);
+    EXPECT_EQ(s.MarkTick(), mark);
 }
 
 TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
@@ -186,7 +187,7 @@ TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
     p.sound->Length[0] = 300;
     p.sound->Position[0] = 300;
     int done = 0;
-    fi.Script().OnFinished = [&] { ++done; };
+    fi.Script().SetOnFinished([&] { ++done; });
 
     // Paused before the script ran, and paused while its wait runs.
     for (const bool pauseFirst : {true, false}) {
@@ -197,10 +198,10 @@ TEST(InlinePause, ASoundWaitThatWouldEndStaysWhilePaused)
         ASSERT_TRUE(p.app->keyboard.PauseActive());
         QTest::qWait(300);
         EXPECT_EQ(done, 0) << pauseFirst;
-        EXPECT_TRUE(fi.Script().ScriptWaitActive) << pauseFirst;
+        EXPECT_TRUE(fi.Script().ScriptWaitActive()) << pauseFirst;
         p.Click();
         QTRY_COMPARE_WITH_TIMEOUT(done, 1, 2000);
-        EXPECT_FALSE(fi.Script().ScriptWaitActive);
+        EXPECT_FALSE(fi.Script().ScriptWaitActive());
     }
 }
 
@@ -218,9 +219,9 @@ struct ScriptFixture {
     {
         objs.Clear();
         canvas.Back = &back;
-        script.Sound = &sound;
-        script.PauseActive = [this] { return paused; };
-        script.OnFinished = [this] { ++done; };
+        script.SetSound(&sound);
+        script.SetPauseActive([this] { return paused; });
+        script.SetOnFinished([this] { ++done; });
     }
 };
 

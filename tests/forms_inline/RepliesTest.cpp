@@ -171,7 +171,7 @@ TEST(InlineReplySend, NothingWhileTheModeIsOff)
     h.form.Button("GO", 10, 500, 60, 520);
     mv::RawFormsInline(h.app->formsInline).InTerminalFormsMode = false;
     h.app->formsInline.XmitOneValue(h.form.Pos(kCheck, a));
-    h.o.CurFocusObj = 2;
+    h.o.SetCurFocusObj(2);
     h.app->formsInline.ExecPXEnterKey("", 0, 0, 0, 0);
     h.app->formsInline.ExecPXEnterKey("Map", 1, 2, 3, 4);
     EXPECT_EQ(h.link->sent, "");
@@ -187,7 +187,7 @@ TEST(InlineReplySend, EnterSendsTheFocusedButtonOnceAndClicks)
 
     // Local mode: nothing.
     h.app->comm.SetRemoteMode(false);
-    h.o.CurFocusObj = h.form.Pos(kButton, btn);
+    h.o.SetCurFocusObj(h.form.Pos(kButton, btn));
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     fi.ExecPXEnterKey("Map", 1, 2, 3, 4);
     EXPECT_EQ(h.link->sent, "");
@@ -195,13 +195,13 @@ TEST(InlineReplySend, EnterSendsTheFocusedButtonOnceAndClicks)
 
     // The focus on an entry box whose index is also a button's: not a button,
     // nothing goes out and the button focus stays.
-    h.o.CurFocusObj = h.form.Pos(kEntryBox, entry);
+    h.o.SetCurFocusObj(h.form.Pos(kEntryBox, entry));
     mv::RawFormsInline(fi).ButtonPressShown = true;
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "");
     EXPECT_TRUE(fi.ButtonFocusActive());
 
-    h.o.CurFocusObj = h.form.Pos(kButton, btn);
+    h.o.SetCurFocusObj(h.form.Pos(kButton, btn));
     fi.ExecPXEnterKey("", 0, 0, 0, 0);
     EXPECT_EQ(h.link->sent, "GO\r");
     EXPECT_FALSE(fi.ButtonFocusActive());
@@ -222,7 +222,7 @@ TEST(InlineReplySend, QuietPastAnEchoingTelnetServer)
     RawComm(h.app->comm).ServerEchoes = true;
     RawOutput(h.app->output).TraceMode = false;
     const int btn = h.form.Button("GO", 10, 500, 60, 520);
-    h.o.CurFocusObj = h.form.Pos(kButton, btn);
+    h.o.SetCurFocusObj(h.form.Pos(kButton, btn));
 
     QElapsedTimer clock;
     clock.start();

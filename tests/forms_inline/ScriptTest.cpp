@@ -79,7 +79,7 @@ TEST(InlineScriptDrawing, StateCarriesFromCommandToCommand)
 {
     ScriptRun r;
     r("/BACKGROUND (FILL 255)\n/BOX (10 10 110 110 PENWIDTH 0)\n");
-    EXPECT_EQ(r.script.FormHeight, 600);
+    EXPECT_EQ(r.script.FormHeight(), 600);
     EXPECT_EQ(r.At(10, 10), Rgb(255)) << "no visible outline";
     EXPECT_EQ(r.At(60, 60), Rgb(255));
     EXPECT_EQ(r.At(799, 600), Rgb(255));
@@ -99,8 +99,8 @@ TEST(InlineScriptDrawing, GradientBands)
     EXPECT_EQ(r.At(50, 19), Rgb(255));
     EXPECT_EQ(r.At(50, 21), 0x123456u);
     EXPECT_EQ(r.At(50, 8), 0x123456u);
-    EXPECT_EQ(r.script.State.FillColor, 255);
-    EXPECT_EQ(r.script.State.PenStyle, 5);
+    EXPECT_EQ(r.script.State().FillColor, 255);
+    EXPECT_EQ(r.script.State().PenStyle, 5);
     // A middle band mixes the channels.
     const std::uint32_t mid = r.At(50, 15);
     EXPECT_EQ(mid, 0x990066u);
@@ -120,18 +120,18 @@ TEST(InlineScriptDrawing, PolygonPointListEndsAtZero)
 {
     ScriptRun r;
     r("/POLYGON (10 10 100 0 50 80 FILL 255)\n");
-    EXPECT_EQ(r.script.PolyPoints.size(), 1);
+    EXPECT_EQ(r.script.PolyPoints().size(), 1);
     EXPECT_EQ(r.At(10, 10), 0x123456u);
     r("/POLYGON (10 10 100 10 50 80 FILL 255 PENCOLOR 255)\n");
-    EXPECT_EQ(r.script.PolyPoints.size(), 3);
+    EXPECT_EQ(r.script.PolyPoints().size(), 3);
     EXPECT_EQ(r.At(50, 30), Rgb(255));
     // Past 101 vertices the rest are read and dropped; the options still count.
     std::string many = "/POLYLINE (";
     for (int k = 1; k <= 120; ++k) many += std::to_string(k) + " " + std::to_string(k) + " ";
     r(many + "PENWIDTH 3 PENCOLOR 255)\n");
-    ASSERT_EQ(r.script.PolyPoints.size(), 101);
-    EXPECT_EQ(r.script.PolyPoints.back(), QPoint(101, 101));
-    EXPECT_EQ(r.script.State.PenWidth, 3);
+    ASSERT_EQ(r.script.PolyPoints().size(), 101);
+    EXPECT_EQ(r.script.PolyPoints().back(), QPoint(101, 101));
+    EXPECT_EQ(r.script.State().PenWidth, 3);
 }
 
 TEST(InlineScriptDrawing, OvalLineGridScaled)
@@ -153,11 +153,11 @@ TEST(InlineScriptDrawing, FontOptionsAndText)
 {
     ScriptRun r;
     r("/FONT (FACE \"dejavu sans mono\" SIZE 12 BOLD COLOR 255)\n");
-    EXPECT_EQ(r.script.State.FontFace, "DEJAVU SANS MONO");
-    EXPECT_EQ(r.script.State.FontSize, 12);
-    EXPECT_EQ(r.script.State.FontWeight, 700);
+    EXPECT_EQ(r.script.State().FontFace, "DEJAVU SANS MONO");
+    EXPECT_EQ(r.script.State().FontSize, 12);
+    EXPECT_EQ(r.script.State().FontWeight, 700);
     r("/FONT (SIZE 20 FACE \"sans\")\n");
-    EXPECT_EQ(r.script.State.FontFace, "SANS");
+    EXPECT_EQ(r.script.State().FontFace, "SANS");
     // Without LJ/RJ/CJ the first text of a run lands at the top-left corner.
     ScriptRun t;
     t("/FONT (SIZE 24 COLOR 255)\n/TEXT (400 400 XX WWWW)\n");
@@ -169,7 +169,7 @@ TEST(InlineScriptDrawing, FontOptionsAndText)
     EXPECT_EQ(far, 0);
     ScriptRun lj;
     lj("/FONT (SIZE 24 COLOR 255)\n/TEXT (400 400 LJ WWWW)\n");
-    EXPECT_EQ(lj.script.State.TextAlign, 25);
+    EXPECT_EQ(lj.script.State().TextAlign, 25);
     int near = 0;
     for (int y = 370; y < 402; ++y)
         for (int x = 400; x < 520; ++x)
@@ -222,18 +222,18 @@ TEST(InlineScriptEnd, FormHeightAndFormRows)
         r.canvas.FormBitmapHeight = 2432;
         r(c.line + "\n");
         if (c.line.find("999999999") == std::string::npos) {
-            EXPECT_EQ(r.script.FormHeight, c.height) << c.line;
+            EXPECT_EQ(r.script.FormHeight(), c.height) << c.line;
         }
-        EXPECT_LE(r.script.FormRows, 2432 / 16) << c.line;
+        EXPECT_LE(r.script.FormRows(), 2432 / 16) << c.line;
     }
     ScriptRun r;
     r.layout = 1;
     r.canvas.FormBitmapHeight = 3000;
     r("/BACKGROUND (HEIGHT 1200)\n");
-    EXPECT_EQ(r.script.FormRows, 75);
+    EXPECT_EQ(r.script.FormRows(), 75);
     r.canvas.MaxRow = 40;
     r("/BACKGROUND (HEIGHT 1200)\n");
-    EXPECT_EQ(r.script.FormRows, 40);
+    EXPECT_EQ(r.script.FormRows(), 40);
 }
 
 TEST(InlineScriptEnd, RadioGroupsKeepOneSelected)
@@ -242,29 +242,29 @@ TEST(InlineScriptEnd, RadioGroupsKeepOneSelected)
     const char* groups[] = {"A", "A", "A", "B", "B"};
     for (const char* g : groups) {
         const int i = r.objs.AddObject(kRadio);
-        r.objs.Radio[i].Name = g;
+        r.objs.Radio()[i].Name = g;
     }
-    r.objs.Radio[5].Value = kTrue;
+    r.objs.Radio()[5].Value = kTrue;
     r("");
     const int want[] = {kTrue, kFalse, kFalse, kFalse, kTrue};
-    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.objs.Radio[i].Value, want[i - 1]) << i;
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(r.objs.Radio()[i].Value, want[i - 1]) << i;
 }
 
 TEST(InlineScriptEnd, WaitIsADeadlineOnTheEventLoop)
 {
     ScriptRun r;
     int finished = 0;
-    r.script.OnFinished = [&] { ++finished; };
+    r.script.SetOnFinished([&] { ++finished; });
     QElapsedTimer clock;
     clock.start();
     r("/WAITUNTIL (5)\n/BOX (0 0 10 10 FILL 255)\n");
     EXPECT_LT(clock.elapsed(), 1000) << "the run does not block";
-    EXPECT_TRUE(r.script.ScriptWaitActive);
+    EXPECT_TRUE(r.script.ScriptWaitActive());
     EXPECT_EQ(r.script.Run("/BOX (20 20 30 30 FILL 255)\n", r.canvas), 0);
     EXPECT_EQ(r.At(25, 25), 0x123456u) << "a run during the wait returns at once";
     QTRY_VERIFY_WITH_TIMEOUT(finished == 1, 6000);
     EXPECT_GE(clock.elapsed(), 4900);
-    EXPECT_FALSE(r.script.ScriptWaitActive);
+    EXPECT_FALSE(r.script.ScriptWaitActive());
 }
 
 TEST(InlineBlend, Table)

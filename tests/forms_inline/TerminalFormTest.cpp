@@ -74,17 +74,17 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     for (int row = 0; row < 100; ++row) SetRow(row, "row " + std::to_string(row));
     ASSERT_EQ(app->mem.LastRow(), 99);
     ASSERT_EQ(app->mem.MaxDisplayWidth(), 80);
-    app->formsInline.Script().WidthAtEntry = 1;
+    app->formsInline.Script().SetWidthAtEntry(1);
     int radiosDrawn = 0, valuesDrawn = 0;
-    app->formsInline.Script().DrawRadioValues = [&] { ++radiosDrawn; };
-    app->formsInline.Script().DisplayObjValues = [&] { ++valuesDrawn; };
+    app->formsInline.Script().SetDrawRadioValues([&] { ++radiosDrawn; });
+    app->formsInline.Script().SetDisplayObjValues([&] { ++valuesDrawn; });
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 1200 FILL 255)\n/BOX (10 10 50 50 FILL 65280)\n"
                 "/RADIO (10 100 G 1)\n");
     Rebuild();
     const Rendering& r = app->render;
     const InlineScript& s = app->formsInline.Script();
-    ASSERT_TRUE(s.Finished);
-    EXPECT_EQ(s.FormRows, 75);
+    ASSERT_TRUE(s.Finished());
+    EXPECT_EQ(s.FormRows(), 75);
     EXPECT_EQ(r.ScreenRows(), Rendering::RoundHalfEven(r.TerminalWindow().Height / 16.0));
     EXPECT_EQ(r.TextOriginX(), 0);
     EXPECT_EQ(r.TextOriginY(), 0);
@@ -95,7 +95,7 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     EXPECT_FALSE(app->fkeys.FuncKeysVisible());
     EXPECT_TRUE(app->shell.SystemMenuReduced());
     // The display is widened to 200 columns once.
-    EXPECT_EQ(s.WidthAtEntry, 2);
+    EXPECT_EQ(s.WidthAtEntry(), 2);
     EXPECT_EQ(app->mem.MaxDisplayWidth(), 200);
     EXPECT_EQ(app->mem.LeftMargin(), 0);
     EXPECT_EQ(app->mem.RightMargin(), 199);
@@ -118,11 +118,11 @@ TEST_F(InlineTerminalForm, FormLayoutFitsTheTerminalToTheForm)
     WriteScript("/MODE (FORM)\n/BACKGROUND (HEIGHT 200)\n");
     Rebuild();
     ASSERT_GE(r.ScreenRows(), 38);
-    EXPECT_EQ(s.FormRows, 38);
+    EXPECT_EQ(s.FormRows(), 38);
     EXPECT_FALSE(r.TermVScroll().Enabled);
     EXPECT_EQ(r.TermVScroll().Max, 0);
     EXPECT_EQ(app->mem.LastRow(), 38);
-    EXPECT_EQ(s.WidthAtEntry, 2) << "widened once only";
+    EXPECT_EQ(s.WidthAtEntry(), 2) << "widened once only";
 }
 
 TEST_F(InlineTerminalForm, FitsMemoryRowsToTheForm)
@@ -183,11 +183,11 @@ TEST_F(InlineTerminalForm, WaitCutShortByLeavingTheModeLaysNothingOut)
     const int rows = app->render.ScreenRows();
     const int originX = app->render.TextOriginX();
     Rebuild();
-    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
-    EXPECT_FALSE(app->formsInline.Script().Finished);
+    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive());
+    EXPECT_FALSE(app->formsInline.Script().Finished());
     app->formsInline.ExitPlexaMode();
-    EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive);
-    EXPECT_TRUE(app->formsInline.Script().Finished);
+    EXPECT_FALSE(app->formsInline.Script().ScriptWaitActive());
+    EXPECT_TRUE(app->formsInline.Script().Finished());
     EXPECT_EQ(app->render.ScreenRows(), rows);
     EXPECT_EQ(app->render.TextOriginX(), originX);
     EXPECT_TRUE(app->fkeys.FuncKeysVisible());
@@ -199,8 +199,8 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     Rebuild();
     const Rendering& r = app->render;
     InlineObjects& o = app->formsInline.Objects();
-    ASSERT_TRUE(app->formsInline.Script().Finished);
-    ASSERT_EQ(o.ObjectCount, 2);
+    ASSERT_TRUE(app->formsInline.Script().Finished());
+    ASSERT_EQ(o.ObjectCount(), 2);
     ASSERT_TRUE(r.TermVScroll().Enabled);
     ASSERT_LT(r.ScreenRows(), 70);
     ASSERT_EQ(app->mem.TopRow(), 0);
@@ -208,7 +208,7 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     // Tab twice: to the lower box, which scrolls the form.
     ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
     ASSERT_TRUE(app->formsInline.Gates().FocusKey("next"));
-    ASSERT_EQ(o.CurFocusObj, 2);
+    ASSERT_EQ(o.CurFocusObj(), 2);
     const int top = app->mem.TopRow();
     EXPECT_EQ(top, Rendering::RoundHalfEven(1212 / 16.0) - r.ScreenRows());
     EXPECT_EQ(r.TermVScroll().Value, std::min(top, r.TermVScroll().Max)) << "the bar follows the view";
@@ -219,10 +219,10 @@ TEST_F(InlineTerminalForm, ClicksHitWhatIsDrawnAfterAKeyScrolledTheForm)
     const float lowerY = 1206.0f - static_cast<float>(top * r.CellHeight()) + static_cast<float>(r.TextOriginY());
     ASSERT_GT(lowerY, 0.0f);
     EXPECT_TRUE(app->formsInline.Gates().MouseUp(16, lowerY));
-    EXPECT_EQ(o.Check[2].Value, kTrue);
+    EXPECT_EQ(o.Check()[2].Value, kTrue);
     EXPECT_FALSE(app->formsInline.Gates().MouseUp(16, 46));
-    EXPECT_EQ(o.Check[1].Value, kFalse) << "the upper box is off screen";
-    EXPECT_EQ(o.CurFocusObj, 2);
+    EXPECT_EQ(o.Check()[1].Value, kFalse) << "the upper box is off screen";
+    EXPECT_EQ(o.CurFocusObj(), 2);
 }
 
 TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
@@ -232,15 +232,15 @@ TEST_F(InlineTerminalForm, FontChangeDuringTheWaitBuildsTheFormWhenItEnds)
     Rebuild();
     InlineScript& s = app->formsInline.Script();
     InlineObjects& o = app->formsInline.Objects();
-    ASSERT_TRUE(s.ScriptWaitActive);
-    ASSERT_EQ(o.ObjectCount, 2);
-    o.Check[2].Value = kTrue;  // ticked while the run waits
+    ASSERT_TRUE(s.ScriptWaitActive());
+    ASSERT_EQ(o.ObjectCount(), 2);
+    o.Check()[2].Value = kTrue;  // ticked while the run waits
     const int font = app->settings.FontIndex();
     app->render.DecreaseFontSize_Click();
     ASSERT_NE(app->settings.FontIndex(), font);
-    QTRY_VERIFY_WITH_TIMEOUT(s.Finished && !s.ScriptWaitActive, 3000);
-    EXPECT_EQ(o.ObjectCount, 2) << "the form's objects are there when the wait ends";
-    EXPECT_EQ(o.Check[2].Value, kTrue) << "with the value given meanwhile";
+    QTRY_VERIFY_WITH_TIMEOUT(s.Finished() && !s.ScriptWaitActive(), 3000);
+    EXPECT_EQ(o.ObjectCount(), 2) << "the form's objects are there when the wait ends";
+    EXPECT_EQ(o.Check()[2].Value, kTrue) << "with the value given meanwhile";
     EXPECT_EQ(Back(100, 100), 0xFF0000u) << "and its back picture";
     EXPECT_EQ(app->render.SourceDC().pixel(100, 100) & 0xFFFFFFu, 0xFF0000u);
 }
@@ -252,8 +252,8 @@ TEST_F(InlineTerminalForm, WaitUntilEndsWithinSixSecondsWithoutAnAudioDevice)
     clock.start();
     Rebuild();
     EXPECT_LT(clock.elapsed(), 1000) << "the rebuild does not block";
-    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive);
-    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished, 6000);
+    EXPECT_TRUE(app->formsInline.Script().ScriptWaitActive());
+    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished(), 6000);
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(Back(5, 5), 0xFF0000u);
@@ -273,15 +273,15 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         WriteScript(script);
         Rebuild();
         const Rendering& r = app->render;
-        ASSERT_TRUE(app->formsInline.Script().Finished);
+        ASSERT_TRUE(app->formsInline.Script().Finished());
         const int height = Rendering::RoundHalfEven(r.FontScale() * 820);
         EXPECT_TRUE(mvtest::MatchesGoldenFile(r.BackDC().copy(0, 0, r.BackDC().width(), height), dir + name, name));
 
         const InlineObjects& o = app->formsInline.Objects();
         std::vector<std::string> listed;
         int lastX = -1, lastY = -1;
-        for (int i = 1; i <= o.ObjectCount; ++i) {
-            const auto& e = o.ObjectList[i];
+        for (int i = 1; i <= o.ObjectCount(); ++i) {
+            const auto& e = o.ObjectList()[i];
             std::string n;
             o.NameOf(e.ObjType, e.ObjIndex, n);
             listed.push_back(n);
@@ -290,10 +290,10 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
             EXPECT_TRUE(y > lastY || (y == lastY && x >= lastX)) << n << " in screen order";
             lastX = x, lastY = y;
         }
-        EXPECT_EQ(o.ObjectCount, 8) << "the display field is not listed";
+        EXPECT_EQ(o.ObjectCount(), 8) << "the display field is not listed";
         std::vector<std::string> tabbed;
-        for (int t = 1; t <= o.TabCount; ++t) {
-            const auto& e = o.ObjectList[o.TabArray[t]];
+        for (int t = 1; t <= o.TabCount(); ++t) {
+            const auto& e = o.ObjectList()[o.TabArray()[t]];
             std::string n;
             o.NameOf(e.ObjType, e.ObjIndex, n);
             tabbed.push_back(n);
@@ -301,11 +301,11 @@ TEST_F(InlineTerminalForm, FixtureFormGoldenAtTwoFontScalesAndObjectOrder)
         EXPECT_EQ(listed, (std::vector<std::string>{"NAME", "FIRST", "AGREE", "AREA", "COLOR", "SIZE", "SIZE", "SEND"}));
         EXPECT_EQ(tabbed, (std::vector<std::string>{"AGREE", "SIZE", "SIZE", "NAME", "COLOR", "FIRST"}))
             << "tab stops in creation order, without the button and the click map";
-        EXPECT_EQ(o.Cursor[1].Text, "Smith");
-        EXPECT_EQ(o.Radio[1].Value, kFalse);
-        EXPECT_EQ(o.Radio[2].Value, kTrue);
-        EXPECT_EQ(o.Check[1].Value, kTrue);
-        EXPECT_EQ(app->mem.LastRow(), app->formsInline.Script().FormRows);
+        EXPECT_EQ(o.Cursor()[1].Text, "Smith");
+        EXPECT_EQ(o.Radio()[1].Value, kFalse);
+        EXPECT_EQ(o.Radio()[2].Value, kTrue);
+        EXPECT_EQ(o.Check()[1].Value, kTrue);
+        EXPECT_EQ(app->mem.LastRow(), app->formsInline.Script().FormRows());
     }
 }
 
@@ -355,8 +355,8 @@ TEST(InlineTerminalModeOff, ResizesAndFontSizeChangesLeaveTheProgramUnchanged)
     EXPECT_EQ(withForm.Values(), plain.Values());
     EXPECT_EQ(withForm.app->render.BackDC(), plain.app->render.BackDC());
     EXPECT_EQ(withForm.app->render.SourceDC(), plain.app->render.SourceDC());
-    EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount, 0);
-    EXPECT_FALSE(withForm.app->formsInline.Script().Finished) << "no script ran";
+    EXPECT_EQ(withForm.app->formsInline.Objects().ObjectCount(), 0);
+    EXPECT_FALSE(withForm.app->formsInline.Script().Finished()) << "no script ran";
 }
 
 // Resource files fetched in this process by the forms resource downloader
@@ -376,10 +376,10 @@ TEST_F(InlineTerminalForm, ResourceServerFetchesInProcess)
                 " USER me PASSWORD secret)\n/BOX (0 0 10 10 FILL 255)\n");
     const std::string form = mvtest::ReadFileBytes(app.home() + "/cache/form.txt");
     Rebuild();
-    EXPECT_TRUE(app->formsInline.Script().TransferPending);
-    EXPECT_FALSE(app->formsInline.Script().Finished) << "the end of the run waits for the fetch";
-    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished, 10000);
-    EXPECT_FALSE(app->formsInline.Script().TransferPending);
+    EXPECT_TRUE(app->formsInline.Script().TransferPending());
+    EXPECT_FALSE(app->formsInline.Script().Finished()) << "the end of the run waits for the fetch";
+    QTRY_VERIFY_WITH_TIMEOUT(app->formsInline.Script().Finished(), 10000);
+    EXPECT_FALSE(app->formsInline.Script().TransferPending());
     EXPECT_EQ(server.RequestLines(), (std::vector<std::string>{"GET /LOGO.GIF HTTP/1.1"}));
     EXPECT_EQ(mvtest::ReadFileBytes(app.home() + "/cache/LOGO.GIF"), "GIF8");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(outside)));
@@ -412,14 +412,14 @@ TEST(InlineResourceFetch, FetchEndingInsideStartDoesNotHoldTheRun)
     int layout = 0;
     InlineScript script(objs, layout);
     AtOnceFetch fetch;
-    script.Fetch = &fetch;
+    script.SetFetch(&fetch);
     QImage back(20, 20, QImage::Format_RGB32);
     InlineCanvas canvas;
     canvas.Back = &back;
     script.Run("/RESOURCES (A.GIF)\n/RESOURCESERVER (http://127.0.0.1)\n", canvas);
     EXPECT_EQ(fetch.starts, 1);
-    EXPECT_FALSE(script.TransferPending);
-    EXPECT_TRUE(script.Finished);
+    EXPECT_FALSE(script.TransferPending());
+    EXPECT_TRUE(script.Finished());
 }
 
 TEST(InlineResourceFetch, DownloaderRefusesWithoutFolderAndWhileBusy)

@@ -55,7 +55,7 @@ TEST(InlineValues, KeptAcrossARebuildPerList)
         f.Radio("G", 1, 10, 300, false);
         f.Radio("G", 2, 40, 300, true);
         const int d = o.AddObject(kDisplayField);
-        o.DisplayField[d].Text = "from host";
+        o.DisplayField()[d].Text = "from host";
     }
     InlineSavedValues saved;
     saved.Save(o);
@@ -71,25 +71,25 @@ TEST(InlineValues, KeptAcrossARebuildPerList)
     f.Radio("G", 1, 10, 300, true);
     f.Radio("G", 2, 40, 300, false);
     const int d = o.AddObject(kDisplayField);
-    o.DisplayField[d].Text = "";
+    o.DisplayField()[d].Text = "";
 
     saved.Restore(o);
     EXPECT_FALSE(saved.Any());
-    EXPECT_EQ(o.Check[1].Value, kTrue);
-    EXPECT_EQ(o.Cursor[1].Text, "typed");
-    EXPECT_EQ(o.Pick[1].SelCount, 2);
-    EXPECT_EQ(o.Pick[1].SelList[0], "b");
-    EXPECT_EQ(o.Pick[1].SelList[1], "c");
-    EXPECT_EQ(o.Pick[2].SelCount, 1);
-    EXPECT_EQ(o.Pick[2].SelList[0], "y") << "each list keeps its own selection";
-    EXPECT_EQ(o.Radio[1].Value, kFalse);
-    EXPECT_EQ(o.Radio[2].Value, kTrue);
-    EXPECT_EQ(o.DisplayField[1].Text, "from host");
+    EXPECT_EQ(o.Check()[1].Value, kTrue);
+    EXPECT_EQ(o.Cursor()[1].Text, "typed");
+    EXPECT_EQ(o.Pick()[1].SelCount, 2);
+    EXPECT_EQ(o.Pick()[1].SelList[0], "b");
+    EXPECT_EQ(o.Pick()[1].SelList[1], "c");
+    EXPECT_EQ(o.Pick()[2].SelCount, 1);
+    EXPECT_EQ(o.Pick()[2].SelList[0], "y") << "each list keeps its own selection";
+    EXPECT_EQ(o.Radio()[1].Value, kFalse);
+    EXPECT_EQ(o.Radio()[2].Value, kTrue);
+    EXPECT_EQ(o.DisplayField()[1].Text, "from host");
 
     // Restored once: a second run of the form is not given the old values.
-    o.DisplayField[1].Text = "new";
+    o.DisplayField()[1].Text = "new";
     saved.Restore(o);
-    EXPECT_EQ(o.DisplayField[1].Text, "new");
+    EXPECT_EQ(o.DisplayField()[1].Text, "new");
 }
 
 struct ValueTerm {
@@ -122,34 +122,34 @@ TEST(InlineValues, SaveObjectStoresAndWrites)
 {
     ValueTerm t;
     const int e = t.f.Entry("E", 3, 5, 10);
-    t.o.Cursor[e].textalign = 2;
+    t.o.Cursor()[e].textalign = 2;
     const int multi = t.f.Pick("M", 6, 5, 8, {"a", "b", "c", "d", "e"}, {}, 1, 3);
     const int single = t.f.Pick("S", 12, 5, 6, {"red", "green"}, {"red"});
 
     t.ov->entry[2] = "abcdefghijkl  ";
     t.fi.SaveObject(t.f.Pos(kEntryBox, e));
-    EXPECT_EQ(t.o.Cursor[e].Text, "abcdefghijkl");
+    EXPECT_EQ(t.o.Cursor()[e].Text, "abcdefghijkl");
     EXPECT_EQ(t.Row(3, 5, 12), "abcdefghij") << "cut to its ten cells";
     EXPECT_EQ(t.ov->entry[2], "");
     EXPECT_EQ(t.ov->terminalFocused, 1);
 
     t.ov->selection = {" a", "b ", "c", "d", "e"};
     t.fi.SaveObject(t.f.Pos(kPickList, multi));
-    EXPECT_EQ(t.o.Pick[multi].SelCount, 5);
-    EXPECT_EQ(t.o.Pick[multi].SelList[0], "a");
-    EXPECT_EQ(t.o.Pick[multi].SelList[4], "e");
+    EXPECT_EQ(t.o.Pick()[multi].SelCount, 5);
+    EXPECT_EQ(t.o.Pick()[multi].SelList[0], "a");
+    EXPECT_EQ(t.o.Pick()[multi].SelList[4], "e");
     EXPECT_EQ(t.Row(6, 5, 1) + t.Row(7, 5, 1) + t.Row(8, 5, 1), "abc");
 
     t.ov->selection.clear();
     t.fi.SaveObject(t.f.Pos(kPickList, multi));
-    EXPECT_EQ(t.o.Pick[multi].SelCount, 0);
-    EXPECT_EQ(t.o.Pick[multi].SelList, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(t.o.Pick()[multi].SelCount, 0);
+    EXPECT_EQ(t.o.Pick()[multi].SelList, (std::vector<std::string>{"", ""}));
     EXPECT_EQ(t.Row(6, 5, 8), "        ");
 
     t.ov->pick = "";
     t.fi.SaveObject(t.f.Pos(kPickList, single));
-    EXPECT_EQ(t.o.Pick[single].SelCount, 0);
-    EXPECT_EQ(t.o.Pick[single].SelList[0], "");
+    EXPECT_EQ(t.o.Pick()[single].SelCount, 0);
+    EXPECT_EQ(t.o.Pick()[single].SelList[0], "");
     EXPECT_EQ(t.Row(12, 5, 6), "      ");
 }
 
@@ -158,26 +158,26 @@ TEST(InlineValues, SaveObjValuesKeepsTheOpenOverlaysValue)
     ValueTerm t;
     const int e = t.f.Entry("E", 3, 5, 10, "old");
     const int d = t.o.AddObject(kDisplayField);
-    auto& df = t.o.DisplayField[d];
+    auto& df = t.o.DisplayField()[d];
     df.StartRow = 4, df.StartCol = 5, df.Length = 6, df.Text = "host";
-    t.o.CurFocusObj = t.f.Pos(kEntryBox, e);
+    t.o.SetCurFocusObj(t.f.Pos(kEntryBox, e));
     t.ov->entryShown[0] = true;
     t.ov->entry[0] = "being typed";
     t.fi.SaveObjValues();
-    EXPECT_EQ(t.fi.SavedFocusObj(), t.o.CurFocusObj);
+    EXPECT_EQ(t.fi.SavedFocusObj(), t.o.CurFocusObj());
 
     // The rebuild: objects emptied and made again by the script.
     t.fi.InitPlexaObjects();
     mvtest::InlineForm again(t.o);
     again.Entry("E", 3, 5, 12, "");
     const int d2 = t.o.AddObject(kDisplayField);
-    auto& df2 = t.o.DisplayField[d2];
+    auto& df2 = t.o.DisplayField()[d2];
     df2.StartRow = 4, df2.StartCol = 5, df2.Length = 6;
     t.fi.DisplayObjValues();
-    EXPECT_EQ(t.o.Cursor[1].Text, "being typed");
+    EXPECT_EQ(t.o.Cursor()[1].Text, "being typed");
     EXPECT_EQ(t.Row(3, 5, 12), "being typed ");
     EXPECT_EQ(t.Row(4, 5, 6), "host  ");
-    EXPECT_EQ(t.o.CurFocusObj, 1) << "the focus returns to the box being edited";
+    EXPECT_EQ(t.o.CurFocusObj(), 1) << "the focus returns to the box being edited";
     EXPECT_EQ(t.fi.SavedFocusObj(), 0);
 }
 
@@ -196,23 +196,23 @@ TEST(InlineValues, ChecksAndRadiosChangeDrawAndReply)
     const int r3 = t.f.Radio("Other", 1, 180, 30, true);
     const QImage& pic = t.app->render.BackDC();
 
-    t.o.CurFocusObj = t.f.Pos(kCheck, c);
+    t.o.SetCurFocusObj(t.f.Pos(kCheck, c));
     t.fi.ChangeCheckValue(c);
-    EXPECT_EQ(t.o.Check[c].Value, kTrue);
+    EXPECT_EQ(t.o.Check()[c].Value, kTrue);
     EXPECT_EQ(pic.pixel(22, 32) & 0xFFFFFF, 0xFFFFFFu) << "white box";
     EXPECT_EQ(pic.pixel(25, 35) & 0xFFFFFF, 0u) << "black mark";
     EXPECT_EQ(pic.pixel(31, 35) & 0xFFFFFF, 0x808080u) << "nothing past the box";
     EXPECT_EQ(wire->sent, "") << "outside cell mode nothing is sent";
     t.fi.ChangeCheckValue(c);
-    EXPECT_EQ(t.o.Check[c].Value, kFalse);
+    EXPECT_EQ(t.o.Check()[c].Value, kFalse);
     EXPECT_EQ(pic.pixel(25, 35) & 0xFFFFFF, 0xFFFFFFu);
 
-    t.o.CellMode = 1;
-    t.o.CurFocusObj = t.f.Pos(kRadio, r2);
+    t.o.SetCellMode(1);
+    t.o.SetCurFocusObj(t.f.Pos(kRadio, r2));
     t.fi.ChangeRadioValue(r2);
-    EXPECT_EQ(t.o.Radio[r1].Value, kFalse) << "the group compares without case";
-    EXPECT_EQ(t.o.Radio[r2].Value, kTrue);
-    EXPECT_EQ(t.o.Radio[r3].Value, kTrue);
+    EXPECT_EQ(t.o.Radio()[r1].Value, kFalse) << "the group compares without case";
+    EXPECT_EQ(t.o.Radio()[r2].Value, kTrue);
+    EXPECT_EQ(t.o.Radio()[r3].Value, kTrue);
     EXPECT_EQ(pic.pixel(146, 36) & 0xFFFFFF, 0u);
     EXPECT_EQ(pic.pixel(106, 36) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(wire->sent, "SIZE:2\r");
