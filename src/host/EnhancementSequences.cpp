@@ -16,10 +16,11 @@ void HostStream::EnhanceFromCursor(char code, bool variant)
     DisplayMemory& m = *links_.mem;
     m.ResolvePendingCurRow();
     m.MarkEnhancementAtCursor();
-    const int r = m.CurMemRow();
-    const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
-                          m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
-    if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
+    // The plain look at the start of an empty row is no change.
+    const auto emptyRow = [&m](int r) {
+        return m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() && m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
+    };
+    if (!(code == '@' && m.CurCol() == 0 && emptyRow(m.CurMemRow()))) m.ModCntlBuf(code, m.CurCol());
     if (config_.EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
         links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
                                   EscTraceFileNumber);
