@@ -151,7 +151,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->platform.SetWait(PassWait);
     app->forms.Life.SetWindow(formsWindow);
     app->comm.SetLinkOpener([] { return std::make_unique<ReplyRecord>(); });
-    app->shell.MakeProgramFolders();
+    app->shell.Files().MakeProgramFolders();
     app->shell.Form_Load();
     return app;
 }

@@ -201,7 +201,8 @@ void SetCode(std::string& s, char x, int c)
 void SetEnhancement(std::string& s, char x, int c, const std::string& shift)
 {
     if (c < 0) return;
-    int se = ClosedRunEnd(shift, c);
+    // A ShiftBuf of the open run alone (or none) has no closed run to stop at.
+    const int se = shift.size() > 3 ? ClosedRunEnd(shift, c) : 0;
     if (se == 0) { SetCode(s, x, c); return; }
     std::vector<Run> v;
     if (s.empty()) {

@@ -93,7 +93,8 @@ void DisplayMemory::StoreRow()
 }
 
 
-int DisplayMemory::RoomAt(int col) const
+// Only this file asks for it; inline in the direct write's check.
+inline int DisplayMemory::RoomAt(int col) const
 {
     const int rm = RightMarginCol();
     return (!links_.host->StrapC() && col <= rm) ? rm - col + 1 : maxDisplayWidth_ - col;

@@ -11,6 +11,25 @@
 
 namespace mv {
 
+void HostStream::EnhanceFromCursor(char code, bool variant)
+{
+    DisplayMemory& m = *links_.mem;
+    m.ResolvePendingCurRow();
+    m.MarkEnhancementAtCursor();
+    // The plain look at the start of an empty row is no change.
+    const auto emptyRow = [&m](int r) {
+        return m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() && m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
+    };
+    if (!(code == '@' && m.CurCol() == 0 && emptyRow(m.CurMemRow()))) m.ModCntlBuf(code, m.CurCol());
+    if (config_.EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
+        links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
+                                  EscTraceFileNumber);
+    if (input.empty()) {
+        m.MarkScreenChanged();
+        links_.painter->RequestRepaint();
+    }
+}
+
 EscResult HostStream::EscEnhancement(const EscSequence& seq)
 {
     DisplayMemory& m = *links_.mem;
@@ -25,19 +44,7 @@ EscResult HostStream::EscEnhancement(const EscSequence& seq)
                 if (ch == '@') code = 'S';
                 else if (!links_.modes->FormatMode()) code = static_cast<char>(std::tolower(ch));
             }
-            m.ResolvePendingCurRow();
-            m.MarkEnhancementAtCursor();
-            const int r = m.CurMemRow();
-            const bool emptyRow = m.TextBuf1()[r].empty() && m.CntlBuf()[r].empty() &&
-                                  m.ShiftBuf()[r].empty() && m.FormBuf()[r].empty();
-            if (!(code == '@' && m.CurCol() == 0 && emptyRow)) m.ModCntlBuf(code, m.CurCol());
-            if (config_.EscLogStrap && links_.files->FileNumberOpen(EscTraceFileNumber))
-                links_.files->MVFileWrite(std::string(1, static_cast<char>(251)) + "&d" + (variant ? "s" : "") + code + " ",
-                                          EscTraceFileNumber);
-            if (input.empty()) {
-                m.MarkScreenChanged();
-                links_.painter->RequestRepaint();
-            }
+            EnhanceFromCursor(code, variant);
             return EscResult::Done;
         }
         if (ch == 'S') {

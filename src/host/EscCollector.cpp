@@ -173,13 +173,27 @@ struct EscRouteTable {
 constexpr EscRouteTable kRouteTable;
 constexpr EscRoute kNoRoute;
 
-const EscRoute& RouteOf(char family, char group)
+constexpr const EscRoute& RouteOf(char family, char group)
 {
     const int f = FamilyIndex(family);
     const auto g = static_cast<unsigned char>(group);
     if (f < 0 || g >= 128) return kNoRoute;
     return kRouteTable.routes[static_cast<std::size_t>(f)][g];
 }
+
+// The sequences read in place where they arrived (RunWholeSequenceInPlace)
+// are the table's borrowed ones, ESC &a and ESC &d.
+constexpr bool BorrowedAreAddressAndEnhancement()
+{
+    for (const char family : {'&', '*', '%'})
+        for (int g = 0; g < 128; ++g) {
+            const bool borrowed = RouteOf(family, static_cast<char>(g)).call == EscCall::Borrow &&
+                                  RouteOf(family, static_cast<char>(g)).run != nullptr;
+            if (borrowed != (family == '&' && (g == 'a' || g == 'd'))) return false;
+        }
+    return true;
+}
+static_assert(BorrowedAreAddressAndEnhancement());
 
 } // namespace
 
@@ -233,19 +247,28 @@ EscResult HostStream::EscKeyRemap(const EscSequence& seq)
 
 bool HostStream::RunWholeSequenceInPlace()
 {
+    // The table's borrowed routes, ESC &a and ESC &d (checked above).
     const std::string_view v = input.ReceiveBuffer.view();
-    if (v.size() < 4) return false;
-    const EscRoute& route = RouteOf(v[1], v[2]);
-    if (!route.run || route.call != EscCall::Borrow) return false;
-    // A group letter that is itself a terminator is the collector's case.
-    if (SequenceTerminator(static_cast<unsigned char>(v[2]))) return false;
+    if (v.size() < 4 || v[1] != '&') return false;
+    const bool enhancement = v[2] == 'd';
+    if (!enhancement && v[2] != 'a') return false;
+    // ESC &d and one enhancement letter, the commonest of them: its one
+    // parameter is the letter, and the handler's first case applies.
+    if (enhancement && (v[3] == '@' || (v[3] >= 'A' && v[3] <= 'O'))) {
+        const char code = v[3];
+        input.ReceiveBuffer.consume(4);
+        DropSequence();
+        EnhanceFromCursor(code, false);
+        return true;
+    }
     // The handler sees the sequence taken from the waiting text, as when it
     // is collected; it lets no events run, so the bytes stay where they are.
     const std::size_t length = escSeq_.ParseThroughTerminator(v, MaxEscSequenceLength);
     if (length == 0) return false;
     input.ReceiveBuffer.consume(length);
     DropSequence();
-    if (route.run(*this, escSeq_) == EscResult::Incomplete) {
+    const EscResult result = enhancement ? EscEnhancement(escSeq_) : EscCursorAddress(escSeq_);
+    if (result == EscResult::Incomplete) {
         // Not a result these handlers give; kept whole like any waiting sequence.
         escSeqBuffer_.assign(escSeq_.text.data(), escSeq_.text.size());
         inEscSequence_ = true;

@@ -187,6 +187,9 @@ public:
 
     // ---- Enhancement and addressing sequences --------------------------------
     EscResult EscEnhancement(const EscSequence& seq);   // ESC &d
+    // ESC &d's enhancement code from the cursor (variant: ESC &ds, for the
+    // escape trace).
+    void EnhanceFromCursor(char code, bool variant);
     EscResult EscScreenMode(const EscSequence& seq);    // ESC *d
     EscResult EscCursorAddress(const EscSequence& seq); // ESC &a
     EscResult EscRingAddress(const EscSequence& seq);   // ESC %a
@@ -247,7 +250,7 @@ private:
     std::string piece_;            // the current pass's text piece (storage reused)
     double passClock_ = -1;        // the clock as the pass read it at its first line end (-1: not yet)
     std::string escCopy_;          // a handler's private copy of the sequence (storage reused)
-    void ConsumeFront(std::size_t n);
+    void ConsumeFront(std::size_t n) { input.ReceiveBuffer.consume(n); }
     void PutBack(const std::string& s);
     // One pass; false ends the poll. Every pass ends with the repaint it
     // or anything before it asked for.
@@ -262,8 +265,9 @@ private:
     bool TextMayMove();
     std::optional<bool> CaptureDownload();
     ItemEnd HandOffEscape(bool& escIsText);
-    void TakeTextChunk(bool escIsText);
+    bool TakeTextChunk(bool escIsText);  // true: written straight over the cursor row
     bool NextItemAtOnce();
+    bool QuietItems();
     bool EndOfPass(Transport* link, bool serialLink);
 
     // The reply gate's way to the terminal (ReplyPort.cpp).

@@ -35,11 +35,6 @@ inline bool IsRoman8(const std::string& charset) { return !charset.empty() && ch
 constexpr std::size_t kRepaintBacklog = 10000;
 } // namespace
 
-void HostStream::ConsumeFront(std::size_t n)
-{
-    input.ReceiveBuffer.consume(n);
-}
-
 void HostStream::PutBack(const std::string& s)
 {
     if (s.empty()) return;
@@ -165,7 +160,7 @@ bool HostStream::PollPassSteps()
         const ItemEnd end = HandOffEscape(escIsText);
         if (end == ItemEnd::Stop) return false;
         if (end == ItemEnd::Text) TakeTextChunk(escIsText);
-        if (end != ItemEnd::Sequence && quiet && NextItemAtOnce()) continue;
+        if (end != ItemEnd::Sequence && quiet && QuietItems()) continue;
         if (!EndOfPass(link, serialLink)) return true;
         quiet = true;
     }
@@ -274,7 +269,7 @@ HostStream::ItemEnd HostStream::HandOffEscape(bool& escIsText)
 
 // 8. Text chunk: one line through its CR, the text before the next ESC,
 // or everything; then 9. filter, convert, insert.
-void HostStream::TakeTextChunk(bool escIsText)
+bool HostStream::TakeTextChunk(bool escIsText)
 {
     // One scan for the first CR or ESC: it never reads past the piece it
     // takes, so a long burst costs linear time.
@@ -298,7 +293,7 @@ void HostStream::TakeTextChunk(bool escIsText)
             ConsumeFront(p);
             chunkEndedInEsc_ = false;
             links_.userKeys->HostAnswered();
-            return;
+            return true;
         }
         while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
     }
@@ -335,6 +330,7 @@ void HostStream::TakeTextChunk(bool escIsText)
         displayFunctionsEnd_ = false;
         links_.modes->SetDisplayFunctions(false);
     }
+    return false;
 }
 
 // After an item that let no events run: the next item may follow at once.
@@ -346,6 +342,39 @@ bool HostStream::NextItemAtOnce()
     return !input.ReceiveBuffer.empty() && !exitPoll_ && !input.BackPressureMayResume() &&
            input.FlowControlQuiet(reading.FlowControlEnabled()) &&
            input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
+}
+
+// After an item that let no events run, with the per-pass steps found idle:
+// the items that follow at once are taken here, one after another, while
+// each is an ESC &a or ESC &d that has arrived whole or printable text that
+// goes straight over the cursor row. Such an item changes nothing the
+// hand-off and the check between items read (the modes, the link's
+// flow-control and ENQ settings) but the waiting amount and exitPoll_, so
+// the rest is read once. True: the next item follows at once, by the
+// general road; false: the pass ends its turn (EndOfPass).
+bool HostStream::QuietItems()
+{
+    if (!NextItemAtOnce()) return false;
+    // What HandOffEscape would find first: the general road's cases.
+    if (links_.modes->DisplayFunctions() || inEscSequence_ || links_.records->RecordModeState() != 0) return true;
+    const bool flowControl = reading.FlowControlEnabled();
+    const bool answerEnq = links_.linkIn->connection().RespondToEnqFlag;
+    const ReceiveQueue& waiting = input.ReceiveBuffer;
+    for (;;) {
+        if (waiting[0] == static_cast<unsigned char>(ctl::ESC)) {
+            if (!RunWholeSequenceInPlace()) return true;
+            // Not a result these handlers give: the collector takes it on.
+            if (inEscSequence_) return NextItemAtOnce();
+        } else if (!TakeTextChunk(false)) {
+            // The chunk took the filter and the insertion routine, which may
+            // change any mode: everything is read again.
+            return NextItemAtOnce();
+        }
+        // NextItemAtOnce, with what these items cannot change read once.
+        if (waiting.empty() || exitPoll_ || input.BackPressureMayResume() || !input.FlowControlQuiet(flowControl) ||
+            !input.EnqQuiet(answerEnq))
+            return false;
+    }
 }
 
 // 10. The end of the pass: true when the next piece follows at once, after
