@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 #include "comm/Comm.h"
 #include "comm/Transport.h"
+#include "display/DisplayMemory.h"
 #include "display/Rendering.h"
 #include "forms_inline/FormsInline.h"
 
@@ -79,7 +80,7 @@ void HostStream::LinkDataArrived() { reading.ReadSoon(); }
 bool HostStream::TickHasWork() const
 {
     // Text to take, or a link that waits for its reading to resume.
-    if (!input.empty() || input.LinkPaused() || !links_.linkIn->NetInBuf().empty()) return true;
+    if (!input.empty() || input.LinkPaused() || !links_.linkIn->NetInBuf().empty() || links_.mem->TextWaiting()) return true;
     // ESC @ or a script's wait ends on a tick; a capture gives up on one.
     if (holdUntil_ > 0 || download.Active()) return true;
     // The script's commands take their turns in the poll.

@@ -190,6 +190,10 @@ bool HostStream::TextMayMove()
     // stopped by our DC3 is released here, or it would wait for good.
     if (input.ReceiveBuffer.empty()) {
         if (input.XoffSent() && links_.keys->DisplayRunning()) SendFlowControl();
+        // The text after a DC1 whose reply sent a DC2 was left in display
+        // memory when the insertion ended there; it is shown at the next
+        // pass, as it would have been had it come in a reception of its own.
+        if (links_.mem->TextWaiting() && links_.keys->DisplayRunning() && !Holding()) links_.mem->UpdateTextBuf();
         return false;
     }
     if (!links_.keys->DisplayRunning()) return false;

@@ -112,6 +112,33 @@ TEST_F(DialogueTest, OwedDC2WaitsForTheHostsFirstDC1)
     EXPECT_TRUE(app->host.Replies.DC1Received());
 }
 
+TEST_F(DialogueTest, TextAfterTheDC1ThatSendsTheOwedDC2IsShownByTheNextPass)
+{
+    // However the host's bytes are cut into receptions, the text after the
+    // DC1 reaches the screen: the DC2 ends the insertion, the next pass
+    // shows what it left, and the block at the host's DC1 holds it once.
+    for (const bool apart : {false, true}) {
+        SCOPED_TRACE(apart ? "the text in a reception of its own" : "the text with the DC1");
+        Receive(ESC + "H" + ESC + "J");
+        SetStraps(true, false);
+        app->host.Replies.MarkHostBusy();
+        Receive(ESC + "*s^");
+        if (apart) {
+            Receive(DC1);
+            Receive("ab");
+        } else {
+            Receive(DC1 + "ab");
+        }
+        app->host.PollingCommBuffer();  // the next pass, nothing new from the host
+        EXPECT_EQ(Sent(), DC2);
+        EXPECT_EQ(CountShown('a'), 1u);
+        EXPECT_EQ(CountShown('b'), 1u);
+        Receive(DC1);
+        EXPECT_EQ(Sent(), "70092" + CR);
+        EXPECT_EQ(CountShown('a'), 1u);
+    }
+}
+
 TEST_F(DialogueTest, DeferredReplyReportsTheStateAtTheDC1AndOnlyTheLastRequestIsAnswered)
 {
     SetStraps(false, false);
