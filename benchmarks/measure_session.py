@@ -143,6 +143,12 @@ class X:
         if not self.dpy:
             raise RuntimeError("cannot open display " + display)
         self.root = self.x11.XDefaultRootWindow(self.dpy)
+        # A window may go between listing it and asking for its attributes
+        # (a peer's start-up window, a terminal that ends): Xlib's own
+        # handler would end the measurement; the request then just fails.
+        handler_type = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+        self._error_handler = handler_type(lambda dpy, event: 0)
+        self.x11.XSetErrorHandler(self._error_handler)
 
     def viewable_windows(self):
         """(window, width, height) of the mapped top-level windows."""
