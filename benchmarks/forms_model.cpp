@@ -126,7 +126,7 @@ void BM_HostLinesOverLongNames(benchmark::State& state)
     mv::forms::FormsModel m;
     FillLongNames(m);
     mv::forms::FormScript picture;
-    picture.Model = &m;
+    picture.SetModel(&m);
     mv::RecordingDesktop desktop;
     mv::forms::HostCommands host(m, picture, desktop);
     const int n = static_cast<int>(state.range(0));

@@ -447,8 +447,8 @@ FormsView ViewOf(const RedrawEngine& r, const FormScript& p, const FormsModel& m
     v.Yoffset = r.View.Yoffset;
     v.CharWidth = r.View.CharWidth;
     v.CharHeight = r.View.CharHeight;
-    v.ScaleFactor = p.ScaleFactor;
-    v.ControlHeight = SizeRow(p.SizeIndex).EntryHeight;
+    v.ScaleFactor = p.ScaleFactor();
+    v.ControlHeight = SizeRow(p.SizeIndex()).EntryHeight;
     v.BackgroundWidth = m.BackgroundWidth;
     v.BackgroundHeight = m.BackgroundHeight;
     return v;
@@ -575,7 +575,7 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
             m_.CurFocusObj = 0;
             if (const ClickMapRecord* c = m_.ClickMapAt(m_.EntryIndex(m_.CurMouseObj))) {
                 // The point in script units from the map's corner.
-                const double s = picture_.ScaleFactor > 0 ? picture_.ScaleFactor : 1.0;
+                const double s = picture_.ScaleFactor() > 0 ? picture_.ScaleFactor() : 1.0;
                 const double px = double(X) + double(redraw_.View.Xoffset) * redraw_.View.CharWidth;
                 const double py = double(Y) + double(redraw_.View.Yoffset) * redraw_.View.CharHeight;
                 Xmit(m_.CurMouseObj, 0, static_cast<float>(px / s - c->Xcoord1), static_cast<float>(py / s - c->Ycoord1));

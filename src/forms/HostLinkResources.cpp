@@ -61,12 +61,12 @@ void FormsLink::DownloadResources()
     resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->Files().ProgramPath("cache"), *loaderPort_);
     resources_->Limits = resourceLimits_;
     resources_->Clock = resourceClock_;
-    resources_->Debug = forms.Script.Debug;
+    resources_->Debug = forms.Script.Calls().Debug;
     if (formsWindowPlace_) resources_->FormsWindow = formsWindowPlace_();
     // One time limit for all the resource lines of a run of the form, from
     // the first of them on.
-    if (resourceRun_ != forms.Script.RunsStarted || resourceRun_ == 0) {
-        resourceRun_ = forms.Script.RunsStarted;
+    if (resourceRun_ != forms.Script.RunsStarted() || resourceRun_ == 0) {
+        resourceRun_ = forms.Script.RunsStarted();
         resourceDeadline_ = (resourceClock_ ? resourceClock_() : forms::SteadyMs()) + resourceLimits_.RunLimitMs;
     }
     resources_->Deadline = resourceDeadline_;
@@ -80,7 +80,7 @@ void FormsLink::DownloadResources()
         } reset{waiting_};
         // The program's end (a signal, File > Exit from a box) ends the wait
         // and the run; the shutdown ends the run itself as well.
-        resources_->Run(platform_, server, forms.Script.ResourceList, [this] { return links_.shell->Exiting(); });
+        resources_->Run(platform_, server, forms.Script.ResourceList(), [this] { return links_.shell->Exiting(); });
     }
     if (resources_->ServerUnreachable()) failed_.Unreachable.insert(key);
     std::set<std::string>& names = failed_.Names[key];

@@ -93,7 +93,7 @@ void FormMarks::EntryBoxStep(int index)
     const bool oneLine = c->DisplayLines == 1;
     const LiveControl box = oneLine ? LiveControl::EntryBox0 : LiveControl::EntryBox1;
     // 1-2.
-    picture_.Options.textalign = c->textalign;
+    picture_.Options().textalign = c->textalign;
     ScrollStep(kEntryBox, index);
     // 3-4.
     const std::int64_t ex = ScaledPixel(c->Xcoord1, s), ey = ScaledPixel(c->Ycoord1, s);
@@ -147,7 +147,7 @@ void FormMarks::EntryBoxStep(int index)
     if (oneLine) {
         Rect(x, y, wd, h, c->FillColor);
     } else {
-        const int k = picture_.SizeIndex == 1 ? -4 : picture_.SizeIndex == 2 ? -1 : picture_.SizeIndex == 3 ? 2 : 7;
+        const int k = picture_.SizeIndex() == 1 ? -4 : picture_.SizeIndex() == 2 ? -1 : picture_.SizeIndex() == 3 ? 2 : 7;
         Rect(ex, ey, ew - CW + HW, eh, menuColour_ & 0xFFFFFF);
         Rect(ex, ey, ew - 2 * CW + k, eh, c->FillColor);
     }
@@ -157,7 +157,7 @@ void FormMarks::EntryBoxStep(int index)
     if (c->Border != 0) {
         if (c->BorderStyle == 1 || c->BorderStyle == 2) {
             const int tl = c->BorderStyle == 1 ? light : dark, br = c->BorderStyle == 1 ? dark : light;
-            const DrawingLayer& layer = picture_.layers.cursor;
+            const DrawingLayer& layer = picture_.Layers().cursor;
             for (const auto& [from, to] : BorderSteps(x, y, wd, h, e + i, layer.image.width(), layer.image.height()))
                 for (std::int64_t b = from; b < to; ++b) {
                     Rect(x + b, y + b, wd - 2 * b, 1, tl);

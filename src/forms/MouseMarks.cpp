@@ -24,7 +24,7 @@ void FormMarks::CopyBack(const PixelRect& r)
         log->WriteToDebugFile("status", "CursorDC x = " + std::to_string(r.X) + ", y =" + std::to_string(r.Y) +
                                             ", w = " + std::to_string(r.W) + ", h = " + std::to_string(r.H) +
                                             "  <- DataDC x = " + std::to_string(r.X) + ", y = " + std::to_string(r.Y));
-    CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
+    CopyArea(picture_.Layers().cursor.image, picture_.Layers().data.image, r.X, r.Y, r.W, r.H);
     redraw_.CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -104,7 +104,7 @@ void FormMarks::UpdatePickBackground()
     const FieldMetrics fm = Metrics();
     const std::int64_t x = ScaledPixel(p->Xcoord1, fm.ScaleFactor) - fm.HalfCharWidth;
     const std::int64_t w = std::int64_t(p->Length) * fm.CharWidth + 2 * fm.HalfCharWidth;
-    const std::int64_t h = picture_.layers.cursor.image.height();
+    const std::int64_t h = picture_.Layers().cursor.image.height();
     FormsDebugLog* log = m_.Log();
     if (log && log->DebugActive() && log->DebugRoutines()) log->WriteToDebugFile("enter", "UpdatePickBackground");
     redraw_.CopyCursorToWindow(x, 0, w, h);

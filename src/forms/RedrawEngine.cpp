@@ -35,7 +35,7 @@ int RedrawEngine::CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_
     const DrawingBar bar(platform_);
     WindowCopy c;
     if (!CutToVisible(x, y, w, h, View, c)) return 0;
-    if (!picture_.layers.cursor.Exists()) return 0;
+    if (!picture_.Layers().cursor.Exists()) return 0;
     if (hooks_.ToWindow) hooks_.ToWindow(c);
     return -1;
 }
@@ -49,9 +49,9 @@ void RedrawEngine::CopyVisibleArea()
 void RedrawEngine::RestoreObjectArea(int kind, int index)
 {
     PixelRect r;
-    const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex);
-    if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex).EntryHeight, r)) return;
-    CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
+    const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex());
+    if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex()).EntryHeight, r)) return;
+    CopyArea(picture_.Layers().cursor.image, picture_.Layers().data.image, r.X, r.Y, r.W, r.H);
     CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -149,7 +149,7 @@ void RedrawEngine::ShowDisplayFieldText(bool routines)
 void RedrawEngine::ShowCheckMark()
 {
     if (m_.CheckIndex <= 0) return;
-    const double s = picture_.ScaleFactor;
+    const double s = picture_.ScaleFactor();
     Status("CheckIndex = " + Signed(m_.CheckIndex));
     if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
         const std::int64_t x = RoundedPixel((r->Xcoord1 + 2.0) * s), y = RoundedPixel((r->Ycoord1 + 2.0) * s);
@@ -227,7 +227,7 @@ void RedrawEngine::ShowPickListValue(bool routines)
 void RedrawEngine::ShowRadioDots()
 {
     if (m_.TrueRadioIndex <= 0 && m_.FalseRadioIndex <= 0) return;
-    const double s = picture_.ScaleFactor;
+    const double s = picture_.ScaleFactor();
     Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex) +
            "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex));
     if (m_.ObjTypeCount[kRadio] > 0) {

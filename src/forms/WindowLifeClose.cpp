@@ -105,7 +105,7 @@ void WindowLife::Release()
         f.Script.Halt();
     }
     forms::FormsModel& m = f.Model;
-    shell.Errors().RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
+    shell.Errors().RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.Layers().DeletePXBitmaps(); });
     bitmapWidth_ = bitmapHeight_ = 0;
     shell.Errors().RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");

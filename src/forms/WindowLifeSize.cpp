@@ -131,12 +131,12 @@ bool WindowLife::SizeLayers()
     forms::FormScript& s = forms_.Script;
     s.SizeLayerSize();
     bool ok = true;
-    if (bitmapHeight_ != s.layers.BackgroundHeight || bitmapWidth_ != s.layers.BackgroundWidth) {
-        bitmapHeight_ = s.layers.BackgroundHeight;
-        bitmapWidth_ = s.layers.BackgroundWidth;
-        s.layers.DeletePXBitmaps();
-        ok = s.layers.CreatePXBitmaps();
-        if (ok) s.layers.SetResources("all");
+    if (bitmapHeight_ != s.Layers().BackgroundHeight || bitmapWidth_ != s.Layers().BackgroundWidth) {
+        bitmapHeight_ = s.Layers().BackgroundHeight;
+        bitmapWidth_ = s.Layers().BackgroundWidth;
+        s.Layers().DeletePXBitmaps();
+        ok = s.Layers().CreatePXBitmaps();
+        if (ok) s.Layers().SetResources("all");
     }
     SyncView();
     return ok;
@@ -160,8 +160,8 @@ void WindowLife::Rebuild(bool reset)
     Forms& f = forms_;
     f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     f.Model.InitializeObjects();
-    if (reset) f.Script.NewFormLoaded = true;
-    f.Script.RebuildForm = true;
+    if (reset) f.Script.SetNewFormLoaded(true);
+    f.Script.SetRebuildForm(true);
     InterpretHeld();
 }
 
@@ -220,7 +220,7 @@ bool WindowLife::LayOutMaximised(bool& layersRemade)
     forms::FormsModel& m = forms_.Model;
     const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
     BuildLayout();
-    forms_.Script.layers.SetResources("data");
+    forms_.Script.Layers().SetResources("data");
     if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
     const int bitmapWidth = bitmapWidth_, bitmapHeight = bitmapHeight_;
     if (!SizeLayers()) return false;
@@ -245,7 +245,7 @@ bool WindowLife::ResizeFirstTime(int screen, bool formFile)
     FitWindow(window_->WindowState());
     BuildLayout();
     if (formFile) {
-        f.Script.NewFormLoaded = true;
+        f.Script.SetNewFormLoaded(true);
         f.Redraw.SetInitializeCursor(true);
         // The layers are made for the form's own size before it is drawn.
         if (!SizeLayers()) return false;
@@ -271,7 +271,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             LogSizeBranch(", Restoring the px form from minimize.");
             m.InitializeObjects();
             if (formFile) {
-                f.Script.RebuildForm = true;
+                f.Script.SetRebuildForm(true);
                 focusRestoreRequest_ = true;
                 f.Redraw.SetFocusRedrawHold(true);
                 m.IgnorePaintEvent = true;
@@ -281,7 +281,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
                 FocusFirstVisible(true, true);
             }
         } else if (state == 2 && maximizedByProgram_) {
-            f.Script.ScaleFactor = forms::SizeRow(sizeIndex_).ScaleFactor;
+            f.Script.SetScaleFactor(forms::SizeRow(sizeIndex_).ScaleFactor);
             if (FitWindow(state)) {
                 LogSizeBranch(", Restoring a form to normal that was programmically maximized.");
                 state = window_->WindowState();
@@ -376,7 +376,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
         if (FormFileExists()) {
             f.Model.InitializeObjects();
             f.Model.DiscardPlexaState();
-            f.Script.NewFormLoaded = true;
+            f.Script.SetNewFormLoaded(true);
             f.Redraw.SetInitializeCursor(true);
             InterpretHeld();
         }
@@ -451,7 +451,7 @@ void WindowLife::SetScrollAttributes()
     forms::FormMarks& marks = f.Marks;
     marks.SetIgnoreScrollEvent(true);
     const forms::VisibleArea& v = f.Redraw.View;
-    const forms::PictureLayers& l = f.Script.layers;
+    const forms::PictureLayers& l = f.Script.Layers();
     marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, f.Model.SavedXoffset, f.Model.SavedYoffset);
     const forms::ScrollBarValues& vertical = marks.VerticalScroll();
     const forms::ScrollBarValues& horizontal = marks.HorizontalScroll();

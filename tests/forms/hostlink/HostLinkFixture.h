@@ -67,7 +67,7 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
         // The forms window is up: loaded and past its first tick.
         app->forms.MarkWindowUp(true);
         mv::RawLife(app->forms.Life).Loaded = true;
@@ -97,7 +97,7 @@ protected:
     void Form(const std::string& text)
     {
         forms().Model.InitializeObjects();
-        forms().Script.NewFormLoaded = true;
+        forms().Script.SetNewFormLoaded(true);
         mv::forms::TextScriptLines lines(text);
         forms().Script.InterpretScript(lines);
     }

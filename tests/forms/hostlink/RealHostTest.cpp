@@ -30,7 +30,7 @@ protected:
         app->comm.SetLinkOpener(nullptr);  // the links the settings name
         app->settings.SetHostCharacterSet("Latin1");
         app->shell.Files().MakeProgramFolders();
-        app->forms.Script.CacheFolder = app->shell.Files().ProgramPath("cache");
+        app->forms.Script.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
         // The test user of the SSH server writes the records here too.
         ::chmod(records.path().toLocal8Bit().constData(), 0777);
     }

@@ -34,7 +34,7 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
     }
     void ConnectTelnet(commtest::ScriptedServer& host)
     {
@@ -224,7 +224,7 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
 
     // A host line read from the serial line reaches the form.
     app->forms.Model.InitializeObjects();
-    app->forms.Script.NewFormLoaded = true;
+    app->forms.Script.SetNewFormLoaded(true);
     mv::forms::TextScriptLines lines("/ENTRYBOX (10 10 12 name)\r\n");
     app->forms.Script.InterpretScript(lines);
     app->forms.MarkWindowUp(true);

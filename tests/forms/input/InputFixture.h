@@ -51,8 +51,8 @@ protected:
     {
         FormAtStep(step, SampleForm(), 320, 240);
         FillPicks();
-        engine.View.CharWidth = script.CharWidth;
-        engine.View.CharHeight = script.CharHeight;
+        engine.View.CharWidth = script.CharWidth();
+        engine.View.CharHeight = script.CharHeight();
         engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         // The first tick after the run settles the focus mark.
@@ -101,8 +101,8 @@ protected:
     // Pixels of the cursor layer that differ from the data layer.
     int Traces() const
     {
-        const QImage& c = script.layers.cursor.image;
-        const QImage& d = script.layers.data.image;
+        const QImage& c = script.Layers().cursor.image;
+        const QImage& d = script.Layers().data.image;
         int n = 0;
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x)

@@ -81,10 +81,10 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     engine.DisplayCursor();
     model.ButtonAt(1)->FocusAffect = "x";
     copies.clear();
-    const QImage before = script.layers.cursor.image.copy();
+    const QImage before = script.Layers().cursor.image.copy();
     model.ButtonIndex = 1;
     engine.DisplayCursor();
-    EXPECT_EQ(script.layers.cursor.image, before);
+    EXPECT_EQ(script.Layers().cursor.image, before);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].LayerX, 199);
     EXPECT_EQ(copies[0].Width, 62);
@@ -197,8 +197,8 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
          "/ENTRYBOX (50 100 2147483647 f RECESSED PENWIDTH 2147483647 SHADOW 2147483647 -2147483648)\r\n"
          "/ENTRYBOX (-2147483648 150 5 g DISPLAYLINES 3 EMBOSSED PENWIDTH 2147483647)\r\n",
          320, 240);
-    engine.View.CharWidth = script.CharWidth;
-    engine.View.CharHeight = script.CharHeight;
+    engine.View.CharWidth = script.CharWidth();
+    engine.View.CharHeight = script.CharHeight();
     for (const char* name : {"e", "f", "g"}) {
         SCOPED_TRACE(name);
         model.CurFocusObj = Obj(name);
@@ -211,7 +211,7 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
         EXPECT_LE(std::int64_t(box.left) + box.width, 320);
     }
     // The layers are as large as before.
-    EXPECT_EQ(script.layers.cursor.image.size(), QSize(320, 240));
+    EXPECT_EQ(script.Layers().cursor.image.size(), QSize(320, 240));
 }
 
 // Every live box over a field as large as a script may ask, or lying at the
@@ -241,8 +241,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
         Form(std::string("/ENTRYBOX (10 250 5 before)\r\n") + c.script + "\r\n", 320, 240);
         engine.View.DisplayWidth = kShownWidth;
         engine.View.DisplayHeight = kShownHeight;
-        engine.View.CharWidth = script.CharWidth;
-        engine.View.CharHeight = script.CharHeight;
+        engine.View.CharWidth = script.CharWidth();
+        engine.View.CharHeight = script.CharHeight();
         if (auto* p = model.PickAt(1)) {
             p->List = {"", "red", "green"};
             p->Count = 2;
@@ -254,8 +254,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
             const auto& box = win.controls[c.box];
             ASSERT_TRUE(box.visible);
             // In layer pixels (the focus may have scrolled the view).
-            const std::int64_t left = box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth;
-            const std::int64_t top = box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight;
+            const std::int64_t left = box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth();
+            const std::int64_t top = box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight();
             EXPECT_GE(left, -kEdge);
             EXPECT_GE(box.width, 0);
             EXPECT_LE(left + box.width, kShownWidth);
@@ -268,8 +268,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
             ++engine.View.Xoffset;
             ++engine.View.Yoffset;
             marks.MoveToNewOffSets();
-            EXPECT_EQ(box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth, left);
-            EXPECT_EQ(box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight, top);
+            EXPECT_EQ(box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth(), left);
+            EXPECT_EQ(box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight(), top);
             engine.View.Xoffset = engine.View.Yoffset = scrolled;
             Focus(Obj("before"));
         }

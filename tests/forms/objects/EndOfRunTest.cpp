@@ -38,11 +38,11 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitInsideATabOrderLineEndsInThatLine)
     // run's ten seconds are over after about a hundred looks, long before
     // the line's 400 names are all taken.
     double now = 0;
-    script.Clock = [&] { return now += 0.1; };
+    script.Calls().Clock = [&] { return now += 0.1; };
     int beeps = 0;
-    script.Beep = [&] { ++beeps; };
+    script.Calls().Beep = [&] { ++beeps; };
     std::vector<std::string> log;
-    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+    script.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
         log.push_back(type + " " + text);
     };
     std::string names;
@@ -58,7 +58,7 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitInsideATabOrderLineEndsInThatLine)
         EXPECT_EQ(model.TabEntry(p), model.GetObjectIndexByName(p % 2 ? "B" : "A")) << p;
     EXPECT_EQ(model.GetObjectIndexByName("C"), 0);
     EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("B"));
-    EXPECT_TRUE(script.CutShort);
+    EXPECT_TRUE(script.CutShort());
     EXPECT_EQ(beeps, 1);
     EXPECT_NE(std::find(log.begin(), log.end(), "status InterpretScript stopped at line 3 after 10 seconds"),
               log.end());
@@ -82,11 +82,11 @@ TEST_F(EndOfRunTest, CaptionAndResources)
 {
     std::vector<std::string> captions;
     std::vector<std::string> fetched;
-    script.SetCaption = [&](const std::string& c) { captions.push_back(c); };
-    script.DownloadResources = [&] {
+    script.Calls().SetCaption = [&](const std::string& c) { captions.push_back(c); };
+    script.Calls().DownloadResources = [&] {
         EXPECT_TRUE(model.IgnorePaintEvent);
         fetched.push_back(model.ResourceServer + "|" + std::to_string(model.ResourcePort) + "|" +
-                          script.ResourceList + "|" + model.ResourceUser + "|" + model.ResourcePassword +
+                          script.ResourceList() + "|" + model.ResourceUser + "|" + model.ResourcePassword +
                           (model.ResourcePassive ? "|passive" : ""));
     };
     Form("/CAPTION ( Order Entry )\r\n"
@@ -95,9 +95,9 @@ TEST_F(EndOfRunTest, CaptionAndResources)
          "/RESOURCESERVER (ftp://files PORT 2121 PASSIVE USER Ann PASSWORD \"p w\")\r\n"
          "/RESOURCESERVER (http://files)\r\n"
          "/RESOURCESERVER (http://files PORT 70000)\r\n");
-    EXPECT_EQ(script.Caption, " Order Entry ");
+    EXPECT_EQ(script.Caption(), " Order Entry ");
     EXPECT_EQ(captions, (std::vector<std::string>{" Order Entry "}));
-    EXPECT_EQ(script.ResourceList, "logo.bmp big pic.bmp b.wav ");
+    EXPECT_EQ(script.ResourceList(), "logo.bmp big pic.bmp b.wav ");
     // Nothing fetched before a resource was named; each later server line
     // fetches once, its settings reset first.
     EXPECT_EQ(fetched, (std::vector<std::string>{
@@ -108,7 +108,7 @@ TEST_F(EndOfRunTest, CaptionAndResources)
     EXPECT_FALSE(model.IgnorePaintEvent);
     // The next run starts with no resources.
     Form("/CAPTION (x)\r\n");
-    EXPECT_EQ(script.ResourceList, "");
+    EXPECT_EQ(script.ResourceList(), "");
 }
 
 TEST_F(EndOfRunTest, ServerPortIsAnyTcpPort)
@@ -121,7 +121,7 @@ TEST_F(EndOfRunTest, ServerPortIsAnyTcpPort)
     for (const auto& [value, port] : cases) {
         SCOPED_TRACE(value);
         int seen = -1;
-        script.DownloadResources = [&] { seen = model.ResourcePort; };
+        script.Calls().DownloadResources = [&] { seen = model.ResourcePort; };
         Form(std::string("/RESOURCES (a.gif)\r\n/RESOURCESERVER (ftp://files PORT 2121 PORT ") + value + ")\r\n");
         EXPECT_EQ(model.ResourcePort, port);
         EXPECT_EQ(seen, port);
@@ -138,7 +138,7 @@ TEST_F(EndOfRunTest, AFormWithoutFocusableObjects)
 TEST_F(EndOfRunTest, AfterRunHookAndRebuildFocus)
 {
     int runs = 0;
-    script.AfterRun = [&] { ++runs; };
+    script.Calls().AfterRun = [&] { ++runs; };
     Form("/CHECK (10 10 a)\r\n/CHECK (10 30 b)\r\n");
     EXPECT_EQ(runs, 1);
     // A rebuild keeps the focused object and the values.
@@ -146,7 +146,7 @@ TEST_F(EndOfRunTest, AfterRunHookAndRebuildFocus)
     model.CheckAt(2)->Value = kTrue;
     model.SavePlexaState(0, 0);
     model.InitializeObjects();
-    script.RebuildForm = true;
+    script.SetRebuildForm(true);
     Run("/CHECK (10 10 a)\r\n/CHECK (10 30 b)\r\n", false);
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("b"));
@@ -159,11 +159,11 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
 {
     // A clock that a line moves on: each /CHECK line takes four seconds.
     double now = 100.0;
-    script.Clock = [&] { return now; };
+    script.Calls().Clock = [&] { return now; };
     int beeps = 0;
-    script.Beep = [&] { ++beeps; };
+    script.Calls().Beep = [&] { ++beeps; };
     std::vector<std::string> log;
-    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+    script.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
         log.push_back(type + " " + text);
     };
     struct Slow : TextScriptLines {
@@ -185,22 +185,22 @@ TEST_F(EndOfRunTest, ARunPastItsTimeLimitEndsAtTheLineItReached)
     };
     for (const Case& c : {Case{10.0, {"A", "B", "C"}, true}, Case{17.0, {"A", "B", "C", "D"}, false}}) {
         SCOPED_TRACE(c.limit);
-        script.RunTimeLimit = c.limit;
+        script.SetRunTimeLimit(c.limit);
         beeps = 0;
         log.clear();
         model.InitializeObjects();
         MakeLayers(320, 240);
         Slow lines(text);
         lines.clock = &now;
-        script.NewFormLoaded = true;
+        script.SetNewFormLoaded(true);
         script.InterpretScript(lines);
 
         // The end of the run built the tab order of what was made and gave
         // the first focus.
         EXPECT_EQ(TabNames(), c.tabs);
         EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("A"));
-        EXPECT_FALSE(script.NewFormLoaded);
-        EXPECT_EQ(script.CutShort, c.cut);
+        EXPECT_FALSE(script.NewFormLoaded());
+        EXPECT_EQ(script.CutShort(), c.cut);
         EXPECT_EQ(beeps, c.cut ? 1 : 0);
         EXPECT_EQ(model.FunctionKey[0], c.cut ? "" : "late");
         const bool logged = std::find(log.begin(), log.end(),

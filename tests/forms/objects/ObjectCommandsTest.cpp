@@ -69,13 +69,13 @@ TEST_F(ObjectCommandsTest, OptionTable)
         int maxChars = -1, lines = -1, height = -1, pen = -1;
         std::string style;
         if (const CursorRecord* r = model.CursorAt(1)) {
-            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options.Height;
+            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options().Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         } else if (const PickRecord* r = model.PickAt(1)) {
-            maxChars = r->MaxChars; lines = script.Options.DisplayLines; height = r->Height;
+            maxChars = r->MaxChars; lines = script.Options().DisplayLines; height = r->Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         } else if (const DisplayFieldRecord* r = model.DisplayFieldAt(1)) {
-            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options.Height;
+            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options().Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         }
         EXPECT_EQ(maxChars, c.maxChars);
@@ -116,7 +116,7 @@ TEST_F(ObjectCommandsTest, PenWidthZeroSwitchesTheBorderOffUntilTheNextBorderWor
 TEST_F(ObjectCommandsTest, OptionsLastAcrossARebuildAndResetForAFreshForm)
 {
     Form("/ENTRYBOX (10 10 5 a RJ TEXTCOLOR 0 0 100)\r\n");
-    EXPECT_EQ(script.Options.textalign, 1);
+    EXPECT_EQ(script.Options().textalign, 1);
     // A rebuild of the same form starts with the options the last run left.
     model.InitializeObjects();
     Run("/ENTRYBOX (10 10 5 a)\r\n", false);
@@ -204,7 +204,7 @@ TEST_F(ObjectCommandsTest, FullKindsAndAFullObjectList)
 
 TEST_F(ObjectCommandsTest, WithoutAModelObjectLinesDrawNothing)
 {
-    script.Model = nullptr;
+    script.SetModel(nullptr);
     MakeLayers(100, 100);
     Run("/CHECK (10 10 box)\r\n/ENTRYBOX (10 40 5 e)\r\n");
     EXPECT_TRUE(AreaIs(0, 0, 99, 99, picturetest::White));

@@ -147,7 +147,7 @@ TEST_F(ValueDrawingTest, DisplayFieldsOfAFormWithoutOtherObjectsAreRedrawn)
     model.InitializeObjects();
     layers.DeletePXBitmaps();
     MakeLayers(320, 240);
-    script.RebuildForm = true;
+    script.SetRebuildForm(true);
     Run("/DISPLAYFIELD (10 10 8 status)\r\n", false);
     ASSERT_NE(model.DisplayFieldAt(1), nullptr);
     EXPECT_EQ(model.DisplayFieldAt(1)->Text, "ready");

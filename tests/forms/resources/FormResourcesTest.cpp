@@ -33,13 +33,13 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
     }
     // One run of a form.
     void RunForm(const std::string& text)
     {
         mv::forms::TextScriptLines lines(text);
-        app->forms.Script.NewFormLoaded = true;
+        app->forms.Script.SetNewFormLoaded(true);
         app->forms.Script.InterpretScript(lines);
     }
     std::string Cache(const std::string& name) { return app->shell.Files().ProgramPath("cache/" + name); }
@@ -99,12 +99,12 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     const std::string logo = restest::Pattern(6000);
     restest::TricklingHttp server(logo, 400, 100);
     mv::forms::FormScript& s = app->forms.Script;
-    s.RunTimeLimit = 0.5;
+    s.SetRunTimeLimit(0.5);
     const std::string head = "/RESOURCES (logo2.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" +
                              std::to_string(server.port()) + "/res)\r\n";
     RunForm(head + "/ENTRYBOX (10 10 12 name)\r\n/CHECK (10 40 agree)\r\n/F1 (ok)\r\n");
     EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
-    EXPECT_FALSE(s.CutShort);
+    EXPECT_FALSE(s.CutShort());
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("name"), 0);
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("agree"), 0);
     EXPECT_EQ(app->forms.Model.FunctionKey[0], "ok");
@@ -117,7 +117,7 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     RunForm(head + grid + "/ENTRYBOX (10 10 12 late)\r\n");
     EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
     EXPECT_EQ(server.requests, 2);
-    EXPECT_TRUE(s.CutShort);
+    EXPECT_TRUE(s.CutShort());
     EXPECT_EQ(app->forms.Model.GetObjectIndexByName("late"), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(FormResourcesTest, WhileTheFilesComeTheWindowShowsTheNewFormSoFar)
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mv::forms::ResourceDownload* run = app->forms.Link.LastResourceRun();
-        const std::uint64_t runs = app->forms.Script.RunsStarted;
+        const std::uint64_t runs = app->forms.Script.RunsStarted();
         if (!run || !run->Running() || runs == sampledRun || win.picture.isNull()) return;
         sampledRun = runs;
         seen.push_back(QColor(win.picture.pixel(5, 5)));

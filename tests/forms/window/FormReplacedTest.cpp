@@ -97,7 +97,7 @@ TEST_F(FormReplacedTest, ACheckBoxClickIsDrawnOnItsOwnFormBeforeTheNextFormIsRea
     // The click's form is still up, its box checked and drawn so.
     ASSERT_EQ(m.ObjTypeCount[mv::forms::kCheck], 1) << "the next form was read inside the click's drawing";
     EXPECT_EQ(m.CheckAt(1)->Value, mv::forms::kTrue);
-    const QImage& data = app->forms.Script.layers.data.image;
+    const QImage& data = app->forms.Script.Layers().data.image;
     EXPECT_EQ(data.pixel(16, 16) & 0xFFFFFF, 0u) << "the mark";
     EXPECT_EQ(data.pixel(12, 12) & 0xFFFFFF, 0xFFFFFFu) << "the box's white inside";
     // The next form comes with the next tick.

@@ -121,7 +121,7 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
     std::string colours = "colour:|red|green|blue|*|green|";
     app->forms.Commands.ExecuteHostCmd(colours);
     QApplication::processEvents();
-    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    const mv::forms::PictureLayers& layers = app->forms.Script.Layers();
     // The released button looks as the form draws it: no mark around it.
     auto unmarked = [&] {
         const QRect ring(19, 159, 102, 32);

@@ -79,7 +79,7 @@ TEST_F(PlexaWidgetTest, ScrollBarsFollowTheLayerAndMoveTheView)
     ASSERT_TRUE(v->isEnabled());
     // Across only as far as the form is wider than the window shows it.
     EXPECT_EQ(plexa.HorizontalScroll->isEnabled(),
-              app->forms.Script.layers.BackgroundWidth > app->forms.Model.DisplayWidth);
+              app->forms.Script.Layers().BackgroundWidth > app->forms.Model.DisplayWidth);
     EXPECT_EQ(v->maximum(), app->forms.Marks.VerticalScroll().Max);
     EXPECT_GT(v->maximum(), 0);
     EXPECT_EQ(QColor(Shown(5, 5)), QColor(255, 255, 255));
@@ -128,8 +128,8 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
         EXPECT_EQ(plexa.VerticalScroll->geometry().right(), inner.right()) << "scroll bar along the right";
         EXPECT_EQ(plexa.PlexaWindow->width(), app->forms.Model.DisplayWidth);
         EXPECT_EQ(plexa.PlexaWindow->height(), app->forms.Model.DisplayHeight);
-        EXPECT_GE(app->forms.Script.layers.BackgroundWidth, app->forms.Model.DisplayWidth);
-        EXPECT_GE(app->forms.Script.layers.BackgroundHeight, app->forms.Model.DisplayHeight);
+        EXPECT_GE(app->forms.Script.Layers().BackgroundWidth, app->forms.Model.DisplayWidth);
+        EXPECT_GE(app->forms.Script.Layers().BackgroundHeight, app->forms.Model.DisplayHeight);
     };
     ShowForm();
     settle();

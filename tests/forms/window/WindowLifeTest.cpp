@@ -63,8 +63,8 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
     EXPECT_TRUE(life.Loaded());
     EXPECT_EQ(life.SizeIndex(), 2);
-    EXPECT_EQ(app->forms.Script.CharWidth, 8);
-    EXPECT_EQ(app->forms.Script.CharHeight, 16);
+    EXPECT_EQ(app->forms.Script.CharWidth(), 8);
+    EXPECT_EQ(app->forms.Script.CharHeight(), 16);
     EXPECT_EQ(win.width, 826);
     EXPECT_EQ(win.height, 650);
     EXPECT_TRUE(win.centred);
@@ -75,7 +75,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_FALSE(term.visible);
     EXPECT_FALSE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(app->forms.PlexaWindowActive());
-    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_TRUE(app->forms.Script.Layers().cursor.Exists());
     EXPECT_TRUE(reading.FormsReads());
     EXPECT_TRUE(reading.Timer().isActive());
     EXPECT_EQ(reading.Timer().interval(), 1);
@@ -143,8 +143,8 @@ TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
         fresh->forms.Life.PollingTimer_Timer();
         EXPECT_EQ(fresh->forms.Life.SizeIndex(), c.step) << c.screen;
         const mv::forms::SizeTableRow& row = mv::forms::SizeRow(c.step);
-        EXPECT_EQ(fresh->forms.Script.CharWidth, row.CharWidth) << c.screen;
-        EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor, row.ScaleFactor) << c.screen;
+        EXPECT_EQ(fresh->forms.Script.CharWidth(), row.CharWidth) << c.screen;
+        EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor(), row.ScaleFactor) << c.screen;
         const int wd = static_cast<int>(std::nearbyint(800 * row.ScaleFactor + 17 + 9));
         if (c.screen > wd && w.screenHeight > static_cast<int>(std::nearbyint(23 + 600 * row.ScaleFactor + 27))) {
             EXPECT_EQ(w.state, 0) << c.screen;
@@ -203,7 +203,7 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     for (int step : {3, 4, 1}) {
         life.PXcmd_MouseUp(1, 0);
         ASSERT_EQ(life.SizeIndex(), step);
-        EXPECT_EQ(app->forms.Script.CharWidth, mv::forms::SizeRow(step).CharWidth);
+        EXPECT_EQ(app->forms.Script.CharWidth(), mv::forms::SizeRow(step).CharWidth);
         kept("size step " + std::to_string(step));
     }
     // The user maximises: the largest step that fits the screen.
@@ -288,7 +288,7 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
     for (int i = 1; i <= m.ObjectCount && !logo; ++i)
         if (std::string n; m.EntryType(i) == mv::forms::kClickMap && m.EntryName(i, n)) logo = i;
     ASSERT_GT(logo, 0);
-    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    const mv::forms::PictureLayers& layers = app->forms.Script.Layers();
     // The click map's mark: a grey frame on its own top-left pixel.
     auto marked = [&](double scale) {
         const int x = static_cast<int>(std::nearbyint(500 * scale)), y = static_cast<int>(std::nearbyint(20 * scale));
@@ -404,7 +404,7 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     EXPECT_FALSE(app->forms.PlexaExitRequest());
     for (int i = 0; i < 3; ++i) life.PollingTimer_Timer();
     EXPECT_EQ(warnings.size(), 1u);  // not once a tick
-    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());  // nothing released
+    EXPECT_TRUE(app->forms.Script.Layers().cursor.Exists());  // nothing released
 
     // The heartbeat sees it first.
     app->host.download.SetHostFormsAppActive(true);
@@ -476,7 +476,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(reading.FormsReads());
     EXPECT_EQ(app->forms.Model.ObjectCount, 0);
-    EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_FALSE(app->forms.Script.Layers().cursor.Exists());
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(term.enabled);
     EXPECT_TRUE(app->shell.HeartbeatEnabled());

@@ -68,7 +68,7 @@ TEST(XvfbStaleClickChild, Window)
     if (opened) {
         (void)QTest::qWaitForWindowExposed(plexa);
         QTest::qWait(400);
-        const double s = app->forms.Script.ScaleFactor;
+        const double s = app->forms.Script.ScaleFactor();
         const QPoint box = plexa->PlexaWindow->mapToGlobal(QPoint(int(105 * s), int(105 * s)));
         host->readAll();
         // The host sends its next form; before the program reads it, it is
