@@ -100,7 +100,7 @@ void BM_TabOrderOfShortNamesOverLongNames(benchmark::State& state)
     for (auto _ : state) {
         mv::forms::FormBuilder b(m);
         b.AppendTabEntries(names);
-        benchmark::DoNotOptimize(m.TabCount);
+        benchmark::DoNotOptimize(m.TabCount());
     }
     state.SetComplexityN(n);
 }
@@ -137,7 +137,7 @@ void BM_HostLinesOverLongNames(benchmark::State& state)
             std::string value = "x:1";
             host.ExecuteHostCmd(value);
         }
-        benchmark::DoNotOptimize(m.CurFocusObj);
+        benchmark::DoNotOptimize(m.CurFocusObj());
     }
 }
 BENCHMARK(BM_HostLinesOverLongNames)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -231,7 +231,7 @@ void FormMarks::MoveToNewOffSets()
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
                                             "; Yoffset = " + std::to_string(redraw_.View.Yoffset));
     FormsWindowPort& w = m_.Window();
-    const int i = m_.EntryIndex(m_.CurFocusObj);
+    const int i = m_.EntryIndex(m_.CurFocusObj());
     const FieldMetrics fm = Metrics();
     const float s = fm.ScaleFactor;
     // The box's corner in layer pixels, where its placing put it.
@@ -261,7 +261,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj()));
     redrawFocusCursor_ = 0;
     switch (kind) {
     case kButton:
@@ -299,7 +299,7 @@ void FormMarks::DrawButtonRequest(int index)
     // open live box keeps it, and so does the picture.
     ScrollStep(kButton, index);
     const int listIndex = m_.GetObjectIndexByType(kButton, index);
-    const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj || listIndex == m_.OldMouseObj);
+    const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj() || listIndex == m_.OldMouseObj());
     PixelRect r;
     if (redraw_.ShowButtonDown() || marked) ButtonMark(index);
     else if (RestoreRect(m_, kButton, index, Metrics(), LineHeight(), r)) CopyBack(r);

@@ -194,8 +194,8 @@ int FormScript::InterpretScript(ScriptLines& lines)
             layers_.SetResources("background");
         }
         if (model_) {
-            model_->TabCount = 0;
-            model_->TabArray.fill(0);
+            model_->SetTabCount(0);
+            model_->TabArray().fill(0);
             builder_ = std::make_unique<FormBuilder>(*model_);
         }
         waited_ = 0;

@@ -232,7 +232,7 @@ void FormsLink::InterpretDownloadedForm()
     links_.shell->Files().CloseFileNumber(FormCapture::FormFileNumber);
     // A download ends the display of the cached form: the reload button,
     // which holds back every record while it shows, goes with it.
-    if (forms.Model.LocalFormMode != links_.download->LocalFormMode()) forms.Life.BuildLayout();
+    if (forms.Model.LocalFormMode() != links_.download->LocalFormMode()) forms.Life.BuildLayout();
     forms.Script.SetNewFormLoaded(true);
     forms::FileScriptLines lines(links_.download->FormFilePath());
     forms.Script.InterpretScript(lines);

@@ -23,11 +23,11 @@ void FormsLink::DownloadResources()
     if (waiting_ || (resources_ && resources_->Running()) || links_.shell->Exiting()) return;
 
     forms::ResourceServerSettings server;
-    server.Server = m.ResourceServer;
-    server.User = m.ResourceUser;
-    server.Password = m.ResourcePassword;
-    server.Port = m.ResourcePort;
-    server.Passive = m.ResourcePassive;
+    server.Server = m.ResourceServer();
+    server.User = m.ResourceUser();
+    server.Password = m.ResourcePassword();
+    server.Port = m.ResourcePort();
+    server.Passive = m.ResourcePassive();
     // What failed belongs to the form it failed for: a run of another form
     // tries everything afresh. The same form run again (a size step, a
     // restore, a further resource line) does not wait again for a server
@@ -39,9 +39,9 @@ void FormsLink::DownloadResources()
     const std::string key = forms::ResourceDownload::ServerKey(server);
     if (failed_.Unreachable.count(key)) {
         forms::ApplyResourceDefaults(server);
-        m.ResourceUser = server.User;
-        m.ResourcePassword = server.Password;
-        m.ResourcePort = server.Port;
+        m.SetResourceUser(server.User);
+        m.SetResourcePassword(server.Password);
+        m.SetResourcePort(server.Port);
         DebugStatus("The resource server was not reached for this form: its files are not fetched again");
         return;
     }
@@ -87,9 +87,9 @@ void FormsLink::DownloadResources()
     for (const forms::ResourceFetch& r : resources_->Results())
         if (!r.Fetched && !r.OutOfTime) names.insert(r.Name);
     // The run's defaults stay with the form's settings.
-    m.ResourceUser = server.User;
-    m.ResourcePassword = server.Password;
-    m.ResourcePort = server.Port;
+    m.SetResourceUser(server.User);
+    m.SetResourcePassword(server.Password);
+    m.SetResourcePort(server.Port);
 }
 
 void FormsLink::CancelResources()

@@ -87,7 +87,7 @@ void FormMarks::EraseFocusCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj()));
     FormsWindowPort& w = m_.Window();
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
                           LiveControl::SinglePickBox})
@@ -99,7 +99,7 @@ void FormMarks::EraseFocusCursor(int kind, int index)
 
 void FormMarks::UpdatePickBackground()
 {
-    const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));
+    const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj()));
     if (!p) return;
     const FieldMetrics fm = Metrics();
     const std::int64_t x = ScaledPixel(p->Xcoord1, fm.ScaleFactor) - fm.HalfCharWidth;
@@ -116,9 +116,9 @@ void FormMarks::DrawMouseCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj));
-    if (m_.EntryType(m_.CurFocusObj) == kPickList && m_.CurMouseObj != m_.CurFocusObj) {
-        const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj()));
+    if (m_.EntryType(m_.CurFocusObj()) == kPickList && m_.CurMouseObj() != m_.CurFocusObj()) {
+        const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj()));
         if (p && p->Type == 0) UpdatePickBackground();
     }
     const FieldMetrics fm = Metrics();

@@ -303,11 +303,11 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
     ReadObjectPlace(kind, rest);
     if (accepts != 0) ReadObjectOptions(accepts, rest);
     if (!model_ || !builder_) return;
-    const int listedBefore = model_->ObjectCount;
+    const int listedBefore = model_->ObjectCount();
     const int i = AddObject(kind);
     if (i == 0) return;
     // An object the full object list refused is kept but never drawn.
-    const bool listed = kind == kDisplayField || model_->ObjectCount > listedBefore;
+    const bool listed = kind == kDisplayField || model_->ObjectCount() > listedBefore;
     if (listed) DrawNewObject(kind, i);
 }
 
@@ -316,7 +316,7 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
 void FormScript::CmdFunctionKey(int n, const std::string& params)
 {
     if (!model_ || n < 1 || n > kFunctionKeys) return;
-    model_->FunctionKey[static_cast<size_t>(n - 1)] = TrimBlanks(params);
+    model_->FunctionKey()[static_cast<size_t>(n - 1)] = TrimBlanks(params);
 }
 
 void FormScript::CmdResources(std::string rest)
@@ -331,28 +331,28 @@ void FormScript::CmdResourceServer(std::string rest)
 {
     if (!model_) return;
     FormsModel& m = *model_;
-    m.ResourceServer.clear();
-    m.ResourceUser.clear();
-    m.ResourcePassword.clear();
-    m.ResourcePort = 0;
-    m.ResourcePassive = false;
-    m.ResourceServer = NextToken(rest);
+    m.SetResourceServer("");
+    m.SetResourceUser("");
+    m.SetResourcePassword("");
+    m.SetResourcePort(0);
+    m.SetResourcePassive(false);
+    m.SetResourceServer(NextToken(rest));
     do {
         const std::string w = UpperAscii(NextToken(rest));
         if (w == "PORT") {
             const auto v = WholeOf(NumberOf(NextToken(rest)));
             // Any other value leaves the port as it was.
-            if (v && ServerPortAllowed(*v)) m.ResourcePort = *v;
+            if (v && ServerPortAllowed(*v)) m.SetResourcePort(*v);
             else Fail();
         } else if (w == "PASSIVE") {
-            m.ResourcePassive = true;
+            m.SetResourcePassive(true);
         } else if (w == "USER") {
-            m.ResourceUser = NextToken(rest);
+            m.SetResourceUser(NextToken(rest));
         } else if (w == "PASSWORD") {
-            m.ResourcePassword = NextToken(rest);
+            m.SetResourcePassword(NextToken(rest));
         }
     } while (!rest.empty());
-    if (m.ResourceServer.empty() || resourceList_.empty()) return;
+    if (m.ResourceServer().empty() || resourceList_.empty()) return;
     // While the files come the window shows the form as drawn so far, and
     // a repaint (the progress window's warning closed, the window
     // activated) shows the same, never the upper layers as a fresh form
@@ -362,10 +362,10 @@ void FormScript::CmdResourceServer(std::string rest)
     FormsDebugLog* log = m.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");
-    m.IgnorePaintEvent = true;
+    m.SetIgnorePaintEvent(true);
     if (hooks_.DownloadResources) Waiting([this] { hooks_.DownloadResources(); });
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = False");
-    m.IgnorePaintEvent = false;
+    m.SetIgnorePaintEvent(false);
 }
 
 // ---- The end of a run --------------------------------------------------------------
@@ -389,8 +389,8 @@ void FormScript::EndOfRun()
         copyUp();
         builder_->Finish(rebuildForm_);
         if (rebuildForm_) DisplayObjValues();
-        if (m.ObjectCount > 0 && m.ObjTypeCount[kRadio] > 0) {
-            for (int i = 1; i <= m.ObjectCount && i <= kMaxObjects; ++i) {
+        if (m.ObjectCount() > 0 && m.ObjTypeCount()[kRadio] > 0) {
+            for (int i = 1; i <= m.ObjectCount() && i <= kMaxObjects; ++i) {
                 if (m.EntryType(i) != kRadio) continue;
                 const RadioRecord* r = m.RadioAt(m.EntryIndex(i));
                 if (r && r->Value != kFalse) DrawRadioValue(m.EntryIndex(i), false);
@@ -402,15 +402,15 @@ void FormScript::EndOfRun()
         copyToCursor();
     }
     // Function keys: each bound to the first button of its action.
-    const int buttons = std::min(m.ObjTypeCount[kButton], static_cast<int>(m.ButtonObj.size()) - 1);
+    const int buttons = std::min(m.ObjTypeCount()[kButton], static_cast<int>(m.ButtonObj().size()) - 1);
     if (buttons > 0) {
         for (int n = 0; n < kFunctionKeys; ++n) {
-            const NamedObjects* named = m.ObjectsNamed(UpperAscii(m.FunctionKey[static_cast<size_t>(n)]));
+            const NamedObjects* named = m.ObjectsNamed(UpperAscii(m.FunctionKey()[static_cast<size_t>(n)]));
             if (!named) continue;
             for (const int b : named->Indices[kButton]) {
                 if (b > buttons) break;
                 if (b >= 1) {
-                    m.FunctionObj[static_cast<size_t>(n)] = b;
+                    m.FunctionObj()[static_cast<size_t>(n)] = b;
                     break;
                 }
             }
@@ -419,14 +419,14 @@ void FormScript::EndOfRun()
     FormsDebugLog* log = m.Log();
     if (log && log->DebugActive()) {
         bool any = false;
-        for (const std::string& k : m.FunctionKey) any = any || !k.empty();
+        for (const std::string& k : m.FunctionKey()) any = any || !k.empty();
         if (any) {
             log->WriteToDebugFile("status", "Contents of the Function-Key Arrays");
             for (int n = 1; n <= kFunctionKeys; ++n) {
-                const std::string& k = m.FunctionKey[static_cast<size_t>(n - 1)];
+                const std::string& k = m.FunctionKey()[static_cast<size_t>(n - 1)];
                 if (k.empty()) continue;
                 log->WriteToDebugFile("status", "FunctionObj(" + std::to_string(n) + ") = " +
-                                                    std::to_string(m.FunctionObj[static_cast<size_t>(n - 1)]) +
+                                                    std::to_string(m.FunctionObj()[static_cast<size_t>(n - 1)]) +
                                                     "; FunctionKey(" + std::to_string(n) + ") = " + k);
             }
         }

@@ -160,7 +160,7 @@ void FormScript::DrawCheckValue(int ObjIndex)
 
 void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
 {
-    if (!model_ || model_->ObjTypeCount[kRadio] == 0) return;
+    if (!model_ || model_->ObjTypeCount()[kRadio] == 0) return;
     const DrawingBar bar(platform_);
     const RadioRecord* r = model_->RadioAt(ObjIndex);
     DrawingLayer& data = layers_.data;
@@ -239,17 +239,17 @@ void FormScript::DisplayObjValues()
     // Display fields are not in the object list: a form of display fields
     // alone still gets their texts back.
     auto count = [&m](int kind, std::size_t size) {
-        return std::min(m.ObjTypeCount[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
+        return std::min(m.ObjTypeCount()[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
     };
-    for (int i = 1; i <= count(kEntryBox, m.Cursor.size()); ++i)
+    for (int i = 1; i <= count(kEntryBox, m.Cursor().size()); ++i)
         if (const CursorRecord* r = m.CursorAt(i); r && !r->Text.empty()) DrawNewData(kEntryBox, i);
-    for (int i = 1; i <= count(kDisplayField, m.DisplayField.size()); ++i)
+    for (int i = 1; i <= count(kDisplayField, m.DisplayField().size()); ++i)
         if (m.DisplayFieldAt(i)) DrawNewData(kDisplayField, i);
-    for (int i = 1; i <= count(kPickList, m.Pick.size()); ++i)
+    for (int i = 1; i <= count(kPickList, m.Pick().size()); ++i)
         if (const PickRecord* r = m.PickAt(i); r && r->SelCount > 0) DrawNewData(kPickList, i);
-    for (int i = 1; i <= count(kCheck, m.Check.size()); ++i)
+    for (int i = 1; i <= count(kCheck, m.Check().size()); ++i)
         if (const CheckRecord* r = m.CheckAt(i); r && r->Value != kFalse) DrawNewData(kCheck, i);
-    for (int i = 1; i <= count(kRadio, m.Radio.size()); ++i)
+    for (int i = 1; i <= count(kRadio, m.Radio().size()); ++i)
         if (const RadioRecord* r = m.RadioAt(i); r && r->Value != kFalse) DrawNewData(kRadio, i);
 }
 

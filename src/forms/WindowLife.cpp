@@ -142,12 +142,12 @@ void WindowLife::SyncView()
     forms::VisibleArea& v = f.Redraw.View;
     v.CharWidth = f.Script.CharWidth();
     v.CharHeight = f.Script.CharHeight();
-    v.DisplayWidth = f.Model.DisplayWidth;
-    v.DisplayHeight = f.Model.DisplayHeight;
-    f.Script.SetDisplayWidth(f.Model.DisplayWidth);
-    f.Script.SetDisplayHeight(f.Model.DisplayHeight);
-    f.Model.BackgroundWidth = f.Script.Layers().BackgroundWidth;
-    f.Model.BackgroundHeight = f.Script.Layers().BackgroundHeight;
+    v.DisplayWidth = f.Model.DisplayWidth();
+    v.DisplayHeight = f.Model.DisplayHeight();
+    f.Script.SetDisplayWidth(f.Model.DisplayWidth());
+    f.Script.SetDisplayHeight(f.Model.DisplayHeight());
+    f.Model.SetBackgroundWidth(f.Script.Layers().BackgroundWidth);
+    f.Model.SetBackgroundHeight(f.Script.Layers().BackgroundHeight);
 }
 
 // ---- Show ------------------------------------------------------------------------
@@ -189,8 +189,8 @@ void WindowLife::Form_Load()
     f.Redraw.SetInitializeCursor(false);
     f.Redraw.SetRefreshDisplay(false);
     f.Redraw.SetShowButtonDown(false);
-    m.IgnorePaintEvent = false;
-    m.DebugPanelShown = false;
+    m.SetIgnorePaintEvent(false);
+    m.SetDebugPanelShown(false);
     m.SetSuspendDisplayCursor(false);
     f.Redraw.SetFocusRedrawHold(false);
     maximizedByProgram_ = false;
@@ -220,24 +220,29 @@ void WindowLife::Form_Load()
     s.State().FontSize = forms::SizeRow(sizeIndex_).CharHeight;
     s.State().FontWeight = 100;
     f.Link.StartAfresh();
-    m.TabIndex = 0;
-    m.ButtonIndex = m.CheckIndex = m.CursorIndex = m.DisplayFieldIndex = m.PickIndex = 0;
-    m.TrueRadioIndex = m.FalseRadioIndex = 0;
-    m.ResourceServer.clear();
-    m.ResourceUser.clear();
-    m.ResourcePassword.clear();
-    m.ResourcePassive = false;
+    m.SetTabIndex(0);
+    m.SetButtonIndex(0);
+    m.SetCheckIndex(0);
+    m.SetCursorIndex(0);
+    m.SetDisplayFieldIndex(0);
+    m.SetPickIndex(0);
+    m.SetTrueRadioIndex(0);
+    m.SetFalseRadioIndex(0);
+    m.SetResourceServer("");
+    m.SetResourceUser("");
+    m.SetResourcePassword("");
+    m.SetResourcePassive(false);
 
     resizeInProgress_ = true;
     f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
     s.Layers().BackgroundWidth = 800;
     s.Layers().BackgroundHeight = 600;
     bitmapWidth_ = bitmapHeight_ = 0;
-    m.DisplayWidth = 800;
-    m.DisplayHeight = 600;
+    m.SetDisplayWidth(800);
+    m.SetDisplayHeight(600);
     s.SetDesignWidth(800);
     s.SetDesignHeight(600);
-    m.LocalFormMode = download_->LocalFormMode();
+    m.SetLocalFormMode(download_->LocalFormMode());
     const int ty = std::max(1, twips_->TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
@@ -266,7 +271,7 @@ void WindowLife::Form_Activate()
     }
     forms::FormScript& s = f.Script;
     Log("status", "IgnorePaintEvent = True");
-    f.Model.IgnorePaintEvent = true;
+    f.Model.SetIgnorePaintEvent(true);
     // The forms window takes the terminal's place.
     Shell& shell = *shell_;
     reading_->SetTerminalHeartbeat(false);
@@ -285,7 +290,7 @@ void WindowLife::Form_Activate()
     reading_->JoinForms();
     f.MarkWindowUp(true);
     Log("status", "IgnorePaintEvent = False");
-    f.Model.IgnorePaintEvent = false;
+    f.Model.SetIgnorePaintEvent(false);
     s.SetNewFormLoaded(true);
     Log("exit", "Form_Activate");
 }
@@ -381,7 +386,7 @@ void WindowLife::ResizeFatal()
     // window then goes whatever the host application's state, and the
     // terminal reads the link.
     resizeInProgress_ = false;
-    forms_.Model.IgnorePaintEvent = false;
+    forms_.Model.SetIgnorePaintEvent(false);
     // Meanwhile the window has no layers to draw a form on: the host's next
     // form, should it come, waits for the window afresh.
     const FormMark failed = Mark();

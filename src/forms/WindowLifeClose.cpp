@@ -109,7 +109,7 @@ void WindowLife::Release()
     bitmapWidth_ = bitmapHeight_ = 0;
     shell.Errors().RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
+        m.SetIgnorePaintEvent(true);
         forms::FormsWindowPort& w = m.Window();
         for (LiveControl c : {LiveControl::MultiPickBox, LiveControl::SinglePickBox}) {
             w.HideLiveControl(c);
@@ -120,7 +120,7 @@ void WindowLife::Release()
             w.HideLiveControl(c);
         }
         Log("status", "IgnorePaintEvent = False");
-        m.IgnorePaintEvent = false;
+        m.SetIgnorePaintEvent(false);
     });
     shell.Errors().RunStep("Form_Unload: InitializeObjects", [&] {
         m.InitializeObjects();

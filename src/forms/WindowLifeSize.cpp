@@ -32,7 +32,7 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 void WindowLife::BuildLayout()
 {
     Forms& f = forms_;
-    f.Model.LocalFormMode = download_->LocalFormMode();
+    f.Model.SetLocalFormMode(download_->LocalFormMode());
     laidOutWidth_ = window_->ClientWidth();
     laidOutHeight_ = window_->ClientHeight();
     f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), sizeIndex_);
@@ -87,7 +87,7 @@ void WindowLife::MetricsStep()
 
 bool WindowLife::FitWindow(int W)
 {
-    const forms::FormsLayout& l = forms_.Model.Layout;
+    const forms::FormsLayout& l = forms_.Model.Layout();
     if (W == 2 && !maximizedByProgram_) return false;
     const double scale = forms::SizeRow(sizeIndex_).ScaleFactor;
     const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
@@ -148,10 +148,10 @@ void WindowLife::InterpretHeld()
     focusRestoreRequest_ = true;
     forms_.Redraw.SetFocusRedrawHold(true);
     Log("status", "IgnorePaintEvent = True");
-    f.Model.IgnorePaintEvent = true;
+    f.Model.SetIgnorePaintEvent(true);
     InterpretFormFile();
     Log("status", "IgnorePaintEvent = False");
-    f.Model.IgnorePaintEvent = false;
+    f.Model.SetIgnorePaintEvent(false);
     forms_.Redraw.SetFocusRedrawHold(false);
 }
 
@@ -195,7 +195,7 @@ void WindowLife::Form_Resize()
         m.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     } else {
         Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
+        m.SetIgnorePaintEvent(true);
         const bool done = oldSizeIndex_ == 0 ? ResizeFirstTime(screen, formFile)
                                             : ResizeToNewState(W, screen, formFile);
         if (!done) {
@@ -218,10 +218,10 @@ bool WindowLife::LayOutMaximised(bool& layersRemade)
     // asked for it: the layers then grow to the new area and the form is
     // built on them afresh.
     forms::FormsModel& m = forms_.Model;
-    const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
+    const int oldWidth = m.DisplayWidth(), oldHeight = m.DisplayHeight();
     BuildLayout();
     forms_.Script.Layers().SetResources("data");
-    if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
+    if (m.DisplayWidth() == oldWidth && m.DisplayHeight() == oldHeight) return true;
     const int bitmapWidth = bitmapWidth_, bitmapHeight = bitmapHeight_;
     if (!SizeLayers()) return false;
     layersRemade = bitmapWidth_ != bitmapWidth || bitmapHeight_ != bitmapHeight;
@@ -274,9 +274,9 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
                 f.Script.SetRebuildForm(true);
                 focusRestoreRequest_ = true;
                 f.Redraw.SetFocusRedrawHold(true);
-                m.IgnorePaintEvent = true;
+                m.SetIgnorePaintEvent(true);
                 InterpretFormFile();
-                m.IgnorePaintEvent = false;
+                m.SetIgnorePaintEvent(false);
                 f.Redraw.SetFocusRedrawHold(false);
                 FocusFirstVisible(true, true);
             }
@@ -325,7 +325,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
 void WindowLife::EndResize()
 {
     Log("status", "IgnorePaintEvent = False");
-    forms_.Model.IgnorePaintEvent = false;
+    forms_.Model.SetIgnorePaintEvent(false);
     prevWindowState_ = window_->WindowState();
     oldSizeIndex_ = sizeIndex_;
     resizeInProgress_ = false;
@@ -429,7 +429,7 @@ void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 void WindowLife::PlexaWindow_Paint()
 {
     Forms& f = forms_;
-    if (!plexaInitialized_ || f.Model.IgnorePaintEvent) return;
+    if (!plexaInitialized_ || f.Model.IgnorePaintEvent()) return;
     Log("enter", "PlexaWindow_Paint");
     f.Redraw.SetRefreshDisplay(true);
     f.Redraw.DisplayCursor();
@@ -452,7 +452,10 @@ void WindowLife::SetScrollAttributes()
     marks.SetIgnoreScrollEvent(true);
     const forms::VisibleArea& v = f.Redraw.View;
     const forms::PictureLayers& l = f.Script.Layers();
-    marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, f.Model.SavedXoffset, f.Model.SavedYoffset);
+    int savedX = f.Model.SavedXoffset(), savedY = f.Model.SavedYoffset();
+    marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, savedX, savedY);
+    f.Model.SetSavedXoffset(savedX);
+    f.Model.SetSavedYoffset(savedY);
     const forms::ScrollBarValues& vertical = marks.VerticalScroll();
     const forms::ScrollBarValues& horizontal = marks.HorizontalScroll();
     window_->ApplyScrollBar(true, vertical);

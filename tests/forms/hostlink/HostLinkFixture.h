@@ -45,7 +45,7 @@ inline std::size_t Count(const std::string& text, const std::string& what)
 inline int ObjNamed(mv::App& app, const std::string& name)
 {
     mv::forms::FormsModel& m = app.forms.Model;
-    for (int i = 1; i <= m.ObjectCount; ++i) {
+    for (int i = 1; i <= m.ObjectCount(); ++i) {
         std::string n;
         if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
     }

@@ -161,8 +161,8 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
         const auto* p = forms.Model.PickAt(1);
         return d && d->Text == "HostSentSecret77" && p && p->SelCount == 1;
     }));
-    ASSERT_EQ(forms.Model.CurFocusObj, ObjNamed(*app, "pw"));
-    forms.Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
+    ASSERT_EQ(forms.Model.CurFocusObj(), ObjNamed(*app, "pw"));
+    forms.Model.Headless().controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
     forms.Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
     EXPECT_EQ(forms.Model.CursorAt(1)->Text, "TypedSecret42");
     host.Send("\x11");  // the host is ready for the record

@@ -25,7 +25,7 @@ protected:
     mv::forms::RedrawEngine engine{model, script};
     mv::forms::FormMarks marks{model, script, engine};
     mv::forms::FormsInput input{model, script, engine};
-    mv::forms::RecordingFormsWindow& win = model.Headless;
+    mv::forms::RecordingFormsWindow& win = model.Headless();
     std::vector<std::string> sent;     // "obj,second,x,y" and "key TEXT"
     std::vector<double> waits;
     std::vector<mv::forms::WindowCopy> copies;
@@ -76,7 +76,7 @@ protected:
     // The object list index of the named object.
     int Obj(const std::string& name)
     {
-        for (int i = 1; i <= model.ObjectCount; ++i) {
+        for (int i = 1; i <= model.ObjectCount(); ++i) {
             std::string n;
             if (model.EntryName(i, n) && n == name) return i;
         }
@@ -85,15 +85,15 @@ protected:
     // The focus put on list entry i as a click or the host would, and drawn.
     void Focus(int i)
     {
-        if (model.CurFocusObj == i && i != 0) Focus(0);  // opened afresh
-        model.CurFocusObj = i;
-        model.TabIndex = model.GetTabIndex(i);
+        if (model.CurFocusObj() == i && i != 0) Focus(0);  // opened afresh
+        model.SetCurFocusObj(i);
+        model.SetTabIndex(model.GetTabIndex(i));
         engine.DisplayCursor();
     }
     std::string FocusName()
     {
         std::string n;
-        model.EntryName(model.CurFocusObj, n);
+        model.EntryName(model.CurFocusObj(), n);
         return n;
     }
     std::string Index(const std::string& name) { return std::to_string(Obj(name)); }

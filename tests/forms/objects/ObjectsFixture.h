@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> TabNames()
     {
         std::vector<std::string> out;
-        for (int p = 1; p <= model.TabCount; ++p) {
+        for (int p = 1; p <= model.TabCount(); ++p) {
             std::string n;
             model.EntryName(model.TabEntry(p), n);
             out.push_back(n);

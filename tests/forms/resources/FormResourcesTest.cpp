@@ -57,7 +57,7 @@ TEST_F(FormResourcesTest, FtpServerOnAPortAbove32767)
     ASSERT_TRUE(StartFtp(peer, port, "ftpuser", "ftp-pw"));
     RunForm("/RESOURCES (logo.gif)\r\n/RESOURCESERVER (ftp://127.0.0.1/ PORT " + std::to_string(port) +
             " PASSIVE USER ftpuser PASSWORD ftp-pw)\r\n");
-    EXPECT_EQ(app->forms.Model.ResourcePort, port);
+    EXPECT_EQ(app->forms.Model.ResourcePort(), port);
     EXPECT_EQ(ReadFile(Cache("logo.gif")), picture);
 }
 
@@ -107,7 +107,7 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     EXPECT_FALSE(s.CutShort());
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("name"), 0);
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("agree"), 0);
-    EXPECT_EQ(app->forms.Model.FunctionKey[0], "ok");
+    EXPECT_EQ(app->forms.Model.FunctionKey()[0], "ok");
 
     // A script that works without end still stops at the limit of its own
     // work, downloads or not.
@@ -231,7 +231,7 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_FALSE(app->forms.Script.Running());
     EXPECT_FALSE(app->forms.Link.LastResourceRun()->Running());
     EXPECT_FALSE(restest::Exists(Cache("logo.bin"))) << "the fetch goes on after the close";
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0);
     EXPECT_NE(life.Headless().caption, "Too late");
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(life.Loaded());

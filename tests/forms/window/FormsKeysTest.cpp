@@ -53,7 +53,7 @@ protected:
         app->forms.Life.PollingTimer_Timer();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&plexa));
         QApplication::processEvents();
-        ASSERT_GT(app->forms.Model.ObjectCount, 0);
+        ASSERT_GT(app->forms.Model.ObjectCount(), 0);
     }
     // Lets events run until done() or the time is up.
     bool Until(const std::function<bool()>& done, int ms = 10000) { return QTest::qWaitFor(done, ms); }
@@ -73,7 +73,7 @@ protected:
     std::string Focused()
     {
         std::string n;
-        app->forms.Model.EntryName(app->forms.Model.CurFocusObj, n);
+        app->forms.Model.EntryName(app->forms.Model.CurFocusObj(), n);
         return n;
     }
     QWidget* Box(LiveControl c) { return plexa.Live.Widget(c); }

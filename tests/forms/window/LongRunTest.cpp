@@ -78,7 +78,7 @@ protected:
     int ObjectNamed(const std::string& name)
     {
         mv::forms::FormsModel& m = app->forms.Model;
-        for (int i = 1; i <= m.ObjectCount; ++i) {
+        for (int i = 1; i <= m.ObjectCount(); ++i) {
             std::string n;
             if (m.EntryName(i, n) && n == name) return i;
         }
@@ -127,7 +127,7 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         ASSERT_TRUE(Settled());
         EXPECT_EQ(life.SizeIndex(), c.sizeIndex);
         mv::forms::FormsModel& m = app->forms.Model;
-        EXPECT_EQ(m.ObjectCount, kLongFormObjects);
+        EXPECT_EQ(m.ObjectCount(), kLongFormObjects);
         EXPECT_GT(ObjectNamed("last"), 0);
         EXPECT_FALSE(app->forms.Script.Replaced());
         EXPECT_TRUE(app->host.reading.FormsReads());
@@ -161,7 +161,7 @@ TEST_F(LongRunTest, TheLinkIsReadBetweenABuildAndItsFollowUpForANewSize)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pollsAtRunStart.size() >= 2 && Settled(); }, 20000));
     EXPECT_GT(pollsAtRunStart[1], pollsAtRunStart[0]) << "the follow-up build came before the link was read";
     EXPECT_EQ(life.SizeIndex(), 4);
-    EXPECT_EQ(app->forms.Model.ObjectCount, kLongFormObjects);
+    EXPECT_EQ(app->forms.Model.ObjectCount(), kLongFormObjects);
 }
 
 TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
@@ -173,7 +173,7 @@ TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->forms.Script.Running(); }, 20000));
     EXPECT_TRUE(app->forms.Script.Replaced());
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0) << "the old run built into the new form's objects";
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0) << "the old run built into the new form's objects";
     EXPECT_EQ(ObjectNamed("last"), 0);
     EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());

@@ -71,7 +71,7 @@ TEST(XvfbFormsWindowChild, Window)
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = dynamic_cast<mv::forms::gui::Plexa*>(w); p && p->isVisible()) plexa = p;
-            return plexa && app->forms.Life.PlexaInitialized() && app->forms.Model.ObjectCount > 0;
+            return plexa && app->forms.Life.PlexaInitialized() && app->forms.Model.ObjectCount() > 0;
         },
         20000);
     std::printf("OPENED %d\n", opened ? 1 : 0);
