@@ -100,7 +100,7 @@ void BM_TabOrderOfShortNamesOverLongNames(benchmark::State& state)
     for (auto _ : state) {
         mv::forms::FormBuilder b(m);
         b.AppendTabEntries(names);
-        benchmark::DoNotOptimize(m.TabCount);
+        benchmark::DoNotOptimize(m.TabCount());
     }
     state.SetComplexityN(n);
 }
@@ -126,7 +126,7 @@ void BM_HostLinesOverLongNames(benchmark::State& state)
     mv::forms::FormsModel m;
     FillLongNames(m);
     mv::forms::FormScript picture;
-    picture.Model = &m;
+    picture.SetModel(&m);
     mv::RecordingDesktop desktop;
     mv::forms::HostCommands host(m, picture, desktop);
     const int n = static_cast<int>(state.range(0));
@@ -137,7 +137,7 @@ void BM_HostLinesOverLongNames(benchmark::State& state)
             std::string value = "x:1";
             host.ExecuteHostCmd(value);
         }
-        benchmark::DoNotOptimize(m.CurFocusObj);
+        benchmark::DoNotOptimize(m.CurFocusObj());
     }
 }
 BENCHMARK(BM_HostLinesOverLongNames)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -19,12 +19,12 @@ void RunScript(benchmark::State& st, const std::string& text, const std::string&
 {
     for (auto _ : st) {
         mv::forms::FormScript script;
-        script.CacheFolder = cache;
-        script.Fatal = [](const std::string&, const std::string&) { return false; };
-        script.NewFormLoaded = true;
+        script.SetCacheFolder(cache);
+        script.Calls().Fatal = [](const std::string&, const std::string&) { return false; };
+        script.SetNewFormLoaded(true);
         mv::forms::TextScriptLines lines(text);
         script.InterpretScript(lines);
-        benchmark::DoNotOptimize(script.layers.background.image.constBits());
+        benchmark::DoNotOptimize(script.Layers().background.image.constBits());
     }
 }
 

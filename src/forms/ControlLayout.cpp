@@ -57,12 +57,12 @@ void FormsModel::BuildPlexaForm(int W, int H, int T, int sizeIndex)
     const bool routines = Routines();
     if (routines)
         Write("enter", "BuildPlexaForm");
-    Layout = ComputeLayout(W, H, T, sizeIndex, LocalFormMode, Layout);
-    DisplayWidth = Layout.DisplayWidth;
-    DisplayHeight = Layout.DisplayHeight;
+    layout_ = ComputeLayout(W, H, T, sizeIndex, localFormMode_, layout_);
+    displayWidth_ = layout_.DisplayWidth;
+    displayHeight_ = layout_.DisplayHeight;
     if (sizeIndex >= 1 && sizeIndex <= kSizeSteps)
-        ControlHeight = SizeRow(sizeIndex).EntryHeight;
-    window_->ApplyLayout(Layout);
+        controlHeight_ = SizeRow(sizeIndex).EntryHeight;
+    window_->ApplyLayout(layout_);
     if (routines)
         Write("exit", "BuildPlexaForm");
 }

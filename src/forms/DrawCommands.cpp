@@ -41,22 +41,22 @@ void SetUpShapePainter(QPainter& p, const DrawingLayer& layer)
 
 void FormScript::OutlineRule(bool useBlend)
 {
-    if (state.PenWidth == 0 || (useBlend && state.BlendOn)) state.PenColor = state.FillColor;
+    if (state_.PenWidth == 0 || (useBlend && state_.BlendOn)) state_.PenColor = state_.FillColor;
 }
 
 void FormScript::ApplyScriptFont()
 {
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     if (!bg.Exists()) return;
     bg.hasFont = true;
-    bg.font = layers.ScriptFont();
-    bg.fontEscapement = state.FontAngle;
+    bg.font = layers_.ScriptFont();
+    bg.fontEscapement = state_.FontAngle;
 }
 
 void FormScript::CmdBackground(std::string rest)
 {
-    state.FillColor = 0xFFFFFF;
-    std::int32_t width = DesignWidth, height = DesignHeight;
+    state_.FillColor = 0xFFFFFF;
+    std::int32_t width = designWidth_, height = designHeight_;
     OptionTargets t;
     t.designWidth = &width;
     t.designHeight = &height;
@@ -67,26 +67,26 @@ void FormScript::CmdBackground(std::string rest)
     // Sizes beyond the limits fail as layers that cannot be made, and are
     // not kept.
     bool fits = width <= kMaxDesignSide && height <= kMaxDesignSide;
-    const std::int32_t oldW = DesignWidth, oldH = DesignHeight;
-    const std::int32_t oldBW = layers.BackgroundWidth, oldBH = layers.BackgroundHeight;
+    const std::int32_t oldW = designWidth_, oldH = designHeight_;
+    const std::int32_t oldBW = layers_.BackgroundWidth, oldBH = layers_.BackgroundHeight;
     if (fits) {
-        DesignWidth = width;
-        DesignHeight = height;
+        designWidth_ = width;
+        designHeight_ = height;
         SizeLayerSize();
-        const std::int64_t bw = layers.BackgroundWidth, bh = layers.BackgroundHeight;
+        const std::int64_t bw = layers_.BackgroundWidth, bh = layers_.BackgroundHeight;
         fits = bw <= kMaxLayerSide && bh <= kMaxLayerSide && bw * bh <= kMaxLayerPixels;
         if (!fits) {
-            DesignWidth = oldW;
-            DesignHeight = oldH;
-            layers.BackgroundWidth = oldBW;
-            layers.BackgroundHeight = oldBH;
+            designWidth_ = oldW;
+            designHeight_ = oldH;
+            layers_.BackgroundWidth = oldBW;
+            layers_.BackgroundHeight = oldBH;
         }
     }
-    layers.DeletePXBitmaps();
-    if (!fits || !layers.CreatePXBitmaps()) {
+    layers_.DeletePXBitmaps();
+    if (!fits || !layers_.CreatePXBitmaps()) {
         if (BitmapsFatal(kFatalBackgroundText)) return;
     }
-    layers.SetResources("all");
+    layers_.SetResources("all");
     FillBackground();
 }
 
@@ -98,18 +98,18 @@ bool FormScript::ReadShapeRect(std::string& rest)
     ScaledToken(rest, Y2_);
     ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor);
     OutlineRule(true);
-    if (!state.BlendOn) return false;
-    layers.Gradient(layers.background, X1_, Y1_, X2_, Y2_, nullptr, [this] { return OverTime(); });
+    if (!state_.BlendOn) return false;
+    layers_.Gradient(layers_.background, X1_, Y1_, X2_, Y2_, nullptr, [this] { return OverTime(); });
     return true;
 }
 
 void FormScript::CmdBox(std::string rest)
 {
     if (ReadShapeRect(rest)) return;
-    DrawingLayer& bg = layers.background;
-    layers.SelectStateBrushAndPen(bg);
-    DrawRectangle(bg.image, X1_, Y1_, X2_ + 1, Y2_ + 1, state.FillColor, state.PenStyle, state.PenWidth,
-                  state.PenColor);
+    DrawingLayer& bg = layers_.background;
+    layers_.SelectStateBrushAndPen(bg);
+    DrawRectangle(bg.image, X1_, Y1_, X2_ + 1, Y2_ + 1, state_.FillColor, state_.PenStyle, state_.PenWidth,
+                  state_.PenColor);
 }
 
 QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
@@ -122,7 +122,7 @@ QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
             first = token;
             break;
         }
-        if (const auto x = ScaledOf(v, ScaleFactor)) PX_ = *x;
+        if (const auto x = ScaledOf(v, scaleFactor_)) PX_ = *x;
         else Fail();
         token = NextToken(rest);
         v = NumberOf(token);
@@ -130,7 +130,7 @@ QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
             first = token;
             break;
         }
-        if (const auto y = ScaledOf(v, ScaleFactor)) PY_ = *y;
+        if (const auto y = ScaledOf(v, scaleFactor_)) PY_ = *y;
         else Fail();
         // At most 101 vertices are kept; the rest are read and passed over.
         if (points.size() < 101) points << QPointF(static_cast<double>(PX_), static_cast<double>(PY_));
@@ -140,19 +140,19 @@ QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
 
 void FormScript::CmdPolygon(std::string rest)
 {
-    state.PenStyle = PenSolid;
+    state_.PenStyle = PenSolid;
     std::string first;
     const QPolygonF points = ReadVertices(rest, first);
     OptionTargets t;
     t.first = &first;
     ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor, t);
     OutlineRule(true);
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     // Only the part near the layer goes to the painter.
-    const double margin = static_cast<double>(std::max(1, state.PenWidth)) + 2;
+    const double margin = static_cast<double>(std::max(1, state_.PenWidth)) + 2;
     const QPolygonF poly = ClipPolygon(points, -margin, -margin, bg.image.width() + margin,
                                        bg.image.height() + margin);
-    if (state.BlendOn) {
+    if (state_.BlendOn) {
         // A blended polygon: the gradient over the rows and columns of the
         // polygon's bounding box, painted inside the polygon only.
         if (points.size() < 3) return;
@@ -162,10 +162,10 @@ void FormScript::CmdPolygon(std::string rest)
         area.addPolygon(poly);
         const auto left = static_cast<std::int64_t>(box.left()), top = static_cast<std::int64_t>(box.top());
         const auto right = static_cast<std::int64_t>(box.right()), bottom = static_cast<std::int64_t>(box.bottom());
-        layers.Gradient(bg, left, top + 1, right + 1, bottom + 1, &area, [this] { return OverTime(); });
+        layers_.Gradient(bg, left, top + 1, right + 1, bottom + 1, &area, [this] { return OverTime(); });
         return;
     }
-    layers.SelectStateBrushAndPen(bg);
+    layers_.SelectStateBrushAndPen(bg);
     if (!bg.Exists() || points.size() < 2 || poly.isEmpty()) return;
     QPainter p(&bg.image);
     if (!p.isActive()) return;
@@ -175,15 +175,15 @@ void FormScript::CmdPolygon(std::string rest)
 
 void FormScript::CmdPolyline(std::string rest)
 {
-    state.PenStyle = PenSolid;
+    state_.PenStyle = PenSolid;
     std::string first;
     const QPolygonF points = ReadVertices(rest, first);
     OptionTargets t;
     t.first = &first;
     ReadOptions(rest, OptPenWidth | OptPenColor, t);
     OutlineRule(false);
-    DrawingLayer& bg = layers.background;
-    layers.SelectStateBrushAndPen(bg);
+    DrawingLayer& bg = layers_.background;
+    layers_.SelectStateBrushAndPen(bg);
     if (!bg.Exists() || points.size() < 2) return;
     if (std::max(1, bg.penWidth) == 1 && bg.penStyle != PenNull) {
         // Thin lines by the platform's rule: each segment without its end
@@ -212,10 +212,10 @@ void FormScript::CmdPolyline(std::string rest)
 
 void FormScript::CmdOval(std::string rest)
 {
-    state.PenStyle = PenSolid;
+    state_.PenStyle = PenSolid;
     if (ReadShapeRect(rest)) return;
-    DrawingLayer& bg = layers.background;
-    layers.SelectStateBrushAndPen(bg);
+    DrawingLayer& bg = layers_.background;
+    layers_.SelectStateBrushAndPen(bg);
     if (!bg.Exists()) return;
     std::int64_t x1 = X1_, y1 = Y1_, x2 = X2_, y2 = Y2_;
     if (x2 < x1) std::swap(x1, x2);
@@ -237,36 +237,36 @@ void FormScript::CmdLine(std::string rest)
     OptionTargets t;
     t.lineRule = true;
     ReadOptions(rest, OptPenWidth | OptPenColor, t);
-    DrawingLayer& bg = layers.background;
-    layers.SelectStateBrushAndPen(bg);
+    DrawingLayer& bg = layers_.background;
+    layers_.SelectStateBrushAndPen(bg);
     if (!bg.Exists()) return;
-    DrawLine(bg.image, X1_, Y1_, X2_, Y2_, state.PenStyle, state.PenWidth, state.PenColor);
+    DrawLine(bg.image, X1_, Y1_, X2_, Y2_, state_.PenStyle, state_.PenWidth, state_.PenColor);
 }
 
 void FormScript::CmdFont(std::string rest)
 {
     do {
         const std::string word = NextToken(rest);
-        if (word == "NOBOLD") state.FontWeight = 100;
-        else if (word == "BOLD") state.FontWeight = 700;
-        else if (word == "UNDERLINE") state.FontUnderline = 1;
-        else if (word == "NOUNDERLINE") state.FontUnderline = 0;
-        else if (word == "ITALICS") state.FontItalic = 1;
-        else if (word == "NOITALICS") state.FontItalic = 0;
-        else if (word == "STRIKEOUT") state.FontStrikeout = 1;
-        else if (word == "NOSTRIKEOUT") state.FontStrikeout = 0;
-        else if (word == "FACE") state.FontFace = NextToken(rest);
-        else if (word == "SIZE") ScaledToken(rest, state.FontSize);
-        else if (word == "COLOR") ReadColour(rest, state.FontColor);
+        if (word == "NOBOLD") state_.FontWeight = 100;
+        else if (word == "BOLD") state_.FontWeight = 700;
+        else if (word == "UNDERLINE") state_.FontUnderline = 1;
+        else if (word == "NOUNDERLINE") state_.FontUnderline = 0;
+        else if (word == "ITALICS") state_.FontItalic = 1;
+        else if (word == "NOITALICS") state_.FontItalic = 0;
+        else if (word == "STRIKEOUT") state_.FontStrikeout = 1;
+        else if (word == "NOSTRIKEOUT") state_.FontStrikeout = 0;
+        else if (word == "FACE") state_.FontFace = NextToken(rest);
+        else if (word == "SIZE") ScaledToken(rest, state_.FontSize);
+        else if (word == "COLOR") ReadColour(rest, state_.FontColor);
         else if (word == "SHADOW") {
-            ScaledToken(rest, ShadowX);
-            ScaledToken(rest, ShadowY);
-            ReadColour(rest, state.ShadowColor);
-            state.ShadowOn = true;
+            ScaledToken(rest, shadowX_);
+            ScaledToken(rest, shadowY_);
+            ReadColour(rest, state_.ShadowColor);
+            state_.ShadowOn = true;
         } else if (word == "NOSHADOW") {
-            state.ShadowOn = false;
+            state_.ShadowOn = false;
         } else if (word == "ANGLE") {
-            if (const auto a = WholeOf(NumberOf(NextToken(rest)) * 10.0)) state.FontAngle = *a;
+            if (const auto a = WholeOf(NumberOf(NextToken(rest)) * 10.0)) state_.FontAngle = *a;
             else Fail();
         }
     } while (!rest.empty());
@@ -279,24 +279,24 @@ void FormScript::CmdText(std::string rest)
     ScaledToken(rest, x);
     ScaledToken(rest, y);
     const std::string align = UpperAscii(NextToken(rest));
-    if (align == "LJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline;
-    else if (align == "RJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Right;
-    else if (align == "CJ") TextAlignment = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Center;
+    if (align == "LJ") textAlignment_ = TextAlign::UpdateCP | TextAlign::Baseline;
+    else if (align == "RJ") textAlignment_ = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Right;
+    else if (align == "CJ") textAlignment_ = TextAlign::UpdateCP | TextAlign::Baseline | TextAlign::Center;
     const std::string text = rest;  // everything after the blank that follows the alignment word
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     if (!bg.Exists() || text.empty()) return;
-    if (state.ShadowOn && (ShadowX != 0 || ShadowY != 0)) {
-        bg.currentX = static_cast<std::int64_t>(x) + ShadowX;
-        bg.currentY = static_cast<std::int64_t>(y) + ShadowY;
-        bg.textAlign = TextAlignment;
-        bg.textColour = state.ShadowColor;
-        layers.TextOut(bg, 0, 0, text);
+    if (state_.ShadowOn && (shadowX_ != 0 || shadowY_ != 0)) {
+        bg.currentX = static_cast<std::int64_t>(x) + shadowX_;
+        bg.currentY = static_cast<std::int64_t>(y) + shadowY_;
+        bg.textAlign = textAlignment_;
+        bg.textColour = state_.ShadowColor;
+        layers_.TextOut(bg, 0, 0, text);
     }
     bg.currentX = x;
     bg.currentY = y;
-    bg.textAlign = TextAlignment;
-    bg.textColour = state.FontColor;
-    layers.TextOut(bg, 0, 0, text);
+    bg.textAlign = textAlignment_;
+    bg.textColour = state_.FontColor;
+    layers_.TextOut(bg, 0, 0, text);
 }
 
 } // namespace mv::forms

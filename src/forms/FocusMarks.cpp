@@ -41,10 +41,10 @@ void FormMarks::Install()
     redraw_.SetCalls(std::move(h));
 }
 
-FieldMetrics FormMarks::Metrics() const { return FieldMetricsOf(picture_.SizeIndex); }
-int FormMarks::LineHeight() const { return SizeRow(picture_.SizeIndex).EntryHeight; }
-int FormMarks::ListBoxHeight() const { return SizeRow(picture_.SizeIndex).ListHeight; }
-int FormMarks::ComboBoxHeight() const { return SizeRow(picture_.SizeIndex).ComboHeight; }
+FieldMetrics FormMarks::Metrics() const { return FieldMetricsOf(picture_.SizeIndex()); }
+int FormMarks::LineHeight() const { return SizeRow(picture_.SizeIndex()).EntryHeight; }
+int FormMarks::ListBoxHeight() const { return SizeRow(picture_.SizeIndex()).ListHeight; }
+int FormMarks::ComboBoxHeight() const { return SizeRow(picture_.SizeIndex()).ComboHeight; }
 std::int64_t FormMarks::Left() const { return std::int64_t(redraw_.View.Xoffset) * redraw_.View.CharWidth; }
 std::int64_t FormMarks::Top() const { return std::int64_t(redraw_.View.Yoffset) * redraw_.View.CharHeight; }
 
@@ -59,17 +59,17 @@ void FormMarks::ShownSpan(std::int64_t& from, std::int64_t& size, std::int64_t s
 
 std::int64_t FormMarks::ShownWidth() const
 {
-    return std::max<std::int64_t>(picture_.layers.cursor.image.width(), redraw_.View.DisplayWidth);
+    return std::max<std::int64_t>(picture_.Layers().cursor.image.width(), redraw_.View.DisplayWidth);
 }
 
 std::int64_t FormMarks::ShownHeight() const
 {
-    return std::max<std::int64_t>(picture_.layers.cursor.image.height(), redraw_.View.DisplayHeight);
+    return std::max<std::int64_t>(picture_.Layers().cursor.image.height(), redraw_.View.DisplayHeight);
 }
 
 void FormMarks::Rect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, int colour)
 {
-    picture_.layers.DrawRectOnBitmap("cursor", x, y, w, h, colour);
+    picture_.Layers().DrawRectOnBitmap("cursor", x, y, w, h, colour);
 }
 
 void FormMarks::RaisedFrame(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h)
@@ -231,7 +231,7 @@ void FormMarks::MoveToNewOffSets()
         log->WriteToDebugFile("status", "MoveToNewOffSets: Xoffset = " + std::to_string(redraw_.View.Xoffset) +
                                             "; Yoffset = " + std::to_string(redraw_.View.Yoffset));
     FormsWindowPort& w = m_.Window();
-    const int i = m_.EntryIndex(m_.CurFocusObj);
+    const int i = m_.EntryIndex(m_.CurFocusObj());
     const FieldMetrics fm = Metrics();
     const float s = fm.ScaleFactor;
     // The box's corner in layer pixels, where its placing put it.
@@ -261,7 +261,7 @@ void FormMarks::DrawFocusCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "DrawFocusCursor: CurFocusObj = " + std::to_string(m_.CurFocusObj()));
     redrawFocusCursor_ = 0;
     switch (kind) {
     case kButton:
@@ -299,7 +299,7 @@ void FormMarks::DrawButtonRequest(int index)
     // open live box keeps it, and so does the picture.
     ScrollStep(kButton, index);
     const int listIndex = m_.GetObjectIndexByType(kButton, index);
-    const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj || listIndex == m_.OldMouseObj);
+    const bool marked = listIndex > 0 && (listIndex == m_.CurFocusObj() || listIndex == m_.OldMouseObj());
     PixelRect r;
     if (redraw_.ShowButtonDown() || marked) ButtonMark(index);
     else if (RestoreRect(m_, kButton, index, Metrics(), LineHeight(), r)) CopyBack(r);

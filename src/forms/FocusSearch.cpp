@@ -38,7 +38,7 @@ bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int&
     if (routines)
         Write("enter", "GetSearchCoordinates");
     bool set = false;
-    if (Index >= 1 && ObjectCount >= 1) {
+    if (Index >= 1 && objectCount_ >= 1) {
         const int k = EntryIndex(Index);
         switch (EntryType(Index)) {
         case kButton:
@@ -107,7 +107,7 @@ bool FormsModel::Candidate(int i, int start, bool skipGroup, const std::string& 
 int FormsModel::VerticalScan(int Index, bool down, bool wrap, bool skipGroup,
                              const std::string& group, int bx1, int bx2)
 {
-    const int n = std::min(ObjectCount, kMaxObjects);
+    const int n = std::min(objectCount_, kMaxObjects);
     auto test = [&](int i) {
         if (!Candidate(i, Index, skipGroup, group))
             return false;
@@ -130,7 +130,7 @@ int FormsModel::VerticalScan(int Index, bool down, bool wrap, bool skipGroup,
 
 int FormsModel::VerticalSearch(int Index, int flag, bool down)
 {
-    if (Index < 1 || ObjectCount < 1)
+    if (Index < 1 || objectCount_ < 1)
         return Index;
     int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
     GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
@@ -138,7 +138,7 @@ int FormsModel::VerticalSearch(int Index, int flag, bool down)
     const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
     if (skipGroup)
         group = Upper(RadioAt(EntryIndex(Index))->Name);
-    const L W = BackgroundWidth;
+    const L W = backgroundWidth_;
 
     if (int h = VerticalScan(Index, down, false, skipGroup, group, sx1, sx2)) return h;
     if (int h = VerticalScan(Index, down, true, skipGroup, group, sx1, sx2)) return h;
@@ -195,7 +195,7 @@ int FormsModel::SearchDownFrom(int Index, int flag)
 int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::string& group,
                               int sL, int sR, int by1, int by2)
 {
-    const int n = std::min(ObjectCount, kMaxObjects);
+    const int n = std::min(objectCount_, kMaxObjects);
     struct Hit {
         int i = 0;
         int cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
@@ -236,7 +236,7 @@ int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::s
 
 int FormsModel::SideSearch(int Index, int flag, bool left)
 {
-    if (Index < 1 || ObjectCount < 1)
+    if (Index < 1 || objectCount_ < 1)
         return Index;
     int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
     GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
@@ -244,7 +244,7 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
     const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
     if (skipGroup)
         group = Upper(RadioAt(EntryIndex(Index))->Name);
-    const L W = BackgroundWidth, H = BackgroundHeight;
+    const L W = backgroundWidth_, H = backgroundHeight_;
     L y1 = sy1, y2 = sy2;
     const L x1 = sx1, x2 = sx2;
     auto strip = [&](L a, L b) {

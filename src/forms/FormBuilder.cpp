@@ -50,9 +50,9 @@ int FormBuilder::AddButton(ButtonRecord r)
     const int i = m_.GrowKind(kButton);
     if (i == 0)
         return 0;
-    m_.ButtonObj[static_cast<size_t>(i)] = std::move(r);
+    m_.ButtonObj()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kButton, i);
-    const ButtonRecord& b = m_.ButtonObj[static_cast<size_t>(i)];
+    const ButtonRecord& b = m_.ButtonObj()[static_cast<size_t>(i)];
     Remember(b.Action, false);
     m_.SortPXObj(i, kButton, b.Xcoord1, b.Ycoord1);
     return i;
@@ -65,9 +65,9 @@ int FormBuilder::AddCheck(CheckRecord r)
     const int i = m_.GrowKind(kCheck);
     if (i == 0)
         return 0;
-    m_.Check[static_cast<size_t>(i)] = std::move(r);
+    m_.Check()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kCheck, i);
-    const CheckRecord& c = m_.Check[static_cast<size_t>(i)];
+    const CheckRecord& c = m_.Check()[static_cast<size_t>(i)];
     Remember(c.Name, false);
     m_.SortPXObj(i, kCheck, c.Xcoord1, c.Ycoord1);
     return i;
@@ -82,9 +82,9 @@ int FormBuilder::AddEntryBox(CursorRecord r)
         return 0;
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.Cursor[static_cast<size_t>(i)] = std::move(r);
+    m_.Cursor()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kEntryBox, i);
-    const CursorRecord& c = m_.Cursor[static_cast<size_t>(i)];
+    const CursorRecord& c = m_.Cursor()[static_cast<size_t>(i)];
     Remember(c.Name, false);
     m_.SortPXObj(i, kEntryBox, c.Xcoord1, c.Ycoord1);
     return i;
@@ -103,9 +103,9 @@ int FormBuilder::AddPickList(PickRecord r)
     r.SelList.assign(2, std::string());
     r.SelCount = 0;
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.Pick[static_cast<size_t>(i)] = std::move(r);
+    m_.Pick()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kPickList, i);
-    const PickRecord& p = m_.Pick[static_cast<size_t>(i)];
+    const PickRecord& p = m_.Pick()[static_cast<size_t>(i)];
     Remember(p.Name, false);
     m_.SortPXObj(i, kPickList, p.Xcoord1, p.Ycoord1);
     return i;
@@ -119,9 +119,9 @@ int FormBuilder::AddRadio(RadioRecord r)
     if (i == 0)
         return 0;
     r.Value = kFalse;
-    m_.Radio[static_cast<size_t>(i)] = std::move(r);
+    m_.Radio()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kRadio, i);
-    const RadioRecord& c = m_.Radio[static_cast<size_t>(i)];
+    const RadioRecord& c = m_.Radio()[static_cast<size_t>(i)];
     Remember(c.Name, true);
     m_.SortPXObj(i, kRadio, c.Xcoord1, c.Ycoord1);
     return i;
@@ -135,9 +135,9 @@ int FormBuilder::AddClickMap(ClickMapRecord r)
     const int i = m_.GrowKind(kClickMap);
     if (i == 0)
         return 0;
-    m_.ClickMap[static_cast<size_t>(i)] = std::move(r);
+    m_.ClickMap()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kClickMap, i);
-    const ClickMapRecord& c = m_.ClickMap[static_cast<size_t>(i)];
+    const ClickMapRecord& c = m_.ClickMap()[static_cast<size_t>(i)];
     // Click maps are reached by the mouse only: no place in the tab order.
     m_.SortPXObj(i, kClickMap, c.Xcoord1, c.Ycoord1);
     return i;
@@ -153,7 +153,7 @@ int FormBuilder::AddDisplayField(DisplayFieldRecord r)
     r.Xcoord2 = lastSecondCornerX_;
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.DisplayField[static_cast<size_t>(i)] = std::move(r);
+    m_.DisplayField()[static_cast<size_t>(i)] = std::move(r);
     m_.IndexObjectName(kDisplayField, i);
     return i;
 }
@@ -248,11 +248,11 @@ void FormBuilder::TabOrder(const std::string& parameterPart)
 
 void FormBuilder::AppendTabEntries(const std::string& names, const std::function<bool()>& stop)
 {
-    if (m_.ObjectCount < 1)
+    if (m_.ObjectCount() < 1)
         return;
     size_t from = 0;
     while (from <= names.size()) {
-        if (m_.TabCount >= kMaxObjects || (stop && stop()))
+        if (m_.TabCount() >= kMaxObjects || (stop && stop()))
             return;  // a full tab order takes no more
         size_t bar = names.find('|', from);
         if (bar == std::string::npos)
@@ -262,8 +262,10 @@ void FormBuilder::AppendTabEntries(const std::string& names, const std::function
         if (piece.empty())
             continue;
         const int i = m_.GetObjectIndexByName(piece);
-        if (i > 0)
-            m_.TabArray[static_cast<size_t>(++m_.TabCount)] = i;
+        if (i > 0) {
+            m_.SetTabCount(m_.TabCount() + 1);
+            m_.TabArray()[static_cast<size_t>(m_.TabCount())] = i;
+        }
     }
 }
 
@@ -271,16 +273,16 @@ void FormBuilder::Finish(bool rebuild)
 {
     // Each radio group starts with its first member of the lowest number
     // selected.
-    const int radios = std::min(m_.ObjTypeCount[kRadio], static_cast<int>(m_.Radio.size()) - 1);
+    const int radios = std::min(m_.ObjTypeCount()[kRadio], static_cast<int>(m_.Radio().size()) - 1);
     for (int i = 1; i <= radios; ++i) {
-        const NamedObjects* group = m_.ObjectsNamed(Upper(m_.Radio[static_cast<size_t>(i)].Name));
+        const NamedObjects* group = m_.ObjectsNamed(Upper(m_.Radio()[static_cast<size_t>(i)].Name));
         int lowest = i;
         if (group) {
             lowest = 0;
             for (const int j : group->Indices[kRadio]) {
                 if (j > radios)
                     break;
-                if (lowest == 0 || m_.Radio[static_cast<size_t>(j)].Index < m_.Radio[static_cast<size_t>(lowest)].Index)
+                if (lowest == 0 || m_.Radio()[static_cast<size_t>(j)].Index < m_.Radio()[static_cast<size_t>(lowest)].Index)
                     lowest = j;
             }
         }
@@ -288,7 +290,7 @@ void FormBuilder::Finish(bool rebuild)
             m_.SaveRadioValue(i);
     }
 
-    if (m_.TabCount == 0) {
+    if (m_.TabCount() == 0) {
         std::string all;
         for (const std::string& n : names_)
             all += n + "|";
@@ -298,13 +300,13 @@ void FormBuilder::Finish(bool rebuild)
     if (rebuild)
         m_.RestorePlexaState();
 
-    if ((!rebuild || m_.CurFocusObj <= 0) && m_.TabCount > 0) {
-        m_.TabIndex = 1;
-        m_.CurFocusObj = m_.TabEntry(1);
-        m_.OldFocusObj = -1;
-    } else if (rebuild && m_.CurFocusObj > 0) {
-        m_.TabIndex = m_.GetTabIndex(m_.CurFocusObj);
-        m_.OldFocusObj = -1;
+    if ((!rebuild || m_.CurFocusObj() <= 0) && m_.TabCount() > 0) {
+        m_.SetTabIndex(1);
+        m_.SetCurFocusObj(m_.TabEntry(1));
+        m_.SetOldFocusObj(-1);
+    } else if (rebuild && m_.CurFocusObj() > 0) {
+        m_.SetTabIndex(m_.GetTabIndex(m_.CurFocusObj()));
+        m_.SetOldFocusObj(-1);
     }
 
     if (m_.Log() && m_.Log()->DebugActive())

@@ -89,30 +89,30 @@ FormScript::~FormScript() = default;
 
 double FormScript::Now() const
 {
-    if (Clock) return Clock();
+    if (hooks_.Clock) return hooks_.Clock();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool FormScript::OverTime() const
 {
-    return running_ && Now() - started_ - waited_ > RunTimeLimit;
+    return running_ && Now() - started_ - waited_ > runTimeLimit_;
 }
 
 void FormScript::Log(DebugCategory c, const std::string& type, const std::string& text)
 {
-    if (Debug) Debug(c, type, text);
+    if (hooks_.Debug) hooks_.Debug(c, type, text);
 }
 
 void FormScript::SetSizeStep(int sizeIndex)
 {
     const SizeTableRow& row = SizeRow(sizeIndex);
     if (row.CharHeight == 0) return;
-    SizeIndex = sizeIndex;
-    layers.SizeIndex = sizeIndex;
+    sizeIndex_ = sizeIndex;
+    layers_.SizeIndex = sizeIndex;
     const CellMetrics m = MetricsOf(row);
-    ScaleFactor = row.ScaleFactor;
-    CharWidth = m.CharWidth;
-    CharHeight = m.CharHeight;
+    scaleFactor_ = row.ScaleFactor;
+    charWidth_ = m.CharWidth;
+    charHeight_ = m.CharHeight;
 }
 
 namespace {
@@ -133,34 +133,34 @@ std::int64_t FitToCells(std::int64_t side, std::int64_t display, std::int64_t ce
 
 void FormScript::SizeLayerSize()
 {
-    const auto h = ScaledOf(DesignHeight, ScaleFactor);
-    const auto w = ScaledOf(DesignWidth, ScaleFactor);
+    const auto h = ScaledOf(designHeight_, scaleFactor_);
+    const auto w = ScaledOf(designWidth_, scaleFactor_);
     if (!h || !w) return;
-    layers.BackgroundHeight = static_cast<std::int32_t>(
-        std::min<std::int64_t>(FitToCells(*h, DisplayHeight, CharHeight), INT32_MAX));
-    layers.BackgroundWidth = static_cast<std::int32_t>(
-        std::min<std::int64_t>(FitToCells(*w, DisplayWidth, CharWidth), INT32_MAX));
+    layers_.BackgroundHeight = static_cast<std::int32_t>(
+        std::min<std::int64_t>(FitToCells(*h, displayHeight_, charHeight_), INT32_MAX));
+    layers_.BackgroundWidth = static_cast<std::int32_t>(
+        std::min<std::int64_t>(FitToCells(*w, displayWidth_, charWidth_), INT32_MAX));
 }
 
 bool FormScript::BitmapsFatal(const char* text)
 {
-    const bool gone = Fatal ? Waiting([&] { return Fatal(kFatalTitle, text); }) : true;
-    if (gone) Halted = true;
+    const bool gone = hooks_.Fatal ? Waiting([&] { return hooks_.Fatal(kFatalTitle, text); }) : true;
+    if (gone) halted_ = true;
     return gone;
 }
 
 void FormScript::FillBackground()
 {
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     if (!bg.Exists()) return;
     bg.hasBrush = true;
-    bg.brushColour = state.FillColor;
+    bg.brushColour = state_.FillColor;
     bg.hasPen = true;
     bg.penStyle = PenSolid;
     bg.penWidth = 1;
-    bg.penColour = state.FillColor;
-    DrawRectangle(bg.image, 0, 0, layers.BackgroundWidth, layers.BackgroundHeight, state.FillColor,
-                  PenSolid, 1, state.FillColor);
+    bg.penColour = state_.FillColor;
+    DrawRectangle(bg.image, 0, 0, layers_.BackgroundWidth, layers_.BackgroundHeight, state_.FillColor,
+                  PenSolid, 1, state_.FillColor);
 }
 
 int FormScript::InterpretScript(ScriptLines& lines)
@@ -172,64 +172,64 @@ int FormScript::InterpretScript(ScriptLines& lines)
         ~Guard() { flag = false; }
     } guard(running_);
     Log(DebugCategory::Routines, "enter", "InterpretScript");
-    LastError = 0;
-    Halted = false;
-    Replaced = false;
-    CutShort = false;
-    ShadowX = ShadowY = 0;
-    TextAlignment = 0;
+    lastError_ = 0;
+    halted_ = false;
+    replaced_ = false;
+    cutShort_ = false;
+    shadowX_ = shadowY_ = 0;
+    textAlignment_ = 0;
     X1_ = Y1_ = X2_ = Y2_ = PX_ = PY_ = 0;
     if (lines.Open()) {
-        ResourceList.clear();
-        ++RunsStarted;
-        if (NewFormLoaded) {
-            state.SetDefaults();
-            Options = ObjectOptions{};
-            if (!layers.background.Exists()) {
-                if (!layers.CreatePXBitmaps()) BitmapsFatal(kFatalStartText);
-                if (!Halted) layers.SetResources("all");
+        resourceList_.clear();
+        ++runsStarted_;
+        if (newFormLoaded_) {
+            state_.SetDefaults();
+            options_ = ObjectOptions{};
+            if (!layers_.background.Exists()) {
+                if (!layers_.CreatePXBitmaps()) BitmapsFatal(kFatalStartText);
+                if (!halted_) layers_.SetResources("all");
             }
-            if (!Halted) FillBackground();
+            if (!halted_) FillBackground();
         } else {
-            layers.SetResources("background");
+            layers_.SetResources("background");
         }
-        if (Model) {
-            Model->TabCount = 0;
-            Model->TabArray.fill(0);
-            builder_ = std::make_unique<FormBuilder>(*Model);
+        if (model_) {
+            model_->SetTabCount(0);
+            model_->TabArray().fill(0);
+            builder_ = std::make_unique<FormBuilder>(*model_);
         }
         waited_ = 0;
         started_ = Now();
         double eventsLetRun = started_;
         // The objects this run builds on; a step that let events run (the
         // run's own, a download's, a message's) may have emptied them.
-        const std::uint64_t generation = Model ? Model->Generation() : 0;
-        const auto formReplaced = [&] { return Model && Model->Generation() != generation; };
+        const std::uint64_t generation = model_ ? model_->Generation() : 0;
+        const auto formReplaced = [&] { return model_ && model_->Generation() != generation; };
         long lineNumber = 0;
         std::string line;
-        while (!Halted && lines.ReadLine(line)) {
+        while (!halted_ && lines.ReadLine(line)) {
             ++lineNumber;
             RunLine(line);
-            if (BetweenLines && !Halted && Now() - eventsLetRun >= LineEventsInterval) {
-                Waiting([&] { BetweenLines(); });
+            if (hooks_.BetweenLines && !halted_ && Now() - eventsLetRun >= LineEventsInterval) {
+                Waiting([&] { hooks_.BetweenLines(); });
                 eventsLetRun = Now();
             }
-            if (!Halted && formReplaced()) {
+            if (!halted_ && formReplaced()) {
                 // Another form began, or this one is being rebuilt: the
                 // rest of this run would build into objects that are not
                 // its own.
-                Replaced = true;
+                replaced_ = true;
                 Log(DebugCategory::Routines, "status",
                     "InterpretScript stopped at line " + std::to_string(lineNumber) + ": the form was replaced");
                 break;
             }
-            if (!Halted && OverTime()) {
+            if (!halted_ && OverTime()) {
                 // The rest of the script is left unread.
-                CutShort = true;
+                cutShort_ = true;
                 Log(DebugCategory::Routines, "status",
                     "InterpretScript stopped at line " + std::to_string(lineNumber) + " after " +
-                        std::to_string(static_cast<long>(RunTimeLimit)) + " seconds");
-                if (Beep) Beep();
+                        std::to_string(static_cast<long>(runTimeLimit_)) + " seconds");
+                if (hooks_.Beep) hooks_.Beep();
                 break;
             }
         }
@@ -238,13 +238,13 @@ int FormScript::InterpretScript(ScriptLines& lines)
             Log(DebugCategory::Routines, "status",
                 "InterpretScript: the script's lines end in LF alone; lines end at CR, so the script was read as one "
                 "line");
-        if (!Halted && !Replaced) EndOfRun();
+        if (!halted_ && !replaced_) EndOfRun();
         builder_.reset();
     }
-    NewFormLoaded = false;
-    RebuildForm = false;
+    newFormLoaded_ = false;
+    rebuildForm_ = false;
     Log(DebugCategory::Routines, "exit", "InterpretScript");
-    return LastError;
+    return lastError_;
 }
 
 void FormScript::RunLine(const std::string& raw)
@@ -269,8 +269,8 @@ void FormScript::RunLine(const std::string& raw)
              word == "/MULTIPICK" || word == "/RADIO" || word == "/MAP" || word == "/DISPLAYFIELD")
         CmdObject(word, StripEnclosing(rest));
     else if (word == "/CAPTION") {
-        Caption = StripEnclosing(rest);
-        if (SetCaption) SetCaption(Caption);
+        caption_ = StripEnclosing(rest);
+        if (hooks_.SetCaption) hooks_.SetCaption(caption_);
     } else if (word == "/TABORDER") {
         // A long list ends at the run's time limit like a long gradient.
         if (builder_) builder_->AppendTabEntries(StripEnclosing(rest), [this] { return OverTime(); });
@@ -309,7 +309,7 @@ bool FormScript::ReadColour(std::string& rest, Colour& out)
 
 bool FormScript::ScaledToken(std::string& rest, std::int32_t& out)
 {
-    const auto v = ScaledOf(NumberOf(NextToken(rest)), ScaleFactor);
+    const auto v = ScaledOf(NumberOf(NextToken(rest)), scaleFactor_);
     if (!v) {
         Fail();
         return false;
@@ -338,27 +338,27 @@ void FormScript::ReadOptions(std::string& rest, unsigned accepts, const OptionTa
         const std::string word = firstRound && t.first ? *t.first : NextToken(rest);
         firstRound = false;
         if (word == "FILL" && (accepts & OptFill)) {
-            ReadColour(rest, state.FillColor);
+            ReadColour(rest, state_.FillColor);
         } else if (word == "BLEND" && (accepts & OptBlend)) {
-            ReadColour(rest, state.BlendColor);
-            state.BlendOn = true;
+            ReadColour(rest, state_.BlendColor);
+            state_.BlendOn = true;
         } else if (word == "NOBLEND" && (accepts & OptNoBlend)) {
-            state.BlendOn = false;
+            state_.BlendOn = false;
         } else if (word == "PENWIDTH" && (accepts & OptPenWidth)) {
             std::int32_t w = 0;
             if (ScaledToken(rest, w)) {
                 if (!t.lineRule) {
-                    state.PenWidth = w;
+                    state_.PenWidth = w;
                 } else if (w == 0) {
-                    state.PenWidth = 1;
-                    state.PenStyle = PenNull;
+                    state_.PenWidth = 1;
+                    state_.PenStyle = PenNull;
                 } else {
-                    state.PenWidth = w;
-                    state.PenStyle = PenSolid;
+                    state_.PenWidth = w;
+                    state_.PenStyle = PenSolid;
                 }
             }
         } else if (word == "PENCOLOR" && (accepts & OptPenColor)) {
-            ReadColour(rest, state.PenColor);
+            ReadColour(rest, state_.PenColor);
         } else if (word == "HEIGHT" && (accepts & OptHeight) && t.designHeight) {
             if (const auto v = WholeOf(NumberOf(NextToken(rest)))) *t.designHeight = *v;
             else Fail();

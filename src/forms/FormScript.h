@@ -86,73 +86,96 @@ public:
     ~FormScript();
 
     // ---- Window-level values ------------------------------------------------
-    DrawingState state;
-    PictureLayers layers{state};
+    // The drawing attributes current at the line being read.
+    DrawingState& State() { return state_; }
+    const DrawingState& State() const { return state_; }
+    // The layers the run draws on.
+    PictureLayers& Layers() { return layers_; }
+    const PictureLayers& Layers() const { return layers_; }
     // The form's size in script units (ScriptBackgroundWidth/Height).
-    std::int32_t DesignWidth = 800;
-    std::int32_t DesignHeight = 600;
+    std::int32_t DesignWidth() const { return designWidth_; }
+    std::int32_t DesignHeight() const { return designHeight_; }
+    void SetDesignWidth(std::int32_t w) { designWidth_ = w; }
+    void SetDesignHeight(std::int32_t h) { designHeight_ = h; }
     // The visible form area in pixels.
-    std::int32_t DisplayWidth = 800;
-    std::int32_t DisplayHeight = 600;
-    // The size step in use and its metrics.
-    int SizeIndex = 2;
-    float ScaleFactor = 1.0f;
-    std::int32_t CharWidth = 8;
-    std::int32_t CharHeight = 16;
+    std::int32_t DisplayWidth() const { return displayWidth_; }
+    std::int32_t DisplayHeight() const { return displayHeight_; }
+    void SetDisplayWidth(std::int32_t w) { displayWidth_ = w; }
+    void SetDisplayHeight(std::int32_t h) { displayHeight_ = h; }
+    // The size step in use and its metrics (set by SetSizeStep).
+    int SizeIndex() const { return sizeIndex_; }
+    float ScaleFactor() const { return scaleFactor_; }
+    std::int32_t CharWidth() const { return charWidth_; }
+    std::int32_t CharHeight() const { return charHeight_; }
+    // The scale alone (a programmatically maximised window about to fit).
+    void SetScaleFactor(float f) { scaleFactor_ = f; }
     // Requests to the next run, cleared at the end of every run.
-    bool NewFormLoaded = false;
-    bool RebuildForm = false;
+    bool NewFormLoaded() const { return newFormLoaded_; }
+    bool RebuildForm() const { return rebuildForm_; }
+    void SetNewFormLoaded(bool on) { newFormLoaded_ = on; }
+    void SetRebuildForm(bool on) { rebuildForm_ = on; }
     // The cache folder: pictures are looked up and purges made there.
-    std::string CacheFolder;
+    const std::string& CacheFolder() const { return cacheFolder_; }
+    void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
     // /PURGE deletes files (a picture made outside the window leaves the
     // folder it reads alone).
-    bool PurgeEnabled = true;
+    bool PurgeEnabled() const { return purgeEnabled_; }
+    void SetPurgeEnabled(bool on) { purgeEnabled_ = on; }
 
     // The object model the object lines build into; without one they are
     // passed over.
-    FormsModel* Model = nullptr;
+    FormsModel* Model() const { return model_; }
+    void SetModel(FormsModel* model) { model_ = model; }
     // The object lines' sticky options.
-    ObjectOptions Options;
+    ObjectOptions& Options() { return options_; }
+    const ObjectOptions& Options() const { return options_; }
     // The window caption of /CAPTION.
-    std::string Caption;
+    const std::string& Caption() const { return caption_; }
     // The resource files of the run's /RESOURCES lines, each followed by one
     // blank.
-    std::string ResourceList;
+    const std::string& ResourceList() const { return resourceList_; }
     // The runs that have opened their script, counted from 1 (the resource
     // lines of one run share one time limit).
-    std::uint64_t RunsStarted = 0;
+    std::uint64_t RunsStarted() const { return runsStarted_; }
 
     // ---- Hooks of the window ---------------------------------------------------
-    // Shows a fatal message box (title, text) and runs the window's unload
-    // step; true when the window is gone (the run then ends at once). Empty:
-    // the window counts as gone.
-    std::function<bool(const std::string& title, const std::string& text)> Fatal;
-    DebugSink Debug;
-    // Shows a new window caption.
-    std::function<void(const std::string& caption)> SetCaption;
-    // Fetches the missing files of ResourceList from the resource server and
-    // returns when they are done.
-    std::function<void()> DownloadResources;
-    // Before the files are fetched: the window shows the form as drawn so
-    // far (the upper layers hold it), in place of what it showed before.
-    std::function<void()> ShowDrawnSoFar;
-    // The end of a run, after the layers are copied up and the focus is set:
-    // the window shows the visible part and draws the focus.
-    std::function<void()> AfterRun;
-    // Lets pending window events run between two lines of a run, so that the
-    // window stays responsive while a long form is read. A run calls it at
-    // most every LineEventsInterval seconds of its own work; afterwards it
-    // reads on only while its form is the one it builds (the objects were
-    // not emptied meanwhile). Drawing never lets events run.
-    std::function<void()> BetweenLines;
+    // What a run calls out to: filled in once by whoever puts the window
+    // together (the forms window, the headless picture maker) or by a test.
+    struct Hooks {
+        // Shows a fatal message box (title, text) and runs the window's unload
+        // step; true when the window is gone (the run then ends at once). Empty:
+        // the window counts as gone.
+        std::function<bool(const std::string& title, const std::string& text)> Fatal;
+        DebugSink Debug;
+        // Shows a new window caption.
+        std::function<void(const std::string& caption)> SetCaption;
+        // Fetches the missing files of ResourceList from the resource server and
+        // returns when they are done.
+        std::function<void()> DownloadResources;
+        // Before the files are fetched: the window shows the form as drawn so
+        // far (the upper layers hold it), in place of what it showed before.
+        std::function<void()> ShowDrawnSoFar;
+        // The end of a run, after the layers are copied up and the focus is set:
+        // the window shows the visible part and draws the focus.
+        std::function<void()> AfterRun;
+        // Lets pending window events run between two lines of a run, so that the
+        // window stays responsive while a long form is read. A run calls it at
+        // most every LineEventsInterval seconds of its own work; afterwards it
+        // reads on only while its form is the one it builds (the objects were
+        // not emptied meanwhile). Drawing never lets events run.
+        std::function<void()> BetweenLines;
+        // The clock a run is timed by (monotonic seconds); empty: the steady
+        // clock.
+        std::function<double()> Clock;
+        // The window's bell.
+        std::function<void()> Beep;
+    };
+    Hooks& Calls() { return hooks_; }
+    const Hooks& Calls() const { return hooks_; }
     static constexpr double LineEventsInterval = 0.02;
     // The platform whose events drawing bars (none: nothing is barred).
-    Platform* platform = nullptr;
-    // The clock a run is timed by (monotonic seconds); empty: the steady
-    // clock.
-    std::function<double()> Clock;
-    // The window's bell.
-    std::function<void()> Beep;
+    Platform* platform() const { return platform_; }
+    void SetPlatform(Platform* platform) { platform_ = platform; }
 
     // A run that has worked longer than this many seconds stops after the
     // line it has reached, as if the script ended there (a gradient that
@@ -163,7 +186,8 @@ public:
     // run's own work counts: the time it waits for its resource downloads
     // (which have a time limit of their own), for the user to answer a
     // message and for the events let run between its lines does not.
-    double RunTimeLimit = 10.0;
+    double RunTimeLimit() const { return runTimeLimit_; }
+    void SetRunTimeLimit(double seconds) { runTimeLimit_ = seconds; }
 
     // The metrics step: ScaleFactor, CharWidth, CharHeight of SizeTable row
     // sizeIndex; the data layer's step font follows.
@@ -183,23 +207,53 @@ public:
     // more. Nothing when no run works.
     void Halt()
     {
-        if (running_) Halted = true;
+        if (running_) halted_ = true;
     }
 
     // ---- For tests ----------------------------------------------------------
     // Runs one line as the line loop does.
     void RunLine(const std::string& line);
     // Run-local values.
-    std::int32_t ShadowX = 0, ShadowY = 0;
-    int TextAlignment = 0;
-    int LastError = 0;
-    bool Halted = false;  // the window went away during the run
+    std::int32_t ShadowX() const { return shadowX_; }
+    std::int32_t ShadowY() const { return shadowY_; }
+    int TextAlignment() const { return textAlignment_; }
+    int LastError() const { return lastError_; }
+    bool Halted() const { return halted_; }  // the window went away during the run
     // The objects were emptied under the last run (a new form began, or a
     // rebuild): it stopped without building the rest.
-    bool Replaced = false;
-    bool CutShort = false;  // the last run stopped at its time limit
+    bool Replaced() const { return replaced_; }
+    bool CutShort() const { return cutShort_; }  // the last run stopped at its time limit
 
 private:
+    DrawingState state_;
+    PictureLayers layers_{state_};
+    std::int32_t designWidth_ = 800;
+    std::int32_t designHeight_ = 600;
+    std::int32_t displayWidth_ = 800;
+    std::int32_t displayHeight_ = 600;
+    int sizeIndex_ = 2;
+    float scaleFactor_ = 1.0f;
+    std::int32_t charWidth_ = 8;
+    std::int32_t charHeight_ = 16;
+    bool newFormLoaded_ = false;
+    bool rebuildForm_ = false;
+    std::string cacheFolder_;
+    bool purgeEnabled_ = true;
+    FormsModel* model_ = nullptr;
+    ObjectOptions options_;
+    std::string caption_;
+    std::string resourceList_;
+    std::uint64_t runsStarted_ = 0;
+    Hooks hooks_;
+    Platform* platform_ = nullptr;
+    double runTimeLimit_ = 10.0;
+    std::int32_t shadowX_ = 0, shadowY_ = 0;
+    int textAlignment_ = 0;
+    int lastError_ = 0;
+    bool halted_ = false;
+    bool replaced_ = false;
+    bool cutShort_ = false;
+
     // The coordinates of the run's shape lines: a value that does not fit
     // leaves the one of the earlier line.
     std::int64_t X1_ = 0, Y1_ = 0, X2_ = 0, Y2_ = 0, PX_ = 0, PY_ = 0;
@@ -225,7 +279,7 @@ private:
     // A scaled value from the next token; false when it does not fit.
     bool ScaledToken(std::string& rest, std::int32_t& out);
     bool ScaledToken(std::string& rest, std::int64_t& out);
-    void Fail() { LastError = 6; }  // an overflow: the target keeps its value
+    void Fail() { lastError_ = 6; }  // an overflow: the target keeps its value
     double Now() const;
     // Runs a step that waits for something outside the run (a download, a
     // message box, the window's events); its time is not the run's own work.
@@ -233,11 +287,15 @@ private:
     auto Waiting(Step&& step)
     {
         const double from = Now();
-        struct Count {
-            FormScript& s;
-            double from;
-            ~Count() { s.waited_ += s.Now() - from; }
-        } count{*this, from};
+        class Count {
+        public:
+            Count(FormScript& s, double from) : s_(s), from_(from) {}
+            ~Count() { s_.waited_ += s_.Now() - from_; }
+
+        private:
+            FormScript& s_;
+            double from_;
+        } count(*this, from);
         return step();
     }
     double waited_ = 0;  // seconds of the running run spent in Waiting

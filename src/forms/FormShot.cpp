@@ -26,15 +26,15 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
     FormsModel model;
     model.InitializeObjects();
     FormScript script;
-    script.Model = &model;
+    script.SetModel(&model);
     script.SetSizeStep(sizeIndex);
     // The visible area of a window made for the step.
-    script.DisplayWidth = static_cast<std::int32_t>(std::nearbyint(800.0 * script.ScaleFactor));
-    script.DisplayHeight = static_cast<std::int32_t>(std::nearbyint(600.0 * script.ScaleFactor));
+    script.SetDisplayWidth(static_cast<std::int32_t>(std::nearbyint(800.0 * script.ScaleFactor())));
+    script.SetDisplayHeight(static_cast<std::int32_t>(std::nearbyint(600.0 * script.ScaleFactor())));
     script.SizeLayerSize();
-    script.CacheFolder = cacheFolder;
-    script.PurgeEnabled = false;
-    script.Fatal = [&error](const std::string& title, const std::string& text) {
+    script.SetCacheFolder(cacheFolder);
+    script.SetPurgeEnabled(false);
+    script.Calls().Fatal = [&error](const std::string& title, const std::string& text) {
         std::string shown = text;
         for (char& c : shown)
             if (c == '\r') c = ' ';
@@ -56,9 +56,9 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
         return false;
     }
     lines.Close();
-    script.NewFormLoaded = true;
+    script.SetNewFormLoaded(true);
     script.InterpretScript(lines);
-    if (script.Halted || !script.layers.background.Exists()) {
+    if (script.Halted() || !script.Layers().background.Exists()) {
         if (error.empty()) error = "the layers could not be made";
         return false;
     }
@@ -78,7 +78,7 @@ bool DrawFormPicture(const std::string& formPath, int sizeIndex, const std::stri
     }
     run();
     // The data layer: the background with the objects' values over it.
-    out = script.layers.data.Exists() ? script.layers.data.image : script.layers.background.image;
+    out = script.Layers().data.Exists() ? script.Layers().data.image : script.Layers().background.image;
     return true;
 }
 

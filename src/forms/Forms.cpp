@@ -10,20 +10,20 @@ Forms::Forms(Shell& shell, Platform& platform)
     : DebugLog(shell, platform), Life(*this, platform), Desktop(platform), Link(*this, platform),
       platform_(platform)
 {
-    Script.Model = &Model;
+    Script.SetModel(&Model);
     // Drawing the form lets no events run.
-    Script.platform = &platform;
+    Script.SetPlatform(&platform);
     Redraw.SetPlatform(&platform);
     Commands.SetDisplayCursor([this] { Redraw.DisplayCursor(); });
-    Script.DownloadResources = [this] { Link.DownloadResources(); };
+    Script.Calls().DownloadResources = [this] { Link.DownloadResources(); };
     // The interpreter's lines go to the forms debug log, each under its
     // switch; its runs are timed by the program's clock.
-    Script.Debug = [this](forms::DebugCategory c, const std::string& type, const std::string& text) {
+    Script.Calls().Debug = [this](forms::DebugCategory c, const std::string& type, const std::string& text) {
         const bool on = c == forms::DebugCategory::Bitmaps ? DebugLog.DebugBitmaps() : DebugLog.DebugRoutines();
         if (DebugLog.DebugActive() && on) DebugLog.WriteToDebugFile(type, text);
     };
-    Script.Clock = [this] { return platform_.MonotonicSeconds(); };
-    Script.Beep = [this] { platform_.beep(); };
+    Script.Calls().Clock = [this] { return platform_.MonotonicSeconds(); };
+    Script.Calls().Beep = [this] { platform_.beep(); };
     // The redraw engine's sections, and the replies and wait of the input.
     Marks.Install();
     Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };

@@ -140,7 +140,7 @@ bool FormsInput::Working() const
     return keyHandlerBusy_ || mouseDownBusy_ || mouseUpBusy_ || redraw_.Drawing() || picture_.Running();
 }
 
-bool FormsInput::FocusPending() const { return m_.CurFocusObj > 0 && m_.CurFocusObj != m_.OldFocusObj; }
+bool FormsInput::FocusPending() const { return m_.CurFocusObj() > 0 && m_.CurFocusObj() != m_.OldFocusObj(); }
 
 bool FormsInput::KeysMustWait() const { return Working() || FocusPending(); }
 
@@ -190,13 +190,13 @@ bool FormsInput::Form_KeyDown(int KeyCode, int)
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyDown");
     if (Debug(true))
         Status("KeyCode = F" + std::to_string(n) + "; ShowButtonDown = " + (redraw_.ShowButtonDown() ? "-1" : "0"));
-    const std::string& action = m_.FunctionKey[static_cast<size_t>(n) - 1];
+    const std::string& action = m_.FunctionKey()[static_cast<size_t>(n) - 1];
     if (!redraw_.ShowButtonDown() && !action.empty()) {
-        const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
+        const int button = m_.FunctionObj()[static_cast<size_t>(n) - 1];
         if (button > 0) {
             redraw_.SetShowButtonDown(true);
             redraw_.SetFocusRedrawHold(true);
-            m_.ButtonIndex = button;
+            m_.SetButtonIndex(button);
             redraw_.DisplayCursor();
             redraw_.SetFocusRedrawHold(false);
         }
@@ -215,11 +215,11 @@ bool FormsInput::Form_KeyUp(int KeyCode, int)
     const bool routines = Debug(false);
     if (routines) m_.Log()->WriteToDebugFile("enter", "Form_KeyUp");
     if (Debug(true)) Status("KeyCode = F" + std::to_string(n));
-    const int button = m_.FunctionObj[static_cast<size_t>(n) - 1];
-    if (redraw_.ShowButtonDown() && !m_.FunctionKey[static_cast<size_t>(n) - 1].empty() && button > 0) {
+    const int button = m_.FunctionObj()[static_cast<size_t>(n) - 1];
+    if (redraw_.ShowButtonDown() && !m_.FunctionKey()[static_cast<size_t>(n) - 1].empty() && button > 0) {
         redraw_.SetShowButtonDown(false);
         redraw_.SetFocusRedrawHold(true);
-        m_.ButtonIndex = button;
+        m_.SetButtonIndex(button);
         redraw_.DisplayCursor();
         redraw_.SetFocusRedrawHold(false);
     }
@@ -275,15 +275,15 @@ bool FormsInput::LiveKeyDown(LiveControl box, int KeyCode, int Shift)
     // and Ctrl+End.
     if (!Acts(k, box, shift)) return false;
     Commit(box);
-    m_.OldFocusObj = m_.CurFocusObj;
+    m_.SetOldFocusObj(m_.CurFocusObj());
     m_.MoveCurFocus(k == kTab && shift ? "previous" : Word(k));
     FormsWindowPort& w = m_.Window();
-    if (m_.CurFocusObj != m_.OldFocusObj) {
+    if (m_.CurFocusObj() != m_.OldFocusObj()) {
         redraw_.DisplayCursor();
     } else if (k == kEnter && (box == LiveControl::EntryBox0 || box == LiveControl::EntryBox1)) {
         w.SetEntryBoxCaret(box, static_cast<int>(w.EntryBoxText(box).size()));
     }
-    const int kind = m_.EntryType(m_.CurFocusObj);
+    const int kind = m_.EntryType(m_.CurFocusObj());
     if (kind != kEntryBox && kind != kPickList) w.FocusPicture();
     return true;
 }
@@ -298,27 +298,27 @@ void FormsInput::Commit(LiveControl box)
     bool changed = false;
     if (entry) {
         text = w.EntryBoxText(box);
-        changed = text != m_.OldEntryText;
+        changed = text != m_.OldEntryText();
     } else if (box == LiveControl::SinglePickBox) {
         listIndex = w.SinglePickListIndex();
-        changed = listIndex != m_.OldListIndex;
+        changed = listIndex != m_.OldListIndex();
     } else {
         lines = w.MultiPickLineCount();
         for (int i = 0; i < lines; ++i) {
             selected.push_back(w.MultiPickSelected(i));
             if (selected.back()) ++selCount;
         }
-        changed = selCount != m_.OldSelCount;
+        changed = selCount != m_.OldSelCount();
         for (int i = 0; !changed && i < lines; ++i) {
-            const int was = static_cast<size_t>(i) < m_.OldSelected.size() ? m_.OldSelected[static_cast<size_t>(i)] : 0;
+            const int was = static_cast<size_t>(i) < m_.OldSelected().size() ? m_.OldSelected()[static_cast<size_t>(i)] : 0;
             changed = (selected[static_cast<size_t>(i)] ? -1 : 0) != was;
         }
     }
     if (!changed) return;
-    const int focus = m_.CurFocusObj;
+    const int focus = m_.CurFocusObj();
     const int kind = entry ? kEntryBox : kPickList;
     const int index = m_.EntryIndex(focus);
-    if (m_.EntryType(focus) == kind && m_.ObjTypeCount[kind] > 0) {
+    if (m_.EntryType(focus) == kind && m_.ObjTypeCount()[kind] > 0) {
         if (entry) {
             if (CursorRecord* c = m_.CursorAt(index)) c->Text = text;
         } else if (PickRecord* p = m_.PickAt(index)) {
@@ -352,9 +352,9 @@ void FormsInput::Commit(LiveControl box)
 
 void FormsInput::FocusMove(const std::string& word)
 {
-    m_.OldFocusObj = m_.CurFocusObj;
+    m_.SetOldFocusObj(m_.CurFocusObj());
     m_.MoveCurFocus(word);
-    if (m_.CurFocusObj != m_.OldFocusObj) redraw_.DisplayCursor();
+    if (m_.CurFocusObj() != m_.OldFocusObj()) redraw_.DisplayCursor();
 }
 
 bool FormsInput::PlexaWindow_KeyPress(int KeyAscii) { return KeyAscii == 9 || KeyAscii == 13; }
@@ -366,7 +366,7 @@ bool FormsInput::PlexaWindow_KeyDown(int KeyCode, int Shift)
     int shift = ShiftBits(Shift);
     const Key k = KeyOf(KeyCode, shift);
     if (k == kNone) return false;
-    const int kind = m_.EntryType(m_.CurFocusObj);
+    const int kind = m_.EntryType(m_.CurFocusObj());
     if (k == kEnter && kind != kButton && kind != kCheck && kind != kRadio) return false;
     const bool routines = Debug(false);
     if (routines) m_.Log()->WriteToDebugFile("enter", "PlexaWindow_KeyDown");
@@ -386,12 +386,12 @@ bool FormsInput::PlexaWindow_KeyDown(int KeyCode, int Shift)
 
 void FormsInput::ActOnFocused()
 {
-    const int focus = m_.CurFocusObj;
+    const int focus = m_.CurFocusObj();
     const int idx = m_.EntryIndex(focus);
     switch (m_.EntryType(focus)) {
     case kButton: {
         redraw_.SetShowButtonDown(true);
-        m_.ButtonIndex = idx;
+        m_.SetButtonIndex(idx);
         redraw_.DisplayCursor();
         // The button is shown pressed for a tenth of a second while events
         // run: the host's answer, often its next form, may be read meanwhile.
@@ -403,7 +403,7 @@ void FormsInput::ActOnFocused()
         // A form that came meanwhile has drawn itself; the old form's
         // button index names nothing in it.
         if (m_.Generation() != form) break;
-        m_.ButtonIndex = idx;
+        m_.SetButtonIndex(idx);
         redraw_.DisplayCursor();
         break;
     }
@@ -416,22 +416,22 @@ void FormsInput::ActOnFocused()
 // The value change of the focused check box or radio button.
 void FormsInput::ChangeValue()
 {
-    const int focus = m_.CurFocusObj;
+    const int focus = m_.CurFocusObj();
     const int idx = m_.EntryIndex(focus);
     if (m_.EntryType(focus) == kRadio) {
         const RadioRecord* r = m_.RadioAt(idx);
         if (!r || r->Value != kFalse) return;
         const int prev = m_.SaveRadioValue(idx);
-        m_.FalseRadioIndex = prev == idx ? 0 : prev;
-        m_.TrueRadioIndex = idx;
-        picture_.DrawNewData(kRadio, m_.TrueRadioIndex, m_.FalseRadioIndex);
+        m_.SetFalseRadioIndex(prev == idx ? 0 : prev);
+        m_.SetTrueRadioIndex(idx);
+        picture_.DrawNewData(kRadio, m_.TrueRadioIndex(), m_.FalseRadioIndex());
         Xmit(focus, 0, 0, 0);
         redraw_.DisplayCursor();
     } else if (m_.EntryType(focus) == kCheck) {
         CheckRecord* c = m_.CheckAt(idx);
         if (!c) return;
         c->Value = c->Value == kFalse ? kTrue : kFalse;
-        m_.CheckIndex = idx;
+        m_.SetCheckIndex(idx);
         picture_.DrawNewData(kCheck, idx, 0);
         Xmit(focus, 0, 0, 0);
         redraw_.DisplayCursor();
@@ -447,10 +447,10 @@ FormsView ViewOf(const RedrawEngine& r, const FormScript& p, const FormsModel& m
     v.Yoffset = r.View.Yoffset;
     v.CharWidth = r.View.CharWidth;
     v.CharHeight = r.View.CharHeight;
-    v.ScaleFactor = p.ScaleFactor;
-    v.ControlHeight = SizeRow(p.SizeIndex).EntryHeight;
-    v.BackgroundWidth = m.BackgroundWidth;
-    v.BackgroundHeight = m.BackgroundHeight;
+    v.ScaleFactor = p.ScaleFactor();
+    v.ControlHeight = SizeRow(p.SizeIndex()).EntryHeight;
+    v.BackgroundWidth = m.BackgroundWidth();
+    v.BackgroundHeight = m.BackgroundHeight();
     return v;
 }
 
@@ -459,8 +459,8 @@ FormsView ViewOf(const RedrawEngine& r, const FormScript& p, const FormsModel& m
 void FormsInput::FollowPointer()
 {
     float x = 0, y = 0;
-    const bool on = m_.ObjectCount > 0 && m_.Window().PointerOnPicture(x, y);
-    m_.CurMouseObj = on ? m_.GetMouseCursorIndex(x, y, ViewOf(redraw_, picture_, m_)) : 0;
+    const bool on = m_.ObjectCount() > 0 && m_.Window().PointerOnPicture(x, y);
+    m_.SetCurMouseObj(on ? m_.GetMouseCursorIndex(x, y, ViewOf(redraw_, picture_, m_)) : 0);
 }
 
 void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressAge)
@@ -472,52 +472,52 @@ void FormsInput::PlexaWindow_MouseDown(int, int, float X, float Y, double pressA
     pressForm_ = m_.Generation();
     pressStale_ = pressAge > 0 && builtAt_ >= 0 && Now() - pressAge < builtAt_;
     if (pressStale_) return;
-    if (m_.DebugPanelShown || mouseDownBusy_) return;
+    if (m_.DebugPanelShown() || mouseDownBusy_) return;
     Busy busy(mouseDownBusy_);
-    if (m_.ObjectCount == 0) return;
-    m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
-    const bool onButton = m_.EntryType(m_.CurMouseObj) == kButton;
+    if (m_.ObjectCount() == 0) return;
+    m_.SetCurMouseObj(m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_)));
+    const bool onButton = m_.EntryType(m_.CurMouseObj()) == kButton;
     const bool debug = Debug(false);
-    if (m_.CurMouseObj != m_.OldMouseObj) {
+    if (m_.CurMouseObj() != m_.OldMouseObj()) {
         if (onButton) {
             redraw_.SetShowButtonDown(true);
-            m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            buttonDownIndex_ = m_.ButtonIndex;
+            m_.SetButtonIndex(m_.EntryIndex(m_.CurMouseObj()));
+            buttonDownIndex_ = m_.ButtonIndex();
             redraw_.SetFocusRedrawHold(true);
         }
         if (debug)
-            Status("PlexaWindow_MouseDown -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
-                   "; OldMouseObj = " + std::to_string(m_.OldMouseObj) +
+            Status("PlexaWindow_MouseDown -> CurMouseObj = " + std::to_string(m_.CurMouseObj()) +
+                   "; OldMouseObj = " + std::to_string(m_.OldMouseObj()) +
                    "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
         redraw_.DisplayCursor();
         redraw_.SetFocusRedrawHold(false);
     } else if (onButton) {
         if (!redraw_.ShowButtonDown()) {
             redraw_.SetShowButtonDown(true);
-            m_.ButtonIndex = m_.EntryIndex(m_.CurMouseObj);
-            buttonDownIndex_ = m_.ButtonIndex;
+            m_.SetButtonIndex(m_.EntryIndex(m_.CurMouseObj()));
+            buttonDownIndex_ = m_.ButtonIndex();
             if (debug)
-                Status("PlexaWindow_MouseDown -> CurMouseObj = OldMouseObj = " + std::to_string(m_.CurMouseObj) +
+                Status("PlexaWindow_MouseDown -> CurMouseObj = OldMouseObj = " + std::to_string(m_.CurMouseObj()) +
                        "; buttonDownIndex_ = " + std::to_string(buttonDownIndex_));
             redraw_.SetFocusRedrawHold(true);
             redraw_.DisplayCursor();
             redraw_.SetFocusRedrawHold(false);
         } else {
-            m_.ButtonIndex = 0;
+            m_.SetButtonIndex(0);
         }
     }
 }
 
 void FormsInput::PlexaWindow_MouseMove(int, int, float X, float Y)
 {
-    if (m_.DebugPanelShown || mouseMoveBusy_) return;
+    if (m_.DebugPanelShown() || mouseMoveBusy_) return;
     Busy busy(mouseMoveBusy_);
-    if (m_.ObjectCount <= 0) return;
-    m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
-    if (m_.CurMouseObj != m_.OldMouseObj) {
+    if (m_.ObjectCount() <= 0) return;
+    m_.SetCurMouseObj(m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_)));
+    if (m_.CurMouseObj() != m_.OldMouseObj()) {
         if (Debug(false))
-            Status("PlexaWindow_MouseMove -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
-                   "; OldMouseObj = " + std::to_string(m_.OldMouseObj));
+            Status("PlexaWindow_MouseMove -> CurMouseObj = " + std::to_string(m_.CurMouseObj()) +
+                   "; OldMouseObj = " + std::to_string(m_.OldMouseObj()));
         redraw_.DisplayCursor();
     }
 }
@@ -537,7 +537,7 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
         }
         return;
     }
-    if (m_.DebugPanelShown || m_.ObjectCount == 0) return;
+    if (m_.DebugPanelShown() || m_.ObjectCount() == 0) return;
     // No guard of its own; the flag only holds the keys back meanwhile.
     const bool wasBusy = mouseUpBusy_;
     mouseUpBusy_ = true;
@@ -547,22 +547,22 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
         ~Restore() { flag = was; }
     } restore{mouseUpBusy_, wasBusy};
     const bool debug = Debug(false);
-    if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj));
+    if (debug) Status("PlexaWindow_MouseUp -> Entry CurMouseObj = " + std::to_string(m_.CurMouseObj()));
     redraw_.SetShowButtonDown(false);
-    m_.CurMouseObj = m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_));
+    m_.SetCurMouseObj(m_.GetMouseCursorIndex(X, Y, ViewOf(redraw_, picture_, m_)));
     if (buttonDownIndex_ > 0) {
-        m_.ButtonIndex = buttonDownIndex_;
+        m_.SetButtonIndex(buttonDownIndex_);
         buttonDownIndex_ = 0;
         const bool was = mouseMoveBusy_;
         mouseMoveBusy_ = true;
         redraw_.DisplayCursor();
         mouseMoveBusy_ = was;
     }
-    if (debug) Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj));
+    if (debug) Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj()));
     FormsWindowPort& w = m_.Window();
-    if (m_.CurMouseObj != m_.CurFocusObj) {
+    if (m_.CurMouseObj() != m_.CurFocusObj()) {
         // The open live box's value first.
-        const int focusKind = m_.EntryType(m_.CurFocusObj);
+        const int focusKind = m_.EntryType(m_.CurFocusObj());
         if (focusKind == kEntryBox) {
             if (w.LiveControlVisible(LiveControl::EntryBox0)) EntryBox_KeyDown(0, -1, 0);
             else if (w.LiveControlVisible(LiveControl::EntryBox1)) EntryBox_KeyDown(1, -1, 0);
@@ -570,37 +570,37 @@ void FormsInput::PlexaWindow_MouseUp(int, int, float X, float Y)
             if (w.LiveControlVisible(LiveControl::SinglePickBox)) SinglePickBox_KeyDown(-1, 0);
             else if (w.LiveControlVisible(LiveControl::MultiPickBox)) MultiPickBox_KeyDown(-1, 0);
         }
-        const int kind = m_.EntryType(m_.CurMouseObj);
+        const int kind = m_.EntryType(m_.CurMouseObj());
         if (kind == kClickMap) {
-            m_.CurFocusObj = 0;
-            if (const ClickMapRecord* c = m_.ClickMapAt(m_.EntryIndex(m_.CurMouseObj))) {
+            m_.SetCurFocusObj(0);
+            if (const ClickMapRecord* c = m_.ClickMapAt(m_.EntryIndex(m_.CurMouseObj()))) {
                 // The point in script units from the map's corner.
-                const double s = picture_.ScaleFactor > 0 ? picture_.ScaleFactor : 1.0;
+                const double s = picture_.ScaleFactor() > 0 ? picture_.ScaleFactor() : 1.0;
                 const double px = double(X) + double(redraw_.View.Xoffset) * redraw_.View.CharWidth;
                 const double py = double(Y) + double(redraw_.View.Yoffset) * redraw_.View.CharHeight;
-                Xmit(m_.CurMouseObj, 0, static_cast<float>(px / s - c->Xcoord1), static_cast<float>(py / s - c->Ycoord1));
+                Xmit(m_.CurMouseObj(), 0, static_cast<float>(px / s - c->Xcoord1), static_cast<float>(py / s - c->Ycoord1));
             }
         } else {
-            m_.CurFocusObj = m_.CurMouseObj;
+            m_.SetCurFocusObj(m_.CurMouseObj());
             if (kind == kCheck || kind == kRadio) {
                 ChangeValue();
             } else if (kind == kButton) {
-                Xmit(m_.CurFocusObj, m_.OldFocusObj != m_.CurFocusObj ? m_.OldFocusObj : m_.CurFocusObj, 0, 0);
+                Xmit(m_.CurFocusObj(), m_.OldFocusObj() != m_.CurFocusObj() ? m_.OldFocusObj() : m_.CurFocusObj(), 0, 0);
             }
-            m_.TabIndex = m_.GetTabIndex(m_.CurFocusObj);
+            m_.SetTabIndex(m_.GetTabIndex(m_.CurFocusObj()));
             if (debug)
-                Status("PlexaWindow_MouseUp -> CurFocusObj = " + std::to_string(m_.CurFocusObj) +
-                       "; CurMouseObj = " + std::to_string(m_.CurMouseObj));
+                Status("PlexaWindow_MouseUp -> CurFocusObj = " + std::to_string(m_.CurFocusObj()) +
+                       "; CurMouseObj = " + std::to_string(m_.CurMouseObj()));
         }
         redraw_.DisplayCursor();
     } else {
-        const int kind = m_.EntryType(m_.CurFocusObj);
+        const int kind = m_.EntryType(m_.CurFocusObj());
         if (kind == kCheck || kind == kRadio) ChangeValue();
-        else if (kind == kButton) Xmit(m_.CurFocusObj, m_.CurFocusObj, 0, 0);
-        if (m_.CurMouseObj != m_.OldMouseObj) {
+        else if (kind == kButton) Xmit(m_.CurFocusObj(), m_.CurFocusObj(), 0, 0);
+        if (m_.CurMouseObj() != m_.OldMouseObj()) {
             if (Debug(true))
-                Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj) +
-                       "; OldMouseObj = " + std::to_string(m_.OldMouseObj));
+                Status("PlexaWindow_MouseUp -> CurMouseObj = " + std::to_string(m_.CurMouseObj()) +
+                       "; OldMouseObj = " + std::to_string(m_.OldMouseObj()));
             redraw_.DisplayCursor();
         }
     }

@@ -26,29 +26,29 @@ bool NamedObjects::Has(int ObjType, int ObjIndex) const
 
 FormsModel::FormsModel(FormsDebugLog* log) : log_(log) {}
 
-ButtonRecord* FormsModel::ButtonAt(int i) { return At(ButtonObj, i, ObjTypeCount[kButton]); }
-CheckRecord* FormsModel::CheckAt(int i) { return At(Check, i, ObjTypeCount[kCheck]); }
-CursorRecord* FormsModel::CursorAt(int i) { return At(Cursor, i, ObjTypeCount[kEntryBox]); }
-PickRecord* FormsModel::PickAt(int i) { return At(Pick, i, ObjTypeCount[kPickList]); }
-RadioRecord* FormsModel::RadioAt(int i) { return At(Radio, i, ObjTypeCount[kRadio]); }
-ClickMapRecord* FormsModel::ClickMapAt(int i) { return At(ClickMap, i, ObjTypeCount[kClickMap]); }
+ButtonRecord* FormsModel::ButtonAt(int i) { return At(buttonObj_, i, objTypeCount_[kButton]); }
+CheckRecord* FormsModel::CheckAt(int i) { return At(check_, i, objTypeCount_[kCheck]); }
+CursorRecord* FormsModel::CursorAt(int i) { return At(cursor_, i, objTypeCount_[kEntryBox]); }
+PickRecord* FormsModel::PickAt(int i) { return At(pick_, i, objTypeCount_[kPickList]); }
+RadioRecord* FormsModel::RadioAt(int i) { return At(radio_, i, objTypeCount_[kRadio]); }
+ClickMapRecord* FormsModel::ClickMapAt(int i) { return At(clickMap_, i, objTypeCount_[kClickMap]); }
 DisplayFieldRecord* FormsModel::DisplayFieldAt(int i)
 {
-    return At(DisplayField, i, ObjTypeCount[kDisplayField]);
+    return At(displayField_, i, objTypeCount_[kDisplayField]);
 }
 
 int FormsModel::EntryType(int i) const
 {
-    if (i < 1 || i > ObjectCount || i > kMaxObjects)
+    if (i < 1 || i > objectCount_ || i > kMaxObjects)
         return 0;
-    return ObjectList[static_cast<size_t>(i)].ObjType;
+    return objectList_[static_cast<size_t>(i)].ObjType;
 }
 
 int FormsModel::EntryIndex(int i) const
 {
-    if (i < 1 || i > ObjectCount || i > kMaxObjects)
+    if (i < 1 || i > objectCount_ || i > kMaxObjects)
         return 0;
-    return ObjectList[static_cast<size_t>(i)].ObjIndex;
+    return objectList_[static_cast<size_t>(i)].ObjIndex;
 }
 
 bool FormsModel::EntryCorner(int i, int& x, int& y)
@@ -121,8 +121,8 @@ int FormsModel::GrowKind(int ObjType)
 {
     if (ObjType < 1 || ObjType > kObjKinds)
         return 0;
-    int& count = ObjTypeCount[static_cast<size_t>(ObjType)];
-    int& capacity = ObjTypeCapacity[static_cast<size_t>(ObjType)];
+    int& count = objTypeCount_[static_cast<size_t>(ObjType)];
+    int& capacity = objTypeCapacity_[static_cast<size_t>(ObjType)];
     if (count >= kMaxObjects)
         return 0;
     if (capacity == 0) {
@@ -132,13 +132,13 @@ int FormsModel::GrowKind(int ObjType)
         capacity += kArrayGrowth;
     }
     switch (ObjType) {
-    case kButton: GrowArray(ButtonObj, capacity); break;
-    case kCheck: GrowArray(Check, capacity); break;
-    case kEntryBox: GrowArray(Cursor, capacity); break;
-    case kPickList: GrowArray(Pick, capacity); break;
-    case kRadio: GrowArray(Radio, capacity); break;
-    case kClickMap: GrowArray(ClickMap, capacity); break;
-    case kDisplayField: GrowArray(DisplayField, capacity); break;
+    case kButton: GrowArray(buttonObj_, capacity); break;
+    case kCheck: GrowArray(check_, capacity); break;
+    case kEntryBox: GrowArray(cursor_, capacity); break;
+    case kPickList: GrowArray(pick_, capacity); break;
+    case kRadio: GrowArray(radio_, capacity); break;
+    case kClickMap: GrowArray(clickMap_, capacity); break;
+    case kDisplayField: GrowArray(displayField_, capacity); break;
     default: break;
     }
     ++count;
@@ -147,20 +147,20 @@ int FormsModel::GrowKind(int ObjType)
 
 int FormsModel::SortPXObj(int ObjIndex, int ObjType, int newX, int newY)
 {
-    if (ObjectCount >= kMaxObjects)
+    if (objectCount_ >= kMaxObjects)
         return kFalse;
-    if (ObjectCount < 0)
-        ObjectCount = 0;
+    if (objectCount_ < 0)
+        objectCount_ = 0;
     const ObjectListEntry fresh{ObjType, ObjIndex, 0};
-    if (ObjectCount == 0) {
-        ObjectList[1] = fresh;
-        ObjectCount = 1;
+    if (objectCount_ == 0) {
+        objectList_[1] = fresh;
+        objectCount_ = 1;
         return kTrue;
     }
     // Entries 1..before-1 lie above the new row or on it; find the end of
     // the walk: the first entry with a greater Ycoord1.
-    int below = ObjectCount + 1;
-    for (int i = 1; i <= ObjectCount; ++i) {
+    int below = objectCount_ + 1;
+    for (int i = 1; i <= objectCount_; ++i) {
         int x = 0, y = 0;
         EntryCorner(i, x, y);
         if (y > newY) {
@@ -182,16 +182,16 @@ int FormsModel::SortPXObj(int ObjIndex, int ObjType, int newX, int newY)
             return kTrue;  // one entry for one position: the earlier object keeps it
         pos = i;           // every same-row entry so far lies to the right
     }
-    for (int i = ObjectCount; i >= pos; --i)
-        ObjectList[static_cast<size_t>(i) + 1] = ObjectList[static_cast<size_t>(i)];
-    ObjectList[static_cast<size_t>(pos)] = fresh;
-    ++ObjectCount;
+    for (int i = objectCount_; i >= pos; --i)
+        objectList_[static_cast<size_t>(i) + 1] = objectList_[static_cast<size_t>(i)];
+    objectList_[static_cast<size_t>(pos)] = fresh;
+    ++objectCount_;
     return kTrue;
 }
 
 void FormsModel::SetSuspendDisplayCursor(bool on)
 {
-    SuspendDisplayCursor = on;
+    suspendDisplayCursor_ = on;
     window_->BlockLiveControlSignals(on);
 }
 
@@ -202,7 +202,7 @@ void FormsModel::InitializeObjects()
         Write("enter", "InitializeObjects");
         Write("status", "IgnorePaintEvent = True");
     }
-    IgnorePaintEvent = true;
+    ignorePaintEvent_ = true;
     ++generation_;
 
     // The live controls are emptied with their signals blocked, so nothing
@@ -215,45 +215,45 @@ void FormsModel::InitializeObjects()
         SetSuspendDisplayCursor(false);
     }
 
-    ObjectCount = 0;
-    TabCount = 0;
-    CurMouseObj = 0;
-    OldMouseObj = 0;
-    CurFocusObj = 0;
-    OldFocusObj = -1;
-    ButtonIndex = CheckIndex = CursorIndex = DisplayFieldIndex = PickIndex = 0;
-    TrueRadioIndex = FalseRadioIndex = 0;
-    TabIndex = 0;
+    objectCount_ = 0;
+    tabCount_ = 0;
+    curMouseObj_ = 0;
+    oldMouseObj_ = 0;
+    curFocusObj_ = 0;
+    oldFocusObj_ = -1;
+    buttonIndex_ = checkIndex_ = cursorIndex_ = displayFieldIndex_ = pickIndex_ = 0;
+    trueRadioIndex_ = falseRadioIndex_ = 0;
+    tabIndex_ = 0;
 
-    ResourceServer.clear();
-    ResourceUser.clear();
-    ResourcePassword.clear();
-    ResourcePort = 0;
-    ResourcePassive = false;
+    resourceServer_.clear();
+    resourceUser_.clear();
+    resourcePassword_.clear();
+    resourcePort_ = 0;
+    resourcePassive_ = false;
 
-    ButtonObj.clear();
-    Check.clear();
-    Cursor.clear();
-    Pick.clear();
-    Radio.clear();
-    ClickMap.clear();
-    DisplayField.clear();
-    OldSelected.clear();
-    OldSelCount = 0;
+    buttonObj_.clear();
+    check_.clear();
+    cursor_.clear();
+    pick_.clear();
+    radio_.clear();
+    clickMap_.clear();
+    displayField_.clear();
+    oldSelected_.clear();
+    oldSelCount_ = 0;
 
     names_.clear();
     for (auto& keys : indexedAs_)
         keys.clear();
-    ObjTypeCount.fill(0);
-    ObjTypeCapacity.fill(0);
-    ObjectList.fill(ObjectListEntry{});
-    TabArray.fill(0);
+    objTypeCount_.fill(0);
+    objTypeCapacity_.fill(0);
+    objectList_.fill(ObjectListEntry{});
+    tabArray_.fill(0);
 
-    for (auto& k : FunctionKey)
+    for (auto& k : functionKey_)
         k.clear();
-    FunctionObj.fill(0);
+    functionObj_.fill(0);
 
-    IgnorePaintEvent = false;
+    ignorePaintEvent_ = false;
     if (routines) {
         Write("status", "IgnorePaintEvent = False");
         Write("exit", "InitializeObjects");
@@ -262,9 +262,9 @@ void FormsModel::InitializeObjects()
 
 int FormsModel::GetObjectIndexByType(int ObjType, int ObjIndex) const
 {
-    for (int i = 1; i <= ObjectCount && i <= kMaxObjects; ++i)
-        if (ObjectList[static_cast<size_t>(i)].ObjType == ObjType &&
-            ObjectList[static_cast<size_t>(i)].ObjIndex == ObjIndex)
+    for (int i = 1; i <= objectCount_ && i <= kMaxObjects; ++i)
+        if (objectList_[static_cast<size_t>(i)].ObjType == ObjType &&
+            objectList_[static_cast<size_t>(i)].ObjIndex == ObjIndex)
             return i;
     return 0;
 }
@@ -333,7 +333,7 @@ int FormsModel::GetObjectIndexByName(const std::string& ObjName, int FindTrueVal
         return 0;
     int remembered = -1;       // list index of the lowest-numbered member so far
     int rememberedIndex = -1;  // its Index
-    for (int i = 1; i <= ObjectCount && i <= kMaxObjects; ++i) {
+    for (int i = 1; i <= objectCount_ && i <= kMaxObjects; ++i) {
         const int type = EntryType(i);
         if (type < kButton || type > kRadio)
             continue;  // click maps are never found by name
@@ -378,9 +378,9 @@ int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
 
 int FormsModel::TabEntry(int p) const
 {
-    if (p < 1 || p > TabCount || p > kMaxObjects)
+    if (p < 1 || p > tabCount_ || p > kMaxObjects)
         return 0;
-    return TabArray[static_cast<size_t>(p)];
+    return tabArray_[static_cast<size_t>(p)];
 }
 
 int FormsModel::RadioRule(int listIndex)
@@ -395,11 +395,11 @@ int FormsModel::RadioRule(int listIndex)
 
 int FormsModel::GetTabIndex(int ObjectListIndex) const
 {
-    const int n = std::min(TabCount, kMaxObjects);
+    const int n = std::min(tabCount_, kMaxObjects);
     if (n < 1)
         return 0;
     for (int p = 1; p <= n; ++p)
-        if (TabArray[static_cast<size_t>(p)] == ObjectListIndex)
+        if (tabArray_[static_cast<size_t>(p)] == ObjectListIndex)
             return p;
     if (!IsRadio(ObjectListIndex))
         return 0;
@@ -409,11 +409,11 @@ int FormsModel::GetTabIndex(int ObjectListIndex) const
     const NamedObjects* group = ObjectsNamed(Upper(me->Name));
     if (!group)
         return 0;
-    for (int i = 1; i <= ObjectCount && i <= kMaxObjects; ++i) {
+    for (int i = 1; i <= objectCount_ && i <= kMaxObjects; ++i) {
         if (!IsRadio(i) || !group->Has(kRadio, EntryIndex(i)) || !RadioAt(EntryIndex(i)))
             continue;
         for (int p = 1; p <= n; ++p)
-            if (TabArray[static_cast<size_t>(p)] == i)
+            if (tabArray_[static_cast<size_t>(p)] == i)
                 return p;
     }
     return 0;
@@ -421,103 +421,103 @@ int FormsModel::GetTabIndex(int ObjectListIndex) const
 
 void FormsModel::MoveCurFocus(const std::string& action)
 {
-    if (TabCount < 1)
+    if (tabCount_ < 1)
         return;
     const bool routines = Routines();
     auto state = [this] {
-        return "MoveCurFocus - CurFocusObj = " + std::to_string(CurFocusObj) +
-               "; TabIndex = " + std::to_string(TabIndex);
+        return "MoveCurFocus - CurFocusObj = " + std::to_string(curFocusObj_) +
+               "; TabIndex = " + std::to_string(tabIndex_);
     };
     if (routines)
         Write("enter", state());
 
     const std::string word = Upper(action);
-    const int last = std::min(TabCount, kMaxObjects);
-    const bool inRange = TabIndex >= 1 && TabIndex <= last;
+    const int last = std::min(tabCount_, kMaxObjects);
+    const bool inRange = tabIndex_ >= 1 && tabIndex_ <= last;
     auto nextPosition = [&](int p) { return (p >= 1 && p < last) ? p + 1 : 1; };
 
     if (word == "HOME") {
-        if (TabIndex != 1) {
-            TabIndex = 1;
-            CurFocusObj = RadioRule(TabEntry(1));
+        if (tabIndex_ != 1) {
+            tabIndex_ = 1;
+            curFocusObj_ = RadioRule(TabEntry(1));
         }
     } else if (word == "END") {
-        if (TabIndex != last) {
-            TabIndex = last;
-            CurFocusObj = RadioRule(TabEntry(last));
+        if (tabIndex_ != last) {
+            tabIndex_ = last;
+            curFocusObj_ = RadioRule(TabEntry(last));
         }
     } else if (word == "PREVIOUS") {
         // From outside the tab order (an object reached by an arrow that has
         // no tab entry) the move goes to the last entry.
-        TabIndex = (!inRange || TabIndex == 1) ? last : TabIndex - 1;
-        CurFocusObj = RadioRule(TabEntry(TabIndex));
+        tabIndex_ = (!inRange || tabIndex_ == 1) ? last : tabIndex_ - 1;
+        curFocusObj_ = RadioRule(TabEntry(tabIndex_));
     } else if (word == "NEXT") {
-        TabIndex = nextPosition(TabIndex);
-        CurFocusObj = RadioRule(TabEntry(TabIndex));
+        tabIndex_ = nextPosition(tabIndex_);
+        curFocusObj_ = RadioRule(TabEntry(tabIndex_));
     } else if (word == "NEXTCR") {
         // At most one round of the tab order; the start position is tested
         // last. Nothing found: focus and position stay.
-        const int start = TabIndex;
-        int p = TabIndex;
+        const int start = tabIndex_;
+        int p = tabIndex_;
         for (int step = 0; step < last; ++step) {
             p = nextPosition(p);
             const int obj = TabEntry(p);
             const int type = EntryType(obj);
             if (type == kEntryBox || type == kPickList) {
-                TabIndex = p;
-                CurFocusObj = obj;
+                tabIndex_ = p;
+                curFocusObj_ = obj;
                 break;
             }
             if (p == start)
                 break;
         }
     } else if (word == "UP" || word == "DOWN" || word == "LEFT" || word == "RIGHT") {
-        if (ObjectCount == 2) {
-            CurFocusObj = CurFocusObj == 1 ? 2 : 1;
-            TabIndex = GetTabIndex(CurFocusObj);
-        } else if (ObjectCount > 2) {
-            if (!IsRadio(CurFocusObj)) {
-                if (word == "UP") CurFocusObj = SearchUpFrom(CurFocusObj, 0);
-                else if (word == "DOWN") CurFocusObj = SearchDownFrom(CurFocusObj, 0);
-                else if (word == "LEFT") CurFocusObj = SearchLeftFrom(CurFocusObj, 0);
-                else CurFocusObj = SearchRightFrom(CurFocusObj, 0);
-                TabIndex = GetTabIndex(CurFocusObj);
-            } else if (const RadioRecord* me = RadioAt(EntryIndex(CurFocusObj))) {
+        if (objectCount_ == 2) {
+            curFocusObj_ = curFocusObj_ == 1 ? 2 : 1;
+            tabIndex_ = GetTabIndex(curFocusObj_);
+        } else if (objectCount_ > 2) {
+            if (!IsRadio(curFocusObj_)) {
+                if (word == "UP") curFocusObj_ = SearchUpFrom(curFocusObj_, 0);
+                else if (word == "DOWN") curFocusObj_ = SearchDownFrom(curFocusObj_, 0);
+                else if (word == "LEFT") curFocusObj_ = SearchLeftFrom(curFocusObj_, 0);
+                else curFocusObj_ = SearchRightFrom(curFocusObj_, 0);
+                tabIndex_ = GetTabIndex(curFocusObj_);
+            } else if (const RadioRecord* me = RadioAt(EntryIndex(curFocusObj_))) {
                 const NamedObjects* group = ObjectsNamed(Upper(me->Name));
                 auto member = [&](int i) {
                     return IsRadio(i) && group && group->Has(kRadio, EntryIndex(i)) && RadioAt(EntryIndex(i));
                 };
-                const int n = std::min(ObjectCount, kMaxObjects);
+                const int n = std::min(objectCount_, kMaxObjects);
                 int found = 0;
                 if (word == "UP" || word == "LEFT") {
-                    for (int i = CurFocusObj - 1; i >= 1 && !found; --i)
+                    for (int i = curFocusObj_ - 1; i >= 1 && !found; --i)
                         if (member(i)) found = i;
-                    for (int i = n; i >= CurFocusObj && !found; --i)
+                    for (int i = n; i >= curFocusObj_ && !found; --i)
                         if (member(i)) found = i;
                 } else {
-                    for (int i = CurFocusObj + 1; i <= n && !found; ++i)
+                    for (int i = curFocusObj_ + 1; i <= n && !found; ++i)
                         if (member(i)) found = i;
-                    for (int i = 1; i <= CurFocusObj && !found; ++i)
+                    for (int i = 1; i <= curFocusObj_ && !found; ++i)
                         if (member(i)) found = i;
                 }
                 if (found)
-                    CurFocusObj = found;
+                    curFocusObj_ = found;
             }
         }
     } else if (word == "ALTUP" || word == "ALTDOWN" || word == "ALTLEFT" || word == "ALTRIGHT") {
-        if (ObjectCount == 2) {
+        if (objectCount_ == 2) {
             const RadioRecord* a = IsRadio(1) ? RadioAt(EntryIndex(1)) : nullptr;
             const RadioRecord* b = IsRadio(2) ? RadioAt(EntryIndex(2)) : nullptr;
-            if (ObjTypeCount[kRadio] == 2 && a && b && Upper(a->Name) != Upper(b->Name)) {
-                CurFocusObj = CurFocusObj == 1 ? 2 : 1;
-                TabIndex = GetTabIndex(CurFocusObj);
+            if (objTypeCount_[kRadio] == 2 && a && b && Upper(a->Name) != Upper(b->Name)) {
+                curFocusObj_ = curFocusObj_ == 1 ? 2 : 1;
+                tabIndex_ = GetTabIndex(curFocusObj_);
             }
-        } else if (ObjectCount > 2) {
-            if (word == "ALTUP") CurFocusObj = SearchUpFrom(CurFocusObj, 1);
-            else if (word == "ALTDOWN") CurFocusObj = SearchDownFrom(CurFocusObj, 1);
-            else if (word == "ALTLEFT") CurFocusObj = SearchLeftFrom(CurFocusObj, 1);
-            else CurFocusObj = SearchRightFrom(CurFocusObj, 1);
-            TabIndex = GetTabIndex(CurFocusObj);
+        } else if (objectCount_ > 2) {
+            if (word == "ALTUP") curFocusObj_ = SearchUpFrom(curFocusObj_, 1);
+            else if (word == "ALTDOWN") curFocusObj_ = SearchDownFrom(curFocusObj_, 1);
+            else if (word == "ALTLEFT") curFocusObj_ = SearchLeftFrom(curFocusObj_, 1);
+            else curFocusObj_ = SearchRightFrom(curFocusObj_, 1);
+            tabIndex_ = GetTabIndex(curFocusObj_);
         }
     }
 

@@ -212,20 +212,30 @@ public:
     FormsModel& operator=(const FormsModel&) = delete;
 
     // ---- The live controls and the window --------------------------------
-    void SetWindow(FormsWindowPort* port) { window_ = port ? port : &Headless; }
+    void SetWindow(FormsWindowPort* port) { window_ = port ? port : &headless_; }
     FormsWindowPort& Window() { return *window_; }
-    RecordingFormsWindow Headless;  // stands in until the window installs itself
+    RecordingFormsWindow& Headless() { return headless_; }  // stands in until the window installs itself
+    const RecordingFormsWindow& Headless() const { return headless_; }
 
     // ---- Objects ----------------------------------------------------------
-    std::vector<ButtonRecord> ButtonObj;
-    std::vector<CheckRecord> Check;
-    std::vector<CursorRecord> Cursor;
-    std::vector<PickRecord> Pick;
-    std::vector<RadioRecord> Radio;
-    std::vector<ClickMapRecord> ClickMap;
-    std::vector<DisplayFieldRecord> DisplayField;
-    std::array<int, kObjKinds + 1> ObjTypeCount{};     // objects per kind, 1..7
-    std::array<int, kObjKinds + 1> ObjTypeCapacity{};  // upper index of each array, 0 without one
+    std::vector<ButtonRecord>& ButtonObj() { return buttonObj_; }
+    const std::vector<ButtonRecord>& ButtonObj() const { return buttonObj_; }
+    std::vector<CheckRecord>& Check() { return check_; }
+    const std::vector<CheckRecord>& Check() const { return check_; }
+    std::vector<CursorRecord>& Cursor() { return cursor_; }
+    const std::vector<CursorRecord>& Cursor() const { return cursor_; }
+    std::vector<PickRecord>& Pick() { return pick_; }
+    const std::vector<PickRecord>& Pick() const { return pick_; }
+    std::vector<RadioRecord>& Radio() { return radio_; }
+    const std::vector<RadioRecord>& Radio() const { return radio_; }
+    std::vector<ClickMapRecord>& ClickMap() { return clickMap_; }
+    const std::vector<ClickMapRecord>& ClickMap() const { return clickMap_; }
+    std::vector<DisplayFieldRecord>& DisplayField() { return displayField_; }
+    const std::vector<DisplayFieldRecord>& DisplayField() const { return displayField_; }
+    std::array<int, kObjKinds + 1>& ObjTypeCount() { return objTypeCount_; }  // objects per kind, 1..7
+    const std::array<int, kObjKinds + 1>& ObjTypeCount() const { return objTypeCount_; }
+    std::array<int, kObjKinds + 1>& ObjTypeCapacity() { return objTypeCapacity_; }  // upper index of each array, 0 without one
+    const std::array<int, kObjKinds + 1>& ObjTypeCapacity() const { return objTypeCapacity_; }
 
     // Records by index within the kind; null for anything that is not a
     // present object (index outside 1..count or outside the array).
@@ -239,8 +249,10 @@ public:
     const RadioRecord* RadioAt(int i) const { return const_cast<FormsModel*>(this)->RadioAt(i); }
 
     // The object list: entries 1..ObjectCount, in screen order.
-    std::array<ObjectListEntry, kMaxObjects + 1> ObjectList{};
-    int ObjectCount = 0;
+    std::array<ObjectListEntry, kMaxObjects + 1>& ObjectList() { return objectList_; }
+    const std::array<ObjectListEntry, kMaxObjects + 1>& ObjectList() const { return objectList_; }
+    int ObjectCount() const { return objectCount_; }
+    void SetObjectCount(int v) { objectCount_ = v; }
     // The kind of list entry i (0 outside 1..ObjectCount).
     int EntryType(int i) const;
     int EntryIndex(int i) const;
@@ -284,41 +296,75 @@ public:
     const NamedObjects* ObjectsNamed(const std::string& upperName) const;
 
     // ---- Focus, mouse and tab order ----------------------------------------
-    int CurFocusObj = 0;
-    int OldFocusObj = -1;
-    int CurMouseObj = 0;
-    int OldMouseObj = 0;
-    std::array<int, kMaxObjects + 1> TabArray{};
-    int TabCount = 0;
-    int TabIndex = 0;
+    int CurFocusObj() const { return curFocusObj_; }
+    void SetCurFocusObj(int v) { curFocusObj_ = v; }
+    int OldFocusObj() const { return oldFocusObj_; }
+    void SetOldFocusObj(int v) { oldFocusObj_ = v; }
+    int CurMouseObj() const { return curMouseObj_; }
+    void SetCurMouseObj(int v) { curMouseObj_ = v; }
+    int OldMouseObj() const { return oldMouseObj_; }
+    void SetOldMouseObj(int v) { oldMouseObj_ = v; }
+    std::array<int, kMaxObjects + 1>& TabArray() { return tabArray_; }
+    const std::array<int, kMaxObjects + 1>& TabArray() const { return tabArray_; }
+    int TabCount() const { return tabCount_; }
+    void SetTabCount(int v) { tabCount_ = v; }
+    int TabIndex() const { return tabIndex_; }
+    void SetTabIndex(int v) { tabIndex_ = v; }
     // The TabArray entry at position p (0 outside 1..TabCount).
     int TabEntry(int p) const;
     void MoveCurFocus(const std::string& action);
     int GetTabIndex(int ObjectListIndex) const;
 
     // ---- Redraw requests (indices within the kind; 0 none) ------------------
-    int ButtonIndex = 0, CheckIndex = 0, CursorIndex = 0, DisplayFieldIndex = 0, PickIndex = 0,
-        TrueRadioIndex = 0, FalseRadioIndex = 0;
+    int ButtonIndex() const { return buttonIndex_; }
+    void SetButtonIndex(int v) { buttonIndex_ = v; }
+    int CheckIndex() const { return checkIndex_; }
+    void SetCheckIndex(int v) { checkIndex_ = v; }
+    int CursorIndex() const { return cursorIndex_; }
+    void SetCursorIndex(int v) { cursorIndex_ = v; }
+    int DisplayFieldIndex() const { return displayFieldIndex_; }
+    void SetDisplayFieldIndex(int v) { displayFieldIndex_ = v; }
+    int PickIndex() const { return pickIndex_; }
+    void SetPickIndex(int v) { pickIndex_ = v; }
+    int TrueRadioIndex() const { return trueRadioIndex_; }
+    void SetTrueRadioIndex(int v) { trueRadioIndex_ = v; }
+    int FalseRadioIndex() const { return falseRadioIndex_; }
+    void SetFalseRadioIndex(int v) { falseRadioIndex_ = v; }
 
     // ---- The form's other settings, cleared with the objects ----------------
-    std::array<std::string, kFunctionKeys> FunctionKey;
-    std::array<int, kFunctionKeys> FunctionObj{};
-    std::string ResourceServer, ResourceUser, ResourcePassword;
-    int ResourcePort = 0;
-    bool ResourcePassive = false;
+    std::array<std::string, kFunctionKeys>& FunctionKey() { return functionKey_; }
+    const std::array<std::string, kFunctionKeys>& FunctionKey() const { return functionKey_; }
+    std::array<int, kFunctionKeys>& FunctionObj() { return functionObj_; }
+    const std::array<int, kFunctionKeys>& FunctionObj() const { return functionObj_; }
+    const std::string& ResourceServer() const { return resourceServer_; }
+    const std::string& ResourceUser() const { return resourceUser_; }
+    const std::string& ResourcePassword() const { return resourcePassword_; }
+    void SetResourceServer(std::string v) { resourceServer_ = std::move(v); }
+    void SetResourceUser(std::string v) { resourceUser_ = std::move(v); }
+    void SetResourcePassword(std::string v) { resourcePassword_ = std::move(v); }
+    int ResourcePort() const { return resourcePort_; }
+    void SetResourcePort(int v) { resourcePort_ = v; }
+    bool ResourcePassive() const { return resourcePassive_; }
+    void SetResourcePassive(bool v) { resourcePassive_ = v; }
 
     // ---- Window flags ---------------------------------------------------------
-    bool IgnorePaintEvent = false;
+    bool IgnorePaintEvent() const { return ignorePaintEvent_; }
+    void SetIgnorePaintEvent(bool v) { ignorePaintEvent_ = v; }
     // While set the redraw engine does nothing and the live controls send no
     // signals (set through SetSuspendDisplayCursor).
-    bool SuspendDisplayCursor = false;
+    bool SuspendDisplayCursor() const { return suspendDisplayCursor_; }
     void SetSuspendDisplayCursor(bool on);
 
     // ---- The live box's starting value (what leaving it compares with) ------
-    std::string OldEntryText;
-    int OldListIndex = -1;
-    std::vector<int> OldSelected;
-    int OldSelCount = 0;
+    const std::string& OldEntryText() const { return oldEntryText_; }
+    void SetOldEntryText(std::string v) { oldEntryText_ = std::move(v); }
+    int OldListIndex() const { return oldListIndex_; }
+    void SetOldListIndex(int v) { oldListIndex_ = v; }
+    // The multi-pick box fills it item by item as it opens.
+    std::vector<int>& OldSelected() { return oldSelected_; }
+    const std::vector<int>& OldSelected() const { return oldSelected_; }
+    int OldSelCount() const { return oldSelCount_; }
+    void SetOldSelCount(int v) { oldSelCount_ = v; }
 
     // ---- Pick lists and radio groups -------------------------------------------
     static void SeparatePickLists(std::string& textline, std::string& liststr);
@@ -330,15 +376,31 @@ public:
     void SetPickListValue(int ObjIndex, const std::string& value);
 
     // ---- State kept across a rebuild ----------------------------------------------
-    std::array<bool, kObjKinds + 1> KindSaved{};
-    std::vector<int> SavedCheckValue;
-    std::vector<std::string> SavedEntryText;
-    std::vector<SavedPickEntry> SavedPickState;
-    std::vector<int> SavedRadioValue;
-    std::vector<std::string> SavedDisplayText;
-    int SavedFocusObj = 0, SavedMouseObj = 0, SavedTabIndex = 0;
-    int SavedXoffset = 0, SavedYoffset = 0;
-    SavedControlRecord SavedControlState;
+    const std::array<bool, kObjKinds + 1>& KindSaved() const { return kindSaved_; }
+    void SetKindSaved(std::array<bool, kObjKinds + 1> v) { kindSaved_ = std::move(v); }
+    const std::vector<int>& SavedCheckValue() const { return savedCheckValue_; }
+    void SetSavedCheckValue(std::vector<int> v) { savedCheckValue_ = std::move(v); }
+    const std::vector<std::string>& SavedEntryText() const { return savedEntryText_; }
+    void SetSavedEntryText(std::vector<std::string> v) { savedEntryText_ = std::move(v); }
+    const std::vector<SavedPickEntry>& SavedPickState() const { return savedPickState_; }
+    void SetSavedPickState(std::vector<SavedPickEntry> v) { savedPickState_ = std::move(v); }
+    const std::vector<int>& SavedRadioValue() const { return savedRadioValue_; }
+    void SetSavedRadioValue(std::vector<int> v) { savedRadioValue_ = std::move(v); }
+    const std::vector<std::string>& SavedDisplayText() const { return savedDisplayText_; }
+    void SetSavedDisplayText(std::vector<std::string> v) { savedDisplayText_ = std::move(v); }
+    int SavedFocusObj() const { return savedFocusObj_; }
+    void SetSavedFocusObj(int v) { savedFocusObj_ = v; }
+    int SavedMouseObj() const { return savedMouseObj_; }
+    void SetSavedMouseObj(int v) { savedMouseObj_ = v; }
+    int SavedTabIndex() const { return savedTabIndex_; }
+    void SetSavedTabIndex(int v) { savedTabIndex_ = v; }
+    int SavedXoffset() const { return savedXoffset_; }
+    void SetSavedXoffset(int v) { savedXoffset_ = v; }
+    int SavedYoffset() const { return savedYoffset_; }
+    void SetSavedYoffset(int v) { savedYoffset_ = v; }
+    // The live box takes what it shows from here and marks it used.
+    SavedControlRecord& SavedControlState() { return savedControlState_; }
+    const SavedControlRecord& SavedControlState() const { return savedControlState_; }
     // Copies the values, the focus and the scroll position aside. The
     // objects stay as they are (a minimised window keeps working on them).
     void SavePlexaState(int Xoffset, int Yoffset);
@@ -355,16 +417,25 @@ public:
     int SearchLeftFrom(int Index, int flag);
     int SearchRightFrom(int Index, int flag);
     // The layer size the searches widen to.
-    int BackgroundWidth = 800, BackgroundHeight = 600;
+    int BackgroundWidth() const { return backgroundWidth_; }
+    void SetBackgroundWidth(int v) { backgroundWidth_ = v; }
+    int BackgroundHeight() const { return backgroundHeight_; }
+    void SetBackgroundHeight(int v) { backgroundHeight_ = v; }
 
     // ---- Control layout --------------------------------------------------------------
-    int DisplayWidth = 800, DisplayHeight = 600, ControlHeight = 0;
-    bool LocalFormMode = false;
-    FormsLayout Layout;
+    int DisplayWidth() const { return displayWidth_; }
+    void SetDisplayWidth(int v) { displayWidth_ = v; }
+    int DisplayHeight() const { return displayHeight_; }
+    void SetDisplayHeight(int v) { displayHeight_ = v; }
+    int ControlHeight() const { return controlHeight_; }
+    void SetControlHeight(int v) { controlHeight_ = v; }
+    bool LocalFormMode() const { return localFormMode_; }
+    void SetLocalFormMode(bool v) { localFormMode_ = v; }
+    FormsLayout& Layout() { return layout_; }
+    const FormsLayout& Layout() const { return layout_; }
     // The layout for an inner area of W x H pixels at size step sizeIndex
     // with T twips per pixel; prev supplies what an impossible size keeps.
-    static FormsLayout ComputeLayout(int W, int H, int T, int sizeIndex, bool localFormMode,
-                                     const FormsLayout& prev);
+    static FormsLayout ComputeLayout(int W, int H, int T, int sizeIndex, bool localFormMode, const FormsLayout& prev);
     void BuildPlexaForm(int W, int H, int T, int sizeIndex);
     void SetFormTabOrder();
     void SetDebugTabOrder();
@@ -379,7 +450,8 @@ public:
     // viewer; nothing without objects.
     void PrintObjectArrays(const QDateTime& now = QDateTime::currentDateTime());
     static void ConvertToRGBColors(int color, int& red, int& green, int& blue);
-    bool DebugPanelShown = false;
+    bool DebugPanelShown() const { return debugPanelShown_; }
+    void SetDebugPanelShown(bool v) { debugPanelShown_ = v; }
     void MenuStartDebug();
     void MenuModifyDebug();
     void MenuStopDebug();
@@ -388,6 +460,63 @@ public:
     FormsDebugLog* Log() { return log_; }
 
 private:
+    RecordingFormsWindow headless_;
+    std::vector<ButtonRecord> buttonObj_;
+    std::vector<CheckRecord> check_;
+    std::vector<CursorRecord> cursor_;
+    std::vector<PickRecord> pick_;
+    std::vector<RadioRecord> radio_;
+    std::vector<ClickMapRecord> clickMap_;
+    std::vector<DisplayFieldRecord> displayField_;
+    std::array<int, kObjKinds + 1> objTypeCount_{};
+    std::array<int, kObjKinds + 1> objTypeCapacity_{};
+    std::array<ObjectListEntry, kMaxObjects + 1> objectList_{};
+    int objectCount_ = 0;
+    int curFocusObj_ = 0;
+    int oldFocusObj_ = -1;
+    int curMouseObj_ = 0;
+    int oldMouseObj_ = 0;
+    std::array<int, kMaxObjects + 1> tabArray_{};
+    int tabCount_ = 0;
+    int tabIndex_ = 0;
+    int buttonIndex_ = 0;
+    int checkIndex_ = 0;
+    int cursorIndex_ = 0;
+    int displayFieldIndex_ = 0;
+    int pickIndex_ = 0;
+    int trueRadioIndex_ = 0;
+    int falseRadioIndex_ = 0;
+    std::array<std::string, kFunctionKeys> functionKey_;
+    std::array<int, kFunctionKeys> functionObj_{};
+    std::string resourceServer_, resourceUser_, resourcePassword_;
+    int resourcePort_ = 0;
+    bool resourcePassive_ = false;
+    bool ignorePaintEvent_ = false;
+    bool suspendDisplayCursor_ = false;
+    std::string oldEntryText_;
+    int oldListIndex_ = -1;
+    std::vector<int> oldSelected_;
+    int oldSelCount_ = 0;
+    std::array<bool, kObjKinds + 1> kindSaved_{};
+    std::vector<int> savedCheckValue_;
+    std::vector<std::string> savedEntryText_;
+    std::vector<SavedPickEntry> savedPickState_;
+    std::vector<int> savedRadioValue_;
+    std::vector<std::string> savedDisplayText_;
+    int savedFocusObj_ = 0;
+    int savedMouseObj_ = 0;
+    int savedTabIndex_ = 0;
+    int savedXoffset_ = 0;
+    int savedYoffset_ = 0;
+    SavedControlRecord savedControlState_;
+    int backgroundWidth_ = 800;
+    int backgroundHeight_ = 600;
+    int displayWidth_ = 800;
+    int displayHeight_ = 600;
+    int controlHeight_ = 0;
+    bool localFormMode_ = false;
+    FormsLayout layout_;
+    bool debugPanelShown_ = false;
     void AppendObjectListText(std::vector<std::string>& out);
     void AppendTabOrderText(std::vector<std::string>& out) const;
     bool Routines() const { return log_ && log_->DebugActive() && log_->DebugRoutines(); }
@@ -411,8 +540,9 @@ private:
     const std::string* RecordName(int ObjType, int ObjIndex);
     void UnindexObjectName(int ObjType, int ObjIndex);
 
+    friend struct FormsModelTestAccess;
     FormsDebugLog* log_;
-    FormsWindowPort* window_ = &Headless;
+    FormsWindowPort* window_ = &headless_;
     std::uint64_t generation_ = 0;
     // Upper-cased name -> the records of that name.
     std::unordered_map<std::string, NamedObjects> names_;

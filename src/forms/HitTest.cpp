@@ -9,11 +9,11 @@ namespace mv::forms {
 
 int FormsModel::GetMouseCursorIndex(float X, float Y, const FormsView& view)
 {
-    if (ObjectCount < 1)
+    if (objectCount_ < 1)
         return 0;
     const float px = X + static_cast<float>(view.Xoffset * view.CharWidth);
     const float py = Y + static_cast<float>(view.Yoffset * view.CharHeight);
-    for (int i = std::min(ObjectCount, kMaxObjects); i >= 1; --i) {
+    for (int i = std::min(objectCount_, kMaxObjects); i >= 1; --i) {
         if (EntryListArea(*this, i, view).Contains(px, py))
             return i;
     }

@@ -57,15 +57,15 @@ void HostCommands::ExecuteHostCmd(std::string& line)
     std::string value = line.substr(colon + 1);
 
     if (name == "GOTO") {
-        if (m_.ObjectCount <= 0) return;
+        if (m_.ObjectCount() <= 0) return;
         const int next = m_.GetObjectIndexByName(value, 1);
-        if (next == m_.CurFocusObj) return;
+        if (next == m_.CurFocusObj()) return;
         if (routines)
-            log->WriteToDebugFile("status", "Goto: CurFocusObj = " + std::to_string(m_.CurFocusObj) +
+            log->WriteToDebugFile("status", "Goto: CurFocusObj = " + std::to_string(m_.CurFocusObj()) +
                                                 "; NewFocusObj = " + std::to_string(next));
-        m_.OldFocusObj = m_.CurFocusObj;
-        m_.CurFocusObj = next;
-        m_.TabIndex = m_.GetTabIndex(next);
+        m_.SetOldFocusObj(m_.CurFocusObj());
+        m_.SetCurFocusObj(next);
+        m_.SetTabIndex(m_.GetTabIndex(next));
         Redraw();
         return;
     }
@@ -91,7 +91,7 @@ void HostCommands::ExecuteHostCmd(std::string& line)
             if (!r) continue;
             r->Value = value[0] == 'T' || value[0] == 't' ? kTrue : kFalse;
             picture_.DrawNewData(kCheck, i);
-            m_.CheckIndex = i;
+            m_.SetCheckIndex(i);
             Redraw();
             return;
         }
@@ -103,7 +103,7 @@ void HostCommands::ExecuteHostCmd(std::string& line)
         if (value.find('|') != std::string::npos) value = DecodeLineBreaks(value);
         r->Text = value;
         picture_.DrawNewData(kEntryBox, i);
-        m_.CursorIndex = i;
+        m_.SetCursorIndex(i);
         Redraw();
         return;
     }
@@ -123,7 +123,7 @@ void HostCommands::ExecuteHostCmd(std::string& line)
             picked = true;
         }
         picture_.DrawNewData(kPickList, i);
-        m_.PickIndex = i;
+        m_.SetPickIndex(i);
         Redraw();
     }
     if (picked) value = selection;
@@ -139,7 +139,7 @@ void HostCommands::ExecuteHostCmd(std::string& line)
         }
         r->Text = value;
         picture_.DrawNewData(kDisplayField, i);
-        m_.DisplayFieldIndex = i;
+        m_.SetDisplayFieldIndex(i);
         Redraw();
     }
     if (!same()) return;
@@ -149,10 +149,10 @@ void HostCommands::ExecuteHostCmd(std::string& line)
     for (const int i : objects.Indices[kRadio]) {
         const RadioRecord* r = m_.RadioAt(i);
         if (!r || r->Index != wanted || r->Value != kFalse) continue;
-        m_.TrueRadioIndex = i;
+        m_.SetTrueRadioIndex(i);
         int lost = m_.SaveRadioValue(i);
         if (lost == i) lost = 0;
-        m_.FalseRadioIndex = lost;
+        m_.SetFalseRadioIndex(lost);
         picture_.DrawNewData(kRadio, i, lost);
         Redraw();
         return;

@@ -144,7 +144,7 @@ bool FormsLink::Pass()
             // A form that took the window away (it could not be served, or
             // the window was closed under it) leaves the rest to the
             // terminal's poll.
-            if (forms.Script.Halted) return false;
+            if (forms.Script.Halted()) return false;
             return !rb.empty();
         case FormCapture::Step::HeldBack:
             // The start of the end marker waits for its rest, which only a
@@ -232,8 +232,8 @@ void FormsLink::InterpretDownloadedForm()
     links_.shell->Files().CloseFileNumber(FormCapture::FormFileNumber);
     // A download ends the display of the cached form: the reload button,
     // which holds back every record while it shows, goes with it.
-    if (forms.Model.LocalFormMode != links_.download->LocalFormMode()) forms.Life.BuildLayout();
-    forms.Script.NewFormLoaded = true;
+    if (forms.Model.LocalFormMode() != links_.download->LocalFormMode()) forms.Life.BuildLayout();
+    forms.Script.SetNewFormLoaded(true);
     forms::FileScriptLines lines(links_.download->FormFilePath());
     forms.Script.InterpretScript(lines);
 }
@@ -376,7 +376,7 @@ void FormsLink::StartDownload()
     ++formsStarted_;
     forms.Life.FormLoaded();
     forms.Model.InitializeObjects();
-    forms.Script.NewFormLoaded = true;
+    forms.Script.SetNewFormLoaded(true);
     forms.Redraw.SetInitializeCursor(true);
 }
 

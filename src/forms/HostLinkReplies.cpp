@@ -102,7 +102,7 @@ std::string FormsLink::BuildValueRecord(int ObjIndex, int SecondObjIndex, float 
     case kRadio:
         if (const RadioRecord* r = m.RadioAt(index)) {
             const std::string group = LowerAscii(r->Name);
-            for (int i = 1; i <= m.ObjTypeCount[kRadio]; ++i) {
+            for (int i = 1; i <= m.ObjTypeCount()[kRadio]; ++i) {
                 const RadioRecord* member = m.RadioAt(i);
                 if (member && member->Value != 0 && LowerAscii(member->Name) == group) {
                     record = UpperAscii(r->Name) + ":" + std::to_string(member->Index);

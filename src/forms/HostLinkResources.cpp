@@ -23,11 +23,11 @@ void FormsLink::DownloadResources()
     if (waiting_ || (resources_ && resources_->Running()) || links_.shell->Exiting()) return;
 
     forms::ResourceServerSettings server;
-    server.Server = m.ResourceServer;
-    server.User = m.ResourceUser;
-    server.Password = m.ResourcePassword;
-    server.Port = m.ResourcePort;
-    server.Passive = m.ResourcePassive;
+    server.Server = m.ResourceServer();
+    server.User = m.ResourceUser();
+    server.Password = m.ResourcePassword();
+    server.Port = m.ResourcePort();
+    server.Passive = m.ResourcePassive();
     // What failed belongs to the form it failed for: a run of another form
     // tries everything afresh. The same form run again (a size step, a
     // restore, a further resource line) does not wait again for a server
@@ -39,9 +39,9 @@ void FormsLink::DownloadResources()
     const std::string key = forms::ResourceDownload::ServerKey(server);
     if (failed_.Unreachable.count(key)) {
         forms::ApplyResourceDefaults(server);
-        m.ResourceUser = server.User;
-        m.ResourcePassword = server.Password;
-        m.ResourcePort = server.Port;
+        m.SetResourceUser(server.User);
+        m.SetResourcePassword(server.Password);
+        m.SetResourcePort(server.Port);
         DebugStatus("The resource server was not reached for this form: its files are not fetched again");
         return;
     }
@@ -61,12 +61,12 @@ void FormsLink::DownloadResources()
     resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->Files().ProgramPath("cache"), *loaderPort_);
     resources_->Limits = resourceLimits_;
     resources_->Clock = resourceClock_;
-    resources_->Debug = forms.Script.Debug;
+    resources_->Debug = forms.Script.Calls().Debug;
     if (formsWindowPlace_) resources_->FormsWindow = formsWindowPlace_();
     // One time limit for all the resource lines of a run of the form, from
     // the first of them on.
-    if (resourceRun_ != forms.Script.RunsStarted || resourceRun_ == 0) {
-        resourceRun_ = forms.Script.RunsStarted;
+    if (resourceRun_ != forms.Script.RunsStarted() || resourceRun_ == 0) {
+        resourceRun_ = forms.Script.RunsStarted();
         resourceDeadline_ = (resourceClock_ ? resourceClock_() : forms::SteadyMs()) + resourceLimits_.RunLimitMs;
     }
     resources_->Deadline = resourceDeadline_;
@@ -80,16 +80,16 @@ void FormsLink::DownloadResources()
         } reset{waiting_};
         // The program's end (a signal, File > Exit from a box) ends the wait
         // and the run; the shutdown ends the run itself as well.
-        resources_->Run(platform_, server, forms.Script.ResourceList, [this] { return links_.shell->Exiting(); });
+        resources_->Run(platform_, server, forms.Script.ResourceList(), [this] { return links_.shell->Exiting(); });
     }
     if (resources_->ServerUnreachable()) failed_.Unreachable.insert(key);
     std::set<std::string>& names = failed_.Names[key];
     for (const forms::ResourceFetch& r : resources_->Results())
         if (!r.Fetched && !r.OutOfTime) names.insert(r.Name);
     // The run's defaults stay with the form's settings.
-    m.ResourceUser = server.User;
-    m.ResourcePassword = server.Password;
-    m.ResourcePort = server.Port;
+    m.SetResourceUser(server.User);
+    m.SetResourcePassword(server.Password);
+    m.SetResourcePort(server.Port);
 }
 
 void FormsLink::CancelResources()

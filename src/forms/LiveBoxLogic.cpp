@@ -93,7 +93,7 @@ void FormMarks::EntryBoxStep(int index)
     const bool oneLine = c->DisplayLines == 1;
     const LiveControl box = oneLine ? LiveControl::EntryBox0 : LiveControl::EntryBox1;
     // 1-2.
-    picture_.Options.textalign = c->textalign;
+    picture_.Options().textalign = c->textalign;
     ScrollStep(kEntryBox, index);
     // 3-4.
     const std::int64_t ex = ScaledPixel(c->Xcoord1, s), ey = ScaledPixel(c->Ycoord1, s);
@@ -111,16 +111,16 @@ void FormMarks::EntryBoxStep(int index)
         w.SetEntryBoxMaxLength(box, c->MaxChars);
         w.SetLiveControlColours(box, c->EntryColor, c->FillColor);
         // 5-6.
-        if (m_.SavedControlState.Open) {
-            w.SetEntryBoxText(box, m_.SavedControlState.Text);
-            m_.SavedControlState.Open = false;
-            m_.SavedControlState.Text.clear();
-            m_.OldFocusObj = m_.CurFocusObj;
+        if (m_.SavedControlState().Open) {
+            w.SetEntryBoxText(box, m_.SavedControlState().Text);
+            m_.SavedControlState().Open = false;
+            m_.SavedControlState().Text.clear();
+            m_.SetOldFocusObj(m_.CurFocusObj());
         } else {
             w.SetEntryBoxText(box, c->Text);
         }
     }
-    m_.OldEntryText = c->Text;
+    m_.SetOldEntryText(c->Text);
     // 7-9.
     ew += 2 * HW;
     eh += 2 * QW;
@@ -147,7 +147,7 @@ void FormMarks::EntryBoxStep(int index)
     if (oneLine) {
         Rect(x, y, wd, h, c->FillColor);
     } else {
-        const int k = picture_.SizeIndex == 1 ? -4 : picture_.SizeIndex == 2 ? -1 : picture_.SizeIndex == 3 ? 2 : 7;
+        const int k = picture_.SizeIndex() == 1 ? -4 : picture_.SizeIndex() == 2 ? -1 : picture_.SizeIndex() == 3 ? 2 : 7;
         Rect(ex, ey, ew - CW + HW, eh, menuColour_ & 0xFFFFFF);
         Rect(ex, ey, ew - 2 * CW + k, eh, c->FillColor);
     }
@@ -157,7 +157,7 @@ void FormMarks::EntryBoxStep(int index)
     if (c->Border != 0) {
         if (c->BorderStyle == 1 || c->BorderStyle == 2) {
             const int tl = c->BorderStyle == 1 ? light : dark, br = c->BorderStyle == 1 ? dark : light;
-            const DrawingLayer& layer = picture_.layers.cursor;
+            const DrawingLayer& layer = picture_.Layers().cursor;
             for (const auto& [from, to] : BorderSteps(x, y, wd, h, e + i, layer.image.width(), layer.image.height()))
                 for (std::int64_t b = from; b < to; ++b) {
                     Rect(x + b, y + b, wd - 2 * b, 1, tl);
@@ -201,7 +201,7 @@ void FormMarks::PickListStep(int index)
     objRect_ = {x, y, wd, h};
     {
         Blocked blocked(w);
-        if (!single || !m_.SavedControlState.Open) w.EmptyLiveControl(box);
+        if (!single || !m_.SavedControlState().Open) w.EmptyLiveControl(box);
         std::int64_t bx = x, by = single ? y - fm.QuarterCharWidth + 1 : y, bw = wd, bh = h;
         ShownSpan(bx, bw, ShownWidth());
         ShownSpan(by, bh, ShownHeight());
@@ -222,7 +222,7 @@ void FormMarks::PickListStep(int index)
         Rect(x + dx, y + dy, wd, h, p->ShadowColor);
     }
     // A rebuild puts back the selection the user had not committed yet.
-    const bool restoring = m_.SavedControlState.Open && p->Count > 0;
+    const bool restoring = m_.SavedControlState().Open && p->Count > 0;
     if (single) LoadSinglePickBox(index);
     else LoadMultiPickBox(index);
     CopyBoxWithShadow(redraw_, x, y, wd, h, dx, dy);
@@ -233,7 +233,7 @@ void FormMarks::PickListStep(int index)
         // The box shows the focus as the rebuild left it, as a restored
         // entry box does: the next redraw must not fill it afresh from the
         // object and drop that selection.
-        if (restoring) m_.OldFocusObj = m_.CurFocusObj;
+        if (restoring) m_.SetOldFocusObj(m_.CurFocusObj());
     }
 }
 
@@ -248,17 +248,17 @@ void FormMarks::LoadSinglePickBox(int index)
         if (count > 0)
             w.InsertPickItems(LiveControl::SinglePickBox,
                               std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
-        m_.OldListIndex = -1;
-        if (m_.SavedControlState.Open) {
-            w.SetSinglePickListIndex(m_.SavedControlState.ListIndex);
-            m_.SavedControlState.Open = false;
-            m_.SavedControlState.ListIndex = -1;
+        m_.SetOldListIndex(-1);
+        if (m_.SavedControlState().Open) {
+            w.SetSinglePickListIndex(m_.SavedControlState().ListIndex);
+            m_.SavedControlState().Open = false;
+            m_.SavedControlState().ListIndex = -1;
         } else if (p->SelCount > 0 && p->SelList.size() > 1) {
             const std::string want = UpperAscii(p->SelList[1]);
             for (int k = 0; k < count; ++k)
                 if (UpperAscii(p->List[static_cast<size_t>(k) + 1]) == want) {
                     w.SetSinglePickListIndex(k);
-                    m_.OldListIndex = k;
+                    m_.SetOldListIndex(k);
                     break;
                 }
         }
@@ -277,16 +277,16 @@ void FormMarks::LoadMultiPickBox(int index)
             w.InsertPickItems(LiveControl::MultiPickBox,
                               std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
         if (count > 0) {
-            m_.OldSelected.assign(static_cast<size_t>(count) + 1, 0);
+            m_.OldSelected().assign(static_cast<size_t>(count) + 1, 0);
             std::vector<bool> selected(static_cast<size_t>(count), false);
-            if (m_.SavedControlState.Open) {
-                const auto& f = m_.SavedControlState.Selected;
+            if (m_.SavedControlState().Open) {
+                const auto& f = m_.SavedControlState().Selected;
                 for (int k = 0; k < count; ++k)
                     selected[static_cast<size_t>(k)] = static_cast<size_t>(k) < f.size() && f[static_cast<size_t>(k)] != 0;
-                m_.SavedControlState.Open = false;
-                m_.SavedControlState.Selected.clear();
+                m_.SavedControlState().Open = false;
+                m_.SavedControlState().Selected.clear();
             } else {
-                m_.OldSelCount = 0;
+                m_.SetOldSelCount(0);
                 // The selection upper-cased once; each item is then one look-up.
                 std::unordered_set<std::string> chosen;
                 for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
@@ -295,8 +295,8 @@ void FormMarks::LoadMultiPickBox(int index)
                     if (chosen.count(UpperAscii(p->List[static_cast<size_t>(k) + 1]))) {
                         // An item named more than once counts once.
                         selected[static_cast<size_t>(k)] = true;
-                        m_.OldSelected[static_cast<size_t>(k)] = -1;
-                        ++m_.OldSelCount;
+                        m_.OldSelected()[static_cast<size_t>(k)] = -1;
+                        m_.SetOldSelCount(m_.OldSelCount() + 1);
                     }
             }
             w.SetMultiPickSelection(selected);

@@ -24,7 +24,7 @@ void FormMarks::CopyBack(const PixelRect& r)
         log->WriteToDebugFile("status", "CursorDC x = " + std::to_string(r.X) + ", y =" + std::to_string(r.Y) +
                                             ", w = " + std::to_string(r.W) + ", h = " + std::to_string(r.H) +
                                             "  <- DataDC x = " + std::to_string(r.X) + ", y = " + std::to_string(r.Y));
-    CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
+    CopyArea(picture_.Layers().cursor.image, picture_.Layers().data.image, r.X, r.Y, r.W, r.H);
     redraw_.CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -87,7 +87,7 @@ void FormMarks::EraseFocusCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "EraseFocusCursor: OldFocusObj = " + std::to_string(m_.OldFocusObj()));
     FormsWindowPort& w = m_.Window();
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::MultiPickBox,
                           LiveControl::SinglePickBox})
@@ -99,12 +99,12 @@ void FormMarks::EraseFocusCursor(int kind, int index)
 
 void FormMarks::UpdatePickBackground()
 {
-    const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));
+    const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj()));
     if (!p) return;
     const FieldMetrics fm = Metrics();
     const std::int64_t x = ScaledPixel(p->Xcoord1, fm.ScaleFactor) - fm.HalfCharWidth;
     const std::int64_t w = std::int64_t(p->Length) * fm.CharWidth + 2 * fm.HalfCharWidth;
-    const std::int64_t h = picture_.layers.cursor.image.height();
+    const std::int64_t h = picture_.Layers().cursor.image.height();
     FormsDebugLog* log = m_.Log();
     if (log && log->DebugActive() && log->DebugRoutines()) log->WriteToDebugFile("enter", "UpdatePickBackground");
     redraw_.CopyCursorToWindow(x, 0, w, h);
@@ -116,9 +116,9 @@ void FormMarks::DrawMouseCursor(int kind, int index)
     const DrawingBar bar(redraw_.platform());
     FormsDebugLog* log = m_.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
-    if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj));
-    if (m_.EntryType(m_.CurFocusObj) == kPickList && m_.CurMouseObj != m_.CurFocusObj) {
-        const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj));
+    if (routines) log->WriteToDebugFile("enter", "DrawMouseCursor: CurMouseObj = " + std::to_string(m_.CurMouseObj()));
+    if (m_.EntryType(m_.CurFocusObj()) == kPickList && m_.CurMouseObj() != m_.CurFocusObj()) {
+        const PickRecord* p = m_.PickAt(m_.EntryIndex(m_.CurFocusObj()));
         if (p && p->Type == 0) UpdatePickBackground();
     }
     const FieldMetrics fm = Metrics();

@@ -74,7 +74,7 @@ bool FormScript::ColourOption(std::string& rest, Colour& out)
 // do not carry over from the previous object of the kind are cleared.
 bool FormScript::BeginObject(const std::string& word, int& kind, unsigned& accepts)
 {
-    ObjectOptions& o = Options;
+    ObjectOptions& o = options_;
     kind = 0;
     accepts = 0;
     if (word == "/BUTTON") {
@@ -109,7 +109,7 @@ bool FormScript::BeginObject(const std::string& word, int& kind, unsigned& accep
 // The positional tokens: where the object goes, its length and its name.
 void FormScript::ReadObjectPlace(int kind, std::string& rest)
 {
-    ObjectOptions& o = Options;
+    ObjectOptions& o = options_;
     const bool hasLength = kind == kEntryBox || kind == kPickList || kind == kDisplayField;
     if (hasLength) o.MaxChars = 0;
     NumberOption(rest, o.Xcoord1);
@@ -130,7 +130,7 @@ void FormScript::ReadObjectPlace(int kind, std::string& rest)
 // The keyword options that follow, those the kind accepts.
 void FormScript::ReadObjectOptions(unsigned accepts, std::string& rest)
 {
-    ObjectOptions& o = Options;
+    ObjectOptions& o = options_;
     do {
         const std::string w = UpperAscii(NextToken(rest));
         if (w == "MAXCHARS" && (accepts & OMaxChars)) {
@@ -184,7 +184,7 @@ void FormScript::ReadObjectOptions(unsigned accepts, std::string& rest)
 // The object as the builder keeps it; its index, 0 where none was made.
 int FormScript::AddObject(int kind)
 {
-    const ObjectOptions& o = Options;
+    const ObjectOptions& o = options_;
     int i = 0;
     switch (kind) {
     case kButton: {
@@ -268,9 +268,9 @@ int FormScript::AddObject(int kind)
 // The field or box of an object just listed, drawn on the background.
 void FormScript::DrawNewObject(int kind, int i)
 {
-    const ObjectOptions& o = Options;
-    FormsModel& m = *Model;
-    const FieldMetrics fm = FieldMetricsOf(SizeIndex);
+    const ObjectOptions& o = options_;
+    FormsModel& m = *model_;
+    const FieldMetrics fm = FieldMetricsOf(sizeIndex_);
     switch (kind) {
     case kCheck:
         DrawCheckBox(o.Xcoord1, o.Ycoord1);
@@ -302,12 +302,12 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
     if (!BeginObject(word, kind, accepts)) return;
     ReadObjectPlace(kind, rest);
     if (accepts != 0) ReadObjectOptions(accepts, rest);
-    if (!Model || !builder_) return;
-    const int listedBefore = Model->ObjectCount;
+    if (!model_ || !builder_) return;
+    const int listedBefore = model_->ObjectCount();
     const int i = AddObject(kind);
     if (i == 0) return;
     // An object the full object list refused is kept but never drawn.
-    const bool listed = kind == kDisplayField || Model->ObjectCount > listedBefore;
+    const bool listed = kind == kDisplayField || model_->ObjectCount() > listedBefore;
     if (listed) DrawNewObject(kind, i);
 }
 
@@ -315,82 +315,82 @@ void FormScript::CmdObject(const std::string& word, std::string rest)
 
 void FormScript::CmdFunctionKey(int n, const std::string& params)
 {
-    if (!Model || n < 1 || n > kFunctionKeys) return;
-    Model->FunctionKey[static_cast<size_t>(n - 1)] = TrimBlanks(params);
+    if (!model_ || n < 1 || n > kFunctionKeys) return;
+    model_->FunctionKey()[static_cast<size_t>(n - 1)] = TrimBlanks(params);
 }
 
 void FormScript::CmdResources(std::string rest)
 {
     do {
         const std::string t = NextToken(rest);
-        if (!t.empty()) ResourceList += t + " ";
+        if (!t.empty()) resourceList_ += t + " ";
     } while (!rest.empty());
 }
 
 void FormScript::CmdResourceServer(std::string rest)
 {
-    if (!Model) return;
-    FormsModel& m = *Model;
-    m.ResourceServer.clear();
-    m.ResourceUser.clear();
-    m.ResourcePassword.clear();
-    m.ResourcePort = 0;
-    m.ResourcePassive = false;
-    m.ResourceServer = NextToken(rest);
+    if (!model_) return;
+    FormsModel& m = *model_;
+    m.SetResourceServer("");
+    m.SetResourceUser("");
+    m.SetResourcePassword("");
+    m.SetResourcePort(0);
+    m.SetResourcePassive(false);
+    m.SetResourceServer(NextToken(rest));
     do {
         const std::string w = UpperAscii(NextToken(rest));
         if (w == "PORT") {
             const auto v = WholeOf(NumberOf(NextToken(rest)));
             // Any other value leaves the port as it was.
-            if (v && ServerPortAllowed(*v)) m.ResourcePort = *v;
+            if (v && ServerPortAllowed(*v)) m.SetResourcePort(*v);
             else Fail();
         } else if (w == "PASSIVE") {
-            m.ResourcePassive = true;
+            m.SetResourcePassive(true);
         } else if (w == "USER") {
-            m.ResourceUser = NextToken(rest);
+            m.SetResourceUser(NextToken(rest));
         } else if (w == "PASSWORD") {
-            m.ResourcePassword = NextToken(rest);
+            m.SetResourcePassword(NextToken(rest));
         }
     } while (!rest.empty());
-    if (m.ResourceServer.empty() || ResourceList.empty()) return;
+    if (m.ResourceServer().empty() || resourceList_.empty()) return;
     // While the files come the window shows the form as drawn so far, and
     // a repaint (the progress window's warning closed, the window
     // activated) shows the same, never the upper layers as a fresh form
     // found them.
-    CopyLayersUp(layers);
-    if (ShowDrawnSoFar) ShowDrawnSoFar();
+    CopyLayersUp(layers_);
+    if (hooks_.ShowDrawnSoFar) hooks_.ShowDrawnSoFar();
     FormsDebugLog* log = m.Log();
     const bool routines = log && log->DebugActive() && log->DebugRoutines();
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = True");
-    m.IgnorePaintEvent = true;
-    if (DownloadResources) Waiting([this] { DownloadResources(); });
+    m.SetIgnorePaintEvent(true);
+    if (hooks_.DownloadResources) Waiting([this] { hooks_.DownloadResources(); });
     if (routines) log->WriteToDebugFile("status", "IgnorePaintEvent = False");
-    m.IgnorePaintEvent = false;
+    m.SetIgnorePaintEvent(false);
 }
 
 // ---- The end of a run --------------------------------------------------------------
 
 void FormScript::EndOfRun()
 {
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     // The background layer gives up what the script left selected in it.
     bg.hasPen = false;
     bg.hasBrush = false;
     bg.hasFont = false;
-    auto copyUp = [this] { CopyBackgroundToData(layers); };
-    auto copyToCursor = [this] { CopyDataToCursor(layers); };
-    if (!Model || !builder_) {
+    auto copyUp = [this] { CopyBackgroundToData(layers_); };
+    auto copyToCursor = [this] { CopyDataToCursor(layers_); };
+    if (!model_ || !builder_) {
         copyUp();
         copyToCursor();
         return;
     }
-    FormsModel& m = *Model;
-    if (NewFormLoaded || RebuildForm) {
+    FormsModel& m = *model_;
+    if (newFormLoaded_ || rebuildForm_) {
         copyUp();
-        builder_->Finish(RebuildForm);
-        if (RebuildForm) DisplayObjValues();
-        if (m.ObjectCount > 0 && m.ObjTypeCount[kRadio] > 0) {
-            for (int i = 1; i <= m.ObjectCount && i <= kMaxObjects; ++i) {
+        builder_->Finish(rebuildForm_);
+        if (rebuildForm_) DisplayObjValues();
+        if (m.ObjectCount() > 0 && m.ObjTypeCount()[kRadio] > 0) {
+            for (int i = 1; i <= m.ObjectCount() && i <= kMaxObjects; ++i) {
                 if (m.EntryType(i) != kRadio) continue;
                 const RadioRecord* r = m.RadioAt(m.EntryIndex(i));
                 if (r && r->Value != kFalse) DrawRadioValue(m.EntryIndex(i), false);
@@ -402,15 +402,15 @@ void FormScript::EndOfRun()
         copyToCursor();
     }
     // Function keys: each bound to the first button of its action.
-    const int buttons = std::min(m.ObjTypeCount[kButton], static_cast<int>(m.ButtonObj.size()) - 1);
+    const int buttons = std::min(m.ObjTypeCount()[kButton], static_cast<int>(m.ButtonObj().size()) - 1);
     if (buttons > 0) {
         for (int n = 0; n < kFunctionKeys; ++n) {
-            const NamedObjects* named = m.ObjectsNamed(UpperAscii(m.FunctionKey[static_cast<size_t>(n)]));
+            const NamedObjects* named = m.ObjectsNamed(UpperAscii(m.FunctionKey()[static_cast<size_t>(n)]));
             if (!named) continue;
             for (const int b : named->Indices[kButton]) {
                 if (b > buttons) break;
                 if (b >= 1) {
-                    m.FunctionObj[static_cast<size_t>(n)] = b;
+                    m.FunctionObj()[static_cast<size_t>(n)] = b;
                     break;
                 }
             }
@@ -419,19 +419,19 @@ void FormScript::EndOfRun()
     FormsDebugLog* log = m.Log();
     if (log && log->DebugActive()) {
         bool any = false;
-        for (const std::string& k : m.FunctionKey) any = any || !k.empty();
+        for (const std::string& k : m.FunctionKey()) any = any || !k.empty();
         if (any) {
             log->WriteToDebugFile("status", "Contents of the Function-Key Arrays");
             for (int n = 1; n <= kFunctionKeys; ++n) {
-                const std::string& k = m.FunctionKey[static_cast<size_t>(n - 1)];
+                const std::string& k = m.FunctionKey()[static_cast<size_t>(n - 1)];
                 if (k.empty()) continue;
                 log->WriteToDebugFile("status", "FunctionObj(" + std::to_string(n) + ") = " +
-                                                    std::to_string(m.FunctionObj[static_cast<size_t>(n - 1)]) +
+                                                    std::to_string(m.FunctionObj()[static_cast<size_t>(n - 1)]) +
                                                     "; FunctionKey(" + std::to_string(n) + ") = " + k);
             }
         }
     }
-    if (AfterRun) AfterRun();
+    if (hooks_.AfterRun) hooks_.AfterRun();
 }
 
 } // namespace mv::forms

@@ -235,13 +235,13 @@ void FormsModel::DebugObjectList()
         }
         return {};
     };
-    const int n = std::min(ObjectCount, kMaxObjects);
+    const int n = std::min(objectCount_, kMaxObjects);
     if (n >= 1) {
         status("Contents of the Object List");
         for (int i = 1; i <= n; ++i)
             status("ObjectList(" + N(i) + ") -> " + describe(i, false));
     }
-    const int t = std::min(TabCount, kMaxObjects);
+    const int t = std::min(tabCount_, kMaxObjects);
     if (t >= 1) {
         status("Contents of the Tab Array");
         for (int p = 1; p <= t; ++p)
@@ -253,7 +253,7 @@ void FormsModel::DebugObjectList()
 void FormsModel::AppendObjectListText(std::vector<std::string>& out)
 {
     out.push_back("  ObjectList:");
-    const int n = std::min(ObjectCount, kMaxObjects);
+    const int n = std::min(objectCount_, kMaxObjects);
     for (int i = 1; i <= n; ++i) {
         const int k = EntryIndex(i);
         std::string label, name, member;
@@ -282,7 +282,7 @@ void FormsModel::AppendObjectListText(std::vector<std::string>& out)
 // The tab order in the dump, five entries to a line.
 void FormsModel::AppendTabOrderText(std::vector<std::string>& out) const
 {
-    const int t = std::min(TabCount, kMaxObjects);
+    const int t = std::min(tabCount_, kMaxObjects);
     if (t >= 1) {
         std::string line = " Tab Order | ";
         for (int p = 1; p <= t; ++p) {
@@ -310,15 +310,15 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
     AppendTabOrderText(out);
 
     auto count = [this](int kind, size_t size) {
-        return std::min(ObjTypeCount[static_cast<size_t>(kind)], static_cast<int>(size) - 1);
+        return std::min(objTypeCount_[static_cast<size_t>(kind)], static_cast<int>(size) - 1);
     };
-    AppendArray(out, "  Button-Object Array", ButtonObj, count(kButton, ButtonObj.size()), ButtonLines);
-    AppendArray(out, "  Check-Object Array", Check, count(kCheck, Check.size()), CheckLines);
-    AppendArray(out, "  Cursor-Object Array", Cursor, count(kEntryBox, Cursor.size()), CursorLines);
-    AppendArray(out, "  Pick-Object Array", Pick, count(kPickList, Pick.size()), PickLines);
-    AppendArray(out, "  Radio-Object Array", Radio, count(kRadio, Radio.size()), RadioLines);
-    AppendArray(out, "  Map-Object Array", ClickMap, count(kClickMap, ClickMap.size()), ClickMapLines);
-    AppendArray(out, "  DisplayField-Object Array", DisplayField, count(kDisplayField, DisplayField.size()), DisplayFieldLines);
+    AppendArray(out, "  Button-Object Array", buttonObj_, count(kButton, buttonObj_.size()), ButtonLines);
+    AppendArray(out, "  Check-Object Array", check_, count(kCheck, check_.size()), CheckLines);
+    AppendArray(out, "  Cursor-Object Array", cursor_, count(kEntryBox, cursor_.size()), CursorLines);
+    AppendArray(out, "  Pick-Object Array", pick_, count(kPickList, pick_.size()), PickLines);
+    AppendArray(out, "  Radio-Object Array", radio_, count(kRadio, radio_.size()), RadioLines);
+    AppendArray(out, "  Map-Object Array", clickMap_, count(kClickMap, clickMap_.size()), ClickMapLines);
+    AppendArray(out, "  DisplayField-Object Array", displayField_, count(kDisplayField, displayField_.size()), DisplayFieldLines);
     out.push_back(" ");
     out.push_back(rule);
     return out;
@@ -326,7 +326,7 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
 
 void FormsModel::PrintObjectArrays(const QDateTime& now)
 {
-    if (ObjectCount < 1 || !log_)
+    if (objectCount_ < 1 || !log_)
         return;
     const bool routines = Routines();
     if (routines)
@@ -361,7 +361,7 @@ void FormsModel::ShowDebugPanel(const std::string& title)
     FormsWindowPort& w = *window_;
     const int left = (w.PlexaInnerWidth() - kPanelWidth) / 2;
     const int top = (w.PlexaInnerHeight() - kPanelHeight) / 2;
-    DebugPanelShown = true;
+    debugPanelShown_ = true;
     SetDebugTabOrder();
     w.ShowDebugPanel(title, left, top);
 }
@@ -450,7 +450,7 @@ void FormsModel::DebugCmd_Click(int Index)
         Write("enter", "DebugCmd_Click");
     FormsWindowPort& w = *window_;
     w.HideDebugPanel();
-    DebugPanelShown = false;
+    debugPanelShown_ = false;
     SetFormTabOrder();
     if (Index == 1) {
         d.SetDebugErrors(w.DebugOptionChecked(5));

@@ -14,9 +14,9 @@ namespace mv::forms {
 void FormScript::DrawFieldStyle(const PixelRect& field, const std::string& style, Colour colour,
                                 std::int32_t penWidth)
 {
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     if (style == "solid") {
-        layers.DrawRectOnBitmap("background", field.X, field.Y, field.W, field.H, colour);
+        layers_.DrawRectOnBitmap("background", field.X, field.Y, field.W, field.H, colour);
         return;
     }
     if (style != "underline" && style != "outline") return;
@@ -43,12 +43,12 @@ void FormScript::DrawFieldStyle(const PixelRect& field, const std::string& style
 
 void FormScript::DrawCheckBox(std::int32_t x32, std::int32_t y32)
 {
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     // The box's corners are worked out wider than the script's numbers, so a
     // box at the edge of their range lies off the layer instead of wrapping.
     const std::int64_t x = x32, y = y32;
-    const double s = ScaleFactor;
-    const bool unit = ScaleFactor == 1.0f;
+    const double s = scaleFactor_;
+    const bool unit = scaleFactor_ == 1.0f;
     auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundedPixel(v * s); };
     if (bg.Exists()) {
         // The white face.
@@ -71,20 +71,20 @@ void FormScript::DrawCheckBox(std::int32_t x32, std::int32_t y32)
         line(in0x, in1y, in1x, in1y, 0xC0C0C0);
         line(in1x, in0y, in1x, in1y, 0xC0C0C0);
     }
-    layers.SelectStateBrushAndPen(bg);
+    layers_.SelectStateBrushAndPen(bg);
 }
 
 void FormScript::DrawRadioButton(std::int32_t x, std::int32_t y)
 {
-    DrawingLayer& bg = layers.background;
-    const double s = ScaleFactor;
-    const bool unit = ScaleFactor == 1.0f;
+    DrawingLayer& bg = layers_.background;
+    const double s = scaleFactor_;
+    const bool unit = scaleFactor_ == 1.0f;
     auto sc = [&](double v) { return unit ? static_cast<std::int64_t>(v) : RoundedPixel(v * s); };
     if (bg.Exists()) {
         FillEllipse(bg.image, sc(x), sc(y), sc(x + 12.0), sc(y + 12.0), 0x808080);
         FillEllipse(bg.image, sc(x), sc(y), sc(x + 11.0), sc(y + 11.0), 0xFFFFFF);
     }
-    layers.SelectStateBrushAndPen(bg);
+    layers_.SelectStateBrushAndPen(bg);
 }
 
 void FillEllipse(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,

@@ -179,7 +179,7 @@ void FormsModel::SetPickListValue(int ObjIndex, const std::string& value)
 
 int FormsModel::SaveRadioValue(int ObjIndex)
 {
-    const int n = std::min(ObjTypeCount[kRadio], static_cast<int>(Radio.size()) - 1);
+    const int n = std::min(objTypeCount_[kRadio], static_cast<int>(radio_.size()) - 1);
     if (n < 1)
         return 0;
     const bool routines = Routines();
@@ -193,7 +193,7 @@ int FormsModel::SaveRadioValue(int ObjIndex)
             for (int i : group->Indices[kRadio]) {
                 if (i > n)
                     break;
-                RadioRecord& r = Radio[static_cast<size_t>(i)];
+                RadioRecord& r = radio_[static_cast<size_t>(i)];
                 if (i != ObjIndex && r.Value != kFalse) {
                     r.Value = kFalse;
                     cleared = i;

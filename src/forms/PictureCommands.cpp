@@ -57,26 +57,26 @@ QImage LoadPicture(const std::string& folder, const std::string& token)
 
 void FormScript::CmdImage(std::string rest)
 {
-    float xFactor = ScaleFactor, yFactor = ScaleFactor, sizeFactor = ScaleFactor;
+    float xFactor = scaleFactor_, yFactor = scaleFactor_, sizeFactor = scaleFactor_;
     std::int32_t maskX = -1, maskY = -1;
     std::int32_t x = 0, y = 0;
     ScaledToken(rest, x);
     ScaledToken(rest, y);
     const std::string file = NextToken(rest);
-    const QImage picture = LoadPicture(CacheFolder, file);
+    const QImage picture = LoadPicture(cacheFolder_, file);
     do {
         const std::string word = NextToken(rest);
-        if (word == "XSIZE") xFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
-        else if (word == "YSIZE") yFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
-        else if (word == "SIZE") sizeFactor = static_cast<float>(ScaleFactor * NumberOf(NextToken(rest)));
+        if (word == "XSIZE") xFactor = static_cast<float>(scaleFactor_ * NumberOf(NextToken(rest)));
+        else if (word == "YSIZE") yFactor = static_cast<float>(scaleFactor_ * NumberOf(NextToken(rest)));
+        else if (word == "SIZE") sizeFactor = static_cast<float>(scaleFactor_ * NumberOf(NextToken(rest)));
         else if (word == "MASK") {
             ScaledToken(rest, maskX);
             ScaledToken(rest, maskY);
         }
     } while (!rest.empty());
-    if (sizeFactor != ScaleFactor) xFactor = yFactor = sizeFactor;
+    if (sizeFactor != scaleFactor_) xFactor = yFactor = sizeFactor;
 
-    DrawingLayer& bg = layers.background;
+    DrawingLayer& bg = layers_.background;
     // A picture that cannot be loaded draws nothing.
     if (picture.isNull() || !bg.Exists()) return;
     const std::int64_t w = picture.width(), h = picture.height();
@@ -114,12 +114,12 @@ void FormScript::CmdImage(std::string rest)
 
 void FormScript::CmdPurge(std::string rest)
 {
-    while (PurgeEnabled && !rest.empty()) {
+    while (purgeEnabled_ && !rest.empty()) {
         const std::string token = NextToken(rest);
         const double stamp = NumberOf(NextToken(rest));
-        const auto name = FindCacheFile(CacheFolder, token);
+        const auto name = FindCacheFile(cacheFolder_, token);
         if (!name) continue;
-        const int dirFd = ::open(CacheFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int dirFd = ::open(cacheFolder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dirFd < 0) continue;
         const int fd = ::openat(dirFd, name->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat opened{}, named{};
@@ -141,14 +141,14 @@ void FormScript::CmdPurge(std::string rest)
 
 void FormScript::CmdGrid()
 {
-    state.PenColor = 0xC0C0C0;
-    state.PenWidth = 1;
-    state.PenStyle = PenSolid;
-    DrawingLayer& bg = layers.background;
-    const std::int64_t BW = layers.BackgroundWidth, BH = layers.BackgroundHeight;
-    const double sf = ScaleFactor;
+    state_.PenColor = 0xC0C0C0;
+    state_.PenWidth = 1;
+    state_.PenStyle = PenSolid;
+    DrawingLayer& bg = layers_.background;
+    const std::int64_t BW = layers_.BackgroundWidth, BH = layers_.BackgroundHeight;
+    const double sf = scaleFactor_;
     if (bg.Exists()) {
-        bg.font = layers.StepFont();
+        bg.font = layers_.StepFont();
         bg.fontEscapement = 0;
         bg.hasBrush = false;
         bg.hasPen = true;
@@ -157,30 +157,30 @@ void FormScript::CmdGrid()
         bg.penColour = 0xC0C0C0;
     }
     auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state.PenColor);
+        if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state_.PenColor);
     };
     // The fine grid is one colour: its columns go in one walk down the layer.
     std::vector<std::int64_t> columns;
-    for (std::int64_t i = 10; i <= DesignWidth; i += 10)
-        if (const auto x = ScaledOf(static_cast<double>(i), ScaleFactor)) columns.push_back(*x);
-    if (bg.Exists()) DrawVerticalLines(bg.image, columns, 0, BH, state.PenColor);
-    for (std::int64_t i = 10; i <= DesignHeight; i += 10)
+    for (std::int64_t i = 10; i <= designWidth_; i += 10)
+        if (const auto x = ScaledOf(static_cast<double>(i), scaleFactor_)) columns.push_back(*x);
+    if (bg.Exists()) DrawVerticalLines(bg.image, columns, 0, BH, state_.PenColor);
+    for (std::int64_t i = 10; i <= designHeight_; i += 10)
         if (const auto y = WholeOf(static_cast<double>(i) * sf - 1)) line(0, *y, BW, *y);
 
-    state.PenColor = 0x8080FF;
-    if (bg.Exists()) bg.penColour = state.PenColor;
-    const std::int64_t maxX = ScaledOf(static_cast<double>(DesignWidth / 100 * 100), ScaleFactor).value_or(0);
-    const std::int64_t maxY = ScaledOf(static_cast<double>(DesignHeight / 100 * 100), ScaleFactor).value_or(0);
-    const std::int64_t cw = CharWidth, ch = CharHeight;
+    state_.PenColor = 0x8080FF;
+    if (bg.Exists()) bg.penColour = state_.PenColor;
+    const std::int64_t maxX = ScaledOf(static_cast<double>(designWidth_ / 100 * 100), scaleFactor_).value_or(0);
+    const std::int64_t maxY = ScaledOf(static_cast<double>(designHeight_ / 100 * 100), scaleFactor_).value_or(0);
+    const std::int64_t cw = charWidth_, ch = charHeight_;
     auto label = [&](const std::string& text, std::int64_t cpX, std::int64_t cpY, std::int64_t x,
                      std::int64_t y, Colour colour) {
         if (!bg.Exists()) return;
         bg.currentX = cpX;
         bg.currentY = cpY;
-        layers.DrawTextOnBitmap("background", text, x, y, colour);
+        layers_.DrawTextOnBitmap("background", text, x, y, colour);
     };
-    for (std::int64_t i = 100; i <= DesignWidth; i += 100) {
-        const std::int64_t x = ScaledOf(static_cast<double>(i), ScaleFactor).value_or(0);
+    for (std::int64_t i = 100; i <= designWidth_; i += 100) {
+        const std::int64_t x = ScaledOf(static_cast<double>(i), scaleFactor_).value_or(0);
         line(x, 0, x, BH);
         if (static_cast<double>(i) * sf < static_cast<double>(maxX) - 1.5 * static_cast<double>(cw)) {
             const std::int64_t lx = WholeOf(static_cast<double>(x) - 1.5 * static_cast<double>(cw)).value_or(0);
@@ -190,14 +190,14 @@ void FormScript::CmdGrid()
         }
     }
     Log(DebugCategory::Routines, "status", " ");
-    for (std::int64_t i = 100; i <= DesignHeight; i += 100) {
-        const std::int64_t y = ScaledOf(static_cast<double>(i), ScaleFactor).value_or(0);
+    for (std::int64_t i = 100; i <= designHeight_; i += 100) {
+        const std::int64_t y = ScaledOf(static_cast<double>(i), scaleFactor_).value_or(0);
         line(0, y, BW, y);
         if (static_cast<double>(i) * sf < static_cast<double>(maxY) - 2.0 * static_cast<double>(ch)) {
             const std::string text = std::to_string(i);
-            label(text, cw, y - ch / 4, cw, y - ch, state.PenColor);
+            label(text, cw, y - ch / 4, cw, y - ch, state_.PenColor);
             const std::int64_t x2 = maxX - static_cast<std::int64_t>(text.size() + 1) * cw;
-            label(text, x2, y - ch / 4, x2, y - ch, state.PenColor);
+            label(text, x2, y - ch / 4, x2, y - ch, state_.PenColor);
         }
     }
     ApplyScriptFont();

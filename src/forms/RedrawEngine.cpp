@@ -35,7 +35,7 @@ int RedrawEngine::CopyCursorToWindow(std::int64_t x, std::int64_t y, std::int64_
     const DrawingBar bar(platform_);
     WindowCopy c;
     if (!CutToVisible(x, y, w, h, View, c)) return 0;
-    if (!picture_.layers.cursor.Exists()) return 0;
+    if (!picture_.Layers().cursor.Exists()) return 0;
     if (hooks_.ToWindow) hooks_.ToWindow(c);
     return -1;
 }
@@ -49,9 +49,9 @@ void RedrawEngine::CopyVisibleArea()
 void RedrawEngine::RestoreObjectArea(int kind, int index)
 {
     PixelRect r;
-    const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex);
-    if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex).EntryHeight, r)) return;
-    CopyArea(picture_.layers.cursor.image, picture_.layers.data.image, r.X, r.Y, r.W, r.H);
+    const FieldMetrics fm = FieldMetricsOf(picture_.SizeIndex());
+    if (!RestoreRect(m_, kind, index, fm, SizeRow(picture_.SizeIndex()).EntryHeight, r)) return;
+    CopyArea(picture_.Layers().cursor.image, picture_.Layers().data.image, r.X, r.Y, r.W, r.H);
     CopyCursorToWindow(r.X, r.Y, r.W, r.H);
 }
 
@@ -66,7 +66,7 @@ void RedrawEngine::Section(const std::function<void(int, int)>& f, int listIndex
 void RedrawEngine::DisplayCursor()
 {
     // 1. Suspended: nothing at all.
-    if (m_.SuspendDisplayCursor) return;
+    if (m_.SuspendDisplayCursor()) return;
     const DrawingBar bar(platform_);
     ++drawing_;
     struct Depth {
@@ -77,7 +77,7 @@ void RedrawEngine::DisplayCursor()
     const bool routines = Routines();
     if (routines) m_.Log()->WriteToDebugFile("enter", "DisplayCursor");
     Status("IgnorePaintEvent = True");
-    m_.IgnorePaintEvent = true;
+    m_.SetIgnorePaintEvent(true);
 
     if (initializeCursor_) {
         DrawNewPicture();
@@ -93,7 +93,7 @@ void RedrawEngine::DisplayCursor()
     }
     // 14. Exit.
     Status("IgnorePaintEvent = False");
-    m_.IgnorePaintEvent = false;
+    m_.SetIgnorePaintEvent(false);
     if (routines) m_.Log()->WriteToDebugFile("exit", "DisplayCursor");
 }
 
@@ -103,11 +103,11 @@ void RedrawEngine::DrawNewPicture()
     Status("InitializeCursor = True");
     initializeCursor_ = false;
     CopyVisibleArea();
-    if (m_.CurMouseObj > 0 && m_.CurMouseObj != m_.CurFocusObj) {
-        Section(hooks_.DrawMouseCursor, m_.CurMouseObj);
-        m_.OldMouseObj = m_.CurMouseObj;
+    if (m_.CurMouseObj() > 0 && m_.CurMouseObj() != m_.CurFocusObj()) {
+        Section(hooks_.DrawMouseCursor, m_.CurMouseObj());
+        m_.SetOldMouseObj(m_.CurMouseObj());
     }
-    Section(hooks_.DrawFocusCursor, m_.CurFocusObj);
+    Section(hooks_.DrawFocusCursor, m_.CurFocusObj());
 }
 
 // 4. Refresh.
@@ -123,10 +123,10 @@ void RedrawEngine::ShowRefresh()
 // 5. A button pressed or released.
 void RedrawEngine::ShowPressedButton()
 {
-    if (m_.ButtonIndex <= 0) return;
-    Status("ButtonIndex = " + Signed(m_.ButtonIndex) + "; ShowButtonDown = " + Signed(showButtonDown_ ? -1 : 0));
-    const int b = m_.ButtonIndex;
-    m_.ButtonIndex = 0;
+    if (m_.ButtonIndex() <= 0) return;
+    Status("ButtonIndex = " + Signed(m_.ButtonIndex()) + "; ShowButtonDown = " + Signed(showButtonDown_ ? -1 : 0));
+    const int b = m_.ButtonIndex();
+    m_.SetButtonIndex(0);
     if (hooks_.DrawButtonRequest) hooks_.DrawButtonRequest(b);
     else if (hooks_.DrawFocusCursor) hooks_.DrawFocusCursor(kButton, b);
 }
@@ -134,9 +134,9 @@ void RedrawEngine::ShowPressedButton()
 // 6. A display field's text.
 void RedrawEngine::ShowDisplayFieldText(bool routines)
 {
-    if (m_.DisplayFieldIndex <= 0) return;
-    const int d = m_.DisplayFieldIndex;
-    m_.DisplayFieldIndex = 0;
+    if (m_.DisplayFieldIndex() <= 0) return;
+    const int d = m_.DisplayFieldIndex();
+    m_.SetDisplayFieldIndex(0);
     if (routines) {
         const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
         m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: DisplayField = " + (r ? r->Name : std::string()));
@@ -148,15 +148,15 @@ void RedrawEngine::ShowDisplayFieldText(bool routines)
 // 7. A check box's mark (already on the cursor layer).
 void RedrawEngine::ShowCheckMark()
 {
-    if (m_.CheckIndex <= 0) return;
-    const double s = picture_.ScaleFactor;
-    Status("CheckIndex = " + Signed(m_.CheckIndex));
-    if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex)) {
+    if (m_.CheckIndex() <= 0) return;
+    const double s = picture_.ScaleFactor();
+    Status("CheckIndex = " + Signed(m_.CheckIndex()));
+    if (const CheckRecord* r = m_.CheckAt(m_.CheckIndex())) {
         const std::int64_t x = RoundedPixel((r->Xcoord1 + 2.0) * s), y = RoundedPixel((r->Ycoord1 + 2.0) * s);
         const std::int64_t w = RoundedPixel(8.0 * s);
         CopyCursorToWindow(x - 1, y - 1, w + 2, w + 2);
     }
-    m_.CheckIndex = 0;
+    m_.SetCheckIndex(0);
 }
 
 // CheckFocusAndMouse: an object that holds or held the focus takes its value
@@ -164,24 +164,24 @@ void RedrawEngine::ShowCheckMark()
 int RedrawEngine::CheckFocusAndMouse(int listIndex, bool& mouseOver) const
 {
     mouseOver = false;
-    if (m_.CurFocusObj > 0 && listIndex == m_.CurFocusObj) listIndex = 0;
-    if (m_.OldFocusObj > 0 && listIndex == m_.OldFocusObj) listIndex = 0;
-    mouseOver = m_.CurMouseObj > 0 && m_.CurMouseObj == listIndex;
+    if (m_.CurFocusObj() > 0 && listIndex == m_.CurFocusObj()) listIndex = 0;
+    if (m_.OldFocusObj() > 0 && listIndex == m_.OldFocusObj()) listIndex = 0;
+    mouseOver = m_.CurMouseObj() > 0 && m_.CurMouseObj() == listIndex;
     return listIndex;
 }
 
 // 8. An entry box's text.
 void RedrawEngine::ShowEntryBoxText(bool routines)
 {
-    if (m_.CursorIndex <= 0) return;
-    const int c = m_.CursorIndex;
+    if (m_.CursorIndex() <= 0) return;
+    const int c = m_.CursorIndex();
     Status("CursorIndex = " + Signed(c));
     int listIndex = m_.GetObjectIndexByType(kEntryBox, c);
     if (listIndex > 0) {
         bool mouseOver = false;
         listIndex = CheckFocusAndMouse(listIndex, mouseOver);
         if (listIndex > 0) {
-            m_.CursorIndex = 0;
+            m_.SetCursorIndex(0);
             if (routines) {
                 const CursorRecord* r = m_.CursorAt(c);
                 m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: Cursor = " + (r ? r->Name : std::string()));
@@ -192,23 +192,23 @@ void RedrawEngine::ShowEntryBoxText(bool routines)
         } else if (const CursorRecord* r = m_.CursorAt(c)) {
             const std::string text = r->Text;
             if (hooks_.SetLiveEntryText) hooks_.SetLiveEntryText(text);
-            m_.OldEntryText = text;
+            m_.SetOldEntryText(text);
         }
     }
-    m_.CursorIndex = 0;
+    m_.SetCursorIndex(0);
 }
 
 // 9. A pick list's value.
 void RedrawEngine::ShowPickListValue(bool routines)
 {
-    if (m_.PickIndex <= 0) return;
-    const int p = m_.PickIndex;
+    if (m_.PickIndex() <= 0) return;
+    const int p = m_.PickIndex();
     int listIndex = m_.GetObjectIndexByType(kPickList, p);
     if (listIndex > 0) {
         bool mouseOver = false;
         listIndex = CheckFocusAndMouse(listIndex, mouseOver);
         if (listIndex > 0) {
-            m_.PickIndex = 0;
+            m_.SetPickIndex(0);
             if (routines) {
                 const PickRecord* r = m_.PickAt(p);
                 m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: PickList = " + (r ? r->Name : std::string()));
@@ -220,18 +220,18 @@ void RedrawEngine::ShowPickListValue(bool routines)
             hooks_.LoadPickBox(p);
         }
     }
-    m_.PickIndex = 0;
+    m_.SetPickIndex(0);
 }
 
 // 10. Radio dots (already on the cursor layer), the selected one first.
 void RedrawEngine::ShowRadioDots()
 {
-    if (m_.TrueRadioIndex <= 0 && m_.FalseRadioIndex <= 0) return;
-    const double s = picture_.ScaleFactor;
-    Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex) +
-           "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex));
-    if (m_.ObjTypeCount[kRadio] > 0) {
-        for (const int k : {m_.TrueRadioIndex, m_.FalseRadioIndex}) {
+    if (m_.TrueRadioIndex() <= 0 && m_.FalseRadioIndex() <= 0) return;
+    const double s = picture_.ScaleFactor();
+    Status("TrueRadioIndex = " + std::to_string(m_.TrueRadioIndex()) +
+           "; FalseRadioIndex = " + std::to_string(m_.FalseRadioIndex()));
+    if (m_.ObjTypeCount()[kRadio] > 0) {
+        for (const int k : {m_.TrueRadioIndex(), m_.FalseRadioIndex()}) {
             if (k <= 0) continue;
             if (const RadioRecord* r = m_.RadioAt(k)) {
                 const std::int64_t w = RoundedPixel(9.0 * s);
@@ -239,34 +239,34 @@ void RedrawEngine::ShowRadioDots()
             }
         }
     }
-    m_.TrueRadioIndex = 0;
-    m_.FalseRadioIndex = 0;
+    m_.SetTrueRadioIndex(0);
+    m_.SetFalseRadioIndex(0);
 }
 
 // 11.-13. The state line, then the focus and the mouse marks where they moved.
 void RedrawEngine::MoveFocusAndMouseMarks()
 {
     bool mouseErased = false;
-    Status("CurFocusObj = " + Signed(m_.CurFocusObj) + "; OldFocusObj = " + Signed(m_.OldFocusObj) +
-           "; CurMouseObj = " + Signed(m_.CurMouseObj) + "; OldMouseObj = " + Signed(m_.OldMouseObj));
+    Status("CurFocusObj = " + Signed(m_.CurFocusObj()) + "; OldFocusObj = " + Signed(m_.OldFocusObj()) +
+           "; CurMouseObj = " + Signed(m_.CurMouseObj()) + "; OldMouseObj = " + Signed(m_.OldMouseObj()));
     // The focus moved: the mouse mark off the new focus, the old focus mark
     // off, the new one on.
-    if (m_.CurFocusObj != m_.OldFocusObj) {
-        if (m_.CurMouseObj > 0 && m_.CurMouseObj == m_.CurFocusObj) {
-            const int kind = m_.EntryType(m_.CurMouseObj);
-            RestoreObjectArea(kind, m_.EntryIndex(m_.CurMouseObj));
+    if (m_.CurFocusObj() != m_.OldFocusObj()) {
+        if (m_.CurMouseObj() > 0 && m_.CurMouseObj() == m_.CurFocusObj()) {
+            const int kind = m_.EntryType(m_.CurMouseObj());
+            RestoreObjectArea(kind, m_.EntryIndex(m_.CurMouseObj()));
             mouseErased = true;
         }
-        Section(hooks_.EraseFocusCursor, m_.OldFocusObj);
-        Section(hooks_.DrawFocusCursor, m_.CurFocusObj);
-        m_.OldFocusObj = m_.CurFocusObj;
+        Section(hooks_.EraseFocusCursor, m_.OldFocusObj());
+        Section(hooks_.DrawFocusCursor, m_.CurFocusObj());
+        m_.SetOldFocusObj(m_.CurFocusObj());
     }
     // The mouse moved.
-    if (m_.CurMouseObj != m_.OldMouseObj) {
-        if (m_.OldMouseObj != 0 && m_.OldMouseObj != m_.CurFocusObj && !mouseErased)
-            RestoreObjectArea(m_.EntryType(m_.OldMouseObj), m_.EntryIndex(m_.OldMouseObj));
-        if (m_.CurMouseObj != 0 && m_.CurMouseObj != m_.CurFocusObj) Section(hooks_.DrawMouseCursor, m_.CurMouseObj);
-        m_.OldMouseObj = m_.CurMouseObj;
+    if (m_.CurMouseObj() != m_.OldMouseObj()) {
+        if (m_.OldMouseObj() != 0 && m_.OldMouseObj() != m_.CurFocusObj() && !mouseErased)
+            RestoreObjectArea(m_.EntryType(m_.OldMouseObj()), m_.EntryIndex(m_.OldMouseObj()));
+        if (m_.CurMouseObj() != 0 && m_.CurMouseObj() != m_.CurFocusObj()) Section(hooks_.DrawMouseCursor, m_.CurMouseObj());
+        m_.SetOldMouseObj(m_.CurMouseObj());
     }
 }
 

@@ -27,47 +27,47 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
     if (routines)
         Write("enter", "SavePlexaState");
 
-    SavedControlState = SavedControlRecord{};
+    savedControlState_ = SavedControlRecord{};
     FormsWindowPort& w = *window_;
     if (w.LiveControlVisible(LiveControl::EntryBox0)) {
-        SavedControlState.Text = w.EntryBoxText(LiveControl::EntryBox0);
-        SavedControlState.Open = true;
+        savedControlState_.Text = w.EntryBoxText(LiveControl::EntryBox0);
+        savedControlState_.Open = true;
     } else if (w.LiveControlVisible(LiveControl::EntryBox1)) {
-        SavedControlState.Text = w.EntryBoxText(LiveControl::EntryBox1);
-        SavedControlState.Open = true;
+        savedControlState_.Text = w.EntryBoxText(LiveControl::EntryBox1);
+        savedControlState_.Open = true;
     } else if (w.LiveControlVisible(LiveControl::SinglePickBox)) {
-        SavedControlState.ListIndex = w.SinglePickListIndex();
-        SavedControlState.Open = true;
+        savedControlState_.ListIndex = w.SinglePickListIndex();
+        savedControlState_.Open = true;
     } else if (w.LiveControlVisible(LiveControl::MultiPickBox)) {
         const int lines = std::max(0, w.MultiPickLineCount());
-        SavedControlState.Selected.assign(static_cast<size_t>(lines) + 1, kFalse);
+        savedControlState_.Selected.assign(static_cast<size_t>(lines) + 1, kFalse);
         for (int line = 0; line < lines; ++line)
-            SavedControlState.Selected[static_cast<size_t>(line)] =
+            savedControlState_.Selected[static_cast<size_t>(line)] =
                 w.MultiPickSelected(line) ? kTrue : kFalse;
-        SavedControlState.Open = true;
+        savedControlState_.Open = true;
     }
 
     for (int kind : {kCheck, kEntryBox, kPickList, kRadio, kDisplayField})
-        KindSaved[static_cast<size_t>(kind)] = false;
+        kindSaved_[static_cast<size_t>(kind)] = false;
 
-    if (const int n = Present(Check, ObjTypeCount[kCheck]); n >= 1) {
-        KindSaved[kCheck] = true;
-        SavedCheckValue.assign(static_cast<size_t>(n) + 1, kFalse);
+    if (const int n = Present(check_, objTypeCount_[kCheck]); n >= 1) {
+        kindSaved_[kCheck] = true;
+        savedCheckValue_.assign(static_cast<size_t>(n) + 1, kFalse);
         for (int i = 1; i <= n; ++i)
-            SavedCheckValue[static_cast<size_t>(i)] = Check[static_cast<size_t>(i)].Value;
+            savedCheckValue_[static_cast<size_t>(i)] = check_[static_cast<size_t>(i)].Value;
     }
-    if (const int n = Present(Cursor, ObjTypeCount[kEntryBox]); n >= 1) {
-        KindSaved[kEntryBox] = true;
-        SavedEntryText.assign(static_cast<size_t>(n) + 1, std::string());
+    if (const int n = Present(cursor_, objTypeCount_[kEntryBox]); n >= 1) {
+        kindSaved_[kEntryBox] = true;
+        savedEntryText_.assign(static_cast<size_t>(n) + 1, std::string());
         for (int i = 1; i <= n; ++i)
-            SavedEntryText[static_cast<size_t>(i)] = Cursor[static_cast<size_t>(i)].Text;
+            savedEntryText_[static_cast<size_t>(i)] = cursor_[static_cast<size_t>(i)].Text;
     }
-    if (const int n = Present(Pick, ObjTypeCount[kPickList]); n >= 1) {
-        KindSaved[kPickList] = true;
-        SavedPickState.assign(static_cast<size_t>(n) + 1, SavedPickEntry{});
+    if (const int n = Present(pick_, objTypeCount_[kPickList]); n >= 1) {
+        kindSaved_[kPickList] = true;
+        savedPickState_.assign(static_cast<size_t>(n) + 1, SavedPickEntry{});
         for (int i = 1; i <= n; ++i) {
-            const PickRecord& r = Pick[static_cast<size_t>(i)];
-            SavedPickEntry& s = SavedPickState[static_cast<size_t>(i)];
+            const PickRecord& r = pick_[static_cast<size_t>(i)];
+            SavedPickEntry& s = savedPickState_[static_cast<size_t>(i)];
             const int items = std::min(r.Count, static_cast<int>(r.List.size()) - 1);
             if (items > 0) {
                 s.Count = items;
@@ -80,28 +80,28 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
             }
         }
     }
-    if (const int n = Present(Radio, ObjTypeCount[kRadio]); n >= 1) {
-        KindSaved[kRadio] = true;
-        SavedRadioValue.assign(static_cast<size_t>(n) + 1, kFalse);
+    if (const int n = Present(radio_, objTypeCount_[kRadio]); n >= 1) {
+        kindSaved_[kRadio] = true;
+        savedRadioValue_.assign(static_cast<size_t>(n) + 1, kFalse);
         for (int i = 1; i <= n; ++i)
-            SavedRadioValue[static_cast<size_t>(i)] = Radio[static_cast<size_t>(i)].Value;
+            savedRadioValue_[static_cast<size_t>(i)] = radio_[static_cast<size_t>(i)].Value;
     }
-    if (const int n = Present(DisplayField, ObjTypeCount[kDisplayField]); n >= 1) {
-        KindSaved[kDisplayField] = true;
-        SavedDisplayText.assign(static_cast<size_t>(n) + 1, std::string());
+    if (const int n = Present(displayField_, objTypeCount_[kDisplayField]); n >= 1) {
+        kindSaved_[kDisplayField] = true;
+        savedDisplayText_.assign(static_cast<size_t>(n) + 1, std::string());
         for (int i = 1; i <= n; ++i)
-            SavedDisplayText[static_cast<size_t>(i)] = DisplayField[static_cast<size_t>(i)].Text;
+            savedDisplayText_[static_cast<size_t>(i)] = displayField_[static_cast<size_t>(i)].Text;
     }
 
-    for (auto& k : FunctionKey)
+    for (auto& k : functionKey_)
         k.clear();
-    FunctionObj.fill(0);
+    functionObj_.fill(0);
 
-    SavedFocusObj = CurFocusObj;
-    SavedMouseObj = CurMouseObj;
-    SavedTabIndex = TabIndex;
-    SavedXoffset = Xoffset;
-    SavedYoffset = Yoffset;
+    savedFocusObj_ = curFocusObj_;
+    savedMouseObj_ = curMouseObj_;
+    savedTabIndex_ = tabIndex_;
+    savedXoffset_ = Xoffset;
+    savedYoffset_ = Yoffset;
 
     if (routines)
         Write("exit", "SavePlexaState");
@@ -116,25 +116,25 @@ void FormsModel::RestorePlexaState()
     auto within = [](int present, size_t saved) {
         return std::min(present, static_cast<int>(saved) - 1);
     };
-    if (KindSaved[kCheck]) {
-        const int n = within(Present(Check, ObjTypeCount[kCheck]), SavedCheckValue.size());
+    if (kindSaved_[kCheck]) {
+        const int n = within(Present(check_, objTypeCount_[kCheck]), savedCheckValue_.size());
         for (int i = 1; i <= n; ++i)
-            Check[static_cast<size_t>(i)].Value = SavedCheckValue[static_cast<size_t>(i)];
-        KindSaved[kCheck] = false;
-        SavedCheckValue.clear();
+            check_[static_cast<size_t>(i)].Value = savedCheckValue_[static_cast<size_t>(i)];
+        kindSaved_[kCheck] = false;
+        savedCheckValue_.clear();
     }
-    if (KindSaved[kEntryBox]) {
-        const int n = within(Present(Cursor, ObjTypeCount[kEntryBox]), SavedEntryText.size());
+    if (kindSaved_[kEntryBox]) {
+        const int n = within(Present(cursor_, objTypeCount_[kEntryBox]), savedEntryText_.size());
         for (int i = 1; i <= n; ++i)
-            Cursor[static_cast<size_t>(i)].Text = SavedEntryText[static_cast<size_t>(i)];
-        KindSaved[kEntryBox] = false;
-        SavedEntryText.clear();
+            cursor_[static_cast<size_t>(i)].Text = savedEntryText_[static_cast<size_t>(i)];
+        kindSaved_[kEntryBox] = false;
+        savedEntryText_.clear();
     }
-    if (KindSaved[kPickList]) {
-        const int n = within(Present(Pick, ObjTypeCount[kPickList]), SavedPickState.size());
+    if (kindSaved_[kPickList]) {
+        const int n = within(Present(pick_, objTypeCount_[kPickList]), savedPickState_.size());
         for (int i = 1; i <= n; ++i) {
-            PickRecord& r = Pick[static_cast<size_t>(i)];
-            SavedPickEntry& s = SavedPickState[static_cast<size_t>(i)];
+            PickRecord& r = pick_[static_cast<size_t>(i)];
+            SavedPickEntry& s = savedPickState_[static_cast<size_t>(i)];
             r.List.assign(2, std::string());
             r.Count = 0;
             if (s.Count > 0 && static_cast<int>(s.List.size()) > s.Count) {
@@ -148,32 +148,32 @@ void FormsModel::RestorePlexaState()
                 r.SelList = std::move(s.SelList);
             }
         }
-        KindSaved[kPickList] = false;
-        SavedPickState.clear();
+        kindSaved_[kPickList] = false;
+        savedPickState_.clear();
     }
-    if (KindSaved[kRadio]) {
-        const int n = within(Present(Radio, ObjTypeCount[kRadio]), SavedRadioValue.size());
+    if (kindSaved_[kRadio]) {
+        const int n = within(Present(radio_, objTypeCount_[kRadio]), savedRadioValue_.size());
         for (int i = 1; i <= n; ++i)
-            Radio[static_cast<size_t>(i)].Value = SavedRadioValue[static_cast<size_t>(i)];
-        KindSaved[kRadio] = false;
-        SavedRadioValue.clear();
+            radio_[static_cast<size_t>(i)].Value = savedRadioValue_[static_cast<size_t>(i)];
+        kindSaved_[kRadio] = false;
+        savedRadioValue_.clear();
     }
-    if (KindSaved[kDisplayField]) {
+    if (kindSaved_[kDisplayField]) {
         const int n =
-            within(Present(DisplayField, ObjTypeCount[kDisplayField]), SavedDisplayText.size());
+            within(Present(displayField_, objTypeCount_[kDisplayField]), savedDisplayText_.size());
         for (int i = 1; i <= n; ++i)
-            DisplayField[static_cast<size_t>(i)].Text = SavedDisplayText[static_cast<size_t>(i)];
-        KindSaved[kDisplayField] = false;
-        SavedDisplayText.clear();
+            displayField_[static_cast<size_t>(i)].Text = savedDisplayText_[static_cast<size_t>(i)];
+        kindSaved_[kDisplayField] = false;
+        savedDisplayText_.clear();
     }
 
     // A position the rebuilt list does not hold names no object.
-    CurFocusObj = SavedFocusObj <= ObjectCount ? SavedFocusObj : 0;
-    CurMouseObj = SavedMouseObj <= ObjectCount ? SavedMouseObj : 0;
-    TabIndex = SavedTabIndex;
-    OldFocusObj = 0;
-    OldMouseObj = 0;
-    KindSaved.fill(false);
+    curFocusObj_ = savedFocusObj_ <= objectCount_ ? savedFocusObj_ : 0;
+    curMouseObj_ = savedMouseObj_ <= objectCount_ ? savedMouseObj_ : 0;
+    tabIndex_ = savedTabIndex_;
+    oldFocusObj_ = 0;
+    oldMouseObj_ = 0;
+    kindSaved_.fill(false);
 
     if (routines)
         Write("exit", "RestorePlexaState");
@@ -181,15 +181,15 @@ void FormsModel::RestorePlexaState()
 
 void FormsModel::DiscardPlexaState()
 {
-    KindSaved.fill(false);
-    SavedCheckValue.clear();
-    SavedEntryText.clear();
-    SavedPickState.clear();
-    SavedRadioValue.clear();
-    SavedDisplayText.clear();
-    SavedFocusObj = SavedMouseObj = SavedTabIndex = 0;
-    SavedXoffset = SavedYoffset = 0;
-    SavedControlState = SavedControlRecord{};
+    kindSaved_.fill(false);
+    savedCheckValue_.clear();
+    savedEntryText_.clear();
+    savedPickState_.clear();
+    savedRadioValue_.clear();
+    savedDisplayText_.clear();
+    savedFocusObj_ = savedMouseObj_ = savedTabIndex_ = 0;
+    savedXoffset_ = savedYoffset_ = 0;
+    savedControlState_ = SavedControlRecord{};
 }
 
 } // namespace mv::forms

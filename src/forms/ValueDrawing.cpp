@@ -98,26 +98,26 @@ void FormScript::DrawTextValueA(const std::string& text, int lines, int length, 
                                 std::int64_t x, std::int64_t y)
 {
     const std::vector<TextLine> laid = LayOutText(text, lines, length, align);
-    if (laid.empty() || !layers.data.Exists()) return;
+    if (laid.empty() || !layers_.data.Exists()) return;
     // The blanks of the alignment move the text by their width.
-    const std::int64_t blank = QFontMetrics(layers.data.font, &layers.data.image).horizontalAdvance(QLatin1Char(' '));
+    const std::int64_t blank = QFontMetrics(layers_.data.font, &layers_.data.image).horizontalAdvance(QLatin1Char(' '));
     for (std::size_t n = 0; n < laid.size(); ++n) {
         const TextLine& line = laid[n];
         if (line.Text.empty()) continue;
         // A text moved off the layer's right edge is not drawn. (The indent
         // is at most a field's length, so the sum stays in range.)
         const std::int64_t left = x + static_cast<std::int64_t>(line.Indent) * blank;
-        if (left >= layers.data.image.width()) continue;
-        layers.DrawTextOnBitmap("data", line.Text, left, y + std::int64_t(n) * CharHeight, colour);
+        if (left >= layers_.data.image.width()) continue;
+        layers_.DrawTextOnBitmap("data", line.Text, left, y + std::int64_t(n) * charHeight_, colour);
     }
 }
 
 void FormScript::DrawPicklistValue(int ObjIndex)
 {
-    if (!Model || ObjIndex <= 0) return;
-    const PickRecord* r = Model->PickAt(ObjIndex);
+    if (!model_ || ObjIndex <= 0) return;
+    const PickRecord* r = model_->PickAt(ObjIndex);
     if (!r) return;
-    const FieldMetrics m = FieldMetricsOf(SizeIndex);
+    const FieldMetrics m = FieldMetricsOf(sizeIndex_);
     const PixelRect v = PickValueRect(*r, m);
     const std::size_t cut = static_cast<std::size_t>(std::max(0, r->Length));
     const int shown = r->Type == 0 ? std::min(r->SelCount, 1) : std::min(r->SelCount, r->Height);
@@ -125,18 +125,18 @@ void FormScript::DrawPicklistValue(int ObjIndex)
         const std::string item = r->SelList[static_cast<std::size_t>(i)].substr(
             0, std::min(cut, r->SelList[static_cast<std::size_t>(i)].size()));
         if (!item.empty())
-            layers.DrawTextOnBitmap("data", item, v.X, v.Y + std::int64_t(i - 1) * CharHeight, r->FontColor);
+            layers_.DrawTextOnBitmap("data", item, v.X, v.Y + std::int64_t(i - 1) * charHeight_, r->FontColor);
     }
 }
 
 void FormScript::DrawCheckValue(int ObjIndex)
 {
-    if (!Model) return;
-    const DrawingBar bar(platform);
-    const CheckRecord* r = Model->CheckAt(ObjIndex);
-    DrawingLayer& data = layers.data;
+    if (!model_) return;
+    const DrawingBar bar(platform_);
+    const CheckRecord* r = model_->CheckAt(ObjIndex);
+    DrawingLayer& data = layers_.data;
     if (!r || !data.Exists()) return;
-    const double s = ScaleFactor;
+    const double s = scaleFactor_;
     auto setPen = [&](Colour c) {
         data.hasBrush = true;
         data.brushColour = c;
@@ -149,23 +149,23 @@ void FormScript::DrawCheckValue(int ObjIndex)
     const std::int64_t clear = RoundedPixel(8.0 * s);
     setPen(0xFFFFFF);
     DrawRectangle(data.image, x0, y0, x0 + clear, y0 + clear, 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
-    CopyArea(layers.cursor.image, data.image, x0, y0, clear, clear);
+    CopyArea(layers_.cursor.image, data.image, x0, y0, clear, clear);
     if (r->Value == kFalse) return;
     const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
     const std::int64_t mark = RoundedPixel(6.0 * s);
     setPen(0);
     DrawRectangle(data.image, x1, y1, x1 + mark, y1 + mark, 0, PenSolid, 1, 0);
-    CopyArea(layers.cursor.image, data.image, x1, y1, mark, mark);
+    CopyArea(layers_.cursor.image, data.image, x1, y1, mark, mark);
 }
 
 void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
 {
-    if (!Model || Model->ObjTypeCount[kRadio] == 0) return;
-    const DrawingBar bar(platform);
-    const RadioRecord* r = Model->RadioAt(ObjIndex);
-    DrawingLayer& data = layers.data;
+    if (!model_ || model_->ObjTypeCount()[kRadio] == 0) return;
+    const DrawingBar bar(platform_);
+    const RadioRecord* r = model_->RadioAt(ObjIndex);
+    DrawingLayer& data = layers_.data;
     if (!r || !data.Exists()) return;
-    const double s = ScaleFactor;
+    const double s = scaleFactor_;
     const Colour c = r->Value != kFalse ? 0 : 0xFFFFFF;
     data.hasBrush = true;
     data.brushColour = c;
@@ -178,19 +178,19 @@ void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
     FillEllipse(data.image, x1, y1, x2, y2, c);
     if (!copyUp) return;
     const std::int64_t side = RoundedPixel(9.0 * s);
-    CopyArea(layers.cursor.image, data.image, x1, y1, side, side);
+    CopyArea(layers_.cursor.image, data.image, x1, y1, side, side);
 }
 
 void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
 {
-    if (!Model) return;
-    const DrawingBar bar(platform);
-    FormsModel& m = *Model;
-    const FieldMetrics fm = FieldMetricsOf(SizeIndex);
+    if (!model_) return;
+    const DrawingBar bar(platform_);
+    FormsModel& m = *model_;
+    const FieldMetrics fm = FieldMetricsOf(sizeIndex_);
     auto textValue = [&](const PixelRect& v, const auto& draw) {
-        CopyArea(layers.data.image, layers.background.image, v.X, v.Y, v.W, v.H);
+        CopyArea(layers_.data.image, layers_.background.image, v.X, v.Y, v.W, v.H);
         draw(v);
-        CopyArea(layers.cursor.image, layers.data.image, v.X, v.Y, v.W, v.H);
+        CopyArea(layers_.cursor.image, layers_.data.image, v.X, v.Y, v.W, v.H);
     };
     auto firstChars = [](const std::string& t, int n) {
         return t.substr(0, std::min(t.size(), static_cast<std::size_t>(std::max(0, n))));
@@ -233,23 +233,23 @@ void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
 
 void FormScript::DisplayObjValues()
 {
-    if (!Model) return;
-    const DrawingBar bar(platform);
-    FormsModel& m = *Model;
+    if (!model_) return;
+    const DrawingBar bar(platform_);
+    FormsModel& m = *model_;
     // Display fields are not in the object list: a form of display fields
     // alone still gets their texts back.
     auto count = [&m](int kind, std::size_t size) {
-        return std::min(m.ObjTypeCount[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
+        return std::min(m.ObjTypeCount()[static_cast<std::size_t>(kind)], static_cast<int>(size) - 1);
     };
-    for (int i = 1; i <= count(kEntryBox, m.Cursor.size()); ++i)
+    for (int i = 1; i <= count(kEntryBox, m.Cursor().size()); ++i)
         if (const CursorRecord* r = m.CursorAt(i); r && !r->Text.empty()) DrawNewData(kEntryBox, i);
-    for (int i = 1; i <= count(kDisplayField, m.DisplayField.size()); ++i)
+    for (int i = 1; i <= count(kDisplayField, m.DisplayField().size()); ++i)
         if (m.DisplayFieldAt(i)) DrawNewData(kDisplayField, i);
-    for (int i = 1; i <= count(kPickList, m.Pick.size()); ++i)
+    for (int i = 1; i <= count(kPickList, m.Pick().size()); ++i)
         if (const PickRecord* r = m.PickAt(i); r && r->SelCount > 0) DrawNewData(kPickList, i);
-    for (int i = 1; i <= count(kCheck, m.Check.size()); ++i)
+    for (int i = 1; i <= count(kCheck, m.Check().size()); ++i)
         if (const CheckRecord* r = m.CheckAt(i); r && r->Value != kFalse) DrawNewData(kCheck, i);
-    for (int i = 1; i <= count(kRadio, m.Radio.size()); ++i)
+    for (int i = 1; i <= count(kRadio, m.Radio().size()); ++i)
         if (const RadioRecord* r = m.RadioAt(i); r && r->Value != kFalse) DrawNewData(kRadio, i);
 }
 

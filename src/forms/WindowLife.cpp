@@ -65,27 +65,27 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
 
     Forms& f = forms_;
     forms::FormScript& s = f.Script;
-    s.SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
-    s.Fatal = [this](const std::string& title, const std::string& text) {
+    s.Calls().SetCaption = [this](const std::string& caption) { window_->SetCaption(caption); };
+    s.Calls().Fatal = [this](const std::string& title, const std::string& text) {
         platform_.messageBox(title, text);
         FatalClose(kFatalBitmapsLine);
         return true;
     };
     // A long form's run lets the window's events run between its lines,
     // unless its caller holds parts of the form (events are barred then).
-    s.BetweenLines = [this] {
+    s.Calls().BetweenLines = [this] {
         if (!platform_.EventsBarred()) platform_.LetEventsRun();
     };
-    s.ShowDrawnSoFar = [this] {
+    s.Calls().ShowDrawnSoFar = [this] {
         SyncView();
         forms_.Redraw.CopyVisibleArea();
     };
-    s.AfterRun = [this] {
+    s.Calls().AfterRun = [this] {
         forms_.Input.FormBuilt();
         SetScrollAttributes();
         // A rebuilt form marks the object under the pointer as it lies
         // now, none while the pointer is off the form (on the Size button).
-        if (forms_.Script.RebuildForm) forms_.Input.FollowPointer();
+        if (forms_.Script.RebuildForm()) forms_.Input.FollowPointer();
         forms_.Redraw.SetInitializeCursor(true);
         forms_.Redraw.DisplayCursor();
         // A change of the window's size or state that came while the form
@@ -96,7 +96,7 @@ WindowLife::WindowLife(Forms& forms, Platform& platform)
         }
     };
     f.Redraw.SetToWindow([this](const forms::WindowCopy& c) {
-        window_->CopyToPicture(c, forms_.Script.layers.cursor.image);
+        window_->CopyToPicture(c, forms_.Script.Layers().cursor.image);
     });
     // Scrolling to the focus moved the bars: the window shows them.
     f.Marks.SetScrollBarsWritten([this] {
@@ -134,14 +134,14 @@ void WindowLife::SyncView()
 {
     Forms& f = forms_;
     forms::VisibleArea& v = f.Redraw.View;
-    v.CharWidth = f.Script.CharWidth;
-    v.CharHeight = f.Script.CharHeight;
-    v.DisplayWidth = f.Model.DisplayWidth;
-    v.DisplayHeight = f.Model.DisplayHeight;
-    f.Script.DisplayWidth = f.Model.DisplayWidth;
-    f.Script.DisplayHeight = f.Model.DisplayHeight;
-    f.Model.BackgroundWidth = f.Script.layers.BackgroundWidth;
-    f.Model.BackgroundHeight = f.Script.layers.BackgroundHeight;
+    v.CharWidth = f.Script.CharWidth();
+    v.CharHeight = f.Script.CharHeight();
+    v.DisplayWidth = f.Model.DisplayWidth();
+    v.DisplayHeight = f.Model.DisplayHeight();
+    f.Script.SetDisplayWidth(f.Model.DisplayWidth());
+    f.Script.SetDisplayHeight(f.Model.DisplayHeight());
+    f.Model.SetBackgroundWidth(f.Script.Layers().BackgroundWidth);
+    f.Model.SetBackgroundHeight(f.Script.Layers().BackgroundHeight);
 }
 
 // ---- Show ------------------------------------------------------------------------
@@ -183,8 +183,8 @@ void WindowLife::Form_Load()
     f.Redraw.SetInitializeCursor(false);
     f.Redraw.SetRefreshDisplay(false);
     f.Redraw.SetShowButtonDown(false);
-    m.IgnorePaintEvent = false;
-    m.DebugPanelShown = false;
+    m.SetIgnorePaintEvent(false);
+    m.SetDebugPanelShown(false);
     m.SetSuspendDisplayCursor(false);
     f.Redraw.SetFocusRedrawHold(false);
     maximizedByProgram_ = false;
@@ -210,28 +210,33 @@ void WindowLife::Form_Load()
     oldSizeIndex_ = 0;
     prevWindowState_ = 0;
     s.SetSizeStep(sizeIndex_);
-    s.state.FontFace = forms::SizeRow(sizeIndex_).FontName;
-    s.state.FontSize = forms::SizeRow(sizeIndex_).CharHeight;
-    s.state.FontWeight = 100;
+    s.State().FontFace = forms::SizeRow(sizeIndex_).FontName;
+    s.State().FontSize = forms::SizeRow(sizeIndex_).CharHeight;
+    s.State().FontWeight = 100;
     f.Link.StartAfresh();
-    m.TabIndex = 0;
-    m.ButtonIndex = m.CheckIndex = m.CursorIndex = m.DisplayFieldIndex = m.PickIndex = 0;
-    m.TrueRadioIndex = m.FalseRadioIndex = 0;
-    m.ResourceServer.clear();
-    m.ResourceUser.clear();
-    m.ResourcePassword.clear();
-    m.ResourcePassive = false;
+    m.SetTabIndex(0);
+    m.SetButtonIndex(0);
+    m.SetCheckIndex(0);
+    m.SetCursorIndex(0);
+    m.SetDisplayFieldIndex(0);
+    m.SetPickIndex(0);
+    m.SetTrueRadioIndex(0);
+    m.SetFalseRadioIndex(0);
+    m.SetResourceServer("");
+    m.SetResourceUser("");
+    m.SetResourcePassword("");
+    m.SetResourcePassive(false);
 
     resizeInProgress_ = true;
     f.Redraw.View.Xoffset = f.Redraw.View.Yoffset = 0;
-    s.layers.BackgroundWidth = 800;
-    s.layers.BackgroundHeight = 600;
+    s.Layers().BackgroundWidth = 800;
+    s.Layers().BackgroundHeight = 600;
     bitmapWidth_ = bitmapHeight_ = 0;
-    m.DisplayWidth = 800;
-    m.DisplayHeight = 600;
-    s.DesignWidth = 800;
-    s.DesignHeight = 600;
-    m.LocalFormMode = links_.download->LocalFormMode();
+    m.SetDisplayWidth(800);
+    m.SetDisplayHeight(600);
+    s.SetDesignWidth(800);
+    s.SetDesignHeight(600);
+    m.SetLocalFormMode(links_.download->LocalFormMode());
     const int ty = std::max(1, links_.twips->TwipsPerPixelY());
     window_->SetWindowSize(Nearest(double(kLoadWidthTwips) / Twips()),
                            Nearest(double(kLoadHeightTwips) / ty) - kLoadHeightLess, true);
@@ -260,14 +265,14 @@ void WindowLife::Form_Activate()
     }
     forms::FormScript& s = f.Script;
     Log("status", "IgnorePaintEvent = True");
-    f.Model.IgnorePaintEvent = true;
+    f.Model.SetIgnorePaintEvent(true);
     // The forms window takes the terminal's place.
     Shell& shell = *links_.shell;
     links_.reading->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
 
-    if (!s.layers.CreatePXBitmaps()) {
-        s.layers.DeletePXBitmaps();
+    if (!s.Layers().CreatePXBitmaps()) {
+        s.Layers().DeletePXBitmaps();
         platform_.messageBox(forms::kFatalTitle, kFatalBitmapMessage);
         FatalClose(kFatalBitmapsLine);
         Log("exit", "Form_Activate");
@@ -279,14 +284,14 @@ void WindowLife::Form_Activate()
     links_.reading->JoinForms();
     f.MarkWindowUp(true);
     Log("status", "IgnorePaintEvent = False");
-    f.Model.IgnorePaintEvent = false;
-    s.NewFormLoaded = true;
+    f.Model.SetIgnorePaintEvent(false);
+    s.SetNewFormLoaded(true);
     Log("exit", "Form_Activate");
 }
 
 void WindowLife::BlankLayers()
 {
-    forms::PictureLayers& l = forms_.Script.layers;
+    forms::PictureLayers& l = forms_.Script.Layers();
     if (!l.background.Exists()) return;
     l.background.hasBrush = true;
     l.background.brushColour = kWhite;
@@ -375,7 +380,7 @@ void WindowLife::ResizeFatal()
     // window then goes whatever the host application's state, and the
     // terminal reads the link.
     resizeInProgress_ = false;
-    forms_.Model.IgnorePaintEvent = false;
+    forms_.Model.SetIgnorePaintEvent(false);
     // Meanwhile the window has no layers to draw a form on: the host's next
     // form, should it come, waits for the window afresh.
     const FormMark failed = Mark();
@@ -400,7 +405,7 @@ void WindowLife::InterpretFormFile()
     Forms& f = forms_;
     // The download's file is closed before the form is read.
     links_.shell->Files().CloseFileNumber(FormCapture::FormFileNumber);
-    f.Script.CacheFolder = links_.shell->Files().ProgramPath("cache");
+    f.Script.SetCacheFolder(links_.shell->Files().ProgramPath("cache"));
     forms::FileScriptLines lines(links_.download->FormFilePath());
     links_.shell->Errors().RunStep("InterpretScript", [&] { f.Script.InterpretScript(lines); });
 }

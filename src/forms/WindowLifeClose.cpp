@@ -105,11 +105,11 @@ void WindowLife::Release()
         f.Script.Halt();
     }
     forms::FormsModel& m = f.Model;
-    shell.Errors().RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.layers.DeletePXBitmaps(); });
+    shell.Errors().RunStep("Form_Unload: DeletePXBitmaps", [&] { f.Script.Layers().DeletePXBitmaps(); });
     bitmapWidth_ = bitmapHeight_ = 0;
     shell.Errors().RunStep("Form_Unload: live controls", [&] {
         Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
+        m.SetIgnorePaintEvent(true);
         forms::FormsWindowPort& w = m.Window();
         for (LiveControl c : {LiveControl::MultiPickBox, LiveControl::SinglePickBox}) {
             w.HideLiveControl(c);
@@ -120,7 +120,7 @@ void WindowLife::Release()
             w.HideLiveControl(c);
         }
         Log("status", "IgnorePaintEvent = False");
-        m.IgnorePaintEvent = false;
+        m.SetIgnorePaintEvent(false);
     });
     shell.Errors().RunStep("Form_Unload: InitializeObjects", [&] {
         m.InitializeObjects();

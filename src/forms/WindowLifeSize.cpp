@@ -32,7 +32,7 @@ int Nearest(double v) { return static_cast<int>(std::nearbyint(v)); }
 void WindowLife::BuildLayout()
 {
     Forms& f = forms_;
-    f.Model.LocalFormMode = links_.download->LocalFormMode();
+    f.Model.SetLocalFormMode(links_.download->LocalFormMode());
     laidOutWidth_ = window_->ClientWidth();
     laidOutHeight_ = window_->ClientHeight();
     f.Model.BuildPlexaForm(laidOutWidth_, laidOutHeight_, Twips(), sizeIndex_);
@@ -87,7 +87,7 @@ void WindowLife::MetricsStep()
 
 bool WindowLife::FitWindow(int W)
 {
-    const forms::FormsLayout& l = forms_.Model.Layout;
+    const forms::FormsLayout& l = forms_.Model.Layout();
     if (W == 2 && !maximizedByProgram_) return false;
     const double scale = forms::SizeRow(sizeIndex_).ScaleFactor;
     const int H = Nearest(l.Status0Height + 600.0 * scale + kCaptionAllowance);
@@ -131,12 +131,12 @@ bool WindowLife::SizeLayers()
     forms::FormScript& s = forms_.Script;
     s.SizeLayerSize();
     bool ok = true;
-    if (bitmapHeight_ != s.layers.BackgroundHeight || bitmapWidth_ != s.layers.BackgroundWidth) {
-        bitmapHeight_ = s.layers.BackgroundHeight;
-        bitmapWidth_ = s.layers.BackgroundWidth;
-        s.layers.DeletePXBitmaps();
-        ok = s.layers.CreatePXBitmaps();
-        if (ok) s.layers.SetResources("all");
+    if (bitmapHeight_ != s.Layers().BackgroundHeight || bitmapWidth_ != s.Layers().BackgroundWidth) {
+        bitmapHeight_ = s.Layers().BackgroundHeight;
+        bitmapWidth_ = s.Layers().BackgroundWidth;
+        s.Layers().DeletePXBitmaps();
+        ok = s.Layers().CreatePXBitmaps();
+        if (ok) s.Layers().SetResources("all");
     }
     SyncView();
     return ok;
@@ -148,10 +148,10 @@ void WindowLife::InterpretHeld()
     focusRestoreRequest_ = true;
     forms_.Redraw.SetFocusRedrawHold(true);
     Log("status", "IgnorePaintEvent = True");
-    f.Model.IgnorePaintEvent = true;
+    f.Model.SetIgnorePaintEvent(true);
     InterpretFormFile();
     Log("status", "IgnorePaintEvent = False");
-    f.Model.IgnorePaintEvent = false;
+    f.Model.SetIgnorePaintEvent(false);
     forms_.Redraw.SetFocusRedrawHold(false);
 }
 
@@ -160,8 +160,8 @@ void WindowLife::Rebuild(bool reset)
     Forms& f = forms_;
     f.Model.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     f.Model.InitializeObjects();
-    if (reset) f.Script.NewFormLoaded = true;
-    f.Script.RebuildForm = true;
+    if (reset) f.Script.SetNewFormLoaded(true);
+    f.Script.SetRebuildForm(true);
     InterpretHeld();
 }
 
@@ -195,7 +195,7 @@ void WindowLife::Form_Resize()
         m.SavePlexaState(f.Redraw.View.Xoffset, f.Redraw.View.Yoffset);
     } else {
         Log("status", "IgnorePaintEvent = True");
-        m.IgnorePaintEvent = true;
+        m.SetIgnorePaintEvent(true);
         const bool done = oldSizeIndex_ == 0 ? ResizeFirstTime(screen, formFile)
                                             : ResizeToNewState(W, screen, formFile);
         if (!done) {
@@ -218,10 +218,10 @@ bool WindowLife::LayOutMaximised(bool& layersRemade)
     // asked for it: the layers then grow to the new area and the form is
     // built on them afresh.
     forms::FormsModel& m = forms_.Model;
-    const int oldWidth = m.DisplayWidth, oldHeight = m.DisplayHeight;
+    const int oldWidth = m.DisplayWidth(), oldHeight = m.DisplayHeight();
     BuildLayout();
-    forms_.Script.layers.SetResources("data");
-    if (m.DisplayWidth == oldWidth && m.DisplayHeight == oldHeight) return true;
+    forms_.Script.Layers().SetResources("data");
+    if (m.DisplayWidth() == oldWidth && m.DisplayHeight() == oldHeight) return true;
     const int bitmapWidth = bitmapWidth_, bitmapHeight = bitmapHeight_;
     if (!SizeLayers()) return false;
     layersRemade = bitmapWidth_ != bitmapWidth || bitmapHeight_ != bitmapHeight;
@@ -245,7 +245,7 @@ bool WindowLife::ResizeFirstTime(int screen, bool formFile)
     FitWindow(window_->WindowState());
     BuildLayout();
     if (formFile) {
-        f.Script.NewFormLoaded = true;
+        f.Script.SetNewFormLoaded(true);
         f.Redraw.SetInitializeCursor(true);
         // The layers are made for the form's own size before it is drawn.
         if (!SizeLayers()) return false;
@@ -271,17 +271,17 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             LogSizeBranch(", Restoring the px form from minimize.");
             m.InitializeObjects();
             if (formFile) {
-                f.Script.RebuildForm = true;
+                f.Script.SetRebuildForm(true);
                 focusRestoreRequest_ = true;
                 f.Redraw.SetFocusRedrawHold(true);
-                m.IgnorePaintEvent = true;
+                m.SetIgnorePaintEvent(true);
                 InterpretFormFile();
-                m.IgnorePaintEvent = false;
+                m.SetIgnorePaintEvent(false);
                 f.Redraw.SetFocusRedrawHold(false);
                 FocusFirstVisible(true, true);
             }
         } else if (state == 2 && maximizedByProgram_) {
-            f.Script.ScaleFactor = forms::SizeRow(sizeIndex_).ScaleFactor;
+            f.Script.SetScaleFactor(forms::SizeRow(sizeIndex_).ScaleFactor);
             if (FitWindow(state)) {
                 LogSizeBranch(", Restoring a form to normal that was programmically maximized.");
                 state = window_->WindowState();
@@ -325,7 +325,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
 void WindowLife::EndResize()
 {
     Log("status", "IgnorePaintEvent = False");
-    forms_.Model.IgnorePaintEvent = false;
+    forms_.Model.SetIgnorePaintEvent(false);
     prevWindowState_ = window_->WindowState();
     oldSizeIndex_ = sizeIndex_;
     resizeInProgress_ = false;
@@ -376,7 +376,7 @@ void WindowLife::PXcmd_MouseUp(int Index, int Shift)
         if (FormFileExists()) {
             f.Model.InitializeObjects();
             f.Model.DiscardPlexaState();
-            f.Script.NewFormLoaded = true;
+            f.Script.SetNewFormLoaded(true);
             f.Redraw.SetInitializeCursor(true);
             InterpretHeld();
         }
@@ -429,7 +429,7 @@ void WindowLife::FocusFirstVisible(bool pictureFallback, bool multiFirst)
 void WindowLife::PlexaWindow_Paint()
 {
     Forms& f = forms_;
-    if (!plexaInitialized_ || f.Model.IgnorePaintEvent) return;
+    if (!plexaInitialized_ || f.Model.IgnorePaintEvent()) return;
     Log("enter", "PlexaWindow_Paint");
     f.Redraw.SetRefreshDisplay(true);
     f.Redraw.DisplayCursor();
@@ -451,8 +451,11 @@ void WindowLife::SetScrollAttributes()
     forms::FormMarks& marks = f.Marks;
     marks.SetIgnoreScrollEvent(true);
     const forms::VisibleArea& v = f.Redraw.View;
-    const forms::PictureLayers& l = f.Script.layers;
-    marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, f.Model.SavedXoffset, f.Model.SavedYoffset);
+    const forms::PictureLayers& l = f.Script.Layers();
+    int savedX = f.Model.SavedXoffset(), savedY = f.Model.SavedYoffset();
+    marks.SetScrollBars(l.BackgroundWidth, l.BackgroundHeight, savedX, savedY);
+    f.Model.SetSavedXoffset(savedX);
+    f.Model.SetSavedYoffset(savedY);
     const forms::ScrollBarValues& vertical = marks.VerticalScroll();
     const forms::ScrollBarValues& horizontal = marks.HorizontalScroll();
     window_->ApplyScrollBar(true, vertical);

@@ -45,7 +45,7 @@ inline std::size_t Count(const std::string& text, const std::string& what)
 inline int ObjNamed(mv::App& app, const std::string& name)
 {
     mv::forms::FormsModel& m = app.forms.Model;
-    for (int i = 1; i <= m.ObjectCount; ++i) {
+    for (int i = 1; i <= m.ObjectCount(); ++i) {
         std::string n;
         if (m.EntryName(i, n) && mv::forms::LowerAscii(n) == mv::forms::LowerAscii(name)) return i;
     }
@@ -67,7 +67,7 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
         // The forms window is up: loaded and past its first tick.
         app->forms.MarkWindowUp(true);
         mv::RawLife(app->forms.Life).Loaded = true;
@@ -97,7 +97,7 @@ protected:
     void Form(const std::string& text)
     {
         forms().Model.InitializeObjects();
-        forms().Script.NewFormLoaded = true;
+        forms().Script.SetNewFormLoaded(true);
         mv::forms::TextScriptLines lines(text);
         forms().Script.InterpretScript(lines);
     }

@@ -30,7 +30,7 @@ protected:
         app->comm.SetLinkOpener(nullptr);  // the links the settings name
         app->settings.SetHostCharacterSet("Latin1");
         app->shell.Files().MakeProgramFolders();
-        app->forms.Script.CacheFolder = app->shell.Files().ProgramPath("cache");
+        app->forms.Script.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
         // The test user of the SSH server writes the records here too.
         ::chmod(records.path().toLocal8Bit().constData(), 0777);
     }
@@ -55,8 +55,8 @@ protected:
     // The user types a name and moves on: the record reaches the program.
     void TypeName(const std::string& name)
     {
-        ASSERT_EQ(forms().Model.CurFocusObj, ObjNamed(*app, "name"));
-        forms().Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = name;
+        ASSERT_EQ(forms().Model.CurFocusObj(), ObjNamed(*app, "name"));
+        forms().Model.Headless().controls[mv::forms::LiveControl::EntryBox0].text = name;
         forms().Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
         EXPECT_TRUE(commtest::RunUntil(
             [&] { return mvtest::ReadFileBytes(RecordsFile()).find("NAME:" + name + "\r") != std::string::npos; },
@@ -242,7 +242,7 @@ TEST_F(RealHost, ALargeFormOverATtyWithXonXoffLeavesTheHostFreeToSend)
         EXPECT_EQ(Count(Screen(), "tty:ixon on"), shells + 1) << "the host's tty does not keep XON/XOFF on";
 
         // The host's value after the form is shown in the focused box.
-        mv::forms::RecordingFormsWindow::Control& box = forms().Model.Headless.controls[mv::forms::LiveControl::EntryBox0];
+        mv::forms::RecordingFormsWindow::Control& box = forms().Model.Headless().controls[mv::forms::LiveControl::EntryBox0];
         ASSERT_TRUE(commtest::RunUntil([&] { return box.text == value; }, 10000))
             << "the host's value never came; the host was " << (app->host.input.XoffSent() ? "" : "not ")
             << "held by our DC3";

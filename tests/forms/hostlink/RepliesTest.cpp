@@ -81,7 +81,7 @@ TEST_F(RepliesTest, FunctionKeysAndNoObject)
     forms().XmitOneValue(0, 0, 0, 0);
     EXPECT_EQ(Sent(), "");
     // A radio group with no member selected sends nothing.
-    for (auto& r : forms().Model.Radio) r.Value = 0;
+    for (auto& r : forms().Model.Radio()) r.Value = 0;
     forms().XmitOneValue(Obj("size"), 0, 0, 0);
     EXPECT_EQ(Sent(), "");
 }
@@ -96,7 +96,7 @@ TEST_F(RepliesTest, RecordsWaitForTheHostsDC1)
     EXPECT_EQ(gate.BlockDataType(), 21);
     // A second record joins the first; an empty one changes nothing.
     forms().XmitFunctionKey("Help");
-    for (auto& r : forms().Model.Radio) r.Value = 0;
+    for (auto& r : forms().Model.Radio()) r.Value = 0;
     forms().XmitOneValue(Obj("size"), 0, 0, 0);
     EXPECT_EQ(gate.BlockBuffer(), "AGREE:True\rHELP:Help\r");
     EXPECT_EQ(gate.BlockDataType(), 21);
@@ -130,7 +130,7 @@ TEST_F(RepliesTest, NothingGoesOutWhileTheReloadButtonShows)
     app->host.download.ShowCachedForm();  // the terminal's ESC %kX
     forms().Life.BuildLayout();
     ASSERT_TRUE(forms().ReloadButtonVisible());
-    ASSERT_TRUE(forms().Model.Layout.ReloadVisible);
+    ASSERT_TRUE(forms().Model.Layout().ReloadVisible);
     forms().XmitFunctionKey("Help");
     mv::RawComm(app->comm).connection.RespondToEnqFlag = true;
     Receive("\x05");
@@ -138,7 +138,7 @@ TEST_F(RepliesTest, NothingGoesOutWhileTheReloadButtonShows)
     // A finished download is no cached form.
     Receive(ESC + "%kF/A" + ESC + "%kC");
     EXPECT_FALSE(forms().ReloadButtonVisible());
-    EXPECT_FALSE(forms().Model.Layout.ReloadVisible) << "the reload button goes with the cached form";
+    EXPECT_FALSE(forms().Model.Layout().ReloadVisible) << "the reload button goes with the cached form";
     forms().XmitFunctionKey("Help");
     EXPECT_EQ(Sent(), "HELP:Help\r");
 }

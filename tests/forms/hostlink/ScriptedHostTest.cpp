@@ -34,7 +34,7 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
     }
     void ConnectTelnet(commtest::ScriptedServer& host)
     {
@@ -161,8 +161,8 @@ TEST_F(ScriptedHost, TypedAndHostSentTextStayOutOfTheProgramFolder)
         const auto* p = forms.Model.PickAt(1);
         return d && d->Text == "HostSentSecret77" && p && p->SelCount == 1;
     }));
-    ASSERT_EQ(forms.Model.CurFocusObj, ObjNamed(*app, "pw"));
-    forms.Model.Headless.controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
+    ASSERT_EQ(forms.Model.CurFocusObj(), ObjNamed(*app, "pw"));
+    forms.Model.Headless().controls[mv::forms::LiveControl::EntryBox0].text = "TypedSecret42";
     forms.Input.EntryBox_KeyDown(0, Qt::Key_Tab, 0);
     EXPECT_EQ(forms.Model.CursorAt(1)->Text, "TypedSecret42");
     host.Send("\x11");  // the host is ready for the record
@@ -224,7 +224,7 @@ TEST_F(ScriptedHost, SerialRecordsGoInPiecesOf50)
 
     // A host line read from the serial line reaches the form.
     app->forms.Model.InitializeObjects();
-    app->forms.Script.NewFormLoaded = true;
+    app->forms.Script.SetNewFormLoaded(true);
     mv::forms::TextScriptLines lines("/ENTRYBOX (10 10 12 name)\r\n");
     app->forms.Script.InterpretScript(lines);
     app->forms.MarkWindowUp(true);

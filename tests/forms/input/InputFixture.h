@@ -25,7 +25,7 @@ protected:
     mv::forms::RedrawEngine engine{model, script};
     mv::forms::FormMarks marks{model, script, engine};
     mv::forms::FormsInput input{model, script, engine};
-    mv::forms::RecordingFormsWindow& win = model.Headless;
+    mv::forms::RecordingFormsWindow& win = model.Headless();
     std::vector<std::string> sent;     // "obj,second,x,y" and "key TEXT"
     std::vector<double> waits;
     std::vector<mv::forms::WindowCopy> copies;
@@ -51,8 +51,8 @@ protected:
     {
         FormAtStep(step, SampleForm(), 320, 240);
         FillPicks();
-        engine.View.CharWidth = script.CharWidth;
-        engine.View.CharHeight = script.CharHeight;
+        engine.View.CharWidth = script.CharWidth();
+        engine.View.CharHeight = script.CharHeight();
         engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         // The first tick after the run settles the focus mark.
@@ -76,7 +76,7 @@ protected:
     // The object list index of the named object.
     int Obj(const std::string& name)
     {
-        for (int i = 1; i <= model.ObjectCount; ++i) {
+        for (int i = 1; i <= model.ObjectCount(); ++i) {
             std::string n;
             if (model.EntryName(i, n) && n == name) return i;
         }
@@ -85,15 +85,15 @@ protected:
     // The focus put on list entry i as a click or the host would, and drawn.
     void Focus(int i)
     {
-        if (model.CurFocusObj == i && i != 0) Focus(0);  // opened afresh
-        model.CurFocusObj = i;
-        model.TabIndex = model.GetTabIndex(i);
+        if (model.CurFocusObj() == i && i != 0) Focus(0);  // opened afresh
+        model.SetCurFocusObj(i);
+        model.SetTabIndex(model.GetTabIndex(i));
         engine.DisplayCursor();
     }
     std::string FocusName()
     {
         std::string n;
-        model.EntryName(model.CurFocusObj, n);
+        model.EntryName(model.CurFocusObj(), n);
         return n;
     }
     std::string Index(const std::string& name) { return std::to_string(Obj(name)); }
@@ -101,8 +101,8 @@ protected:
     // Pixels of the cursor layer that differ from the data layer.
     int Traces() const
     {
-        const QImage& c = script.layers.cursor.image;
-        const QImage& d = script.layers.data.image;
+        const QImage& c = script.Layers().cursor.image;
+        const QImage& d = script.Layers().data.image;
         int n = 0;
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width(); ++x)

@@ -159,7 +159,7 @@ TEST_F(KeysTest, EnterActsOnButtonCheckBoxAndRadio)
     EXPECT_EQ(model.CheckAt(1)->Value, kTrue);
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("AGREE"), 0)}));
     // The box's new look reached the cursor layer.
-    EXPECT_EQ(model.CheckIndex, 0);
+    EXPECT_EQ(model.CheckIndex(), 0);
     sent.clear();
     input.PlexaWindow_KeyDown(Qt::Key_Return, 0);
     EXPECT_EQ(model.CheckAt(1)->Value, kFalse);
@@ -214,7 +214,7 @@ TEST_F(KeysTest, ArrowsWithAModifierLeaveARadioGroup)
     const int pay1 = model.GetObjectIndexByType(kRadio, 1), pay2 = model.GetObjectIndexByType(kRadio, 2);
     Focus(pay1);
     input.PlexaWindow_KeyDown(Qt::Key_Right, 0);
-    EXPECT_EQ(model.CurFocusObj, pay2);
+    EXPECT_EQ(model.CurFocusObj(), pay2);
     input.PlexaWindow_KeyDown(Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(FocusName(), "notes");
 }
@@ -223,7 +223,7 @@ TEST_F(KeysTest, FunctionKeysPressTheirButtons)
 {
     // F5 is bound to the button "save": pressed on key down and the key's
     // text sent; released on key up.
-    ASSERT_EQ(model.FunctionObj[4], 1);
+    ASSERT_EQ(model.FunctionObj()[4], 1);
     EXPECT_TRUE(input.Form_KeyDown(Qt::Key_F5, 0));
     EXPECT_EQ(sent, (std::vector<std::string>{"key save"}));
     EXPECT_TRUE(engine.ShowButtonDown());
@@ -272,7 +272,7 @@ TEST_F(KeysTest, PickCommits)
     // Opened again it shows the stored line; no line chosen stores SelCount 0.
     FocusOn("colour");
     EXPECT_EQ(single.listIndex, 2);
-    EXPECT_EQ(model.OldListIndex, 2);
+    EXPECT_EQ(model.OldListIndex(), 2);
     single.listIndex = -1;
     input.SinglePickBox_KeyDown(Qt::Key_Tab, 0);
     EXPECT_EQ(model.PickAt(1)->SelCount, 0);
@@ -285,7 +285,7 @@ TEST_F(KeysTest, PickCommits)
     FocusOn("sizes");
     Control& multi = Box(LiveControl::MultiPickBox);
     EXPECT_EQ(multi.selected, (std::vector<bool>{false, true, false, true}));
-    EXPECT_EQ(model.OldSelCount, 2);
+    EXPECT_EQ(model.OldSelCount(), 2);
     // Unchanged: nothing sent.
     input.MultiPickBox_KeyDown(Qt::Key_Left, 0);
     EXPECT_TRUE(sent.empty());
@@ -307,7 +307,7 @@ TEST_F(KeysTest, PickCommits)
 TEST_F(KeysTest, HostValueReloadsTheOpenPickBoxWithoutDoubling)
 {
     FocusOn("colour");
-    model.PickIndex = 1;
+    model.SetPickIndex(1);
     engine.DisplayCursor();
     EXPECT_EQ(Box(LiveControl::SinglePickBox).lines.size(), 3u);
 }
@@ -330,7 +330,7 @@ TEST_F(MouseTest, ClickingACheckBoxFocusesAndInvertsIt)
     EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("NAME"), 0), Sent(Obj("AGREE"), 0)}));
     EXPECT_EQ(FocusName(), "AGREE");
     EXPECT_EQ(model.CheckAt(1)->Value, kTrue);
-    EXPECT_EQ(model.TabIndex, model.GetTabIndex(Obj("AGREE")));
+    EXPECT_EQ(model.TabIndex(), model.GetTabIndex(Obj("AGREE")));
     sent.clear();
     Click(15, 45);
     EXPECT_EQ(model.CheckAt(1)->Value, kFalse);
@@ -359,7 +359,7 @@ TEST_F(MouseTest, ButtonsSendWithTheObjectFocusedBefore)
     input.PlexaWindow_MouseDown(1, 0, 230, 20);
     input.PlexaWindow_MouseUp(1, 0, 300, 230);
     EXPECT_TRUE(sent.empty());
-    EXPECT_EQ(model.CurFocusObj, 0);
+    EXPECT_EQ(model.CurFocusObj(), 0);
     EXPECT_FALSE(engine.ShowButtonDown());
 }
 
@@ -375,7 +375,7 @@ TEST_F(MouseTest, ClickMapPointsInScriptUnits)
         Sample(c.step);
         Click(c.x, c.y);
         EXPECT_EQ(sent, (std::vector<std::string>{Sent(Obj("region"), 0, c.sx, c.sy)}));
-        EXPECT_EQ(model.CurFocusObj, 0);
+        EXPECT_EQ(model.CurFocusObj(), 0);
         sent.clear();
         Click(c.x, c.y);
         EXPECT_EQ(sent.size(), 1u);
@@ -391,17 +391,17 @@ TEST_F(MouseTest, ClickMapPointsInScriptUnits)
 TEST_F(MouseTest, MouseMarksFollowThePointer)
 {
     input.PlexaWindow_MouseMove(0, 0, 15, 45);
-    EXPECT_EQ(model.CurMouseObj, Obj("AGREE"));
-    EXPECT_EQ(model.OldMouseObj, Obj("AGREE"));
+    EXPECT_EQ(model.CurMouseObj(), Obj("AGREE"));
+    EXPECT_EQ(model.OldMouseObj(), Obj("AGREE"));
     EXPECT_EQ(CursorPx(9, 39), 0x808080);
     input.PlexaWindow_MouseMove(0, 0, 300, 230);
-    EXPECT_EQ(model.OldMouseObj, 0);
+    EXPECT_EQ(model.OldMouseObj(), 0);
     EXPECT_EQ(CursorPx(9, 39), DataPx(9, 39));
     // With the debug panel up, or no objects, the mouse does nothing.
-    model.DebugPanelShown = true;
+    model.SetDebugPanelShown(true);
     input.PlexaWindow_MouseMove(0, 0, 15, 45);
     Click(15, 45);
-    EXPECT_EQ(model.CurMouseObj, 0);
+    EXPECT_EQ(model.CurMouseObj(), 0);
     EXPECT_EQ(model.CheckAt(1)->Value, kFalse);
     EXPECT_TRUE(sent.empty());
 }

@@ -69,7 +69,7 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     EXPECT_EQ(CursorPx(230, 29), 0x808080);
     // Pressed: grey inner top, white inner bottom.
     engine.SetShowButtonDown(true);
-    model.ButtonIndex = 1;
+    model.SetButtonIndex(1);
     engine.DisplayCursor();
     EXPECT_EQ(CursorPx(230, 10), 0x808080);
     EXPECT_EQ(CursorPx(230, 29), 0xFFFFFF);
@@ -77,14 +77,14 @@ TEST_F(MarksTest, ButtonFocusAndPressedLooks)
     // A button with a click text keeps the look it had; the area is copied.
     model.ButtonAt(1)->ClickAffect = "x";
     engine.SetShowButtonDown(false);
-    model.ButtonIndex = 1;
+    model.SetButtonIndex(1);
     engine.DisplayCursor();
     model.ButtonAt(1)->FocusAffect = "x";
     copies.clear();
-    const QImage before = script.layers.cursor.image.copy();
-    model.ButtonIndex = 1;
+    const QImage before = script.Layers().cursor.image.copy();
+    model.SetButtonIndex(1);
     engine.DisplayCursor();
-    EXPECT_EQ(script.layers.cursor.image, before);
+    EXPECT_EQ(script.Layers().cursor.image, before);
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].LayerX, 199);
     EXPECT_EQ(copies[0].Width, 62);
@@ -103,7 +103,7 @@ TEST_F(MarksTest, MouseMarksByKind)
     for (const Case c : {Case{"colour", 10, 70, 29 + 5 * 8, 16 + 4}, Case{"sizes", 100, 70, 26 + 5 * 8, 3 * 16 + 2},
                          Case{"region", 200, 100, 60, 40}, Case{"notes", 10, 170, 12 * 8 + 8, 3 * 16 + 4}}) {
         SCOPED_TRACE(c.name);
-        model.CurMouseObj = Obj(c.name);
+        model.SetCurMouseObj(Obj(c.name));
         engine.DisplayCursor();
         EXPECT_EQ(CursorPx(int(c.x), int(c.y)), 0x808080);
         EXPECT_EQ(CursorPx(int(c.x + c.w - 1), int(c.y + 1)), 0x808080);
@@ -111,7 +111,7 @@ TEST_F(MarksTest, MouseMarksByKind)
         EXPECT_EQ(CursorPx(int(c.x + 3), int(c.y + c.h - 1)), DataPx(int(c.x + 3), int(c.y + c.h - 1)));
     }
     // Check box: a grey ring outside its square.
-    model.CurMouseObj = Obj("AGREE");
+    model.SetCurMouseObj(Obj("AGREE"));
     engine.DisplayCursor();
     EXPECT_EQ(RingWhere(10, 40, 12, 12, 0x808080), 4 * 13);
 }
@@ -121,25 +121,25 @@ TEST_F(MarksTest, MovingFocusAndMouseEverywhereLeavesNoTrace)
     Sample();
     // Every object holds the focus and the mouse in turn; the live boxes open
     // and close.
-    for (int i = 1; i <= model.ObjectCount; ++i) {
-        model.CurMouseObj = i;
+    for (int i = 1; i <= model.ObjectCount(); ++i) {
+        model.SetCurMouseObj(i);
         engine.DisplayCursor();
         Focus(i);
-        model.CurMouseObj = i % model.ObjectCount + 1;
+        model.SetCurMouseObj(i % model.ObjectCount() + 1);
         engine.DisplayCursor();
         if (i == Obj("save")) {
             engine.SetShowButtonDown(true);
-            model.ButtonIndex = 1;
+            model.SetButtonIndex(1);
             engine.DisplayCursor();
             engine.SetShowButtonDown(false);
-            model.ButtonIndex = 1;
+            model.SetButtonIndex(1);
             engine.DisplayCursor();
         }
     }
     EXPECT_GT(Traces(), 0);
     // Focus and mouse off every object: the cursor layer is the data layer.
-    model.CurFocusObj = 0;
-    model.CurMouseObj = 0;
+    model.SetCurFocusObj(0);
+    model.SetCurMouseObj(0);
     engine.DisplayCursor();
     EXPECT_EQ(Traces(), 0);
     for (LiveControl c : {LiveControl::EntryBox0, LiveControl::EntryBox1, LiveControl::SinglePickBox,
@@ -197,11 +197,11 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
          "/ENTRYBOX (50 100 2147483647 f RECESSED PENWIDTH 2147483647 SHADOW 2147483647 -2147483648)\r\n"
          "/ENTRYBOX (-2147483648 150 5 g DISPLAYLINES 3 EMBOSSED PENWIDTH 2147483647)\r\n",
          320, 240);
-    engine.View.CharWidth = script.CharWidth;
-    engine.View.CharHeight = script.CharHeight;
+    engine.View.CharWidth = script.CharWidth();
+    engine.View.CharHeight = script.CharHeight();
     for (const char* name : {"e", "f", "g"}) {
         SCOPED_TRACE(name);
-        model.CurFocusObj = Obj(name);
+        model.SetCurFocusObj(Obj(name));
         engine.SetInitializeCursor(true);
         engine.DisplayCursor();
         const auto& box = win.controls[std::string(name) == "g" ? LiveControl::EntryBox1 : LiveControl::EntryBox0];
@@ -211,7 +211,7 @@ TEST_F(MarksTest, ABorderAsWideAsAScriptMayAskEnds)
         EXPECT_LE(std::int64_t(box.left) + box.width, 320);
     }
     // The layers are as large as before.
-    EXPECT_EQ(script.layers.cursor.image.size(), QSize(320, 240));
+    EXPECT_EQ(script.Layers().cursor.image.size(), QSize(320, 240));
 }
 
 // Every live box over a field as large as a script may ask, or lying at the
@@ -241,8 +241,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
         Form(std::string("/ENTRYBOX (10 250 5 before)\r\n") + c.script + "\r\n", 320, 240);
         engine.View.DisplayWidth = kShownWidth;
         engine.View.DisplayHeight = kShownHeight;
-        engine.View.CharWidth = script.CharWidth;
-        engine.View.CharHeight = script.CharHeight;
+        engine.View.CharWidth = script.CharWidth();
+        engine.View.CharHeight = script.CharHeight();
         if (auto* p = model.PickAt(1)) {
             p->List = {"", "red", "green"};
             p->Count = 2;
@@ -254,8 +254,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
             const auto& box = win.controls[c.box];
             ASSERT_TRUE(box.visible);
             // In layer pixels (the focus may have scrolled the view).
-            const std::int64_t left = box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth;
-            const std::int64_t top = box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight;
+            const std::int64_t left = box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth();
+            const std::int64_t top = box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight();
             EXPECT_GE(left, -kEdge);
             EXPECT_GE(box.width, 0);
             EXPECT_LE(left + box.width, kShownWidth);
@@ -268,8 +268,8 @@ TEST_F(MarksTest, EveryLiveBoxIsSizedFromWhatTheWindowCanShow)
             ++engine.View.Xoffset;
             ++engine.View.Yoffset;
             marks.MoveToNewOffSets();
-            EXPECT_EQ(box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth, left);
-            EXPECT_EQ(box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight, top);
+            EXPECT_EQ(box.left + std::int64_t(engine.View.Xoffset) * script.CharWidth(), left);
+            EXPECT_EQ(box.top + std::int64_t(engine.View.Yoffset) * script.CharHeight(), top);
             engine.View.Xoffset = engine.View.Yoffset = scrolled;
             Focus(Obj("before"));
         }

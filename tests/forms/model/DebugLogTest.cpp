@@ -171,8 +171,8 @@ TEST(FormsDebugLog, GoldenLogOfAFormHoldsNoEntryText)
     m.MoveCurFocus("nextcr");
     m.MoveCurFocus("down");
     m.SaveRadioValue(1);
-    m.Headless.controls[LiveControl::EntryBox0].visible = true;
-    m.Headless.controls[LiveControl::EntryBox0].text = "typed secret";
+    m.Headless().controls[LiveControl::EntryBox0].visible = true;
+    m.Headless().controls[LiveControl::EntryBox0].text = "typed secret";
     m.SavePlexaState(0, 0);
     m.InitializeObjects();
     BuildSample(m);
@@ -197,8 +197,8 @@ TEST(FormsDebugLog, ObjectListDumpWritesNothingWithoutObjects)
     b.Map("only", 0, 0, 10, 10);  // listed, but no tab stop
     m.DebugObjectList();
     // A tab entry whose object is gone is written without a name.
-    m.TabCount = 1;
-    m.TabArray[1] = 7;
+    m.SetTabCount(1);
+    m.TabArray()[1] = 7;
     m.DebugObjectList();
     log.CloseFile();
     EXPECT_EQ(Lf(mvtest::ReadFileBytes(log.LogPath())),
@@ -296,17 +296,17 @@ TEST(FormsDebugPanel, ApplyWithEveryBoxClearKeepsErrorsAndWindow)
     log.StartForWindowLoad();
     FormsModel m(&log);
     m.MenuModifyDebug();
-    EXPECT_TRUE(m.DebugPanelShown);
-    EXPECT_TRUE(m.Headless.panelShown);
-    EXPECT_EQ(m.Headless.panelTitle, "Modify Debug");
-    EXPECT_EQ(m.Headless.panelLeft, (800 - 277) / 2);
-    EXPECT_EQ(m.Headless.panelTop, (600 - 166) / 2);
-    EXPECT_TRUE(m.Headless.options[0]);  // Routines, as switched on at load
+    EXPECT_TRUE(m.DebugPanelShown());
+    EXPECT_TRUE(m.Headless().panelShown);
+    EXPECT_EQ(m.Headless().panelTitle, "Modify Debug");
+    EXPECT_EQ(m.Headless().panelLeft, (800 - 277) / 2);
+    EXPECT_EQ(m.Headless().panelTop, (600 - 166) / 2);
+    EXPECT_TRUE(m.Headless().options[0]);  // Routines, as switched on at load
     for (int i = 0; i <= 5; ++i)
-        m.Headless.options[i] = false;
+        m.Headless().options[i] = false;
     m.DebugCmd_Click(1);
-    EXPECT_FALSE(m.DebugPanelShown);
-    EXPECT_FALSE(m.Headless.panelShown);
+    EXPECT_FALSE(m.DebugPanelShown());
+    EXPECT_FALSE(m.Headless().panelShown);
     EXPECT_TRUE(log.DebugErrors());
     EXPECT_TRUE(log.DebugToWindow());
     EXPECT_FALSE(log.DebugToFile());
@@ -314,7 +314,7 @@ TEST(FormsDebugPanel, ApplyWithEveryBoxClearKeepsErrorsAndWindow)
     EXPECT_TRUE(log.DebugActive());
     // The closed log is shown through the desktop, never a command line.
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{log.LogPath()});
-    EXPECT_EQ(m.Headless.tabOrder.front().Control, "PlexaWindow");
+    EXPECT_EQ(m.Headless().tabOrder.front().Control, "PlexaWindow");
 }
 
 TEST(FormsDebugPanel, StopStartApplyWithTheFileStillTickedDoesNotReopen)
@@ -328,16 +328,16 @@ TEST(FormsDebugPanel, StopStartApplyWithTheFileStillTickedDoesNotReopen)
     EXPECT_FALSE(log.DebugFileOpen());
     EXPECT_EQ(app->platform.openedFiles.size(), 1u);
     m.MenuStartDebug();
-    EXPECT_EQ(m.Headless.panelTitle, "Initialize Debug");
-    EXPECT_EQ(m.Headless.tabOrder.front().Control, "DebugCmd(0)");
-    EXPECT_TRUE(m.Headless.options[4]);  // Debug File still ticked
+    EXPECT_EQ(m.Headless().panelTitle, "Initialize Debug");
+    EXPECT_EQ(m.Headless().tabOrder.front().Control, "DebugCmd(0)");
+    EXPECT_TRUE(m.Headless().options[4]);  // Debug File still ticked
     m.DebugCmd_Click(1);
     EXPECT_FALSE(log.DebugFileOpen());
     EXPECT_TRUE(log.DebugToFile());
     EXPECT_TRUE(log.DebugActive());  // through Debug Window
     // Cancel only hides the panel.
     m.MenuModifyDebug();
-    m.Headless.options[4] = false;
+    m.Headless().options[4] = false;
     m.DebugCmd_Click(0);
     EXPECT_TRUE(log.DebugToFile());
 }
@@ -350,7 +350,7 @@ TEST(FormsDebugPanel, TickingTheFileReopensTheLog)
     m.MenuStartDebug();  // nothing active yet: start
     EXPECT_TRUE(log.DebugErrors());
     EXPECT_TRUE(log.DebugToWindow());
-    m.Headless.options[4] = true;
+    m.Headless().options[4] = true;
     m.DebugCmd_Click(1);
     EXPECT_TRUE(log.DebugFileOpen());
     EXPECT_TRUE(log.DebugActive());

@@ -35,9 +35,9 @@ TEST(FormsSearch, AFocusedClickMapSearchesFromItsOwnRectangle)
     b.CheckBox("A", 10, 50);
     b.CheckBox("B", 500, 50);
     b.Finish(false);
-    m.CurFocusObj = 1;
+    m.SetCurFocusObj(1);
     m.MoveCurFocus("down");
-    EXPECT_EQ(m.CurFocusObj, 3);
+    EXPECT_EQ(m.CurFocusObj(), 3);
 }
 
 TEST(FormsSearch, DownWrapsToTheTopBeforeWidening)
@@ -173,9 +173,9 @@ TEST(FormsSearch, GroupFlagSkipsTheStartsOwnGroup)
     b.Finish(false);
     EXPECT_EQ(m.SearchDownFrom(1, 0), 2);
     EXPECT_EQ(m.SearchDownFrom(1, 1), 3);
-    m.CurFocusObj = 1;
+    m.SetCurFocusObj(1);
     m.MoveCurFocus("altdown");
-    EXPECT_EQ(m.CurFocusObj, 3);
+    EXPECT_EQ(m.CurFocusObj(), 3);
     // The flag from an object that is no radio button is ignored.
     EXPECT_EQ(m.SearchUpFrom(3, 1), 2);
 }
@@ -203,8 +203,8 @@ TEST(FormsSearch, EverySearchEndsAndWithoutCandidatesStays)
     ob.CheckBox("beyond", 5000, 4000);
     ob.Button("wide", -100, 700, 9000, 720);
     for (int w : {800, 0, -10}) {
-        odd.BackgroundWidth = w;
-        odd.BackgroundHeight = w;
+        odd.SetBackgroundWidth(w);
+        odd.SetBackgroundHeight(w);
         for (int i = 1; i <= 3; ++i) {
             odd.SearchUpFrom(i, 0);
             odd.SearchDownFrom(i, 0);
@@ -247,7 +247,7 @@ TEST(FormsSearch, ObjectsAtTheEdgesOfTheNumberRangeEndEverySearch)
     ASSERT_EQ(m.GetObjectIndexByName("tall"), 4);
     ASSERT_EQ(m.GetObjectIndexByName("wide"), 5);
     const std::vector<std::vector<int>> found = {{4, 4, 2, 2}, {5, 4, 2, 2}, {5, 4, 2, 2}, {3, 5, 4, 4}, {4, 2, 5, 5}};
-    for (int i = 1; i <= m.ObjectCount; ++i) {
+    for (int i = 1; i <= m.ObjectCount(); ++i) {
         SCOPED_TRACE(i);
         for (int flag : {0, 1})
             EXPECT_EQ(std::vector<int>({m.SearchUpFrom(i, flag), m.SearchDownFrom(i, flag), m.SearchLeftFrom(i, flag),

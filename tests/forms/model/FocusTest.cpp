@@ -38,7 +38,7 @@ struct Form {
         std::vector<std::pair<int, int>> out;
         for (const char* w : words) {
             m.MoveCurFocus(w);
-            out.push_back({m.CurFocusObj, m.TabIndex});
+            out.push_back({m.CurFocusObj(), m.TabIndex()});
         }
         return out;
     }
@@ -51,11 +51,11 @@ using Steps = std::vector<std::pair<int, int>>;
 TEST(FormsFocus, TheFormStartsOnItsFirstTabStop)
 {
     Form f;
-    std::vector<int> tab(f.m.TabArray.begin() + 1, f.m.TabArray.begin() + 1 + f.m.TabCount);
+    std::vector<int> tab(f.m.TabArray().begin() + 1, f.m.TabArray().begin() + 1 + f.m.TabCount());
     EXPECT_EQ(tab, (std::vector<int>{1, 2, 3, 4, 5, 7, 8}));
-    EXPECT_EQ(f.m.CurFocusObj, 1);
-    EXPECT_EQ(f.m.TabIndex, 1);
-    EXPECT_EQ(f.m.OldFocusObj, -1);
+    EXPECT_EQ(f.m.CurFocusObj(), 1);
+    EXPECT_EQ(f.m.TabIndex(), 1);
+    EXPECT_EQ(f.m.OldFocusObj(), -1);
 }
 
 TEST(FormsFocus, NextAndPreviousCycleTheTabOrder)
@@ -93,8 +93,8 @@ TEST(FormsFocus, NextCrWithoutEntryFieldsLeavesTheFocus)
     b.Finish(false);
     m.MoveCurFocus("next");
     m.MoveCurFocus("nextcr");
-    EXPECT_EQ(m.CurFocusObj, 2);
-    EXPECT_EQ(m.TabIndex, 2);
+    EXPECT_EQ(m.CurFocusObj(), 2);
+    EXPECT_EQ(m.TabIndex(), 2);
 }
 
 TEST(FormsFocus, MovesFromAFocusOutsideTheTabOrderEnd)
@@ -117,33 +117,33 @@ TEST(FormsFocus, MovesFromAFocusOutsideTheTabOrderEnd)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.word) + " from " + std::to_string(c.tabIndex));
         Form f("|OK|p1|");
-        ASSERT_EQ(f.m.TabCount, 2);
-        f.m.CurFocusObj = 3;
-        f.m.TabIndex = c.tabIndex;
+        ASSERT_EQ(f.m.TabCount(), 2);
+        f.m.SetCurFocusObj(3);
+        f.m.SetTabIndex(c.tabIndex);
         f.m.MoveCurFocus(c.word);
-        EXPECT_EQ(f.m.CurFocusObj, c.focus);
-        EXPECT_EQ(f.m.TabIndex, c.position);
+        EXPECT_EQ(f.m.CurFocusObj(), c.focus);
+        EXPECT_EQ(f.m.TabIndex(), c.position);
     }
 }
 
 TEST(FormsFocus, NextCrFromAnUntabbedFocusWithoutEntryFieldsEnds)
 {
     Form f("|OK|c1|c2|");
-    f.m.CurFocusObj = 3;  // e1, reached by an arrow
-    f.m.TabIndex = 0;
+    f.m.SetCurFocusObj(3);  // e1, reached by an arrow
+    f.m.SetTabIndex(0);
     f.m.MoveCurFocus("nextcr");
-    EXPECT_EQ(f.m.CurFocusObj, 3);
-    EXPECT_EQ(f.m.TabIndex, 0);
+    EXPECT_EQ(f.m.CurFocusObj(), 3);
+    EXPECT_EQ(f.m.TabIndex(), 0);
 }
 
 TEST(FormsFocus, PlainArrowsWalkInsideARadioGroup)
 {
     Form f;
-    f.m.CurFocusObj = 9;
-    f.m.TabIndex = f.m.GetTabIndex(9);
-    EXPECT_EQ(f.m.TabIndex, 4);  // the group's entry
+    f.m.SetCurFocusObj(9);
+    f.m.SetTabIndex(f.m.GetTabIndex(9));
+    EXPECT_EQ(f.m.TabIndex(), 4);  // the group's entry
     EXPECT_EQ(f.Run({"down"}), (Steps{{4, 4}}));
-    f.m.CurFocusObj = 9;
+    f.m.SetCurFocusObj(9);
     EXPECT_EQ(f.Run({"up", "left", "right", "right"}), (Steps{{6, 4}, {4, 4}, {6, 4}, {9, 4}}));
     // Values stay as they were.
     EXPECT_EQ(f.m.RadioAt(1)->Value, kTrue);
@@ -157,12 +157,12 @@ TEST(FormsFocus, HomeFromAGroupAtPositionOneStays)
     b.RadioButton("g", 10, 30, 2);
     b.CheckBox("c", 10, 60);
     b.Finish(false);
-    EXPECT_EQ(m.CurFocusObj, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
     m.MoveCurFocus("down");
-    EXPECT_EQ(m.CurFocusObj, 2);
-    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurFocusObj(), 2);
+    EXPECT_EQ(m.TabIndex(), 1);
     m.MoveCurFocus("home");
-    EXPECT_EQ(m.CurFocusObj, 2);
+    EXPECT_EQ(m.CurFocusObj(), 2);
 }
 
 TEST(FormsFocus, TwoObjectsSwapOnEveryArrow)
@@ -172,15 +172,15 @@ TEST(FormsFocus, TwoObjectsSwapOnEveryArrow)
     b.Button("A", 10, 10, 50, 30);
     b.Map("m", 400, 400, 500, 500);
     b.Finish(false);
-    EXPECT_EQ(m.CurFocusObj, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
     m.MoveCurFocus("up");
-    EXPECT_EQ(m.CurFocusObj, 2);  // the click map takes the focus
-    EXPECT_EQ(m.TabIndex, 0);
+    EXPECT_EQ(m.CurFocusObj(), 2);  // the click map takes the focus
+    EXPECT_EQ(m.TabIndex(), 0);
     m.MoveCurFocus("left");
-    EXPECT_EQ(m.CurFocusObj, 1);
-    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
+    EXPECT_EQ(m.TabIndex(), 1);
     m.MoveCurFocus("altdown");  // not two radio buttons
-    EXPECT_EQ(m.CurFocusObj, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
 }
 
 TEST(FormsFocus, AltArrowsSwapTwoRadioButtonsOfDifferentGroups)
@@ -192,7 +192,7 @@ TEST(FormsFocus, AltArrowsSwapTwoRadioButtonsOfDifferentGroups)
         b.RadioButton(sameGroup ? "A" : "b", 10, 40, 1);
         b.Finish(false);
         m.MoveCurFocus("altdown");
-        EXPECT_EQ(m.CurFocusObj, sameGroup ? 1 : 2);
+        EXPECT_EQ(m.CurFocusObj(), sameGroup ? 1 : 2);
     }
 }
 
@@ -204,10 +204,10 @@ TEST(FormsFocus, ArrowsSkipClickMaps)
     b.CheckBox("c", 40, 50);
     b.Map("m2", 0, 100, 100, 120);
     b.Finish(false);
-    EXPECT_EQ(m.CurFocusObj, 2);
+    EXPECT_EQ(m.CurFocusObj(), 2);
     for (const char* w : {"up", "down", "left", "right"}) {
         m.MoveCurFocus(w);
-        EXPECT_EQ(m.CurFocusObj, 2) << w;
+        EXPECT_EQ(m.CurFocusObj(), 2) << w;
     }
 }
 
@@ -217,23 +217,23 @@ TEST(FormsFocus, WithoutATabOrderNothingMoves)
     FormBuilder b(m);
     b.Map("m1", 0, 0, 100, 20);
     b.Finish(false);
-    EXPECT_EQ(m.TabCount, 0);
-    EXPECT_EQ(m.CurFocusObj, 0);
+    EXPECT_EQ(m.TabCount(), 0);
+    EXPECT_EQ(m.CurFocusObj(), 0);
     m.MoveCurFocus("next");
-    EXPECT_EQ(m.CurFocusObj, 0);
+    EXPECT_EQ(m.CurFocusObj(), 0);
     EXPECT_EQ(m.GetTabIndex(1), 0);
 }
 
 TEST(FormsFocus, TabOrderLinesNameObjectsAndRepeatThem)
 {
     Form f("  |p1|nothing|c1||P1|g|  ");
-    std::vector<int> tab(f.m.TabArray.begin() + 1, f.m.TabArray.begin() + 1 + f.m.TabCount);
+    std::vector<int> tab(f.m.TabArray().begin() + 1, f.m.TabArray().begin() + 1 + f.m.TabCount());
     EXPECT_EQ(tab, (std::vector<int>{7, 2, 7, 4}));
     EXPECT_EQ(f.m.GetTabIndex(7), 1);
     EXPECT_EQ(f.m.GetTabIndex(9), 4);  // a member without its own entry
     EXPECT_EQ(f.m.GetTabIndex(3), 0);
     f.m.MoveCurFocus("next");
     f.m.MoveCurFocus("next");
-    EXPECT_EQ(f.m.CurFocusObj, 7);
-    EXPECT_EQ(f.m.TabIndex, 3);
+    EXPECT_EQ(f.m.CurFocusObj(), 7);
+    EXPECT_EQ(f.m.TabIndex(), 3);
 }

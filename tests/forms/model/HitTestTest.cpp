@@ -85,6 +85,6 @@ TEST(FormsHitTest, EmptyFormHasNothingUnderThePoint)
     // Counts that outlast their arrays (a minimised window's) find nothing.
     FormBuilder b(m);
     b.CheckBox("c", 0, 0);
-    m.Check.clear();
+    m.Check().clear();
     EXPECT_EQ(m.GetMouseCursorIndex(5, 5, Step(2)), 0);
 }

@@ -9,11 +9,11 @@ using namespace mv::forms;
 TEST(FormsLayout, DesignAreaGivesTheDesignGeometry)
 {
     FormsModel m;
-    m.LocalFormMode = true;
+    m.SetLocalFormMode(true);
     m.BuildPlexaForm(817, 623, 15, 2);
-    const FormsLayout& l = m.Layout;
-    EXPECT_EQ(m.DisplayWidth, 800);
-    EXPECT_EQ(m.DisplayHeight, 600);
+    const FormsLayout& l = m.Layout();
+    EXPECT_EQ(m.DisplayWidth(), 800);
+    EXPECT_EQ(m.DisplayHeight(), 600);
     EXPECT_EQ(l.PlexaWidth, 800);
     EXPECT_EQ(l.PlexaHeight, 600);
     EXPECT_EQ(l.VScrollLeft, 800);
@@ -29,20 +29,20 @@ TEST(FormsLayout, DesignAreaGivesTheDesignGeometry)
     EXPECT_EQ(l.RefreshLeft, 7335);
     EXPECT_EQ(l.ReloadLeft, 6510);
     EXPECT_TRUE(l.ReloadVisible);
-    EXPECT_EQ(m.ControlHeight, 16);
-    EXPECT_EQ(m.Headless.layouts, 1);
+    EXPECT_EQ(m.ControlHeight(), 16);
+    EXPECT_EQ(m.Headless().layouts, 1);
 }
 
 TEST(FormsLayout, QuarterIsTruncatedAndReloadPositionedWhenHidden)
 {
     FormsModel m;
     m.BuildPlexaForm(803 + 17, 623, 15, 2);
-    EXPECT_EQ(m.Layout.HScrollWidth, 3000);
-    EXPECT_EQ(m.Layout.HScrollLeft, 803 * 15 - 45 - 3000);
-    EXPECT_FALSE(m.Layout.ReloadVisible);
-    EXPECT_EQ(m.Layout.ReloadLeft, m.Layout.RefreshLeft - 45 - 780);
+    EXPECT_EQ(m.Layout().HScrollWidth, 3000);
+    EXPECT_EQ(m.Layout().HScrollLeft, 803 * 15 - 45 - 3000);
+    EXPECT_FALSE(m.Layout().ReloadVisible);
+    EXPECT_EQ(m.Layout().ReloadLeft, m.Layout().RefreshLeft - 45 - 780);
     m.BuildPlexaForm(817, 623, 12, 2);  // large system fonts
-    EXPECT_EQ(m.Layout.HScrollWidth, 2400);
+    EXPECT_EQ(m.Layout().HScrollWidth, 2400);
 }
 
 TEST(FormsLayout, SizeStepsSetTheLiveControls)
@@ -60,18 +60,18 @@ TEST(FormsLayout, SizeStepsSetTheLiveControls)
     for (const auto& c : cases) {
         FormsModel m;
         m.BuildPlexaForm(817, 623, 15, c.step);
-        EXPECT_EQ(m.Layout.ControlFontName, c.face);
-        EXPECT_EQ(m.Layout.ControlFontSize, c.points);
-        EXPECT_EQ(m.Layout.EntryBoxHeight, c.entry);
-        EXPECT_EQ(m.Layout.MultiPickHeight, c.list);
-        EXPECT_EQ(m.ControlHeight, c.entry);
+        EXPECT_EQ(m.Layout().ControlFontName, c.face);
+        EXPECT_EQ(m.Layout().ControlFontSize, c.points);
+        EXPECT_EQ(m.Layout().EntryBoxHeight, c.entry);
+        EXPECT_EQ(m.Layout().MultiPickHeight, c.list);
+        EXPECT_EQ(m.ControlHeight(), c.entry);
     }
     // A step outside the table leaves them as they were.
     FormsModel m;
     m.BuildPlexaForm(817, 623, 15, 4);
     m.BuildPlexaForm(817, 623, 15, 7);
-    EXPECT_EQ(m.ControlHeight, 26);
-    EXPECT_EQ(m.Layout.ControlFontName, "Morvex4");
+    EXPECT_EQ(m.ControlHeight(), 26);
+    EXPECT_EQ(m.Layout().ControlFontName, "Morvex4");
 }
 
 TEST(FormsLayout, AnAreaTooSmallKeepsTheOldSizes)
@@ -79,36 +79,36 @@ TEST(FormsLayout, AnAreaTooSmallKeepsTheOldSizes)
     FormsModel m;
     m.BuildPlexaForm(817, 623, 15, 2);
     m.BuildPlexaForm(10, 10, 15, 2);
-    EXPECT_EQ(m.DisplayWidth, -7);
-    EXPECT_EQ(m.DisplayHeight, -13);
-    EXPECT_EQ(m.Layout.PlexaWidth, 800);
-    EXPECT_EQ(m.Layout.PlexaHeight, 600);
-    EXPECT_EQ(m.Layout.Status0Width, 800);
-    EXPECT_EQ(m.Layout.VScrollLeft, -7);
+    EXPECT_EQ(m.DisplayWidth(), -7);
+    EXPECT_EQ(m.DisplayHeight(), -13);
+    EXPECT_EQ(m.Layout().PlexaWidth, 800);
+    EXPECT_EQ(m.Layout().PlexaHeight, 600);
+    EXPECT_EQ(m.Layout().Status0Width, 800);
+    EXPECT_EQ(m.Layout().VScrollLeft, -7);
 }
 
 TEST(FormsLayout, TabSequences)
 {
     FormsModel m;
     m.SetFormTabOrder();
-    EXPECT_TRUE(m.Headless.keyPreview);
-    ASSERT_EQ(m.Headless.tabOrder.size(), 24u);
-    for (const TabOrderEntry& e : m.Headless.tabOrder) {
+    EXPECT_TRUE(m.Headless().keyPreview);
+    ASSERT_EQ(m.Headless().tabOrder.size(), 24u);
+    for (const TabOrderEntry& e : m.Headless().tabOrder) {
         EXPECT_EQ(e.TabStop == 1, e.Control == "PlexaWindow") << e.Control;
-        EXPECT_EQ(&e - m.Headless.tabOrder.data(), e.TabIndex);
+        EXPECT_EQ(&e - m.Headless().tabOrder.data(), e.TabIndex);
     }
-    m.Headless.keyPreview = false;
+    m.Headless().keyPreview = false;
     m.SetDebugTabOrder();
-    EXPECT_FALSE(m.Headless.keyPreview);
-    ASSERT_EQ(m.Headless.tabOrder.size(), 24u);
+    EXPECT_FALSE(m.Headless().keyPreview);
+    ASSERT_EQ(m.Headless().tabOrder.size(), 24u);
     int stops = 0;
-    for (const TabOrderEntry& e : m.Headless.tabOrder) {
+    for (const TabOrderEntry& e : m.Headless().tabOrder) {
         if (e.TabStop == 1) {
             ++stops;
             EXPECT_LT(e.TabIndex, 8);
         }
     }
     EXPECT_EQ(stops, 8);
-    EXPECT_EQ(m.Headless.tabOrder[12].Control, "PlexaWindow");
-    EXPECT_EQ(m.Headless.tabOrder[15].Control, "HorizontalScroll");
+    EXPECT_EQ(m.Headless().tabOrder[12].Control, "PlexaWindow");
+    EXPECT_EQ(m.Headless().tabOrder[15].Control, "HorizontalScroll");
 }

@@ -12,7 +12,7 @@ namespace {
 std::vector<std::pair<int, int>> ListedCorners(FormsModel& m)
 {
     std::vector<std::pair<int, int>> out;
-    for (int i = 1; i <= m.ObjectCount; ++i) {
+    for (int i = 1; i <= m.ObjectCount(); ++i) {
         int x = 0, y = 0;
         EXPECT_TRUE(m.EntryCorner(i, x, y));
         out.push_back({y, x});
@@ -61,9 +61,9 @@ TEST(FormsObjectList, SamePositionKeepsOneEntryForTheEarlierObject)
     b.CheckBox("left", 5, 10);
     const int second = b.CheckBox("second", 10, 10);
     EXPECT_EQ(second, 3);  // the record exists
-    EXPECT_EQ(m.ObjectCount, 2);
+    EXPECT_EQ(m.ObjectCount(), 2);
     EXPECT_EQ(m.SortPXObj(second, kCheck, 10, 10), kTrue);
-    EXPECT_EQ(m.ObjectCount, 2);
+    EXPECT_EQ(m.ObjectCount(), 2);
     EXPECT_EQ(m.GetObjectIndexByName("first"), 2);
     EXPECT_EQ(m.GetObjectIndexByName("second"), 0);
 }
@@ -76,15 +76,15 @@ TEST(FormsObjectList, FiveHundredthEntryIsTheLast)
         b.CheckBox("c" + std::to_string(i), i, 10);
         b.RadioButton("r" + std::to_string(i), i, 20, 1);
     }
-    EXPECT_EQ(m.ObjectCount, 500);
-    const auto before = m.ObjectList;
+    EXPECT_EQ(m.ObjectCount(), 500);
+    const auto before = m.ObjectList();
     const int extra = b.EntryBox("late", 0, 0, 4);
     EXPECT_EQ(extra, 1);  // the record is made, the list refuses it
     EXPECT_EQ(m.SortPXObj(extra, kEntryBox, 0, 0), kFalse);
-    EXPECT_EQ(m.ObjectCount, 500);
+    EXPECT_EQ(m.ObjectCount(), 500);
     for (int i = 1; i <= 500; ++i) {
-        EXPECT_EQ(m.ObjectList[i].ObjType, before[i].ObjType);
-        EXPECT_EQ(m.ObjectList[i].ObjIndex, before[i].ObjIndex);
+        EXPECT_EQ(m.ObjectList()[i].ObjType, before[i].ObjType);
+        EXPECT_EQ(m.ObjectList()[i].ObjIndex, before[i].ObjIndex);
     }
     EXPECT_EQ(m.GetObjectIndexByName("late"), 0);
 }
@@ -95,24 +95,24 @@ TEST(FormsObjectList, KindArraysGrowByTenAndStopAtFiveHundred)
     FormBuilder b(m);
     for (int i = 1; i <= 10; ++i)
         b.Display("d" + std::to_string(i), i, i, 3);
-    EXPECT_EQ(m.ObjTypeCapacity[kDisplayField], 10);
-    EXPECT_EQ(m.DisplayField.size(), 11u);
+    EXPECT_EQ(m.ObjTypeCapacity()[kDisplayField], 10);
+    EXPECT_EQ(m.DisplayField().size(), 11u);
     b.Display("d11", 0, 0, 3);
-    EXPECT_EQ(m.ObjTypeCapacity[kDisplayField], 20);
-    EXPECT_EQ(m.DisplayField.size(), 21u);
+    EXPECT_EQ(m.ObjTypeCapacity()[kDisplayField], 20);
+    EXPECT_EQ(m.DisplayField().size(), 21u);
     for (int i = 12; i <= 21; ++i)
         b.Display("d" + std::to_string(i), 0, 0, 3);
-    EXPECT_EQ(m.ObjTypeCapacity[kDisplayField], 30);
+    EXPECT_EQ(m.ObjTypeCapacity()[kDisplayField], 30);
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(m.DisplayFieldAt(i)->Name, "d" + std::to_string(i));
     for (int i = 22; i <= 500; ++i)
         EXPECT_EQ(b.Display("d" + std::to_string(i), 0, 0, 3), i);
     EXPECT_EQ(b.Display("d501", 0, 0, 3), 0);
-    EXPECT_EQ(m.ObjTypeCount[kDisplayField], 500);
-    EXPECT_EQ(m.ObjectCount, 0);  // display fields are never listed
+    EXPECT_EQ(m.ObjTypeCount()[kDisplayField], 500);
+    EXPECT_EQ(m.ObjectCount(), 0);  // display fields are never listed
     // A line without a name is skipped before anything else.
     EXPECT_EQ(b.CheckBox("", 1, 1), 0);
-    EXPECT_EQ(m.ObjTypeCapacity[kCheck], 0);
+    EXPECT_EQ(m.ObjTypeCapacity()[kCheck], 0);
 }
 
 TEST(FormsObjectList, AccessorsCheckTheRealArray)
@@ -125,9 +125,9 @@ TEST(FormsObjectList, AccessorsCheckTheRealArray)
     EXPECT_EQ(m.CheckAt(2), nullptr);   // within the capacity, beyond the count
     EXPECT_EQ(m.RadioAt(1), nullptr);   // the kind has no array
     // A count that claims more than the array holds names nothing beyond it.
-    m.ObjTypeCount[kCheck] = 40;
+    m.ObjTypeCount()[kCheck] = 40;
     EXPECT_EQ(m.CheckAt(11), nullptr);
-    m.Check.clear();
+    m.Check().clear();
     EXPECT_EQ(m.CheckAt(1), nullptr);
     EXPECT_EQ(m.GetObjectIndexByName("a"), 0);
     int x = 7, y = 7;
@@ -285,32 +285,32 @@ TEST(FormsObjectList, ResetEmptiesEverythingWithTheControlsSilenced)
     FormBuilder b(m);
     b.EntryBox("e", 1, 1, 5);
     b.Finish(false);
-    m.ResourcePort = 21;
-    m.ResourceServer = "h";
-    m.FunctionKey[3] = "x";
-    m.FunctionObj[3] = 1;
-    m.CheckIndex = 4;
-    m.Headless.controls[LiveControl::EntryBox0].visible = true;
-    m.Headless.controls[LiveControl::EntryBox0].text = "typed";
+    m.SetResourcePort(21);
+    m.SetResourceServer("h");
+    m.FunctionKey()[3] = "x";
+    m.FunctionObj()[3] = 1;
+    m.SetCheckIndex(4);
+    m.Headless().controls[LiveControl::EntryBox0].visible = true;
+    m.Headless().controls[LiveControl::EntryBox0].text = "typed";
     m.InitializeObjects();
-    EXPECT_EQ(m.ObjectCount, 0);
-    EXPECT_EQ(m.TabCount, 0);
-    EXPECT_EQ(m.TabIndex, 0);
-    EXPECT_EQ(m.CurFocusObj, 0);
-    EXPECT_EQ(m.OldFocusObj, -1);
-    EXPECT_EQ(m.ResourcePort, 0);
-    EXPECT_TRUE(m.ResourceServer.empty());
-    EXPECT_TRUE(m.FunctionKey[3].empty());
-    EXPECT_EQ(m.FunctionObj[3], 0);
-    EXPECT_EQ(m.CheckIndex, 0);
+    EXPECT_EQ(m.ObjectCount(), 0);
+    EXPECT_EQ(m.TabCount(), 0);
+    EXPECT_EQ(m.TabIndex(), 0);
+    EXPECT_EQ(m.CurFocusObj(), 0);
+    EXPECT_EQ(m.OldFocusObj(), -1);
+    EXPECT_EQ(m.ResourcePort(), 0);
+    EXPECT_TRUE(m.ResourceServer().empty());
+    EXPECT_TRUE(m.FunctionKey()[3].empty());
+    EXPECT_EQ(m.FunctionObj()[3], 0);
+    EXPECT_EQ(m.CheckIndex(), 0);
     for (int k = 1; k <= kObjKinds; ++k) {
-        EXPECT_EQ(m.ObjTypeCount[k], 0);
-        EXPECT_EQ(m.ObjTypeCapacity[k], 0);
+        EXPECT_EQ(m.ObjTypeCount()[k], 0);
+        EXPECT_EQ(m.ObjTypeCapacity()[k], 0);
     }
-    EXPECT_TRUE(m.Cursor.empty());
-    EXPECT_FALSE(m.IgnorePaintEvent);
-    EXPECT_FALSE(m.SuspendDisplayCursor);
-    const auto& c = m.Headless.controls[LiveControl::EntryBox0];
+    EXPECT_TRUE(m.Cursor().empty());
+    EXPECT_FALSE(m.IgnorePaintEvent());
+    EXPECT_FALSE(m.SuspendDisplayCursor());
+    const auto& c = m.Headless().controls[LiveControl::EntryBox0];
     EXPECT_FALSE(c.visible);
     EXPECT_TRUE(c.text.empty());
     // Every control is emptied while its signals are blocked.
@@ -318,6 +318,6 @@ TEST(FormsObjectList, ResetEmptiesEverythingWithTheControlsSilenced)
         "hide EntryBox(0)",  "empty EntryBox(0) (blocked)",  "hide EntryBox(1)",
         "empty EntryBox(1) (blocked)", "hide MultiPickBox", "empty MultiPickBox (blocked)",
         "hide SinglePickBox", "empty SinglePickBox (blocked)"};
-    EXPECT_EQ(m.Headless.calls, expected);
-    EXPECT_FALSE(m.Headless.signalsBlocked);
+    EXPECT_EQ(m.Headless().calls, expected);
+    EXPECT_FALSE(m.Headless().signalsBlocked);
 }

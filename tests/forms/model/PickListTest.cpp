@@ -176,7 +176,7 @@ TEST(FormsRadioGroups, EachGroupLetterCaseAsideStartsWithItsFirstLowestMember)
             b.RadioButton(c.members[i].group, 10 + static_cast<int>(i) * 20, 10, c.members[i].number);
         b.Finish(false);
         std::vector<int> selected;
-        for (int i = 1; i <= m.ObjTypeCount[kRadio]; ++i)
+        for (int i = 1; i <= m.ObjTypeCount()[kRadio]; ++i)
             if (m.RadioAt(i)->Value != kFalse) selected.push_back(i);
         EXPECT_EQ(selected, c.selected) << c.members.front().group << " " << c.members.size();
     }

@@ -54,8 +54,8 @@ TEST(FormsSavedState, ValuesAndFocusSurviveASizeStep)
     m.DisplayFieldAt(1)->Text = "ready";
     m.MoveCurFocus("next");
     m.MoveCurFocus("next");
-    const int focus = m.CurFocusObj;
-    const int position = m.TabIndex;
+    const int focus = m.CurFocusObj();
+    const int position = m.TabIndex();
     ASSERT_EQ(m.EntryType(focus), kCheck);
 
     for (int step = 0; step < 3; ++step) {
@@ -73,13 +73,13 @@ TEST(FormsSavedState, ValuesAndFocusSurviveASizeStep)
         EXPECT_EQ(m.RadioAt(1)->Value, kFalse);
         EXPECT_EQ(m.RadioAt(2)->Value, kTrue);
         EXPECT_EQ(m.DisplayFieldAt(1)->Text, "ready");
-        EXPECT_EQ(m.CurFocusObj, focus);
-        EXPECT_EQ(m.TabIndex, position);
-        EXPECT_EQ(m.OldFocusObj, -1);
-        EXPECT_EQ(m.SavedXoffset, 2);
-        EXPECT_EQ(m.SavedYoffset, 5);
+        EXPECT_EQ(m.CurFocusObj(), focus);
+        EXPECT_EQ(m.TabIndex(), position);
+        EXPECT_EQ(m.OldFocusObj(), -1);
+        EXPECT_EQ(m.SavedXoffset(), 2);
+        EXPECT_EQ(m.SavedYoffset(), 5);
         for (int k = 1; k <= kObjKinds; ++k)
-            EXPECT_FALSE(m.KindSaved[k]);
+            EXPECT_FALSE(m.KindSaved()[k]);
     }
 }
 
@@ -98,14 +98,14 @@ TEST(FormsSavedState, TheOpenLiveControlIsKept)
         SCOPED_TRACE(c.what);
         FormsModel m;
         Interpret(m, false);
-        auto& k = m.Headless.controls[c.control];
+        auto& k = m.Headless().controls[c.control];
         k.visible = true;
         k.text = "not yet committed";
         k.listIndex = 2;
         k.lines = {"a", "b", "c"};
         k.selected = {true, false, true};
         m.SavePlexaState(0, 0);
-        const SavedControlRecord& s = m.SavedControlState;
+        const SavedControlRecord& s = m.SavedControlState();
         EXPECT_TRUE(s.Open);
         if (c.control == LiveControl::EntryBox0 || c.control == LiveControl::EntryBox1) {
             EXPECT_EQ(s.Text, "not yet committed");
@@ -118,12 +118,12 @@ TEST(FormsSavedState, TheOpenLiveControlIsKept)
         }
         m.InitializeObjects();
         Interpret(m, true);
-        EXPECT_TRUE(m.SavedControlState.Open);  // the drawing takes it into the control
+        EXPECT_TRUE(m.SavedControlState().Open);  // the drawing takes it into the control
     }
     FormsModel closed;
     Interpret(closed, false);
     closed.SavePlexaState(0, 0);
-    EXPECT_FALSE(closed.SavedControlState.Open);
+    EXPECT_FALSE(closed.SavedControlState().Open);
 }
 
 TEST(FormsSavedState, FewerObjectsAfterTheRebuildKeepTheFirstValues)
@@ -133,7 +133,7 @@ TEST(FormsSavedState, FewerObjectsAfterTheRebuildKeepTheFirstValues)
     m.CheckAt(1)->Value = kTrue;
     m.CheckAt(3)->Value = kTrue;
     Rebuild(m, 2);
-    EXPECT_EQ(m.ObjTypeCount[kCheck], 2);
+    EXPECT_EQ(m.ObjTypeCount()[kCheck], 2);
     EXPECT_EQ(m.CheckAt(1)->Value, kTrue);
     EXPECT_EQ(m.CheckAt(2)->Value, kFalse);
     // More objects than saved: the new ones keep the script's values.
@@ -149,7 +149,7 @@ TEST(FormsSavedState, MinimisedWindowKeepsWorkingAndRestoresHostValues)
     Interpret(m, false);
     m.CheckAt(1)->Value = kTrue;
     m.MoveCurFocus("next");
-    const int focus = m.CurFocusObj;
+    const int focus = m.CurFocusObj();
 
     m.SavePlexaState(0, 0);  // minimised
     // The host sets values meanwhile; the objects are still there.
@@ -163,7 +163,7 @@ TEST(FormsSavedState, MinimisedWindowKeepsWorkingAndRestoresHostValues)
     EXPECT_EQ(m.CheckAt(1)->Value, kTrue);
     EXPECT_EQ(m.CheckAt(2)->Value, kTrue);
     EXPECT_EQ(m.CursorAt(1)->Text, "from host");
-    EXPECT_EQ(m.CurFocusObj, focus);
+    EXPECT_EQ(m.CurFocusObj(), focus);
 }
 
 TEST(FormsSavedState, AFormDownloadedWhileMinimisedStartsFresh)
@@ -179,13 +179,13 @@ TEST(FormsSavedState, AFormDownloadedWhileMinimisedStartsFresh)
     m.InitializeObjects();
     InterpretOther(m);
     EXPECT_EQ(m.CheckAt(1)->Value, kFalse);
-    EXPECT_EQ(m.CurFocusObj, 1);
-    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
+    EXPECT_EQ(m.TabIndex(), 1);
 
     // Nothing of the old form is left to restore, whatever rebuild follows.
     for (int k = 1; k <= kObjKinds; ++k)
-        EXPECT_FALSE(m.KindSaved[k]);
-    EXPECT_EQ(m.SavedFocusObj, 0);
+        EXPECT_FALSE(m.KindSaved()[k]);
+    EXPECT_EQ(m.SavedFocusObj(), 0);
     m.InitializeObjects();
     {
         FormBuilder b(m);
@@ -194,8 +194,8 @@ TEST(FormsSavedState, AFormDownloadedWhileMinimisedStartsFresh)
         b.Finish(true);
     }
     EXPECT_EQ(m.CheckAt(1)->Value, kFalse);
-    EXPECT_EQ(m.CurFocusObj, 1);
-    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurFocusObj(), 1);
+    EXPECT_EQ(m.TabIndex(), 1);
 }
 
 TEST(FormsSavedState, ANewFormAfterRebuildsStartsOnItsFirstTabStop)
@@ -206,8 +206,8 @@ TEST(FormsSavedState, ANewFormAfterRebuildsStartsOnItsFirstTabStop)
     Rebuild(m);
     m.InitializeObjects();
     Interpret(m, false);  // a new download of the same form: no restore
-    EXPECT_EQ(m.CurFocusObj, m.TabEntry(1));
-    EXPECT_EQ(m.TabIndex, 1);
+    EXPECT_EQ(m.CurFocusObj(), m.TabEntry(1));
+    EXPECT_EQ(m.TabIndex(), 1);
     EXPECT_EQ(m.CheckAt(1)->Value, kFalse);
 }
 
@@ -215,12 +215,12 @@ TEST(FormsSavedState, ASavedFocusBeyondTheRebuiltListIsDropped)
 {
     FormsModel m;
     Interpret(m, false);
-    m.CurFocusObj = m.ObjectCount;  // the last object, reached by an arrow
-    m.TabIndex = m.GetTabIndex(m.CurFocusObj);
-    m.CurMouseObj = m.ObjectCount;
+    m.SetCurFocusObj(m.ObjectCount());  // the last object, reached by an arrow
+    m.SetTabIndex(m.GetTabIndex(m.CurFocusObj()));
+    m.SetCurMouseObj(m.ObjectCount());
     Rebuild(m, 1);  // two check boxes fewer
-    EXPECT_LT(m.ObjectCount, 7);
-    EXPECT_EQ(m.CurFocusObj, m.TabEntry(1));
-    EXPECT_EQ(m.TabIndex, 1);
-    EXPECT_EQ(m.CurMouseObj, 0);
+    EXPECT_LT(m.ObjectCount(), 7);
+    EXPECT_EQ(m.CurFocusObj(), m.TabEntry(1));
+    EXPECT_EQ(m.TabIndex(), 1);
+    EXPECT_EQ(m.CurMouseObj(), 0);
 }

@@ -42,7 +42,7 @@ TEST_F(HostCommandsTest, CheckBoxValues)
     }
     EXPECT_EQ(DataPx(14, 14), 0);  // the mark is on the picture
     EXPECT_EQ(CursorPx(14, 14), 0);
-    EXPECT_EQ(model.CheckIndex, 1);
+    EXPECT_EQ(model.CheckIndex(), 1);
 }
 
 TEST(HostLineBreaks, DecodeTable)
@@ -106,8 +106,8 @@ TEST_F(HostCommandsTest, RadioSelection)
     Cmd("size:2");
     EXPECT_EQ(model.RadioAt(2)->Value, kTrue);
     EXPECT_EQ(model.RadioAt(1)->Value, kFalse);
-    EXPECT_EQ(model.TrueRadioIndex, 2);
-    EXPECT_EQ(model.FalseRadioIndex, 1);
+    EXPECT_EQ(model.TrueRadioIndex(), 2);
+    EXPECT_EQ(model.FalseRadioIndex(), 1);
     EXPECT_EQ(CursorPx(36, 206), 0);
     EXPECT_EQ(CursorPx(16, 206), 0xFFFFFF);
     const int before = redraws;
@@ -119,19 +119,19 @@ TEST_F(HostCommandsTest, RadioSelection)
 
 TEST_F(HostCommandsTest, GotoMovesTheFocus)
 {
-    const int first = model.CurFocusObj;
+    const int first = model.CurFocusObj();
     Cmd("GOTO:go");
     const int go = model.GetObjectIndexByName("go");
-    EXPECT_EQ(model.CurFocusObj, go);
-    EXPECT_EQ(model.OldFocusObj, first);
-    EXPECT_EQ(model.TabIndex, model.GetTabIndex(go));
+    EXPECT_EQ(model.CurFocusObj(), go);
+    EXPECT_EQ(model.OldFocusObj(), first);
+    EXPECT_EQ(model.TabIndex(), model.GetTabIndex(go));
     EXPECT_EQ(redraws, 1);
     Cmd("goto:size");  // a radio group: its selected member
-    EXPECT_EQ(model.CurFocusObj, model.GetObjectIndexByName("size", 1));
+    EXPECT_EQ(model.CurFocusObj(), model.GetObjectIndexByName("size", 1));
     Cmd("GOTO: go");
-    EXPECT_EQ(model.CurFocusObj, 0);
+    EXPECT_EQ(model.CurFocusObj(), 0);
     Cmd("GOTO:");
-    EXPECT_EQ(model.CurFocusObj, 0);
+    EXPECT_EQ(model.CurFocusObj(), 0);
     // Lines without a name or colon are ignored; buttons take no value.
     Cmd(":agree");
     Cmd("agree T");
@@ -150,7 +150,7 @@ TEST_F(HostCommandsTest, AValueGoesToTheFirstObjectOfTheNameInScriptOrderAndGoto
     EXPECT_EQ(model.CursorAt(1)->Text, "one");  // the first made, though listed second
     EXPECT_EQ(model.CursorAt(2)->Text, "");
     Cmd("GOTO:nAmE");
-    EXPECT_EQ(model.EntryIndex(model.CurFocusObj), 2);  // the first listed
+    EXPECT_EQ(model.EntryIndex(model.CurFocusObj()), 2);  // the first listed
     Cmd("CAF\xe9:two");
     EXPECT_EQ(model.CursorAt(3)->Text, "two");
     EXPECT_EQ(model.CursorAt(4)->Text, "");
@@ -165,11 +165,11 @@ TEST_F(HostCommandsTest, AValueGoesToTheFirstObjectOfTheNameInScriptOrderAndGoto
     EXPECT_EQ(model.RadioAt(1)->Value, kFalse);
     EXPECT_EQ(model.RadioAt(2)->Value, kTrue);
     EXPECT_EQ(model.RadioAt(3)->Value, kTrue);  // another group
-    EXPECT_EQ(model.TrueRadioIndex, 2);
-    EXPECT_EQ(model.FalseRadioIndex, 1);
+    EXPECT_EQ(model.TrueRadioIndex(), 2);
+    EXPECT_EQ(model.FalseRadioIndex(), 1);
     Cmd("GOTO:gRp");
-    EXPECT_EQ(model.EntryIndex(model.CurFocusObj), 2);  // the selected member
-    EXPECT_EQ(model.TabIndex, model.GetTabIndex(model.GetObjectIndexByName("grp")));
+    EXPECT_EQ(model.EntryIndex(model.CurFocusObj()), 2);  // the selected member
+    EXPECT_EQ(model.TabIndex(), model.GetTabIndex(model.GetObjectIndexByName("grp")));
 }
 
 TEST_F(HostCommandsTest, OnErrorShowsPlainTextOneBoxAtATime)

@@ -46,7 +46,7 @@ TEST_F(HostileObjectsTest, ObjectsAtTheEdgesOfTheNumberRangeLeaveTheLayerWhite)
             layers.DeletePXBitmaps();
             Form(std::string(line) + "\r\n");
             // The values too: a mark, a dot and texts.
-            for (int i = 1; i <= model.ObjectCount; ++i) {
+            for (int i = 1; i <= model.ObjectCount(); ++i) {
                 const int k = model.EntryIndex(i);
                 switch (model.EntryType(i)) {
                 case kCheck: model.CheckAt(k)->Value = kTrue; break;

@@ -24,7 +24,7 @@ TEST_F(ObjectCommandsTest, OptionsCarryToLaterLinesOfAnyKind)
                 "/ENTRYBOX (10 40 8 second)",
                 "/PICKLIST (10 70 6 choice)",
                 "/DISPLAYFIELD (10 100 6 shown)"}));
-    ASSERT_EQ(model.ObjTypeCount[kEntryBox], 2);
+    ASSERT_EQ(model.ObjTypeCount()[kEntryBox], 2);
     const CursorRecord& second = *model.CursorAt(2);
     EXPECT_EQ(second.textalign, 0);
     EXPECT_EQ(second.Border, 1);
@@ -69,13 +69,13 @@ TEST_F(ObjectCommandsTest, OptionTable)
         int maxChars = -1, lines = -1, height = -1, pen = -1;
         std::string style;
         if (const CursorRecord* r = model.CursorAt(1)) {
-            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options.Height;
+            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options().Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         } else if (const PickRecord* r = model.PickAt(1)) {
-            maxChars = r->MaxChars; lines = script.Options.DisplayLines; height = r->Height;
+            maxChars = r->MaxChars; lines = script.Options().DisplayLines; height = r->Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         } else if (const DisplayFieldRecord* r = model.DisplayFieldAt(1)) {
-            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options.Height;
+            maxChars = r->MaxChars; lines = r->DisplayLines; height = script.Options().Height;
             pen = r->FieldPenWidth; style = r->FieldStyle;
         }
         EXPECT_EQ(maxChars, c.maxChars);
@@ -116,7 +116,7 @@ TEST_F(ObjectCommandsTest, PenWidthZeroSwitchesTheBorderOffUntilTheNextBorderWor
 TEST_F(ObjectCommandsTest, OptionsLastAcrossARebuildAndResetForAFreshForm)
 {
     Form("/ENTRYBOX (10 10 5 a RJ TEXTCOLOR 0 0 100)\r\n");
-    EXPECT_EQ(script.Options.textalign, 1);
+    EXPECT_EQ(script.Options().textalign, 1);
     // A rebuild of the same form starts with the options the last run left.
     model.InitializeObjects();
     Run("/ENTRYBOX (10 10 5 a)\r\n", false);
@@ -134,7 +134,7 @@ TEST_F(ObjectCommandsTest, NamesAndActions)
                 "/MAP (70 10 120 30 region)",
                 "/BUTTON (10 50 60 70 plain)",
                 "/CHECK (10 80)"}));
-    ASSERT_EQ(model.ObjTypeCount[kButton], 2);
+    ASSERT_EQ(model.ObjTypeCount()[kButton], 2);
     EXPECT_EQ(model.ButtonAt(1)->Action, "Send it ");
     EXPECT_EQ(model.ButtonAt(1)->FocusAffect, "a b");
     EXPECT_EQ(model.ButtonAt(1)->ClickAffect, "c");
@@ -145,13 +145,13 @@ TEST_F(ObjectCommandsTest, NamesAndActions)
     EXPECT_EQ(model.ButtonAt(2)->ClickAffect, "");
     EXPECT_EQ(model.CheckAt(1)->Name, "agree");
     EXPECT_EQ(model.CheckAt(1)->Value, kFalse);
-    EXPECT_EQ(model.ObjTypeCount[kCheck], 1);  // no name: refused
-    ASSERT_EQ(model.ObjTypeCount[kClickMap], 1);
+    EXPECT_EQ(model.ObjTypeCount()[kCheck], 1);  // no name: refused
+    ASSERT_EQ(model.ObjTypeCount()[kClickMap], 1);
     const ClickMapRecord& map = *model.ClickMapAt(1);
     EXPECT_EQ(map.Xcoord2, 120);
     EXPECT_EQ(map.BlendFlag, 0);
     EXPECT_EQ(map.BlendColor, 0xFFFFFF);
-    EXPECT_EQ(model.ObjectCount, 4);
+    EXPECT_EQ(model.ObjectCount(), 4);
 }
 
 TEST_F(ObjectCommandsTest, RadioGroupsStartWithTheLowestIndexSelected)
@@ -181,9 +181,9 @@ TEST_F(ObjectCommandsTest, DefaultTabOrderFollowsTheScript)
     EXPECT_EQ(TabNames(), (std::vector<std::string>{"username", "name", "ok", "tick"}));
     EXPECT_EQ(model.EntryType(model.TabEntry(2)), kRadio);
     EXPECT_EQ(model.EntryIndex(model.TabEntry(2)), 2);
-    EXPECT_EQ(model.CurFocusObj, model.TabEntry(1));
-    EXPECT_EQ(model.TabIndex, 1);
-    EXPECT_EQ(model.OldFocusObj, -1);
+    EXPECT_EQ(model.CurFocusObj(), model.TabEntry(1));
+    EXPECT_EQ(model.TabIndex(), 1);
+    EXPECT_EQ(model.OldFocusObj(), -1);
 }
 
 TEST_F(ObjectCommandsTest, FullKindsAndAFullObjectList)
@@ -194,17 +194,17 @@ TEST_F(ObjectCommandsTest, FullKindsAndAFullObjectList)
                 std::to_string(i) + ")\r\n";
     text += "/RADIO (300 220 late 1)\r\n";
     Form(text);
-    EXPECT_EQ(model.ObjTypeCount[kCheck], 500);  // the 501st is ignored entirely
-    EXPECT_EQ(model.ObjectCount, 500);
+    EXPECT_EQ(model.ObjTypeCount()[kCheck], 500);  // the 501st is ignored entirely
+    EXPECT_EQ(model.ObjectCount(), 500);
     // The radio button is stored but not listed, so neither drawn nor focused.
-    EXPECT_EQ(model.ObjTypeCount[kRadio], 1);
+    EXPECT_EQ(model.ObjTypeCount()[kRadio], 1);
     EXPECT_EQ(model.GetObjectIndexByName("late"), 0);
     EXPECT_EQ(Px(305, 225), picturetest::White);
 }
 
 TEST_F(ObjectCommandsTest, WithoutAModelObjectLinesDrawNothing)
 {
-    script.Model = nullptr;
+    script.SetModel(nullptr);
     MakeLayers(100, 100);
     Run("/CHECK (10 10 box)\r\n/ENTRYBOX (10 40 5 e)\r\n");
     EXPECT_TRUE(AreaIs(0, 0, 99, 99, picturetest::White));

@@ -12,7 +12,7 @@ protected:
     void SetUp() override
     {
         PictureTest::SetUp();
-        script.Model = &model;
+        script.SetModel(&model);
     }
 
     // A fresh form: the objects emptied, then the lines run on w x h layers.
@@ -31,8 +31,8 @@ protected:
         Form(text, w, h);
     }
 
-    mv::forms::Colour DataPx(int x, int y) const { return Px(x, y, &script.layers.data); }
-    mv::forms::Colour CursorPx(int x, int y) const { return Px(x, y, &script.layers.cursor); }
+    mv::forms::Colour DataPx(int x, int y) const { return Px(x, y, &script.Layers().data); }
+    mv::forms::Colour CursorPx(int x, int y) const { return Px(x, y, &script.Layers().cursor); }
 
     int CountNotWhiteOn(const mv::forms::DrawingLayer& l, int x1, int y1, int x2, int y2) const
     {
@@ -47,7 +47,7 @@ protected:
     std::vector<std::string> TabNames()
     {
         std::vector<std::string> out;
-        for (int p = 1; p <= model.TabCount; ++p) {
+        for (int p = 1; p <= model.TabCount(); ++p) {
             std::string n;
             model.EntryName(model.TabEntry(p), n);
             out.push_back(n);

@@ -1,5 +1,6 @@
 // The redraw engine's fixed order of requests, its copies to the window and
 // the object areas it restores.
+#include "forms/FormsModelTestAccess.h"
 #include "ObjectsFixture.h"
 
 #include "forms/RedrawEngine.h"
@@ -48,32 +49,32 @@ protected:
 
 TEST_F(RedrawEngineTest, NothingPendingDrawsNothing)
 {
-    model.OldFocusObj = model.CurFocusObj;
+    model.SetOldFocusObj(model.CurFocusObj());
     engine.DisplayCursor();
     EXPECT_TRUE(copies.empty());
     EXPECT_TRUE(steps.empty());
-    EXPECT_FALSE(model.IgnorePaintEvent);
+    EXPECT_FALSE(model.IgnorePaintEvent());
     // Suspended: the requests stay pending and the paint flag untouched.
-    model.CheckIndex = 1;
-    model.SuspendDisplayCursor = true;
-    model.IgnorePaintEvent = true;
+    model.SetCheckIndex(1);
+    mv::forms::RawModel(model).SuspendDisplayCursor = true;
+    model.SetIgnorePaintEvent(true);
     engine.DisplayCursor();
-    EXPECT_EQ(model.CheckIndex, 1);
-    EXPECT_TRUE(model.IgnorePaintEvent);
+    EXPECT_EQ(model.CheckIndex(), 1);
+    EXPECT_TRUE(model.IgnorePaintEvent());
     EXPECT_TRUE(copies.empty());
 }
 
 TEST_F(RedrawEngineTest, InitializeServesNothingElse)
 {
-    model.CheckIndex = 1;
+    model.SetCheckIndex(1);
     engine.SetInitializeCursor(true);
     engine.DisplayCursor();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].Width, 320);
     EXPECT_EQ(copies[0].Height, 240);
     EXPECT_EQ(steps, (std::vector<std::string>{"focus 3/1"}));
-    EXPECT_EQ(model.CheckIndex, 1);
-    EXPECT_EQ(model.OldFocusObj, -1);
+    EXPECT_EQ(model.CheckIndex(), 1);
+    EXPECT_EQ(model.OldFocusObj(), -1);
     copies.clear();
     steps.clear();
     engine.DisplayCursor();
@@ -81,29 +82,30 @@ TEST_F(RedrawEngineTest, InitializeServesNothingElse)
     ASSERT_GE(copies.size(), 1u);
     EXPECT_EQ(copies[0].LayerX, 101);
     EXPECT_EQ(copies[0].Width, 10);
-    EXPECT_EQ(model.CheckIndex, 0);
+    EXPECT_EQ(model.CheckIndex(), 0);
     // Then the focus step for the same focus: nothing to erase (-1).
     EXPECT_EQ(steps, (std::vector<std::string>{"erase 0/0", "focus 3/1"}));
-    EXPECT_EQ(model.OldFocusObj, model.CurFocusObj);
+    EXPECT_EQ(model.OldFocusObj(), model.CurFocusObj());
 }
 
 TEST_F(RedrawEngineTest, EntryValuesGoToTheLiveBoxOrTheArea)
 {
-    model.OldFocusObj = model.CurFocusObj;  // "first" holds the focus
+    model.SetOldFocusObj(model.CurFocusObj());  // "first" holds the focus
     model.CursorAt(1)->Text = "new";
-    model.CursorIndex = 1;
+    model.SetCursorIndex(1);
     engine.DisplayCursor();
     EXPECT_EQ(steps, (std::vector<std::string>{"live new"}));
-    EXPECT_EQ(model.OldEntryText, "new");
+    EXPECT_EQ(model.OldEntryText(), "new");
     EXPECT_TRUE(copies.empty());
     steps.clear();
     // Not focused, under the mouse: the area restored, the mouse mark again.
     const int second = model.GetObjectIndexByName("second");
-    model.CurMouseObj = model.OldMouseObj = second;
+    model.SetOldMouseObj(second);
+    model.SetCurMouseObj(second);
     model.CursorAt(2)->Text = "x";
     script.DrawNewData(kEntryBox, 2);
     layers.cursor.image.fill(Qt::red);
-    model.CursorIndex = 2;
+    model.SetCursorIndex(2);
     engine.DisplayCursor();
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].LayerX, 10);
@@ -118,29 +120,29 @@ TEST_F(RedrawEngineTest, EntryValuesGoToTheLiveBoxOrTheArea)
 
 TEST_F(RedrawEngineTest, RadioCopiesSelectedFirst)
 {
-    model.OldFocusObj = model.CurFocusObj;
-    model.TrueRadioIndex = 2;
-    model.FalseRadioIndex = 1;
+    model.SetOldFocusObj(model.CurFocusObj());
+    model.SetTrueRadioIndex(2);
+    model.SetFalseRadioIndex(1);
     engine.DisplayCursor();
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_EQ(copies[0].LayerY, 63);
     EXPECT_EQ(copies[1].LayerY, 43);
     EXPECT_EQ(copies[0].Width, 9);
-    EXPECT_EQ(model.TrueRadioIndex, 0);
-    EXPECT_EQ(model.FalseRadioIndex, 0);
+    EXPECT_EQ(model.TrueRadioIndex(), 0);
+    EXPECT_EQ(model.FalseRadioIndex(), 0);
 }
 
 TEST_F(RedrawEngineTest, FocusAndMouseOrder)
 {
-    model.OldFocusObj = model.CurFocusObj;
+    model.SetOldFocusObj(model.CurFocusObj());
     const int tick = model.GetObjectIndexByName("tick");
     // The mouse arrives on the check box, then it takes the focus.
-    model.CurMouseObj = tick;
+    model.SetCurMouseObj(tick);
     engine.DisplayCursor();
     EXPECT_EQ(steps, (std::vector<std::string>{"mouse 2/1"}));
     steps.clear();
     copies.clear();
-    model.CurFocusObj = tick;
+    model.SetCurFocusObj(tick);
     engine.DisplayCursor();
     // Its mouse mark is removed (the area restored), the old focus erased,
     // the new focus drawn; no mouse mark on the focus.
@@ -152,7 +154,7 @@ TEST_F(RedrawEngineTest, FocusAndMouseOrder)
     copies.clear();
     // The mouse leaves the focus for the button: nothing erased from the focus.
     const int back = model.GetObjectIndexByName("back");
-    model.CurMouseObj = back;
+    model.SetCurMouseObj(back);
     engine.DisplayCursor();
     EXPECT_TRUE(copies.empty());
     EXPECT_EQ(steps, (std::vector<std::string>{"mouse 1/1"}));
@@ -180,8 +182,8 @@ TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
              RedrawEngine::Hooks hooks = engine.Calls();
              hooks.DrawFocusCursor = [&](int, int) { platform.LetEventsRun(); };
              engine.SetCalls(hooks);
-             model.OldFocusObj = 0;
-             model.CurFocusObj = 1;
+             model.SetOldFocusObj(0);
+             model.SetCurFocusObj(1);
              engine.DisplayCursor();
          }},
         {"the copy to the window",

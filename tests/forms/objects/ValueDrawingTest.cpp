@@ -139,15 +139,15 @@ TEST_F(ValueDrawingTest, DisplayFieldsOfAFormWithoutOtherObjectsAreRedrawn)
 {
     // A rebuilt form of display fields only gets its texts back.
     Form("/DISPLAYFIELD (10 10 8 status)\r\n");
-    EXPECT_EQ(model.ObjectCount, 0);
-    EXPECT_EQ(model.TabCount, 0);
-    EXPECT_EQ(model.CurFocusObj, 0);
+    EXPECT_EQ(model.ObjectCount(), 0);
+    EXPECT_EQ(model.TabCount(), 0);
+    EXPECT_EQ(model.CurFocusObj(), 0);
     model.DisplayFieldAt(1)->Text = "ready";
     model.SavePlexaState(0, 0);
     model.InitializeObjects();
     layers.DeletePXBitmaps();
     MakeLayers(320, 240);
-    script.RebuildForm = true;
+    script.SetRebuildForm(true);
     Run("/DISPLAYFIELD (10 10 8 status)\r\n", false);
     ASSERT_NE(model.DisplayFieldAt(1), nullptr);
     EXPECT_EQ(model.DisplayFieldAt(1)->Text, "ready");

@@ -37,7 +37,7 @@ TEST_F(DrawCommandsTest, LinesThatAreNotCommandsDrawNothing)
 {
     Fresh("; comment\r\n  \rBOX (1 1 5 5)\r/BOX(10 10 20 20)\r/NEWTABORDER (x)\r/BUTTON (1 1 5 5)\r/UNKNOWN 1");
     EXPECT_TRUE(AreaIs(0, 0, 59, 39, White));
-    EXPECT_FALSE(script.NewFormLoaded);
+    EXPECT_FALSE(script.NewFormLoaded());
     EXPECT_EQ(state.FontFace, "Arial");
 }
 
@@ -112,11 +112,11 @@ TEST_F(DrawCommandsTest, AGradientPastTheRunsTimeLimitStopsAtTheRowItReached)
     // run's ten seconds are over after about a hundred looks, long before
     // the 300 rows of each gradient are done.
     double now = 0;
-    script.Clock = [&] { return now += 0.1; };
+    script.Calls().Clock = [&] { return now += 0.1; };
     int beeps = 0;
-    script.Beep = [&] { ++beeps; };
+    script.Calls().Beep = [&] { ++beeps; };
     std::vector<std::string> log;
-    script.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+    script.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
         log.push_back(type + " " + text);
     };
     const std::string after = "\r/BOX (0 0 5 5 NOBLEND FILL 100 0 0 PENWIDTH 0)";
@@ -136,7 +136,7 @@ TEST_F(DrawCommandsTest, AGradientPastTheRunsTimeLimitStopsAtTheRowItReached)
         EXPECT_LT(painted, 150);
         EXPECT_EQ(Px(30, 298), White);
         EXPECT_EQ(Px(2, 2), White);
-        EXPECT_TRUE(script.CutShort);
+        EXPECT_TRUE(script.CutShort());
         EXPECT_EQ(beeps, 1);
         EXPECT_NE(std::find(log.begin(), log.end(), "status InterpretScript stopped at line 1 after 10 seconds"),
                   log.end());
@@ -202,19 +202,19 @@ TEST_F(DrawCommandsTest, ANumberOutside32BitsKeepsTheOldValue)
 {
     Fresh("/FONT (SIZE 20)\r/FONT (SIZE 3000000000)\r/BACKGROUND (WIDTH 900)\r/BACKGROUND (HEIGHT 99999999999)");
     EXPECT_EQ(state.FontSize, 20);
-    EXPECT_EQ(script.DesignHeight, 600);
-    EXPECT_EQ(script.DesignWidth, 900);
-    EXPECT_NE(script.LastError, 0);
+    EXPECT_EQ(script.DesignHeight(), 600);
+    EXPECT_EQ(script.DesignWidth(), 900);
+    EXPECT_NE(script.LastError(), 0);
 }
 
 TEST_F(DrawCommandsTest, BackgroundSizesFollowDesignDisplayAndCells)
 {
     script.SetSizeStep(3);
-    script.DisplayWidth = 1000;
-    script.DisplayHeight = 700;
+    script.SetDisplayWidth(1000);
+    script.SetDisplayHeight(700);
     Fresh("/BACKGROUND (FILL 100 100 100 HEIGHT 500)", 1000, 700);
-    EXPECT_EQ(script.DesignHeight, 600);
-    EXPECT_EQ(script.DesignWidth, 800);
+    EXPECT_EQ(script.DesignHeight(), 600);
+    EXPECT_EQ(script.DesignWidth(), 800);
     EXPECT_EQ(layers.BackgroundHeight, 760);  // 750, the 50 beyond the display raised to 60
     EXPECT_EQ(layers.BackgroundWidth, 1000);
     EXPECT_EQ(layers.background.image.size(), QSize(1000, 760));
@@ -223,8 +223,8 @@ TEST_F(DrawCommandsTest, BackgroundSizesFollowDesignDisplayAndCells)
 
 TEST_F(DrawCommandsTest, BackgroundFillsWhiteAndSetsTheBlendForLaterShapes)
 {
-    script.DisplayWidth = 60;
-    script.DisplayHeight = 40;
+    script.SetDisplayWidth(60);
+    script.SetDisplayHeight(40);
     Fresh("/BOX (1 1 5 5 FILL 100 0 0)\r/BACKGROUND (BLEND 0 0 100)\r/BOX (10 10 20 14)", 60, 40);
     // The display is smaller than the design: the part beyond it is made
     // whole cells (740 raised to 744); 560 rows beyond are 35 cells already.
@@ -321,7 +321,7 @@ TEST_F(DrawCommandsTest, BeforeAnyScriptTheStateIsEmpty)
 TEST_F(DrawCommandsTest, LayersThatCannotBeMadeAtTheStartAreFatal)
 {
     std::vector<std::string> shown;
-    script.Fatal = [&](const std::string& title, const std::string& text) {
+    script.Calls().Fatal = [&](const std::string& title, const std::string& text) {
         shown.push_back(title + "|" + text);
         return true;
     };
@@ -329,7 +329,7 @@ TEST_F(DrawCommandsTest, LayersThatCannotBeMadeAtTheStartAreFatal)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].substr(0, shown[0].find('|')), "Fatal Forms Mode Error");
     EXPECT_NE(shown[0].find("Forms mode cannot run because its bitmaps\r"), std::string::npos);
-    EXPECT_TRUE(script.Halted);
+    EXPECT_TRUE(script.Halted());
     EXPECT_FALSE(layers.background.Exists());
 }
 

@@ -64,7 +64,7 @@ TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
     mvtest::WriteFileBytes(FormPath(), "junk\r\n/BOX (2 2 4 4 FILL 100 0 0 PENWIDTH 0)\r/BOX (6 6 7 7)\n/BOX (10 10 12 12)\r\n");
     layers.BackgroundWidth = 20;
     layers.BackgroundHeight = 20;
-    script.NewFormLoaded = true;
+    script.SetNewFormLoaded(true);
     FormTxtLines lines(shell);
     script.InterpretScript(lines);
     EXPECT_TRUE(AreaIs(2, 2, 4, 4, Red));
@@ -77,10 +77,10 @@ TEST_F(FormCacheFileTest, TheInterpreterReadsTheFormFileAsFileFive)
 
 TEST_F(FormCacheFileTest, WithoutAFormFileTheRunEndsWithoutAnError)
 {
-    script.NewFormLoaded = true;
+    script.SetNewFormLoaded(true);
     FormTxtLines lines(shell);
     script.InterpretScript(lines);
-    EXPECT_FALSE(script.NewFormLoaded);
+    EXPECT_FALSE(script.NewFormLoaded());
     EXPECT_FALSE(layers.background.Exists());
     EXPECT_TRUE(t->platform.errorWindows.empty());  // a missing form is no error
 }

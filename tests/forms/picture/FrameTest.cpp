@@ -41,7 +41,7 @@ protected:
         auto sink = [this](DebugCategory c, const std::string& type, const std::string& text) {
             log.push_back(std::string(c == DebugCategory::Bitmaps ? "B " : "R ") + type + " " + text);
         };
-        script.Debug = sink;
+        script.Calls().Debug = sink;
         layers.debug = sink;
     }
     bool Logged(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
@@ -112,7 +112,7 @@ TEST_F(FrameDebugTest, AScriptWhoseLinesEndInLfAloneIsNamedInTheLog)
             out << c.text;
         }
         FileScriptLines lines(path);
-        script.NewFormLoaded = true;
+        script.SetNewFormLoaded(true);
         script.InterpretScript(lines);
         EXPECT_EQ(std::count(log.begin(), log.end(), said), c.logged ? 1 : 0);
         // How the lines are read is as before: the second box stands only
@@ -150,7 +150,7 @@ TEST_F(FrameDebugTest, ARunAskedForDuringARunDoesNothing)
         EXPECT_TRUE(script.Running());
         nested = script.InterpretScript(inner);
     });
-    script.NewFormLoaded = true;
+    script.SetNewFormLoaded(true);
     script.InterpretScript(lines);
     EXPECT_EQ(nested, 0);
     EXPECT_FALSE(script.Running());

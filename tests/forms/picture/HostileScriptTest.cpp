@@ -27,7 +27,7 @@ protected:
         root = dir.path().toStdString();
         cache = root + "/cache";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(cache)));
-        script.CacheFolder = cache;
+        script.SetCacheFolder(cache);
         QImage pic(4, 4, QImage::Format_RGB32);
         pic.fill(PixelOf(Red));
         ASSERT_TRUE(pic.save(QString::fromStdString(root + "/x.png"), "PNG"));
@@ -76,8 +76,8 @@ protected:
         layers.DeletePXBitmaps();
         layers.BackgroundWidth = w;
         layers.BackgroundHeight = h;
-        script.DisplayWidth = w;
-        script.DisplayHeight = h;
+        script.SetDisplayWidth(w);
+        script.SetDisplayHeight(h);
         Run(text, true);
     }
 };
@@ -86,7 +86,7 @@ TEST_F(HostileScriptTest, OversizedBackgroundsTakeTheFatalPathAndAreNotKept)
 {
     std::vector<std::string> texts;
     bool windowStays = true;  // the host's forms application refuses the unload
-    script.Fatal = [&](const std::string&, const std::string& text) {
+    script.Calls().Fatal = [&](const std::string&, const std::string& text) {
         texts.push_back(text);
         return !windowStays;
     };
@@ -107,16 +107,16 @@ TEST_F(HostileScriptTest, OversizedBackgroundsTakeTheFatalPathAndAreNotKept)
     for (const Case& c : cases) {
         texts.clear();
         script.SetSizeStep(c.scaleStep);
-        script.DesignWidth = 800;
-        script.DesignHeight = 600;
+        script.SetDesignWidth(800);
+        script.SetDesignHeight(600);
         Fresh(std::string(c.line) + "\r/BOX (1 1 5 5 FILL 100 0 0)\r/TEXT (1 1 LJ x)");
         EXPECT_EQ(texts.size(), c.fatal ? 1u : 0u) << c.line;
         EXPECT_EQ(layers.background.Exists(), !c.fatal) << c.line;
         if (c.fatal) {
             EXPECT_EQ(texts[0], kFatalBackgroundText);
-            EXPECT_EQ(script.DesignWidth, 800) << c.line;
-            EXPECT_EQ(script.DesignHeight, 600) << c.line;
-            EXPECT_FALSE(script.Halted);  // the run went on without layers
+            EXPECT_EQ(script.DesignWidth(), 800) << c.line;
+            EXPECT_EQ(script.DesignHeight(), 600) << c.line;
+            EXPECT_FALSE(script.Halted());  // the run went on without layers
         } else {
             EXPECT_LE(static_cast<std::int64_t>(layers.BackgroundWidth) * layers.BackgroundHeight, kMaxLayerPixels);
             EXPECT_EQ(Px(3, 3), Red) << c.line;
@@ -126,7 +126,7 @@ TEST_F(HostileScriptTest, OversizedBackgroundsTakeTheFatalPathAndAreNotKept)
     windowStays = false;
     script.SetSizeStep(2);
     Fresh("/BACKGROUND (HEIGHT 2000000000)\r/FONT (SIZE 30)");
-    EXPECT_TRUE(script.Halted);
+    EXPECT_TRUE(script.Halted());
     EXPECT_EQ(state.FontSize, 12);
 }
 

@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         cache = dir.path().toStdString() + "/cache";
         ASSERT_TRUE(QDir().mkpath(QString::fromStdString(cache)));
-        script.CacheFolder = cache;
+        script.SetCacheFolder(cache);
     }
 
     // A 10 x 10 red picture with green pixels at (1, 1) and (5, 5).
@@ -146,8 +146,8 @@ TEST_F(PictureCommandsTest, PurgeTakesPlainNamesOnly)
 
 TEST_F(PictureCommandsTest, GridLinesAndLabelsOfAnOrdinaryForm)
 {
-    script.DisplayWidth = 800;
-    script.DisplayHeight = 600;
+    script.SetDisplayWidth(800);
+    script.SetDisplayHeight(600);
     Fresh("/GRID", 800, 600);
     const Colour grey = 0xC0C0C0, light = 0x8080FF;
     EXPECT_EQ(Px(10, 5), grey);

@@ -19,16 +19,16 @@ inline bool RegisterFontsOnce()
 class PictureTest : public ::testing::Test {
 protected:
     mv::forms::FormScript script;
-    mv::forms::DrawingState& state = script.state;
-    mv::forms::PictureLayers& layers = script.layers;
+    mv::forms::DrawingState& state = script.State();
+    mv::forms::PictureLayers& layers = script.Layers();
 
     void SetUp() override { ASSERT_TRUE(RegisterFontsOnce()); }
 
     // A fresh form's state on layers of w x h pixels, the background white.
     void MakeLayers(int w, int h)
     {
-        script.DisplayWidth = w;
-        script.DisplayHeight = h;
+        script.SetDisplayWidth(w);
+        script.SetDisplayHeight(h);
         layers.BackgroundWidth = w;
         layers.BackgroundHeight = h;
         state.SetDefaults();
@@ -40,14 +40,14 @@ protected:
     // Runs script lines as a fresh form (or a rebuild) of the same script.
     void Run(const std::string& text, bool fresh = true)
     {
-        script.NewFormLoaded = fresh;
+        script.SetNewFormLoaded(fresh);
         mv::forms::TextScriptLines lines(text);
         script.InterpretScript(lines);
     }
 
     mv::forms::Colour Px(int x, int y, const mv::forms::DrawingLayer* layer = nullptr) const
     {
-        const mv::forms::DrawingLayer& l = layer ? *layer : script.layers.background;
+        const mv::forms::DrawingLayer& l = layer ? *layer : script.Layers().background;
         return mv::forms::ColourOf(l.image.pixel(x, y));
     }
 

@@ -33,13 +33,13 @@ protected:
         mv::forms::FormScript& s = app->forms.Script;
         s.SetSizeStep(2);
         s.SizeLayerSize();
-        s.CacheFolder = app->shell.Files().ProgramPath("cache");
+        s.SetCacheFolder(app->shell.Files().ProgramPath("cache"));
     }
     // One run of a form.
     void RunForm(const std::string& text)
     {
         mv::forms::TextScriptLines lines(text);
-        app->forms.Script.NewFormLoaded = true;
+        app->forms.Script.SetNewFormLoaded(true);
         app->forms.Script.InterpretScript(lines);
     }
     std::string Cache(const std::string& name) { return app->shell.Files().ProgramPath("cache/" + name); }
@@ -57,7 +57,7 @@ TEST_F(FormResourcesTest, FtpServerOnAPortAbove32767)
     ASSERT_TRUE(StartFtp(peer, port, "ftpuser", "ftp-pw"));
     RunForm("/RESOURCES (logo.gif)\r\n/RESOURCESERVER (ftp://127.0.0.1/ PORT " + std::to_string(port) +
             " PASSIVE USER ftpuser PASSWORD ftp-pw)\r\n");
-    EXPECT_EQ(app->forms.Model.ResourcePort, port);
+    EXPECT_EQ(app->forms.Model.ResourcePort(), port);
     EXPECT_EQ(ReadFile(Cache("logo.gif")), picture);
 }
 
@@ -99,15 +99,15 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     const std::string logo = restest::Pattern(6000);
     restest::TricklingHttp server(logo, 400, 100);
     mv::forms::FormScript& s = app->forms.Script;
-    s.RunTimeLimit = 0.5;
+    s.SetRunTimeLimit(0.5);
     const std::string head = "/RESOURCES (logo2.bin)\r\n/RESOURCESERVER (http://127.0.0.1:" +
                              std::to_string(server.port()) + "/res)\r\n";
     RunForm(head + "/ENTRYBOX (10 10 12 name)\r\n/CHECK (10 40 agree)\r\n/F1 (ok)\r\n");
     EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
-    EXPECT_FALSE(s.CutShort);
+    EXPECT_FALSE(s.CutShort());
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("name"), 0);
     EXPECT_GT(app->forms.Model.GetObjectIndexByName("agree"), 0);
-    EXPECT_EQ(app->forms.Model.FunctionKey[0], "ok");
+    EXPECT_EQ(app->forms.Model.FunctionKey()[0], "ok");
 
     // A script that works without end still stops at the limit of its own
     // work, downloads or not.
@@ -117,7 +117,7 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     RunForm(head + grid + "/ENTRYBOX (10 10 12 late)\r\n");
     EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
     EXPECT_EQ(server.requests, 2);
-    EXPECT_TRUE(s.CutShort);
+    EXPECT_TRUE(s.CutShort());
     EXPECT_EQ(app->forms.Model.GetObjectIndexByName("late"), 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(FormResourcesTest, WhileTheFilesComeTheWindowShowsTheNewFormSoFar)
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         mv::forms::ResourceDownload* run = app->forms.Link.LastResourceRun();
-        const std::uint64_t runs = app->forms.Script.RunsStarted;
+        const std::uint64_t runs = app->forms.Script.RunsStarted();
         if (!run || !run->Running() || runs == sampledRun || win.picture.isNull()) return;
         sampledRun = runs;
         seen.push_back(QColor(win.picture.pixel(5, 5)));
@@ -231,7 +231,7 @@ TEST_F(FormResourcesTest, ACloseWhileTheFilesComeEndsTheRunThenUnloads)
     EXPECT_FALSE(app->forms.Script.Running());
     EXPECT_FALSE(app->forms.Link.LastResourceRun()->Running());
     EXPECT_FALSE(restest::Exists(Cache("logo.bin"))) << "the fetch goes on after the close";
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0);
     EXPECT_NE(life.Headless().caption, "Too late");
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(life.Loaded());

@@ -72,7 +72,7 @@ protected:
     int ObjectNamed(const std::string& name)
     {
         mv::forms::FormsModel& m = app->forms.Model;
-        for (int i = 1; i <= m.ObjectCount; ++i) {
+        for (int i = 1; i <= m.ObjectCount(); ++i) {
             std::string n;
             if (m.EntryName(i, n) && n == name) return i;
         }
@@ -88,20 +88,20 @@ TEST_F(FormReplacedTest, ACheckBoxClickIsDrawnOnItsOwnFormBeforeTheNextFormIsRea
 {
     Start("/BACKGROUND (WIDTH 800 HEIGHT 600)\r\n/CHECK (10 10 agree)\r\n");
     mv::forms::FormsModel& m = app->forms.Model;
-    ASSERT_EQ(m.ObjTypeCount[mv::forms::kCheck], 1);
+    ASSERT_EQ(m.ObjTypeCount()[mv::forms::kCheck], 1);
     NextFormWaiting(ManyChecks(64));
     mv::forms::FormsInput& in = app->forms.Input;
     in.PlexaWindow_MouseMove(0, 0, 15, 15);
     in.PlexaWindow_MouseDown(1, 0, 15, 15);
     in.PlexaWindow_MouseUp(1, 0, 15, 15);
     // The click's form is still up, its box checked and drawn so.
-    ASSERT_EQ(m.ObjTypeCount[mv::forms::kCheck], 1) << "the next form was read inside the click's drawing";
+    ASSERT_EQ(m.ObjTypeCount()[mv::forms::kCheck], 1) << "the next form was read inside the click's drawing";
     EXPECT_EQ(m.CheckAt(1)->Value, mv::forms::kTrue);
-    const QImage& data = app->forms.Script.layers.data.image;
+    const QImage& data = app->forms.Script.Layers().data.image;
     EXPECT_EQ(data.pixel(16, 16) & 0xFFFFFF, 0u) << "the mark";
     EXPECT_EQ(data.pixel(12, 12) & 0xFFFFFF, 0xFFFFFFu) << "the box's white inside";
     // The next form comes with the next tick.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m.ObjTypeCount[mv::forms::kCheck] == 64; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.ObjTypeCount()[mv::forms::kCheck] == 64; }, 5000));
 }
 
 // The press lands on the old form's check box; the window's tick reads the
@@ -142,8 +142,8 @@ TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAl
     ASSERT_TRUE(app->shell.HeartbeatEnabled());
     mv::forms::FormsModel& m = app->forms.Model;
     mv::forms::RedrawEngine& redraw = app->forms.Redraw;
-    m.CurFocusObj = ObjectNamed("two");
-    ASSERT_GT(m.CurFocusObj, 0);
+    m.SetCurFocusObj(ObjectNamed("two"));
+    ASSERT_GT(m.CurFocusObj(), 0);
     redraw.DisplayCursor();
     NextFormWaiting("/BACKGROUND (WIDTH 800 HEIGHT 4000)\r\n/ENTRYBOX (10 10 20 name)\r\n"
                     "/BUTTON (10 3000 90 3030 ok)\r\n/BUTTON (10 3800 90 3830 cancel)\r\n");
@@ -151,12 +151,12 @@ TEST_F(FormReplacedTest, AButtonHeldPressedWhileTheNextFormComesLeavesThatFormAl
     // The host's next form came while the button was shown pressed.
     ASSERT_GT(ObjectNamed("cancel"), 0);
     ASSERT_EQ(ObjectNamed("two"), 0);
-    ASSERT_EQ(m.OldFocusObj, m.CurFocusObj) << "the heartbeat drew the next form's focus while the button was held";
+    ASSERT_EQ(m.OldFocusObj(), m.CurFocusObj()) << "the heartbeat drew the next form's focus while the button was held";
     // The next form shows its top, where its first field has the focus.
     EXPECT_EQ(redraw.View.Yoffset, 0) << "scrolled to the old button's index in the next form";
-    EXPECT_EQ(m.CurFocusObj, ObjectNamed("name"));
+    EXPECT_EQ(m.CurFocusObj(), ObjectNamed("name"));
     EXPECT_FALSE(redraw.ShowButtonDown());
-    EXPECT_EQ(m.ButtonIndex, 0);
+    EXPECT_EQ(m.ButtonIndex(), 0);
 }
 
 } // namespace

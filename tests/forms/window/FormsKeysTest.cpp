@@ -53,7 +53,7 @@ protected:
         app->forms.Life.PollingTimer_Timer();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&plexa));
         QApplication::processEvents();
-        ASSERT_GT(app->forms.Model.ObjectCount, 0);
+        ASSERT_GT(app->forms.Model.ObjectCount(), 0);
     }
     // Lets events run until done() or the time is up.
     bool Until(const std::function<bool()>& done, int ms = 10000) { return QTest::qWaitFor(done, ms); }
@@ -73,7 +73,7 @@ protected:
     std::string Focused()
     {
         std::string n;
-        app->forms.Model.EntryName(app->forms.Model.CurFocusObj, n);
+        app->forms.Model.EntryName(app->forms.Model.CurFocusObj(), n);
         return n;
     }
     QWidget* Box(LiveControl c) { return plexa.Live.Widget(c); }
@@ -121,7 +121,7 @@ TEST_F(FormsKeysTest, AFunctionKeyLeavesTheKeyboardWithTheOpenBoxOrList)
     std::string colours = "colour:|red|green|blue|*|green|";
     app->forms.Commands.ExecuteHostCmd(colours);
     QApplication::processEvents();
-    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    const mv::forms::PictureLayers& layers = app->forms.Script.Layers();
     // The released button looks as the form draws it: no mark around it.
     auto unmarked = [&] {
         const QRect ring(19, 159, 102, 32);

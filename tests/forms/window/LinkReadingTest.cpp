@@ -202,7 +202,7 @@ TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshO
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return app->forms.PlexaWindowActive() && life.PlexaInitialized() && app->host.input.empty() &&
-                   app->forms.Model.ObjectCount > 0;
+                   app->forms.Model.ObjectCount() > 0;
         },
         10000))
         << "window " << app->forms.PlexaWindowActive() << ", waiting " << app->host.input.size() << " bytes";
@@ -212,7 +212,7 @@ TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshO
     EXPECT_TRUE(life.Loaded());
     EXPECT_TRUE(life.Headless().visible);
     EXPECT_EQ(life.Headless().caption, "Order entry");
-    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_EQ(app->forms.Model.ObjTypeCount()[mv::forms::kCheck], 2);
     EXPECT_TRUE(app->host.reading.FormsReads());
     // The terminal shows why the failed form went, and no line of the next.
     const mv::DisplayMemory& mem = app->mem;

@@ -40,12 +40,12 @@ protected:
         ASSERT_TRUE(life.PlexaInitialized());
         // Each reading of the run's clock is 5 ms of work, and no run is cut
         // short for it.
-        app->forms.Script.Clock = [this] { return now += 0.005; };
-        app->forms.Script.RunTimeLimit = 1e9;
+        app->forms.Script.Calls().Clock = [this] { return now += 0.005; };
+        app->forms.Script.SetRunTimeLimit(1e9);
         // The action given is posted as a run starts (its first line in the
         // debug log), so it comes with the first events the run lets run.
-        mv::forms::DebugSink log = app->forms.Script.Debug;
-        app->forms.Script.Debug = [this, log](mv::forms::DebugCategory c, const std::string& type,
+        mv::forms::DebugSink log = app->forms.Script.Calls().Debug;
+        app->forms.Script.Calls().Debug = [this, log](mv::forms::DebugCategory c, const std::string& type,
                                               const std::string& text) {
             if (type == "enter" && text == "InterpretScript" && duringRun) {
                 QTimer::singleShot(0, [this, action = std::move(duringRun)] {
@@ -78,7 +78,7 @@ protected:
     int ObjectNamed(const std::string& name)
     {
         mv::forms::FormsModel& m = app->forms.Model;
-        for (int i = 1; i <= m.ObjectCount; ++i) {
+        for (int i = 1; i <= m.ObjectCount(); ++i) {
             std::string n;
             if (m.EntryName(i, n) && n == name) return i;
         }
@@ -127,9 +127,9 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
         ASSERT_TRUE(Settled());
         EXPECT_EQ(life.SizeIndex(), c.sizeIndex);
         mv::forms::FormsModel& m = app->forms.Model;
-        EXPECT_EQ(m.ObjectCount, kLongFormObjects);
+        EXPECT_EQ(m.ObjectCount(), kLongFormObjects);
         EXPECT_GT(ObjectNamed("last"), 0);
-        EXPECT_FALSE(app->forms.Script.Replaced);
+        EXPECT_FALSE(app->forms.Script.Replaced());
         EXPECT_TRUE(app->host.reading.FormsReads());
         // Back to a normal window at the first step for the next case.
         life.Headless().SetWindowState(0);
@@ -146,8 +146,8 @@ TEST_F(LongRunTest, WhatTheUserDoesWhileAFormIsReadActsOnTheWholeForm)
 TEST_F(LongRunTest, TheLinkIsReadBetweenABuildAndItsFollowUpForANewSize)
 {
     std::vector<int> pollsAtRunStart;
-    mv::forms::DebugSink log = app->forms.Script.Debug;
-    app->forms.Script.Debug = [this, log, &pollsAtRunStart](mv::forms::DebugCategory c, const std::string& type,
+    mv::forms::DebugSink log = app->forms.Script.Calls().Debug;
+    app->forms.Script.Calls().Debug = [this, log, &pollsAtRunStart](mv::forms::DebugCategory c, const std::string& type,
                                                             const std::string& text) {
         if (type == "enter" && text == "InterpretScript") pollsAtRunStart.push_back(life.PollCount());
         if (log) log(c, type, text);
@@ -161,7 +161,7 @@ TEST_F(LongRunTest, TheLinkIsReadBetweenABuildAndItsFollowUpForANewSize)
     ASSERT_TRUE(QTest::qWaitFor([&] { return pollsAtRunStart.size() >= 2 && Settled(); }, 20000));
     EXPECT_GT(pollsAtRunStart[1], pollsAtRunStart[0]) << "the follow-up build came before the link was read";
     EXPECT_EQ(life.SizeIndex(), 4);
-    EXPECT_EQ(app->forms.Model.ObjectCount, kLongFormObjects);
+    EXPECT_EQ(app->forms.Model.ObjectCount(), kLongFormObjects);
 }
 
 TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
@@ -172,8 +172,8 @@ TEST_F(LongRunTest, AFormTheHostBeginsWhileOneIsReadIsNotBuiltIntoByThatRun)
     Download(LongForm());
     ASSERT_TRUE(QTest::qWaitFor([&] { return ranWhileReading; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !app->forms.Script.Running(); }, 20000));
-    EXPECT_TRUE(app->forms.Script.Replaced);
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0) << "the old run built into the new form's objects";
+    EXPECT_TRUE(app->forms.Script.Replaced());
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0) << "the old run built into the new form's objects";
     EXPECT_EQ(ObjectNamed("last"), 0);
     EXPECT_TRUE(app->forms.PlexaWindowActive());
     EXPECT_TRUE(app->host.reading.FormsReads());

@@ -79,7 +79,7 @@ TEST_F(PlexaWidgetTest, ScrollBarsFollowTheLayerAndMoveTheView)
     ASSERT_TRUE(v->isEnabled());
     // Across only as far as the form is wider than the window shows it.
     EXPECT_EQ(plexa.HorizontalScroll->isEnabled(),
-              app->forms.Script.layers.BackgroundWidth > app->forms.Model.DisplayWidth);
+              app->forms.Script.Layers().BackgroundWidth > app->forms.Model.DisplayWidth());
     EXPECT_EQ(v->maximum(), app->forms.Marks.VerticalScroll().Max);
     EXPECT_GT(v->maximum(), 0);
     EXPECT_EQ(QColor(Shown(5, 5)), QColor(255, 255, 255));
@@ -126,10 +126,10 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
         EXPECT_TRUE(inner.contains(plexa.VerticalScroll->geometry())) << "scroll bar inside the window";
         EXPECT_EQ(plexa.StatusPanel0->geometry().bottom(), inner.bottom()) << "status bar along the bottom";
         EXPECT_EQ(plexa.VerticalScroll->geometry().right(), inner.right()) << "scroll bar along the right";
-        EXPECT_EQ(plexa.PlexaWindow->width(), app->forms.Model.DisplayWidth);
-        EXPECT_EQ(plexa.PlexaWindow->height(), app->forms.Model.DisplayHeight);
-        EXPECT_GE(app->forms.Script.layers.BackgroundWidth, app->forms.Model.DisplayWidth);
-        EXPECT_GE(app->forms.Script.layers.BackgroundHeight, app->forms.Model.DisplayHeight);
+        EXPECT_EQ(plexa.PlexaWindow->width(), app->forms.Model.DisplayWidth());
+        EXPECT_EQ(plexa.PlexaWindow->height(), app->forms.Model.DisplayHeight());
+        EXPECT_GE(app->forms.Script.Layers().BackgroundWidth, app->forms.Model.DisplayWidth());
+        EXPECT_GE(app->forms.Script.Layers().BackgroundHeight, app->forms.Model.DisplayHeight());
     };
     ShowForm();
     settle();
@@ -168,7 +168,7 @@ TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
     mv::RawComm(app->comm).connection.NetworkType = 2;
     app->host.Replies.MarkHostReady();
     ShowForm();
-    ASSERT_GT(app->forms.Model.ObjectCount, 0);
+    ASSERT_GT(app->forms.Model.ObjectCount(), 0);
     // The window system repeats a held key as a release and a press with
     // one time stamp, marked as repeats or not, and ends it with a plain
     // release.

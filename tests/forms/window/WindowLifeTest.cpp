@@ -63,8 +63,8 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     // The load step: step 2 with its metrics, 826 x 650 pixels, centred.
     EXPECT_TRUE(life.Loaded());
     EXPECT_EQ(life.SizeIndex(), 2);
-    EXPECT_EQ(app->forms.Script.CharWidth, 8);
-    EXPECT_EQ(app->forms.Script.CharHeight, 16);
+    EXPECT_EQ(app->forms.Script.CharWidth(), 8);
+    EXPECT_EQ(app->forms.Script.CharHeight(), 16);
     EXPECT_EQ(win.width, 826);
     EXPECT_EQ(win.height, 650);
     EXPECT_TRUE(win.centred);
@@ -75,7 +75,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_FALSE(term.visible);
     EXPECT_FALSE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(app->forms.PlexaWindowActive());
-    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_TRUE(app->forms.Script.Layers().cursor.Exists());
     EXPECT_TRUE(reading.FormsReads());
     EXPECT_TRUE(reading.Timer().isActive());
     EXPECT_EQ(reading.Timer().interval(), 1);
@@ -89,7 +89,7 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_EQ(life.ResizeCount(), 1);
     EXPECT_EQ(life.PollCount(), 0);  // no poll on the first tick
     EXPECT_EQ(win.caption, "Order entry");
-    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_EQ(app->forms.Model.ObjTypeCount()[mv::forms::kCheck], 2);
     // The form's pixels reached the picture (the background's colour, 90 90
     // 80 per cent).
     EXPECT_EQ(QColor(win.picture.pixel(5, 5)), QColor(230, 230, 204));
@@ -118,7 +118,7 @@ TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)
     EXPECT_TRUE(life.PlexaInitialized());
     EXPECT_EQ(reading.Timer().interval(), 25);
     EXPECT_EQ(life.ResizeCount(), 0);
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0);
     life.PollingTimer_Timer();
     EXPECT_EQ(life.PollCount(), 1);
 }
@@ -143,19 +143,19 @@ TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
         fresh->forms.Life.PollingTimer_Timer();
         EXPECT_EQ(fresh->forms.Life.SizeIndex(), c.step) << c.screen;
         const mv::forms::SizeTableRow& row = mv::forms::SizeRow(c.step);
-        EXPECT_EQ(fresh->forms.Script.CharWidth, row.CharWidth) << c.screen;
-        EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor, row.ScaleFactor) << c.screen;
+        EXPECT_EQ(fresh->forms.Script.CharWidth(), row.CharWidth) << c.screen;
+        EXPECT_FLOAT_EQ(fresh->forms.Script.ScaleFactor(), row.ScaleFactor) << c.screen;
         const int wd = static_cast<int>(std::nearbyint(800 * row.ScaleFactor + 17 + 9));
         if (c.screen > wd && w.screenHeight > static_cast<int>(std::nearbyint(23 + 600 * row.ScaleFactor + 27))) {
             EXPECT_EQ(w.state, 0) << c.screen;
             EXPECT_EQ(w.width, wd) << c.screen;
             // The form area is the step's 800 x 600 scaled.
-            EXPECT_EQ(fresh->forms.Model.DisplayWidth, static_cast<int>(std::nearbyint(800 * row.ScaleFactor)));
+            EXPECT_EQ(fresh->forms.Model.DisplayWidth(), static_cast<int>(std::nearbyint(800 * row.ScaleFactor)));
         } else {
             EXPECT_EQ(w.state, 2) << c.screen;  // maximised by the program
             EXPECT_TRUE(fresh->forms.Life.MaximizedByProgram()) << c.screen;
         }
-        EXPECT_EQ(fresh->forms.Model.ObjTypeCount[mv::forms::kCheck], 2) << c.screen;
+        EXPECT_EQ(fresh->forms.Model.ObjTypeCount()[mv::forms::kCheck], 2) << c.screen;
     }
 }
 
@@ -193,17 +193,17 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     Entry(1).Text = "Ann";
     const int focus = m.GetObjectIndexByName("express");
     ASSERT_GT(focus, 0);
-    m.CurFocusObj = focus;
+    m.SetCurFocusObj(focus);
     auto kept = [&](const std::string& when) {
         EXPECT_EQ(Check(1).Value, kTrue) << when;
         EXPECT_EQ(Entry(1).Text, "Ann") << when;
-        EXPECT_EQ(m.CurFocusObj, focus) << when;
-        EXPECT_EQ(m.ObjTypeCount[mv::forms::kCheck], 2) << when;
+        EXPECT_EQ(m.CurFocusObj(), focus) << when;
+        EXPECT_EQ(m.ObjTypeCount()[mv::forms::kCheck], 2) << when;
     };
     for (int step : {3, 4, 1}) {
         life.PXcmd_MouseUp(1, 0);
         ASSERT_EQ(life.SizeIndex(), step);
-        EXPECT_EQ(app->forms.Script.CharWidth, mv::forms::SizeRow(step).CharWidth);
+        EXPECT_EQ(app->forms.Script.CharWidth(), mv::forms::SizeRow(step).CharWidth);
         kept("size step " + std::to_string(step));
     }
     // The user maximises: the largest step that fits the screen.
@@ -226,7 +226,7 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     // The focus goes back to the open live control on the next tick, else
     // nowhere new.
     EXPECT_TRUE(life.FocusRestoreRequest());
-    app->forms.Model.Headless.controls[LiveControl::EntryBox1].visible = true;
+    app->forms.Model.Headless().controls[LiveControl::EntryBox1].visible = true;
     life.PollingTimer_Timer();
     EXPECT_FALSE(life.FocusRestoreRequest());
     EXPECT_EQ(win.focus, "EntryBox(1)");
@@ -236,7 +236,7 @@ TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
 {
     Start(1280, 1024);
     mv::forms::FormsModel& m = app->forms.Model;
-    mv::forms::RecordingFormsWindow& boxes = m.Headless;
+    mv::forms::RecordingFormsWindow& boxes = m.Headless();
     for (std::string line : {"colour:|Post|Courier|Air|*|Post|", "extras:|a|b|c|*|a|"})
         app->forms.Commands.ExecuteHostCmd(line);
     // The user picks in the open box and, before leaving it, steps the size;
@@ -261,7 +261,7 @@ TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
         SCOPED_TRACE(c.list);
         const int list = m.GetObjectIndexByName(c.list);
         ASSERT_GT(list, 0);
-        m.CurFocusObj = list;
+        m.SetCurFocusObj(list);
         app->forms.Redraw.DisplayCursor();
         ASSERT_TRUE(boxes.controls[c.box].visible);
         c.pick();
@@ -270,7 +270,7 @@ TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
         app->forms.Redraw.DisplayCursor();
         EXPECT_TRUE(boxes.controls[c.box].visible);
         EXPECT_TRUE(c.kept()) << "the box shows the pick made before the size step";
-        EXPECT_EQ(m.CurFocusObj, list);
+        EXPECT_EQ(m.CurFocusObj(), list);
         if (c.box == LiveControl::SinglePickBox) app->forms.Input.SinglePickBox_KeyDown(Qt::Key_Tab, 0);
         else app->forms.Input.MultiPickBox_KeyDown(Qt::Key_Tab, 0);
         const mv::forms::PickRecord* p = m.PickAt(m.EntryIndex(list));
@@ -283,12 +283,12 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
 {
     Start(1280, 1024);
     mv::forms::FormsModel& m = app->forms.Model;
-    mv::forms::RecordingFormsWindow& w = m.Headless;
+    mv::forms::RecordingFormsWindow& w = m.Headless();
     int logo = 0;
-    for (int i = 1; i <= m.ObjectCount && !logo; ++i)
+    for (int i = 1; i <= m.ObjectCount() && !logo; ++i)
         if (std::string n; m.EntryType(i) == mv::forms::kClickMap && m.EntryName(i, n)) logo = i;
     ASSERT_GT(logo, 0);
-    const mv::forms::PictureLayers& layers = app->forms.Script.layers;
+    const mv::forms::PictureLayers& layers = app->forms.Script.Layers();
     // The click map's mark: a grey frame on its own top-left pixel.
     auto marked = [&](double scale) {
         const int x = static_cast<int>(std::nearbyint(500 * scale)), y = static_cast<int>(std::nearbyint(20 * scale));
@@ -296,13 +296,13 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
     };
     // The pointer crosses the map, then goes down to the Size button.
     app->forms.Input.PlexaWindow_MouseMove(0, 0, 550, 60);
-    ASSERT_EQ(m.CurMouseObj, logo);
+    ASSERT_EQ(m.CurMouseObj(), logo);
     ASSERT_TRUE(marked(1.0));
     w.pointerOnPicture = false;
     life.PXcmd_MouseUp(1, 0);
     ASSERT_EQ(life.SizeIndex(), 3);
     app->forms.Redraw.DisplayCursor();
-    EXPECT_EQ(m.CurMouseObj, 0);
+    EXPECT_EQ(m.CurMouseObj(), 0);
     EXPECT_FALSE(marked(1.25)) << "no mark where the pointer is not";
     // A size step with the pointer resting on the picture marks the object
     // under it as the new step lays the form out.
@@ -311,8 +311,8 @@ TEST_F(WindowLifeTest, SizeStepMarksOnlyTheObjectUnderThePointer)
     w.pointerY = 96;
     life.PXcmd_MouseUp(1, 0);
     ASSERT_EQ(life.SizeIndex(), 4);
-    EXPECT_EQ(m.CurMouseObj, logo);
-    EXPECT_EQ(m.OldMouseObj, logo);
+    EXPECT_EQ(m.CurMouseObj(), logo);
+    EXPECT_EQ(m.OldMouseObj(), logo);
     EXPECT_TRUE(marked(1.6));
 }
 
@@ -368,12 +368,12 @@ TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
             EXPECT_EQ(l.MaximizedByProgram(), !fits);
             if (fits) {
                 EXPECT_EQ(w.clientWidth, formWidth + 17);
-                EXPECT_EQ(fresh->forms.Model.DisplayWidth, formWidth);
+                EXPECT_EQ(fresh->forms.Model.DisplayWidth(), formWidth);
             } else {
                 EXPECT_EQ(w.WindowArea(), (mv::forms::ScreenArea{0, 0, c.screenWidth, c.screenHeight}));
                 // The form is larger than its area: the bars reach the rest.
-                const bool across = fresh->forms.Model.DisplayWidth < formWidth;
-                const bool down = fresh->forms.Model.DisplayHeight < formHeight;
+                const bool across = fresh->forms.Model.DisplayWidth() < formWidth;
+                const bool down = fresh->forms.Model.DisplayHeight() < formHeight;
                 EXPECT_TRUE(across || down);
                 EXPECT_EQ(fresh->forms.Marks.HorizontalScroll().Enabled, across);
                 EXPECT_EQ(fresh->forms.Marks.VerticalScroll().Enabled, down);
@@ -404,7 +404,7 @@ TEST_F(WindowLifeTest, ExitRefusedWhileTheHostApplicationRuns)
     EXPECT_FALSE(app->forms.PlexaExitRequest());
     for (int i = 0; i < 3; ++i) life.PollingTimer_Timer();
     EXPECT_EQ(warnings.size(), 1u);  // not once a tick
-    EXPECT_TRUE(app->forms.Script.layers.cursor.Exists());  // nothing released
+    EXPECT_TRUE(app->forms.Script.Layers().cursor.Exists());  // nothing released
 
     // The heartbeat sees it first.
     app->host.download.SetHostFormsAppActive(true);
@@ -467,7 +467,7 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_TRUE(app->shell.HeartbeatEnabled());
     EXPECT_TRUE(reading.FormsReads());
     life.PollingTimer_Timer();
-    ASSERT_GT(app->forms.Model.ObjectCount, 0);
+    ASSERT_GT(app->forms.Model.ObjectCount(), 0);
 
     // The host ends the form: the polling tick hides and releases.
     app->forms.RequestExit();
@@ -475,8 +475,8 @@ TEST_F(WindowLifeTest, HandBackShowsAndEnablesTheTerminal)
     EXPECT_FALSE(win.visible);
     EXPECT_FALSE(app->forms.PlexaWindowActive());
     EXPECT_FALSE(reading.FormsReads());
-    EXPECT_EQ(app->forms.Model.ObjectCount, 0);
-    EXPECT_FALSE(app->forms.Script.layers.cursor.Exists());
+    EXPECT_EQ(app->forms.Model.ObjectCount(), 0);
+    EXPECT_FALSE(app->forms.Script.Layers().cursor.Exists());
     EXPECT_TRUE(term.visible);
     EXPECT_TRUE(term.enabled);
     EXPECT_TRUE(app->shell.HeartbeatEnabled());
@@ -651,7 +651,7 @@ TEST_F(WindowLifeTest, ResizeWaitsForTheStartAndFollowsTheDisplayMode)
     life.PollingTimer_Timer();
     life.PollingTimer_Timer();
     EXPECT_EQ(life.ResizeCount(), 3);
-    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_EQ(app->forms.Model.ObjTypeCount()[mv::forms::kCheck], 2);
 }
 
 TEST_F(WindowLifeTest, PaintBeforeStartOrDuringARebuildDoesNothing)
@@ -661,11 +661,11 @@ TEST_F(WindowLifeTest, PaintBeforeStartOrDuringARebuildDoesNothing)
     life.PlexaWindow_Paint();
     EXPECT_EQ(win.copies.size(), copies);
     life.PollingTimer_Timer();
-    app->forms.Model.IgnorePaintEvent = true;
+    app->forms.Model.SetIgnorePaintEvent(true);
     const size_t built = win.copies.size();
     life.PlexaWindow_Paint();
     EXPECT_EQ(win.copies.size(), built);
-    app->forms.Model.IgnorePaintEvent = false;
+    app->forms.Model.SetIgnorePaintEvent(false);
     life.PlexaWindow_Paint();
     EXPECT_GT(win.copies.size(), built);
 }
@@ -737,7 +737,7 @@ TEST_F(FormOnALinkTest, AFormThatCannotBeServedHandsTheTerminalBackAndTheNextFor
     EXPECT_TRUE(win.visible);
     EXPECT_FALSE(term.visible);
     EXPECT_EQ(win.caption, "Order entry");
-    EXPECT_EQ(app->forms.Model.ObjTypeCount[mv::forms::kCheck], 2);
+    EXPECT_EQ(app->forms.Model.ObjTypeCount()[mv::forms::kCheck], 2);
     EXPECT_TRUE(desktop.plainMessages.empty());
 }
 

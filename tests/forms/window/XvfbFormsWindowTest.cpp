@@ -71,7 +71,7 @@ TEST(XvfbFormsWindowChild, Window)
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = dynamic_cast<mv::forms::gui::Plexa*>(w); p && p->isVisible()) plexa = p;
-            return plexa && app->forms.Life.PlexaInitialized() && app->forms.Model.ObjectCount > 0;
+            return plexa && app->forms.Life.PlexaInitialized() && app->forms.Model.ObjectCount() > 0;
         },
         20000);
     std::printf("OPENED %d\n", opened ? 1 : 0);
@@ -87,7 +87,7 @@ TEST(XvfbFormsWindowChild, Window)
         std::printf("SHOT %d\n", shot.save(file, "PNG") ? 1 : 0);
         // The box of the form as the window shows it.
         const QImage picture = plexa->PlexaWindow->grab().toImage();
-        const double s = app->forms.Script.ScaleFactor;
+        const double s = app->forms.Script.ScaleFactor();
         const QColor box = picture.pixelColor(int(100 * s), int(80 * s));
         std::printf("BOX %d %d %d\n", box.red(), box.green(), box.blue());
         std::fflush(stdout);

@@ -60,7 +60,7 @@ TEST(XvfbStaleClickChild, Window)
         [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* p = dynamic_cast<mv::forms::gui::Plexa*>(w); p && p->isVisible()) plexa = p;
-            return plexa && app->forms.Life.PlexaInitialized() && m.ObjectCount > 0 && !app->forms.Script.Running();
+            return plexa && app->forms.Life.PlexaInitialized() && m.ObjectCount() > 0 && !app->forms.Script.Running();
         },
         20000);
     std::printf("OPENED %d\n", opened ? 1 : 0);
@@ -68,7 +68,7 @@ TEST(XvfbStaleClickChild, Window)
     if (opened) {
         (void)QTest::qWaitForWindowExposed(plexa);
         QTest::qWait(400);
-        const double s = app->forms.Script.ScaleFactor;
+        const double s = app->forms.Script.ScaleFactor();
         const QPoint box = plexa->PlexaWindow->mapToGlobal(QPoint(int(105 * s), int(105 * s)));
         host->readAll();
         // The host sends its next form; before the program reads it, it is
@@ -80,7 +80,7 @@ TEST(XvfbStaleClickChild, Window)
         std::fflush(stdout);
         QThread::msleep(1500);
         const bool next = mvtest::RunEventsUntil(
-            [&] { return plexa->windowTitle() == "New form" && m.ObjectCount > 0 && !app->forms.Script.Running(); },
+            [&] { return plexa->windowTitle() == "New form" && m.ObjectCount() > 0 && !app->forms.Script.Running(); },
             10000);
         QTest::qWait(500);
         std::printf("NEXT %d %d\n", next ? 1 : 0, checkValue());
