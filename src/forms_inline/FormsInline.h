@@ -210,6 +210,8 @@ private:
 
 public:
     // ---- end of replies, focus, values and overlay keys ---------------------
+
+private:
     InlineGates gates_{*this};
     std::unique_ptr<InlineObjects> objects_;
     std::unique_ptr<InlineScript> script_;
