@@ -26,10 +26,10 @@ Forms::Forms(Shell& shell, Platform& platform)
     Script.Calls().Beep = [this] { platform_.beep(); };
     // The redraw engine's sections, and the replies and wait of the input.
     Marks.Install();
-    Input.XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
-    Input.XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
-    Input.WaitWithEvents = [this](double seconds) { platform_.WaitWithEvents(seconds); };
-    Input.Clock = [this] { return platform_.MonotonicSeconds(); };
+    Input.Calls().XmitOneValue = [this](int a, int b, float x, float y) { XmitOneValue(a, b, x, y); };
+    Input.Calls().XmitFunctionKey = [this](const std::string& action) { XmitFunctionKey(action); };
+    Input.Calls().WaitWithEvents = [this](double seconds) { platform_.WaitWithEvents(seconds); };
+    Input.Calls().Clock = [this] { return platform_.MonotonicSeconds(); };
 }
 
 void Forms::ConnectHost(HostInput& input, FormCapture& download, LinkReading& reading)

@@ -160,7 +160,7 @@ void FormsInput::Status(const std::string& text) { m_.Log()->WriteToDebugFile("s
 
 double FormsInput::Now() const
 {
-    if (Clock) return Clock();
+    if (hooks_.Clock) return hooks_.Clock();
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -173,8 +173,8 @@ void FormsInput::Wait(double seconds)
     for (;;) {
         const double gone = Now() - start;
         if (seconds - gone < kResolution) return;
-        if (!WaitWithEvents) return;
-        WaitWithEvents(seconds - gone);
+        if (!hooks_.WaitWithEvents) return;
+        hooks_.WaitWithEvents(seconds - gone);
     }
 }
 
@@ -202,7 +202,7 @@ bool FormsInput::Form_KeyDown(int KeyCode, int)
         }
         // The text is copied: a nested event may reload the form meanwhile.
         const std::string text = action;
-        if (XmitFunctionKey) XmitFunctionKey(text);
+        if (hooks_.XmitFunctionKey) hooks_.XmitFunctionKey(text);
     }
     if (routines) m_.Log()->WriteToDebugFile("exit", "Form_KeyDown");
     return true;

@@ -24,15 +24,19 @@ public:
     }
 
     // ---- The replies and the wait (the forms subsystem wires them) ----------
-    // The record of an object (ObjectList indexes; a click map's point).
-    std::function<void(int ObjIndex, int SecondObjIndex, float X, float Y)> XmitOneValue;
-    // The record of a function key's text.
-    std::function<void(const std::string& KeyAction)> XmitFunctionKey;
-    // Waits the given seconds while pending window events run.
-    std::function<void(double seconds)> WaitWithEvents;
-    // The clock the waits are measured on (monotonic seconds); empty: the
-    // steady clock.
-    std::function<double()> Clock;
+    struct Hooks {
+        // The record of an object (ObjectList indexes; a click map's point).
+        std::function<void(int ObjIndex, int SecondObjIndex, float X, float Y)> XmitOneValue;
+        // The record of a function key's text.
+        std::function<void(const std::string& KeyAction)> XmitFunctionKey;
+        // Waits the given seconds while pending window events run.
+        std::function<void(double seconds)> WaitWithEvents;
+        // The clock the waits are measured on (monotonic seconds); empty: the
+        // steady clock.
+        std::function<double()> Clock;
+    };
+    Hooks& Calls() { return hooks_; }
+    const Hooks& Calls() const { return hooks_; }
 
     // ---- State of the handlers ---------------------------------------------------
     bool KeyHandlerBusy() const { return keyHandlerBusy_; }  // a key-down handler of the window runs
@@ -85,6 +89,7 @@ public:
     static int ShiftBits(int modifiers);
 
 private:
+    Hooks hooks_;
     bool keyHandlerBusy_ = false;
     bool mouseDownBusy_ = false;
     bool mouseMoveBusy_ = false;
@@ -98,7 +103,7 @@ private:
     void ChangeValue();
     void Xmit(int a, int b, float x, float y)
     {
-        if (XmitOneValue) XmitOneValue(a, b, x, y);
+        if (hooks_.XmitOneValue) hooks_.XmitOneValue(a, b, x, y);
     }
     // Waits on Clock; the wait itself runs the events (WaitWithEvents).
     void Wait(double seconds);

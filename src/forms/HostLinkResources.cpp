@@ -59,18 +59,18 @@ void FormsLink::DownloadResources()
     }
     loaderPort_ = std::move(port);
     resources_ = std::make_unique<forms::ResourceDownload>(links_.shell->Files().ProgramPath("cache"), *loaderPort_);
-    resources_->Limits = resourceLimits_;
-    resources_->Clock = resourceClock_;
-    resources_->Debug = forms.Script.Calls().Debug;
-    if (formsWindowPlace_) resources_->FormsWindow = formsWindowPlace_();
+    resources_->Limits() = resourceLimits_;
+    resources_->Calls().Clock = resourceClock_;
+    resources_->Calls().Debug = forms.Script.Calls().Debug;
+    if (formsWindowPlace_) resources_->SetFormsWindow(formsWindowPlace_());
     // One time limit for all the resource lines of a run of the form, from
     // the first of them on.
     if (resourceRun_ != forms.Script.RunsStarted() || resourceRun_ == 0) {
         resourceRun_ = forms.Script.RunsStarted();
         resourceDeadline_ = (resourceClock_ ? resourceClock_() : forms::SteadyMs()) + resourceLimits_.RunLimitMs;
     }
-    resources_->Deadline = resourceDeadline_;
-    resources_->Skip = failed_.Names[key];
+    resources_->SetDeadline(resourceDeadline_);
+    resources_->SetSkip(failed_.Names[key]);
 
     {
         waiting_ = true;

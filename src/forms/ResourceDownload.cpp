@@ -116,7 +116,7 @@ struct ResourceDownload::Transfer {
             d.loader_.StartTransfer(d.Tick());
         }
         t->count += static_cast<std::int64_t>(len);
-        if (t->count > d.Limits.MaxBytes) {
+        if (t->count > d.Limits().MaxBytes) {
             t->abortError = CURLE_FILESIZE_EXCEEDED;
             t->abortDescription = curl_easy_strerror(CURLE_FILESIZE_EXCEEDED);
             return 0;
@@ -232,7 +232,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     running_ = true;
     unreachable_ = false;
     done_ = std::move(done);
-    deadline_ = Deadline ? *Deadline : Now() + Limits.RunLimitMs;
+    deadline_ = sharedDeadline_ ? *sharedDeadline_ : Now() + limits_.RunLimitMs;
     results_.clear();
     list_.clear();
     next_ = 0;
@@ -249,7 +249,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
     for (const std::string& name : names) {
         // Names that are no plain file of the cache folder are never fetched.
         if (!CacheNameAllowed(name)) continue;
-        if (Skip.count(name)) continue;
+        if (skip_.count(name)) continue;
         if (const auto present = FindCacheFile(cacheFolder_, name)) {
             const int fd = ::open((cacheFolder_ + "/" + *present).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd >= 0) {
@@ -302,7 +302,7 @@ bool ResourceDownload::Start(ResourceServerSettings& settings, const std::string
 
     if (!multi_) multi_ = curl_multi_init();
     loader_.SetResourceDownloadDone(false);
-    loader_.Load(FormsWindow);
+    loader_.Load(formsWindow_);
     timer_.start();
     StartNext();
     return true;
@@ -371,13 +371,13 @@ bool ResourceDownload::StartAttempt()
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     if (ftp_ || portGiven_) curl_easy_setopt(e, CURLOPT_PORT, static_cast<long>(server_.Port));
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, Limits.ConnectTimeoutSec);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, Limits.LowSpeedBytesPerSec);
-    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, Limits.LowSpeedTimeSec);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT, limits_.ConnectTimeoutSec);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, limits_.LowSpeedBytesPerSec);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, limits_.LowSpeedTimeSec);
     const std::int64_t left = deadline_ - Now();
     attemptLeftMs_ = left;
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(left < 1 ? 1 : left > LONG_MAX ? LONG_MAX : left));
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(Limits.MaxBytes));
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.MaxBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::OnHeader);
@@ -467,7 +467,7 @@ bool ResourceDownload::ServerNotReached(int result) const
         // own end set is no word on the server.
         curl_off_t connected = 0;
         curl_easy_getinfo(transfer_->easy, CURLINFO_CONNECT_TIME_T, &connected);
-        return connected == 0 && attemptLeftMs_ > Limits.ConnectTimeoutSec * 1000;
+        return connected == 0 && attemptLeftMs_ > limits_.ConnectTimeoutSec * 1000;
     }
     default:
         return false;
@@ -488,8 +488,8 @@ void ResourceDownload::FinishAttempt(long error, const std::string& description,
         EndFile(false, error, description);
         unreachable_ = true;
         const std::size_t rest = list_.size() - next_;
-        if (Debug)
-            Debug(DebugCategory::Routines, "status",
+        if (hooks_.Debug)
+            hooks_.Debug(DebugCategory::Routines, "status",
                   "The resource server cannot be reached (" + description + "): " + std::to_string(rest) +
                       (rest == 1 ? " more file" : " more files") + " not tried");
         Finish();
@@ -520,7 +520,7 @@ void ResourceDownload::EndFile(bool fetched, long error, std::string const& desc
         // The loader's message shows the failure until the next file
         // starts; the debug log keeps it.
         loader_.Failed(r.Description);
-        if (Debug) Debug(DebugCategory::Routines, "status", r.Name + " could not be fetched: " + r.Description);
+        if (hooks_.Debug) hooks_.Debug(DebugCategory::Routines, "status", r.Name + " could not be fetched: " + r.Description);
     }
     loader_.EndFile();
     results_.push_back(r);

@@ -67,20 +67,29 @@ public:
     ResourceDownload(std::string cacheFolder, ResourceLoaderPort& port);
     ~ResourceDownload() override;
 
-    ResourceLimits Limits;
-    // The clock of the time limit; empty: SteadyMs.
-    ResourceClock Clock;
+    // The time limits of a run.
+    ResourceLimits& Limits() { return limits_; }
+    const ResourceLimits& Limits() const { return limits_; }
+    struct Hooks {
+        // The clock of the time limit; empty: SteadyMs.
+        ResourceClock Clock;
+        // The forms debug log (enter and exit lines); empty: none.
+        DebugSink Debug;
+    };
+    Hooks& Calls() { return hooks_; }
+    const Hooks& Calls() const { return hooks_; }
     // The clock reading at which a run ends, for several runs that share one
     // time limit; none: a run ends Limits.RunLimitMs after its start.
-    std::optional<std::int64_t> Deadline;
+    const std::optional<std::int64_t>& Deadline() const { return sharedDeadline_; }
+    void SetDeadline(std::optional<std::int64_t> at) { sharedDeadline_ = at; }
     // Where the forms window is (the progress window is placed over it).
-    WindowPlace FormsWindow;
-    // The forms debug log (enter and exit lines); empty: none.
-    DebugSink Debug;
+    const WindowPlace& FormsWindow() const { return formsWindow_; }
+    void SetFormsWindow(WindowPlace place) { formsWindow_ = place; }
 
     // Names not to fetch (they failed from this server before, for the same
     // form): passed over like names the cache holds.
-    std::set<std::string> Skip;
+    const std::set<std::string>& Skip() const { return skip_; }
+    void SetSkip(std::set<std::string> names) { skip_ = std::move(names); }
 
     // Starts a run for the names of resourceList (names separated by blanks,
     // a quoted name runs to its closing quote): trims the cache, then fetches
@@ -129,10 +138,10 @@ private:
     void Finish();
     void Log(const char* type, const char* text)
     {
-        if (Debug) Debug(DebugCategory::Routines, type, text);
+        if (hooks_.Debug) hooks_.Debug(DebugCategory::Routines, type, text);
     }
     std::uint32_t Tick() const { return static_cast<std::uint32_t>(clock_.elapsed()); }
-    std::int64_t Now() const { return Clock ? Clock() : SteadyMs(); }
+    std::int64_t Now() const { return hooks_.Clock ? hooks_.Clock() : SteadyMs(); }
     bool TimeLeft() const { return Now() < deadline_; }
 
     std::string cacheFolder_;
@@ -140,6 +149,11 @@ private:
     QTimer timer_;
     QElapsedTimer clock_;
     std::int64_t deadline_ = 0;  // by Now()
+    ResourceLimits limits_;
+    Hooks hooks_;
+    std::optional<std::int64_t> sharedDeadline_;
+    WindowPlace formsWindow_;
+    std::set<std::string> skip_;
     void* multi_ = nullptr;
     std::unique_ptr<Transfer> transfer_;
     bool running_ = false;

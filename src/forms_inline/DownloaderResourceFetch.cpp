@@ -38,7 +38,7 @@ bool DownloaderResourceFetch::Start(const ResourceRequest& request, std::functio
         download_ = std::make_unique<forms::ResourceDownload>(request.CacheFolder, *port_);
         folder_ = request.CacheFolder;
     }
-    download_->Limits.RunLimitMs = runLimitMs_;
+    download_->Limits().RunLimitMs = runLimitMs_;
     error_.clear();
     forms::ResourceServerSettings server;
     server.Server = request.Server;

@@ -439,7 +439,7 @@ TEST(InlineResourceFetch, DownloaderRefusesWithoutFolderAndWhileBusy)
     ASSERT_TRUE(fetch.Start(r, [&](bool) { ++ended; }));
     EXPECT_FALSE(fetch.Start(r, [](bool) {})) << "one fetch at a time";
     ASSERT_NE(fetch.Download(), nullptr);
-    EXPECT_EQ(fetch.Download()->Limits.RunLimitMs, InlineScript::kResourceLimitMs);
+    EXPECT_EQ(fetch.Download()->Limits().RunLimitMs, InlineScript::kResourceLimitMs);
     fetch.Download()->Abort();
     EXPECT_EQ(ended, 1);
 }

@@ -120,7 +120,7 @@ void FunctionKeyHold::Flush()
     if (!pending_) return;
     pending_ = false;
     timer_.stop();
-    if (input) input->Form_KeyUp(key_, shift_);
+    if (input_) input_->Form_KeyUp(key_, shift_);
 }
 
 bool FunctionKeyHold::Press(int key, int shift, unsigned long long time)
@@ -133,7 +133,7 @@ bool FunctionKeyHold::Press(int key, int shift, unsigned long long time)
     } else {
         Flush();
     }
-    return input && input->Form_KeyDown(key, shift);
+    return input_ && input_->Form_KeyDown(key, shift);
 }
 
 bool FunctionKeyHold::Release(int key, int shift, unsigned long long time, bool autoRepeat)
@@ -162,7 +162,7 @@ void WaitingKeys::TryLater(int ms)
 
 bool WaitingKeys::Keep(const QKeyEvent* e)
 {
-    if (!input || e == current_) return false;
+    if (!input_ || e == current_) return false;
     const bool press = e->type() == QEvent::KeyPress;
     bool pressKept = false;
     if (!press) {
@@ -170,10 +170,10 @@ bool WaitingKeys::Keep(const QKeyEvent* e)
         pressKept = held != down_.end();
         if (pressKept) down_.erase(held);
     }
-    if (keys_.empty() && !input->KeysMustWait()) return false;
+    if (keys_.empty() && !input_->KeysMustWait()) return false;
     if (press) {
         if (presses_ >= kMaxPresses) {
-            if (beep) beep();
+            if (beep_) beep_();
             return true;
         }
         ++presses_;
@@ -195,9 +195,9 @@ void WaitingKeys::HandOn()
     while (!keys_.empty()) {
         // A new form's focus is drawn first: its box then holds the
         // object's value, and the keys go on from there.
-        if (input) input->DrawPendingFocus();
-        if (input && input->KeysMustWait()) break;
-        QWidget* to = holder ? holder() : nullptr;
+        if (input_) input_->DrawPendingFocus();
+        if (input_ && input_->KeysMustWait()) break;
+        QWidget* to = holder_ ? holder_() : nullptr;
         if (!to) {
             keys_.clear();
             presses_ = 0;
@@ -269,9 +269,9 @@ LiveBoxes::~LiveBoxes()
 void LiveBoxes::SetInput(FormsInput* input)
 {
     filter_->input = input;
-    fkeys_.input = input;
-    keys_.input = input;
-    keys_.holder = [this] { return KeyHolder(); };
+    fkeys_.SetInput(input);
+    keys_.SetInput(input);
+    keys_.SetHolder([this] { return KeyHolder(); });
 }
 
 QWidget* LiveBoxes::Widget(LiveControl c) const

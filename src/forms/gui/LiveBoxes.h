@@ -40,13 +40,14 @@ class LiveBoxKeyFilter;
 class FunctionKeyHold {
 public:
     FunctionKeyHold();
-    FormsInput* input = nullptr;
+    void SetInput(FormsInput* input) { input_ = input; }
     // False for any other key; for an F-key, whether the window took it.
     bool Press(int key, int shift, unsigned long long time);
     bool Release(int key, int shift, unsigned long long time, bool autoRepeat);
 
 private:
     void Flush();
+    FormsInput* input_ = nullptr;
     QTimer timer_;
     bool pending_ = false;
     int key_ = 0, shift_ = 0;
@@ -64,11 +65,11 @@ class WaitingKeys {
 public:
     WaitingKeys();
     static constexpr std::size_t kMaxPresses = 512;
-    FormsInput* input = nullptr;
+    void SetInput(FormsInput* input) { input_ = input; }
     // The control that holds the keyboard now; null drops the kept keys.
-    std::function<QWidget*()> holder;
+    void SetHolder(std::function<QWidget*()> holder) { holder_ = std::move(holder); }
     // The user is told that a key was dropped.
-    std::function<void()> beep;
+    void SetBeep(std::function<void()> beep) { beep_ = std::move(beep); }
     // True when the key was kept or dropped (it must not reach its control
     // now).
     bool Keep(const QKeyEvent* e);
@@ -80,6 +81,9 @@ public:
 
 private:
     void TryLater(int ms);
+    FormsInput* input_ = nullptr;
+    std::function<QWidget*()> holder_;
+    std::function<void()> beep_;
     std::deque<std::unique_ptr<QKeyEvent>> keys_;
     std::size_t presses_ = 0;  // the presses among keys_
     // The keys whose press was kept and whose release was not yet: their

@@ -194,7 +194,7 @@ Plexa::Plexa(App& app, QWidget* parent)
     // theirs to the key handlers themselves.
     PlexaWindow->installEventFilter(this);
     Live.SetInput(&app_.forms.Input);
-    Live.Keys().beep = [this] { app_.platform.beep(); };
+    Live.Keys().SetBeep([this] { app_.platform.beep(); });
     Live.SetPicture(PlexaWindow);
 
     resize(817, 623);

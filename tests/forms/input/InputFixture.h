@@ -37,13 +37,13 @@ protected:
         engine.View.DisplayHeight = 240;
         engine.SetToWindow([this](const mv::forms::WindowCopy& c) { copies.push_back(c); });
         marks.Install();
-        input.XmitOneValue = [this](int a, int b, float x, float y) {
+        input.Calls().XmitOneValue = [this](int a, int b, float x, float y) {
             std::ostringstream s;
             s << a << "," << b << "," << x << "," << y;
             sent.push_back(s.str());
         };
-        input.XmitFunctionKey = [this](const std::string& t) { sent.push_back("key " + t); };
-        input.WaitWithEvents = [this](double s) { waits.push_back(s); };
+        input.Calls().XmitFunctionKey = [this](const std::string& t) { sent.push_back("key " + t); };
+        input.Calls().WaitWithEvents = [this](double s) { waits.push_back(s); };
     }
 
     // The sample form, its first object focused and drawn.

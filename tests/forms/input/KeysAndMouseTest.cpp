@@ -195,8 +195,8 @@ TEST_F(KeysTest, TheButtonIsHeldDownForATenthOfASecondOfTheProgramsClock)
     // Waits that take no time and move the clock on by what they were asked
     // (the fuzz run's): one wait holds the button.
     double now = 100;
-    input.Clock = [&] { return now; };
-    input.WaitWithEvents = [&](double seconds) {
+    input.Calls().Clock = [&] { return now; };
+    input.Calls().WaitWithEvents = [&](double seconds) {
         waits.push_back(seconds);
         now += seconds;
     };

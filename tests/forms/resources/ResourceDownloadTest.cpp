@@ -63,7 +63,7 @@ TEST_F(ResourceDownloadTest, HttpFilesArriveByteForByte)
     ASSERT_TRUE(StartHttp(peer, port));
 
     ResourceDownload d(cache, twin);
-    d.FormsWindow = {10, 20, 800, 600, true};
+    d.SetFormsWindow({10, 20, 800, 600, true});
     auto s = Http(port, "/");
     d.Run(platform, s, "logo.gif tiny.bin \"a b%.gif\" empty.txt ");
 
@@ -113,7 +113,7 @@ TEST_F(ResourceDownloadTest, AFileTheServerDoesNotHaveIsAskedForTwiceAndItsFailu
     });
     std::vector<std::string> log;
     ResourceDownload d(cache, twin);
-    d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
+    d.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
     auto s = Http(server.port(), "/pics");
     d.Run(platform, s, "gone.gif ");
     EXPECT_EQ(server.RequestLines(),
@@ -201,7 +201,7 @@ TEST_F(ResourceDownloadTest, OversizeFilesAreAborted)
         return std::string("HTTP/1.0 200 OK\r\n\r\nsmall");
     });
     ResourceDownload d(cache, twin);
-    d.Limits.MaxBytes = 1000;
+    d.Limits().MaxBytes = 1000;
     auto s = Http(server.port());
     d.Run(platform, s, "told.bin untold.bin ok.bin ");
     EXPECT_EQ(CacheNames(), std::vector<std::string>{"ok.bin"});
@@ -237,7 +237,7 @@ TEST_F(ResourceDownloadTest, StalledServerIsAbandoned)
         });
     });
     ResourceDownload d(cache, twin);
-    d.Limits.LowSpeedTimeSec = 1;
+    d.Limits().LowSpeedTimeSec = 1;
     auto s = Http(server.serverPort());
     QElapsedTimer clock;
     clock.start();
@@ -253,7 +253,7 @@ TEST_F(ResourceDownloadTest, WholeRunEndsAtItsLimit)
     QTcpServer server;  // accepts and never answers
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     ResourceDownload d(cache, twin);
-    d.Limits.RunLimitMs = 1500;
+    d.Limits().RunLimitMs = 1500;
     auto s = Http(server.serverPort());
     QElapsedTimer clock;
     clock.start();
@@ -450,7 +450,7 @@ TEST_F(ResourceDownloadTest, TrimsTheCacheBeforeFetching)
     make("needed.gif", 500);
     ResourceDownload d(cache, twin);
     std::vector<std::string> log;
-    d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
+    d.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) { log.push_back(type + " " + text); };
     auto s = Http(port);
     d.Run(platform, s, "needed.gif new.gif ");
     EXPECT_EQ(CacheNames(), (std::vector<std::string>{"needed.gif", "new.gif", "newer.gif"}));
@@ -616,7 +616,7 @@ TEST_F(ResourceDownloadTest, AServerThatCannotBeReachedEndsTheRunAtItsFirstFile)
         SCOPED_TRACE(c.what);
         ResourceDownload d(cache, twin);
         std::vector<std::string> reports;
-        d.Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
+        d.Calls().Debug = [&](DebugCategory, const std::string& type, const std::string& text) {
             if (type == "status") reports.push_back(text);
         };
         auto s = c.server;
