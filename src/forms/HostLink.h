@@ -206,7 +206,7 @@ private:
     struct Routine {
         Routine(FormsLink& link, const char* name);
         ~Routine();
-        FormsLink& link;
+        FormsLink& link;  // public: the guard's own link, read by its end
         const char* name;
     };
 

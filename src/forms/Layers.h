@@ -71,6 +71,9 @@ class PictureLayers {
 public:
     explicit PictureLayers(DrawingState& state) : state_(state) {}
 
+    // Public: the three layers are the picture itself, which every object's
+    // drawing step draws on and the window copies from; their size and size
+    // step and the debug sink are read and set by those same steps.
     DrawingLayer background, data, cursor;
 
     // The size of the three layers in pixels.

@@ -47,7 +47,8 @@ public:
     bool FocusRedrawHold() const { return focusRedrawHold_; }
     void SetFocusRedrawHold(bool on) { focusRedrawHold_ = on; }
 
-    // The visible area (offsets, cells and display size).
+    // The visible area (offsets, cells and display size). Public: the
+    // window's size and scroll steps set it and every redraw reads it.
     VisibleArea View;
 
     // ---- The window and the sections ------------------------------------------

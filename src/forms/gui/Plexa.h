@@ -52,6 +52,8 @@ public:
     explicit Plexa(App& app, QWidget* parent = nullptr);
     ~Plexa() override;
 
+    // Public: the window's child widgets, made and laid out by the window
+    // itself; its live boxes and the window tests reach them by name.
     PlexaPicture* PlexaWindow = nullptr;
     QScrollBar* VerticalScroll = nullptr;
     QScrollBar* HorizontalScroll = nullptr;

@@ -19,7 +19,8 @@ public:
     // The forms window. The loader belongs to it as a dialog does (a
     // transient window of it, kept above it by the window manager through
     // clicks and activations), and its warnings stand over it while it
-    // shows.
+    // shows. Public: the forms windows' installation names it when both
+    // windows are made.
     QPointer<QWidget> Owner;
 
     void Load(const WindowPlace& forms) override;
