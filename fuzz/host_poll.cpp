@@ -212,7 +212,7 @@ std::map<std::string, std::string> Observable(mv::App& app)
                         std::to_string(app.host.download.ShowRequested()));
     put("forms window", std::to_string(app.forms.PlexaWindowActive()) + std::to_string(app.forms.PlexaExitRequest()) +
                             std::to_string(app.forms.Life.Loaded()));
-    put("forms objects", app.forms.Model.ObjectCount);
+    put("forms objects", app.forms.Model.ObjectCount());
     put("forms inline", app.formsInline.InTerminalFormsMode());
     return s;
 }
