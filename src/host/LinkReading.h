@@ -76,7 +76,7 @@ public:
     // joined, its receive poll: stopped while the forms window takes the
     // terminal's place (a form shown after a download starts it again, to
     // keep the window's marks current), started at the hand-back. Nothing
-    // after a Stop. Shell::HeartbeatEnabled tells its state.
+    // after a Stop. The program steps' HeartbeatEnabled tells its state.
     void SetTerminalHeartbeat(bool on);
     // The program ends: no tick and no read any more.
     void Stop();

@@ -3,7 +3,7 @@
 namespace mv {
 
 // Whether a failing step of the program's own work is reported or only traced
-// (Shell::RunStep).
+// (ErrorReports::RunStep).
 enum class StepFailure { Reported, TraceOnly };
 
 } // namespace mv
