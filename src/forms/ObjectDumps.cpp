@@ -366,6 +366,21 @@ void FormsModel::ShowDebugPanel(const std::string& title)
     w.ShowDebugPanel(title, left, top);
 }
 
+namespace {
+
+// The debug menu's six options checked as the log's settings are.
+void CheckDebugOptions(FormsWindowPort& w, const FormsDebugLog& d)
+{
+    w.SetDebugOptionChecked(0, d.DebugRoutines());
+    w.SetDebugOptionChecked(1, d.DebugBitmaps());
+    w.SetDebugOptionChecked(2, d.DebugKeyboard());
+    w.SetDebugOptionChecked(3, d.DebugToWindow());
+    w.SetDebugOptionChecked(4, d.DebugToFile());
+    w.SetDebugOptionChecked(5, d.DebugErrors());
+}
+
+} // namespace
+
 void FormsModel::MenuStartDebug()
 {
     if (!log_)
@@ -382,12 +397,7 @@ void FormsModel::MenuStartDebug()
     ::unlink(d.LogPath().c_str());
     d.SetDebugFileOpen(false);
     FormsWindowPort& w = *window_;
-    w.SetDebugOptionChecked(0, d.DebugRoutines());
-    w.SetDebugOptionChecked(1, d.DebugBitmaps());
-    w.SetDebugOptionChecked(2, d.DebugKeyboard());
-    w.SetDebugOptionChecked(3, d.DebugToWindow());
-    w.SetDebugOptionChecked(4, d.DebugToFile());
-    w.SetDebugOptionChecked(5, d.DebugErrors());
+    CheckDebugOptions(w, d);
     if (!d.DebugErrors() && !d.DebugRoutines() && !d.DebugBitmaps() && !d.DebugKeyboard()) {
         d.SetDebugErrors(true);
         w.SetDebugOptionChecked(5, true);
@@ -414,12 +424,7 @@ void FormsModel::MenuModifyDebug()
         Write("enter", "MenuModifyDebug");
     FormsDebugLog& d = *log_;
     FormsWindowPort& w = *window_;
-    w.SetDebugOptionChecked(0, d.DebugRoutines());
-    w.SetDebugOptionChecked(1, d.DebugBitmaps());
-    w.SetDebugOptionChecked(2, d.DebugKeyboard());
-    w.SetDebugOptionChecked(3, d.DebugToWindow());
-    w.SetDebugOptionChecked(4, d.DebugToFile());
-    w.SetDebugOptionChecked(5, d.DebugErrors());
+    CheckDebugOptions(w, d);
     ShowDebugPanel("Modify Debug");
     if (routines)
         Write("exit", "MenuModifyDebug");
