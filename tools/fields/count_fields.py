@@ -232,16 +232,7 @@ def main():
         rec = records.get(t)
         if rec is None:
             continue
-        writable = []
-        for access, fname, ftype in fields_of(rec):
-            if access != "public":
-                continue
-            ft = ftype.strip()
-            if ft.startswith("const ") or ft.endswith(" *const") or ft.endswith("*const"):
-                continue
-            if ft.endswith("&") and ft.startswith("const "):
-                continue
-            writable.append((fname, ft))
+        writable = writable_fields(fields_of(rec))
         total += len(writable)
         print(f"{t.split('::')[-1]:14} {len(writable):4}")
         if listing:
