@@ -14,6 +14,8 @@ PACKAGES=(
   imagemagick
   # The soak run's window manager and the tool its user moves windows with (tools/soak).
   openbox wmctrl
+  # The X requests between the program and the server, for the paint test.
+  xtrace
   openssh-server
   fonts-liberation2 cups printer-driver-cups-pdf poppler-utils
   socat inetutils-telnetd

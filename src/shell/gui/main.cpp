@@ -5,6 +5,7 @@
 #include "forms_inline/gui/SoundModule.h"
 #include "output/gui/OutputWindows.h"
 #include "platform/gui/DeferredIcons.h"
+#include "platform/gui/ImageTransport.h"
 #include "platform/gui/PlatformGui.h"
 #include "platform/gui/SessionBus.h"
 #include "shell/App.h"
@@ -22,7 +23,9 @@ int main(int argc, char** argv)
     // picture is enlarged pixel for pixel and its cells stay exact.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     const bool noSessionBus = mv::MarkMissingSessionBus();
+    const bool picturesInRequests = mv::MarkPicturesInRequests();
     QApplication qtApp(argc, argv);
+    mv::SettlePicturesInRequests(picturesInRequests);
     mv::SettleSessionBus(noSessionBus);
     mv::InstallDeferredIconStyle();
     // The command line: the whole text after the program's name.
