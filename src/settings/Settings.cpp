@@ -53,6 +53,23 @@ const char* const kKeyTexts[Settings::SettingsKeyCount + 1] = {
 
 const char* Word(bool value, const char* yes, const char* no) { return value ? yes : no; }
 
+// Whether the regular file at path holds exactly these bytes.
+bool FileHolds(const std::string& path, const std::string& bytes)
+{
+    int fd = -1;
+    if (settingsfile::OpenRegularFile(path, O_RDONLY, fd) != 0 || fd < 0) return false;
+    std::string held(bytes.size() + 1, '\0');
+    size_t got = 0;
+    while (got < held.size()) {
+        const ssize_t n = ::read(fd, held.data() + got, held.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    return got == bytes.size() && held.compare(0, got, bytes) == 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -481,6 +498,13 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
         if (!(st.st_mode & S_IWUSR)) return 70;
         if (::access(path.c_str(), W_OK) != 0) return ErrorNumberFromErrno(errno);
         replacing = true;
+        // The file already holds these bytes, with the access a replacement
+        // would give it: there is nothing to write, and nothing to wait for
+        // the disk for (the settings are saved as they were read at every
+        // start).
+        if ((st.st_mode & 07777) == 0600 && st.st_size == static_cast<off_t>(bytes.size()) &&
+            st.st_uid == ::geteuid() && FileHolds(path, bytes))
+            return 0;
     }
 
     // A leftover from an interrupted write is ours to remove; anything that

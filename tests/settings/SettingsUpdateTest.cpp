@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -250,4 +251,37 @@ TEST_F(SettingsUpdate, NoRoomHalfWayLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(r, 61);
     EXPECT_EQ(ReadFileBytes(path), old);
     EXPECT_FALSE(std::filesystem::exists(app.home() + "/config/.default.mvd.new"));
+}
+
+// ---------------------------------------------------------------------------
+// A save of what the file already holds
+
+TEST_F(SettingsUpdate, ASaveOfWhatTheFileAlreadyHoldsLeavesItUntouched)
+{
+    namespace fs = std::filesystem;
+    // A file of long ago: a replacement is a file of now.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    const auto replaced = [&] { return fs::last_write_time(path) != longAgo; };
+    ASSERT_EQ(s.CreateSettingsFile(path), 0);
+
+    // The same bytes, the access a save gives: the file is not replaced.
+    fs::last_write_time(path, longAgo);
+    ASSERT_EQ(s.CreateSettingsFile(path), 0);
+    s.UpdateNewSetting("NewCommConfig", 0);
+    EXPECT_FALSE(replaced());
+
+    // Other bytes replace it.
+    c.BaudRate = "110";
+    ASSERT_EQ(s.CreateSettingsFile(path), 0);
+    EXPECT_TRUE(replaced());
+    EXPECT_EQ(KeyValues(ReadFileBytes(path)).at("Baud Rate = "), "110");
+
+    // The same bytes readable by others: replaced, with the save's access.
+    fs::last_write_time(path, longAgo);
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_EQ(s.CreateSettingsFile(path), 0);
+    EXPECT_TRUE(replaced());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
