@@ -22,25 +22,25 @@ const std::string kEndMarker = std::string(1, ctl::ESC) + "%kC";
 
 std::string FormCapture::FormFilePath() const
 {
-    return files_->ProgramPath("cache/form.txt");
+    return links_.files->ProgramPath("cache/form.txt");
 }
 
 void FormCapture::CloseCopy()
 {
     if (!PXLogOpen) return;
-    files_->CloseFileNumber(PXTempFileNumber_);
+    links_.files->CloseFileNumber(PXTempFileNumber_);
     PXLogOpen = false;
 }
 
 void FormCapture::MakeCopyFile()
 {
-    PXTempFileNumber_ = files_->MakeTempFileName("px", PXTempFileName_);
+    PXTempFileNumber_ = links_.files->MakeTempFileName("px", PXTempFileName_);
     PXLogOpen = false;
 }
 
 void FormCapture::DeleteCopyFile()
 {
-    files_->CloseFileNumber(PXTempFileNumber_);
+    links_.files->CloseFileNumber(PXTempFileNumber_);
     PXLogOpen = false;
     std::error_code ec;
     std::filesystem::remove(PXTempFileName_, ec);
@@ -48,9 +48,9 @@ void FormCapture::DeleteCopyFile()
 
 void FormCapture::Open()
 {
-    host_needs::ProgramFiles& shell = *files_;
+    host_needs::ProgramFiles& shell = *links_.files;
     // No form is written once the program's exit has begun.
-    if (steps_->Exiting()) {
+    if (links_.steps->Exiting()) {
         Stop();
         return;
     }
@@ -61,9 +61,9 @@ void FormCapture::Open()
     int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
     if (err == 55) {
         // Still open from an earlier download: one more try after 0.1 s.
-        if (outbox_ && outbox_->PassRunning()) {
-            outbox_->Post({.kind = Effect::Kind::Pause, .seconds = 0.1});
-            outbox_->Post({.kind = Effect::Kind::ReopenFormFile});
+        if (links_.outbox && links_.outbox->PassRunning()) {
+            links_.outbox->Post({.kind = Effect::Kind::Pause, .seconds = 0.1});
+            links_.outbox->Post({.kind = Effect::Kind::ReopenFormFile});
             return;
         }
         shell.MVPause(0.1);
@@ -76,7 +76,7 @@ void FormCapture::Open()
 void FormCapture::OpenAgain()
 {
     const std::string path = FormFilePath();
-    const int err = files_->OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
+    const int err = links_.files->OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
     if (err == 55) {
         Stop();
         return;
@@ -86,7 +86,7 @@ void FormCapture::OpenAgain()
 
 void FormCapture::Opened(int err)
 {
-    host_needs::ProgramFiles& shell = *files_;
+    host_needs::ProgramFiles& shell = *links_.files;
     const std::string path = FormFilePath();
     if (err != 0) {
         shell.ReportError("PollingCommBuffer(ExecPlexa)", err, path);
@@ -114,7 +114,7 @@ void FormCapture::Opened(int err)
 
 bool FormCapture::ShowCachedForm(bool localMode)
 {
-    host_needs::ProgramFiles& shell = *files_;
+    host_needs::ProgramFiles& shell = *links_.files;
     Stop();
     const std::string form = FormFilePath();
     const bool exists = shell.FileOpenError(form) == 0;
@@ -135,7 +135,7 @@ bool FormCapture::ShowCachedForm(bool localMode)
 void FormCapture::Abandon()
 {
     CloseCopy();
-    files_->CloseFileNumber(FormFileNumber);
+    links_.files->CloseFileNumber(FormFileNumber);
     std::remove(FormFilePath().c_str());
     FormFileDownload = false;
     FormDownloadStart = 0;
@@ -151,12 +151,12 @@ void FormCapture::AbandonOversize()
         std::filesystem::resize_file(PXTempFileName_, PXCopyStartSize_, ec);
     }
     FormDownloadBytes_ = 0;
-    files_->ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
+    links_.files->ReportError("PollingCommBuffer(ExecPlexa)", 61, FormFilePath());
 }
 
 FormCapture::Step FormCapture::Capture(ReceiveQueue& text, const Rules& rules)
 {
-    host_needs::ProgramFiles& shell = *files_;
+    host_needs::ProgramFiles& shell = *links_.files;
     const double now = platform_.MonotonicSeconds();
     auto write = [&](std::string_view piece) {
         if (piece.empty())

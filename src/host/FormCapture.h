@@ -33,12 +33,7 @@ public:
         host_needs::ProgramSteps* steps = nullptr;
         Outbox* outbox = nullptr;  // the terminal's: its pass pauses through it
     };
-    void Connect(const Links& links)
-    {
-        files_ = links.files;
-        steps_ = links.steps;
-        outbox_ = links.outbox;
-    }
+    void Connect(const Links& links) { links_ = links; }
 
     // What differs between the two polls' captures.
     struct Rules {
@@ -150,9 +145,7 @@ private:
     // failure is reported and nothing is captured.
     void Opened(int err);
     Platform& platform_;
-    host_needs::ProgramFiles* files_ = nullptr;
-    host_needs::ProgramSteps* steps_ = nullptr;
-    Outbox* outbox_ = nullptr;
+    Links links_;
     bool FormFileDownload = false;    // a download is being captured into the cache file
     double FormDownloadStart = 0;     // the time limit's start, 0 when no download runs
     bool PXLogOpen = false;           // the copy file receives the downloaded text too
