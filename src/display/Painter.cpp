@@ -97,7 +97,7 @@ void Rendering::DisplayTermScreen()
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
     Forms().CompletePaint();
-    lastPaintTime_ = platform_.MonotonicSeconds();
+    lastPaintTime_ = lastDrawnTime_ = platform_.MonotonicSeconds();
 }
 
 void Rendering::FullPass()

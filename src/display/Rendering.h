@@ -243,6 +243,9 @@ public:
     void BlinkStep();
     // When the last paint ran (monotonic seconds).
     double LastPaintTime() const { return lastPaintTime_; }
+    // When the picture was last drawn with something changed in it (a paint
+    // that found nothing to draw leaves it): a burst's frame counts from it.
+    double LastDrawnTime() const { return lastDrawnTime_; }
 
     // Off-screen surfaces (Format_RGB32, the size of TerminalWindow's inner area).
     // While no form is drawn in the window the background is one colour and
@@ -597,6 +600,7 @@ private:
     int blinkCycle_ = 1;
     bool blinkPhase_ = true;
     double lastPaintTime_ = 0;
+    double lastDrawnTime_ = -1e9;
     // Where the cursor was last drawn, and in what shape.
     int cursorDrawnCol_ = 0;
     int cursorDrawnRow_ = 0;

@@ -7,6 +7,7 @@
 #include "display/Rendering.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mv {
 
@@ -228,15 +229,16 @@ void LinkReading::ReadNow()
     // A reader at work takes it when its turn ends, or the next tick does.
     Turn turn(*this);
     if (!turn) return;
-    // Within a frame of the last delivery read, this one is part of a
-    // burst: it is read now, and what it draws is painted when the frame
-    // ends (one clock reading a delivery, none an item).
-    const double now = host_->Clock();
-    if (now - lastRead_ < FrameInterval / 1000.0 && !frame_.isActive()) {
+    // Within a frame of the picture last drawn, this delivery is part of a
+    // burst: it is read now, and what it draws is painted when that frame
+    // ends, so the picture is drawn at most once a frame (one clock reading
+    // a delivery, none an item). Counted from the drawing, not from the last
+    // read: a read that drew nothing holds back no text that follows it.
+    const double sinceDrawn = (host_->Clock() - links_->painter->LastDrawnTime()) * 1000.0;
+    if (sinceDrawn >= 0 && sinceDrawn < FrameInterval && !frame_.isActive()) {
         links_->painter->HoldPaints(true);
-        frame_.start(FrameInterval);
+        frame_.start(std::max(1, static_cast<int>(std::ceil(FrameInterval - sinceDrawn))));
     }
-    lastRead_ = now;
     links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollingCommBuffer(); });
 }
 

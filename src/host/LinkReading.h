@@ -97,10 +97,10 @@ public:
     // The link delivered data, or local text waits for the terminal: its
     // receive poll runs once the event loop is free again (never inside the
     // caller's step), if the terminal is the reader then. Calls before that
-    // share one poll. A delivery within a frame of the last one read is part
-    // of a burst: it is read at once all the same, and what it draws is
-    // painted at the frame's end, once for all the burst's deliveries of
-    // that frame.
+    // share one poll. A delivery within a frame of the picture last drawn
+    // is part of a burst: it is read at once all the same, and what it draws
+    // is painted at that frame's end, once for all the burst's deliveries of
+    // the frame.
     void ReadSoon();
 
     // ---- Asleep when nothing happens ---------------------------------------------
@@ -118,6 +118,8 @@ public:
     // While a burst's frame holds the paints: the painter paints nothing
     // until the frame ends.
     bool FrameHeld() const { return frame_.isActive(); }
+    // Milliseconds until the held frame ends (-1 when none is held).
+    int FrameLeft() const { return frame_.remainingTime(); }
 
     // One tick of the timer: the forms window's tick while it has joined,
     // then the terminal's while its heartbeat runs, then the rule.
@@ -248,7 +250,6 @@ private:
     bool asleep_ = false;
     double sleptAt_ = 0;     // monotonic seconds
     int sleepTicks_ = 0;     // ticks from falling asleep to the blink step
-    double lastRead_ = -1e9; // monotonic seconds of the last delivery's read
     bool formsJoined_ = false;
     bool stopped_ = false;
     bool tickTerminal_ = false;

@@ -97,6 +97,26 @@ TEST_F(HeartbeatSleepTest, ABurstIsReadAsItArrivesAndPaintedAtTheFramesEnd)
     app->platform.SetClock(nullptr);
 }
 
+// The frame is counted from the picture last drawn, not from the read that
+// held it: text that comes 10 ms after a drawn line waits only for the rest
+// of that line's frame, so the first text after a quiet spell (a host's
+// prompt after the connection's notice) is not put back by a whole frame.
+TEST_F(HeartbeatSleepTest, ABurstsFrameEndsAFrameAfterThePictureLastDrawn)
+{
+    double now = 100.0;
+    app->platform.SetClock([&] { return now; });
+    app->comm.ReceiveFromLink("one\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app->render.RepaintPending());
+    now += 0.010;
+    app->comm.ReceiveFromLink("two\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(app->host.reading.FrameHeld());
+    EXPECT_LE(app->host.reading.FrameLeft(), 6) << "the frame was counted from the read, not from the paint";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->render.RepaintPending(); }, 1000));
+    app->platform.SetClock(nullptr);
+}
+
 TEST_F(HeartbeatSleepTest, APassReadsTheClockOnceNotAtEveryLineEnd)
 {
     int reads = 0;
