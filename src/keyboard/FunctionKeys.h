@@ -207,10 +207,6 @@ public:
     void ExecEscd();                 // the block read's report into BlockBuffer
     // The one-shot line-modify bit ends with its caption.
     void EndLineModify();
-    // The reply is the field at the cursor (RS and CR after it when its row
-    // holds one); the cursor goes to the RS, or else to the field's last
-    // column plus pastEnd.
-    void ReplyCursorField(int pastEnd);
     void BuildBlockEnter1();         // format and block mode
     void BuildBlockEnter2();         // format mode
     void BuildBlockEnter3();         // block mode
@@ -306,6 +302,10 @@ public:
 
 private:
     friend struct FunctionKeysTestAccess;
+    // The reply is the field at the cursor (RS and CR after it when its row
+    // holds one); the cursor goes to the RS, or else to the field's last
+    // column plus pastEnd.
+    void ReplyCursorField(int pastEnd);
     bool strapG_ = false;
     bool strapH_ = false;
     bool strapD_ = true;
