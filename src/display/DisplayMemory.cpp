@@ -45,6 +45,17 @@ void DisplayMemory::ClearRow(int r)
     textBufLen_[r] = textBufLen_[-1];
 }
 
+void DisplayMemory::ClearRowsInUse()
+{
+    if (firstRow_ < lastRow_) {
+        for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
+    } else if (firstRow_ == lastRow_) {
+        ClearRow(firstRow_);
+    } else {
+        for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
+    }
+}
+
 void DisplayMemory::AppendRow()
 {
     curMemRow_ = NextRow(curMemRow_);
@@ -120,13 +131,7 @@ void DisplayMemory::CreateBuffers()
 
 void DisplayMemory::InitDisplayBuf()
 {
-    if (firstRow_ < lastRow_) {
-        for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
-    } else if (firstRow_ == lastRow_) {
-        ClearRow(firstRow_);
-    } else {
-        for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
-    }
+    ClearRowsInUse();
     curMemRow_ = 0;
     curRow_ = 0;
     absCurRow_ = -1;

@@ -251,6 +251,7 @@ public:
     bool ValidRow(int r) const { return r >= 0 && r <= maxRow_; }
     int RowOfLine(int line) const { return RowAfter(topRow_, line); }
     void ClearRow(int r);                // all five arrays of row r emptied
+    void ClearRowsInUse();               // ClearRow for FirstRow to LastRow (every row once the ring has wrapped)
     void AppendRow();                    // CurMemRow to its successor, oldest given up when full, row cleared; caller sets LastRow
     // The shared rule: appends rows up to a pending row past the end.
     void ResolvePendingCurRow()
@@ -455,6 +456,16 @@ private:
     bool MoveToNextField(int r, int c);
     void ScrollUnderLockOneRow();
     void CopyRow(int dst, int src);
+    // Rows 0..L of the window kept aside while memory moves under them (blank
+    // rows appended where memory ends inside them), then put back from TopRow.
+    void SaveLockedRows(int L);
+    void RestoreLockedRows(int L);
+    // Each row array beside the array that keeps the locked rows' copies.
+    struct LockedCopy {
+        RowBuffer DisplayMemory::*rows;
+        std::array<std::string, 24> DisplayMemory::*kept;
+    };
+    static const std::array<LockedCopy, 4> kLockedCopies;
     void LogRow(int r);
     void EscLog(const std::string& text, bool lineEnd);
 

@@ -174,26 +174,20 @@ void SetCode(std::string& s, char x, int c)
             start += len;
         }
     }
+    // The walk edits every well-formed string; one it could not (an open run
+    // before c, or runs short of the count) gets here with c inside the
+    // count: the same edit on its decoded runs.
     std::vector<Run> v = Decode(s);
     if (v.empty()) return;
-    if (c == 0) {
-        v[0].code = x;
-    } else if (c == count) {
-        v.back().code = x;
-    } else if (c > count) {
-        v.back().len = c - count;
-        v.push_back({x, 0});
+    int st = 0;
+    size_t i = Find(v, c, st);
+    if (c == st) {
+        v[i].code = x;
     } else {
-        int st = 0;
-        size_t i = Find(v, c, st);
-        if (c == st) {
-            v[i].code = x;
-        } else {
-            int e = st + v[i].len;
-            Run old = v[i];
-            v[i] = {old.code, c - st};
-            v.insert(v.begin() + static_cast<long>(i) + 1, Run{x, e - c});
-        }
+        int e = st + v[i].len;
+        Run old = v[i];
+        v[i] = {old.code, c - st};
+        v.insert(v.begin() + static_cast<long>(i) + 1, Run{x, e - c});
     }
     Encode(v, s);
 }

@@ -50,13 +50,7 @@ void DisplayMemory::ExecEscJ()
     }
     display_needs::Selection& e = *links_.selection;
     if (topRow_ == firstRow_ && curRow_ == 0 && curCol_ == 0) {
-        if (firstRow_ < lastRow_) {
-            for (int r = firstRow_; r <= lastRow_; ++r) ClearRow(r);
-        } else if (firstRow_ == lastRow_) {
-            ClearRow(firstRow_);
-        } else {
-            for (int r = 0; r <= maxRow_; ++r) ClearRow(r);
-        }
+        ClearRowsInUse();
         firstRow_ = lastRow_ = topRow_ = curMemRow_ = 0;
         absCurRow_ = -1;
         cursorPastEnd_ = false;

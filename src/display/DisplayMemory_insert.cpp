@@ -185,45 +185,10 @@ void DisplayMemory::LogRow(int r)
 void DisplayMemory::ScrollUnderLockOneRow()
 {
     const int L = std::clamp(lockedRowMax_, 0, 23);
-    bool pastEnd = false;
-    for (int k = 0; k <= L; ++k) {
-        if (pastEnd) {
-            lastRow_ = NextRow(lastRow_);
-            if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
-            ClearRow(lastRow_);
-            lockTextBuf_[k].clear();
-            lockCntlBuf_[k].clear();
-            lockShiftBuf_[k].clear();
-            lockFormBuf_[k].clear();
-            lockTextBufLen_[k] = textBufLen_[-1];
-            continue;
-        }
-        const int r = RowAfter(topRow_, k);
-        const size_t s = static_cast<size_t>(r);
-        lockTextBuf_[k] = textBuf1_[s];
-        lockCntlBuf_[k] = cntlBuf_[s];
-        lockShiftBuf_[k] = shiftBuf_[s];
-        lockFormBuf_[k] = formBuf_[s];
-        lockTextBufLen_[k] = textBufLen_[r];
-        if (r == lastRow_) pastEnd = true;
-    }
-    const int first = RowAfter(topRow_, L + 1);
-    const size_t d = static_cast<size_t>(topRow_), s = static_cast<size_t>(first);
-    textBuf1_[d] = textBuf1_[s];
-    cntlBuf_[d] = cntlBuf_[s];
-    shiftBuf_[d] = shiftBuf_[s];
-    formBuf_[d] = formBuf_[s];
-    textBufLen_[topRow_] = textBufLen_[first];
+    SaveLockedRows(L);
+    CopyRow(topRow_, RowAfter(topRow_, L + 1));
     topRow_ = NextRow(topRow_);
-    for (int k = 0; k <= L; ++k) {
-        const int r = RowAfter(topRow_, k);
-        const size_t t = static_cast<size_t>(r);
-        textBuf1_[t] = lockTextBuf_[k];
-        cntlBuf_[t] = lockCntlBuf_[k];
-        shiftBuf_[t] = lockShiftBuf_[k];
-        formBuf_[t] = lockFormBuf_[k];
-        textBufLen_[r] = lockTextBufLen_[k];
-    }
+    RestoreLockedRows(L);
     for (int j = L + 1; j < links_.render->ScreenRows(); ++j) rowChanged_[j] = 0;
 }
 

@@ -77,6 +77,45 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
     ResolvePendingCurRow();
 }
 
+const std::array<DisplayMemory::LockedCopy, 4> DisplayMemory::kLockedCopies = {{
+    {&DisplayMemory::textBuf1_, &DisplayMemory::lockTextBuf_},
+    {&DisplayMemory::cntlBuf_, &DisplayMemory::lockCntlBuf_},
+    {&DisplayMemory::shiftBuf_, &DisplayMemory::lockShiftBuf_},
+    {&DisplayMemory::formBuf_, &DisplayMemory::lockFormBuf_},
+}};
+
+void DisplayMemory::SaveLockedRows(int L)
+{
+    bool pastEnd = false;
+    for (int i = 0; i <= L; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        if (pastEnd) {
+            lastRow_ = NextRow(lastRow_);
+            if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
+            ClearRow(lastRow_);
+            for (const LockedCopy& c : kLockedCopies) (this->*c.kept)[k].clear();
+            lockTextBufLen_[k] = textBufLen_[-1];
+            continue;
+        }
+        const int r = RowAfter(topRow_, i);
+        const size_t s = static_cast<size_t>(r);
+        for (const LockedCopy& c : kLockedCopies) (this->*c.kept)[k] = (this->*c.rows)[s];
+        lockTextBufLen_[k] = textBufLen_[r];
+        if (r == lastRow_) pastEnd = true;
+    }
+}
+
+void DisplayMemory::RestoreLockedRows(int L)
+{
+    for (int i = 0; i <= L; ++i) {
+        const size_t k = static_cast<size_t>(i);
+        const int r = RowAfter(topRow_, i);
+        const size_t d = static_cast<size_t>(r);
+        for (const LockedCopy& c : kLockedCopies) (this->*c.rows)[d] = (this->*c.kept)[k];
+        textBufLen_[r] = lockTextBufLen_[k];
+    }
+}
+
 void DisplayMemory::ScrollMemLock()
 {
     const int L = std::clamp(lockedRowMax_, 0, 23);
@@ -85,29 +124,7 @@ void DisplayMemory::ScrollMemLock()
     if (memLockScrollDir_ != 1 && topRow_ == firstRow_) return;
     memLockOldTopRow_ = topRow_;
 
-    // Save the locked rows; when memory ends inside them, append blank rows.
-    bool pastEnd = false;
-    for (int i = 0; i <= L; ++i) {
-        if (pastEnd) {
-            lastRow_ = NextRow(lastRow_);
-            if (lastRow_ == firstRow_) firstRow_ = NextRow(firstRow_);
-            ClearRow(lastRow_);
-            lockTextBuf_[i].clear();
-            lockCntlBuf_[i].clear();
-            lockShiftBuf_[i].clear();
-            lockFormBuf_[i].clear();
-            lockTextBufLen_[i] = textBufLen_[-1];
-            continue;
-        }
-        const int r = RowAfter(topRow_, i);
-        const size_t s = static_cast<size_t>(r);
-        lockTextBuf_[i] = textBuf1_[s];
-        lockCntlBuf_[i] = cntlBuf_[s];
-        lockShiftBuf_[i] = shiftBuf_[s];
-        lockFormBuf_[i] = formBuf_[s];
-        lockTextBufLen_[i] = textBufLen_[r];
-        if (r == lastRow_) pastEnd = true;
-    }
+    SaveLockedRows(L);
 
     const int old = memLockOldTopRow_;
     if (memLockScrollDir_ == 1) {
@@ -125,15 +142,7 @@ void DisplayMemory::ScrollMemLock()
         for (int i = 1; i <= N; ++i) CopyRow(RowAfter(old, L - i + 1), RowAfter(old, -i));
     }
 
-    for (int i = 0; i <= L; ++i) {
-        const int r = RowAfter(topRow_, i);
-        const size_t d = static_cast<size_t>(r);
-        textBuf1_[d] = lockTextBuf_[i];
-        cntlBuf_[d] = lockCntlBuf_[i];
-        shiftBuf_[d] = lockShiftBuf_[i];
-        formBuf_[d] = lockFormBuf_[i];
-        textBufLen_[r] = lockTextBufLen_[i];
-    }
+    RestoreLockedRows(L);
     for (int j = L + 1; j < links_.render->ScreenRows(); ++j) rowChanged_[j] = 0;
     screenChanged_ = true;
 }

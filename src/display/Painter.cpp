@@ -203,8 +203,8 @@ void Rendering::ComposeRow(bool)
     PaintCol = 1;
     const std::string& cntl = m.CntlBuf()[PaintRow];
     const std::string& shift = m.ShiftBuf()[PaintRow];
-    LookupSet(shift, 1);
-    LookupEnh(cntl, 1);
+    LookupRun(SetRun, shift, 1, 'I');
+    LookupRun(EnhRun, cntl, 1, ' ');
     curTextColor_ = termTextColor_;
     PieceVisible = true;
     if (lineFontActive_ != 0) changefont(termFontName_);
@@ -223,51 +223,21 @@ void Rendering::ComposeRow(bool)
     }
 }
 
-void Rendering::LookupSet(const std::string& s, int c)
+void Rendering::LookupRun(RunWalk& w, const std::string& s, int c, char none)
 {
-    SetCode = 'I';
-    SetRunStart = 0;
-    SetRunLen = 0;
-    SetPos = 0;
+    w = {none, 0, 0, 0};
     if (s.empty()) return;
     const int len = static_cast<int>(s.size());
     if (len == 3) {
-        SetCode = s[1];
-        SetRunStart = 0;
-        SetRunLen = RowTextLen;
-        SetPos = 2;
+        w = {s[1], 2, 0, RowTextLen};
         return;
     }
-    for (SetPos = 2; SetPos <= len - 1; SetPos += 2) {
-        SetCode = s[SetPos - 1];
-        SetRunLen = Byte(s, SetPos + 1);
-        if (SetRunLen == 0) SetRunLen = RowTextLen - c + 1;
-        if (c <= SetRunStart + SetRunLen) return;
-        SetRunStart += SetRunLen;
-    }
-}
-
-void Rendering::LookupEnh(const std::string& s, int c)
-{
-    EnhCode = ' ';
-    EnhRunStart = 0;
-    EnhRunLen = 0;
-    EnhPos = 0;
-    if (s.empty()) return;
-    const int len = static_cast<int>(s.size());
-    if (len == 3) {
-        EnhCode = s[1];
-        EnhRunStart = 0;
-        EnhRunLen = RowTextLen;
-        EnhPos = 2;
-        return;
-    }
-    for (EnhPos = 2; EnhPos <= len - 1; EnhPos += 2) {
-        EnhCode = s[EnhPos - 1];
-        EnhRunLen = Byte(s, EnhPos + 1);
-        if (EnhRunLen == 0) EnhRunLen = RowTextLen - c + 1;
-        if (c <= EnhRunStart + EnhRunLen) return;
-        EnhRunStart += EnhRunLen;
+    for (w.Pos = 2; w.Pos <= len - 1; w.Pos += 2) {
+        w.Code = s[w.Pos - 1];
+        w.Len = Byte(s, w.Pos + 1);
+        if (w.Len == 0) w.Len = RowTextLen - c + 1;
+        if (c <= w.Start + w.Len) return;
+        w.Start += w.Len;
     }
 }
 
@@ -307,38 +277,31 @@ void Rendering::MaskRowText(const std::string& cntl)
     }
 }
 
-void Rendering::NextSetPair(const std::string& s)
+bool Rendering::StepRunPair(RunWalk& w, const std::string& s)
 {
-    const int oldStart = SetRunStart, oldLen = SetRunLen;
-    SetPos += 2;
-    if (SetPos > static_cast<int>(s.size()) - 1) {
-        SetPos = -1;
-        SetRunStart = 0;
-        SetRunLen = 0;
-        SetCode = 'I';
-        return;
-    }
-    SetCode = s[SetPos - 1];
-    SetRunLen = Byte(s, SetPos + 1);
-    if (SetRunLen == 0) SetRunLen = RowTextLen - PaintCol + 1;
-    SetRunStart = oldStart + oldLen;
+    w.Pos += 2;
+    if (w.Pos > static_cast<int>(s.size()) - 1) return false;
+    w.Code = s[w.Pos - 1];
+    w.Len = Byte(s, w.Pos + 1);
+    return true;
 }
 
-void Rendering::NextEnhPair(const std::string& s)
+void Rendering::DrawRestOfRow()
 {
-    const int oldStart = EnhRunStart, oldLen = EnhRunLen;
-    EnhPos += 2;
-    if (EnhPos > static_cast<int>(s.size()) - 1) {
-        EnhPos = -1;
-        EnhRunStart = 0;
-        EnhRunLen = 0;
-        EnhCode = '@';
+    if (PaintCol > RowTextLen) return;
+    PieceText = RowText.substr(PaintCol - 1);
+    DrawPieceText();
+}
+
+void Rendering::NextRunPair(RunWalk& w, const std::string& s, char none)
+{
+    const int oldStart = w.Start, oldLen = w.Len;
+    if (!StepRunPair(w, s)) {
+        w = {none, -1, 0, 0};
         return;
     }
-    EnhCode = s[EnhPos - 1];
-    EnhRunLen = Byte(s, EnhPos + 1);
-    if (EnhRunLen == 0) EnhRunLen = RowTextLen - PaintCol + 1;
-    EnhRunStart = oldStart + oldLen;
+    if (w.Len == 0) w.Len = RowTextLen - PaintCol + 1;
+    w.Start = oldStart + oldLen;
 }
 
 void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
@@ -347,17 +310,15 @@ void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
         curTextColor_ = termTextColor_;
         PieceVisible = true;
         if (PaintCol > RowTextLen) return;
-        if (EnhPos == -1 && SetPos == -1) {
-            PieceText = RowText.substr(PaintCol - 1);
-            DrawPieceText();
+        if (EnhRun.Pos == -1 && SetRun.Pos == -1) {
+            DrawRestOfRow();
             return;
         }
-        if (EnhPos == -1) { SetWalk(shift); return; }
-        if (SetPos == -1) { EnhWalk(cntl); return; }
-        const int p = std::min(SetRunLen, EnhRunLen);
+        if (EnhRun.Pos == -1) { SetWalk(shift); return; }
+        if (SetRun.Pos == -1) { EnhWalk(cntl); return; }
+        const int p = std::min(SetRun.Len, EnhRun.Len);
         if (p <= 0) {  // malformed runs: the rest as plain text
-            PieceText = RowText.substr(PaintCol - 1);
-            DrawPieceText();
+            DrawRestOfRow();
             return;
         }
         PieceLen = p;
@@ -369,76 +330,62 @@ void Rendering::CombinedWalk(const std::string& cntl, const std::string& shift)
         }
         PaintX += p * cellWidth_;
         PaintCol += p;
-        if (SetRunLen < EnhRunLen) {
-            EnhRunStart += p;
-            EnhRunLen -= p;
-            NextSetPair(shift);
-        } else if (EnhRunLen < SetRunLen) {
-            SetRunStart += p;
-            SetRunLen -= p;
-            NextEnhPair(cntl);
+        if (SetRun.Len < EnhRun.Len) {
+            EnhRun.Start += p;
+            EnhRun.Len -= p;
+            NextRunPair(SetRun, shift, 'I');
+        } else if (EnhRun.Len < SetRun.Len) {
+            SetRun.Start += p;
+            SetRun.Len -= p;
+            NextRunPair(EnhRun, cntl, '@');
         } else {
-            NextEnhPair(cntl);
-            NextSetPair(shift);
+            NextRunPair(EnhRun, cntl, '@');
+            NextRunPair(SetRun, shift, 'I');
         }
     }
 }
 
 void Rendering::SetWalk(const std::string& s)
 {
-    const int len = static_cast<int>(s.size());
     for (;;) {
-        if (SetRunLen == 0) SetRunLen = RowTextLen - PaintCol + 1;
-        if (SetRunLen <= 0) break;
+        if (SetRun.Len == 0) SetRun.Len = RowTextLen - PaintCol + 1;
+        if (SetRun.Len <= 0) break;
         if (PaintCol <= RowTextLen) {
             ChooseFace();
-            PieceText = RowText.substr(PaintCol - 1, SetRunLen);
+            PieceText = RowText.substr(PaintCol - 1, SetRun.Len);
             DrawPieceText();
         }
-        PaintX += SetRunLen * cellWidth_;
-        PaintCol += SetRunLen;
-        SetPos += 2;
-        if (SetPos > len - 1) break;
-        SetCode = s[SetPos - 1];
-        SetRunLen = Byte(s, SetPos + 1);
+        PaintX += SetRun.Len * cellWidth_;
+        PaintCol += SetRun.Len;
+        if (!StepRunPair(SetRun, s)) break;
     }
-    if (PaintCol <= RowTextLen) {
-        PieceText = RowText.substr(PaintCol - 1);
-        DrawPieceText();
-    }
+    DrawRestOfRow();
 }
 
 void Rendering::EnhWalk(const std::string& s)
 {
-    const int len = static_cast<int>(s.size());
     for (;;) {
         curTextColor_ = termTextColor_;
         PieceVisible = true;
-        if (EnhRunLen == 0) EnhRunLen = RowTextLen - PaintCol + 1;
-        if (EnhRunLen <= 0) break;
-        PieceLen = EnhRunLen;
+        if (EnhRun.Len == 0) EnhRun.Len = RowTextLen - PaintCol + 1;
+        if (EnhRun.Len <= 0) break;
+        PieceLen = EnhRun.Len;
         DrawPieceBackground();
         if (PaintCol <= RowTextLen && PieceVisible) {
-            PieceText = RowText.substr(PaintCol - 1, EnhRunLen);
+            PieceText = RowText.substr(PaintCol - 1, EnhRun.Len);
             DrawPieceText();
         }
-        PaintCol += EnhRunLen;
-        PaintX += EnhRunLen * cellWidth_;
-        EnhRunStart += EnhRunLen;
-        EnhPos += 2;
-        if (EnhPos > len - 1) break;
-        EnhCode = s[EnhPos - 1];
-        EnhRunLen = Byte(s, EnhPos + 1);
+        PaintCol += EnhRun.Len;
+        PaintX += EnhRun.Len * cellWidth_;
+        EnhRun.Start += EnhRun.Len;
+        if (!StepRunPair(EnhRun, s)) break;
     }
-    if (PaintCol <= RowTextLen) {
-        PieceText = RowText.substr(PaintCol - 1);
-        DrawPieceText();
-    }
+    DrawRestOfRow();
 }
 
 void Rendering::ChooseFace()
 {
-    if (SetCode == 'O') {
+    if (SetRun.Code == 'O') {
         if (lineFontActive_ != 1) changefont(lineFontName_);
     } else if (lineFontActive_ != 0) {
         changefont(termFontName_);
@@ -450,7 +397,7 @@ void Rendering::ChooseFace()
 void Rendering::DrawPieceBackground()
 {
     const int w = PieceLen * cellWidth_;
-    const char code = UpperCode(EnhCode);
+    const char code = UpperCode(EnhRun.Code);
     if (code == '@' || code == ' ' || code == 'S') {
         RestoreFromBack(PaintX, PaintY, w, cellHeight_);
         return;
@@ -549,11 +496,11 @@ void Rendering::DrawCursorCell(int col, int line, int shape, bool draw)
     RowTextLen = static_cast<int>(RowText.size());
     PaintCol = col + 1;
     MaskRowText(cntl);
-    LookupSet(valid ? m.ShiftBuf()[r] : kEmpty, PaintCol);
-    LookupEnh(cntl, PaintCol);
+    LookupRun(SetRun, valid ? m.ShiftBuf()[r] : kEmpty, PaintCol, 'I');
+    LookupRun(EnhRun, cntl, PaintCol, ' ');
     ChooseFace();
 
-    char code = EnhCode;
+    char code = EnhRun.Code;
     if (col + 1 > RowTextLen) {
         code = ' ';
         const int len = static_cast<int>(cntl.size());

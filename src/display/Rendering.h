@@ -621,14 +621,17 @@ private:
     std::string RowText;
     int RowTextLen = 0;
     int PaintCol = 1;
-    char EnhCode = ' ';
-    int EnhPos = 0;
-    int EnhRunStart = 0;
-    int EnhRunLen = 0;
-    char SetCode = 'I';
-    int SetPos = 0;
-    int SetRunStart = 0;
-    int SetRunLen = 0;
+    // Where the paint stands in one of the row's run strings: the pair whose
+    // length byte is at Pos (-1 once past the last), its code and the
+    // columns it covers from Start (0-based).
+    struct RunWalk {
+        char Code;
+        int Pos;
+        int Start;
+        int Len;
+    };
+    RunWalk EnhRun{' ', 0, 0, 0};
+    RunWalk SetRun{'I', 0, 0, 0};
     int PieceLen = 0;
     std::string PieceText;
     bool PieceVisible = true;
@@ -636,14 +639,18 @@ private:
     void FullPass();
     void ChangedLinesPass();
     void ComposeRow(bool restoreBackground);
-    void LookupSet(const std::string& s, int c);
-    void LookupEnh(const std::string& s, int c);
+    // w at the pair of s that holds column c (1-based); none as the code
+    // when s is empty.
+    void LookupRun(RunWalk& w, const std::string& s, int c, char none);
     void MaskRowText(const std::string& cntl);
     void CombinedWalk(const std::string& cntl, const std::string& shift);
     void SetWalk(const std::string& shift);
     void EnhWalk(const std::string& cntl);
-    void NextSetPair(const std::string& shift);
-    void NextEnhPair(const std::string& cntl);
+    // w on to the next pair of s, or past the end with none as the code.
+    void NextRunPair(RunWalk& w, const std::string& s, char none);
+    // w's Pos, Code and Len on to the next pair of s; false past the last.
+    bool StepRunPair(RunWalk& w, const std::string& s);
+    void DrawRestOfRow();  // the row's text from PaintCol on, when there is any
     void ChooseFace();
     void DrawPieceBackground();
     void DrawPieceText();

@@ -149,9 +149,11 @@ private:
     }
 
     // The first object meeting start becomes the best; every later one no
-    // farther than the best replaces it.
+    // farther than the best replaces it. With untilFarther the scan ends at
+    // the first one farther than the best.
     template <typename F>
-    std::optional<int> NearestScan(int from, int to, int step, int px, int py, F start) const
+    std::optional<int> NearestScan(int from, int to, int step, int px, int py, F start,
+                                   bool untilFarther = false) const
     {
         int best = 0;
         long long bd = 0;
@@ -163,6 +165,8 @@ private:
                 if (start(r)) best = p, bd = d;
             } else if (d <= bd) {
                 best = p, bd = d;
+            } else if (untilFarther) {
+                break;
             }
         }
         if (best) return best;
@@ -173,17 +177,7 @@ private:
     // farther than the best.
     std::optional<int> WrapScan(int from, int to, int step, int px, int py) const
     {
-        int best = 0;
-        long long bd = 0;
-        SearchBox r;
-        for (int p = from; p != to; p += step) {
-            if (!Box(p, r)) continue;
-            const long long d = Distance(r.x1, r.y1, px, py);
-            if (!best || d <= bd) best = p, bd = d;
-            else break;
-        }
-        if (best) return best;
-        return std::nullopt;
+        return NearestScan(from, to, step, px, py, [](const SearchBox&) { return true; }, true);
     }
 
     // The nearest of all objects but the focus; the first of equals.

@@ -110,22 +110,27 @@ void InlineScript::ObjectLine(int number, std::string rest)
     if (i <= 0) return;
     const std::string trimmed = TrimBlanks(name);
     int keyX = x1, keyY = y1;
+    // The new object's record in its kind's list, given the line's name.
+    const auto named = [&](auto list) -> auto& {
+        auto& o = list[static_cast<size_t>(i)];
+        o.Name = trimmed;
+        return o;
+    };
+    const auto corners = [&](auto& o) { o.Xcoord1 = x1, o.Ycoord1 = y1, o.Xcoord2 = x2, o.Ycoord2 = y2; };
     switch (kind) {
     case kButton: {
         auto& b = objs_.ButtonObj()[static_cast<size_t>(i)];
         b.Action = name;
-        b.Xcoord1 = x1, b.Ycoord1 = y1, b.Xcoord2 = x2, b.Ycoord2 = y2;
+        corners(b);
         break;
     }
     case kCheck: {
-        auto& c = objs_.Check()[static_cast<size_t>(i)];
-        c.Name = trimmed;
+        auto& c = named(objs_.Check());
         c.Xcoord1 = x1, c.Ycoord1 = y1, c.Value = kFalse;
         break;
     }
     case kEntryBox: {
-        auto& c = objs_.Cursor()[static_cast<size_t>(i)];
-        c.Name = trimmed;
+        auto& c = named(objs_.Cursor());
         c.StartRow = row, c.StartCol = col, c.Length = len;
         c.textalign = st.TextAlign;
         c.Border = st.BorderFlag, c.BorderColor = st.BorderColor, c.BorderWidth = st.BorderWidth;
@@ -136,8 +141,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kPickList: {
-        auto& p = objs_.Pick()[static_cast<size_t>(i)];
-        p.Name = trimmed;
+        auto& p = named(objs_.Pick());
         p.Type = number == 22 ? 1 : 0;
         p.StartRow = row, p.StartCol = col, p.Length = len, p.Height = st.PickHeight;
         p.List = {"", ""}, p.Count = 0, p.SelList = {"", ""}, p.SelCount = 0;
@@ -147,15 +151,13 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kRadio: {
-        auto& r = objs_.Radio()[static_cast<size_t>(i)];
-        r.Name = trimmed;
+        auto& r = named(objs_.Radio());
         r.Xcoord1 = x1, r.Ycoord1 = y1, r.Index = index, r.Value = kFalse;
         break;
     }
     case kClickMap: {
-        auto& m = objs_.ClickMap()[static_cast<size_t>(i)];
-        m.Name = trimmed;
-        m.Xcoord1 = x1, m.Ycoord1 = y1, m.Xcoord2 = x2, m.Ycoord2 = y2;
+        auto& m = named(objs_.ClickMap());
+        corners(m);
         m.BorderFlag = st.BorderFlag, m.BorderColor = st.BorderColor, m.BorderWidth = st.BorderWidth;
         m.BorderStyle = st.BorderStyle, m.FillFlag = st.FillFlag, m.FillColor = st.FillColor;
         m.BlendFlag = st.BlendFlag, m.BlendColor = st.BlendColor, m.ShadowFlag = st.ShadowFlag;
@@ -163,8 +165,7 @@ void InlineScript::ObjectLine(int number, std::string rest)
         break;
     }
     case kDisplayField: {
-        auto& d = objs_.DisplayField()[static_cast<size_t>(i)];
-        d.Name = trimmed;
+        auto& d = named(objs_.DisplayField());
         d.StartRow = row, d.StartCol = col, d.Length = len, d.textalign = st.TextAlign, d.FontColor = st.TextColor;
         return;  // display fields are not listed
     }

@@ -284,12 +284,16 @@ void InlineScript::ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& 
     }
 }
 
+std::string InlineScript::ShapeParams(const std::string& rest)
+{
+    state_.BlendOn = false;
+    state_.PenStyle = 0;
+    return InlineParams(rest, true);
+}
+
 void InlineScript::Box(std::string rest)
 {
-    TermDrawingState& s = state_;
-    s.BlendOn = false;
-    s.PenStyle = 0;
-    rest = InlineParams(rest, true);
+    rest = ShapeParams(rest);
     int x1, y1, x2, y2;
     ReadShape(rest, x1, y1, x2, y2, true);
     DrawBoxShape(x1, y1, x2, y2);
@@ -316,9 +320,7 @@ void SetUp(QPainter& p, const TermDrawingState& s, bool brush)
 void InlineScript::Poly(std::string rest, bool closed)
 {
     TermDrawingState& s = state_;
-    s.BlendOn = false;
-    s.PenStyle = 0;
-    rest = InlineParams(rest, true);
+    rest = ShapeParams(rest);
     QPolygon& pts = polyPoints_;
     pts.clear();
     std::string k;
@@ -351,9 +353,7 @@ void InlineScript::Poly(std::string rest, bool closed)
 void InlineScript::Oval(std::string rest)
 {
     TermDrawingState& s = state_;
-    s.BlendOn = false;
-    s.PenStyle = 0;
-    rest = InlineParams(rest, true);
+    rest = ShapeParams(rest);
     int x1, y1, x2, y2;
     ReadShape(rest, x1, y1, x2, y2, false);
     if (s.PenWidth == 0) s.PenColor = s.FillColor;

@@ -182,6 +182,9 @@ public:
 private:
     void RunLine(const std::string& line, std::istream& in);
     void Background(std::string rest);
+    // A box, polygon or oval starts from the plain pen without blending; its
+    // parameters read as InlineParams reads them.
+    std::string ShapeParams(const std::string& rest);
     void ReadShape(std::string& rest, int& x1, int& y1, int& x2, int& y2, bool blend);
     void Box(std::string rest);
     void DrawBoxShape(int x1, int y1, int x2, int y2);

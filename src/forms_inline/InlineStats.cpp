@@ -28,45 +28,53 @@ const T* At(std::span<T> v, int count, int i)
     return &v[i];
 }
 
+// A check box or radio button: the 12-pixel square at its corner.
+template <typename R>
+Row SquareRow(const char* type, const R& c)
+{
+    return {type, c.Name, c.Xcoord1, c.Ycoord1, c.Xcoord1 + 12, c.Ycoord1 + 12};
+}
+
+// An entry box or pick list: its cells, Length columns from its start and
+// rows text rows down.
+template <typename R>
+Row CellsRow(const char* type, const R& c, int rows)
+{
+    const int x1 = c.StartCol * 8, y1 = (c.StartRow - 1) * 16;
+    return {type, c.Name, x1, y1, x1 + c.Length * 8, y1 + rows * 16};
+}
+
 Row RowOf(const InlineObjects& o, int pos)
 {
-    Row r;
     const ObjectListEntry& e = o.ObjectList()[pos];
     const int n = (e.ObjType >= 1 && e.ObjType <= kObjKinds) ? o.ObjTypeCount()[e.ObjType] : 0;
+    const int i = e.ObjIndex;
     switch (e.ObjType) {
     case kButton:
-        if (const auto* b = At(o.ButtonObj(), n, e.ObjIndex))
-            r = {"button", b->Action, b->Xcoord1, b->Ycoord1, b->Xcoord2, b->Ycoord2};
+        if (const auto* b = At(o.ButtonObj(), n, i))
+            return {"button", b->Action, b->Xcoord1, b->Ycoord1, b->Xcoord2, b->Ycoord2};
         break;
     case kCheck:
-        if (const auto* c = At(o.Check(), n, e.ObjIndex))
-            r = {"check", c->Name, c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
+        if (const auto* c = At(o.Check(), n, i)) return SquareRow("check", *c);
         break;
     case kEntryBox:
-        if (const auto* c = At(o.Cursor(), n, e.ObjIndex)) {
-            const int x1 = c->StartCol * 8, y1 = (c->StartRow - 1) * 16;
-            r = {"entrybox", c->Name, x1, y1, x1 + c->Length * 8, y1 + 16};
-        }
+        if (const auto* c = At(o.Cursor(), n, i)) return CellsRow("entrybox", *c, 1);
         break;
     case kPickList:
-        if (const auto* p = At(o.Pick(), n, e.ObjIndex)) {
-            const int x1 = p->StartCol * 8, y1 = (p->StartRow - 1) * 16;
-            r = {p->Type == 0 ? "picklist" : "multipick", p->Name, x1, y1, x1 + p->Length * 8,
-                 y1 + (p->Type == 0 ? 16 : p->Height * 16)};
-        }
+        if (const auto* p = At(o.Pick(), n, i))
+            return p->Type == 0 ? CellsRow("picklist", *p, 1) : CellsRow("multipick", *p, p->Height);
         break;
     case kRadio:
-        if (const auto* c = At(o.Radio(), n, e.ObjIndex))
-            r = {"radio", c->Name, c->Xcoord1, c->Ycoord1, c->Xcoord1 + 12, c->Ycoord1 + 12};
+        if (const auto* c = At(o.Radio(), n, i)) return SquareRow("radio", *c);
         break;
     case kClickMap:
         // A click map shows its own rectangle and name.
-        if (const auto* m = At(o.ClickMap(), n, e.ObjIndex))
-            r = {"clickmap", m->Name, m->Xcoord1, m->Ycoord1, m->Xcoord2, m->Ycoord2};
+        if (const auto* m = At(o.ClickMap(), n, i))
+            return {"clickmap", m->Name, m->Xcoord1, m->Ycoord1, m->Xcoord2, m->Ycoord2};
         break;
     default: break;
     }
-    return r;
+    return {};
 }
 
 // Pads line with blanks up to the 1-based column, then appends text.

@@ -5,6 +5,7 @@
 #include "forms/ScriptText.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -61,16 +62,16 @@ struct Checker {
     // The options shared by several commands; false for a word none of them is.
     bool Shared(const std::string& k)
     {
+        static const std::vector<ValueOption> values = {
+            {"FILL", Check::Colour, "Value of fill color is missing.", "fill color"},
+            {"BLEND", Check::Colour, "Value of blend color is missing.", "blend color"},
+            {"PENCOLOR", Check::Colour, "Value of outline color is missing.", "outline color"},
+            {"FONTCOLOR", Check::Colour, "The value of the fontcolor is missing.", "fontcolor"},
+            {"PENWIDTH", Check::NotNegative, "Width of outline is missing.", "Value of outline width must be >= 0."},
+        };
         if (k == "NOBORDER" || k == "NOFILL" || k == "NOSHADOW") return true;
-        if (k == "FILL") ColourValue("Value of fill color is missing.", "fill color");
-        else if (k == "BLEND") ColourValue("Value of blend color is missing.", "blend color");
-        else if (k == "PENCOLOR") ColourValue("Value of outline color is missing.", "outline color");
-        else if (k == "FONTCOLOR") ColourValue("The value of the fontcolor is missing.", "fontcolor");
-        else if (k == "PENWIDTH") {
-            const std::string w = Next();
-            if (w.empty()) Say("Width of outline is missing.");
-            else if (NumberOf(w) < 0) Say("Value of outline width must be >= 0.");
-        } else if (k == "BORDER") {
+        if (Value(values, k)) return true;
+        if (k == "BORDER") {
             const std::string style = UpperAscii(Next());
             if (style.empty()) {
                 Say("Border style and color are missing.");
@@ -131,6 +132,47 @@ struct Checker {
         if (w.empty()) return Say(missing);
         const int v = Int(w);
         if (v < lo || v > hi) Say(bad);
+    }
+
+    // An option word that takes one value, and how the value is checked.
+    enum class Check { Present, Positive, NotNegative, Colour, Within };
+    struct ValueOption {
+        std::string key;
+        Check check;
+        std::string missing;  // said when the value is missing
+        std::string bad;      // said when it fails the check (Colour: what the value is)
+        int lo = 0, hi = 0;   // Within
+    };
+
+    // Reads and checks the value of option k when options has it; false when
+    // k is not among them.
+    bool Value(const std::vector<ValueOption>& options, const std::string& k)
+    {
+        for (const ValueOption& o : options) {
+            if (o.key != k) continue;
+            switch (o.check) {
+            case Check::Present:
+                if (Next().empty()) Say(o.missing);
+                break;
+            case Check::Positive:
+                Positive(o.missing, o.bad);
+                break;
+            case Check::NotNegative: {
+                const std::string w = Next();
+                if (w.empty()) Say(o.missing);
+                else if (NumberOf(w) < 0) Say(o.bad);
+                break;
+            }
+            case Check::Colour:
+                ColourValue(o.missing, o.bad);
+                break;
+            case Check::Within:
+                Range(o.missing, o.lo, o.hi, o.bad);
+                break;
+            }
+            return true;
+        }
+        return false;
     }
 
     // x1 y1 x2 y2 of a box-like command; false when the line is done.
@@ -209,21 +251,14 @@ struct Checker {
     {
         static const std::set<std::string> plain = {"BOLD",     "NOBOLD",      "UNDERLINE", "NOUNDERLINE", "ITALICS",
                                                     "NOITALICS", "STRIKEOUT", "NOSTRIKEOUT", "NOSHADOW"};
-        Options({"SHADOW"}, [&](const std::string& k) {
-            if (plain.count(k)) return true;
-            if (k == "FACE") {
-                if (Next().empty()) Say("Value of font face is missing.");
-            } else if (k == "SIZE") {
-                Positive("Value of font size is missing.", "Value of font size must be greater than 0.");
-            } else if (k == "COLOR") {
-                ColourValue("Value of font color is missing.", "font color");
-            } else if (k == "ANGLE") {
-                Range("The value of font angle is missing.", 0, 360, "The value of font angle must be between 0 and 360.");
-            } else {
-                return false;
-            }
-            return true;
-        });
+        static const std::vector<ValueOption> values = {
+            {"FACE", Check::Present, "Value of font face is missing.", ""},
+            {"SIZE", Check::Positive, "Value of font size is missing.", "Value of font size must be greater than 0."},
+            {"COLOR", Check::Colour, "Value of font color is missing.", "font color"},
+            {"ANGLE", Check::Within, "The value of font angle is missing.",
+             "The value of font angle must be between 0 and 360.", 0, 360},
+        };
+        Options({"SHADOW"}, [&](const std::string& k) { return plain.count(k) || Value(values, k); });
     }
 
     void Image()
@@ -239,11 +274,14 @@ struct Checker {
         if (w.empty()) return Say(missing);
         y1 = Int(w, y1);
         if (!YOk(y1)) Say("Value of the y coordinate is outside display boundaries.");
+        static const std::vector<ValueOption> values = {
+            {"XSIZE", Check::Positive, "The value of xsize is missing.", "The value of xsize must be greater than 0."},
+            {"YSIZE", Check::Positive, "The value of ysize is missing.", "The value of ysize must be greater than 0."},
+            {"SIZE", Check::Positive, "The value of size is missing.", "The value of size must be greater than 0."},
+        };
         Options({}, [&](const std::string& k) {
-            if (k == "XSIZE") Positive("The value of xsize is missing.", "The value of xsize must be greater than 0.");
-            else if (k == "YSIZE") Positive("The value of ysize is missing.", "The value of ysize must be greater than 0.");
-            else if (k == "SIZE") Positive("The value of size is missing.", "The value of size must be greater than 0.");
-            else if (k == "MASK") {
+            if (Value(values, k)) return true;
+            if (k == "MASK") {
                 std::string m = Next();
                 if (m.empty()) {
                     Say("Mask coordinate values are missing.  The upper-left corner image is defined by an x and y "
@@ -301,33 +339,36 @@ struct Checker {
         }
     }
 
+    // The next number of a field's place into v. Without one the line is
+    // echoed, outside said when the value before was out of bounds, and
+    // false returned.
+    bool FieldValue(int& v, bool beforeOk, const std::string& outside)
+    {
+        const std::string w = Next();
+        if (w.empty()) {
+            Echo();
+            if (!beforeOk) Say(outside);
+            return false;
+        }
+        v = Int(w);
+        return true;
+    }
+
     void Field(const std::string& cmd)
     {
         Next();
-        std::string w = Next();
+        const std::string w = Next();
         if (w.empty()) return Say("Values of start row, start column, and length are missing.");
         const int row = Int(w);
         y1 = row;
         const bool rowOk = mode == 0 ? (row >= 0 && row <= 600.0 / lim.CellHeight) : (row >= 0 && row <= lim.BackBitmapRows);
         if (!rowOk) Say("Value of start row is outside display boundaries.");
-        w = Next();
-        if (w.empty()) {
-            Echo();
-            if (!rowOk) Say("Values of start column and length are outside display boundaries.");
-            return;
-        }
-        const int col = Int(w);
-        x1 = col;
+        if (!FieldValue(x1, rowOk, "Values of start column and length are outside display boundaries.")) return;
+        const int col = x1;
         const bool colOk = col >= 0 && col <= 132;
         if (!colOk) Say("Value of start column is outside display boundaries.");
-        w = Next();
-        if (w.empty()) {
-            Echo();
-            if (!colOk) Say("Value length is outside display boundaries.");
-            return;
-        }
-        const int length = Int(w);
-        x2 = length;
+        if (!FieldValue(x2, colOk, "Value length is outside display boundaries.")) return;
+        const int length = x2;
         if (length < 1) Say("Value of length must be greater than 0.");
         else if (col + length > 132) Say("Part of object is outside display boundaries.");
         if (cmd == "/ENTRYBOX") {
@@ -355,46 +396,41 @@ struct Checker {
         const auto dot = file.find('.');
         const std::string ext = UpperAscii(dot == std::string::npos ? file.substr(0, 3) : file.substr(dot + 1, 3));
         if (ext != "WAV" && ext != "MID") Say("Sound file must have an extension of either .mid or .wav.");
-        Options({}, [&](const std::string& k) {
-            const std::string what = k == "DELAY" ? "delay time" : k == "REPEAT" ? "repeat" : "";
-            if (what.empty()) return false;
-            const std::string v = Next();
-            if (v.empty()) Say("Value of " + what + " is missing.");
-            else if (NumberOf(v) < 0) Say("Value of " + what + " must be >= 0.");
-            return true;
-        });
+        static const std::vector<ValueOption> values = {
+            {"DELAY", Check::NotNegative, "Value of delay time is missing.", "Value of delay time must be >= 0."},
+            {"REPEAT", Check::NotNegative, "Value of repeat is missing.", "Value of repeat must be >= 0."},
+        };
+        Options({}, [&](const std::string& k) { return Value(values, k); });
     }
 
     void Term()
     {
+        const int rows = 600 / std::max(1, lim.CellHeight);
+        const int width = 800 / std::max(1, lim.CellWidth);
+        const std::vector<ValueOption> values = {
+            {"SIZE", Check::Positive, "Value of terminal font size is missing.",
+             "Value of terminal font size must be >= 0."},
+            {"FULLBRIGHT", Check::Colour, "The value of the fullbright color is missing.", "the fullbright color"},
+            {"HALFBRIGHT", Check::Colour, "The value of the halfbright color is missing.", "the halfbright color"},
+            {"NOCOLOR", Check::Colour, "The value of nocolor is missing.", "nocolor"},
+            {"ROWS", Check::Within, "The value of rows is missing.",
+             "The value of rows must be between 1 and " + std::to_string(rows) + ".", 1, rows},
+            {"WIDTH", Check::Within, "The value of width is missing.",
+             "The value of width must be between 1 and " + std::to_string(width) + ".", 1, width},
+            {"XOFFSET", Check::Within, "The value of xoffset is missing.",
+             "The value of xoffset must be between 0 and 800.", 0, 800},
+            {"YOFFSET", Check::Within, "The value of yoffset is missing.",
+             "The value of yoffset must be between 0 and 600.", 0, 600},
+        };
         Options({}, [&](const std::string& k) {
             if (k == "FONT") {
                 const std::string f = UpperAscii(Next());
                 if (f.empty()) Say("Value of terminal font is missing.");
                 else if (f != "BOLD" && f != "ELEGANT" && f != "VOYAGER" && f != "COURIER")
                     Say("Value of terminal font must be either Bold, Elegant, Voyager, or Courier.");
-            } else if (k == "SIZE") {
-                Positive("Value of terminal font size is missing.", "Value of terminal font size must be >= 0.");
-            } else if (k == "FULLBRIGHT") {
-                ColourValue("The value of the fullbright color is missing.", "the fullbright color");
-            } else if (k == "HALFBRIGHT") {
-                ColourValue("The value of the halfbright color is missing.", "the halfbright color");
-            } else if (k == "NOCOLOR") {
-                ColourValue("The value of nocolor is missing.", "nocolor");
-            } else if (k == "ROWS") {
-                const int m = 600 / std::max(1, lim.CellHeight);
-                Range("The value of rows is missing.", 1, m, "The value of rows must be between 1 and " + std::to_string(m) + ".");
-            } else if (k == "WIDTH") {
-                const int m = 800 / std::max(1, lim.CellWidth);
-                Range("The value of width is missing.", 1, m, "The value of width must be between 1 and " + std::to_string(m) + ".");
-            } else if (k == "XOFFSET") {
-                Range("The value of xoffset is missing.", 0, 800, "The value of xoffset must be between 0 and 800.");
-            } else if (k == "YOFFSET") {
-                Range("The value of yoffset is missing.", 0, 600, "The value of yoffset must be between 0 and 600.");
-            } else {
-                return false;
+                return true;
             }
-            return true;
+            return Value(values, k);
         });
     }
 
@@ -461,31 +497,23 @@ struct Checker {
             if (Corners("Oval", "Coordinate values are missing.  The upper-left and bottom-right corners of the defining "
                                 "rectangle are defined by an x and y coordinate."))
                 Options({"FILL", "PENWIDTH", "PENCOLOR"});
-        } else if (cmd == "/LINE") {
-            LineCmd();
-        } else if (cmd == "/POLYGON") {
-            Polygon();
-        } else if (cmd == "/FONT") {
-            Font();
-        } else if (cmd == "/IMAGE") {
-            Image();
-        } else if (cmd == "/TEXT") {
-            Text();
-        } else if (cmd == "/MODE") {
-            Mode();
         } else if (cmd == "/ENTRYBOX" || cmd == "/PICK" || cmd == "/DIRECTORY") {
             Field(cmd);
-        } else if (cmd == "/PURGE") {
-            Purge();
-        } else if (cmd == "/SOUND") {
-            Sound();
-        } else if (cmd == "/TERM") {
-            Term();
-        } else if (cmd == "/BACKGROUND") {
-            Background();
+        } else if (const auto c = kCommands.find(cmd); c != kCommands.end()) {
+            (this->*c->second)();
         }
         return true;
     }
+
+    // The commands checked by a procedure of their own.
+    static const std::map<std::string, void (Checker::*)()> kCommands;
+};
+
+const std::map<std::string, void (Checker::*)()> Checker::kCommands = {
+    {"/LINE", &Checker::LineCmd}, {"/POLYGON", &Checker::Polygon}, {"/FONT", &Checker::Font},
+    {"/IMAGE", &Checker::Image},  {"/TEXT", &Checker::Text},       {"/MODE", &Checker::Mode},
+    {"/PURGE", &Checker::Purge},  {"/SOUND", &Checker::Sound},     {"/TERM", &Checker::Term},
+    {"/BACKGROUND", &Checker::Background},
 };
 
 } // namespace

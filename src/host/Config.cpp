@@ -34,6 +34,9 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
             else fk.UpdateBlockModeKey();
             return true;
         case 'C':
+        case 'P':
+            // Caps lock and the Caps Lock key both set the program's own
+            // caps-lock mode; the desktop's keyboard state is left alone.
             if (n == 0 || n == 1)
                 links_.settings->SetCapsLockMode(n == 1);
             return true;
@@ -50,12 +53,6 @@ EscResult HostDialogue::EscTermModes(const EscSequence& seq)
         case 'M':
             if (n == 0 || n == 1) fk.SetModifyAll(n == 1);
             else fk.UpdateModifyAllKey();
-            return true;
-        case 'P':
-            // The Caps Lock key: the program's own caps-lock mode; the
-            // desktop's keyboard state is left alone.
-            if (n == 0 || n == 1)
-                links_.settings->SetCapsLockMode(n == 1);
             return true;
         case 'R':
             if (n == 0 || n == 1)

@@ -146,22 +146,20 @@ EscResult HostDialogue::EscDeviceControl(const EscSequence& seq)
         links_.modes->UpdateToPrinterKey();
         links_.modes->UpdateToFileKey();
     }
+    // Logging of this type (1 bottom, 2 top) starts, or the other type's turns into it.
+    const auto logAs = [&](int type) {
+        if (out.RecordDestinations() <= 0) return;
+        if (out.LogState() == 0)
+            out.TurnOnLogging(type);
+        else if (out.LogState() == 3 - type)
+            out.SwitchLogType(type);
+    };
     switch (function) {
     case 11:
-        if (out.RecordDestinations() > 0) {
-            if (out.LogState() == 0)
-                out.TurnOnLogging(1);
-            else if (out.LogState() == 2)
-                out.SwitchLogType(1);
-        }
+        logAs(1);
         break;
     case 12:
-        if (out.RecordDestinations() > 0) {
-            if (out.LogState() == 0)
-                out.TurnOnLogging(2);
-            else if (out.LogState() == 1)
-                out.SwitchLogType(2);
-        }
+        logAs(2);
         break;
     case 13:
         // The log's print job lets events run: the outbox's.

@@ -37,6 +37,18 @@ void MarkWholeWindow(DisplayMemory& m)
     m.MarkScreenChanged();
 }
 
+// Where a block read leaves the cursor: its memory row, the window's top, its
+// line and column; no row pending, and the whole window to be drawn again.
+void PlaceCursor(DisplayMemory& m, int row, int top, int line, int col)
+{
+    m.SetCurMemRow(row);
+    m.SetTopRow(top);
+    m.SetCurRow(line);
+    m.SetCurCol(col);
+    m.SetPendingCurRow(-1, false);
+    MarkWholeWindow(m);
+}
+
 } // namespace
 
 std::string FunctionKeys::BuildBlockLine(int StartLoc, int& TerminatorCol)
@@ -166,19 +178,8 @@ std::string FunctionKeys::BuildBlockPage(int StartLocFlag)
         }
     }
 
-    if (StartLocFlag != 0) {
-        m.SetCurCol(m.LeftMargin());
-        m.SetTopRow(m.FirstRow());
-                m.SetCurMemRow(m.FirstRow());
-        m.SetCurRow(0);
-    } else {
-        m.SetCurMemRow(savedRow);
-        m.SetCurRow(savedLine);
-        m.SetTopRow(savedTop);
-        m.SetCurCol(savedCol);
-    }
-    m.SetPendingCurRow(-1, false);
-    MarkWholeWindow(m);
+    if (StartLocFlag != 0) PlaceCursor(m, m.FirstRow(), m.FirstRow(), 0, m.LeftMargin());
+    else PlaceCursor(m, savedRow, savedTop, savedLine, savedCol);
     return out;
 }
 
@@ -262,12 +263,7 @@ std::string FunctionKeys::BuildBlockPageField(int StartLocFlag)
     if (!out.empty() && out.back() == ctl::US) out.pop_back();
     out += blockTerminator_;
     block::RemoveShifts(out);
-    m.SetCurMemRow(finalRow);
-    m.SetTopRow(finalTop);
-    m.SetCurRow(finalLine);
-    m.SetCurCol(finalCol);
-    m.SetPendingCurRow(-1, false);
-    MarkWholeWindow(m);
+    PlaceCursor(m, finalRow, finalTop, finalLine, finalCol);
     return out;
 }
 

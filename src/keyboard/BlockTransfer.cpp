@@ -40,7 +40,7 @@ void FunctionKeys::BuildBlockEnter1()
     if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
 }
 
-void FunctionKeys::BuildBlockEnter2()
+void FunctionKeys::ReplyCursorField(int pastEnd)
 {
     ReplyGate& gate = *links_.replies;
     DisplayMemory& m = *links_.mem;
@@ -51,9 +51,14 @@ void FunctionKeys::BuildBlockEnter2()
         gate.AppendReply(std::string(1, ctl::CR));
         m.SetCurCol(terminatorCol);
     } else if (endCol >= 0) {
-        m.SetCurCol(endCol);
+        m.SetCurCol(endCol + pastEnd);
     }
-    if (xmitCursorAddress_) gate.PrependReply(BuildAbsAddr());
+}
+
+void FunctionKeys::BuildBlockEnter2()
+{
+    ReplyCursorField(0);
+    if (xmitCursorAddress_) links_.replies->PrependReply(BuildAbsAddr());
 }
 
 void FunctionKeys::BuildBlockEnter3()
@@ -172,15 +177,7 @@ void FunctionKeys::ExecEscd()
             if (block && !strapD_) {
                 gate.SetReply(BuildBlockPageField(strapH_ ? 1 : 0));
             } else {
-                int terminatorCol = -1, terminatorRow = -1, endCol = -1;
-                gate.SetReply(BuildBlockOneField(CursorRingRow(m), terminatorCol, terminatorRow, endCol));
-                if (terminatorCol >= 0) {
-                    gate.AppendReply(blockTerminator_);
-                    gate.AppendReply(std::string(1, ctl::CR));
-                    m.SetCurCol(terminatorCol);
-                } else if (endCol >= 0) {
-                    m.SetCurCol(endCol + 1);
-                }
+                ReplyCursorField(1);
             }
         } else if (block && strapD_) {
             int terminatorCol = 0;

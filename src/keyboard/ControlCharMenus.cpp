@@ -9,25 +9,18 @@
 
 namespace mv {
 
-void Keyboard::ProcessCntlChar_Click()
-{
-    if (extendCharState_ > 0) TurnOffExtendCharMode();
-    links_.prefs->SetControlCodesTransmitted(false);
-    processCntlCharChecked_ = true;
-    links_.view->ShowControlCharactersTransmitted(false);
-    links_.prefs->UpdateNewSetting("", 29);
-    xmitCntlCharChecked_ = false;
-    links_.shell->Window().MenusChanged();
-}
+void Keyboard::ProcessCntlChar_Click() { SetControlCharsTransmitted(false); }
 
-void Keyboard::XmitCntlChar_Click()
+void Keyboard::XmitCntlChar_Click() { SetControlCharsTransmitted(true); }
+
+void Keyboard::SetControlCharsTransmitted(bool transmitted)
 {
     if (extendCharState_ > 0) TurnOffExtendCharMode();
-    links_.prefs->SetControlCodesTransmitted(true);
-    processCntlCharChecked_ = false;
-    links_.view->ShowControlCharactersTransmitted(true);
+    links_.prefs->SetControlCodesTransmitted(transmitted);
+    processCntlCharChecked_ = !transmitted;
+    links_.view->ShowControlCharactersTransmitted(transmitted);
     links_.prefs->UpdateNewSetting("", 29);
-    xmitCntlCharChecked_ = true;
+    xmitCntlCharChecked_ = transmitted;
     links_.shell->Window().MenusChanged();
 }
 

@@ -14,6 +14,23 @@
 
 namespace mv {
 
+namespace {
+
+// Rows an up or down arrow held with modifiers scrolls at once: 10 with Shift
+// (1) or Shift+Ctrl (3), 3 with Ctrl (2), 1 with Alt (4); 0 for any other.
+int ShiftedScrollRows(int Shift)
+{
+    switch (Shift) {
+    case 1:
+    case 3: return 10;
+    case 2: return 3;
+    case 4: return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 void Keyboard::CursorRowRule() { links_.mem->SetNewCurRow(); }
 
 void Keyboard::FullRepaintMark() { links_.mem->MarkAllRowsChanged(); }
@@ -74,14 +91,9 @@ void Keyboard::ExecDownArrow(int Shift, bool CalledByComp)
         }
         m.SetCurRow(last);
         amount = Shift == 3 ? 3 : (arrowKeyRepeat_ ? 3 : 1);
-    } else if (Shift == 1 || Shift == 3) {
-        amount = 10;
-    } else if (Shift == 2) {
-        amount = 3;
-    } else if (Shift == 4) {
-        amount = 1;
     } else {
-        return;
+        amount = ShiftedScrollRows(Shift);
+        if (amount == 0) return;
     }
     DownScroll(amount, CalledByComp);
 }
@@ -123,14 +135,9 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
             m.SetCurRow(0);
             if (m.TopRow() == m.FirstRow()) return;
             amount = CalledByComp ? 1 : 3;
-        } else if (Shift == 1) {
-            amount = 10;
-        } else if (Shift == 2) {
-            amount = 3;
-        } else if (Shift == 4) {
-            amount = 1;
         } else {
-            return;
+            amount = ShiftedScrollRows(Shift);
+            if (amount == 0) return;
         }
         UpScrollLocked(amount);
         return;
@@ -155,14 +162,9 @@ void Keyboard::ExecUpArrow(int Shift, bool CalledByComp)
         }
         m.SetCurRow(0);
         amount = arrowKeyRepeat_ ? 3 : 1;
-    } else if (Shift == 1 || Shift == 3) {
-        amount = 10;
-    } else if (Shift == 2) {
-        amount = 3;
-    } else if (Shift == 4) {
-        amount = 1;
     } else {
-        return;
+        amount = ShiftedScrollRows(Shift);
+        if (amount == 0) return;
     }
     // The host's roll moves display memory itself: the bar shows where the
     // window stood at the last paint, which within one reception is before

@@ -302,6 +302,10 @@ public:
 
 private:
     friend struct FunctionKeysTestAccess;
+    // The reply is the field at the cursor (RS and CR after it when its row
+    // holds one); the cursor goes to the RS, or else to the field's last
+    // column plus pastEnd.
+    void ReplyCursorField(int pastEnd);
     bool strapG_ = false;
     bool strapH_ = false;
     bool strapD_ = true;

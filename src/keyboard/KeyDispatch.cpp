@@ -167,9 +167,17 @@ bool Keyboard::KeyDownSteps::R()
 
 bool Keyboard::KeyDownSteps::B() const { return kb.cursorKeyBusy_; }
 
-void Keyboard::KeyDownSteps::bell()
+bool Keyboard::KeyDownSteps::CURB()
 {
-    HostStream& h = *kb.links_.host;
+    C();
+    return U() || R() || B();
+}
+
+void Keyboard::KeyDownSteps::bell() { kb.RingBell(); }
+
+void Keyboard::RingBell()
+{
+    HostStream& h = *links_.host;
     if (h.BellEnabled()) h.MVBell();
 }
 
@@ -242,9 +250,7 @@ bool Keyboard::CursorKeyDown(KeyDownSteps& k)
         } else if (k.X()) {
             return true;
         }
-        if (k.P()) return true;
-        k.C();
-        if (k.U() || k.R() || k.B()) return true;
+        if (k.P() || k.CURB()) return true;
         KeyLogLine(c.logLetter);
         if (strapA_) {
             XmitFunction(Esc(c.seqLetter));
@@ -288,9 +294,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         k.clearSelection();
         return true;
     case vk::Tab:
-        if (k.L() || k.X() || k.P()) return true;
-        k.C();
-        if (k.U() || k.R() || k.B()) return true;
+        if (k.L() || k.X() || k.P() || k.CURB()) return true;
         KeyLogLine('I');
         if (strapA_) {
             XmitFunction(k.Shift == 0 ? std::string(1, ctl::TAB) : Esc('i'));
@@ -313,9 +317,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         }
         return true;
     case vk::Insert:
-        if (k.L() || k.X() || k.P()) return true;
-        k.C();
-        if (k.U() || k.R() || k.B()) return true;
+        if (k.L() || k.X() || k.P() || k.CURB()) return true;
         cursorKeyBusy_ = true;
         ExecInsertKey(k.Shift);
         cursorKeyBusy_ = false;
@@ -324,9 +326,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         else k.repaint();
         return true;
     case vk::Delete:
-        if (k.L() || k.X() || k.P()) return true;
-        k.C();
-        if (k.U() || k.R() || k.B()) return true;
+        if (k.L() || k.X() || k.P() || k.CURB()) return true;
         if (strapA_) {
             XmitFunction(Esc(k.Shift != 0 ? 'M' : 'P'));
         } else if (ed.SelectActive()) {
@@ -340,9 +340,7 @@ bool Keyboard::NamedKeyDown(KeyDownSteps& k)
         }
         return true;
     case vk::ScrollLock:
-        if (k.L() || k.X() || k.P()) return true;
-        k.C();
-        if (k.U() || k.R() || k.B()) return true;
+        if (k.L() || k.X() || k.P() || k.CURB()) return true;
         cursorKeyBusy_ = true;
         k.clearSelection();
         m.SetMemoryLock(!m.MemoryLock());
@@ -421,15 +419,11 @@ void Keyboard::OtherKeyDown(KeyDownSteps& k)
 
 void Keyboard::Form_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *links_.host;
     FunctionKeys& fk = *links_.fkeys;
     Edit& ed = *links_.edit;
     Settings& st = *links_.prefs;
-    auto bell = [&] {
-        if (h.BellEnabled()) h.MVBell();
-    };
     if (KeyboardLocked()) {
-        bell();
+        RingBell();
         KeyAscii = 0;
         return;
     }
@@ -451,7 +445,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         const bool keypad = (st.NumpadEnterKey() == 1 || st.NumpadEnterKey() == 2) && enterFromKeypad_;
         KeyAscii = 0;
         auto blockEnter = [&] {
-            if (links_.record->RecordModeState() != 0) bell();
+            if (links_.record->RecordModeState() != 0) RingBell();
             else fk.ExecFuncKey(0, 11, keyShiftState_);
         };
         if (keypad && st.NumpadEnterKey() == 1) {
@@ -459,7 +453,7 @@ void Keyboard::Form_KeyPress(int& KeyAscii)
         } else if (keypad) {
             if (fk.UserKeysMenu()) {
             } else if (links_.record->RecordModeState() != 0) {
-                bell();
+                RingBell();
             } else if (!cursorKeyBusy_) {
                 KeyLogLine('I');
                 if (strapA_) {
@@ -510,14 +504,10 @@ void Keyboard::TerminalWindow_KeyDown(int&, int)
 
 void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
 {
-    HostStream& h = *links_.host;
     Rendering& rd = *links_.view;
     Edit& ed = *links_.edit;
     FunctionKeys& fk = *links_.fkeys;
     Output& out = *links_.record;
-    auto bell = [&] {
-        if (h.BellEnabled()) h.MVBell();
-    };
     // Enter on a form's focused check box, radio button or button drawn in
     // the terminal window presses it instead of going to the host.
     if (KeyAscii == 13 && links_.inlineForm->PressFocusedObject()) {
@@ -531,7 +521,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
         KeyAscii = 0;
     };
     if (KeyboardLocked()) {
-        bell();
+        RingBell();
         finish();
         return;
     }
@@ -565,7 +555,7 @@ void Keyboard::TerminalWindow_KeyPress(int& KeyAscii)
             return;
         }
         if (out.RecordModeState() == 2) {
-            bell();
+            RingBell();
             return;
         }
         if (KeyAscii == 9 && strapA_) return;

@@ -161,6 +161,10 @@ public:
     bool XmitCntlCharChecked() const { return xmitCntlCharChecked_; }  // check mark of the transmit item (shown without its shortcut)
 
 private:
+    // The two control-character menu items: the setting, the status bar and
+    // the check marks follow transmitted.
+    void SetControlCharsTransmitted(bool transmitted);
+    void RingBell();  // the bell, when the host's bell is on
     // The key-down's steps (KeyDispatch.cpp): the key, its shift state and
     // whether the keyboard was locked, with the checks the steps share.
     struct KeyDownSteps {
@@ -176,6 +180,7 @@ private:
         bool U() const;  // the user keys menu is shown
         bool R();   // record mode: a bell, the key is dropped
         bool B() const;  // a cursor-key action is running
+        bool CURB();  // C, then U, R or B: the key is used up, and dropped when one holds
         void bell();
         void clearSelection();
         void repaint();

@@ -101,6 +101,32 @@ TEST(InlineStats, TableAndDistances)
     EXPECT_NE(inline_stats::DistanceText(far).find(" 1    0 560\r\n"), std::string::npos);
 }
 
+// Each kind's row: the buttons' and click maps' own rectangles, the check
+// boxes' and radio buttons' squares, the entry boxes' and pick lists' cells.
+TEST(InlineStats, EachKindsRectangle)
+{
+    InlineObjects o;
+    mvtest::InlineForm f(o);
+    f.Button("GO", 30, 40, 90, 60);
+    f.ClickMap("MAP", 100, 200, 300, 400);
+    f.Check("A", 0, 0);
+    f.Radio("G", 1, 20, 30);
+    f.Entry("E", 3, 5, 10);
+    f.Pick("P", 7, 0, 20, {"x"}, {});
+    f.Pick("M", 2, 1, 4, {"x"}, {}, 1, 3);
+    const std::string stats = inline_stats::StatsText(o);
+    for (const char* row : {
+             "button     30    40    90    60    GO\r\n",
+             "clickmap   100   200   300   400   MAP\r\n",
+             "check      0     0     12    12    A\r\n",
+             "radio      20    30    32    42    G\r\n",
+             "entrybox   40    32    120   48    E\r\n",
+             "picklist   0     96    160   112   P\r\n",
+             "multipick  8     16    40    64    M\r\n",
+         })
+        EXPECT_NE(stats.find(row), std::string::npos) << row << stats;
+}
+
 TEST(InlineStats, FilesOnlyWithObjects)
 {
     QTemporaryDir dir;
