@@ -266,10 +266,9 @@ public:
     void Telnet1_DataIn(const std::string& Text);
     void Telnet1_Disconnected();
     void Telnet1_Command(int CommandCode);
-    void Telnet1_Do(int OptionCode);
-    void Telnet1_Dont(int OptionCode);
-    void Telnet1_Will(int OptionCode);
-    void Telnet1_Wont(int OptionCode);
+    // The server's WILL, WONT, DO or DONT (telnetcmd) for one option: traced,
+    // the binary option agreed here, any other handed to that word's handler.
+    void Telnet1_Negotiate(int command, int OptionCode);
     void Telnet1_SubOption(const std::string& SubOption);
 
     // Writes a notice into the terminal's display at the cursor: appended to
@@ -283,6 +282,11 @@ public:
     void SendTelnetOption(int command, int option, const char* label);
 
 private:
+    // The server's words for the options other than binary transmission.
+    void Telnet1_Do(int OptionCode);
+    void Telnet1_Dont(int OptionCode);
+    void Telnet1_Will(int OptionCode);
+    void Telnet1_Wont(int OptionCode);
     void SerialBranch();
     void TelnetBranch();
     void SshBranch();

@@ -6,30 +6,24 @@
 // operations.
 
 #include "comm/Comm.h"
+#include "platform/FixtureAccess.h"
 
 namespace mv {
 
-struct CommTestAccess {
-    explicit CommTestAccess(Comm& c)
-        : connection(c.connection_), NetInBuf(c.netInBuf_), TelnetFreshConnect(c.telnetFreshConnect_),
-          ServerEchoes(c.serverEchoes_), ConnectTimeoutMs(c.connectTimeoutMs_), ConvertOnTransmit(c.convertOnTransmit_),
-          RemoteFlowControl(c.remoteFlowControl_), RemoteHost(c.remoteHost_), TelnetConnected(c.telnetConnected_),
-          DontEchoSent(c.dontEchoSent_), LocalEchoSuppressed(c.localEchoSuppressed_)
-    {
-    }
-    ConnectionSettings& connection;
-    std::string& NetInBuf;
-    bool& TelnetFreshConnect;
-    bool& ServerEchoes;
-    int& ConnectTimeoutMs;
-    bool& ConvertOnTransmit;
-    bool& RemoteFlowControl;
-    std::string& RemoteHost;
-    bool& TelnetConnected;
-    bool& DontEchoSent;
-    bool& LocalEchoSuppressed;
+struct CommTestAccess : FixtureAccess<Comm> {
+    ConnectionSettings& connection = owner.connection_;
+    std::string& NetInBuf = owner.netInBuf_;
+    bool& TelnetFreshConnect = owner.telnetFreshConnect_;
+    bool& ServerEchoes = owner.serverEchoes_;
+    int& ConnectTimeoutMs = owner.connectTimeoutMs_;
+    bool& ConvertOnTransmit = owner.convertOnTransmit_;
+    bool& RemoteFlowControl = owner.remoteFlowControl_;
+    std::string& RemoteHost = owner.remoteHost_;
+    bool& TelnetConnected = owner.telnetConnected_;
+    bool& DontEchoSent = owner.dontEchoSent_;
+    bool& LocalEchoSuppressed = owner.localEchoSuppressed_;
 };
 
-inline CommTestAccess RawComm(Comm& c) { return CommTestAccess(c); }
+inline CommTestAccess RawComm(Comm& c) { return FixtureView<CommTestAccess>(c); }
 
 } // namespace mv

@@ -388,18 +388,15 @@ void Comm::TelnetBranch()
     ev.command = [this, mine](int code) {
         if (mine()) Telnet1_Command(code);
     };
-    ev.will = [this, mine](int o) {
-        if (mine()) Telnet1_Will(o);
+    auto negotiate = [this, mine](int command) {
+        return [this, mine, command](int o) {
+            if (mine()) Telnet1_Negotiate(command, o);
+        };
     };
-    ev.wont = [this, mine](int o) {
-        if (mine()) Telnet1_Wont(o);
-    };
-    ev.doo = [this, mine](int o) {
-        if (mine()) Telnet1_Do(o);
-    };
-    ev.dont = [this, mine](int o) {
-        if (mine()) Telnet1_Dont(o);
-    };
+    ev.will = negotiate(telnetcmd::WILL);
+    ev.wont = negotiate(telnetcmd::WONT);
+    ev.doo = negotiate(telnetcmd::DO);
+    ev.dont = negotiate(telnetcmd::DONT);
     ev.sub = [this, mine](const std::string& text) {
         if (mine()) Telnet1_SubOption(text);
     };

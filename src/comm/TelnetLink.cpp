@@ -232,17 +232,17 @@ private:
             if (e.command) e.command(ev->iac.cmd);
             break;
         case TELNET_EV_WILL:
-            if (e.will) e.will(ev->neg.telopt);
-            break;
         case TELNET_EV_WONT:
-            if (e.wont) e.wont(ev->neg.telopt);
-            break;
         case TELNET_EV_DO:
-            if (e.doo) e.doo(ev->neg.telopt);
+        case TELNET_EV_DONT: {
+            // The server's request or answer for one option.
+            const auto& negotiated = ev->type == TELNET_EV_WILL   ? e.will
+                                     : ev->type == TELNET_EV_WONT ? e.wont
+                                     : ev->type == TELNET_EV_DO   ? e.doo
+                                                                  : e.dont;
+            if (negotiated) negotiated(ev->neg.telopt);
             break;
-        case TELNET_EV_DONT:
-            if (e.dont) e.dont(ev->neg.telopt);
-            break;
+        }
         case TELNET_EV_SUBNEGOTIATION:
             if (e.sub) {
                 std::string text("\xff\xfa", 2);

@@ -90,15 +90,48 @@ void Comm::Telnet1_Command(int CommandCode) { TraceLine("SERVER Cmnd:", std::to_
 
 // Binary transmission is agreed, refused and ended as the Telnet option rules
 // have it: a request already in force, or the answer to the terminal's own,
-// is not answered again, so neither side loops.
+// is not answered again, so neither side loops. Each of the server's words
+// sets one way of it (DO and DONT the terminal's sending, WILL and WONT the
+// host's) and is answered with its own reply.
+void Comm::Telnet1_Negotiate(int command, int OptionCode)
+{
+    struct Word {
+        int command;
+        const char* heard;
+        BinaryOption Comm::*binaryWay;
+        BinaryOption binaryTo;
+        int answer;
+        const char* answered;
+        void (Comm::*otherOptions)(int);
+    };
+    static constexpr Word kWords[] = {
+        {telnetcmd::DO, "SERVER   Do:", &Comm::binaryToHost_, BinaryOption::On, telnetcmd::WILL, "CLIENT Will:",
+         &Comm::Telnet1_Do},
+        {telnetcmd::DONT, "SERVER Dont:", &Comm::binaryToHost_, BinaryOption::Off, telnetcmd::WONT, "CLIENT Wont:",
+         &Comm::Telnet1_Dont},
+        {telnetcmd::WILL, "SERVER Will:", &Comm::binaryFromHost_, BinaryOption::On, telnetcmd::DO, "CLIENT   Do:",
+         &Comm::Telnet1_Will},
+        {telnetcmd::WONT, "SERVER Wont:", &Comm::binaryFromHost_, BinaryOption::Off, telnetcmd::DONT, "CLIENT Dont:",
+         &Comm::Telnet1_Wont},
+    };
+    for (const Word& word : kWords) {
+        if (word.command != command) continue;
+        TraceLine(word.heard, std::to_string(OptionCode));
+        if (OptionCode != kBinary) {
+            (this->*word.otherOptions)(OptionCode);
+            return;
+        }
+        BinaryOption& way = this->*word.binaryWay;
+        const BinaryOption opposite = word.binaryTo == BinaryOption::On ? BinaryOption::Off : BinaryOption::On;
+        if (way == opposite) SendTelnetOption(word.answer, kBinary, word.answered);
+        way = word.binaryTo;
+        return;
+    }
+}
+
 void Comm::Telnet1_Do(int OptionCode)
 {
-    TraceLine("SERVER   Do:", std::to_string(OptionCode));
     switch (OptionCode) {
-    case kBinary:
-        if (binaryToHost_ == BinaryOption::Off) SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
-        binaryToHost_ = BinaryOption::On;
-        break;
     case kTerminalType:
         SendTelnetOption(telnetcmd::WILL, OptionCode, "CLIENT Will:");
         break;
@@ -119,23 +152,13 @@ void Comm::Telnet1_Do(int OptionCode)
 
 void Comm::Telnet1_Dont(int OptionCode)
 {
-    TraceLine("SERVER Dont:", std::to_string(OptionCode));
-    if (OptionCode == kBinary) {
-        if (binaryToHost_ == BinaryOption::On) SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
-        binaryToHost_ = BinaryOption::Off;
-        return;
-    }
     SendTelnetOption(telnetcmd::WONT, OptionCode, "CLIENT Wont:");
     if (OptionCode == kNoLocalEchoA || OptionCode == kNoLocalEchoB) localEchoSuppressed_ = false;
 }
 
 void Comm::Telnet1_Will(int OptionCode)
 {
-    TraceLine("SERVER Will:", std::to_string(OptionCode));
-    if (OptionCode == kBinary) {
-        if (binaryFromHost_ == BinaryOption::Off) SendTelnetOption(telnetcmd::DO, OptionCode, "CLIENT   Do:");
-        binaryFromHost_ = BinaryOption::On;
-    } else if (OptionCode == kEcho) {
+    if (OptionCode == kEcho) {
         serverEchoes_ = true;
         if (telnetFreshConnect_) {
             // The first WILL ECHO: standard mode until the server says it
@@ -168,12 +191,7 @@ void Comm::Telnet1_Will(int OptionCode)
 
 void Comm::Telnet1_Wont(int OptionCode)
 {
-    TraceLine("SERVER Wont:", std::to_string(OptionCode));
     switch (OptionCode) {
-    case kBinary:
-        if (binaryFromHost_ == BinaryOption::On) SendTelnetOption(telnetcmd::DONT, OptionCode, "CLIENT Dont:");
-        binaryFromHost_ = BinaryOption::Off;
-        break;
     case kEcho: serverEchoes_ = false; break;
     case kRemoteFlow: remoteFlowControl_ = false; break;
     case kNoLocalEchoB:

@@ -4,31 +4,25 @@
 // only through Edit's operations.
 
 #include "edit/Edit.h"
+#include "platform/FixtureAccess.h"
 
 namespace mv {
 
-struct EditTestAccess {
-    explicit EditTestAccess(Edit& e)
-        : SelectActive(e.selectActive_), SelectStartRow(e.selectStartRow_), SelectStartCol(e.selectStartCol_),
-          SelectEndRow(e.selectEndRow_), SelectEndCol(e.selectEndCol_), IgnoreNextClick(e.ignoreNextClick_),
-          SelectDirection(e.selectDirection_), SelectBlockMode(e.selectBlockMode_), SelectMouseDown(e.selectMouseDown_),
-          FindWhatText(e.findWhatText_), ReplaceWithText(e.replaceWithText_), RulerColumnPitch(e.rulerColumnPitch_)
-    {
-    }
-    bool& SelectActive;
-    int& SelectStartRow;
-    int& SelectStartCol;
-    int& SelectEndRow;
-    int& SelectEndCol;
-    bool& IgnoreNextClick;
-    int& SelectDirection;
-    int& SelectBlockMode;
-    bool& SelectMouseDown;
-    std::string& FindWhatText;
-    std::string& ReplaceWithText;
-    float& RulerColumnPitch;
+struct EditTestAccess : FixtureAccess<Edit> {
+    bool& SelectActive = owner.selectActive_;
+    int& SelectStartRow = owner.selectStartRow_;
+    int& SelectStartCol = owner.selectStartCol_;
+    int& SelectEndRow = owner.selectEndRow_;
+    int& SelectEndCol = owner.selectEndCol_;
+    bool& IgnoreNextClick = owner.ignoreNextClick_;
+    int& SelectDirection = owner.selectDirection_;
+    int& SelectBlockMode = owner.selectBlockMode_;
+    bool& SelectMouseDown = owner.selectMouseDown_;
+    std::string& FindWhatText = owner.findWhatText_;
+    std::string& ReplaceWithText = owner.replaceWithText_;
+    float& RulerColumnPitch = owner.rulerColumnPitch_;
 };
 
-inline EditTestAccess RawEdit(Edit& e) { return EditTestAccess(e); }
+inline EditTestAccess RawEdit(Edit& e) { return FixtureView<EditTestAccess>(e); }
 
 } // namespace mv

@@ -6,27 +6,22 @@
 // Keyboard's operations.
 
 #include "keyboard/Keyboard.h"
+#include "platform/FixtureAccess.h"
 
 namespace mv {
 
-struct KeyboardTestAccess {
-    explicit KeyboardTestAccess(Keyboard& k)
-        : ExtendCharState(k.extendCharState_), ExtendCharCode(k.extendCharCode_), DisplayRunning(k.displayRunning_),
-          LastHomeKeyTime(k.lastHomeKeyTime_), KeyPressBusy(k.keyPressBusy_), KeyRemap(k.keyRemap_),
-          RepeatKeyAscii(k.repeatKeyAscii_), RepeatKeyCount(k.repeatKeyCount_), ExtendCharTable(k.extendCharTable_)
-    {
-    }
-    int& ExtendCharState;
-    int& ExtendCharCode;
-    bool& DisplayRunning;
-    double& LastHomeKeyTime;
-    bool& KeyPressBusy;
-    std::array<std::string, 257>& KeyRemap;
-    int& RepeatKeyAscii;
-    int& RepeatKeyCount;
-    std::array<int, 257>& ExtendCharTable;
+struct KeyboardTestAccess : FixtureAccess<Keyboard> {
+    int& ExtendCharState = owner.extendCharState_;
+    int& ExtendCharCode = owner.extendCharCode_;
+    bool& DisplayRunning = owner.displayRunning_;
+    double& LastHomeKeyTime = owner.lastHomeKeyTime_;
+    bool& KeyPressBusy = owner.keyPressBusy_;
+    std::array<std::string, 257>& KeyRemap = owner.keyRemap_;
+    int& RepeatKeyAscii = owner.repeatKeyAscii_;
+    int& RepeatKeyCount = owner.repeatKeyCount_;
+    std::array<int, 257>& ExtendCharTable = owner.extendCharTable_;
 };
 
-inline KeyboardTestAccess RawKeyboard(Keyboard& k) { return KeyboardTestAccess(k); }
+inline KeyboardTestAccess RawKeyboard(Keyboard& k) { return FixtureView<KeyboardTestAccess>(k); }
 
 } // namespace mv

@@ -5,27 +5,22 @@
 // changes them only through Output's operations.
 
 #include "output/Output.h"
+#include "platform/FixtureAccess.h"
 
 namespace mv {
 
-struct OutputTestAccess {
-    explicit OutputTestAccess(Output& o)
-        : TraceMode(o.traceMode_), TraceStartTime(o.traceStartTime_), LogState(o.logState_),
-          RecordModeState(o.recordModeState_), PrinterStatus(o.printerStatus_), PrintFileName(o.printFileName_),
-          PrintMemoryFlag(o.printMemoryFlag_), PrintRange(o.printRange_), PrintJobRunning(o.printJobRunning_)
-    {
-    }
-    bool& TraceMode;
-    double& TraceStartTime;
-    int& LogState;
-    int& RecordModeState;
-    std::string& PrinterStatus;
-    std::string& PrintFileName;
-    bool& PrintMemoryFlag;
-    int& PrintRange;
-    bool& PrintJobRunning;
+struct OutputTestAccess : FixtureAccess<Output> {
+    bool& TraceMode = owner.traceMode_;
+    double& TraceStartTime = owner.traceStartTime_;
+    int& LogState = owner.logState_;
+    int& RecordModeState = owner.recordModeState_;
+    std::string& PrinterStatus = owner.printerStatus_;
+    std::string& PrintFileName = owner.printFileName_;
+    bool& PrintMemoryFlag = owner.printMemoryFlag_;
+    int& PrintRange = owner.printRange_;
+    bool& PrintJobRunning = owner.printJobRunning_;
 };
 
-inline OutputTestAccess RawOutput(Output& o) { return OutputTestAccess(o); }
+inline OutputTestAccess RawOutput(Output& o) { return FixtureView<OutputTestAccess>(o); }
 
 } // namespace mv

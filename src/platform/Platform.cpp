@@ -45,8 +45,7 @@ bool Platform::EnterEvents(const std::string& what)
 bool Platform::RunModal(const std::string& what, const std::function<void()>& loop)
 {
     if (!EnterEvents(what + " opened")) return false;
-    ++eventsDepth_;
-    DepthGuard depth{eventsDepth_};
+    const CountedScope depth(eventsDepth_);
     if (loop) loop();
     return true;
 }
@@ -54,8 +53,7 @@ bool Platform::RunModal(const std::string& what, const std::function<void()>& lo
 void Platform::WaitWithEvents(double seconds)
 {
     if (!EnterEvents("a wait with events")) return;
-    ++eventsDepth_;
-    DepthGuard depth{eventsDepth_};
+    const CountedScope depth(eventsDepth_);
     if (wait_ && seconds > 0) {
         wait_(seconds);
         return;
@@ -97,8 +95,7 @@ std::string Platform::DisplayLines(const std::string& text)
 void Platform::LetEventsRun()
 {
     if (!EnterEvents("letting events run")) return;
-    ++eventsDepth_;
-    DepthGuard depth{eventsDepth_};
+    const CountedScope depth(eventsDepth_);
     if (QCoreApplication::instance())
         QCoreApplication::processEvents();
 }

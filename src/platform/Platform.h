@@ -4,6 +4,8 @@
 // modal windows. The windowed program installs real handlers; headless use
 // (tests, tools) keeps the defaults, which record what was asked.
 
+#include "platform/CountedScope.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -198,15 +200,9 @@ public:
     // While one of these lives (drawing, a caller holding parts of a form),
     // a step that would let events run does not: it is reported as a fault
     // and returns at once (a timed wait takes no time).
-    class NoEvents {
+    class NoEvents : CountedScope {
     public:
-        explicit NoEvents(Platform& platform) : platform_(platform) { ++platform_.noEvents_; }
-        ~NoEvents() { --platform_.noEvents_; }
-        NoEvents(const NoEvents&) = delete;
-        NoEvents& operator=(const NoEvents&) = delete;
-
-    private:
-        Platform& platform_;
+        explicit NoEvents(Platform& platform) : CountedScope(platform.noEvents_) {}
     };
     bool EventsBarred() const { return noEvents_ > 0; }
     // Runs loop, a nested event loop of a modal window (a message box, a
@@ -279,10 +275,6 @@ private:
     int noEvents_ = 0;
     // A step that may let events run: false (and reported) while barred.
     bool EnterEvents(const std::string& what);
-    struct DepthGuard {
-        int& depth;
-        ~DepthGuard() { --depth; }
-    };
 };
 
 } // namespace mv

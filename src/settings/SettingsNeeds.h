@@ -3,30 +3,11 @@
 // by the subsystem that offers it, and the settings are handed them once
 // everything is made (Settings::Connect).
 
-#include <exception>
-#include <string>
-
 namespace mv {
 
-class ErrorReports;
-class ProgramFiles;
-class Shell;
-
-class Comm;
-class DisplayMemory;
 class FormCapture;
-class FormsInline;
-class FunctionKeys;
-class Keyboard;
-class Rendering;
-
 class Platform;
-namespace forms::needs {
-class CacheFiles;
-}
-struct ConnectionSettings;
-class TerminalViewPort;
-class TerminalWindowPort;
+class ProgramFiles;
 
 namespace settings_needs {
 

@@ -6,25 +6,20 @@
 // only through Settings' operations (and the function keys' own).
 
 #include "settings/Settings.h"
+#include "platform/FixtureAccess.h"
 
 namespace mv {
 
-struct SettingsTestAccess {
-    explicit SettingsTestAccess(Settings& s)
-        : ColorIndex(s.colorIndex_), SavedCursorShape(s.savedCursorShape_), FuncKeyLabel1(s.funcKeyLabel1_),
-          FuncKeyLabel2(s.funcKeyLabel2_), UserKeyString(s.userKeyString_), UserKeyAttr(s.userKeyAttr_),
-          reportedErrors(s.reportedErrors_)
-    {
-    }
-    int& ColorIndex;
-    int& SavedCursorShape;
-    Settings::CaptionTable& FuncKeyLabel1;
-    Settings::CaptionTable& FuncKeyLabel2;
-    std::array<std::string, Settings::kUserKeys>& UserKeyString;
-    std::array<int, Settings::kUserKeys>& UserKeyAttr;
-    std::vector<Settings::ReportedError>& reportedErrors;
+struct SettingsTestAccess : FixtureAccess<Settings> {
+    int& ColorIndex = owner.colorIndex_;
+    int& SavedCursorShape = owner.savedCursorShape_;
+    Settings::CaptionTable& FuncKeyLabel1 = owner.funcKeyLabel1_;
+    Settings::CaptionTable& FuncKeyLabel2 = owner.funcKeyLabel2_;
+    std::array<std::string, Settings::kUserKeys>& UserKeyString = owner.userKeyString_;
+    std::array<int, Settings::kUserKeys>& UserKeyAttr = owner.userKeyAttr_;
+    std::vector<Settings::ReportedError>& reportedErrors = owner.reportedErrors_;
 };
 
-inline SettingsTestAccess RawSettings(Settings& s) { return SettingsTestAccess(s); }
+inline SettingsTestAccess RawSettings(Settings& s) { return FixtureView<SettingsTestAccess>(s); }
 
 } // namespace mv

@@ -87,15 +87,14 @@ void Shell::Form_Load()
         Settings& st = a.settings;
 
         // Step 1: a failing operation is reported and skipped; the load goes on.
-        auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
-        step([&] {
+        LoadStep([&] {
             errors_.NoteLastError({}, {});
         });
 
         // Step 2: the place a hard reset keeps.
         int keptLeft = 0, keptTop = 0;
         if (reset)
-            step([&] {
+            LoadStep([&] {
                 keptLeft = Rendering::RoundHalfEven(st.LeftPosition());
                 keptTop = Rendering::RoundHalfEven(st.TopPosition());
             });
@@ -113,7 +112,7 @@ void Shell::Form_Load()
         ++loadCount_;
 
         // Step 35: pending events run once (ticks, and perhaps a nested reset).
-        step([&] { a.platform.LetEventsRun(); });
+        LoadStep([&] { a.platform.LetEventsRun(); });
 
         // Step 36.
         hardResetInProgress_ = false;
@@ -123,38 +122,35 @@ void Shell::Form_Load()
     loadRunning_ = false;
 }
 
+void Shell::LoadStep(const std::function<void()>& action) { errors_.RunReportedStep(kLoadProc, action); }
+
 void Shell::LoadWorkingState()
 {
     App& a = app_;
-    DisplayMemory& m = a.mem;
-    Rendering& r = a.render;
-    Settings& st = a.settings;
-    FunctionKeys& fk = a.fkeys;
     HostStream& h = a.host;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 3: working state. Each subsystem puts its own fields to their
     // start values (both groups of the load's working state: nothing runs
     // between them and the heartbeat's start).
-    step([&] {
+    LoadStep([&] {
         a.keyboard.ResetWorkingState();
         h.ResetWorkingState();
-        r.ResetWorkingState();
-        fk.ResetWorkingState();
+        a.render.ResetWorkingState();
+        a.fkeys.ResetWorkingState();
         a.edit.ResetWorkingState();
-        m.ResetWorkingState();
-        st.ResetWorkingState();
+        a.mem.ResetWorkingState();
+        a.settings.ResetWorkingState();
         a.comm.ResetWorkingState();
         a.output.ResetWorkingState();
     });
 
     // Step 4: the heartbeat runs from here on (its ticks wait for display
     // memory on the first load, see HeartbeatTick).
-    step([&] { a.host.reading.Start(); });
+    LoadStep([&] { a.host.reading.Start(); });
 
     // Step 5: the window enabled, the debug item (the printer's status
     // was reset with the working state).
-    step([&] {
+    LoadStep([&] {
         Window().SetEnabled(true);
         updateDebugModeChecked_ = false;
     });
@@ -163,12 +159,12 @@ void Shell::LoadWorkingState()
     // opens an SSH link; nothing is held between links.
 
     // Step 7: the forms download's scratch file.
-    step([&] {
+    LoadStep([&] {
         if (!h.download.HasCopyFile()) h.download.MakeCopyFile();
     });
 
     // Steps 8 and 9: forms state; the in-window forms' controls emptied.
-    step([&] {
+    LoadStep([&] {
         h.download.Reset();
         a.formsInline.ResetForLoad();
     });
@@ -178,10 +174,9 @@ void Shell::LoadFirstTables()
 {
     App& a = app_;
     Rendering& r = a.render;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 10: the key row's system colours.
-    step([&] {
+    LoadStep([&] {
         auto color = [this](int index) { return Window().SystemColor(index); };
         menuTextColor_ = color(7);
         buttonLightColor_ = color(22);
@@ -189,12 +184,12 @@ void Shell::LoadFirstTables()
         if (buttonLightColor_ == buttonFaceColor_) buttonLightColor_ = LightenColor(buttonFaceColor_);
     });
     // Step 11: the picture cleared.
-    step([&] {
+    LoadStep([&] {
         Window().ClearPicture();
     });
     // Step 12: the font table is the one the painter was built with
     // (app.render.TermFontTable()); step 13: the control layout.
-    step([&] {
+    LoadStep([&] {
         r.InitControls();
         // The panels the layout starts hidden show modes that start off.
         a.keyboard.SetInsertMode(false);
@@ -210,19 +205,18 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
     Settings& st = a.settings;
     FunctionKeys& fk = a.fkeys;
     HostStream& h = a.host;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 14: record destinations and printing.
-    step([&] {
+    LoadStep([&] {
         a.output.LoadRecordDefaults();
         fk.UpdateToPrinterKey();
     });
 
     // Step 15.
-    step([&] { st.SetSettingsFileName(st.DefaultSettingsFilePath()); });
+    LoadStep([&] { st.SetSettingsFileName(st.DefaultSettingsFilePath()); });
 
     // Step 16: settings defaults, fixed sizes and the cleared buffers.
-    step([&] {
+    LoadStep([&] {
         st.SetDefaults();
         m.LoadDefaults(a.options.memoryRows);
         h.Replies.LoadDefaults();
@@ -238,14 +232,14 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
 
     // Step 18: the escape collector (with the host's defaults above), the
     // selection and the find position.
-    step([&] { a.edit.ResetSelectionAndFind(); });
+    LoadStep([&] { a.edit.ResetSelectionAndFind(); });
 
     // Step 19: a serial line's waiting input is dropped.
-    step([&] { a.comm.DropSerialInput(); });
+    LoadStep([&] { a.comm.DropSerialInput(); });
 
     // Step 20: display measurements and the off-screen bitmap's limit.
     if (buildTables)
-        step([&] {
+        LoadStep([&] {
             int width = r.ScreenWidth(), height = r.ScreenHeight(), depth = r.ColorDepth();
             Window().MeasureDisplay(width, height, depth);
             r.SetDisplayMetrics(width, height, depth);
@@ -255,10 +249,10 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
         });
 
     // Step 21: the key captions and user keys exist before the file is read.
-    step([&] { fk.InitFunctionKeys(); });
+    LoadStep([&] { fk.InitFunctionKeys(); });
 
     // Step 22: the settings file read and written back.
-    step([&] {
+    LoadStep([&] {
         st.SetSettingsFileName(st.GetDefaultFile());
         const int read = st.ReadSettingsFile(st.SettingsFileName());
         // A file that exists but could not be read is not overwritten
@@ -269,7 +263,7 @@ void Shell::LoadDefaultsAndSettingsFile(bool buildTables)
     });
 
     // Step 23.
-    step([&] {
+    LoadStep([&] {
         if (st.FunctionKeyLayout() != 0) fk.SetFuncKeyColor();
     });
 }
@@ -279,10 +273,9 @@ void Shell::LoadDisplayMemory(bool reset)
     App& a = app_;
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Steps 24 and 25: display memory created empty, cursor home.
-    step([&] {
+    LoadStep([&] {
         displayMemoryReady_ = false;
         m.CreateBuffers();
         if (reset) {
@@ -295,12 +288,12 @@ void Shell::LoadDisplayMemory(bool reset)
     });
 
     // Step 26.
-    step([&] {
+    LoadStep([&] {
         a.keyboard.ClearKeyRemap();
     });
 
     // Steps 27 and 28: the font size suits the screen width.
-    step([&] { r.FitFontToScreen(); });
+    LoadStep([&] { r.FitFontToScreen(); });
 }
 
 void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
@@ -309,10 +302,9 @@ void Shell::LoadWindowPlacement(bool reset, int keptLeft, int keptTop)
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
     Settings& st = a.settings;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 29: window placement.
-    step([&] {
+    LoadStep([&] {
         const MainWindowGeometry& w = r.Window();
         if (reset) {
             st.SetWindowPlace(keptLeft, keptTop);
@@ -347,24 +339,23 @@ void Shell::LoadKeyRowAndConnection(bool buildTables)
     DisplayMemory& m = a.mem;
     Rendering& r = a.render;
     FunctionKeys& fk = a.fkeys;
-    auto step = [this](auto&& action) { errors_.RunReportedStep(kLoadProc, action); };
 
     // Step 30: status bar and keys.
-    step([&] {
+    LoadStep([&] {
         undoCommandEnabled_ = false;
         r.ShowLoadCursorPosition();
     });
-    step([&] { r.ChangeColorButton(0); });
-    step([&] {
+    LoadStep([&] { r.ChangeColorButton(0); });
+    LoadStep([&] {
         fk.ResetKeyPath();
         defnFuncKeysEnabled_ = true;
         Window().MenusChanged();
         fk.SetFunctionKeys(fk.CurFuncPath());
     });
-    step([&] {
+    LoadStep([&] {
         fk.ShowKeyRow();
     });
-    step([&] {
+    LoadStep([&] {
         a.keyboard.SetInsertMode(false);
         a.edit.HideTabPanel();
         m.ClearMemoryLock();
@@ -372,15 +363,15 @@ void Shell::LoadKeyRowAndConnection(bool buildTables)
 
     // Step 31: the extended-character cycles (the Roman-8 tables are
     // built into the program, host/Roman8.h). A hard reset keeps them.
-    if (buildTables) step([&] { a.keyboard.InitExtendChar(); });
+    if (buildTables) LoadStep([&] { a.keyboard.InitExtendChar(); });
 
     // Step 32: the connection, unless it is the script's, still open.
-    step([&] {
+    LoadStep([&] {
         if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
     });
 
     // Step 33.
-    step([&] {
+    LoadStep([&] {
         a.edit.ResetFindMode();
         r.CancelBlinkRequest();
         a.host.reading.Start();

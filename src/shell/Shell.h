@@ -352,7 +352,9 @@ private:
     // of operations run as reported steps: the subsystems' working state and
     // forms state; the first load's colours and controls; defaults, key
     // captions and the settings file; display memory and the font size; the
-    // window's place; status bar, key row and the connection.
+    // window's place; status bar, key row and the connection. A failing
+    // step is reported and the load goes on (LoadStep).
+    void LoadStep(const std::function<void()>& action);
     void LoadWorkingState();
     void LoadFirstTables();
     void LoadDefaultsAndSettingsFile(bool buildTables);

@@ -76,24 +76,27 @@ void SetTerminal::BuildControls()
     // The dialog takes the size of the page it shows.
     grid_->setSizeConstraint(QLayout::SetFixedSize);
 
-    // Left column.
-    ConnectionFrame = new QGroupBox("Connection", this);
-    auto* kindGroup = new QButtonGroup(this);
-    SerialButton = Option("Serial", ConnectionFrame, kindGroup);
-    NetworkButton = Option("Network", ConnectionFrame, kindGroup);
-    auto* cl = new QVBoxLayout(ConnectionFrame);
-    cl->addWidget(SerialButton);
-    cl->addWidget(NetworkButton);
-    cl->addStretch();
+    // A frame of two or three option buttons, one above the other.
+    auto framedPair = [this](const char* title, QRadioButton*& a, const char* ca, QRadioButton*& b,
+                             const char* cb, QRadioButton** c = nullptr, const char* cc = nullptr) {
+        auto* frame = new QGroupBox(title, this);
+        auto* group = new QButtonGroup(frame);
+        auto* l = new QVBoxLayout(frame);
+        a = Option(ca, frame, group);
+        b = Option(cb, frame, group);
+        l->addWidget(a);
+        l->addWidget(b);
+        if (c) {
+            *c = Option(cc, frame, group);
+            l->addWidget(*c);
+        }
+        l->addStretch();
+        return frame;
+    };
 
-    SerialDisplayFrame = new QGroupBox("Display Option", this);
-    auto* viewGroup = new QButtonGroup(this);
-    ShowPhoneBook = Option("Phone Book", SerialDisplayFrame, viewGroup);
-    ShowProperties = Option("Properties", SerialDisplayFrame, viewGroup);
-    auto* dl = new QVBoxLayout(SerialDisplayFrame);
-    dl->addWidget(ShowPhoneBook);
-    dl->addWidget(ShowProperties);
-    dl->addStretch();
+    // Left column.
+    ConnectionFrame = framedPair("Connection", SerialButton, "Serial", NetworkButton, "Network");
+    SerialDisplayFrame = framedPair("Display Option", ShowPhoneBook, "Phone Book", ShowProperties, "Properties");
 
     // Upper middle: serial port or network type.
     SerialPortFrame = new QGroupBox("Serial Port", this);
@@ -121,39 +124,27 @@ void SetTerminal::BuildControls()
     nl->addWidget(NetTermTypeList, 2, 1);
 
     // Bottom row: the serial properties, the phone book or the host list.
-    auto framedPair = [this](const char* title, QRadioButton*& a, const char* ca, QRadioButton*& b,
-                             const char* cb, QRadioButton** c = nullptr, const char* cc = nullptr) {
-        auto* frame = new QGroupBox(title, this);
-        auto* group = new QButtonGroup(frame);
-        auto* l = new QVBoxLayout(frame);
-        a = Option(ca, frame, group);
-        b = Option(cb, frame, group);
-        l->addWidget(a);
-        l->addWidget(b);
-        if (c) {
-            *c = Option(cc, frame, group);
-            l->addWidget(*c);
-        }
-        l->addStretch();
-        return frame;
-    };
     ParityFrame = framedPair("Parity", NoParityButton, "None", EvenParityButton, "Even", &OddParityButton, "Odd");
     DataBitsFrame = framedPair("Data Bits", SevenDataBits, "7 Bits", EightDataBits, "8 Bits");
     StopBitsFrame = framedPair("Stop Bits", OneStopBit, "1 Bit", TwoStopBits, "2 Bits");
     EchoFrame = framedPair("Echo", EchoOn, "On", EchoOff, "Off");
 
+    // A list of entries and the button that drops the one it shows.
     const QIcon dropIcon = style()->standardIcon(QStyle::SP_DialogDiscardButton);
+    auto entryList = [&dropIcon](QGroupBox* frame, QComboBox*& list, QPushButton*& drop, const char* dropTip) {
+        list = new QComboBox(frame);
+        list->setEditable(true);
+        list->setInsertPolicy(QComboBox::NoInsert);
+        list->setCompleter(nullptr);  // the user picks an entry or types a new one, as typed
+        list->setMinimumContentsLength(32);
+        drop = new QPushButton(frame);
+        drop->setIcon(dropIcon);
+        drop->setToolTip(dropTip);
+    };
     PhoneFrame = new QGroupBox("Phone Number", this);
-    PhoneList = new QComboBox(PhoneFrame);
-    PhoneList->setEditable(true);
-    PhoneList->setInsertPolicy(QComboBox::NoInsert);
-    PhoneList->setCompleter(nullptr);  // the user picks an entry or types a new one, as typed
-    PhoneList->setMinimumContentsLength(32);
+    entryList(PhoneFrame, PhoneList, DropPhoneButton, "Drop selected phone number from list");
     DialOutPrefix = new QLineEdit(PhoneFrame);
     DialOutPrefix->setMaxLength(4);
-    DropPhoneButton = new QPushButton(PhoneFrame);
-    DropPhoneButton->setIcon(dropIcon);
-    DropPhoneButton->setToolTip("Drop selected phone number from list");
     auto* pl = new QGridLayout(PhoneFrame);
     pl->addWidget(new QLabel("Number:", PhoneFrame), 0, 0);
     pl->addWidget(PhoneList, 0, 1, 1, 2);
@@ -163,14 +154,7 @@ void SetTerminal::BuildControls()
     pl->addWidget(new QLabel("Drop selected phone number from list", PhoneFrame), 2, 1, 1, 2);
 
     HostFrame = new QGroupBox("Host Name", this);
-    HostList = new QComboBox(HostFrame);
-    HostList->setEditable(true);
-    HostList->setInsertPolicy(QComboBox::NoInsert);
-    HostList->setCompleter(nullptr);  // the user picks an entry or types a new one, as typed
-    HostList->setMinimumContentsLength(32);
-    DropAddressButton = new QPushButton(HostFrame);
-    DropAddressButton->setIcon(dropIcon);
-    DropAddressButton->setToolTip("Drop selected network address from list");
+    entryList(HostFrame, HostList, DropAddressButton, "Drop selected network address from list");
     auto* hl = new QGridLayout(HostFrame);
     hl->addWidget(HostList, 0, 0, 1, 2);
     hl->addWidget(DropAddressButton, 1, 0);
@@ -385,27 +369,20 @@ void SetTerminal::UpdatePhoneList()
     PhoneListChanged = false;
 }
 
-void SetTerminal::DropAddressButton_Click()
+void SetTerminal::DropEntry(QComboBox* list)
 {
-    int selected = SelectedEntry(HostList);
+    int selected = SelectedEntry(list);
     if (selected >= 0) {
-        HostList->removeItem(selected);
-        if (HostList->count() > 0) HostList->setCurrentIndex(0);
-        else HostList->setEditText(QString());
+        list->removeItem(selected);
+        if (list->count() > 0) list->setCurrentIndex(0);
+        else list->setEditText(QString());
     }
     SettingsOK->setFocus();
 }
 
-void SetTerminal::DropPhoneButton_Click()
-{
-    int selected = SelectedEntry(PhoneList);
-    if (selected >= 0) {
-        PhoneList->removeItem(selected);
-        if (PhoneList->count() > 0) PhoneList->setCurrentIndex(0);
-        else PhoneList->setEditText(QString());
-    }
-    SettingsOK->setFocus();
-}
+void SetTerminal::DropAddressButton_Click() { DropEntry(HostList); }
+
+void SetTerminal::DropPhoneButton_Click() { DropEntry(PhoneList); }
 
 void SetTerminal::SettingsOK_Click()
 {

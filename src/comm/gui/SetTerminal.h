@@ -109,6 +109,8 @@ private:
     void NetworkList_Click(int index);
     void UpdateHostList();
     void UpdatePhoneList();
+    // Drops the list's entry that the box shows, if it has one.
+    void DropEntry(QComboBox* list);
     void DropAddressButton_Click();
     void DropPhoneButton_Click();
     static void UpdateEditCombo(QComboBox* list, int limit);

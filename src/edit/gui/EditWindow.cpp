@@ -2,6 +2,7 @@
 
 #include "platform/gui/ModalLoop.h"
 #include "platform/gui/TextFit.h"
+#include "platform/gui/TwipsPlacer.h"
 
 #include "display/gui/TerminalView.h"
 #include "shell/App.h"
@@ -72,32 +73,22 @@ public:
         QFont small = font();
         small.setPixelSize(11);
         setFont(small);
-        auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
-        FindWhat = new QLabel("Find what", this);
-        FindWhat->setGeometry(tw(240, 150, 765, 240));
-        FindText = new QComboBox(this);
+        const TwipsPlacer at(15, 15);
+        FindWhat = at.Add<QLabel>({240, 150, 765, 240}, "Find what", this);
+        FindText = at.Add<QComboBox>({1065, 120, 3135, 300}, this);
         FindText->setEditable(true);
-        FindText->setGeometry(tw(1065, 120, 3135, 300));
-        ReplaceWhat = new QLabel("Replace  with what (optional)", this);
+        ReplaceWhat = at.Add<QLabel>({195, 465, 765, 615}, "Replace  with what (optional)", this);
         ReplaceWhat->setAlignment(Qt::AlignRight | Qt::AlignTop);
         ReplaceWhat->setWordWrap(true);
-        ReplaceWhat->setGeometry(tw(195, 465, 765, 615));
-        ReplaceText = new QComboBox(this);
+        ReplaceText = at.Add<QComboBox>({1065, 600, 3135, 300}, this);
         ReplaceText->setEditable(true);
-        ReplaceText->setGeometry(tw(1065, 600, 3135, 300));
-        CaseMatch = new QCheckBox(" Match upper and lower case characters", this);
-        CaseMatch->setGeometry(tw(1065, 1080, 3135, 300));
-        OK = new QPushButton("OK", this);
-        OK->setGeometry(tw(4320, 120, 1095, 255));
-        Cancel = new QPushButton("Cancel", this);
-        Cancel->setGeometry(tw(4320, 600, 1095, 255));
+        CaseMatch = at.Add<QCheckBox>({1065, 1080, 3135, 300}, " Match upper and lower case characters", this);
+        OK = at.Add<QPushButton>({4320, 120, 1095, 255}, "OK", this);
+        Cancel = at.Add<QPushButton>({4320, 600, 1095, 255}, "Cancel", this);
         FitToFont();
         OK->setAutoDefault(false);
         Cancel->setAutoDefault(false);
-        setTabOrder(FindText, ReplaceText);
-        setTabOrder(ReplaceText, CaseMatch);
-        setTabOrder(CaseMatch, OK);
-        setTabOrder(OK, Cancel);
+        ChainTabOrder({FindText, ReplaceText, CaseMatch, OK, Cancel});
         QObject::connect(OK, &QPushButton::clicked, this, [this] { OK_Click(); });
         QObject::connect(Cancel, &QPushButton::clicked, this, [this] { Cancel_Click(); });
         QObject::connect(CaseMatch, &QCheckBox::toggled, this, [this](bool on) { compare_ = on ? 0 : 1; });
@@ -270,50 +261,40 @@ public:
         });
         inner_ = new QFrame(this);
         inner_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        auto tw = [](int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); };
+        const TwipsPlacer at(15, 15);
         const char* labels[6] = {"left", "right", "tab", "margin", "margin", "every"};
         const int lx[3] = {90, 1410, 2730}, lw[3] = {495, 495, 450};
         QFont small = font();
         small.setPixelSize(10);
         inner_->setFont(small);
         for (int i = 0; i < 6; ++i) {
-            auto* l = new QLabel(labels[i], inner_);
+            auto* l = at.Add<QLabel>({lx[i % 3], i < 3 ? 60 : 225, lw[i % 3], 195}, labels[i], inner_);
             QFont tiny = small;
             tiny.setPixelSize(9);
             l->setFont(tiny);
-            l->setGeometry(tw(lx[i % 3], i < 3 ? 60 : 225, lw[i % 3], 195));
         }
         const int bx[3] = {630, 1935, 3225}, ax[3] = {1110, 2430, 3705};
         for (int i = 0; i < 3; ++i) {
-            box_[i] = new QLineEdit(inner_);
-            box_[i]->setGeometry(tw(bx[i], 90, 465, 315));
+            box_[i] = at.Add<QLineEdit>({bx[i], 90, 465, 315}, inner_);
             box_[i]->setMaxLength(i == 2 ? 3 : 4);
             box_[i]->installEventFilter(this);
             QObject::connect(box_[i], &QLineEdit::textEdited, this, [this, i](const QString& t) {
                 app_.edit.TabBox_Change(i, t.toLatin1().toStdString());
             });
-            apply_[i] = new QPushButton(inner_);
-            apply_[i]->setGeometry(tw(ax[i], 90, 225, 315));
+            apply_[i] = at.Add<QPushButton>({ax[i], 90, 225, 315}, inner_);
             apply_[i]->setFocusPolicy(Qt::NoFocus);
             QObject::connect(apply_[i], &QPushButton::clicked, this, [this, i] {
                 app_.edit.TabApply_Click(i);
                 Sync();
             });
         }
-        clearAll_ = new QPushButton("reset", inner_);
-        clearAll_->setGeometry(tw(4770, 90, 690, 315));
-        cancel_ = new QPushButton("cancel", inner_);
-        cancel_->setGeometry(tw(5460, 90, 690, 315));
-        close_ = new QPushButton("ok", inner_);
-        close_->setGeometry(tw(6150, 90, 690, 315));
+        clearAll_ = at.Add<QPushButton>({4770, 90, 690, 315}, "reset", inner_);
+        cancel_ = at.Add<QPushButton>({5460, 90, 690, 315}, "cancel", inner_);
+        close_ = at.Add<QPushButton>({6150, 90, 690, 315}, "ok", inner_);
         QObject::connect(clearAll_, &QPushButton::clicked, this, [this] { app_.edit.TabClearAll_Click(); Sync(); });
         QObject::connect(cancel_, &QPushButton::clicked, this, [this] { app_.edit.TabCancel_Click(); });
         QObject::connect(close_, &QPushButton::clicked, this, [this] { app_.edit.TabClose_Click(); });
-        setTabOrder(close_, box_[0]);
-        setTabOrder(box_[0], box_[1]);
-        setTabOrder(box_[1], box_[2]);
-        setTabOrder(box_[2], clearAll_);
-        setTabOrder(clearAll_, cancel_);
+        ChainTabOrder({close_, box_[0], box_[1], box_[2], clearAll_, cancel_});
         hide();
     }
 

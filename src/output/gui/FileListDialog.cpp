@@ -1,6 +1,7 @@
 #include "output/gui/FileListDialog.h"
 
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/TwipsPlacer.h"
 #include "shell/App.h"
 
 #include <QCloseEvent>
@@ -32,7 +33,7 @@ FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app
 {
     const int tx = std::max(1, app.render.TwipsPerPixelX());
     const int ty = std::max(1, app.render.TwipsPerPixelY());
-    auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
+    const TwipsPlacer at(tx, ty);
 
     setWindowTitle(Q(model_.Caption));
     // The controls are placed in twips for the small dialog font.
@@ -41,45 +42,26 @@ FileListDialog::FileListDialog(App& app, QWidget* parent) : QDialog(parent), app
     setFont(small);
     setFixedSize(6960 / tx, 2970 / ty);
 
-    auto* nameFrame = new QGroupBox(QStringLiteral("File Name"), this);
-    place(nameFrame, 120, 60, 2655, 2835);
-    CurrentFile = new QComboBox(nameFrame);
+    auto* nameFrame = at.Add<QGroupBox>({120, 60, 2655, 2835}, QStringLiteral("File Name"), this);
+    CurrentFile = at.Add<QComboBox>({120, 240, 2415, 300}, nameFrame);
     CurrentFile->setEditable(true);
-    place(CurrentFile, 120, 240, 2415, 300);
-    CurrentFileList = new QListView(nameFrame);
-    place(CurrentFileList, 120, 600, 2415, 1395);
-    auto* extLabel = new QLabel(QStringLiteral("List files of type:"), nameFrame);
-    place(extLabel, 120, 2145, 1350, 255);
-    CurrentFileExtension = new QComboBox(nameFrame);
-    place(CurrentFileExtension, 120, 2400, 2415, 315);
+    CurrentFileList = at.Add<QListView>({120, 600, 2415, 1395}, nameFrame);
+    at.Add<QLabel>({120, 2145, 1350, 255}, QStringLiteral("List files of type:"), nameFrame);
+    CurrentFileExtension = at.Add<QComboBox>({120, 2400, 2415, 315}, nameFrame);
 
-    auto* dirFrame = new QGroupBox(QStringLiteral("Directories"), this);
-    place(dirFrame, 2880, 60, 2655, 2835);
-    TopDirectory = new QLabel(dirFrame);
-    place(TopDirectory, 120, 240, 2415, 255);
-    CurrentFileDir = new QListView(dirFrame);
-    place(CurrentFileDir, 120, 500, 2415, 1525);
-    auto* driveLabel = new QLabel(QStringLiteral("Drives:"), dirFrame);
-    place(driveLabel, 120, 2145, 1350, 255);
-    CurrentFileDrive = new QComboBox(dirFrame);
-    place(CurrentFileDrive, 120, 2400, 2415, 315);
+    auto* dirFrame = at.Add<QGroupBox>({2880, 60, 2655, 2835}, QStringLiteral("Directories"), this);
+    TopDirectory = at.Add<QLabel>({120, 240, 2415, 255}, dirFrame);
+    CurrentFileDir = at.Add<QListView>({120, 500, 2415, 1525}, dirFrame);
+    at.Add<QLabel>({120, 2145, 1350, 255}, QStringLiteral("Drives:"), dirFrame);
+    CurrentFileDrive = at.Add<QComboBox>({120, 2400, 2415, 315}, dirFrame);
 
-    FileListOK = new QPushButton(QStringLiteral("OK"), this);
-    place(FileListOK, 5640, 130, 1215, 375);
-    FileListCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    place(FileListCancel, 5640, 600, 1215, 375);
+    FileListOK = at.Add<QPushButton>({5640, 130, 1215, 375}, QStringLiteral("OK"), this);
+    FileListCancel = at.Add<QPushButton>({5640, 600, 1215, 375}, QStringLiteral("Cancel"), this);
 
-    setTabOrder(CurrentFile, CurrentFileList);
-    setTabOrder(CurrentFileList, CurrentFileExtension);
-    setTabOrder(CurrentFileExtension, CurrentFileDir);
-    setTabOrder(CurrentFileDir, CurrentFileDrive);
-    setTabOrder(CurrentFileDrive, FileListOK);
-    setTabOrder(FileListOK, FileListCancel);
+    ChainTabOrder({CurrentFile, CurrentFileList, CurrentFileExtension, CurrentFileDir, CurrentFileDrive, FileListOK,
+                   FileListCancel});
 
-    if (parent) {
-        const QRect p = parent->frameGeometry();
-        move(p.left() + (p.width() - width()) / 2, p.top() + (p.height() - height()) / 2);
-    }
+    CentreOver(this, parent);
 
     // The file list: files of the folder matching the pattern.
     files_ = new QFileSystemModel(this);

@@ -1,6 +1,7 @@
 #include "output/gui/PrintScreen.h"
 
 #include "platform/gui/TextFit.h"
+#include "platform/gui/TwipsPlacer.h"
 #include "shell/App.h"
 
 #include <QCheckBox>
@@ -36,7 +37,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
 {
     const int tx = std::max(1, app.render.TwipsPerPixelX());
     const int ty = std::max(1, app.render.TwipsPerPixelY());
-    auto place = [tx, ty](QWidget* w, int l, int t, int wd, int h) { w->setGeometry(l / tx, t / ty, wd / tx, h / ty); };
+    const TwipsPlacer at(tx, ty);
 
     setWindowTitle(QStringLiteral("Print"));
     // The controls are placed in twips for the small dialog font.
@@ -45,65 +46,39 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     setFont(small);
     setFixedSize(3515 / tx, 2655 / ty - 315 / ty);
 
-    auto* frame = new QGroupBox(QStringLiteral("Print Range"), this);
-    place(frame, 120, 120, 1695, 1575);
-    PrintAll = new QRadioButton(QStringLiteral("All"), frame);
-    place(PrintAll, 240, 360, 1215, 255);
-    PrintDisplay = new QRadioButton(QStringLiteral("Display"), frame);
-    place(PrintDisplay, 240, 720, 1215, 255);
-    PrintSelection = new QRadioButton(QStringLiteral("Selection"), frame);
-    place(PrintSelection, 240, 1080, 1215, 255);
+    auto* frame = at.Add<QGroupBox>({120, 120, 1695, 1575}, QStringLiteral("Print Range"), this);
+    PrintAll = at.Add<QRadioButton>({240, 360, 1215, 255}, QStringLiteral("All"), frame);
+    PrintDisplay = at.Add<QRadioButton>({240, 720, 1215, 255}, QStringLiteral("Display"), frame);
+    PrintSelection = at.Add<QRadioButton>({240, 1080, 1215, 255}, QStringLiteral("Selection"), frame);
 
-    PrintOK = new QPushButton(QStringLiteral("OK"), this);
-    place(PrintOK, 2055, 215, 1290, 375);
-    Setup = new QPushButton(QStringLiteral("Setup"), this);
-    place(Setup, 2055, 635, 1290, 375);
-    PrintCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    place(PrintCancel, 2055, 1055, 1290, 375);
-    PrintHeader = new QCheckBox(this);
-    place(PrintHeader, 2055, 1475, 255, 255);
-    auto* headerLabel = new QLabel(QStringLiteral("Print Headers"), this);
-    place(headerLabel, 2355, 1505, 1100, 255);
+    PrintOK = at.Add<QPushButton>({2055, 215, 1290, 375}, QStringLiteral("OK"), this);
+    Setup = at.Add<QPushButton>({2055, 635, 1290, 375}, QStringLiteral("Setup"), this);
+    PrintCancel = at.Add<QPushButton>({2055, 1055, 1290, 375}, QStringLiteral("Cancel"), this);
+    PrintHeader = at.Add<QCheckBox>({2055, 1475, 255, 255}, this);
+    at.Add<QLabel>({2355, 1505, 1100, 255}, QStringLiteral("Print Headers"), this);
 
-    PFontSize = new QComboBox(this);
+    PFontSize = at.Add<QComboBox>({1080, 1840, 735, 315}, this);
     PFontSize->setEditable(true);
-    place(PFontSize, 1080, 1840, 735, 315);
-    auto* fontLabel = new QLabel(QStringLiteral("Printer Font Size"), this);
+    auto* fontLabel = at.Add<QLabel>({225, 1795, 765, 465}, QStringLiteral("Printer Font Size"), this);
     fontLabel->setWordWrap(true);
-    place(fontLabel, 225, 1795, 765, 465);
-    NumberOfCopies = new QComboBox(this);
+    NumberOfCopies = at.Add<QComboBox>({2610, 1840, 735, 315}, this);
     NumberOfCopies->setEditable(true);
-    place(NumberOfCopies, 2610, 1840, 735, 315);
-    auto* copiesLabel = new QLabel(QStringLiteral("Copies"), this);
-    place(copiesLabel, 1910, 1900, 615, 255);
+    at.Add<QLabel>({1910, 1900, 615, 255}, QStringLiteral("Copies"), this);
 
-    StatusPanel = new QFrame(this);
+    StatusPanel = at.Add<QFrame>({0, 0, 3515, 2340}, this);
     StatusPanel->setFrameShape(QFrame::Panel);
     StatusPanel->setAutoFillBackground(true);
-    place(StatusPanel, 0, 0, 3515, 2340);
-    StatusLabel = new QLabel(QStringLiteral("Printing page:"), StatusPanel);
-    place(StatusLabel, 1100, 805, 1500, 315);
-    StatusPageLabel = new QLabel(QStringLiteral("1"), StatusPanel);
-    place(StatusPageLabel, 2200, 805, 735, 315);
-    StatusCancel = new QPushButton(QStringLiteral("Cancel"), StatusPanel);
-    place(StatusCancel, 1145, 1170, 1215, 375);
+    StatusLabel = at.Add<QLabel>({1100, 805, 1500, 315}, QStringLiteral("Printing page:"), StatusPanel);
+    StatusPageLabel = at.Add<QLabel>({2200, 805, 735, 315}, QStringLiteral("1"), StatusPanel);
+    StatusCancel = at.Add<QPushButton>({1145, 1170, 1215, 375}, QStringLiteral("Cancel"), StatusPanel);
     StatusPanel->hide();
     FitToFont(tx);
 
-    setTabOrder(PrintOK, Setup);
-    setTabOrder(Setup, PrintCancel);
-    setTabOrder(PrintCancel, NumberOfCopies);
-    setTabOrder(NumberOfCopies, PFontSize);
-    setTabOrder(PFontSize, PrintAll);
-    setTabOrder(PrintAll, PrintDisplay);
-    setTabOrder(PrintDisplay, PrintSelection);
-    setTabOrder(PrintSelection, StatusCancel);
+    ChainTabOrder({PrintOK, Setup, PrintCancel, NumberOfCopies, PFontSize, PrintAll, PrintDisplay, PrintSelection,
+                   StatusCancel});
 
     // Centred over the main window.
-    if (parent) {
-        const QRect p = parent->frameGeometry();
-        move(p.left() + (p.width() - width()) / 2, p.top() + (p.height() - height()) / 2);
-    }
+    CentreOver(this, parent);
 
     Output& out = app_.output;
     for (int i = 1; i <= 5; ++i)

@@ -169,16 +169,12 @@ void Terminal::BuildTerminalMenu()
 void Terminal::BuildConnectionMenu()
 {
     ConnectionMenu = menuBar()->addMenu("&Connection");
-    Connect = ConnectionMenu->addAction("&Connect");
-    Disconnect = ConnectionMenu->addAction("&Disconnect");
+    Connect = AddCommand(ConnectionMenu, "&Connect", {}, [this] { app_.comm.Connect_Click(); });
+    Disconnect = AddCommand(ConnectionMenu, "&Disconnect", {}, [this] { app_.comm.Disconnect_Click(); });
     ConnectionMenu->addSeparator();
-    SendBreak = ConnectionMenu->addAction("Send &Break");
-    OnCommand(Connect, [this] { app_.comm.Connect_Click(); });
-    OnCommand(Disconnect, [this] { app_.comm.Disconnect_Click(); });
-    OnCommand(SendBreak, [this] { app_.comm.SendBreak_Click(); });
+    SendBreak = AddCommand(ConnectionMenu, "Send &Break", {}, [this] { app_.comm.SendBreak_Click(); });
     ConnectionMenu->addSeparator();
-    ConnectSettings = ConnectionMenu->addAction("Connection &Settings...");
-    OnCommand(ConnectSettings, [this] {
+    ConnectSettings = AddCommand(ConnectionMenu, "Connection &Settings...", {}, [this] {
         ConnectSettings_Click(app_, this);
         if (view_) view_->SyncFromModel();
     });
@@ -187,42 +183,28 @@ void Terminal::BuildConnectionMenu()
 void Terminal::BuildScreenMenu()
 {
     ScreenSelection = menuBar()->addMenu("&Screen");
-    ChangeFontSize = ScreenSelection->addAction("Increase &Font Size");
-    ChangeFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F1));
-    DecreaseFontSize = ScreenSelection->addAction("&DecreaseFontSize");
-    DecreaseFontSize->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F2));
+    const auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+    ChangeFontSize = AddCommand(ScreenSelection, "Increase &Font Size", ctrl(Qt::Key_F1), [this] { app_.render.ChangeFontSize_Click(); });
+    DecreaseFontSize = AddCommand(ScreenSelection, "&DecreaseFontSize", ctrl(Qt::Key_F2), [this] { app_.render.DecreaseFontSize_Click(); });
     ScreenSelection->addSeparator();
-    ColorNext = ScreenSelection->addAction("&Next Color");
-    ColorNext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12));
-    ColorPrev = ScreenSelection->addAction("&Previous Color");
-    ColorPrev->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F11));
-    InvertColor = ScreenSelection->addAction("&Invert Color");
-    InvertColor->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F9));
+    ColorNext = AddCommand(ScreenSelection, "&Next Color", ctrl(Qt::Key_F12), [this] { app_.render.ColorNext_Click(); });
+    ColorPrev = AddCommand(ScreenSelection, "&Previous Color", ctrl(Qt::Key_F11), [this] { app_.render.ColorPrev_Click(); });
+    InvertColor = AddCommand(ScreenSelection, "&Invert Color", ctrl(Qt::Key_F9), [this] { app_.render.InvertColor_Click(); });
     ScreenSelection->addSeparator();
-    ChangeSizeMax = ScreenSelection->addAction("&Max Screen");
-    ChangeSizeMax->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
-    ChangeSizeMax->setCheckable(true);
-    OnCommand(ChangeSizeMax, [this] {
+    ChangeSizeMax = AddCommand(ScreenSelection, "&Max Screen", ctrl(Qt::Key_F4), [this] {
         app_.render.ChangeSizeMax_Click();
         ChangeSizeMax->setChecked(app_.settings.WindowMaximized() || app_.render.Window().WindowState == 2);
     });
-    OnCommand(ChangeFontSize, [this] { app_.render.ChangeFontSize_Click(); });
-    OnCommand(DecreaseFontSize, [this] { app_.render.DecreaseFontSize_Click(); });
-    OnCommand(ColorNext, [this] { app_.render.ColorNext_Click(); });
-    OnCommand(ColorPrev, [this] { app_.render.ColorPrev_Click(); });
-    OnCommand(InvertColor, [this] { app_.render.InvertColor_Click(); });
+    ChangeSizeMax->setCheckable(true);
 }
 
 void Terminal::BuildHelpMenu()
 {
     HelpMenu = menuBar()->addMenu("&Help");
-    AboutMorvex = HelpMenu->addAction("&About Morvex");
+    AboutMorvex = AddCommand(HelpMenu, "&About Morvex", {}, [this] { AboutMorvex_Click(); });
     HelpMenu->addSeparator();
-    OnLineManual = HelpMenu->addAction("Web-based &Manual");
-    OnlineFAQ = HelpMenu->addAction("Web-based &FAQs");
-    OnCommand(AboutMorvex, [this] { AboutMorvex_Click(); });
-    OnCommand(OnLineManual, [this] { OnLineManual_Click(); });
-    OnCommand(OnlineFAQ, [this] { OnlineFAQ_Click(); });
+    OnLineManual = AddCommand(HelpMenu, "Web-based &Manual", {}, [this] { OnLineManual_Click(); });
+    OnlineFAQ = AddCommand(HelpMenu, "Web-based &FAQs", {}, [this] { OnlineFAQ_Click(); });
     ApplCmd = menuBar()->addAction("Return to Terminal &Mode");
     ApplCmd->setVisible(false);
     OnCommand(ApplCmd, [this] { app_.formsInline.ApplCmd_Click(0); });
@@ -258,6 +240,14 @@ void Terminal::BuildEditMenuCommands()
         twin->setVisible(false);
         twin->setEnabled(false);
     }
+}
+
+QAction* Terminal::AddCommand(QMenu* menu, const char* text, const QKeySequence& shortcut, std::function<void()> command)
+{
+    QAction* item = menu->addAction(text);
+    if (!shortcut.isEmpty()) item->setShortcut(shortcut);
+    OnCommand(item, std::move(command));
+    return item;
 }
 
 void Terminal::OnCommand(QAction* item, std::function<void()> command)

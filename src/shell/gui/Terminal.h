@@ -5,6 +5,7 @@
 
 #include "shell/WindowPorts.h"
 
+#include <QKeySequence>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -118,6 +119,8 @@ private:
     // Connects a menu item to its command, which runs through the shell's
     // command gate: at once, or once the work under way has returned.
     void OnCommand(QAction* item, std::function<void()> command);
+    // A new item of the menu, with its shortcut unless that is empty, that runs command.
+    QAction* AddCommand(QMenu* menu, const char* text, const QKeySequence& shortcut, std::function<void()> command);
     // The constructor's steps in its order: the terminal view, then each
     // menu with its commands (the hidden "Return to Terminal Mode" after
     // Help), and last the Edit menu's own commands after the entries the
