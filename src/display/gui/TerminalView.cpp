@@ -342,6 +342,7 @@ bool TerminalView::event(QEvent* event)
 
 void TerminalView::SyncFromModel()
 {
+    ++controlSyncs_;
     const Rendering& r = app_.render;
     const int tpp = std::max(1, r.TwipsPerPixelX());
     auto px = [&](const ControlRect& c) { return QRect(c.Left, c.Top, c.Width, c.Height); };

@@ -47,6 +47,8 @@ public:
     // Places every control as app.render's layout says and copies captions,
     // bar ranges and values (without raising the bars' own signals).
     void SyncFromModel();
+    // The syncs that set or drew a control again (for tests and tools).
+    int ControlSyncs() const { return controlSyncs_; }
 
     QWidget* TerminalWindow() const;
     QScrollBar* TermVScroll() const { return vbar_; }
@@ -99,6 +101,7 @@ private:
     QPushButton* stopStartButton_ = nullptr;
     bool syncPending_ = false;
     bool syncing_ = false;
+    int controlSyncs_ = 0;
     // What the window around this view takes of its size (the menu bar), as
     // it was when the window last laid the view out; invalid until then.
     QSize frameRoom_;
