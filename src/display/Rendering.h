@@ -59,6 +59,8 @@ struct ControlRect {
     std::string Caption;
     std::string FontName;  // for captions drawn in one of the terminal faces
     int ForeColor = 0;     // RGB int
+
+    bool operator==(const ControlRect&) const = default;
 };
 
 // A scroll bar's properties. Value changes made through the setters of

@@ -14,8 +14,9 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <utility>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QScrollBar;
 class QPushButton;
@@ -45,7 +46,9 @@ public:
     std::function<void()> stopStartClicked;
 
     // Places every control as app.render's layout says and copies captions,
-    // bar ranges and values (without raising the bars' own signals).
+    // bar ranges and values (without raising the bars' own signals). Only
+    // what changed since the last sync is set and drawn again: after a paint
+    // that changed nothing but the picture (the cursor's blink), nothing.
     void SyncFromModel();
     // The syncs that set or drew a control again (for tests and tools).
     int ControlSyncs() const { return controlSyncs_; }
@@ -72,9 +75,15 @@ private:
     class Picture;
     class KeyPanel;
     class MsgPanel;
+    struct Sources;
 
     static constexpr QEvent::Type kSyncEvent = static_cast<QEvent::Type>(QEvent::User + 1);
     void ScheduleSync();
+    // The parts of SyncFromModel; each says whether it set or drew anything.
+    bool SyncStatusBar();
+    bool SyncScrollBars();
+    bool SyncKeyRow();
+    bool SyncMessagePanel();
     // The renderer's pending repaint, carried out when the window's events
     // have settled (the event loop is about to wait), then mirrored here.
     void RepaintWhenSettled();
@@ -102,6 +111,8 @@ private:
     bool syncPending_ = false;
     bool syncing_ = false;
     int controlSyncs_ = 0;
+    // What the controls were last set from.
+    std::unique_ptr<Sources> shown_;
     // What the window around this view takes of its size (the menu bar), as
     // it was when the window last laid the view out; invalid until then.
     QSize frameRoom_;

@@ -3,11 +3,13 @@
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/gui/TerminalView.h"
+#include "host/HostStreamTestAccess.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -183,6 +186,109 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
     Settle();
     ASSERT_TRUE(log.painted.count(picture));
     EXPECT_EQ(log.painted[picture].boundingRect(), picture->rect());
+}
+
+namespace {
+
+// The heartbeat's tick that makes the blink step, and the events it leaves.
+void BlinkStep(mv::App& app)
+{
+    mv::RawHost(app.host).BlinkTickCount = 6;
+    app.host.CurBlinkTimer_Timer();
+    Settle();
+}
+
+// The status bar's text panels and the keyboard-lock light, found by what they show.
+bool ShowsLabel(const QWidget& view, const std::string& text)
+{
+    for (const QLabel* l : view.findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QString::fromLatin1(text.c_str())) return true;
+    return false;
+}
+bool ShowsLockLight(const QWidget& view)
+{
+    for (const QFrame* f : view.findChildren<QFrame*>())
+        if (f->styleSheet().contains("#ff0000")) return f->isVisible();
+    return false;
+}
+
+} // namespace
+
+// The blink step draws the cursor's cell and nothing else: the status bar,
+// the scroll bars and the key row are neither set again nor drawn, however
+// many steps go by.
+TEST_F(ViewTest, ABlinkStepDrawsTheCursorCellAlone)
+{
+    const mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    PaintLog log;
+    for (QWidget* w : view->findChildren<QWidget*>()) w->installEventFilter(&log);
+    Settle();
+    log.painted.clear();
+    const int syncs = view->ControlSyncs();
+    const std::string caption = r.CursorPosition().Caption;
+    const QRect cell(CellX(5), CellY(23), r.CellWidth(), r.CellHeight());
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        const bool phase = r.BlinkPhase();
+        BlinkStep(*app);
+        ASSERT_NE(r.BlinkPhase(), phase);
+        ASSERT_TRUE(log.painted.count(picture)) << "the cursor's phase is drawn";
+        EXPECT_TRUE(cell.contains(log.painted[picture].boundingRect()));
+        log.painted.erase(picture);
+        EXPECT_TRUE(log.painted.empty()) << log.painted.size() << " other controls drawn";
+        log.painted.clear();
+    }
+    EXPECT_EQ(view->ControlSyncs(), syncs) << "the controls were set again";
+    EXPECT_EQ(r.CursorPosition().Caption, caption);
+    EXPECT_TRUE(ShowsLabel(*view, caption));
+}
+
+// What changed on the bars without a paint of its own shows at the next blink
+// step: the step sets what changed, however it came about.
+TEST_F(ViewTest, ABlinkStepShowsWhatChangedOnTheBars)
+{
+    mv::Rendering& r = app->render;
+    std::vector<QWidget*> keys;
+    for (QObject* o : view->TerminalWindow()->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton()[0].Height)
+            keys.push_back(w);
+    ASSERT_FALSE(keys.empty());
+    PaintLog log;
+    for (QWidget* k : keys) k->installEventFilter(&log);
+    auto host = [this](const std::string& bytes) {
+        app->comm.ReceiveFromLink(bytes);
+        app->host.PollingCommBuffer();
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const Row rows[] = {
+        {"the host locks the keyboard", [&] { host("\x1b" "c"); },
+         [&] { return ShowsLockLight(*view) && !view->TermVScroll()->isEnabled(); }},
+        {"the host unlocks it", [&] { host("\x1b" "b"); },
+         [&] { return !ShowsLockLight(*view) && view->TermVScroll()->isEnabled(); }},
+        {"the host sets insert mode", [&] { host("\x1bQ"); },
+         [&] { return ShowsLabel(*view, r.InsertStatus().Caption) && !r.InsertStatus().Caption.empty(); }},
+        {"the link panel's caption", [&] { r.SetCommStatusCaption("com 1 at 19200 baud"); },
+         [&] { return ShowsLabel(*view, "com 1 at 19200 baud"); }},
+        {"the cursor moves along its line", [&] { mv::RawMemory(app->mem).CurCol = 40; },
+         [&] { return r.CursorPosition().Caption == " 60, 41" && ShowsLabel(*view, " 60, 41"); }},
+        {"a key's caption", [&] { mv::RawFunctionKeys(app->fkeys).CntlLabel1[1] = "  Other"; },
+         [&] { return log.painted.size() == 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Settle();
+        log.painted.clear();
+        row.change();
+        const int syncs = view->ControlSyncs();
+        BlinkStep(*app);
+        EXPECT_TRUE(row.shown());
+        EXPECT_GT(view->ControlSyncs(), syncs);
+    }
 }
 
 TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
