@@ -326,7 +326,8 @@ TerminalView::TerminalView(App& app, QWidget* parent)
 
 void TerminalView::RepaintWhenSettled()
 {
-    if (app_.render.CarryOutRepaint()) ScheduleSync();
+    // The paint's end brings the controls up to date (PaintEnded).
+    app_.render.CarryOutRepaint();
 }
 
 void TerminalView::FocusTerminal() { picture_->setFocus(Qt::OtherFocusReason); }
@@ -349,7 +350,16 @@ void TerminalView::WindowUpdated()
     else if (!changed.isEmpty())
         picture_->update(changed);
     shownPicture_ = key;
-    ScheduleSync();
+    // The controls are set at once, so that the window draws them with the
+    // picture in one go (a typed character's echo and the cursor's place in
+    // the status bar). Inside a paint they wait for its end: the paint sets
+    // the caption and the bars after handing over the picture.
+    if (!app_.render.Displaying()) SyncFromModel();
+}
+
+void TerminalView::PaintEnded()
+{
+    SyncFromModel();
 }
 
 QWidget* TerminalView::TerminalWindow() const
@@ -361,24 +371,6 @@ TerminalView::~TerminalView()
 {
     if (&app_.render.View() == this) app_.render.SetView(nullptr);
     app_.formsInline.SetOverlay(nullptr);
-}
-
-void TerminalView::ScheduleSync()
-{
-    if (syncPending_) return;
-    syncPending_ = true;
-    // Behind the window's pending repaint (posted at the same low priority,
-    // earlier): a typed character's echo reaches the screen first, the
-    // status bar's captions follow it.
-    QCoreApplication::postEvent(this, new QEvent(kSyncEvent), Qt::LowEventPriority);
-}
-
-bool TerminalView::event(QEvent* event)
-{
-    if (event->type() != kSyncEvent) return QWidget::event(event);
-    syncPending_ = false;
-    SyncFromModel();
-    return true;
 }
 
 void TerminalView::SyncFromModel()

@@ -64,10 +64,10 @@ public:
     void ApplyWindowState(int state) override;
     void BringToFront() override;
     void WindowUpdated() override;
+    void PaintEnded() override;
     void LayoutChanged() override;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -77,8 +77,6 @@ private:
     class MsgPanel;
     struct Sources;
 
-    static constexpr QEvent::Type kSyncEvent = static_cast<QEvent::Type>(QEvent::User + 1);
-    void ScheduleSync();
     // The parts of SyncFromModel; each says whether it set or drew anything.
     bool SyncStatusBar();
     bool SyncScrollBars();
@@ -108,7 +106,6 @@ private:
     QPushButton* colorButton_ = nullptr;
     QPushButton* echoButton_ = nullptr;
     QPushButton* stopStartButton_ = nullptr;
-    bool syncPending_ = false;
     bool syncing_ = false;
     int controlSyncs_ = 0;
     // What the controls were last set from.

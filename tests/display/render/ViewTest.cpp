@@ -20,8 +20,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace rendertest;
@@ -244,8 +246,8 @@ TEST_F(ViewTest, ABlinkStepDrawsTheCursorCellAlone)
     EXPECT_TRUE(ShowsLabel(*view, caption));
 }
 
-// What changed on the bars without a paint of its own shows at the next blink
-// step: the step sets what changed, however it came about.
+// What changed on the bars shows at the next blink step at the latest: the
+// host's own paint sets what it changed, the step what changed without one.
 TEST_F(ViewTest, ABlinkStepShowsWhatChangedOnTheBars)
 {
     mv::Rendering& r = app->render;
@@ -283,12 +285,84 @@ TEST_F(ViewTest, ABlinkStepShowsWhatChangedOnTheBars)
         SCOPED_TRACE(row.what);
         Settle();
         log.painted.clear();
-        row.change();
         const int syncs = view->ControlSyncs();
+        row.change();
         BlinkStep(*app);
         EXPECT_TRUE(row.shown());
         EXPECT_GT(view->ControlSyncs(), syncs);
     }
+}
+
+namespace {
+
+// Notes each paint with the window's update it was part of, and the cursor
+// caption shown when the picture was first painted.
+class UpdateLog : public QObject {
+public:
+    UpdateLog(QWidget* window, QWidget* picture, QLabel* caption)
+        : window_(window), picture_(picture), caption_(caption)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) ++updates;
+        if (event->type() == QEvent::Paint) {
+            painted.emplace_back(updates, watched);
+            if (watched == picture_ && captionAtPicture.isNull()) captionAtPicture = caption_->text();
+        }
+        return false;
+    }
+    // The updates that painted something.
+    std::set<int> Rounds() const
+    {
+        std::set<int> rounds;
+        for (const auto& [round, w] : painted) rounds.insert(round);
+        return rounds;
+    }
+    bool Painted(const QObject* w) const
+    {
+        return std::any_of(painted.begin(), painted.end(), [w](const auto& p) { return p.second == w; });
+    }
+    int updates = 0;
+    std::vector<std::pair<int, QObject*>> painted;
+    QString captionAtPicture;
+
+private:
+    QWidget* window_;
+    QWidget* picture_;
+    QLabel* caption_;
+};
+
+} // namespace
+
+// The host's echo of a typed character is drawn in one update of the window:
+// when the picture is painted, the status bar's cursor caption shows the
+// cursor's new place already, and nothing is left for a second update.
+TEST_F(ViewTest, AHostEchoAndTheCursorCaptionAreDrawnInOneUpdate)
+{
+    mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    QLabel* caption = nullptr;
+    for (QLabel* l : view->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QString::fromLatin1(r.CursorPosition().Caption.c_str())) caption = l;
+    ASSERT_NE(caption, nullptr);
+    const std::string before = r.CursorPosition().Caption;
+    for (const char* echo : {"x", "yz", "\b"}) {
+        SCOPED_TRACE(echo);
+        Settle();
+        UpdateLog log(view.get(), picture, caption);
+        app->comm.ReceiveFromLink(echo);
+        app->host.PollingCommBuffer();
+        Settle();
+        const QString now = QString::fromLatin1(r.CursorPosition().Caption.c_str());
+        ASSERT_TRUE(log.Painted(picture)) << "the echo is drawn";
+        EXPECT_EQ(log.captionAtPicture.toStdString(), now.toStdString()) << "the caption the picture was drawn beside";
+        EXPECT_TRUE(log.Painted(caption)) << "the caption is drawn again";
+        EXPECT_EQ(log.Rounds().size(), 1u) << "updates that drew something";
+    }
+    EXPECT_NE(r.CursorPosition().Caption, before);
 }
 
 TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
