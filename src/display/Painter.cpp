@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <vector>
 #include <cmath>
 
@@ -71,6 +72,17 @@ bool Rendering::CarryOutRepaint()
 
 void Rendering::DisplayTermScreen()
 {
+    // The view hears of the paint's end once, after the caption and the bars
+    // were brought up to date: it shows them with the picture the paint
+    // handed it (not when a step of the paint failed).
+    ++displaying_;
+    struct Ended {
+        Rendering& r;
+        ~Ended()
+        {
+            if (--r.displaying_ == 0 && std::uncaught_exceptions() == 0) r.View().PaintEnded();
+        }
+    } ended{*this};
     DisplayMemory& m = *links_.mem;
     if (!m.ScreenChanged() && !blinkRequest_) {
         lastPaintTime_ = platform_.MonotonicSeconds();

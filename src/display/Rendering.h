@@ -59,6 +59,8 @@ struct ControlRect {
     std::string Caption;
     std::string FontName;  // for captions drawn in one of the terminal faces
     int ForeColor = 0;     // RGB int
+
+    bool operator==(const ControlRect&) const = default;
 };
 
 // A scroll bar's properties. Value changes made through the setters of
@@ -369,6 +371,9 @@ public:
     void SetView(TerminalViewPort* view) { view_ = view ? view : &headlessView_; }
     int FocusRequests() const { return focusRequests_; }
     int WindowCopies() const { return windowCopies_; }
+    // A paint runs (DisplayTermScreen): the picture handed to the window
+    // meanwhile is not its last word; the view hears of the end (PaintEnded).
+    bool Displaying() const { return displaying_ > 0; }
     // The composed picture handed to the window (counted in WindowCopies).
     void CopyPictureToWindow();
     // The part of SourceDC drawn since the window last took it (in its
@@ -593,6 +598,7 @@ private:
     bool repaintPending_ = false;
     bool paintsHeld_ = false;
     bool painting_ = false;
+    int displaying_ = 0;  // DisplayTermScreen calls under way
 
     int leftCol_ = 0;
     MainWindowGeometry window_;

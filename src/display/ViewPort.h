@@ -16,6 +16,7 @@ public:
     virtual void ApplyWindowState(int state) = 0;  // 0 normal, 1 minimised, 2 maximised
     virtual void BringToFront() = 0;
     virtual void WindowUpdated() = 0;            // the picture in SourceDC reached the window
+    virtual void PaintEnded() = 0;               // a paint is over: its captions and bars are final
     virtual void LayoutChanged() = 0;            // BuildTermForm placed the controls anew
 };
 
@@ -27,11 +28,13 @@ public:
     void ApplyWindowState(int state) override { states.push_back(state); }
     void BringToFront() override { ++broughtToFront; }
     void WindowUpdated() override { ++windowUpdates; }
+    void PaintEnded() override { ++paintsEnded; }
     void LayoutChanged() override { ++layouts; }
 
     bool foreground = true;
     std::vector<int> states;
-    int focusRequests = 0, geometryChanges = 0, broughtToFront = 0, windowUpdates = 0, layouts = 0;
+    int focusRequests = 0, geometryChanges = 0, broughtToFront = 0, windowUpdates = 0, layouts = 0,
+        paintsEnded = 0;
 };
 
 } // namespace mv

@@ -4,6 +4,7 @@
 #include "forms_inline/FormsInline.h"
 
 #include "keyboard/FuncKeyRow.h"
+#include "keyboard/FunctionKeys.h"
 #include "platform/gui/TextFit.h"
 #include "shell/App.h"
 
@@ -25,6 +26,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
 
 namespace mv {
 
@@ -85,13 +89,14 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);  // the key's picture covers it
     }
 
-    // Draws the key again when what it shows changed.
-    void Refresh()
+    // Draws the key again when what it shows changed; true when it does.
+    bool Refresh()
     {
         std::string look = FunctionKeyLook(app_.render, app_.fkeys, index_, width(), height());
-        if (look == look_) return;
+        if (look == look_) return false;
         look_ = std::move(look);
         update();
+        return true;
     }
 
 protected:
@@ -148,14 +153,15 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);  // filled in its colour
     }
 
-    // Draws the panel again when its picture or colour changed.
-    void Refresh()
+    // Draws the panel again when its picture or colour changed; true when it does.
+    bool Refresh()
     {
         const Rendering& r = app_.render;
         const std::pair<qint64, int> look{r.TermMsgImage().cacheKey(), r.TermMsgBackColor()};
-        if (look == look_) return;
+        if (look == look_) return false;
         look_ = look;
         update();
+        return true;
     }
 
 protected:
@@ -173,7 +179,41 @@ private:
     std::pair<qint64, int> look_{-1, -1};
 };
 
+// What the controls were set from at the last sync that set them. A part
+// is set again only when something it is set from differs; the scroll bars
+// are compared with the bars themselves, which the user moves too.
+struct TerminalView::Sources {
+    bool statusSet = false;
+    // The status bar: the picture's, the vertical bar's and the bar's own
+    // places and its panels and buttons with their captions and colours.
+    std::array<ControlRect, 16> status;
+    int twipsPerPixel = 0;
+    bool locked = false, insert = false, echo = false;
+    QFont commFont, insertFont;
+    // One key of the row: its place, and everything its picture is drawn
+    // from (the captions and their places, faces and colours, the key's
+    // colour and bevel, the pixel scale; see FunctionKeyLook).
+    struct Key {
+        bool set = false;
+        ControlRect button, label1, label2;
+        std::string caption1, caption2;
+        int back = 0, bevel = 0, twipsX = 0, twipsY = 0;
+    };
+    std::array<Key, 12> keys;
+    bool messageSet = false;
+    ControlRect message;
+};
+
 namespace {
+
+// The value kept is brought up to now; true when it differed.
+template <class T>
+bool Keep(T& kept, const T& now)
+{
+    if (kept == now) return false;
+    kept = now;
+    return true;
+}
 
 QFrame* MakePanel(QWidget* parent)
 {
@@ -215,7 +255,8 @@ QPushButton* MakeButton(QWidget* parent)
 
 } // namespace
 
-TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(app)
+TerminalView::TerminalView(App& app, QWidget* parent)
+    : QWidget(parent), app_(app), shown_(std::make_unique<Sources>())
 {
     setFocusPolicy(Qt::NoFocus);
     picture_ = new Picture(this, app_);
@@ -285,7 +326,8 @@ TerminalView::TerminalView(App& app, QWidget* parent) : QWidget(parent), app_(ap
 
 void TerminalView::RepaintWhenSettled()
 {
-    if (app_.render.CarryOutRepaint()) ScheduleSync();
+    // The paint's end brings the controls up to date (PaintEnded).
+    app_.render.CarryOutRepaint();
 }
 
 void TerminalView::FocusTerminal() { picture_->setFocus(Qt::OtherFocusReason); }
@@ -308,7 +350,16 @@ void TerminalView::WindowUpdated()
     else if (!changed.isEmpty())
         picture_->update(changed);
     shownPicture_ = key;
-    ScheduleSync();
+    // The controls are set at once, so that the window draws them with the
+    // picture in one go (a typed character's echo and the cursor's place in
+    // the status bar). Inside a paint they wait for its end: the paint sets
+    // the caption and the bars after handing over the picture.
+    if (!app_.render.Displaying()) SyncFromModel();
+}
+
+void TerminalView::PaintEnded()
+{
+    SyncFromModel();
 }
 
 QWidget* TerminalView::TerminalWindow() const
@@ -322,27 +373,50 @@ TerminalView::~TerminalView()
     app_.formsInline.SetOverlay(nullptr);
 }
 
-void TerminalView::ScheduleSync()
-{
-    if (syncPending_) return;
-    syncPending_ = true;
-    // Behind the window's pending repaint (posted at the same low priority,
-    // earlier): a typed character's echo reaches the screen first, the
-    // status bar's captions follow it.
-    QCoreApplication::postEvent(this, new QEvent(kSyncEvent), Qt::LowEventPriority);
-}
-
-bool TerminalView::event(QEvent* event)
-{
-    if (event->type() != kSyncEvent) return QWidget::event(event);
-    syncPending_ = false;
-    SyncFromModel();
-    return true;
-}
-
 void TerminalView::SyncFromModel()
 {
     const Rendering& r = app_.render;
+    bool set = SyncStatusBar();
+    set |= SyncScrollBars();
+    set |= SyncKeyRow();
+    set |= SyncMessagePanel();
+    if (set) ++controlSyncs_;
+    if (const int pointer = r.TerminalPointer(); pointer != pointerShown_) {
+        pointerShown_ = pointer;
+        if (pointer == 1) picture_->setCursor(Qt::ArrowCursor);
+        else picture_->unsetCursor();
+    }
+    // Drawing on the picture changes its key; a change WindowUpdated did not
+    // pass on shows whole.
+    if (r.SourceDC().cacheKey() != shownPicture_) {
+        shownPicture_ = r.SourceDC().cacheKey();
+        picture_->update();
+    }
+}
+
+bool TerminalView::SyncStatusBar()
+{
+    const Rendering& r = app_.render;
+    Sources& shown = *shown_;
+    {
+        const ControlRect* now[] = {
+            &r.TerminalWindow(), &r.TermVScrollRect(), &r.TermStatusPanel(), &r.KeyBoardPanel(),
+            &r.KeyBoardStatus(), &r.CursorPosition(), &r.CommStatusPanel(), &r.EmptyPanel(),
+            &r.InsertStatus(), &r.CornerPanel(), &r.ScreenSizeButton(), &r.FontButton(),
+            &r.ColorButton(), &r.EchoButton(), &r.StopStartButton(), &r.TermHScrollRect()};
+        static_assert(std::extent_v<decltype(now)> == std::tuple_size_v<decltype(Sources::status)>);
+        bool changed = !shown.statusSet;
+        for (std::size_t i = 0; i < std::size(now); ++i) changed |= Keep(shown.status[i], *now[i]);
+        changed |= Keep(shown.twipsPerPixel, r.TwipsPerPixelX());
+        changed |= Keep(shown.locked, app_.keyboard.KeyboardLocked());
+        changed |= Keep(shown.insert, app_.keyboard.InsertMode());
+        changed |= Keep(shown.echo, app_.comm.EchoButtonEnabled());
+        changed |= Keep(shown.commFont, commStatus_->font());
+        changed |= Keep(shown.insertFont, insertStatus_->font());
+        if (!changed) return false;
+        shown.statusSet = true;
+    }
+
     const int tpp = std::max(1, r.TwipsPerPixelX());
     auto px = [&](const ControlRect& c) { return QRect(c.Left, c.Top, c.Width, c.Height); };
     auto tw = [&](const ControlRect& c) {
@@ -395,14 +469,10 @@ void TerminalView::SyncFromModel()
         b->setGeometry(tw(*c));
         b->setText(QString::fromLatin1(c->Caption.c_str()));
         b->setVisible(c->Visible);
-        b->setEnabled(c->Enabled);
+        // The echo button is usable as the link says (once, so that it is
+        // not drawn again for a state it had a moment ago).
+        b->setEnabled(b == echoButton_ ? app_.comm.EchoButtonEnabled() : c->Enabled);
     }
-    if (const int pointer = r.TerminalPointer(); pointer != pointerShown_) {
-        pointerShown_ = pointer;
-        if (pointer == 1) picture_->setCursor(Qt::ArrowCursor);
-        else picture_->unsetCursor();
-    }
-    echoButton_->setEnabled(app_.comm.EchoButtonEnabled());
     hbar_->setGeometry(tw(r.TermHScrollRect()));
     // Text colours: the control-character mode on the status panel, pause on the button.
     auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {
@@ -414,37 +484,75 @@ void TerminalView::SyncFromModel()
     };
     textColor(commStatus_, QPalette::WindowText, r.CommStatusPanel().ForeColor);
     textColor(stopStartButton_, QPalette::ButtonText, r.StopStartButton().ForeColor);
+    return true;
+}
 
-    syncing_ = true;
-    vbar_->setRange(r.TermVScroll().Min, r.TermVScroll().Max);
-    vbar_->setValue(r.TermVScroll().Value);
-    vbar_->setSingleStep(r.TermVScroll().SmallChange);
-    vbar_->setPageStep(r.TermVScroll().LargeChange);
-    vbar_->setEnabled(r.TermVScroll().Enabled);
-    hbar_->setRange(r.TermHScroll().Min, r.TermHScroll().Max);
-    hbar_->setValue(r.TermHScroll().Value);
-    hbar_->setSingleStep(r.TermHScroll().SmallChange);
-    hbar_->setPageStep(r.TermHScroll().LargeChange);
-    hbar_->setEnabled(r.TermHScroll().Enabled);
-    syncing_ = false;
+bool TerminalView::SyncScrollBars()
+{
+    const Rendering& r = app_.render;
+    auto sync = [this](QScrollBar* bar, const ScrollBarState& s) {
+        // As the bar keeps them: its maximum at least its minimum, its value between.
+        const int max = std::max(s.Min, s.Max);
+        if (bar->minimum() == s.Min && bar->maximum() == max && bar->value() == std::clamp(s.Value, s.Min, max)
+            && bar->singleStep() == s.SmallChange && bar->pageStep() == s.LargeChange
+            && bar->testAttribute(Qt::WA_ForceDisabled) != s.Enabled)
+            return false;
+        syncing_ = true;
+        bar->setRange(s.Min, s.Max);
+        bar->setValue(s.Value);
+        bar->setSingleStep(s.SmallChange);
+        bar->setPageStep(s.LargeChange);
+        bar->setEnabled(s.Enabled);
+        syncing_ = false;
+        return true;
+    };
+    const bool v = sync(vbar_, r.TermVScroll());
+    const bool h = sync(hbar_, r.TermHScroll());
+    return v || h;
+}
 
+bool TerminalView::SyncKeyRow()
+{
     // Only what changed is drawn again: a typed character's echo repaints
     // its cells, not the keys over the picture or the picture as a whole.
-    for (int i = 0; i < 12; ++i) {
-        keys_[i]->setGeometry(px(r.ControlButton()[i]));
-        keys_[i]->setVisible(r.ControlButton()[i].Visible);
+    const Rendering& r = app_.render;
+    const FunctionKeys& fk = app_.fkeys;
+    bool set = false;
+    for (std::size_t i = 0; i < 12; ++i) {
+        Sources::Key& k = shown_->keys[i];
+        bool changed = !k.set;
+        changed |= Keep(k.button, r.ControlButton()[i]);
+        changed |= Keep(k.label1, r.CntlLabel1()[i]);
+        changed |= Keep(k.label2, r.CntlLabel2()[i]);
+        changed |= Keep(k.caption1, fk.CntlLabel1()[i]);
+        changed |= Keep(k.caption2, fk.CntlLabel2()[i]);
+        changed |= Keep(k.back, fk.ButtonBackColor()[i]);
+        changed |= Keep(k.bevel, fk.ButtonBevel()[i]);
+        changed |= Keep(k.twipsX, r.TwipsPerPixelX());
+        changed |= Keep(k.twipsY, r.TwipsPerPixelY());
+        if (!changed) continue;
+        k.set = true;
+        const ControlRect& c = r.ControlButton()[i];
+        keys_[i]->setGeometry(QRect(c.Left, c.Top, c.Width, c.Height));
+        keys_[i]->setVisible(c.Visible);
         keys_[i]->Refresh();
+        set = true;
     }
-    QRect msg = px(r.TermMsgPanel());
-    msgPanel_->setGeometry(msg);
-    msgPanel_->setVisible(r.TermMsgPanel().Visible);
-    msgPanel_->Refresh();
-    // Drawing on the picture changes its key; a change WindowUpdated did not
-    // pass on shows whole.
-    if (r.SourceDC().cacheKey() != shownPicture_) {
-        shownPicture_ = r.SourceDC().cacheKey();
-        picture_->update();
+    return set;
+}
+
+bool TerminalView::SyncMessagePanel()
+{
+    const ControlRect& c = app_.render.TermMsgPanel();
+    bool set = false;
+    if (Keep(shown_->message, c) || !shown_->messageSet) {
+        shown_->messageSet = true;
+        msgPanel_->setGeometry(QRect(c.Left, c.Top, c.Width, c.Height));
+        msgPanel_->setVisible(c.Visible);
+        set = true;
     }
+    // Its picture is its own: drawn again when it changed.
+    return msgPanel_->Refresh() || set;
 }
 
 int TerminalView::WindowStateNow() const

@@ -14,8 +14,9 @@
 #include <QString>
 #include <QWidget>
 #include <array>
-#include <utility>
 #include <functional>
+#include <memory>
+#include <utility>
 
 class QScrollBar;
 class QPushButton;
@@ -45,8 +46,12 @@ public:
     std::function<void()> stopStartClicked;
 
     // Places every control as app.render's layout says and copies captions,
-    // bar ranges and values (without raising the bars' own signals).
+    // bar ranges and values (without raising the bars' own signals). Only
+    // what changed since the last sync is set and drawn again: after a paint
+    // that changed nothing but the picture (the cursor's blink), nothing.
     void SyncFromModel();
+    // The syncs that set or drew a control again (for tests and tools).
+    int ControlSyncs() const { return controlSyncs_; }
 
     QWidget* TerminalWindow() const;
     QScrollBar* TermVScroll() const { return vbar_; }
@@ -59,10 +64,10 @@ public:
     void ApplyWindowState(int state) override;
     void BringToFront() override;
     void WindowUpdated() override;
+    void PaintEnded() override;
     void LayoutChanged() override;
 
 protected:
-    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -70,9 +75,13 @@ private:
     class Picture;
     class KeyPanel;
     class MsgPanel;
+    struct Sources;
 
-    static constexpr QEvent::Type kSyncEvent = static_cast<QEvent::Type>(QEvent::User + 1);
-    void ScheduleSync();
+    // The parts of SyncFromModel; each says whether it set or drew anything.
+    bool SyncStatusBar();
+    bool SyncScrollBars();
+    bool SyncKeyRow();
+    bool SyncMessagePanel();
     // The renderer's pending repaint, carried out when the window's events
     // have settled (the event loop is about to wait), then mirrored here.
     void RepaintWhenSettled();
@@ -97,8 +106,10 @@ private:
     QPushButton* colorButton_ = nullptr;
     QPushButton* echoButton_ = nullptr;
     QPushButton* stopStartButton_ = nullptr;
-    bool syncPending_ = false;
     bool syncing_ = false;
+    int controlSyncs_ = 0;
+    // What the controls were last set from.
+    std::unique_ptr<Sources> shown_;
     // What the window around this view takes of its size (the menu bar), as
     // it was when the window last laid the view out; invalid until then.
     QSize frameRoom_;

@@ -506,14 +506,18 @@ void EditWindow::SyncMenus()
 {
     const Edit& ed = app_.edit;
     const bool local = !app_.settings.ControlCodeFlag();
-    const std::pair<QAction*, QKeySequence> items[] = {
-        {CutSelection, QKeySequence(Qt::CTRL | Qt::Key_X)},  {CopySelection, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {PasteSelection, QKeySequence(Qt::CTRL | Qt::Key_V)}, {SelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {DefineFind, QKeySequence(Qt::CTRL | Qt::Key_F)},     {FindStringMenu, QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {ReplaceString, QKeySequence(Qt::CTRL | Qt::Key_R)},
-    };
-    for (const auto& [action, keys] : items)
-        if (action->shortcut() != (local ? keys : QKeySequence())) action->setShortcut(local ? keys : QKeySequence());
+    // The shortcuts change with the control-code mode alone: the heartbeat's
+    // upkeep (every blink step) looks at the mode and sets nothing else.
+    if (shortcutsLocal_ != static_cast<int>(local)) {
+        shortcutsLocal_ = local;
+        const std::pair<QAction*, QKeyCombination> items[] = {
+            {CutSelection, Qt::CTRL | Qt::Key_X},   {CopySelection, Qt::CTRL | Qt::Key_C},
+            {PasteSelection, Qt::CTRL | Qt::Key_V}, {SelectAll, Qt::CTRL | Qt::Key_A},
+            {DefineFind, Qt::CTRL | Qt::Key_F},     {FindStringMenu, Qt::CTRL | Qt::Key_D},
+            {ReplaceString, Qt::CTRL | Qt::Key_R},
+        };
+        for (const auto& [action, keys] : items) action->setShortcut(local ? QKeySequence(keys) : QKeySequence());
+    }
     // The entries without shortcuts are always enabled; the selection logic
     // enables and disables only Cut and Copy with their shortcuts, and the
     // clipboard's content Paste.

@@ -79,6 +79,7 @@ private:
     void CheckClipboard();
     bool clipboardHasText_ = false;  // kept by the clipboard's change signal
     bool clipboardChecked_ = false;  // looked at once at least
+    int shortcutsLocal_ = -1;        // the mode the shortcuts were last set for (-1: none yet)
 };
 
 } // namespace mv

@@ -19,6 +19,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QWindow>
 
 namespace mv {
 
@@ -268,7 +269,11 @@ void Terminal::MoveWindow(double left, double top)
 
 void Terminal::MeasureDisplay(int& width, int& height, int& depth)
 {
-    QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    // Read on every blink step: the window's own screen, where it has one,
+    // without the widget's search for the screen it is on.
+    const QWindow* w = windowHandle();
+    QScreen* s = w && w->screen() ? w->screen() : screen();
+    if (!s) s = QGuiApplication::primaryScreen();
     if (!s) return;
     width = s->geometry().width();
     height = s->geometry().height();

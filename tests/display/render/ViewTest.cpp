@@ -3,11 +3,13 @@
 #include "RenderFixture.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "display/gui/TerminalView.h"
+#include "host/HostStreamTestAccess.h"
 #include "keyboard/FunctionKeysTestAccess.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
@@ -18,7 +20,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace rendertest;
@@ -183,6 +188,181 @@ TEST_F(ViewTest, OnlyWhatChangedIsDrawnAgain)
     Settle();
     ASSERT_TRUE(log.painted.count(picture));
     EXPECT_EQ(log.painted[picture].boundingRect(), picture->rect());
+}
+
+namespace {
+
+// The heartbeat's tick that makes the blink step, and the events it leaves.
+void BlinkStep(mv::App& app)
+{
+    mv::RawHost(app.host).BlinkTickCount = 6;
+    app.host.CurBlinkTimer_Timer();
+    Settle();
+}
+
+// The status bar's text panels and the keyboard-lock light, found by what they show.
+bool ShowsLabel(const QWidget& view, const std::string& text)
+{
+    for (const QLabel* l : view.findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QString::fromLatin1(text.c_str())) return true;
+    return false;
+}
+bool ShowsLockLight(const QWidget& view)
+{
+    for (const QFrame* f : view.findChildren<QFrame*>())
+        if (f->styleSheet().contains("#ff0000")) return f->isVisible();
+    return false;
+}
+
+} // namespace
+
+// The blink step draws the cursor's cell and nothing else: the status bar,
+// the scroll bars and the key row are neither set again nor drawn, however
+// many steps go by.
+TEST_F(ViewTest, ABlinkStepDrawsTheCursorCellAlone)
+{
+    const mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    PaintLog log;
+    for (QWidget* w : view->findChildren<QWidget*>()) w->installEventFilter(&log);
+    Settle();
+    log.painted.clear();
+    const int syncs = view->ControlSyncs();
+    const std::string caption = r.CursorPosition().Caption;
+    const QRect cell(CellX(5), CellY(23), r.CellWidth(), r.CellHeight());
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        const bool phase = r.BlinkPhase();
+        BlinkStep(*app);
+        ASSERT_NE(r.BlinkPhase(), phase);
+        ASSERT_TRUE(log.painted.count(picture)) << "the cursor's phase is drawn";
+        EXPECT_TRUE(cell.contains(log.painted[picture].boundingRect()));
+        log.painted.erase(picture);
+        EXPECT_TRUE(log.painted.empty()) << log.painted.size() << " other controls drawn";
+        log.painted.clear();
+    }
+    EXPECT_EQ(view->ControlSyncs(), syncs) << "the controls were set again";
+    EXPECT_EQ(r.CursorPosition().Caption, caption);
+    EXPECT_TRUE(ShowsLabel(*view, caption));
+}
+
+// What changed on the bars shows at the next blink step at the latest: the
+// host's own paint sets what it changed, the step what changed without one.
+TEST_F(ViewTest, ABlinkStepShowsWhatChangedOnTheBars)
+{
+    mv::Rendering& r = app->render;
+    std::vector<QWidget*> keys;
+    for (QObject* o : view->TerminalWindow()->children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && w->isVisible() && w->height() == r.ControlButton()[0].Height)
+            keys.push_back(w);
+    ASSERT_FALSE(keys.empty());
+    PaintLog log;
+    for (QWidget* k : keys) k->installEventFilter(&log);
+    auto host = [this](const std::string& bytes) {
+        app->comm.ReceiveFromLink(bytes);
+        app->host.PollingCommBuffer();
+    };
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> shown;
+    };
+    const Row rows[] = {
+        {"the host locks the keyboard", [&] { host("\x1b" "c"); },
+         [&] { return ShowsLockLight(*view) && !view->TermVScroll()->isEnabled(); }},
+        {"the host unlocks it", [&] { host("\x1b" "b"); },
+         [&] { return !ShowsLockLight(*view) && view->TermVScroll()->isEnabled(); }},
+        {"the host sets insert mode", [&] { host("\x1bQ"); },
+         [&] { return ShowsLabel(*view, r.InsertStatus().Caption) && !r.InsertStatus().Caption.empty(); }},
+        {"the link panel's caption", [&] { r.SetCommStatusCaption("com 1 at 19200 baud"); },
+         [&] { return ShowsLabel(*view, "com 1 at 19200 baud"); }},
+        {"the cursor moves along its line", [&] { mv::RawMemory(app->mem).CurCol = 40; },
+         [&] { return r.CursorPosition().Caption == " 60, 41" && ShowsLabel(*view, " 60, 41"); }},
+        {"a key's caption", [&] { mv::RawFunctionKeys(app->fkeys).CntlLabel1[1] = "  Other"; },
+         [&] { return log.painted.size() == 1; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Settle();
+        log.painted.clear();
+        const int syncs = view->ControlSyncs();
+        row.change();
+        BlinkStep(*app);
+        EXPECT_TRUE(row.shown());
+        EXPECT_GT(view->ControlSyncs(), syncs);
+    }
+}
+
+namespace {
+
+// Notes each paint with the window's update it was part of, and the cursor
+// caption shown when the picture was first painted.
+class UpdateLog : public QObject {
+public:
+    UpdateLog(QWidget* window, QWidget* picture, QLabel* caption)
+        : window_(window), picture_(picture), caption_(caption)
+    {
+        for (QWidget* w : window->findChildren<QWidget*>()) w->installEventFilter(this);
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::UpdateRequest) ++updates;
+        if (event->type() == QEvent::Paint) {
+            painted.emplace_back(updates, watched);
+            if (watched == picture_ && captionAtPicture.isNull()) captionAtPicture = caption_->text();
+        }
+        return false;
+    }
+    // The updates that painted something.
+    std::set<int> Rounds() const
+    {
+        std::set<int> rounds;
+        for (const auto& [round, w] : painted) rounds.insert(round);
+        return rounds;
+    }
+    bool Painted(const QObject* w) const
+    {
+        return std::any_of(painted.begin(), painted.end(), [w](const auto& p) { return p.second == w; });
+    }
+    int updates = 0;
+    std::vector<std::pair<int, QObject*>> painted;
+    QString captionAtPicture;
+
+private:
+    QWidget* window_;
+    QWidget* picture_;
+    QLabel* caption_;
+};
+
+} // namespace
+
+// The host's echo of a typed character is drawn in one update of the window:
+// when the picture is painted, the status bar's cursor caption shows the
+// cursor's new place already, and nothing is left for a second update.
+TEST_F(ViewTest, AHostEchoAndTheCursorCaptionAreDrawnInOneUpdate)
+{
+    mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    QLabel* caption = nullptr;
+    for (QLabel* l : view->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QString::fromLatin1(r.CursorPosition().Caption.c_str())) caption = l;
+    ASSERT_NE(caption, nullptr);
+    const std::string before = r.CursorPosition().Caption;
+    for (const char* echo : {"x", "yz", "\b"}) {
+        SCOPED_TRACE(echo);
+        Settle();
+        UpdateLog log(view.get(), picture, caption);
+        app->comm.ReceiveFromLink(echo);
+        app->host.PollingCommBuffer();
+        Settle();
+        const QString now = QString::fromLatin1(r.CursorPosition().Caption.c_str());
+        ASSERT_TRUE(log.Painted(picture)) << "the echo is drawn";
+        EXPECT_EQ(log.captionAtPicture.toStdString(), now.toStdString()) << "the caption the picture was drawn beside";
+        EXPECT_TRUE(log.Painted(caption)) << "the caption is drawn again";
+        EXPECT_EQ(log.Rounds().size(), 1u) << "updates that drew something";
+    }
+    EXPECT_NE(r.CursorPosition().Caption, before);
 }
 
 TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
