@@ -34,9 +34,7 @@ int Held(L v)
 
 bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int& y2)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "GetSearchCoordinates");
+    const RoutineLines routine(*this, "GetSearchCoordinates");
     bool set = false;
     if (Index >= 1 && objectCount_ >= 1) {
         const int k = EntryIndex(Index);
@@ -84,8 +82,6 @@ bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int&
             break;
         }
     }
-    if (routines)
-        Write("exit", "GetSearchCoordinates");
     return set;
 }
 
@@ -176,20 +172,14 @@ int FormsModel::VerticalSearch(int Index, int flag, bool down)
 
 int FormsModel::SearchUpFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchUpFrom");
-    const int r = VerticalSearch(Index, flag, false);
-    if (routines) Write("exit", "SearchUpFrom");
-    return r;
+    const RoutineLines routine(*this, "SearchUpFrom");
+    return VerticalSearch(Index, flag, false);
 }
 
 int FormsModel::SearchDownFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchDownFrom");
-    const int r = VerticalSearch(Index, flag, true);
-    if (routines) Write("exit", "SearchDownFrom");
-    return r;
+    const RoutineLines routine(*this, "SearchDownFrom");
+    return VerticalSearch(Index, flag, true);
 }
 
 int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::string& group,
@@ -284,20 +274,14 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
 
 int FormsModel::SearchLeftFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchLeftFrom");
-    const int r = SideSearch(Index, flag, true);
-    if (routines) Write("exit", "SearchLeftFrom");
-    return r;
+    const RoutineLines routine(*this, "SearchLeftFrom");
+    return SideSearch(Index, flag, true);
 }
 
 int FormsModel::SearchRightFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchRightFrom");
-    const int r = SideSearch(Index, flag, false);
-    if (routines) Write("exit", "SearchRightFrom");
-    return r;
+    const RoutineLines routine(*this, "SearchRightFrom");
+    return SideSearch(Index, flag, false);
 }
 
 } // namespace mv::forms

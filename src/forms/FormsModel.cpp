@@ -359,9 +359,7 @@ int FormsModel::GetObjectIndexByName(const std::string& ObjName, int FindTrueVal
 
 int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "GetDisplayFldIndex");
+    const RoutineLines routine(*this, "GetDisplayFldIndex");
     int found = 0;
     if (const NamedObjects* named = ObjectsNamed(Upper(ObjName)))
         for (int i : named->Indices[kDisplayField])
@@ -369,8 +367,6 @@ int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
                 found = i;
                 break;
             }
-    if (routines)
-        Write("exit", "GetDisplayFldIndex");
     return found;
 }
 

@@ -524,6 +524,25 @@ private:
     {
         if (log_) log_->WriteToDebugFile(type, text);
     }
+    // A routine's "enter" line now and its "exit" line as the scope ends,
+    // when the routine lines are on as the routine starts.
+    class RoutineLines {
+    public:
+        RoutineLines(FormsModel& m, const char* name) : m_(m), name_(m.Routines() ? name : nullptr)
+        {
+            if (name_) m_.Write("enter", name_);
+        }
+        ~RoutineLines()
+        {
+            if (name_) m_.Write("exit", name_);
+        }
+        RoutineLines(const RoutineLines&) = delete;
+        RoutineLines& operator=(const RoutineLines&) = delete;
+
+    private:
+        FormsModel& m_;
+        const char* name_;
+    };
     bool Candidate(int i, int start, bool skipGroup, const std::string& group);
     int VerticalScan(int Index, bool down, bool wrap, bool skipGroup, const std::string& group,
                      int x1, int x2);

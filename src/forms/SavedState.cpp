@@ -23,10 +23,7 @@ int Present(const std::vector<T>& v, int count)
 
 void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "SavePlexaState");
-
+    const RoutineLines routine(*this, "SavePlexaState");
     savedControlState_ = SavedControlRecord{};
     FormsWindowPort& w = *window_;
     if (w.LiveControlVisible(LiveControl::EntryBox0)) {
@@ -102,17 +99,11 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
     savedTabIndex_ = tabIndex_;
     savedXoffset_ = Xoffset;
     savedYoffset_ = Yoffset;
-
-    if (routines)
-        Write("exit", "SavePlexaState");
 }
 
 void FormsModel::RestorePlexaState()
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "RestorePlexaState");
-
+    const RoutineLines routine(*this, "RestorePlexaState");
     auto within = [](int present, size_t saved) {
         return std::min(present, static_cast<int>(saved) - 1);
     };
@@ -174,9 +165,6 @@ void FormsModel::RestorePlexaState()
     oldFocusObj_ = 0;
     oldMouseObj_ = 0;
     kindSaved_.fill(false);
-
-    if (routines)
-        Write("exit", "RestorePlexaState");
 }
 
 void FormsModel::DiscardPlexaState()
