@@ -38,17 +38,6 @@ void CopyLayersUp(PictureLayers& layers)
     CopyDataToCursor(layers);
 }
 
-// A record of the kind with the name and the first corner its line gave.
-template <typename Record>
-Record PlacedRecord(const ObjectOptions& o)
-{
-    Record r;
-    r.Name = o.Name;
-    r.Xcoord1 = o.Xcoord1;
-    r.Ycoord1 = o.Ycoord1;
-    return r;
-}
-
 // The field options, as an object line takes them into its record.
 void TakeFieldLook(FieldLook& r, const ObjectOptions& o)
 {
@@ -227,9 +216,9 @@ int FormScript::AddObject(int kind)
         return builder_->AddButton(std::move(r));
     }
     case kCheck:
-        return builder_->AddCheck(PlacedRecord<CheckRecord>(o));
+        return builder_->AddCheck(PlacedRecord<CheckRecord>(o.Name, o.Xcoord1, o.Ycoord1));
     case kEntryBox: {
-        CursorRecord r = PlacedRecord<CursorRecord>(o);
+        CursorRecord r = PlacedRecord<CursorRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.MaxChars = o.MaxChars; r.Length = o.Length;
         r.textalign = o.textalign; r.DisplayLines = o.DisplayLines;
         r.Border = o.Border; r.BorderWidth = o.BorderWidth; r.BorderColor = o.BorderColor;
@@ -238,19 +227,19 @@ int FormScript::AddObject(int kind)
         return builder_->AddEntryBox(std::move(r));
     }
     case kPickList: {
-        PickRecord r = PlacedRecord<PickRecord>(o);
+        PickRecord r = PlacedRecord<PickRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Type = o.Type;
         r.Length = o.Length; r.MaxChars = o.MaxChars; r.Height = o.Height;
         TakeControlLook(r, o);
         return builder_->AddPickList(std::move(r));
     }
     case kRadio: {
-        RadioRecord r = PlacedRecord<RadioRecord>(o);
+        RadioRecord r = PlacedRecord<RadioRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Index = o.Index;
         return builder_->AddRadio(std::move(r));
     }
     case kClickMap: {
-        ClickMapRecord r = PlacedRecord<ClickMapRecord>(o);
+        ClickMapRecord r = PlacedRecord<ClickMapRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
         r.BorderFlag = o.Border; r.BorderColor = o.BorderColor; r.BorderWidth = o.BorderWidth;
         r.BorderStyle = o.BorderStyle; r.FillFlag = o.Fill; r.FillColor = o.FillColor;
@@ -260,7 +249,7 @@ int FormScript::AddObject(int kind)
         return builder_->AddClickMap(std::move(r));
     }
     case kDisplayField: {
-        DisplayFieldRecord r = PlacedRecord<DisplayFieldRecord>(o);
+        DisplayFieldRecord r = PlacedRecord<DisplayFieldRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Length = o.Length; r.MaxChars = o.MaxChars; r.DisplayLines = o.DisplayLines;
         r.textalign = o.textalign; r.FontColor = o.FontColor;
         TakeFieldLook(r, o);
