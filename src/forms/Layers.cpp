@@ -94,12 +94,7 @@ bool PictureLayers::CreatePXBitmaps()
             Status(DebugCategory::Routines, "exit", "CreatePXBitmaps");
             return false;
         }
-        fresh.hasBrush = true;
-        fresh.brushColour = state_.PenColor;
-        fresh.hasPen = true;
-        fresh.penStyle = PenSolid;
-        fresh.penWidth = 1;
-        fresh.penColour = state_.PenColor;
+        SelectSolid(fresh, state_.PenColor);
         fresh.hasFont = true;
         fresh.font = QFont(QString::fromLatin1(state_.FontFace.c_str()));
         fresh.font.setStyleStrategy(QFont::NoAntialias);
@@ -161,14 +156,29 @@ QFont PictureLayers::StepFont() const
     return f;
 }
 
-void PictureLayers::SelectStateBrushAndPen(DrawingLayer& layer)
+void SelectPen(DrawingLayer& layer, std::int32_t penStyle, std::int32_t penWidth, Colour pen)
+{
+    layer.hasPen = true;
+    layer.penStyle = penStyle;
+    layer.penWidth = penWidth;
+    layer.penColour = pen;
+}
+
+void SelectBrushAndPen(DrawingLayer& layer, Colour brush, std::int32_t penStyle, std::int32_t penWidth, Colour pen)
 {
     layer.hasBrush = true;
-    layer.brushColour = state_.FillColor;
-    layer.hasPen = true;
-    layer.penStyle = state_.PenStyle;
-    layer.penWidth = state_.PenWidth;
-    layer.penColour = state_.PenColor;
+    layer.brushColour = brush;
+    SelectPen(layer, penStyle, penWidth, pen);
+}
+
+void SelectSolid(DrawingLayer& layer, Colour colour, std::int32_t penWidth)
+{
+    SelectBrushAndPen(layer, colour, PenSolid, penWidth, colour);
+}
+
+void PictureLayers::SelectStateBrushAndPen(DrawingLayer& layer)
+{
+    SelectBrushAndPen(layer, state_.FillColor, state_.PenStyle, state_.PenWidth, state_.PenColor);
 }
 
 void PictureLayers::SetResources(const std::string& layerName)
@@ -464,12 +474,7 @@ int PictureLayers::DrawRectOnBitmap(const std::string& layerName, std::int64_t x
 {
     DrawingLayer* layer = Layer(LowerAscii(layerName));
     if (!layer) return 0;
-    layer->hasBrush = true;
-    layer->brushColour = colour;
-    layer->hasPen = true;
-    layer->penStyle = PenSolid;
-    layer->penWidth = 1;
-    layer->penColour = colour;
+    SelectSolid(*layer, colour);
     DrawRectangle(layer->image, x, y, x + width, y + height, colour, PenSolid, 1, colour);
     return 1;
 }
