@@ -535,42 +535,40 @@ void PictureLayers::Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t 
     SelectStateBrushAndPen(layer);
 }
 
+template <typename Draw>
+int PictureLayers::OnLayer(const char* routine, const std::string& layerName, Draw draw)
+{
+    Status(DebugCategory::Routines, "enter", routine);
+    DrawingLayer* layer = Layer(layerName);
+    if (layer) draw(*layer);
+    Status(DebugCategory::Routines, "exit", routine);
+    return layer ? 1 : 0;
+}
+
 int PictureLayers::DrawBoxObject(const std::string& layerName, std::int64_t x1, std::int64_t y1,
                                  std::int64_t x2, std::int64_t y2)
 {
-    Status(DebugCategory::Routines, "enter", "DrawBoxObject");
-    DrawingLayer* layer = Layer(layerName);
-    int result = 0;
-    if (layer) {
+    return OnLayer("DrawBoxObject", layerName, [&](DrawingLayer& layer) {
         const Colour saved = state_.PenColor;
         if (state_.PenWidth == 0 || state_.BlendOn) state_.PenColor = state_.FillColor;
         if (state_.BlendOn) {
-            Gradient(*layer, x1, y1, x2, y2);
+            Gradient(layer, x1, y1, x2, y2);
         } else {
-            SelectStateBrushAndPen(*layer);
-            DrawRectangle(layer->image, x1, y1, x2 + 1, y2 + 1, state_.FillColor, state_.PenStyle,
+            SelectStateBrushAndPen(layer);
+            DrawRectangle(layer.image, x1, y1, x2 + 1, y2 + 1, state_.FillColor, state_.PenStyle,
                           state_.PenWidth, state_.PenColor);
         }
         state_.PenColor = saved;
-        result = 1;
-    }
-    Status(DebugCategory::Routines, "exit", "DrawBoxObject");
-    return result;
+    });
 }
 
 int PictureLayers::DrawLineOnBitmap(const std::string& layerName, std::int64_t x1, std::int64_t y1,
                                     std::int64_t x2, std::int64_t y2)
 {
-    Status(DebugCategory::Routines, "enter", "DrawLineOnBitmap");
-    DrawingLayer* layer = Layer(layerName);
-    int result = 0;
-    if (layer) {
-        SelectStateBrushAndPen(*layer);
-        DrawLine(layer->image, x1, y1, x2, y2, state_.PenStyle, state_.PenWidth, state_.PenColor);
-        result = 1;
-    }
-    Status(DebugCategory::Routines, "exit", "DrawLineOnBitmap");
-    return result;
+    return OnLayer("DrawLineOnBitmap", layerName, [&](DrawingLayer& layer) {
+        SelectStateBrushAndPen(layer);
+        DrawLine(layer.image, x1, y1, x2, y2, state_.PenStyle, state_.PenWidth, state_.PenColor);
+    });
 }
 
 } // namespace mv::forms

@@ -147,6 +147,10 @@ public:
 private:
     DrawingState& state_;
     void Status(DebugCategory c, const std::string& type, const std::string& text);
+    // A drawing step on a named layer between the routine's lines: 1 when
+    // the layer was there to draw on, 0 when not.
+    template <typename Draw>
+    int OnLayer(const char* routine, const std::string& layerName, Draw draw);
 };
 
 // ---- Raster steps on one image (clipped, 64-bit) -------------------------
