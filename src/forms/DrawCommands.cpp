@@ -247,15 +247,8 @@ void FormScript::CmdFont(std::string rest)
 {
     do {
         const std::string word = NextToken(rest);
-        if (word == "NOBOLD") state_.FontWeight = 100;
-        else if (word == "BOLD") state_.FontWeight = 700;
-        else if (word == "UNDERLINE") state_.FontUnderline = 1;
-        else if (word == "NOUNDERLINE") state_.FontUnderline = 0;
-        else if (word == "ITALICS") state_.FontItalic = 1;
-        else if (word == "NOITALICS") state_.FontItalic = 0;
-        else if (word == "STRIKEOUT") state_.FontStrikeout = 1;
-        else if (word == "NOSTRIKEOUT") state_.FontStrikeout = 0;
-        else if (word == "FACE") state_.FontFace = NextToken(rest);
+        if (FontStyleWord(word, state_)) continue;
+        if (word == "FACE") state_.FontFace = NextToken(rest);
         else if (word == "SIZE") ScaledToken(rest, state_.FontSize);
         else if (word == "COLOR") ReadColour(rest, state_.FontColor);
         else if (word == "SHADOW") {
