@@ -257,6 +257,11 @@ public:
     // The object's name as the lookups see it (a button's Action); false
     // when entry i names no present object.
     bool EntryName(int i, std::string& name);
+    // Hands list entry i's object record (a button, check box, entry box,
+    // pick list, radio button or click map) to visit; false when it names
+    // none of those.
+    template <typename Visit>
+    bool VisitEntry(int i, Visit&& visit);
 
     // Makes room for one more object of the kind by the growth rule and
     // returns its index within the kind, 0 when the kind is full or unknown.
@@ -576,5 +581,25 @@ private:
     // entered.
     std::array<std::vector<const std::string*>, kObjKinds + 1> indexedAs_{};
 };
+
+template <typename Visit>
+bool FormsModel::VisitEntry(int i, Visit&& visit)
+{
+    auto present = [&](auto* r) {
+        if (!r) return false;
+        visit(*r);
+        return true;
+    };
+    const int k = EntryIndex(i);
+    switch (EntryType(i)) {
+    case kButton: return present(ButtonAt(k));
+    case kCheck: return present(CheckAt(k));
+    case kEntryBox: return present(CursorAt(k));
+    case kPickList: return present(PickAt(k));
+    case kRadio: return present(RadioAt(k));
+    case kClickMap: return present(ClickMapAt(k));
+    default: return false;
+    }
+}
 
 } // namespace mv::forms
