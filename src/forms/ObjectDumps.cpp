@@ -231,40 +231,28 @@ void FormsModel::DebugObjectList()
     auto status = [this](const std::string& text) { Write("status", text); };
     auto describe = [this](int i, bool bare) -> std::string {
         const int k = EntryIndex(i);
-        switch (EntryType(i)) {
-        case kButton:
-            if (auto* r = ButtonAt(k)) return (bare ? "" : "Button with action = ") + r->Action;
-            break;
-        case kCheck:
-            if (auto* r = CheckAt(k)) return (bare ? "" : "Check Box with name = ") + r->Name;
-            break;
-        case kEntryBox:
-            if (auto* r = CursorAt(k)) {
-                if (bare) return r->Name;
-                return (r->DisplayLines == 1 ? "Entry Box with name = " : "Multiline Box with name = ") +
-                       r->Name;
-            }
-            break;
-        case kPickList:
-            if (auto* r = PickAt(k)) {
-                if (bare) return r->Name;
-                return (r->Type == 0 ? "Pick List with name = " : "Multi-Pick List with name = ") + r->Name;
-            }
-            break;
-        case kRadio:
-            if (auto* r = RadioAt(k))
-                return (bare ? "" : "Radio Button with name = ") + r->Name + "(" + N(r->Index) + ")";
-            break;
-        case kClickMap:
-            if (auto* r = ClickMapAt(k)) return (bare ? "" : "Click Map with name = ") + r->Name;
-            break;
-        case kDisplayField:
-            if (auto* r = DisplayFieldAt(k)) return (bare ? "" : "Display Field with name = ") + r->Name;
-            break;
-        default:
-            break;
+        const int kind = EntryType(i);
+        std::string name;
+        if (kind == kDisplayField) {
+            const DisplayFieldRecord* r = DisplayFieldAt(k);
+            if (!r) return {};
+            name = r->Name;
+        } else if (!EntryName(i, name)) {
+            return {};
         }
-        return {};
+        if (kind == kRadio) name += "(" + N(RadioAt(k)->Index) + ")";
+        if (bare) return name;
+        switch (kind) {
+        case kButton: return "Button with action = " + name;
+        case kCheck: return "Check Box with name = " + name;
+        case kEntryBox:
+            return (CursorAt(k)->DisplayLines == 1 ? "Entry Box with name = " : "Multiline Box with name = ") + name;
+        case kPickList:
+            return (PickAt(k)->Type == 0 ? "Pick List with name = " : "Multi-Pick List with name = ") + name;
+        case kRadio: return "Radio Button with name = " + name;
+        case kClickMap: return "Click Map with name = " + name;
+        default: return "Display Field with name = " + name;
+        }
     };
     const int n = std::min(objectCount_, kMaxObjects);
     if (n >= 1) {
