@@ -54,17 +54,13 @@ FormsLayout FormsModel::ComputeLayout(int W, int H, int T, int sizeIndex, bool l
 
 void FormsModel::BuildPlexaForm(int W, int H, int T, int sizeIndex)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "BuildPlexaForm");
+    const RoutineLines routine(*this, "BuildPlexaForm");
     layout_ = ComputeLayout(W, H, T, sizeIndex, localFormMode_, layout_);
     displayWidth_ = layout_.DisplayWidth;
     displayHeight_ = layout_.DisplayHeight;
     if (sizeIndex >= 1 && sizeIndex <= kSizeSteps)
         controlHeight_ = SizeRow(sizeIndex).EntryHeight;
     window_->ApplyLayout(layout_);
-    if (routines)
-        Write("exit", "BuildPlexaForm");
 }
 
 void FormsModel::SetFormTabOrder()

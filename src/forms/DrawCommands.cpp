@@ -138,15 +138,21 @@ QPolygonF FormScript::ReadVertices(std::string& rest, std::string& first)
     return points;
 }
 
-void FormScript::CmdPolygon(std::string rest)
+QPolygonF FormScript::ReadShapeLine(std::string& rest, unsigned accepts, bool useBlend)
 {
     state_.PenStyle = PenSolid;
     std::string first;
     const QPolygonF points = ReadVertices(rest, first);
     OptionTargets t;
     t.first = &first;
-    ReadOptions(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor, t);
-    OutlineRule(true);
+    ReadOptions(rest, accepts, t);
+    OutlineRule(useBlend);
+    return points;
+}
+
+void FormScript::CmdPolygon(std::string rest)
+{
+    const QPolygonF points = ReadShapeLine(rest, OptFill | OptBlend | OptNoBlend | OptPenWidth | OptPenColor, true);
     DrawingLayer& bg = layers_.background;
     // Only the part near the layer goes to the painter.
     const double margin = static_cast<double>(std::max(1, state_.PenWidth)) + 2;
@@ -175,13 +181,7 @@ void FormScript::CmdPolygon(std::string rest)
 
 void FormScript::CmdPolyline(std::string rest)
 {
-    state_.PenStyle = PenSolid;
-    std::string first;
-    const QPolygonF points = ReadVertices(rest, first);
-    OptionTargets t;
-    t.first = &first;
-    ReadOptions(rest, OptPenWidth | OptPenColor, t);
-    OutlineRule(false);
+    const QPolygonF points = ReadShapeLine(rest, OptPenWidth | OptPenColor, false);
     DrawingLayer& bg = layers_.background;
     layers_.SelectStateBrushAndPen(bg);
     if (!bg.Exists() || points.size() < 2) return;
@@ -247,15 +247,8 @@ void FormScript::CmdFont(std::string rest)
 {
     do {
         const std::string word = NextToken(rest);
-        if (word == "NOBOLD") state_.FontWeight = 100;
-        else if (word == "BOLD") state_.FontWeight = 700;
-        else if (word == "UNDERLINE") state_.FontUnderline = 1;
-        else if (word == "NOUNDERLINE") state_.FontUnderline = 0;
-        else if (word == "ITALICS") state_.FontItalic = 1;
-        else if (word == "NOITALICS") state_.FontItalic = 0;
-        else if (word == "STRIKEOUT") state_.FontStrikeout = 1;
-        else if (word == "NOSTRIKEOUT") state_.FontStrikeout = 0;
-        else if (word == "FACE") state_.FontFace = NextToken(rest);
+        if (FontStyleWord(word, state_)) continue;
+        if (word == "FACE") state_.FontFace = NextToken(rest);
         else if (word == "SIZE") ScaledToken(rest, state_.FontSize);
         else if (word == "COLOR") ReadColour(rest, state_.FontColor);
         else if (word == "SHADOW") {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace mv::forms {
 
@@ -30,63 +31,59 @@ int Held(L v)
     return static_cast<int>(std::clamp<L>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+// The rectangle between a record's two corners.
+template <typename Record>
+Rect Spanned(const Record& r)
+{
+    return Rect{r.Xcoord1, r.Ycoord1, r.Xcoord2, r.Ycoord2};
+}
+
+// The rectangle of the given size at a record's first corner.
+template <typename Record>
+Rect Sized(const Record& r, L width, L height)
+{
+    return Rect{r.Xcoord1, r.Ycoord1, L(r.Xcoord1) + width, L(r.Ycoord1) + height};
+}
+
 } // namespace
 
 bool FormsModel::GetSearchCoordinates(int Index, int& x1, int& y1, int& x2, int& y2)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "GetSearchCoordinates");
-    bool set = false;
-    if (Index >= 1 && objectCount_ >= 1) {
-        const int k = EntryIndex(Index);
-        switch (EntryType(Index)) {
-        case kButton:
-            if (const ButtonRecord* r = ButtonAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord2; y2 = r->Ycoord2;
-                set = true;
-            }
-            break;
-        case kCheck:
-            if (const CheckRecord* r = CheckAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = Held(L(r->Xcoord1) + 12); y2 = Held(L(r->Ycoord1) + 12);
-                set = true;
-            }
-            break;
-        case kEntryBox:
-            if (const CursorRecord* r = CursorAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1;
-                x2 = Held(L(r->Xcoord1) + 8 * L(r->Length) + 4); y2 = Held(L(r->Ycoord1) + 16);
-                set = true;
-            }
-            break;
-        case kPickList:
-            if (const PickRecord* r = PickAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1;
-                x2 = Held(L(r->Xcoord1) + 8 * L(r->Length) + 4); y2 = Held(L(r->Ycoord1) + 14 * L(r->Height) + 2);
-                set = true;
-            }
-            break;
-        case kRadio:
-            if (const RadioRecord* r = RadioAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = Held(L(r->Xcoord1) + 12); y2 = Held(L(r->Ycoord1) + 12);
-                set = true;
-            }
-            break;
-        case kClickMap:
-            // A click map that holds the focus searches from its own rectangle.
-            if (const ClickMapRecord* r = ClickMapAt(k)) {
-                x1 = r->Xcoord1; y1 = r->Ycoord1; x2 = r->Xcoord2; y2 = r->Ycoord2;
-                set = true;
-            }
-            break;
-        default:
-            break;
-        }
+    const RoutineLines routine(*this, "GetSearchCoordinates");
+    if (Index < 1 || objectCount_ < 1)
+        return false;
+    const int k = EntryIndex(Index);
+    std::optional<Rect> box;
+    switch (EntryType(Index)) {
+    case kButton:
+        if (const ButtonRecord* r = ButtonAt(k)) box = Spanned(*r);
+        break;
+    case kCheck:
+        if (const CheckRecord* r = CheckAt(k)) box = Sized(*r, 12, 12);
+        break;
+    case kEntryBox:
+        if (const CursorRecord* r = CursorAt(k)) box = Sized(*r, 8 * L(r->Length) + 4, 16);
+        break;
+    case kPickList:
+        if (const PickRecord* r = PickAt(k)) box = Sized(*r, 8 * L(r->Length) + 4, 14 * L(r->Height) + 2);
+        break;
+    case kRadio:
+        if (const RadioRecord* r = RadioAt(k)) box = Sized(*r, 12, 12);
+        break;
+    case kClickMap:
+        // A click map that holds the focus searches from its own rectangle.
+        if (const ClickMapRecord* r = ClickMapAt(k)) box = Spanned(*r);
+        break;
+    default:
+        break;
     }
-    if (routines)
-        Write("exit", "GetSearchCoordinates");
-    return set;
+    if (!box)
+        return false;
+    x1 = Held(box->x1);
+    y1 = Held(box->y1);
+    x2 = Held(box->x2);
+    y2 = Held(box->y2);
+    return true;
 }
 
 bool FormsModel::Candidate(int i, int start, bool skipGroup, const std::string& group)
@@ -128,16 +125,25 @@ int FormsModel::VerticalScan(int Index, bool down, bool wrap, bool skipGroup,
     return 0;
 }
 
-int FormsModel::VerticalSearch(int Index, int flag, bool down)
+FormsModel::SearchStart FormsModel::StartOfSearch(int Index, int flag)
 {
+    SearchStart s;
+    GetSearchCoordinates(Index, s.x1, s.y1, s.x2, s.y2);
+    s.skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
+    if (s.skipGroup)
+        s.group = Upper(RadioAt(EntryIndex(Index))->Name);
+    return s;
+}
+
+int FormsModel::VerticalSearch(const char* name, int Index, int flag, bool down)
+{
+    const RoutineLines routine(*this, name);
     if (Index < 1 || objectCount_ < 1)
         return Index;
-    int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
-    std::string group;
-    const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
-    if (skipGroup)
-        group = Upper(RadioAt(EntryIndex(Index))->Name);
+    const SearchStart start = StartOfSearch(Index, flag);
+    const int sx1 = start.x1, sx2 = start.x2;
+    const bool skipGroup = start.skipGroup;
+    const std::string& group = start.group;
     const L W = backgroundWidth_;
 
     if (int h = VerticalScan(Index, down, false, skipGroup, group, sx1, sx2)) return h;
@@ -176,20 +182,12 @@ int FormsModel::VerticalSearch(int Index, int flag, bool down)
 
 int FormsModel::SearchUpFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchUpFrom");
-    const int r = VerticalSearch(Index, flag, false);
-    if (routines) Write("exit", "SearchUpFrom");
-    return r;
+    return VerticalSearch("SearchUpFrom", Index, flag, false);
 }
 
 int FormsModel::SearchDownFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchDownFrom");
-    const int r = VerticalSearch(Index, flag, true);
-    if (routines) Write("exit", "SearchDownFrom");
-    return r;
+    return VerticalSearch("SearchDownFrom", Index, flag, true);
 }
 
 int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::string& group,
@@ -234,21 +232,17 @@ int FormsModel::SideStripScan(int Index, bool left, bool skipGroup, const std::s
     return a.cx1 > b.cx1 ? b.i : a.i;
 }
 
-int FormsModel::SideSearch(int Index, int flag, bool left)
+int FormsModel::SideSearch(const char* name, int Index, int flag, bool left)
 {
+    const RoutineLines routine(*this, name);
     if (Index < 1 || objectCount_ < 1)
         return Index;
-    int sx1 = 0, sy1 = 0, sx2 = 0, sy2 = 0;
-    GetSearchCoordinates(Index, sx1, sy1, sx2, sy2);
-    std::string group;
-    const bool skipGroup = flag != 0 && IsRadio(Index) && RadioAt(EntryIndex(Index));
-    if (skipGroup)
-        group = Upper(RadioAt(EntryIndex(Index))->Name);
+    const SearchStart start = StartOfSearch(Index, flag);
     const L W = backgroundWidth_, H = backgroundHeight_;
-    L y1 = sy1, y2 = sy2;
-    const L x1 = sx1, x2 = sx2;
+    L y1 = start.y1, y2 = start.y2;
+    const L x1 = start.x1, x2 = start.x2;
     auto strip = [&](L a, L b) {
-        return SideStripScan(Index, left, skipGroup, group, int(a), int(b), int(y1), int(y2));
+        return SideStripScan(Index, left, start.skipGroup, start.group, int(a), int(b), int(y1), int(y2));
     };
     for (;;) {
         if (int h = left ? strip(0, x1) : strip(x2, W))
@@ -284,20 +278,12 @@ int FormsModel::SideSearch(int Index, int flag, bool left)
 
 int FormsModel::SearchLeftFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchLeftFrom");
-    const int r = SideSearch(Index, flag, true);
-    if (routines) Write("exit", "SearchLeftFrom");
-    return r;
+    return SideSearch("SearchLeftFrom", Index, flag, true);
 }
 
 int FormsModel::SearchRightFrom(int Index, int flag)
 {
-    const bool routines = Routines();
-    if (routines) Write("enter", "SearchRightFrom");
-    const int r = SideSearch(Index, flag, false);
-    if (routines) Write("exit", "SearchRightFrom");
-    return r;
+    return SideSearch("SearchRightFrom", Index, flag, false);
 }
 
 } // namespace mv::forms

@@ -42,121 +42,98 @@ void FormBuilder::Remember(const std::string& name, bool radio)
         names_.pop_back();
 }
 
+template <typename Record>
+int FormBuilder::Store(int kind, std::vector<Record>& records, Record r, Listing listing)
+{
+    if (NameOf(r).empty())
+        return 0;
+    const int i = m_.GrowKind(kind);
+    if (i == 0)
+        return 0;
+    records[static_cast<size_t>(i)] = std::move(r);
+    m_.IndexObjectName(kind, i);
+    const Record& kept = records[static_cast<size_t>(i)];
+    if (listing == Listing::Named || listing == Listing::RadioGroup)
+        Remember(NameOf(kept), listing == Listing::RadioGroup);
+    if (listing != Listing::Unlisted)
+        m_.SortPXObj(i, kind, kept.Xcoord1, kept.Ycoord1);
+    return i;
+}
+
 int FormBuilder::AddButton(ButtonRecord r)
 {
     lastSecondCornerX_ = r.Xcoord2;
-    if (r.Action.empty())
-        return 0;
-    const int i = m_.GrowKind(kButton);
-    if (i == 0)
-        return 0;
-    m_.ButtonObj()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kButton, i);
-    const ButtonRecord& b = m_.ButtonObj()[static_cast<size_t>(i)];
-    Remember(b.Action, false);
-    m_.SortPXObj(i, kButton, b.Xcoord1, b.Ycoord1);
-    return i;
+    return Store(kButton, m_.ButtonObj(), std::move(r), Listing::Named);
 }
 
 int FormBuilder::AddCheck(CheckRecord r)
 {
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kCheck);
-    if (i == 0)
-        return 0;
-    m_.Check()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kCheck, i);
-    const CheckRecord& c = m_.Check()[static_cast<size_t>(i)];
-    Remember(c.Name, false);
-    m_.SortPXObj(i, kCheck, c.Xcoord1, c.Ycoord1);
-    return i;
+    return Store(kCheck, m_.Check(), std::move(r), Listing::Named);
 }
 
 int FormBuilder::AddEntryBox(CursorRecord r)
 {
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kEntryBox);
-    if (i == 0)
-        return 0;
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.Cursor()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kEntryBox, i);
-    const CursorRecord& c = m_.Cursor()[static_cast<size_t>(i)];
-    Remember(c.Name, false);
-    m_.SortPXObj(i, kEntryBox, c.Xcoord1, c.Ycoord1);
-    return i;
+    return Store(kEntryBox, m_.Cursor(), std::move(r), Listing::Named);
 }
 
 int FormBuilder::AddPickList(PickRecord r)
 {
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kPickList);
-    if (i == 0)
-        return 0;
     // A new pick list holds no items and no selection yet.
     r.List.assign(2, std::string());
     r.Count = 0;
     r.SelList.assign(2, std::string());
     r.SelCount = 0;
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.Pick()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kPickList, i);
-    const PickRecord& p = m_.Pick()[static_cast<size_t>(i)];
-    Remember(p.Name, false);
-    m_.SortPXObj(i, kPickList, p.Xcoord1, p.Ycoord1);
-    return i;
+    return Store(kPickList, m_.Pick(), std::move(r), Listing::Named);
 }
 
 int FormBuilder::AddRadio(RadioRecord r)
 {
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kRadio);
-    if (i == 0)
-        return 0;
     r.Value = kFalse;
-    m_.Radio()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kRadio, i);
-    const RadioRecord& c = m_.Radio()[static_cast<size_t>(i)];
-    Remember(c.Name, true);
-    m_.SortPXObj(i, kRadio, c.Xcoord1, c.Ycoord1);
-    return i;
+    return Store(kRadio, m_.Radio(), std::move(r), Listing::RadioGroup);
 }
 
 int FormBuilder::AddClickMap(ClickMapRecord r)
 {
     lastSecondCornerX_ = r.Xcoord2;
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kClickMap);
-    if (i == 0)
-        return 0;
-    m_.ClickMap()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kClickMap, i);
-    const ClickMapRecord& c = m_.ClickMap()[static_cast<size_t>(i)];
     // Click maps are reached by the mouse only: no place in the tab order.
-    m_.SortPXObj(i, kClickMap, c.Xcoord1, c.Ycoord1);
-    return i;
+    return Store(kClickMap, m_.ClickMap(), std::move(r), Listing::MouseOnly);
 }
 
 int FormBuilder::AddDisplayField(DisplayFieldRecord r)
 {
-    if (r.Name.empty())
-        return 0;
-    const int i = m_.GrowKind(kDisplayField);
-    if (i == 0)
-        return 0;
     r.Xcoord2 = lastSecondCornerX_;
     r.DisplayLines = std::max(1, r.DisplayLines);
     r.FieldPenWidth = std::max(1, r.FieldPenWidth);
-    m_.DisplayField()[static_cast<size_t>(i)] = std::move(r);
-    m_.IndexObjectName(kDisplayField, i);
-    return i;
+    return Store(kDisplayField, m_.DisplayField(), std::move(r), Listing::Unlisted);
 }
+
+namespace {
+
+// The shorthands' records: a span between two corners, a field of a length
+// drawn underlined.
+template <typename Record>
+Record SpannedRecord(const std::string& name, int x1, int y1, int x2, int y2)
+{
+    Record r = PlacedRecord<Record>(name, x1, y1);
+    r.Xcoord2 = x2;
+    r.Ycoord2 = y2;
+    return r;
+}
+
+template <typename Record>
+Record FieldRecord(const std::string& name, int x, int y, int length)
+{
+    Record r = PlacedRecord<Record>(name, x, y);
+    r.Length = length;
+    r.MaxChars = length;
+    r.FieldStyle = "underline";
+    return r;
+}
+
+} // namespace
 
 int FormBuilder::Button(const std::string& action, int x1, int y1, int x2, int y2)
 {
@@ -171,71 +148,39 @@ int FormBuilder::Button(const std::string& action, int x1, int y1, int x2, int y
 
 int FormBuilder::CheckBox(const std::string& name, int x, int y)
 {
-    CheckRecord r;
-    r.Name = name;
-    r.Xcoord1 = x;
-    r.Ycoord1 = y;
-    return AddCheck(std::move(r));
+    return AddCheck(PlacedRecord<CheckRecord>(name, x, y));
 }
 
 int FormBuilder::EntryBox(const std::string& name, int x, int y, int length, int displayLines)
 {
-    CursorRecord r;
-    r.Name = name;
-    r.Xcoord1 = x;
-    r.Ycoord1 = y;
-    r.Length = length;
-    r.MaxChars = length;
+    CursorRecord r = FieldRecord<CursorRecord>(name, x, y, length);
     r.DisplayLines = displayLines;
-    r.FieldStyle = "underline";
     return AddEntryBox(std::move(r));
 }
 
 int FormBuilder::PickList(const std::string& name, int x, int y, int length, int height, bool multi)
 {
-    PickRecord r;
-    r.Name = name;
-    r.Xcoord1 = x;
-    r.Ycoord1 = y;
-    r.Length = length;
-    r.MaxChars = length;
+    PickRecord r = FieldRecord<PickRecord>(name, x, y, length);
     r.Height = height;
     r.Type = multi ? kTrue : 0;
-    r.FieldStyle = "underline";
     return AddPickList(std::move(r));
 }
 
 int FormBuilder::RadioButton(const std::string& name, int x, int y, int index)
 {
-    RadioRecord r;
-    r.Name = name;
-    r.Xcoord1 = x;
-    r.Ycoord1 = y;
+    RadioRecord r = PlacedRecord<RadioRecord>(name, x, y);
     r.Index = index;
     return AddRadio(std::move(r));
 }
 
 int FormBuilder::Map(const std::string& name, int x1, int y1, int x2, int y2)
 {
-    ClickMapRecord r;
-    r.Name = name;
-    r.Xcoord1 = x1;
-    r.Ycoord1 = y1;
-    r.Xcoord2 = x2;
-    r.Ycoord2 = y2;
-    return AddClickMap(std::move(r));
+    return AddClickMap(SpannedRecord<ClickMapRecord>(name, x1, y1, x2, y2));
 }
 
 int FormBuilder::Display(const std::string& name, int x, int y, int length)
 {
-    DisplayFieldRecord r;
-    r.Name = name;
-    r.Xcoord1 = x;
-    r.Ycoord1 = y;
-    r.Length = length;
-    r.MaxChars = length;
-    r.FieldStyle = "underline";
-    return AddDisplayField(std::move(r));
+    return AddDisplayField(FieldRecord<DisplayFieldRecord>(name, x, y, length));
 }
 
 void FormBuilder::TabOrder(const std::string& parameterPart)

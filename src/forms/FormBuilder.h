@@ -16,6 +16,25 @@
 
 namespace mv::forms {
 
+// A record of a kind with its name and its first corner.
+template <typename Record>
+Record PlacedRecord(const std::string& name, int x, int y)
+{
+    Record r;
+    r.Name = name;
+    r.Xcoord1 = x;
+    r.Ycoord1 = y;
+    return r;
+}
+
+// The name a record is listed under: a button's is its action.
+inline const std::string& NameOf(const ButtonRecord& r) { return r.Action; }
+template <typename Record>
+const std::string& NameOf(const Record& r)
+{
+    return r.Name;
+}
+
 class FormBuilder {
 public:
     explicit FormBuilder(FormsModel& model) : m_(model), known_(0, UpperHash{&names_}, UpperEqual{&names_}) {}
@@ -59,6 +78,14 @@ public:
 
 private:
     void Remember(const std::string& name, bool radio);
+    // How a kept record is listed: by name in the object list and the tab
+    // order, its radio group's name once, in the object list only (reached
+    // by the mouse), or not at all.
+    enum class Listing { Named, RadioGroup, MouseOnly, Unlisted };
+    // Record r kept as the next of its kind and entered under its name; its
+    // index, 0 for a record without a name or a kind without room.
+    template <typename Record>
+    int Store(int kind, std::vector<Record>& records, Record r, Listing listing);
 
     // names_ entries by their upper-cased text.
     struct UpperHash {

@@ -153,12 +153,7 @@ void FormScript::FillBackground()
 {
     DrawingLayer& bg = layers_.background;
     if (!bg.Exists()) return;
-    bg.hasBrush = true;
-    bg.brushColour = state_.FillColor;
-    bg.hasPen = true;
-    bg.penStyle = PenSolid;
-    bg.penWidth = 1;
-    bg.penColour = state_.FillColor;
+    SelectSolid(bg, state_.FillColor);
     DrawRectangle(bg.image, 0, 0, layers_.BackgroundWidth, layers_.BackgroundHeight, state_.FillColor,
                   PenSolid, 1, state_.FillColor);
 }

@@ -313,6 +313,10 @@ private:
     // rectangle with its gradient (the shape is then done).
     bool ReadShapeRect(std::string& rest);
     QPolygonF ReadVertices(std::string& rest, std::string& first);
+    // A polygon's or a polyline's line: a solid pen, the vertices, then the
+    // options it accepts (the first of them the token that ended the
+    // vertices) and the outline's rule.
+    QPolygonF ReadShapeLine(std::string& rest, unsigned accepts, bool useBlend);
 
     void CmdBackground(std::string params);
     void CmdBox(std::string params);

@@ -1,6 +1,7 @@
 #include "forms/FormsModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace mv::forms {
 
@@ -53,58 +54,18 @@ int FormsModel::EntryIndex(int i) const
 
 bool FormsModel::EntryCorner(int i, int& x, int& y)
 {
-    const int k = EntryIndex(i);
-    switch (EntryType(i)) {
-    case kButton:
-        if (auto* r = ButtonAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    case kCheck:
-        if (auto* r = CheckAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    case kEntryBox:
-        if (auto* r = CursorAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    case kPickList:
-        if (auto* r = PickAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    case kRadio:
-        if (auto* r = RadioAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    case kClickMap:
-        if (auto* r = ClickMapAt(k)) { x = r->Xcoord1; y = r->Ycoord1; return true; }
-        break;
-    default:
-        break;
-    }
-    return false;
+    return VisitEntry(i, [&](const auto& r) {
+        x = r.Xcoord1;
+        y = r.Ycoord1;
+    });
 }
 
 bool FormsModel::EntryName(int i, std::string& name)
 {
-    const int k = EntryIndex(i);
-    switch (EntryType(i)) {
-    case kButton:
-        if (auto* r = ButtonAt(k)) { name = r->Action; return true; }
-        break;
-    case kCheck:
-        if (auto* r = CheckAt(k)) { name = r->Name; return true; }
-        break;
-    case kEntryBox:
-        if (auto* r = CursorAt(k)) { name = r->Name; return true; }
-        break;
-    case kPickList:
-        if (auto* r = PickAt(k)) { name = r->Name; return true; }
-        break;
-    case kRadio:
-        if (auto* r = RadioAt(k)) { name = r->Name; return true; }
-        break;
-    case kClickMap:
-        if (auto* r = ClickMapAt(k)) { name = r->Name; return true; }
-        break;
-    default:
-        break;
-    }
-    return false;
+    return VisitEntry(i, [&](const auto& r) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(r)>, ButtonRecord>) name = r.Action;
+        else name = r.Name;
+    });
 }
 
 namespace {
@@ -359,9 +320,7 @@ int FormsModel::GetObjectIndexByName(const std::string& ObjName, int FindTrueVal
 
 int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "GetDisplayFldIndex");
+    const RoutineLines routine(*this, "GetDisplayFldIndex");
     int found = 0;
     if (const NamedObjects* named = ObjectsNamed(Upper(ObjName)))
         for (int i : named->Indices[kDisplayField])
@@ -369,8 +328,6 @@ int FormsModel::GetDisplayFldIndex(const std::string& ObjName)
                 found = i;
                 break;
             }
-    if (routines)
-        Write("exit", "GetDisplayFldIndex");
     return found;
 }
 

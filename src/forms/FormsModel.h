@@ -56,9 +56,26 @@ struct CheckRecord {
     int Value = kFalse;
 };
 
+// The field drawn under an entry box, a pick list or a display field.
+struct FieldLook {
+    std::string FieldStyle;
+    int FieldColor = 0;
+    int FieldPenWidth = 1;
+};
+
+// The colours and shadow of an entry box or a pick list, and its field.
+struct ControlLook : FieldLook {
+    int FillColor = 0;
+    int FontColor = 0;
+    int EntryColor = 0;
+    int Shadow = kFalse;
+    int ShadowColor = 0;
+    int Sxoffset = 0, Syoffset = 0;
+};
+
 // An entry box. StartRow and StartCol are used by the objects drawn in the
 // terminal window only.
-struct CursorRecord {
+struct CursorRecord : ControlLook {
     std::string Name;
     int Xcoord1 = 0, Ycoord1 = 0;
     int MaxChars = 0;
@@ -72,20 +89,11 @@ struct CursorRecord {
     int BorderColor = 0;
     int BorderStyle = 0;  // 0 line, 1 embossed, 2 recessed
     int CursorStyle = 0;  // 0 box, 1 underline, other none
-    int FillColor = 0;
-    int FontColor = 0;
-    int EntryColor = 0;
     int Status = 0;
-    int Shadow = kFalse;
-    int ShadowColor = 0;
-    int Sxoffset = 0, Syoffset = 0;
-    std::string FieldStyle;
-    int FieldColor = 0;
-    int FieldPenWidth = 1;
 };
 
 // A pick list: items List[1..Count], selected items SelList[1..SelCount].
-struct PickRecord {
+struct PickRecord : ControlLook {
     std::string Name;
     int Xcoord1 = 0, Ycoord1 = 0;
     int Length = 0;
@@ -97,15 +105,6 @@ struct PickRecord {
     int Count = 0;
     std::vector<std::string> SelList = {"", ""};
     int SelCount = 0;
-    int FillColor = 0;
-    int FontColor = 0;
-    int EntryColor = 0;
-    int Shadow = kFalse;
-    int ShadowColor = 0;
-    int Sxoffset = 0, Syoffset = 0;
-    std::string FieldStyle;
-    int FieldColor = 0;
-    int FieldPenWidth = 1;
 };
 
 struct RadioRecord {
@@ -125,7 +124,7 @@ struct ClickMapRecord {
     std::string Spare;
 };
 
-struct DisplayFieldRecord {
+struct DisplayFieldRecord : FieldLook {
     std::string Name;
     int Xcoord1 = 0, Ycoord1 = 0;
     int Xcoord2 = 0;
@@ -136,9 +135,6 @@ struct DisplayFieldRecord {
     std::string Text;
     int textalign = 0;
     int FontColor = 0;
-    std::string FieldStyle;
-    int FieldColor = 0;
-    int FieldPenWidth = 1;
 };
 
 // The records of one name (upper-cased): for each kind, the indices within
@@ -261,6 +257,11 @@ public:
     // The object's name as the lookups see it (a button's Action); false
     // when entry i names no present object.
     bool EntryName(int i, std::string& name);
+    // Hands list entry i's object record (a button, check box, entry box,
+    // pick list, radio button or click map) to visit; false when it names
+    // none of those.
+    template <typename Visit>
+    bool VisitEntry(int i, Visit&& visit);
 
     // Makes room for one more object of the kind by the growth rule and
     // returns its index within the kind, 0 when the kind is full or unknown.
@@ -524,13 +525,42 @@ private:
     {
         if (log_) log_->WriteToDebugFile(type, text);
     }
+    // A routine's "enter" line now and its "exit" line as the scope ends,
+    // when the routine lines are on as the routine starts.
+    class RoutineLines {
+    public:
+        RoutineLines(FormsModel& m, const char* name) : m_(m), name_(m.Routines() ? name : nullptr)
+        {
+            if (name_) m_.Write("enter", name_);
+        }
+        ~RoutineLines()
+        {
+            if (name_) m_.Write("exit", name_);
+        }
+        RoutineLines(const RoutineLines&) = delete;
+        RoutineLines& operator=(const RoutineLines&) = delete;
+
+    private:
+        FormsModel& m_;
+        const char* name_;
+    };
     bool Candidate(int i, int start, bool skipGroup, const std::string& group);
     int VerticalScan(int Index, bool down, bool wrap, bool skipGroup, const std::string& group,
                      int x1, int x2);
-    int VerticalSearch(int Index, int flag, bool down);
+    // Where a search starts: the start object's rectangle and, when the
+    // search passes over the rest of its radio group, the group's name
+    // upper-cased.
+    struct SearchStart {
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        bool skipGroup = false;
+        std::string group;
+    };
+    SearchStart StartOfSearch(int Index, int flag);
+    // The searches write their routine lines under the name of the move.
+    int VerticalSearch(const char* name, int Index, int flag, bool down);
     int SideStripScan(int Index, bool left, bool skipGroup, const std::string& group, int L, int R,
                       int y1, int y2);
-    int SideSearch(int Index, int flag, bool left);
+    int SideSearch(const char* name, int Index, int flag, bool left);
     int RadioRule(int listIndex);
     bool IsRadio(int listIndex) const { return EntryType(listIndex) == kRadio; }
     void ShowDebugPanel(const std::string& title);
@@ -551,5 +581,25 @@ private:
     // entered.
     std::array<std::vector<const std::string*>, kObjKinds + 1> indexedAs_{};
 };
+
+template <typename Visit>
+bool FormsModel::VisitEntry(int i, Visit&& visit)
+{
+    auto present = [&](auto* r) {
+        if (!r) return false;
+        visit(*r);
+        return true;
+    };
+    const int k = EntryIndex(i);
+    switch (EntryType(i)) {
+    case kButton: return present(ButtonAt(k));
+    case kCheck: return present(CheckAt(k));
+    case kEntryBox: return present(CursorAt(k));
+    case kPickList: return present(PickAt(k));
+    case kRadio: return present(RadioAt(k));
+    case kClickMap: return present(ClickMapAt(k));
+    default: return false;
+    }
+}
 
 } // namespace mv::forms

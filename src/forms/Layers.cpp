@@ -94,12 +94,7 @@ bool PictureLayers::CreatePXBitmaps()
             Status(DebugCategory::Routines, "exit", "CreatePXBitmaps");
             return false;
         }
-        fresh.hasBrush = true;
-        fresh.brushColour = state_.PenColor;
-        fresh.hasPen = true;
-        fresh.penStyle = PenSolid;
-        fresh.penWidth = 1;
-        fresh.penColour = state_.PenColor;
+        SelectSolid(fresh, state_.PenColor);
         fresh.hasFont = true;
         fresh.font = QFont(QString::fromLatin1(state_.FontFace.c_str()));
         fresh.font.setStyleStrategy(QFont::NoAntialias);
@@ -161,14 +156,29 @@ QFont PictureLayers::StepFont() const
     return f;
 }
 
-void PictureLayers::SelectStateBrushAndPen(DrawingLayer& layer)
+void SelectPen(DrawingLayer& layer, std::int32_t penStyle, std::int32_t penWidth, Colour pen)
+{
+    layer.hasPen = true;
+    layer.penStyle = penStyle;
+    layer.penWidth = penWidth;
+    layer.penColour = pen;
+}
+
+void SelectBrushAndPen(DrawingLayer& layer, Colour brush, std::int32_t penStyle, std::int32_t penWidth, Colour pen)
 {
     layer.hasBrush = true;
-    layer.brushColour = state_.FillColor;
-    layer.hasPen = true;
-    layer.penStyle = state_.PenStyle;
-    layer.penWidth = state_.PenWidth;
-    layer.penColour = state_.PenColor;
+    layer.brushColour = brush;
+    SelectPen(layer, penStyle, penWidth, pen);
+}
+
+void SelectSolid(DrawingLayer& layer, Colour colour, std::int32_t penWidth)
+{
+    SelectBrushAndPen(layer, colour, PenSolid, penWidth, colour);
+}
+
+void PictureLayers::SelectStateBrushAndPen(DrawingLayer& layer)
+{
+    SelectBrushAndPen(layer, state_.FillColor, state_.PenStyle, state_.PenWidth, state_.PenColor);
 }
 
 void PictureLayers::SetResources(const std::string& layerName)
@@ -464,12 +474,7 @@ int PictureLayers::DrawRectOnBitmap(const std::string& layerName, std::int64_t x
 {
     DrawingLayer* layer = Layer(LowerAscii(layerName));
     if (!layer) return 0;
-    layer->hasBrush = true;
-    layer->brushColour = colour;
-    layer->hasPen = true;
-    layer->penStyle = PenSolid;
-    layer->penWidth = 1;
-    layer->penColour = colour;
+    SelectSolid(*layer, colour);
     DrawRectangle(layer->image, x, y, x + width, y + height, colour, PenSolid, 1, colour);
     return 1;
 }
@@ -530,42 +535,40 @@ void PictureLayers::Gradient(DrawingLayer& layer, std::int64_t x1, std::int64_t 
     SelectStateBrushAndPen(layer);
 }
 
+template <typename Draw>
+int PictureLayers::OnLayer(const char* routine, const std::string& layerName, Draw draw)
+{
+    Status(DebugCategory::Routines, "enter", routine);
+    DrawingLayer* layer = Layer(layerName);
+    if (layer) draw(*layer);
+    Status(DebugCategory::Routines, "exit", routine);
+    return layer ? 1 : 0;
+}
+
 int PictureLayers::DrawBoxObject(const std::string& layerName, std::int64_t x1, std::int64_t y1,
                                  std::int64_t x2, std::int64_t y2)
 {
-    Status(DebugCategory::Routines, "enter", "DrawBoxObject");
-    DrawingLayer* layer = Layer(layerName);
-    int result = 0;
-    if (layer) {
+    return OnLayer("DrawBoxObject", layerName, [&](DrawingLayer& layer) {
         const Colour saved = state_.PenColor;
         if (state_.PenWidth == 0 || state_.BlendOn) state_.PenColor = state_.FillColor;
         if (state_.BlendOn) {
-            Gradient(*layer, x1, y1, x2, y2);
+            Gradient(layer, x1, y1, x2, y2);
         } else {
-            SelectStateBrushAndPen(*layer);
-            DrawRectangle(layer->image, x1, y1, x2 + 1, y2 + 1, state_.FillColor, state_.PenStyle,
+            SelectStateBrushAndPen(layer);
+            DrawRectangle(layer.image, x1, y1, x2 + 1, y2 + 1, state_.FillColor, state_.PenStyle,
                           state_.PenWidth, state_.PenColor);
         }
         state_.PenColor = saved;
-        result = 1;
-    }
-    Status(DebugCategory::Routines, "exit", "DrawBoxObject");
-    return result;
+    });
 }
 
 int PictureLayers::DrawLineOnBitmap(const std::string& layerName, std::int64_t x1, std::int64_t y1,
                                     std::int64_t x2, std::int64_t y2)
 {
-    Status(DebugCategory::Routines, "enter", "DrawLineOnBitmap");
-    DrawingLayer* layer = Layer(layerName);
-    int result = 0;
-    if (layer) {
-        SelectStateBrushAndPen(*layer);
-        DrawLine(layer->image, x1, y1, x2, y2, state_.PenStyle, state_.PenWidth, state_.PenColor);
-        result = 1;
-    }
-    Status(DebugCategory::Routines, "exit", "DrawLineOnBitmap");
-    return result;
+    return OnLayer("DrawLineOnBitmap", layerName, [&](DrawingLayer& layer) {
+        SelectStateBrushAndPen(layer);
+        DrawLine(layer.image, x1, y1, x2, y2, state_.PenStyle, state_.PenWidth, state_.PenColor);
+    });
 }
 
 } // namespace mv::forms

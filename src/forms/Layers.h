@@ -58,6 +58,13 @@ struct DrawingLayer {
     bool Exists() const { return !image.isNull(); }
 };
 
+// The pen, or the brush and the pen, a layer draws with.
+void SelectPen(DrawingLayer& layer, std::int32_t penStyle, std::int32_t penWidth, Colour pen);
+void SelectBrushAndPen(DrawingLayer& layer, Colour brush, std::int32_t penStyle, std::int32_t penWidth,
+                       Colour pen);
+// A solid pen of the given width and a brush, both of one colour.
+void SelectSolid(DrawingLayer& layer, Colour colour, std::int32_t penWidth = 1);
+
 // The largest layer that is made: a side above this or more pixels than
 // kMaxLayerPixels fails as a layer that could not be created.
 inline constexpr std::int64_t kMaxLayerSide = 16384;
@@ -140,6 +147,10 @@ public:
 private:
     DrawingState& state_;
     void Status(DebugCategory c, const std::string& type, const std::string& text);
+    // A drawing step on a named layer between the routine's lines: 1 when
+    // the layer was there to draw on, 0 when not.
+    template <typename Draw>
+    int OnLayer(const char* routine, const std::string& layerName, Draw draw);
 };
 
 // ---- Raster steps on one image (clipped, 64-bit) -------------------------

@@ -15,6 +15,17 @@ namespace {
 
 constexpr int kGrey = 0x808080;
 
+// Widens r to take in a control's shadow, on the side the shadow falls.
+void WidenByShadow(PixelRect& r, const ControlLook& look, float s)
+{
+    if (look.Shadow == 0) return;
+    const std::int64_t sx = ScaledPixel(look.Sxoffset, s), sy = ScaledPixel(look.Syoffset, s);
+    if (sx < 0) r.X += sx, r.W -= sx;
+    else r.W += sx;
+    if (sy < 0) r.Y += sy, r.H -= sy;
+    else r.H += sy;
+}
+
 } // namespace
 
 void FormMarks::CopyBack(const PixelRect& r)
@@ -47,13 +58,7 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
             if (e < 1) e = 1;
             r = {r.X - e, r.Y - e, r.W + 2 * e, r.H + 2 * e};
         }
-        if (c->Shadow != 0) {
-            const std::int64_t sx = ScaledPixel(c->Sxoffset, s), sy = ScaledPixel(c->Syoffset, s);
-            if (sx < 0) r.X += sx, r.W -= sx;
-            else r.W += sx;
-            if (sy < 0) r.Y += sy, r.H -= sy;
-            else r.H += sy;
-        }
+        WidenByShadow(r, *c, s);
         return true;
     }
     case kPickList: {
@@ -69,13 +74,7 @@ bool FormMarks::EraseRect(int kind, int index, PixelRect& r)
         } else {
             r.H = (std::int64_t(p->Height) - 1) * fm.CharHeight + ListBoxHeight();
         }
-        if (p->Shadow != 0) {
-            const std::int64_t sx = ScaledPixel(p->Sxoffset, s), sy = ScaledPixel(p->Syoffset, s);
-            if (sx < 0) r.X += sx, r.W -= sx;
-            else r.W += sx;
-            if (sy < 0) r.Y += sy, r.H -= sy;
-            else r.H += sy;
-        }
+        WidenByShadow(r, *p, s);
         return true;
     }
     default: return false;

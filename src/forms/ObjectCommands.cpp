@@ -38,6 +38,27 @@ void CopyLayersUp(PictureLayers& layers)
     CopyDataToCursor(layers);
 }
 
+// The field options, as an object line takes them into its record.
+void TakeFieldLook(FieldLook& r, const ObjectOptions& o)
+{
+    r.FieldStyle = o.FieldStyle;
+    r.FieldColor = o.FieldColor;
+    r.FieldPenWidth = o.FieldPenWidth;
+}
+
+// The colour, shadow and field options of an entry box or a pick list.
+void TakeControlLook(ControlLook& r, const ObjectOptions& o)
+{
+    r.FillColor = o.FillColor;
+    r.FontColor = o.FontColor;
+    r.EntryColor = o.EntryColor;
+    r.Shadow = o.Shadow;
+    r.ShadowColor = o.ShadowColor;
+    r.Sxoffset = o.Sxoffset;
+    r.Syoffset = o.Syoffset;
+    TakeFieldLook(r, o);
+}
+
 enum : unsigned {
     OMaxChars = 1u << 0,
     OLinesDisplay = 1u << 1,  // DISPLAYLINES into DisplayLines (at least 1)
@@ -185,7 +206,6 @@ void FormScript::ReadObjectOptions(unsigned accepts, std::string& rest)
 int FormScript::AddObject(int kind)
 {
     const ObjectOptions& o = options_;
-    int i = 0;
     switch (kind) {
     case kButton: {
         ButtonRecord r;
@@ -193,76 +213,51 @@ int FormScript::AddObject(int kind)
         r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1; r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
         r.ClickAffect = o.ClickAffect;
         r.FocusAffect = o.FocusAffect;
-        i = builder_->AddButton(std::move(r));
-        break;
+        return builder_->AddButton(std::move(r));
     }
-    case kCheck: {
-        CheckRecord r;
-        r.Name = o.Name;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
-        i = builder_->AddCheck(std::move(r));
-        break;
-    }
+    case kCheck:
+        return builder_->AddCheck(PlacedRecord<CheckRecord>(o.Name, o.Xcoord1, o.Ycoord1));
     case kEntryBox: {
-        CursorRecord r;
-        r.Name = o.Name;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        CursorRecord r = PlacedRecord<CursorRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.MaxChars = o.MaxChars; r.Length = o.Length;
         r.textalign = o.textalign; r.DisplayLines = o.DisplayLines;
         r.Border = o.Border; r.BorderWidth = o.BorderWidth; r.BorderColor = o.BorderColor;
         r.BorderStyle = o.BorderStyle; r.CursorStyle = o.CursorStyle;
-        r.FillColor = o.FillColor; r.FontColor = o.FontColor; r.EntryColor = o.EntryColor;
-        r.Shadow = o.Shadow; r.ShadowColor = o.ShadowColor; r.Sxoffset = o.Sxoffset; r.Syoffset = o.Syoffset;
-        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
-        i = builder_->AddEntryBox(std::move(r));
-        break;
+        TakeControlLook(r, o);
+        return builder_->AddEntryBox(std::move(r));
     }
     case kPickList: {
-        PickRecord r;
-        r.Name = o.Name;
+        PickRecord r = PlacedRecord<PickRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Type = o.Type;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
         r.Length = o.Length; r.MaxChars = o.MaxChars; r.Height = o.Height;
-        r.FillColor = o.FillColor; r.FontColor = o.FontColor; r.EntryColor = o.EntryColor;
-        r.Shadow = o.Shadow; r.ShadowColor = o.ShadowColor; r.Sxoffset = o.Sxoffset; r.Syoffset = o.Syoffset;
-        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
-        i = builder_->AddPickList(std::move(r));
-        break;
+        TakeControlLook(r, o);
+        return builder_->AddPickList(std::move(r));
     }
     case kRadio: {
-        RadioRecord r;
-        r.Name = o.Name;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        RadioRecord r = PlacedRecord<RadioRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Index = o.Index;
-        i = builder_->AddRadio(std::move(r));
-        break;
+        return builder_->AddRadio(std::move(r));
     }
     case kClickMap: {
-        ClickMapRecord r;
-        r.Name = o.Name;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1; r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
+        ClickMapRecord r = PlacedRecord<ClickMapRecord>(o.Name, o.Xcoord1, o.Ycoord1);
+        r.Xcoord2 = o.Xcoord2; r.Ycoord2 = o.Ycoord2;
         r.BorderFlag = o.Border; r.BorderColor = o.BorderColor; r.BorderWidth = o.BorderWidth;
         r.BorderStyle = o.BorderStyle; r.FillFlag = o.Fill; r.FillColor = o.FillColor;
         r.BlendFlag = o.BlendFlag; r.BlendColor = o.BlendColor;
         r.ShadowFlag = o.Shadow; r.ShadowColor = o.ShadowColor;
         r.ShadowXoffset = o.Sxoffset; r.ShadowYoffset = o.Syoffset;
-        i = builder_->AddClickMap(std::move(r));
-        break;
+        return builder_->AddClickMap(std::move(r));
     }
     case kDisplayField: {
-        DisplayFieldRecord r;
-        r.Name = o.Name;
-        r.Xcoord1 = o.Xcoord1; r.Ycoord1 = o.Ycoord1;
+        DisplayFieldRecord r = PlacedRecord<DisplayFieldRecord>(o.Name, o.Xcoord1, o.Ycoord1);
         r.Length = o.Length; r.MaxChars = o.MaxChars; r.DisplayLines = o.DisplayLines;
         r.textalign = o.textalign; r.FontColor = o.FontColor;
-        r.FieldStyle = o.FieldStyle; r.FieldColor = o.FieldColor; r.FieldPenWidth = o.FieldPenWidth;
-        i = builder_->AddDisplayField(std::move(r));
-        break;
+        TakeFieldLook(r, o);
+        return builder_->AddDisplayField(std::move(r));
     }
     default:
-        break;
+        return 0;
     }
-    return i;
 }
 
 // The field or box of an object just listed, drawn on the background.

@@ -8,6 +8,7 @@
 #include "shell/Shell.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <unistd.h>
@@ -54,125 +55,155 @@ std::string DumpDateLine(const QDateTime& now)
     return line;
 }
 
-void ButtonLines(std::vector<std::string>& out, int i, const ButtonRecord& r)
+// One record's lines, each "Kind(i).Field = value", and the blank line that
+// ends them.
+class RecordLines {
+public:
+    RecordLines(std::vector<std::string>& out, const std::string& kind, int i)
+        : out_(out), prefix_(kind + "(" + N(i) + ").")
+    {
+    }
+    void Text(const std::string& field, const std::string& value) { out_.push_back(prefix_ + field + " = " + value); }
+    void Number(const std::string& field, int v) { Text(field, N(v)); }
+    void Flag(const std::string& field, int v) { Text(field, Bool(v)); }
+    void Colour(const std::string& field, int c) { Text(field, "(" + ColourText(c)); }
+    // Items 1 to count of a list, indented, as their lengths.
+    void Items(const char* list, const std::vector<std::string>& items, int count)
+    {
+        for (int j = 1; j <= count && j < static_cast<int>(items.size()); ++j)
+            out_.push_back("  " + prefix_ + list + "(" + N(j) + ") = " + Length(items[static_cast<size_t>(j)]));
+    }
+    void End() { out_.push_back(" "); }
+    // The same lines with the kind's name in lower case.
+    RecordLines Lower() const
+    {
+        RecordLines lower = *this;
+        lower.prefix_[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower.prefix_[0])));
+        return lower;
+    }
+
+private:
+    std::vector<std::string>& out_;
+    std::string prefix_;
+};
+
+// The field groups that several kinds share, in the order the dump gives them.
+
+// A corner's two lines, Xcoord<n> and Ycoord<n>.
+void CornerLines(RecordLines& l, char n, int x, int y)
 {
-    const std::string p = "ButtonObj(" + N(i);
-    out.push_back(p + ").Action = " + r.Action);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-    out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
-    out.push_back(" ");
+    l.Number(std::string("Xcoord") + n, x);
+    l.Number(std::string("Ycoord") + n, y);
 }
 
-void CheckLines(std::vector<std::string>& out, int i, const CheckRecord& r)
+template <typename Record>
+void NamedCornerLines(RecordLines& l, const Record& r)
 {
-    const std::string p = "Check(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Value = " + Bool(r.Value));
-    out.push_back(" ");
+    l.Text("Name", r.Name);
+    CornerLines(l, '1', r.Xcoord1, r.Ycoord1);
 }
 
-void CursorLines(std::vector<std::string>& out, int i, const CursorRecord& r)
+template <typename Record>
+void TextLines(RecordLines& l, const Record& r)
 {
-    const std::string p = "Cursor(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Length = " + N(r.Length));
-    out.push_back(p + ").MaxChars = " + N(r.MaxChars));
-    out.push_back(p + ").Text = " + Length(r.Text));
-    out.push_back(p + ").textalign = " + Align(r.textalign));
-    out.push_back(p + ").CursorStyle = " +
-                  (r.CursorStyle == 0 ? "box" : r.CursorStyle == 1 ? "underline" : "none"));
-    out.push_back(p + ").Border = " + (r.Border == 0 ? "no" : "yes"));
-    out.push_back(p + ").BorderColor = (" + ColourText(r.BorderColor));
-    out.push_back(p + ").BorderWidth = " + N(r.BorderWidth));
-    out.push_back(p + ").BorderStyle = " +
-                  (r.BorderStyle == 0 ? "line" : r.BorderStyle == 1 ? "embossed" : "recessed"));
-    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-    out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
-    out.push_back(p + ").Status = " + N(r.Status));
-    out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
-    out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-    out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
-    out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
-    out.push_back(p + ").Syoffset = " + N(r.Syoffset));
-    out.push_back(" ");
+    l.Text("Text", Length(r.Text));
+    l.Text("textalign", Align(r.textalign));
 }
 
-void PickLines(std::vector<std::string>& out, int i, const PickRecord& r)
+template <typename Record>
+void ShadowLines(RecordLines& l, const Record& r)
 {
-    const std::string p = "Pick(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Type = " + (r.Type == 0 ? "single-pick list" : "multi-pick list"));
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Length = " + N(r.Length));
-    out.push_back(p + ").MaxChars = " + N(r.MaxChars));
-    out.push_back(p + ").Height = " + N(r.Height));
-    out.push_back(p + ").Count = " + N(r.Count));
-    for (int j = 1; j <= r.Count && j < static_cast<int>(r.List.size()); ++j)
-        out.push_back("  " + p + ").List(" + N(j) + ") = " + Length(r.List[static_cast<size_t>(j)]));
-    out.push_back(p + ").SelCount = " + N(r.SelCount));
-    for (int j = 1; j <= r.SelCount && j < static_cast<int>(r.SelList.size()); ++j)
-        out.push_back("  " + p + ").SelList(" + N(j) + ") = " + Length(r.SelList[static_cast<size_t>(j)]));
-    out.push_back(p + ").FillColor = (" + ColourText(r.FillColor));
-    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-    out.push_back(p + ").EntryColor = (" + ColourText(r.EntryColor));
-    out.push_back(p + ").Shadow = " + Bool(r.Shadow));
-    out.push_back(p + ").ShadowColor = (" + ColourText(r.ShadowColor));
-    out.push_back(p + ").Sxoffset = " + N(r.Sxoffset));
-    out.push_back(p + ").Syoffset = " + N(r.Syoffset));
-    out.push_back(" ");
+    l.Flag("Shadow", r.Shadow);
+    l.Colour("ShadowColor", r.ShadowColor);
+    l.Number("Sxoffset", r.Sxoffset);
+    l.Number("Syoffset", r.Syoffset);
 }
 
-void RadioLines(std::vector<std::string>& out, int i, const RadioRecord& r)
+void ButtonLines(RecordLines& l, const ButtonRecord& r)
 {
-    const std::string p = "Radio(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Index = " + N(r.Index));
-    out.push_back("radio(" + N(i) + ").Value = " + Bool(r.Value));
-    out.push_back(" ");
+    l.Text("Action", r.Action);
+    CornerLines(l, '1', r.Xcoord1, r.Ycoord1);
+    CornerLines(l, '2', r.Xcoord2, r.Ycoord2);
 }
 
-void ClickMapLines(std::vector<std::string>& out, int i, const ClickMapRecord& r)
+void CheckLines(RecordLines& l, const CheckRecord& r)
 {
-    const std::string p = "ClickMap(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-    out.push_back(p + ").Ycoord2 = " + N(r.Ycoord2));
-    out.push_back(" ");
+    NamedCornerLines(l, r);
+    l.Flag("Value", r.Value);
 }
 
-void DisplayFieldLines(std::vector<std::string>& out, int i, const DisplayFieldRecord& r)
+void CursorLines(RecordLines& l, const CursorRecord& r)
 {
-    const std::string p = "DisplayField(" + N(i);
-    out.push_back(p + ").Name = " + r.Name);
-    out.push_back(p + ").Xcoord1 = " + N(r.Xcoord1));
-    out.push_back(p + ").Ycoord1 = " + N(r.Ycoord1));
-    out.push_back(p + ").Xcoord2 = " + N(r.Xcoord2));
-    out.push_back(p + ").Length = " + N(r.Length));
-    out.push_back(p + ").Text = " + Length(r.Text));
-    out.push_back(p + ").textalign = " + Align(r.textalign));
-    out.push_back(p + ").FontColor = (" + ColourText(r.FontColor));
-    out.push_back(" ");
+    NamedCornerLines(l, r);
+    l.Number("Length", r.Length);
+    l.Number("MaxChars", r.MaxChars);
+    TextLines(l, r);
+    l.Text("CursorStyle", r.CursorStyle == 0 ? "box" : r.CursorStyle == 1 ? "underline" : "none");
+    l.Text("Border", r.Border == 0 ? "no" : "yes");
+    l.Colour("BorderColor", r.BorderColor);
+    l.Number("BorderWidth", r.BorderWidth);
+    l.Text("BorderStyle", r.BorderStyle == 0 ? "line" : r.BorderStyle == 1 ? "embossed" : "recessed");
+    l.Colour("FontColor", r.FontColor);
+    l.Colour("EntryColor", r.EntryColor);
+    l.Number("Status", r.Status);
+    l.Colour("FillColor", r.FillColor);
+    ShadowLines(l, r);
 }
 
-// One array's lines under its title: its entries from 1 to count.
+void PickLines(RecordLines& l, const PickRecord& r)
+{
+    l.Text("Name", r.Name);
+    l.Text("Type", r.Type == 0 ? "single-pick list" : "multi-pick list");
+    CornerLines(l, '1', r.Xcoord1, r.Ycoord1);
+    l.Number("Length", r.Length);
+    l.Number("MaxChars", r.MaxChars);
+    l.Number("Height", r.Height);
+    l.Number("Count", r.Count);
+    l.Items("List", r.List, r.Count);
+    l.Number("SelCount", r.SelCount);
+    l.Items("SelList", r.SelList, r.SelCount);
+    l.Colour("FillColor", r.FillColor);
+    l.Colour("FontColor", r.FontColor);
+    l.Colour("EntryColor", r.EntryColor);
+    ShadowLines(l, r);
+}
+
+void RadioLines(RecordLines& l, const RadioRecord& r)
+{
+    NamedCornerLines(l, r);
+    l.Number("Index", r.Index);
+    // The value's line names its kind in lower case.
+    l.Lower().Flag("Value", r.Value);
+}
+
+void ClickMapLines(RecordLines& l, const ClickMapRecord& r)
+{
+    NamedCornerLines(l, r);
+    CornerLines(l, '2', r.Xcoord2, r.Ycoord2);
+}
+
+void DisplayFieldLines(RecordLines& l, const DisplayFieldRecord& r)
+{
+    NamedCornerLines(l, r);
+    l.Number("Xcoord2", r.Xcoord2);
+    l.Number("Length", r.Length);
+    TextLines(l, r);
+    l.Colour("FontColor", r.FontColor);
+}
+
+// One array's lines under its title: its entries from 1 to count, each
+// record's lines named by the kind.
 template <typename Record, typename Lines>
-void AppendArray(std::vector<std::string>& out, const char* title, const std::vector<Record>& records, int count,
-                 Lines lines)
+void AppendArray(std::vector<std::string>& out, const char* title, const char* kind,
+                 const std::vector<Record>& records, int count, Lines lines)
 {
     if (count < 1) return;
     out.push_back(title);
-    for (int i = 1; i <= count; ++i) lines(out, i, records[static_cast<size_t>(i)]);
+    for (int i = 1; i <= count; ++i) {
+        RecordLines l(out, kind, i);
+        lines(l, records[static_cast<size_t>(i)]);
+        l.End();
+    }
 }
 
 } // namespace
@@ -200,40 +231,28 @@ void FormsModel::DebugObjectList()
     auto status = [this](const std::string& text) { Write("status", text); };
     auto describe = [this](int i, bool bare) -> std::string {
         const int k = EntryIndex(i);
-        switch (EntryType(i)) {
-        case kButton:
-            if (auto* r = ButtonAt(k)) return (bare ? "" : "Button with action = ") + r->Action;
-            break;
-        case kCheck:
-            if (auto* r = CheckAt(k)) return (bare ? "" : "Check Box with name = ") + r->Name;
-            break;
-        case kEntryBox:
-            if (auto* r = CursorAt(k)) {
-                if (bare) return r->Name;
-                return (r->DisplayLines == 1 ? "Entry Box with name = " : "Multiline Box with name = ") +
-                       r->Name;
-            }
-            break;
-        case kPickList:
-            if (auto* r = PickAt(k)) {
-                if (bare) return r->Name;
-                return (r->Type == 0 ? "Pick List with name = " : "Multi-Pick List with name = ") + r->Name;
-            }
-            break;
-        case kRadio:
-            if (auto* r = RadioAt(k))
-                return (bare ? "" : "Radio Button with name = ") + r->Name + "(" + N(r->Index) + ")";
-            break;
-        case kClickMap:
-            if (auto* r = ClickMapAt(k)) return (bare ? "" : "Click Map with name = ") + r->Name;
-            break;
-        case kDisplayField:
-            if (auto* r = DisplayFieldAt(k)) return (bare ? "" : "Display Field with name = ") + r->Name;
-            break;
-        default:
-            break;
+        const int kind = EntryType(i);
+        std::string name;
+        if (kind == kDisplayField) {
+            const DisplayFieldRecord* r = DisplayFieldAt(k);
+            if (!r) return {};
+            name = r->Name;
+        } else if (!EntryName(i, name)) {
+            return {};
         }
-        return {};
+        if (kind == kRadio) name += "(" + N(RadioAt(k)->Index) + ")";
+        if (bare) return name;
+        switch (kind) {
+        case kButton: return "Button with action = " + name;
+        case kCheck: return "Check Box with name = " + name;
+        case kEntryBox:
+            return (CursorAt(k)->DisplayLines == 1 ? "Entry Box with name = " : "Multiline Box with name = ") + name;
+        case kPickList:
+            return (PickAt(k)->Type == 0 ? "Pick List with name = " : "Multi-Pick List with name = ") + name;
+        case kRadio: return "Radio Button with name = " + name;
+        case kClickMap: return "Click Map with name = " + name;
+        default: return "Display Field with name = " + name;
+        }
     };
     const int n = std::min(objectCount_, kMaxObjects);
     if (n >= 1) {
@@ -312,13 +331,13 @@ std::vector<std::string> FormsModel::ObjectArraysText(const QDateTime& now)
     auto count = [this](int kind, size_t size) {
         return std::min(objTypeCount_[static_cast<size_t>(kind)], static_cast<int>(size) - 1);
     };
-    AppendArray(out, "  Button-Object Array", buttonObj_, count(kButton, buttonObj_.size()), ButtonLines);
-    AppendArray(out, "  Check-Object Array", check_, count(kCheck, check_.size()), CheckLines);
-    AppendArray(out, "  Cursor-Object Array", cursor_, count(kEntryBox, cursor_.size()), CursorLines);
-    AppendArray(out, "  Pick-Object Array", pick_, count(kPickList, pick_.size()), PickLines);
-    AppendArray(out, "  Radio-Object Array", radio_, count(kRadio, radio_.size()), RadioLines);
-    AppendArray(out, "  Map-Object Array", clickMap_, count(kClickMap, clickMap_.size()), ClickMapLines);
-    AppendArray(out, "  DisplayField-Object Array", displayField_, count(kDisplayField, displayField_.size()), DisplayFieldLines);
+    AppendArray(out, "  Button-Object Array", "ButtonObj", buttonObj_, count(kButton, buttonObj_.size()), ButtonLines);
+    AppendArray(out, "  Check-Object Array", "Check", check_, count(kCheck, check_.size()), CheckLines);
+    AppendArray(out, "  Cursor-Object Array", "Cursor", cursor_, count(kEntryBox, cursor_.size()), CursorLines);
+    AppendArray(out, "  Pick-Object Array", "Pick", pick_, count(kPickList, pick_.size()), PickLines);
+    AppendArray(out, "  Radio-Object Array", "Radio", radio_, count(kRadio, radio_.size()), RadioLines);
+    AppendArray(out, "  Map-Object Array", "ClickMap", clickMap_, count(kClickMap, clickMap_.size()), ClickMapLines);
+    AppendArray(out, "  DisplayField-Object Array", "DisplayField", displayField_, count(kDisplayField, displayField_.size()), DisplayFieldLines);
     out.push_back(" ");
     out.push_back(rule);
     return out;
@@ -328,9 +347,7 @@ void FormsModel::PrintObjectArrays(const QDateTime& now)
 {
     if (objectCount_ < 1 || !log_)
         return;
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "PrintObjectArrays");
+    const RoutineLines routine(*this, "PrintObjectArrays");
     Shell& shell = log_->shell();
     shell.Files().MakeProgramFolders();
     std::string unused;
@@ -350,8 +367,6 @@ void FormsModel::PrintObjectArrays(const QDateTime& now)
     }
     if (written)
         log_->platform().Desktop().OpenFile(path);
-    if (routines)
-        Write("exit", "PrintObjectArrays");
 }
 
 // ---- The debug panel --------------------------------------------------------------
@@ -390,9 +405,7 @@ void FormsModel::MenuStartDebug()
         MenuModifyDebug();
         return;
     }
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "MenuStartDebug");
+    const RoutineLines routine(*this, "MenuStartDebug");
     d.CloseFile();
     ::unlink(d.LogPath().c_str());
     d.SetDebugFileOpen(false);
@@ -407,8 +420,6 @@ void FormsModel::MenuStartDebug()
         w.SetDebugOptionChecked(3, true);
     }
     ShowDebugPanel("Initialize Debug");
-    if (routines)
-        Write("exit", "MenuStartDebug");
 }
 
 void FormsModel::MenuModifyDebug()
@@ -419,15 +430,11 @@ void FormsModel::MenuModifyDebug()
         MenuStartDebug();
         return;
     }
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "MenuModifyDebug");
+    const RoutineLines routine(*this, "MenuModifyDebug");
     FormsDebugLog& d = *log_;
     FormsWindowPort& w = *window_;
     CheckDebugOptions(w, d);
     ShowDebugPanel("Modify Debug");
-    if (routines)
-        Write("exit", "MenuModifyDebug");
 }
 
 void FormsModel::MenuStopDebug()
@@ -450,9 +457,7 @@ void FormsModel::DebugCmd_Click(int Index)
     if (!log_)
         return;
     FormsDebugLog& d = *log_;
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "DebugCmd_Click");
+    const RoutineLines routine(*this, "DebugCmd_Click");
     FormsWindowPort& w = *window_;
     w.HideDebugPanel();
     debugPanelShown_ = false;
@@ -478,8 +483,6 @@ void FormsModel::DebugCmd_Click(int Index)
         }
     }
     d.SetDebugActive(d.DebugToWindow() || d.DebugFileOpen());
-    if (routines)
-        Write("exit", "DebugCmd_Click");
 }
 
 } // namespace mv::forms

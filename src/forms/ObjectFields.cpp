@@ -20,12 +20,7 @@ void FormScript::DrawFieldStyle(const PixelRect& field, const std::string& style
         return;
     }
     if (style != "underline" && style != "outline") return;
-    bg.hasBrush = true;
-    bg.brushColour = colour;
-    bg.hasPen = true;
-    bg.penStyle = PenSolid;
-    bg.penWidth = penWidth;
-    bg.penColour = colour;
+    SelectSolid(bg, colour, penWidth);
     if (!bg.Exists()) return;
     const std::int64_t x = field.X + 1, y = field.Y + 1;
     const std::int64_t w = std::max<std::int64_t>(1, field.W - 2);

@@ -186,6 +186,12 @@ ObjectArea Box12(double s, int x, int y)
     return {Edge(s * x), Edge(s * y), Edge(s * (x + 12.0)), Edge(s * (y + 12.0))};
 }
 
+// One call operator for each kind of record.
+template <typename... Kinds>
+struct Overloaded : Kinds... {
+    using Kinds::operator()...;
+};
+
 } // namespace
 
 ObjectArea ButtonArea(const ButtonRecord& r, double s) { return Corners(s, r.Xcoord1, r.Ycoord1, r.Xcoord2, r.Ycoord2); }
@@ -212,31 +218,17 @@ ObjectArea PickArea(const PickRecord& r, const FormsView& v)
 
 ObjectArea EntryListArea(FormsModel& m, int i, const FormsView& view)
 {
-    const int k = m.EntryIndex(i);
     const double s = view.ScaleFactor;
-    switch (m.EntryType(i)) {
-    case kButton:
-        if (const ButtonRecord* r = m.ButtonAt(k)) return ButtonArea(*r, s);
-        break;
-    case kCheck:
-        if (const CheckRecord* r = m.CheckAt(k)) return CheckArea(*r, s);
-        break;
-    case kEntryBox:
-        if (const CursorRecord* r = m.CursorAt(k)) return EntryArea(*r, view);
-        break;
-    case kPickList:
-        if (const PickRecord* r = m.PickAt(k)) return PickArea(*r, view);
-        break;
-    case kRadio:
-        if (const RadioRecord* r = m.RadioAt(k)) return RadioArea(*r, s);
-        break;
-    case kClickMap:
-        if (const ClickMapRecord* r = m.ClickMapAt(k)) return ClickMapArea(*r, s);
-        break;
-    default:
-        break;
-    }
-    return {};
+    ObjectArea area;
+    m.VisitEntry(i, Overloaded{
+        [&](const ButtonRecord& r) { area = ButtonArea(r, s); },
+        [&](const CheckRecord& r) { area = CheckArea(r, s); },
+        [&](const CursorRecord& r) { area = EntryArea(r, view); },
+        [&](const PickRecord& r) { area = PickArea(r, view); },
+        [&](const RadioRecord& r) { area = RadioArea(r, s); },
+        [&](const ClickMapRecord& r) { area = ClickMapArea(r, s); },
+    });
+    return area;
 }
 
 } // namespace mv::forms

@@ -94,9 +94,7 @@ int FormsModel::CountItemsInList(std::string& ListString)
 
 void FormsModel::StorePickListItems(int ObjIndex, int listcount, std::string& ListString)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "StorePickListItems");
+    const RoutineLines routine(*this, "StorePickListItems");
     if (PickRecord* r = PickAt(ObjIndex)) {
         const int n = std::max(0, std::min(listcount, 1 << 20));
         r->List.assign(static_cast<size_t>(n) + 1, std::string());
@@ -107,15 +105,11 @@ void FormsModel::StorePickListItems(int ObjIndex, int listcount, std::string& Li
         ListString.erase(0, at);
         r->Count = stored;
     }
-    if (routines)
-        Write("exit", "StorePickListItems");
 }
 
 void FormsModel::StoreNewSelectItems(int ObjIndex, int& listcount, std::string& liststr)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "StoreNewSelectItems");
+    const RoutineLines routine(*this, "StoreNewSelectItems");
     if (PickRecord* r = PickAt(ObjIndex)) {
         if (listcount <= 0 || liststr.empty()) {
             r->SelList.assign(2, std::string());
@@ -142,8 +136,6 @@ void FormsModel::StoreNewSelectItems(int ObjIndex, int& listcount, std::string& 
             r->SelCount = stored;
         }
     }
-    if (routines)
-        Write("exit", "StoreNewSelectItems");
 }
 
 void FormsModel::SetPickListValue(int ObjIndex, const std::string& value)
@@ -182,9 +174,7 @@ int FormsModel::SaveRadioValue(int ObjIndex)
     const int n = std::min(objTypeCount_[kRadio], static_cast<int>(radio_.size()) - 1);
     if (n < 1)
         return 0;
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "SaveRadioValue");
+    const RoutineLines routine(*this, "SaveRadioValue");
     int cleared = 0;
     if (RadioRecord* chosen = RadioAt(ObjIndex)) {
         chosen->Value = kTrue;
@@ -201,8 +191,6 @@ int FormsModel::SaveRadioValue(int ObjIndex)
             }
         }
     }
-    if (routines)
-        Write("exit", "SaveRadioValue");
     return cleared;
 }
 

@@ -151,10 +151,7 @@ void FormScript::CmdGrid()
         bg.font = layers_.StepFont();
         bg.fontEscapement = 0;
         bg.hasBrush = false;
-        bg.hasPen = true;
-        bg.penStyle = PenSolid;
-        bg.penWidth = 1;
-        bg.penColour = 0xC0C0C0;
+        SelectPen(bg, PenSolid, 1, 0xC0C0C0);
     }
     auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
         if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state_.PenColor);

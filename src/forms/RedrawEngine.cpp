@@ -137,12 +137,8 @@ void RedrawEngine::ShowDisplayFieldText(bool routines)
     if (m_.DisplayFieldIndex() <= 0) return;
     const int d = m_.DisplayFieldIndex();
     m_.SetDisplayFieldIndex(0);
-    if (routines) {
-        const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
-        m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: DisplayField = " + (r ? r->Name : std::string()));
-    }
-    RestoreObjectArea(kDisplayField, d);
-    if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+    const DisplayFieldRecord* r = m_.DisplayFieldAt(d);
+    RestoreValueArea(kDisplayField, d, "DisplayField = " + (r ? r->Name : std::string()), routines);
 }
 
 // 7. A check box's mark (already on the cursor layer).
@@ -170,32 +166,46 @@ int RedrawEngine::CheckFocusAndMouse(int listIndex, bool& mouseOver) const
     return listIndex;
 }
 
+void RedrawEngine::RestoreValueArea(int kind, int index, const std::string& label, bool routines)
+{
+    if (routines) m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: " + label);
+    RestoreObjectArea(kind, index);
+    if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
+}
+
+void RedrawEngine::ShowControlValue(int kind, int index, void (FormsModel::*setIndex)(int), const std::string& label,
+                                    bool routines, const std::function<void()>& live)
+{
+    int listIndex = m_.GetObjectIndexByType(kind, index);
+    if (listIndex > 0) {
+        bool mouseOver = false;
+        listIndex = CheckFocusAndMouse(listIndex, mouseOver);
+        if (listIndex > 0) {
+            (m_.*setIndex)(0);
+            RestoreValueArea(kind, index, label, routines);
+            if (mouseOver && hooks_.DrawMouseCursor) hooks_.DrawMouseCursor(kind, index);
+        } else {
+            live();
+        }
+    }
+    (m_.*setIndex)(0);
+}
+
 // 8. An entry box's text.
 void RedrawEngine::ShowEntryBoxText(bool routines)
 {
     if (m_.CursorIndex() <= 0) return;
     const int c = m_.CursorIndex();
     Status("CursorIndex = " + Signed(c));
-    int listIndex = m_.GetObjectIndexByType(kEntryBox, c);
-    if (listIndex > 0) {
-        bool mouseOver = false;
-        listIndex = CheckFocusAndMouse(listIndex, mouseOver);
-        if (listIndex > 0) {
-            m_.SetCursorIndex(0);
-            if (routines) {
-                const CursorRecord* r = m_.CursorAt(c);
-                m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: Cursor = " + (r ? r->Name : std::string()));
-            }
-            RestoreObjectArea(kEntryBox, c);
-            if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-            if (mouseOver && hooks_.DrawMouseCursor) hooks_.DrawMouseCursor(kEntryBox, c);
-        } else if (const CursorRecord* r = m_.CursorAt(c)) {
-            const std::string text = r->Text;
-            if (hooks_.SetLiveEntryText) hooks_.SetLiveEntryText(text);
-            m_.SetOldEntryText(text);
-        }
-    }
-    m_.SetCursorIndex(0);
+    const CursorRecord* named = m_.CursorAt(c);
+    ShowControlValue(kEntryBox, c, &FormsModel::SetCursorIndex, "Cursor = " + (named ? named->Name : std::string()),
+                     routines, [&] {
+                         if (const CursorRecord* r = m_.CursorAt(c)) {
+                             const std::string text = r->Text;
+                             if (hooks_.SetLiveEntryText) hooks_.SetLiveEntryText(text);
+                             m_.SetOldEntryText(text);
+                         }
+                     });
 }
 
 // 9. A pick list's value.
@@ -203,24 +213,11 @@ void RedrawEngine::ShowPickListValue(bool routines)
 {
     if (m_.PickIndex() <= 0) return;
     const int p = m_.PickIndex();
-    int listIndex = m_.GetObjectIndexByType(kPickList, p);
-    if (listIndex > 0) {
-        bool mouseOver = false;
-        listIndex = CheckFocusAndMouse(listIndex, mouseOver);
-        if (listIndex > 0) {
-            m_.SetPickIndex(0);
-            if (routines) {
-                const PickRecord* r = m_.PickAt(p);
-                m_.Log()->WriteToDebugFile("enter", "UpdateObjValue: PickList = " + (r ? r->Name : std::string()));
-            }
-            RestoreObjectArea(kPickList, p);
-            if (routines) m_.Log()->WriteToDebugFile("exit", "UpdateObjValue");
-            if (mouseOver && hooks_.DrawMouseCursor) hooks_.DrawMouseCursor(kPickList, p);
-        } else if (hooks_.LoadPickBox) {
-            hooks_.LoadPickBox(p);
-        }
-    }
-    m_.SetPickIndex(0);
+    const PickRecord* named = m_.PickAt(p);
+    ShowControlValue(kPickList, p, &FormsModel::SetPickIndex, "PickList = " + (named ? named->Name : std::string()),
+                     routines, [&] {
+                         if (hooks_.LoadPickBox) hooks_.LoadPickBox(p);
+                     });
 }
 
 // 10. Radio dots (already on the cursor layer), the selected one first.

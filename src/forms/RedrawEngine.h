@@ -104,6 +104,15 @@ private:
     void ShowDisplayFieldText(bool routines);
     void ShowCheckMark();
     int CheckFocusAndMouse(int listIndex, bool& mouseOver) const;
+    // An object's new value drawn again from the layers, inside the
+    // UpdateObjValue lines ("label = name") when routines are written.
+    void RestoreValueArea(int kind, int index, const std::string& label, bool routines);
+    // An entry box's or a pick list's new value: a listed object that holds
+    // or held the focus takes it in its live control (live does that); any
+    // other is drawn again, its index cleared first, with the mouse mark
+    // back on it where it lies. The index is cleared in the end in any case.
+    void ShowControlValue(int kind, int index, void (FormsModel::*setIndex)(int), const std::string& label,
+                          bool routines, const std::function<void()>& live);
     void ShowEntryBoxText(bool routines);
     void ShowPickListValue(bool routines);
     void ShowRadioDots();

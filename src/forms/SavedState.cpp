@@ -19,14 +19,35 @@ int Present(const std::vector<T>& v, int count)
     return std::max(0, std::min(count, static_cast<int>(v.size()) - 1));
 }
 
+// Copies one field of each present object of a kind into saved (from index
+// 1, like the objects); false, saved untouched, when none is present.
+template <typename Record, typename Field, typename Value>
+bool SaveField(const std::vector<Record>& objs, int count, Field field, std::vector<Value>& saved)
+{
+    const int n = Present(objs, count);
+    if (n < 1) return false;
+    saved.assign(static_cast<size_t>(n) + 1, Value{});
+    for (int i = 1; i <= n; ++i)
+        saved[static_cast<size_t>(i)] = objs[static_cast<size_t>(i)].*field;
+    return true;
+}
+
+// Puts a saved field back into the objects both the copy and the rebuilt
+// form hold, then drops the copy.
+template <typename Record, typename Field, typename Value>
+void RestoreField(std::vector<Record>& objs, int count, Field field, std::vector<Value>& saved)
+{
+    const int n = std::min(Present(objs, count), static_cast<int>(saved.size()) - 1);
+    for (int i = 1; i <= n; ++i)
+        objs[static_cast<size_t>(i)].*field = saved[static_cast<size_t>(i)];
+    saved.clear();
+}
+
 } // namespace
 
 void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "SavePlexaState");
-
+    const RoutineLines routine(*this, "SavePlexaState");
     savedControlState_ = SavedControlRecord{};
     FormsWindowPort& w = *window_;
     if (w.LiveControlVisible(LiveControl::EntryBox0)) {
@@ -50,18 +71,9 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
     for (int kind : {kCheck, kEntryBox, kPickList, kRadio, kDisplayField})
         kindSaved_[static_cast<size_t>(kind)] = false;
 
-    if (const int n = Present(check_, objTypeCount_[kCheck]); n >= 1) {
-        kindSaved_[kCheck] = true;
-        savedCheckValue_.assign(static_cast<size_t>(n) + 1, kFalse);
-        for (int i = 1; i <= n; ++i)
-            savedCheckValue_[static_cast<size_t>(i)] = check_[static_cast<size_t>(i)].Value;
-    }
-    if (const int n = Present(cursor_, objTypeCount_[kEntryBox]); n >= 1) {
+    if (SaveField(check_, objTypeCount_[kCheck], &CheckRecord::Value, savedCheckValue_)) kindSaved_[kCheck] = true;
+    if (SaveField(cursor_, objTypeCount_[kEntryBox], &CursorRecord::Text, savedEntryText_))
         kindSaved_[kEntryBox] = true;
-        savedEntryText_.assign(static_cast<size_t>(n) + 1, std::string());
-        for (int i = 1; i <= n; ++i)
-            savedEntryText_[static_cast<size_t>(i)] = cursor_[static_cast<size_t>(i)].Text;
-    }
     if (const int n = Present(pick_, objTypeCount_[kPickList]); n >= 1) {
         kindSaved_[kPickList] = true;
         savedPickState_.assign(static_cast<size_t>(n) + 1, SavedPickEntry{});
@@ -80,18 +92,9 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
             }
         }
     }
-    if (const int n = Present(radio_, objTypeCount_[kRadio]); n >= 1) {
-        kindSaved_[kRadio] = true;
-        savedRadioValue_.assign(static_cast<size_t>(n) + 1, kFalse);
-        for (int i = 1; i <= n; ++i)
-            savedRadioValue_[static_cast<size_t>(i)] = radio_[static_cast<size_t>(i)].Value;
-    }
-    if (const int n = Present(displayField_, objTypeCount_[kDisplayField]); n >= 1) {
+    if (SaveField(radio_, objTypeCount_[kRadio], &RadioRecord::Value, savedRadioValue_)) kindSaved_[kRadio] = true;
+    if (SaveField(displayField_, objTypeCount_[kDisplayField], &DisplayFieldRecord::Text, savedDisplayText_))
         kindSaved_[kDisplayField] = true;
-        savedDisplayText_.assign(static_cast<size_t>(n) + 1, std::string());
-        for (int i = 1; i <= n; ++i)
-            savedDisplayText_[static_cast<size_t>(i)] = displayField_[static_cast<size_t>(i)].Text;
-    }
 
     for (auto& k : functionKey_)
         k.clear();
@@ -102,36 +105,16 @@ void FormsModel::SavePlexaState(int Xoffset, int Yoffset)
     savedTabIndex_ = tabIndex_;
     savedXoffset_ = Xoffset;
     savedYoffset_ = Yoffset;
-
-    if (routines)
-        Write("exit", "SavePlexaState");
 }
 
 void FormsModel::RestorePlexaState()
 {
-    const bool routines = Routines();
-    if (routines)
-        Write("enter", "RestorePlexaState");
-
-    auto within = [](int present, size_t saved) {
-        return std::min(present, static_cast<int>(saved) - 1);
-    };
-    if (kindSaved_[kCheck]) {
-        const int n = within(Present(check_, objTypeCount_[kCheck]), savedCheckValue_.size());
-        for (int i = 1; i <= n; ++i)
-            check_[static_cast<size_t>(i)].Value = savedCheckValue_[static_cast<size_t>(i)];
-        kindSaved_[kCheck] = false;
-        savedCheckValue_.clear();
-    }
-    if (kindSaved_[kEntryBox]) {
-        const int n = within(Present(cursor_, objTypeCount_[kEntryBox]), savedEntryText_.size());
-        for (int i = 1; i <= n; ++i)
-            cursor_[static_cast<size_t>(i)].Text = savedEntryText_[static_cast<size_t>(i)];
-        kindSaved_[kEntryBox] = false;
-        savedEntryText_.clear();
-    }
+    const RoutineLines routine(*this, "RestorePlexaState");
+    if (kindSaved_[kCheck]) RestoreField(check_, objTypeCount_[kCheck], &CheckRecord::Value, savedCheckValue_);
+    if (kindSaved_[kEntryBox]) RestoreField(cursor_, objTypeCount_[kEntryBox], &CursorRecord::Text, savedEntryText_);
     if (kindSaved_[kPickList]) {
-        const int n = within(Present(pick_, objTypeCount_[kPickList]), savedPickState_.size());
+        const int n =
+            std::min(Present(pick_, objTypeCount_[kPickList]), static_cast<int>(savedPickState_.size()) - 1);
         for (int i = 1; i <= n; ++i) {
             PickRecord& r = pick_[static_cast<size_t>(i)];
             SavedPickEntry& s = savedPickState_[static_cast<size_t>(i)];
@@ -151,21 +134,9 @@ void FormsModel::RestorePlexaState()
         kindSaved_[kPickList] = false;
         savedPickState_.clear();
     }
-    if (kindSaved_[kRadio]) {
-        const int n = within(Present(radio_, objTypeCount_[kRadio]), savedRadioValue_.size());
-        for (int i = 1; i <= n; ++i)
-            radio_[static_cast<size_t>(i)].Value = savedRadioValue_[static_cast<size_t>(i)];
-        kindSaved_[kRadio] = false;
-        savedRadioValue_.clear();
-    }
-    if (kindSaved_[kDisplayField]) {
-        const int n =
-            within(Present(displayField_, objTypeCount_[kDisplayField]), savedDisplayText_.size());
-        for (int i = 1; i <= n; ++i)
-            displayField_[static_cast<size_t>(i)].Text = savedDisplayText_[static_cast<size_t>(i)];
-        kindSaved_[kDisplayField] = false;
-        savedDisplayText_.clear();
-    }
+    if (kindSaved_[kRadio]) RestoreField(radio_, objTypeCount_[kRadio], &RadioRecord::Value, savedRadioValue_);
+    if (kindSaved_[kDisplayField])
+        RestoreField(displayField_, objTypeCount_[kDisplayField], &DisplayFieldRecord::Text, savedDisplayText_);
 
     // A position the rebuilt list does not hold names no object.
     curFocusObj_ = savedFocusObj_ <= objectCount_ ? savedFocusObj_ : 0;
@@ -174,9 +145,6 @@ void FormsModel::RestorePlexaState()
     oldFocusObj_ = 0;
     oldMouseObj_ = 0;
     kindSaved_.fill(false);
-
-    if (routines)
-        Write("exit", "RestorePlexaState");
 }
 
 void FormsModel::DiscardPlexaState()

@@ -49,4 +49,21 @@ Colour ConvertToHEXColor(std::int32_t red, std::int32_t green, std::int32_t blue
 // Upper-cases ASCII letters.
 std::string UpperAscii(std::string s);
 
+// A /FONT line's words that switch a style on or off, applied to a drawing
+// state's font; false for any other word.
+template <typename FontState>
+bool FontStyleWord(const std::string& word, FontState& s)
+{
+    if (word == "NOBOLD") s.FontWeight = 100;
+    else if (word == "BOLD") s.FontWeight = 700;
+    else if (word == "UNDERLINE") s.FontUnderline = 1;
+    else if (word == "NOUNDERLINE") s.FontUnderline = 0;
+    else if (word == "ITALICS") s.FontItalic = 1;
+    else if (word == "NOITALICS") s.FontItalic = 0;
+    else if (word == "STRIKEOUT") s.FontStrikeout = 1;
+    else if (word == "NOSTRIKEOUT") s.FontStrikeout = 0;
+    else return false;
+    return true;
+}
+
 } // namespace mv::forms

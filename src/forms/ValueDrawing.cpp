@@ -137,23 +137,15 @@ void FormScript::DrawCheckValue(int ObjIndex)
     DrawingLayer& data = layers_.data;
     if (!r || !data.Exists()) return;
     const double s = scaleFactor_;
-    auto setPen = [&](Colour c) {
-        data.hasBrush = true;
-        data.brushColour = c;
-        data.hasPen = true;
-        data.penStyle = PenSolid;
-        data.penWidth = 1;
-        data.penColour = c;
-    };
     const std::int64_t x0 = RoundedPixel((r->Xcoord1 + 2.0) * s), y0 = RoundedPixel((r->Ycoord1 + 2.0) * s);
     const std::int64_t clear = RoundedPixel(8.0 * s);
-    setPen(0xFFFFFF);
+    SelectSolid(data, 0xFFFFFF);
     DrawRectangle(data.image, x0, y0, x0 + clear, y0 + clear, 0xFFFFFF, PenSolid, 1, 0xFFFFFF);
     CopyArea(layers_.cursor.image, data.image, x0, y0, clear, clear);
     if (r->Value == kFalse) return;
     const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
     const std::int64_t mark = RoundedPixel(6.0 * s);
-    setPen(0);
+    SelectSolid(data, 0);
     DrawRectangle(data.image, x1, y1, x1 + mark, y1 + mark, 0, PenSolid, 1, 0);
     CopyArea(layers_.cursor.image, data.image, x1, y1, mark, mark);
 }
@@ -167,12 +159,7 @@ void FormScript::DrawRadioValue(int ObjIndex, bool copyUp)
     if (!r || !data.Exists()) return;
     const double s = scaleFactor_;
     const Colour c = r->Value != kFalse ? 0 : 0xFFFFFF;
-    data.hasBrush = true;
-    data.brushColour = c;
-    data.hasPen = true;
-    data.penStyle = PenSolid;
-    data.penWidth = 1;
-    data.penColour = c;
+    SelectSolid(data, c);
     const std::int64_t x1 = RoundedPixel((r->Xcoord1 + 3.0) * s), y1 = RoundedPixel((r->Ycoord1 + 3.0) * s);
     const std::int64_t x2 = RoundedPixel((r->Xcoord1 + 9.0) * s), y2 = RoundedPixel((r->Ycoord1 + 9.0) * s);
     FillEllipse(data.image, x1, y1, x2, y2, c);
@@ -192,30 +179,23 @@ void FormScript::DrawNewData(int ObjType, int ObjIndex, int lostIndex)
         draw(v);
         CopyArea(layers_.cursor.image, layers_.data.image, v.X, v.Y, v.W, v.H);
     };
-    auto firstChars = [](const std::string& t, int n) {
-        return t.substr(0, std::min(t.size(), static_cast<std::size_t>(std::max(0, n))));
+    // An entry box's or a display field's text, its first MaxChars bytes.
+    auto recordText = [&](const auto& rec, const PixelRect& place) {
+        const std::string shown =
+            rec.Text.substr(0, std::min(rec.Text.size(), static_cast<std::size_t>(std::max(0, rec.MaxChars))));
+        textValue(place, [&](const PixelRect& v) {
+            DrawTextValueA(shown, rec.DisplayLines, rec.Length, rec.textalign, rec.FontColor, v.X, v.Y);
+        });
     };
     switch (ObjType) {
     case kCheck:
         DrawCheckValue(ObjIndex);
         break;
     case kEntryBox:
-        if (const CursorRecord* r = m.CursorAt(ObjIndex)) {
-            const CursorRecord& rec = *r;
-            textValue(EntryValueRect(rec, fm), [&](const PixelRect& v) {
-                DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
-                               rec.textalign, rec.FontColor, v.X, v.Y);
-            });
-        }
+        if (const CursorRecord* r = m.CursorAt(ObjIndex)) recordText(*r, EntryValueRect(*r, fm));
         break;
     case kDisplayField:
-        if (const DisplayFieldRecord* r = m.DisplayFieldAt(ObjIndex)) {
-            const DisplayFieldRecord& rec = *r;
-            textValue(DisplayValueRect(rec, fm), [&](const PixelRect& v) {
-                DrawTextValueA(firstChars(rec.Text, rec.MaxChars), rec.DisplayLines, rec.Length,
-                               rec.textalign, rec.FontColor, v.X, v.Y);
-            });
-        }
+        if (const DisplayFieldRecord* r = m.DisplayFieldAt(ObjIndex)) recordText(*r, DisplayValueRect(*r, fm));
         break;
     case kPickList:
         if (const PickRecord* r = m.PickAt(ObjIndex)) {

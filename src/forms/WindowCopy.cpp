@@ -4,35 +4,33 @@
 
 namespace mv::forms {
 
+namespace {
+
+// One axis of a cut: where the copy starts in the window and in the layer,
+// and how far it reaches.
+struct AxisCut {
+    std::int64_t window = 0, layer = 0, extent = 0;
+};
+
+AxisCut CutAxis(std::int64_t at, std::int64_t size, std::int64_t start, std::int64_t visible)
+{
+    AxisCut a = at < start ? AxisCut{0, start, size - (start - at)} : AxisCut{at - start, at, size};
+    if (at + size > start + visible) a.extent = visible - a.window;
+    return a;
+}
+
+} // namespace
+
 bool CutToVisible(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, const VisibleArea& v,
                   WindowCopy& out)
 {
     const std::int64_t left = std::int64_t(v.Xoffset) * v.CharWidth;
     const std::int64_t top = std::int64_t(v.Yoffset) * v.CharHeight;
     if (y + h <= top || y >= top + v.DisplayHeight || x + w <= left || x >= left + v.DisplayWidth) return false;
-    WindowCopy c;
-    if (x < left) {
-        c.WindowX = 0;
-        c.LayerX = left;
-        c.Width = w - (left - x);
-    } else {
-        c.WindowX = x - left;
-        c.LayerX = x;
-        c.Width = w;
-    }
-    if (x + w > left + v.DisplayWidth) c.Width = v.DisplayWidth - c.WindowX;
-    if (y < top) {
-        c.WindowY = 0;
-        c.LayerY = top;
-        c.Height = h - (top - y);
-    } else {
-        c.WindowY = y - top;
-        c.LayerY = y;
-        c.Height = h;
-    }
-    if (y + h > top + v.DisplayHeight) c.Height = v.DisplayHeight - c.WindowY;
-    if (c.Width <= 0 || c.Height <= 0) return false;
-    out = c;
+    const AxisCut across = CutAxis(x, w, left, v.DisplayWidth);
+    const AxisCut down = CutAxis(y, h, top, v.DisplayHeight);
+    if (across.extent <= 0 || down.extent <= 0) return false;
+    out = WindowCopy{across.window, down.window, across.layer, down.layer, across.extent, down.extent};
     return true;
 }
 

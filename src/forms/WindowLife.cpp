@@ -293,12 +293,7 @@ void WindowLife::BlankLayers()
 {
     forms::PictureLayers& l = forms_.Script.Layers();
     if (!l.background.Exists()) return;
-    l.background.hasBrush = true;
-    l.background.brushColour = kWhite;
-    l.background.hasPen = true;
-    l.background.penStyle = forms::PenSolid;
-    l.background.penWidth = 1;
-    l.background.penColour = kWhite;
+    forms::SelectSolid(l.background, kWhite);
     forms::DrawRectangle(l.background.image, 0, 0, l.BackgroundWidth, l.BackgroundHeight, kWhite,
                          forms::PenSolid, 1, kWhite);
     if (l.data.Exists()) l.data.image = l.background.image.copy();

@@ -18,6 +18,7 @@
 
 namespace mv {
 
+using forms::FontStyleWord;
 using forms::NextToken;
 using forms::TrimBlanks;
 using forms::UpperAscii;
@@ -391,15 +392,8 @@ void InlineScript::Font(std::string rest)
     rest = InlineParams(rest, true);
     do {
         const std::string k = NextToken(rest);
-        if (k == "NOBOLD") s.FontWeight = 100;
-        else if (k == "BOLD") s.FontWeight = 700;
-        else if (k == "UNDERLINE") s.FontUnderline = 1;
-        else if (k == "NOUNDERLINE") s.FontUnderline = 0;
-        else if (k == "ITALICS") s.FontItalic = 1;
-        else if (k == "NOITALICS") s.FontItalic = 0;
-        else if (k == "STRIKEOUT") s.FontStrikeout = 1;
-        else if (k == "NOSTRIKEOUT") s.FontStrikeout = 0;
-        else if (k == "FACE") s.FontFace = NextToken(rest);
+        if (FontStyleWord(k, s)) continue;
+        if (k == "FACE") s.FontFace = NextToken(rest);
         else if (k == "SIZE") s.FontSize = Scaled(NextToken(rest));
         else if (k == "COLOR") s.FontColor = InlineNearest(InlineNumber(NextToken(rest)));
         else if (k == "SHADOW") {
