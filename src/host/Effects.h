@@ -45,6 +45,8 @@ struct Effect {
         // A finished download or ESC %kX: the forms window loads and shows
         // the form.
         ShowFormsWindow,
+        // ESC %kE: the main window's unload, which ends the program.
+        UnloadMainWindow,
     };
     Kind kind{};
     double seconds = 0;   // Pause

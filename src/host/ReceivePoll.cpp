@@ -104,6 +104,11 @@ void HostStream::CarryOut(const Effect& effect)
         links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
         break;
     case Effect::Kind::ShowFormsWindow: ShowFormsWindow(); break;
+    case Effect::Kind::UnloadMainWindow: {
+        int cancel = 0;
+        links_.steps->Form_Unload(cancel);
+        break;
+    }
     }
 }
 

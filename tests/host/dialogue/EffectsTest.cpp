@@ -1,7 +1,8 @@
 // What the terminal's core does to the world outside it runs once its
 // receive pass has returned, never inside it: the record's end with its
 // print job and save dialog, the host's print job, the pause before the
-// form file's second open, the forms window's load and a fatal form error.
+// form file's second open, the forms window's load, a fatal form error and
+// the program's end the host asks for.
 // Each handler below notes where it ran; the text after the item that asked
 // for the effect is read only after it.
 
@@ -10,6 +11,7 @@
 #include "output/PrintSurface.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "shell/WindowPorts.h"
 
 #include <filesystem>
 #include <vector>
@@ -135,6 +137,34 @@ TEST_F(EffectsTest, FatalFormErrorComesAfterThePass)
     app->forms.Life.PollingTimer_Timer();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0], "message box Fatal Forms Mode Error:");
+}
+
+// ESC %kE ends the program: the main window's unload (the settings saved,
+// the shutdown, the wait for an error window) runs once the pass has
+// returned, and nothing the host sent after the sequence is read: no text
+// is shown and no request answered once the program is ending.
+TEST_F(EffectsTest, ProgramsEndRunsAfterThePassAndNothingAfterItIsRead)
+{
+    struct NotingStartUpWindow : mv::RecordingStartUpWindow {
+        using mv::RecordingStartUpWindow::RecordingStartUpWindow;
+        std::function<void()> note;
+        void UnloadStartUpWindow() override
+        {
+            note();
+            mv::RecordingStartUpWindow::UnloadStartUpWindow();
+        }
+    } window(*app);
+    window.note = [&] { Note("program's shutdown, row '" + CursorRow() + "'"); };
+    app->shell.SetStartUpWindow(&window);
+    SetStraps(true, true);  // a status request is answered at once
+    Receive(ESC + "%k1U" + "before" + ESC + "%kE" + "after" + ESC + "*s^");
+    app->shell.SetStartUpWindow(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"program's shutdown, row 'before'"}));
+    EXPECT_EQ(window.programEnds, 1);
+    EXPECT_TRUE(app->shell.Exiting());
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    EXPECT_EQ(CursorRow(), "before");
+    EXPECT_EQ(Sent(), "");
 }
 
 } // namespace
