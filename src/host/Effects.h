@@ -75,9 +75,10 @@ public:
     void SetPassEndFlag(std::uint8_t* flag) { passEnd_ = flag; }
 
     void Post(Effect effect) { Enqueue(std::move(effect), false); }
-    // An effect for a step that ran in place before it waited (a function
-    // key held back for the host): inside a pass it goes ahead of what the
-    // pass has posted so far, as the step ran before any of those did.
+    // An effect that comes before those the pass has posted so far: the
+    // function key a DC1 releases in text whose end, further on, posted its
+    // own already (a record's terminator, found as the insertion starts).
+    // Outside a pass it is carried out at once, as a posted one is.
     void PostAhead(Effect effect) { Enqueue(std::move(effect), true); }
     bool Waiting() const { return !queue_.empty(); }
     bool PassRunning() const { return passes_ > 0; }
