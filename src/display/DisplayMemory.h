@@ -358,14 +358,22 @@ public:
     // as the core's effect once its pass has returned).
     void EndRecordMode();
     // Who acts on a DC1 met in the inserted text (the reply gate of the host
-    // side): true when it sent a DC2 and UpdateTextBuf must return. Display
-    // memory itself only records the start-of-input column before handing
-    // the DC1 over; it never transmits.
-    void SetHostDC1Handler(std::function<bool()> handler) { hostDC1_ = std::move(handler); }
+    // side), and what the insertion does after it. Display memory itself
+    // only records the start-of-input column before handing the DC1 over;
+    // it never transmits.
+    enum class AfterDC1 : std::uint8_t {
+        GoOn,    // the text after the DC1 follows
+        Return,  // its reply sent a DC2: UpdateTextBuf returns at once
+        // A step of the DC1 waits for the end of the receive pass (a function
+        // key held back for the host): the insertion ends as at the end of
+        // its text, and the text after the DC1 waits for the next call.
+        End,
+    };
+    void SetHostDC1Handler(std::function<AfterDC1()> handler) { hostDC1_ = std::move(handler); }
 
 private:
     std::string textChunk_;  // the text UpdateTextBuf is inserting, or that a DC1 left waiting
-    std::function<bool()> hostDC1_;
+    std::function<AfterDC1()> hostDC1_;
     // The DC1's own step here: the newest row's start-of-input column.
     void MarkStartOfInput();
 
@@ -473,7 +481,7 @@ private:
     struct InsertPass {
         size_t pos = 0;        // the next unprocessed byte of textChunk_
         bool restart = false;  // a new round starts from the cursor at pos
-        bool dc2Exit = false;  // a DC1's reply sent a DC2: the call returns at once
+        AfterDC1 stop = AfterDC1::GoOn;  // a DC1 ended the call (Return, End)
     };
     bool StartInsertRound();
     void InsertRuns(InsertPass& pass);

@@ -476,14 +476,14 @@ void DisplayMemory::UpdateTextBuf(std::string_view text)
             break;
         }
         InsertRuns(pass);
-        if (pass.dc2Exit) break;
+        if (pass.stop != AfterDC1::GoOn) break;
         if (pass.restart) {
             textChunk_.erase(0, pass.pos);
             pass.pos = 0;
         }
     }
 
-    if (!pass.dc2Exit) {
+    if (pass.stop != AfterDC1::Return) {
         if (!early && !rowStored_) StoreRow();
         if (pass.pos >= textChunk_.size()) textChunk_.clear();
         else textChunk_.erase(0, pass.pos);
@@ -544,7 +544,7 @@ void DisplayMemory::InsertRuns(InsertPass& pass)
         if (p == std::string::npos) return;
 
         ApplyControl(ctl, pass);
-        if (pass.dc2Exit || pass.restart) return;
+        if (pass.stop != AfterDC1::GoOn || pass.restart) return;
     }
 }
 
@@ -668,8 +668,9 @@ void DisplayMemory::InsertTab()
     EscLog(std::string(1, static_cast<char>(233)), false);
 }
 
-// DC1: the host's read trigger. The reply may end the call (a DC2) or move
-// the cursor, after which the rest starts a new round.
+// DC1: the host's read trigger. The reply may end the call (a DC2, or a step
+// left for after the receive pass) or move the cursor, after which the rest
+// starts a new round.
 void DisplayMemory::InsertDC1(InsertPass& pass)
 {
     StoreRow();
@@ -677,11 +678,11 @@ void DisplayMemory::InsertDC1(InsertPass& pass)
     textChunk_.erase(0, pass.pos);
     pass.pos = 0;
     MarkStartOfInput();
-    if (hostDC1_ && hostDC1_()) pass.dc2Exit = true;
+    if (hostDC1_) pass.stop = hostDC1_();
     rowStored_ = false;  // events may have run
     // The reply may have moved the cursor (a block read): the
     // rest starts afresh from it, as text received later would.
-    if (!textChunk_.empty()) pass.restart = true;
+    if (!textChunk_.empty() && pass.stop != AfterDC1::End) pass.restart = true;
 }
 
 } // namespace mv

@@ -1,9 +1,10 @@
 #pragma once
 // What the terminal's core (the receive pass, the interpreter, the form
 // download capture and display memory's insertion) asks of the world
-// outside it, as values. The core never opens a window, starts a print job
-// or waits with events running while a pass runs: it posts the effect to
-// its outbox, the pass ends after the item that posted it, and the link's
+// outside it, as values. The core never opens a window, starts a print job,
+// runs a function key held back for the host, ends the program or waits
+// with events running while a pass runs: it posts the effect to its
+// outbox, the pass ends after the item that posted it, and the link's
 // reading (LinkReading::CarryOutEffects) carries the queue out, in order,
 // once the pass has returned and before the next pass reads a byte. So the
 // order of effects and bytes is the one the terminal's rules give, and the
@@ -45,6 +46,12 @@ struct Effect {
         // A finished download or ESC %kX: the forms window loads and shows
         // the form.
         ShowFormsWindow,
+        // ESC %kE: the main window's unload, which ends the program.
+        UnloadMainWindow,
+        // The host's DC1 or DC2 releases the function key held back for it:
+        // the key runs (a command, a script, a window), then the text the
+        // insertion had not reached is inserted.
+        RunHeldKey,
     };
     Kind kind{};
     double seconds = 0;   // Pause
@@ -67,15 +74,12 @@ public:
     static constexpr std::uint8_t PassEnded = 2;
     void SetPassEndFlag(std::uint8_t* flag) { passEnd_ = flag; }
 
-    void Post(Effect effect)
-    {
-        queue_.push_back(std::move(effect));
-        if (passes_ > 0) {
-            if (passEnd_) *passEnd_ |= PassEnded;
-            return;
-        }
-        if (carrier_) carrier_();
-    }
+    void Post(Effect effect) { Enqueue(std::move(effect), false); }
+    // An effect that comes before those the pass has posted so far: the
+    // function key a DC1 releases in text whose end, further on, posted its
+    // own already (a record's terminator, found as the insertion starts).
+    // Outside a pass it is carried out at once, as a posted one is.
+    void PostAhead(Effect effect) { Enqueue(std::move(effect), true); }
     bool Waiting() const { return !queue_.empty(); }
     bool PassRunning() const { return passes_ > 0; }
     // The effects waiting, oldest first; the queue is left empty.
@@ -99,6 +103,17 @@ public:
     };
 
 private:
+    void Enqueue(Effect effect, bool ahead)
+    {
+        if (ahead && passes_ > 0) queue_.insert(queue_.begin(), std::move(effect));
+        else queue_.push_back(std::move(effect));
+        if (passes_ > 0) {
+            if (passEnd_) *passEnd_ |= PassEnded;
+            return;
+        }
+        if (carrier_) carrier_();
+    }
+
     std::vector<Effect> queue_;
     int passes_ = 0;
     std::uint8_t* passEnd_ = nullptr;

@@ -85,6 +85,14 @@ public:
     bool PassRunning() const { return outbox.PassRunning(); }
     // Carries out one effect (the link's reading calls it, in order).
     void CarryOut(const Effect& effect);
+    // The host's DC1 (from display memory's insertion) or DC2 (from the
+    // filter) releases the function key held back for it, inside a pass:
+    // the key runs once the pass has returned (RunHeldKey), as it would
+    // have at that point of the text. At a DC1 the insertion ends there and
+    // the text after it follows the key; at a DC2 the whole text piece,
+    // filtered, waits for the key.
+    enum class HeldKeyAt : std::uint8_t { DC1, DC2 };
+    void RunHeldKeyAfterPass(HeldKeyAt at);
     // ESC %k asked for the forms window: the running poll ends after the
     // sequence, and the window is shown once it has returned.
     void EndPollForFormsWindow() { exitPoll_ |= EndForFormsWindow; }
@@ -227,6 +235,18 @@ private:
     enum : std::uint8_t { EndForFormsWindow = 1, EndForEffects = Outbox::PassEnded };
     std::uint8_t exitPoll_ = 0;
     bool pollRunning_ = false;
+    // A function key its DC1 or DC2 left for after the pass, and what the
+    // steps around it did that is to follow it.
+    struct HeldKey {
+        bool posted = false;         // its effect waits
+        bool hostReady = false;      // the host's ready flag as the key is to find it
+        bool readyAfter = false;     // the host is marked ready after the key
+        bool answeredAfter = false;  // ... and answered
+        bool endInsertion = false;   // at a DC1: the insertion is to end there
+        bool holdText = false;       // at a DC2: the text piece waits for the key
+        std::string text;            // that piece, filtered
+    } heldKey_;
+    void RunHeldKey();
     bool lastWasLF_ = false;       // record filter: the last character was LF
     bool chunkEndedInEsc_ = false; // display-functions filter: an ESC open at the last chunk's end
     // The filter met the Z that ends display-functions mode: the mode ends
@@ -269,6 +289,9 @@ private:
     bool NextItemAtOnce();
     bool QuietItems();
     bool EndOfPass(Transport* link, bool serialLink);
+    // The filter met the Z that ends display-functions mode, and the text
+    // through it is shown: the mode ends.
+    void EndDisplayFunctionsIfDue();
 
     // The reply gate's way to the terminal (ReplyPort.cpp).
     class TerminalReplyPort : public ReplyGate::Port {

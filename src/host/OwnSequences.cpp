@@ -59,12 +59,15 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
         case 'D':
             number.clear();
             break;
-        case 'E': {
+        case 'E':
+            // The host ends the program: the main window's unload (the
+            // settings saved, the shutdown, a wait for the error window)
+            // runs once the pass has returned, and with the exit begun
+            // nothing after the sequence is read. The application flag goes
+            // first, so the unload is not refused.
             host().download.SetHostFormsAppActive(false);
-            int cancel = 0;
-            links_.steps->Form_Unload(cancel);
+            host().outbox.Post({.kind = Effect::Kind::UnloadMainWindow});
             break;
-        }
         case 'U':
             if (n == 0 || n == 1)
                 host().download.SetHostFormsAppActive(n == 1);

@@ -104,6 +104,12 @@ void HostStream::CarryOut(const Effect& effect)
         links_.settings->UpdateNewSetting("NewFuncKeyConfig", 0);
         break;
     case Effect::Kind::ShowFormsWindow: ShowFormsWindow(); break;
+    case Effect::Kind::RunHeldKey: RunHeldKey(); break;
+    case Effect::Kind::UnloadMainWindow: {
+        int cancel = 0;
+        links_.steps->Form_Unload(cancel);
+        break;
+    }
     }
 }
 
@@ -324,17 +330,32 @@ bool HostStream::TakeTextChunk(bool escIsText)
     if (!piece.empty()) {
         FilterTextChunk(piece);
         if (!piece.empty() && IsRoman8(links_.settings->HostCharacterSet())) piece = Roman8toLatin1(piece);
+        // A DC2 in it released a held key: the piece is inserted after it.
+        if (heldKey_.holdText) {
+            if (!piece.empty() || links_.mem->TextWaiting()) heldKey_.answeredAfter = true;
+            heldKey_.text.append(piece);
+            piece.clear();
+            return false;
+        }
     }
     if (!piece.empty() || links_.mem->TextWaiting()) {
         links_.mem->UpdateTextBuf(piece);
         piece.clear();  // keeps its storage for the next pass
         links_.userKeys->HostAnswered();
+        // A key its DC1 left for after the pass: the host counts as answered
+        // after the key as well.
+        if (heldKey_.posted) heldKey_.answeredAfter = true;
     }
+    EndDisplayFunctionsIfDue();
+    return false;
+}
+
+void HostStream::EndDisplayFunctionsIfDue()
+{
     if (displayFunctionsEnd_) {
         displayFunctionsEnd_ = false;
         links_.modes->SetDisplayFunctions(false);
     }
-    return false;
 }
 
 // After an item that let no events run: the next item may follow at once.

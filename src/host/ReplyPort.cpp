@@ -9,8 +9,11 @@
 #include "display/DisplayMemory.h"
 #include "keyboard/FunctionKeys.h"
 #include "keyboard/Keyboard.h"
+#include "display/Rendering.h"
+#include "platform/Platform.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace mv {
 
@@ -35,7 +38,13 @@ void HostStream::Connect(const Links& links)
     outbox.SetPassEndFlag(&exitPoll_);
     reading.Connect(*this, input, links_);
     // Display memory meets the host's DC1 inside text insertion and hands it here.
-    links.mem->SetHostDC1Handler([this] { return Replies.OnDC1(); });
+    links.mem->SetHostDC1Handler([this] {
+        if (Replies.OnDC1()) return DisplayMemory::AfterDC1::Return;
+        // The key held back for the host waits for the pass's end, and the
+        // insertion ends at its DC1.
+        return std::exchange(heldKey_.endInsertion, false) ? DisplayMemory::AfterDC1::End
+                                                           : DisplayMemory::AfterDC1::GoOn;
+    });
 }
 
 void HostStream::TerminalReplyPort::Transmit(const std::string& bytes, bool autoLF)
@@ -102,11 +111,56 @@ void HostStream::TerminalReplyPort::HostReadyStep(bool runHeldKey)
     // The keyboard unlocks, except in record mode.
     if (host_.links_.records->RecordModeState() == 0)
         host_.links_.keys->SetKeyboardLocked(false);
-    // A function key that waited for the host runs now.
-    if (runHeldKey) {
-        fk.HostAnswered();
-        fk.RunPendingFuncKey();
+    // A function key that waited for the host runs now or, inside the
+    // receive pass, once the pass has returned (it may run a command or a
+    // script, or open a window), before the text after the DC1.
+    if (!runHeldKey) return;
+    fk.HostAnswered();
+    if (fk.PendingFuncKey() == -1) return;
+    if (host_.PassRunning()) host_.RunHeldKeyAfterPass(HeldKeyAt::DC1);
+    else fk.RunPendingFuncKey();
+}
+
+void HostStream::RunHeldKeyAfterPass(HeldKeyAt at)
+{
+    if (heldKey_.posted) {
+        // A later DC1 or DC2 of the same text: its steps follow the key.
+        heldKey_.readyAfter = heldKey_.answeredAfter = true;
+        return;
     }
+    // At a DC1 the key finds the host's ready flag as the DC1 found it, and
+    // the DC1 step sets it once the key has run; a DC2 sets it first.
+    heldKey_ = {.posted = true,
+                .hostReady = Replies.DC1Received(),
+                .readyAfter = at == HeldKeyAt::DC1,
+                .endInsertion = at == HeldKeyAt::DC1,
+                .holdText = at == HeldKeyAt::DC2,
+                .text = {}};
+    outbox.PostAhead({.kind = Effect::Kind::RunHeldKey});
+}
+
+// The effect: the key, then what its DC1 or DC2 step and the insertion
+// around it would have done after it.
+void HostStream::RunHeldKey()
+{
+    HeldKey held = std::move(heldKey_);
+    heldKey_ = {};
+    if (!held.hostReady) Replies.MarkHostBusy();
+    links_.userKeys->RunPendingFuncKey();
+    if (held.readyAfter) Replies.MarkHostReady();
+    // Then the text, as the insertion would have gone on with it after the
+    // key, in a pass of its own.
+    {
+        const Outbox::Pass pass(outbox);
+        const Platform::NoEvents bar(platform_);
+        if (!held.text.empty() || links_.mem->TextWaiting()) links_.mem->UpdateTextBuf(held.text);
+        if (held.answeredAfter) links_.userKeys->HostAnswered();
+        if (held.holdText) EndDisplayFunctionsIfDue();
+        links_.painter->CarryOutRepaint();
+    }
+    // What that posted is carried out next, with the effects already
+    // waiting; the poll's next pass reads on after them.
+    exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
 }
 
 } // namespace mv

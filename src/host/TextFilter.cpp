@@ -26,7 +26,11 @@ void HostStream::HostReadyStep()
     FunctionKeys& fk = *links_.userKeys;
     Replies.MarkHostReady();
     fk.HostAnswered();
-    fk.RunPendingFuncKey();
+    if (fk.PendingFuncKey() == -1) return;
+    // The held key runs before the text it came in, once the pass has
+    // returned.
+    if (PassRunning()) RunHeldKeyAfterPass(HeldKeyAt::DC2);
+    else fk.RunPendingFuncKey();
 }
 
 void HostStream::FilterTextChunk(std::string& chunk)

@@ -1,15 +1,19 @@
 // What the terminal's core does to the world outside it runs once its
 // receive pass has returned, never inside it: the record's end with its
 // print job and save dialog, the host's print job, the pause before the
-// form file's second open, the forms window's load and a fatal form error.
+// form file's second open, the forms window's load, a fatal form error,
+// the program's end the host asks for and a function key held back for the
+// host.
 // Each handler below notes where it ran; the text after the item that asked
 // for the effect is read only after it.
 
 #include "DialogueFixture.h"
 #include "forms/WindowLife.h"
+#include "keyboard/FunctionKeysTestAccess.h"
 #include "output/PrintSurface.h"
 #include "platform/Platform.h"
 #include "shell/Shell.h"
+#include "shell/WindowPorts.h"
 
 #include <filesystem>
 #include <vector>
@@ -22,10 +26,16 @@ protected:
     // A desktop whose message boxes note where they were opened.
     struct NotingDesktop : mv::RecordingDesktop {
         std::function<void(const std::string&)> note;
+        std::function<void()> beeped;
         void MessageBox(const std::string& title, const std::string& text) override
         {
             mv::RecordingDesktop::MessageBox(title, text);
             if (note) note(title + ": " + text);
+        }
+        void Beep() override
+        {
+            mv::RecordingDesktop::Beep();
+            if (beeped) beeped();
         }
     };
 
@@ -36,6 +46,7 @@ protected:
     {
         DialogueTest::SetUp();
         desktop.note = [this](const std::string& text) { Note("message box " + text.substr(0, 23)); };
+        desktop.beeped = [this] { Note("bell, row '" + CursorRow() + "'"); };
         app->platform.SetDesktop(&desktop);
     }
     void TearDown() override { app->platform.SetDesktop(nullptr); }
@@ -135,6 +146,132 @@ TEST_F(EffectsTest, FatalFormErrorComesAfterThePass)
     app->forms.Life.PollingTimer_Timer();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen[0], "message box Fatal Forms Mode Error:");
+}
+
+// ESC %kE ends the program: the main window's unload (the settings saved,
+// the shutdown, the wait for an error window) runs once the pass has
+// returned, and nothing the host sent after the sequence is read: no text
+// is shown and no request answered once the program is ending.
+TEST_F(EffectsTest, ProgramsEndRunsAfterThePassAndNothingAfterItIsRead)
+{
+    struct NotingStartUpWindow : mv::RecordingStartUpWindow {
+        using mv::RecordingStartUpWindow::RecordingStartUpWindow;
+        std::function<void()> note;
+        void UnloadStartUpWindow() override
+        {
+            note();
+            mv::RecordingStartUpWindow::UnloadStartUpWindow();
+        }
+    } window(*app);
+    window.note = [&] { Note("program's shutdown, row '" + CursorRow() + "'"); };
+    app->shell.SetStartUpWindow(&window);
+    SetStraps(true, true);  // a status request is answered at once
+    Receive(ESC + "%k1U" + "before" + ESC + "%kE" + "after" + ESC + "*s^");
+    app->shell.SetStartUpWindow(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"program's shutdown, row 'before'"}));
+    EXPECT_EQ(window.programEnds, 1);
+    EXPECT_TRUE(app->shell.Exiting());
+    EXPECT_FALSE(app->host.download.HostFormsAppActive());
+    EXPECT_EQ(CursorRow(), "before");
+    EXPECT_EQ(Sent(), "");
+}
+
+// A function key held back for the host runs once the pass has returned, as
+// it would have at the point of the text that released it: at the host's DC1
+// after the text before it, at a DC2 before the text it came in. The rest of
+// the reception is read after the key, and a reply the key leaves waiting
+// keeps its place in the handshake.
+class HeldKeyEffectsTest : public EffectsTest {
+protected:
+    // The link notes what the terminal sends, and where.
+    struct NotingLink : mv::RecordingTransport {
+        std::function<void(std::string_view)> note;
+        void Send(std::string_view bytes) override
+        {
+            mv::RecordingTransport::Send(bytes);
+            if (note) note(bytes);
+        }
+    };
+
+    void SetUp() override
+    {
+        EffectsTest::SetUp();
+        auto link = std::make_unique<NotingLink>();
+        link->note = [this](std::string_view bytes) { Note("sent '" + std::string(bytes) + "', row '" + CursorRow() + "'"); };
+        host = link.get();
+        app->comm.AttachLink(std::move(link));
+        app->fkeys.SetUserKeyString(2, "go");
+        app->fkeys.SetUserKeyAttr(2, 2);  // Transmit
+        app->fkeys.SetKeyPath(mv::FunctionKeys::UserKeySet);
+    }
+    // f3 waits for the host, the keyboard locked meanwhile.
+    void HoldKey()
+    {
+        mv::RawFunctionKeys(app->fkeys).UserKeyAwaitingHost = true;
+        mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 2;
+        app->keyboard.SetKeyboardLocked(true);
+    }
+};
+
+TEST_F(HeldKeyEffectsTest, HeldFunctionKeyRunsAfterThePassWhereItsDC1OrDC2Released)
+{
+    struct Case {
+        std::string release;
+        std::string rowAtTheKey;
+        bool unlocks;  // the DC1 unlocks the keyboard
+    };
+    for (const Case& c : {Case{DC1, "one", true}, Case{DC2, "", false}}) {
+        SCOPED_TRACE(c.release == DC1 ? "DC1" : "DC2");
+        seen.clear();
+        SetStraps(true, true);  // the key's text goes out at once
+        HoldKey();
+        Receive(ESC + "H" + ESC + "J" + "one" + c.release + "two" + ESC + "&a2C" + "X");
+        EXPECT_EQ(seen, (std::vector<std::string>{"sent 'go" + CR + "', row '" + c.rowAtTheKey + "'"}));
+        EXPECT_EQ(Sent(), "go" + CR);
+        EXPECT_EQ(CursorRow(), "onXtwo");
+        EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
+        // The host counts as answered after the key, as after any text.
+        EXPECT_FALSE(app->fkeys.UserKeyAwaitingHost());
+        EXPECT_EQ(app->keyboard.KeyboardLocked(), !c.unlocks);
+    }
+
+    // Handshaked, with the host busy when its DC1 comes: the key asks with
+    // DC2 at the host's next DC1 and its text goes at the DC1 after that.
+    SetStraps(true, false);
+    app->host.Replies.MarkHostBusy();
+    HoldKey();
+    Receive(DC1);
+    EXPECT_EQ(Sent(), "");
+    EXPECT_TRUE(app->host.Replies.DC1Received());
+    Receive(DC1);
+    EXPECT_EQ(Sent(), DC2);
+    Receive(DC1);
+    EXPECT_EQ(Sent(), "go" + CR);
+}
+
+// A DC1 inside a record, before its terminator in the same piece of text:
+// the key runs before the record's end (its print job and save dialog), as
+// the host's text has them. So it finds record mode still on, where a user
+// key only rings the bell, and the record's end comes after it.
+TEST_F(HeldKeyEffectsTest, KeyReleasedInsideARecordRunsBeforeTheRecordsEnd)
+{
+    const std::string saved = app.home() + "/saved.txt";
+    NotePrintJobs("record's print job");
+    app->output.HeadlessWindows().chooseRecordFile = [&] {
+        Note("save dialog, row '" + CursorRow() + "'");
+        return saved;
+    };
+    SetStraps(true, true);
+    Receive(ESC + "&p3d4d5d20c4P");
+    ASSERT_EQ(app->output.RecordModeState(), 2);
+    seen.clear();
+    HoldKey();
+    Receive("A" + DC1 + "B\n\x04" + "after");
+    EXPECT_EQ(seen, (std::vector<std::string>{"bell, row 'A'", "record's print job, row ''", "save dialog, row ''",
+                                              "sent 'S" + CR + "', row ''"}));
+    EXPECT_EQ(Sent(), "S" + CR);
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
 }
 
 } // namespace
