@@ -6,6 +6,7 @@
 #include "display/DisplayMemory.h"
 #include "shell/App.h"
 #include "shell/gui/MV.h"
+#include "support/PrivateXServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,20 +43,8 @@ struct XvfbChild {
             skip = "Xvfb or xdotool is not installed";
             return;
         }
-        // The server picks a free display and writes its number.
-        server.start(xvfb, {"-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"});
-        if (!server.waitForStarted(10000)) {
-            failure = "Xvfb did not start";
-            return;
-        }
-        for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-            server.waitForReadyRead(100);
-            display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-        }
-        if (display.isEmpty()) {
-            failure = "Xvfb gave no display number";
-            return;
-        }
+        display = StartPrivateXServer(server, xvfb, &failure, screen);
+        if (display.isEmpty()) return;
         display = ":" + display;
         if (!windowManager.isEmpty() && !StartWindowManager(windowManager)) return;
 

@@ -1,6 +1,7 @@
 // The real program, run on the offscreen platform with a script that puts
 // text on the screen, resets the terminal both ways and ends the program
 // through the host's forms exit sequence.
+#include "support/PrivateXServer.h"
 #include "support/ProgramPath.h"
 
 #include "support/TestApp.h"
@@ -101,14 +102,9 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\nHEAD My host\r\nEXIT\r\n");
 
     QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QString display;
-    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-        server.waitForReadyRead(100);
-        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
+    std::string failure;
+    QString display = mvtest::StartPrivateXServer(server, xvfb, &failure);
+    ASSERT_FALSE(display.isEmpty()) << failure;
     display = ":" + display;
 
     QProcess p;

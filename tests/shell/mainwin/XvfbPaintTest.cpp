@@ -2,6 +2,7 @@
 // xtrace between it and the server: the terminal paints the same cells again
 // and again (the cursor's blink, a typed character's echo where the cursor
 // was just drawn), and no such paint waits for a round trip to the server.
+#include "support/PrivateXServer.h"
 #include "support/ProgramPath.h"
 
 #include "support/TestApp.h"
@@ -89,14 +90,9 @@ TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
     WriteFileBytes(script, "LOCL Hello\r\n");
 
     QProcess server;
-    server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    ASSERT_TRUE(server.waitForStarted(10000));
-    QString display;
-    for (int k = 0; k < 100 && display.isEmpty(); ++k) {
-        server.waitForReadyRead(100);
-        display = QString::fromLatin1(server.readAllStandardOutput()).trimmed();
-    }
-    ASSERT_FALSE(display.isEmpty()) << "Xvfb gave no display number";
+    std::string failure;
+    QString display = mvtest::StartPrivateXServer(server, xvfb, &failure);
+    ASSERT_FALSE(display.isEmpty()) << failure;
 
     // xtrace's own display: a number no server here uses.
     int fake = 0;
