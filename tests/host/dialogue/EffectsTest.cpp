@@ -68,6 +68,17 @@ protected:
             return std::make_unique<mv::RecordingPrintSurface>(std::make_shared<mv::PrintedDocument>());
         };
     }
+    // The record's save dialog notes where it opened and chooses saved.txt
+    // in the home folder, whose path it returns.
+    std::string NoteSaveDialog()
+    {
+        const std::string saved = app.home() + "/saved.txt";
+        app->output.HeadlessWindows().chooseRecordFile = [this, saved] {
+            Note("save dialog, row '" + CursorRow() + "'");
+            return saved;
+        };
+        return saved;
+    }
 };
 
 // The host's terminator ends the record: the printer capture prints and the
@@ -75,12 +86,8 @@ protected:
 // terminator is read.
 TEST_F(EffectsTest, RecordModesEndPrintsAndAsksForTheFileAfterThePass)
 {
-    const std::string saved = app.home() + "/saved.txt";
     NotePrintJobs("record's print job");
-    app->output.HeadlessWindows().chooseRecordFile = [&] {
-        Note("save dialog, row '" + CursorRow() + "'");
-        return saved;
-    };
+    const std::string saved = NoteSaveDialog();
     Receive(ESC + "&p4d5d20c4P");
     ASSERT_EQ(app->output.RecordModeState(), 2);
     Receive("AB\r\n\x04" "after");
@@ -255,12 +262,8 @@ TEST_F(HeldKeyEffectsTest, HeldFunctionKeyRunsAfterThePassWhereItsDC1OrDC2Releas
 // key only rings the bell, and the record's end comes after it.
 TEST_F(HeldKeyEffectsTest, KeyReleasedInsideARecordRunsBeforeTheRecordsEnd)
 {
-    const std::string saved = app.home() + "/saved.txt";
     NotePrintJobs("record's print job");
-    app->output.HeadlessWindows().chooseRecordFile = [&] {
-        Note("save dialog, row '" + CursorRow() + "'");
-        return saved;
-    };
+    NoteSaveDialog();
     SetStraps(true, true);
     Receive(ESC + "&p3d4d5d20c4P");
     ASSERT_EQ(app->output.RecordModeState(), 2);
