@@ -31,6 +31,10 @@ What it measures (medians over the runs; everything on 127.0.0.1):
               second, over 5 s (--idle-seconds) with the keyboard given to
               its window and nothing on the link (the kernel's run time of
               each of its threads, /proc/<pid>/task/*/schedstat);
+  idle wakes  how many times a second, over the same 5 s, the terminal's
+              threads were woken and run (schedstat's count of runs): an
+              idle Morvex wakes for its cursor's blink steps, one every
+              150 ms, and for nothing else;
   memory      the terminal process's anonymous memory (smaps_rollup) when
               idle after connecting, and 5 s after the escape-dense flood;
   echo        from a key press (XTest) to the echoed character being drawn:
@@ -246,6 +250,22 @@ def anonymous_kb(pid):
             if line.startswith("Anonymous:"):
                 return int(line.split()[1])
     return 0
+
+
+def runs_on_processor(pid):
+    """How many times the process's threads were put on a processor so far:
+    each wake-up from a wait is one (the third field of schedstat)."""
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[2])
+            except (OSError, ValueError, IndexError):
+                pass
+    except OSError:
+        pass
+    return total
 
 
 def cpu_seconds(pid):
@@ -603,6 +623,7 @@ CASES = [
     ("dense", "s", "escape-dense, the same screen work in each one's language"),
     ("memory", "MB", "memory idle, anonymous"),
     ("idle cpu", "ms a second", "processor time while idle"),
+    ("idle wakes", "a second", "wake-ups while idle"),
     ("memory after", "MB", "memory 5 s after the escape-dense flood, anonymous"),
 ]
 
@@ -625,10 +646,11 @@ def measure_started(session, terminal, prompt, run, work, files, args, results, 
         results["prompt"].append((t_prompt - t0) * 1000)
     x.focus(win[0])
     time.sleep(1.0)
-    c0, w0 = cpu_seconds(p.pid), time.monotonic()
+    c0, r0, w0 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
     time.sleep(args.idle_seconds)
-    c1, w1 = cpu_seconds(p.pid), time.monotonic()
+    c1, r1, w1 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
     results["idle cpu"].append((c1 - c0) * 1000 / (w1 - w0))
+    results["idle wakes"].append((r1 - r0) / (w1 - w0))
     results["memory"].append(anonymous_kb(p.pid) / 1024)
     results["echo"] += measure_echo(x, win, args.echo_samples)
     plain, dense = files["plain"], files[terminal.language]
@@ -650,6 +672,8 @@ def figure(value, unit):
         return f"{value:.0f} ms" if value >= 10 else f"{value:.2f} ms"
     if unit == "MB":
         return f"{value:.1f} MB"
+    if unit == "a second":
+        return f"{value:.1f} a second"
     return f"{value:.2f} ms a second"
 
 
