@@ -4,6 +4,12 @@
 #include "forms/FormsModel.h"
 #include "forms/SizeTable.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+#include <vector>
+
 namespace mv::forms {
 
 FormsLayout FormsModel::ComputeLayout(int W, int H, int T, int sizeIndex, bool localFormMode,
@@ -63,65 +69,54 @@ void FormsModel::BuildPlexaForm(int W, int H, int T, int sizeIndex)
     window_->ApplyLayout(layout_);
 }
 
+namespace {
+
+// The debug panel's controls in their tab order, the same in both sequences.
+constexpr std::string_view kDebugControls[] = {
+    "DebugCmd(0)",     "DebugCmd(1)",     "DebugOption(5)",    "DebugOption(0)",
+    "DebugOption(1)",  "DebugOption(2)",  "DebugOption(3)",    "DebugOption(4)",
+    "DebugPanel",      "DebugOptionFrame", "DebugDisplayFrame", "DebugTitlePanel",
+};
+
+bool IsDebugControl(std::string_view name)
+{
+    return std::find(std::begin(kDebugControls), std::end(kDebugControls), name) != std::end(kDebugControls);
+}
+
+// A tab sequence: each control's index is its place in the sequence; panels
+// and frames take no part in tabbing, the others stop where stops says.
+template <typename Stops>
+std::vector<TabOrderEntry> TabSequence(std::initializer_list<std::span<const std::string_view>> parts, Stops stops)
+{
+    std::vector<TabOrderEntry> order;
+    for (std::span<const std::string_view> part : parts) {
+        for (std::string_view name : part) {
+            const bool panel = name.ends_with("Frame") || name.find("Panel") != std::string_view::npos;
+            order.push_back({std::string(name), static_cast<int>(order.size()), panel ? -1 : (stops(name) ? 1 : 0)});
+        }
+    }
+    return order;
+}
+
+} // namespace
+
 void FormsModel::SetFormTabOrder()
 {
+    static constexpr std::string_view form[] = {
+        "PlexaWindow", "EntryBox(0)", "EntryBox(1)", "MultiPickBox", "SinglePickBox", "StatusPanel(0)",
+        "StatusPanel(1)", "PXcmd(0)", "PXcmd(1)", "PXcmd(2)", "HorizontalScroll", "VerticalScroll",
+    };
     window_->SetKeyPreview(true);
-    window_->ApplyTabOrder({
-        {"PlexaWindow", 0, 1},
-        {"EntryBox(0)", 1, 0},
-        {"EntryBox(1)", 2, 0},
-        {"MultiPickBox", 3, 0},
-        {"SinglePickBox", 4, 0},
-        {"StatusPanel(0)", 5, -1},
-        {"StatusPanel(1)", 6, -1},
-        {"PXcmd(0)", 7, 0},
-        {"PXcmd(1)", 8, 0},
-        {"PXcmd(2)", 9, 0},
-        {"HorizontalScroll", 10, 0},
-        {"VerticalScroll", 11, 0},
-        {"DebugCmd(0)", 12, 0},
-        {"DebugCmd(1)", 13, 0},
-        {"DebugOption(5)", 14, 0},
-        {"DebugOption(0)", 15, 0},
-        {"DebugOption(1)", 16, 0},
-        {"DebugOption(2)", 17, 0},
-        {"DebugOption(3)", 18, 0},
-        {"DebugOption(4)", 19, 0},
-        {"DebugPanel", 20, -1},
-        {"DebugOptionFrame", 21, -1},
-        {"DebugDisplayFrame", 22, -1},
-        {"DebugTitlePanel", 23, -1},
-    });
+    window_->ApplyTabOrder(TabSequence({form, kDebugControls}, [](std::string_view n) { return n == "PlexaWindow"; }));
 }
 
 void FormsModel::SetDebugTabOrder()
 {
-    window_->ApplyTabOrder({
-        {"DebugCmd(0)", 0, 1},
-        {"DebugCmd(1)", 1, 1},
-        {"DebugOption(5)", 2, 1},
-        {"DebugOption(0)", 3, 1},
-        {"DebugOption(1)", 4, 1},
-        {"DebugOption(2)", 5, 1},
-        {"DebugOption(3)", 6, 1},
-        {"DebugOption(4)", 7, 1},
-        {"DebugPanel", 8, -1},
-        {"DebugOptionFrame", 9, -1},
-        {"DebugDisplayFrame", 10, -1},
-        {"DebugTitlePanel", 11, -1},
-        {"PlexaWindow", 12, 0},
-        {"EntryBox(0)", 13, 0},
-        {"EntryBox(1)", 14, 0},
-        {"HorizontalScroll", 15, 0},
-        {"MultiPickBox", 16, 0},
-        {"SinglePickBox", 17, 0},
-        {"StatusPanel(0)", 18, -1},
-        {"StatusPanel(1)", 19, -1},
-        {"PXcmd(0)", 20, 0},
-        {"PXcmd(1)", 21, 0},
-        {"PXcmd(2)", 22, 0},
-        {"VerticalScroll", 23, 0},
-    });
+    static constexpr std::string_view form[] = {
+        "PlexaWindow", "EntryBox(0)", "EntryBox(1)", "HorizontalScroll", "MultiPickBox", "SinglePickBox",
+        "StatusPanel(0)", "StatusPanel(1)", "PXcmd(0)", "PXcmd(1)", "PXcmd(2)", "VerticalScroll",
+    };
+    window_->ApplyTabOrder(TabSequence({kDebugControls, form}, IsDebugControl));
 }
 
 } // namespace mv::forms

@@ -87,6 +87,38 @@ TEST(FormsLayout, AnAreaTooSmallKeepsTheOldSizes)
     EXPECT_EQ(m.Layout().VScrollLeft, -7);
 }
 
+TEST(FormsLayout, TabSequencesInFull)
+{
+    // Each sequence as the window gets it: control and stop (1 stop, 0 none,
+    // -1 a panel or frame), the index being the place in the sequence.
+    auto shown = [](const std::vector<TabOrderEntry>& order) {
+        std::string s;
+        for (const TabOrderEntry& e : order) {
+            EXPECT_EQ(&e - order.data(), e.TabIndex) << e.Control;
+            s += e.Control + ":" + std::to_string(e.TabStop) + " ";
+        }
+        return s;
+    };
+    const std::string debug = "DebugCmd(0):D DebugCmd(1):D DebugOption(5):D DebugOption(0):D DebugOption(1):D "
+                              "DebugOption(2):D DebugOption(3):D DebugOption(4):D DebugPanel:-1 "
+                              "DebugOptionFrame:-1 DebugDisplayFrame:-1 DebugTitlePanel:-1 ";
+    auto with = [](std::string s, const char* stop) {
+        for (std::size_t at; (at = s.find(":D")) != std::string::npos;) s.replace(at, 2, std::string(":") + stop);
+        return s;
+    };
+    FormsModel m;
+    m.SetFormTabOrder();
+    EXPECT_EQ(shown(m.Headless().tabOrder),
+              "PlexaWindow:1 EntryBox(0):0 EntryBox(1):0 MultiPickBox:0 SinglePickBox:0 StatusPanel(0):-1 "
+              "StatusPanel(1):-1 PXcmd(0):0 PXcmd(1):0 PXcmd(2):0 HorizontalScroll:0 VerticalScroll:0 " +
+                  with(debug, "0"));
+    m.SetDebugTabOrder();
+    EXPECT_EQ(shown(m.Headless().tabOrder),
+              with(debug, "1") +
+                  "PlexaWindow:0 EntryBox(0):0 EntryBox(1):0 HorizontalScroll:0 MultiPickBox:0 SinglePickBox:0 "
+                  "StatusPanel(0):-1 StatusPanel(1):-1 PXcmd(0):0 PXcmd(1):0 PXcmd(2):0 VerticalScroll:0 ");
+}
+
 TEST(FormsLayout, TabSequences)
 {
     FormsModel m;
