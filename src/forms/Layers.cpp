@@ -439,8 +439,12 @@ void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y,
     if (!layer.Exists() || text.empty()) return;
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics fm(layer.font, &layer.image);
-    const std::int64_t width = fm.horizontalAdvance(s);
     const bool useCP = (layer.textAlign & TextAlign::UpdateCP) != 0;
+    // The advance places right and centred text and moves the current
+    // position; text placed at its left edge without it (the grid's labels)
+    // is not measured, which would shape it a second time.
+    const std::int64_t width =
+        useCP || (layer.textAlign & TextAlign::Center) != 0 ? fm.horizontalAdvance(s) : 0;
     const std::int64_t ox = useCP ? layer.currentX : x;
     const std::int64_t oy = useCP ? layer.currentY : y;
     std::int64_t left = 0;  // relative to the origin
