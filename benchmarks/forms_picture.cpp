@@ -74,6 +74,27 @@ void BM_GridsTallBackground(benchmark::State& st)
 }
 BENCHMARK(BM_GridsTallBackground)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
+// The design grid over the widest background, drawn the number of times
+// given: a hundred labels a row and a thousand columns each time, the kind
+// of script a host can send to make every resize of the window slow.
+void BM_GridsWideBackground(benchmark::State& st)
+{
+    std::string text = "/BACKGROUND (WIDTH 10000)";
+    for (int k = 0; k < st.range(0); ++k) text += "\r/GRID";
+    RunScript(st, text);
+}
+BENCHMARK(BM_GridsWideBackground)->Arg(1)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// Grids with other drawing between them, so that no grid repeats the one
+// just drawn.
+void BM_GridsWideBackgroundInterleaved(benchmark::State& st)
+{
+    std::string text = "/BACKGROUND (WIDTH 10000)";
+    for (int k = 0; k < st.range(0); ++k) text += "\r/GRID\r/LINE (0 " + std::to_string(k) + " 9000 300)";
+    RunScript(st, text);
+}
+BENCHMARK(BM_GridsWideBackgroundInterleaved)->Arg(200)->Unit(benchmark::kMillisecond);
+
 void BM_HostilePictureStretch(benchmark::State& st)
 {
     QTemporaryDir dir;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +261,31 @@ private:
     bool running_ = false;
     // The run's builder of objects (holds the run's list of object names).
     std::unique_ptr<FormBuilder> builder_;
+
+    // The last grid drawn on the background: everything its pixels depend
+    // on, the background's picture just after it (QImage::cacheKey, which
+    // moves with every write), and the text position and colour its labels
+    // left in the layer. A grid sets each pixel it touches outright (thin
+    // lines and unsmoothed text, no blending), the same pixels in the same
+    // order each time, so drawn again on the picture it left it changes none
+    // of them.
+    struct GridMark {
+        qint64 picture = 0;
+        std::int64_t layerWidth = 0, layerHeight = 0;
+        int dotsX = 0, dotsY = 0;
+        double pixelRatio = 0;
+        std::int64_t backgroundWidth = 0, backgroundHeight = 0;
+        std::int32_t designWidth = 0, designHeight = 0;
+        float scaleFactor = 0;
+        std::int32_t charWidth = 0, charHeight = 0;
+        QFont font;
+        int textAlign = 0;
+        bool labelled = false;
+        std::int64_t currentX = 0, currentY = 0;
+        Colour textColour = 0;
+        bool SameGrid(const GridMark& o) const;
+    };
+    std::optional<GridMark> lastGrid_;
 
 private:
     // Options shared by the shape commands.

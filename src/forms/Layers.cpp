@@ -282,6 +282,21 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
         iHi = std::min<std::int64_t>(n, a1 + 1);
     }
     if (iLo >= iHi) return;
+    if (db == 0) {
+        // A level or upright line: its steps are one run of the row or the
+        // column b1, set in one go.
+        if (b1 < 0 || b1 >= limB) return;
+        const std::int64_t aFirst = a1 + sa * iLo, aLast = a1 + sa * (iHi - 1);
+        const std::int64_t lo = std::min(aFirst, aLast), hi = std::max(aFirst, aLast);
+        if (xMajor) {
+            auto* const row = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(b1) * bytesPerLine);
+            std::fill(row + lo, row + hi + 1, px);
+        } else {
+            uchar* cell = bits + static_cast<qsizetype>(lo) * bytesPerLine + static_cast<qsizetype>(b1) * 4;
+            for (std::int64_t a = lo; a <= hi; ++a, cell += bytesPerLine) *reinterpret_cast<QRgb*>(cell) = px;
+        }
+        return;
+    }
     const auto plot = [&](std::int64_t a, std::int64_t b) {
         const std::int64_t x = xMajor ? a : b, y = xMajor ? b : a;
         reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * bytesPerLine)[x] = px;
@@ -424,8 +439,12 @@ void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y,
     if (!layer.Exists() || text.empty()) return;
     const QString s = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     const QFontMetrics fm(layer.font, &layer.image);
-    const std::int64_t width = fm.horizontalAdvance(s);
     const bool useCP = (layer.textAlign & TextAlign::UpdateCP) != 0;
+    // The advance places right and centred text and moves the current
+    // position; text placed at its left edge without it (the grid's labels)
+    // is not measured, which would shape it a second time.
+    const std::int64_t width =
+        useCP || (layer.textAlign & TextAlign::Center) != 0 ? fm.horizontalAdvance(s) : 0;
     const std::int64_t ox = useCP ? layer.currentX : x;
     const std::int64_t oy = useCP ? layer.currentY : y;
     std::int64_t left = 0;  // relative to the origin

@@ -139,6 +139,15 @@ void FormScript::CmdPurge(std::string rest)
     }
 }
 
+bool FormScript::GridMark::SameGrid(const GridMark& o) const
+{
+    return picture == o.picture && layerWidth == o.layerWidth && layerHeight == o.layerHeight &&
+           dotsX == o.dotsX && dotsY == o.dotsY && pixelRatio == o.pixelRatio &&
+           backgroundWidth == o.backgroundWidth && backgroundHeight == o.backgroundHeight &&
+           designWidth == o.designWidth && designHeight == o.designHeight && scaleFactor == o.scaleFactor &&
+           charWidth == o.charWidth && charHeight == o.charHeight && font == o.font && textAlign == o.textAlign;
+}
+
 void FormScript::CmdGrid()
 {
     state_.PenColor = 0xC0C0C0;
@@ -153,16 +162,42 @@ void FormScript::CmdGrid()
         bg.hasBrush = false;
         SelectPen(bg, PenSolid, 1, 0xC0C0C0);
     }
+    // A grid asked for again on the very picture the last one left is there
+    // already (a host may send hundreds in a row, and the window interprets
+    // the form again at each resize): its pixels are left alone and only the
+    // layer's state is set as drawing it would set it.
+    GridMark mark;
+    if (bg.Exists()) {
+        mark.picture = bg.image.cacheKey();
+        mark.layerWidth = bg.image.width();
+        mark.layerHeight = bg.image.height();
+        mark.dotsX = bg.image.dotsPerMeterX();
+        mark.dotsY = bg.image.dotsPerMeterY();
+        mark.pixelRatio = bg.image.devicePixelRatio();
+        mark.backgroundWidth = BW;
+        mark.backgroundHeight = BH;
+        mark.designWidth = designWidth_;
+        mark.designHeight = designHeight_;
+        mark.scaleFactor = scaleFactor_;
+        mark.charWidth = charWidth_;
+        mark.charHeight = charHeight_;
+        mark.font = bg.font;
+        mark.textAlign = bg.textAlign;
+    }
+    const bool repeat = bg.Exists() && lastGrid_ && lastGrid_->SameGrid(mark);
+    const bool draw = bg.Exists() && !repeat;
     auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
-        if (bg.Exists()) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state_.PenColor);
+        if (draw) DrawLine(bg.image, x1, y1, x2, y2, PenSolid, 1, state_.PenColor);
     };
     // The fine grid is one colour: its columns go in one walk down the layer.
-    std::vector<std::int64_t> columns;
-    for (std::int64_t i = 10; i <= designWidth_; i += 10)
-        if (const auto x = ScaledOf(static_cast<double>(i), scaleFactor_)) columns.push_back(*x);
-    if (bg.Exists()) DrawVerticalLines(bg.image, columns, 0, BH, state_.PenColor);
-    for (std::int64_t i = 10; i <= designHeight_; i += 10)
-        if (const auto y = WholeOf(static_cast<double>(i) * sf - 1)) line(0, *y, BW, *y);
+    if (draw) {
+        std::vector<std::int64_t> columns;
+        for (std::int64_t i = 10; i <= designWidth_; i += 10)
+            if (const auto x = ScaledOf(static_cast<double>(i), scaleFactor_)) columns.push_back(*x);
+        DrawVerticalLines(bg.image, columns, 0, BH, state_.PenColor);
+        for (std::int64_t i = 10; i <= designHeight_; i += 10)
+            if (const auto y = WholeOf(static_cast<double>(i) * sf - 1)) line(0, *y, BW, *y);
+    }
 
     state_.PenColor = 0x8080FF;
     if (bg.Exists()) bg.penColour = state_.PenColor;
@@ -171,10 +206,11 @@ void FormScript::CmdGrid()
     const std::int64_t cw = charWidth_, ch = charHeight_;
     auto label = [&](const std::string& text, std::int64_t cpX, std::int64_t cpY, std::int64_t x,
                      std::int64_t y, Colour colour) {
-        if (!bg.Exists()) return;
+        if (!draw) return;
         bg.currentX = cpX;
         bg.currentY = cpY;
         layers_.DrawTextOnBitmap("background", text, x, y, colour);
+        mark.labelled = true;
     };
     for (std::int64_t i = 100; i <= designWidth_; i += 100) {
         const std::int64_t x = ScaledOf(static_cast<double>(i), scaleFactor_).value_or(0);
@@ -196,6 +232,21 @@ void FormScript::CmdGrid()
             const std::int64_t x2 = maxX - static_cast<std::int64_t>(text.size() + 1) * cw;
             label(text, x2, y - ch / 4, x2, y - ch, state_.PenColor);
         }
+    }
+    if (repeat) {
+        if (lastGrid_->labelled) {
+            bg.currentX = lastGrid_->currentX;
+            bg.currentY = lastGrid_->currentY;
+            bg.textColour = lastGrid_->textColour;
+        }
+    } else if (draw) {
+        mark.currentX = bg.currentX;
+        mark.currentY = bg.currentY;
+        mark.textColour = bg.textColour;
+        mark.picture = bg.image.cacheKey();
+        lastGrid_ = mark;
+    } else {
+        lastGrid_.reset();
     }
     ApplyScriptFont();
 }

@@ -1,5 +1,6 @@
 // /IMAGE, /PURGE and /GRID.
 #include "PictureFixture.h"
+#include "support/Golden.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,4 +182,108 @@ TEST_F(PictureCommandsTest, GridLinesAndLabelsOfAnOrdinaryForm)
     };
     EXPECT_GT(lightIn(8, 484, 40, 499), 0);
     EXPECT_EQ(lightIn(8, 584, 40, 598), 0);
+}
+
+// Grids alone, drawn again and again, between other drawing, at other size
+// steps and on layers larger and smaller than the design, compared pixel for
+// pixel with pictures kept in tests/data/forms/picture (MORVEX_UPDATE_GOLDEN=1
+// rewrites them). A grid drawn again over its own picture changes nothing, so
+// some cases share a picture.
+TEST_F(PictureCommandsTest, GridPictures)
+{
+    struct Run {
+        int step;  // the size step the run draws at
+        const char* text;
+        float scale = 0;  // the scale alone, when not 0 (a window about to fit)
+        int align = -1;   // the background's text alignment, set before the run when not -1
+    };
+    struct Case {
+        const char* golden;
+        int designW, designH, layerW, layerH;
+        std::vector<Run> runs;  // the first a fresh form, the rest rebuilds on its layers
+    };
+    const std::vector<Case> cases = {
+        {"grid_plain", 300, 200, 300, 200, {{2, "/GRID"}}},
+        {"grid_plain", 300, 200, 300, 200, {{2, "/GRID\r/GRID\r/GRID"}}},
+        {"grid_plain", 300, 200, 300, 200, {{2, "/GRID"}, {2, "/GRID"}, {2, "/FONT (SIZE 30)\r/GRID"}}},
+        {"grid_between", 300, 200, 300, 200,
+         {{2, "/BOX (20 20 150 120 FILL 0 0 100)\r/GRID\r/LINE (0 0 299 199 PENWIDTH 3)\r/GRID\r"
+              "/FONT (FACE MORVEX2 SIZE 16 COLOR 100 0 0)\r/TEXT (40 60 LJ over the grid)\r/GRID\r/GRID\r"
+              "/LINE (500 10 600 10)\r/GRID\r/LINE (5 190 290 190)"}}},
+        {"grid_scale08", 400, 300, 320, 240, {{1, "/GRID\r/GRID"}}},
+        {"grid_scale125_cut", 400, 300, 300, 200, {{3, "/GRID"}}},
+        {"grid_wide_layer", 250, 150, 330, 220,
+         {{2, "/GRID\r/GRID"}, {2, "/BOX (0 0 60 60 FILL 0 100 0)\r/GRID\r/GRID"}}},
+        {"grid_two_steps", 300, 200, 300, 200, {{2, "/GRID"}, {1, "/GRID"}, {1, "/GRID"}}},
+        {"grid_two_scales", 300, 200, 300, 200, {{2, "/GRID"}, {2, "/GRID", 1.25f}}},
+        {"grid_two_alignments", 300, 200, 300, 200, {{2, "/GRID"}, {2, "/GRID", 0, TextAlign::Baseline}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        script.SetDesignWidth(c.designW);
+        script.SetDesignHeight(c.designH);
+        layers.DeletePXBitmaps();
+        layers.BackgroundWidth = c.layerW;
+        layers.BackgroundHeight = c.layerH;
+        bool fresh = true;
+        for (const Run& r : c.runs) {
+            script.SetSizeStep(r.step);
+            if (r.scale != 0) script.SetScaleFactor(r.scale);
+            if (r.align != -1) layers.background.textAlign = r.align;
+            PictureTest::Run(r.text, fresh);
+            fresh = false;
+        }
+        ASSERT_TRUE(layers.background.Exists());
+        EXPECT_TRUE(mvtest::MatchesGoldenFile(layers.background.image,
+                                              std::string(MORVEX_TEST_DATA) + "/forms/picture/" + c.golden + ".png",
+                                              c.golden));
+    }
+    script.SetSizeStep(2);
+}
+
+// A grid drawn again leaves the layer's text position, colours and font as
+// drawing the first one did, with labels placed at the current position
+// (after /TEXT) and without.
+TEST_F(PictureCommandsTest, GridDrawnAgainLeavesTheLayerAsTheFirst)
+{
+    struct Left {
+        std::int64_t currentX, currentY;
+        Colour textColour, penColour;
+        bool hasBrush;
+        QFont font;
+        int textAlign;
+        Colour statePen;
+    };
+    auto after = [&](const std::string& text) {
+        Fresh(text, 300, 200);
+        const DrawingLayer& bg = layers.background;
+        return Left{bg.currentX, bg.currentY, bg.textColour, bg.penColour, bg.hasBrush, bg.font, bg.textAlign,
+                    state.PenColor};
+    };
+    script.SetDesignWidth(300);
+    script.SetDesignHeight(200);
+    for (const std::string& before :
+         {std::string(), std::string("/TEXT (10 10 LJ x)\r"), std::string("/TEXT (10 10 RJ x)\r")}) {
+        SCOPED_TRACE(before);
+        const Left once = after(before + "/GRID");
+        const Left thrice = after(before + "/GRID\r/GRID\r/GRID");
+        EXPECT_EQ(thrice.currentX, once.currentX);
+        EXPECT_EQ(thrice.currentY, once.currentY);
+        EXPECT_EQ(thrice.textColour, once.textColour);
+        EXPECT_EQ(thrice.penColour, once.penColour);
+        EXPECT_EQ(thrice.hasBrush, once.hasBrush);
+        EXPECT_EQ(thrice.font, once.font);
+        EXPECT_EQ(thrice.textAlign, once.textAlign);
+        EXPECT_EQ(thrice.statePen, once.statePen);
+    }
+    // Drawn again on a layer whose text position and colour were moved
+    // without drawing.
+    const Left once = after("/TEXT (10 10 LJ x)\r/GRID");
+    layers.background.currentX = 12345;
+    layers.background.currentY = 678;
+    layers.background.textColour = 0x123456;
+    Run("/GRID", false);
+    EXPECT_EQ(layers.background.currentX, once.currentX);
+    EXPECT_EQ(layers.background.currentY, once.currentY);
+    EXPECT_EQ(layers.background.textColour, once.textColour);
 }

@@ -113,7 +113,9 @@ TEST_F(FormResourcesTest, TheWorkLimitCountsTheRunsOwnWorkNotItsDownloads)
     // work, downloads or not.
     std::remove(Cache("logo2.bin").c_str());
     std::string grid;
-    for (int i = 0; i < 80'000; ++i) grid += "/GRID\r\n";
+    // A line between the grids, so that each grid is drawn (one that repeats
+    // the picture the grid before it left costs nothing).
+    for (int i = 0; i < 80'000; ++i) grid += "/GRID\r\n/LINE (0 0 5 5)\r\n";
     RunForm(head + grid + "/ENTRYBOX (10 10 12 late)\r\n");
     EXPECT_EQ(ReadFile(Cache("logo2.bin")), logo);
     EXPECT_EQ(server.requests, 2);
