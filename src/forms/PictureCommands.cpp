@@ -167,23 +167,12 @@ void FormScript::CmdGrid()
     // the form again at each resize): its pixels are left alone and only the
     // layer's state is set as drawing it would set it.
     GridMark mark;
-    if (bg.Exists()) {
-        mark.picture = bg.image.cacheKey();
-        mark.layerWidth = bg.image.width();
-        mark.layerHeight = bg.image.height();
-        mark.dotsX = bg.image.dotsPerMeterX();
-        mark.dotsY = bg.image.dotsPerMeterY();
-        mark.pixelRatio = bg.image.devicePixelRatio();
-        mark.backgroundWidth = BW;
-        mark.backgroundHeight = BH;
-        mark.designWidth = designWidth_;
-        mark.designHeight = designHeight_;
-        mark.scaleFactor = scaleFactor_;
-        mark.charWidth = charWidth_;
-        mark.charHeight = charHeight_;
-        mark.font = bg.font;
-        mark.textAlign = bg.textAlign;
-    }
+    if (bg.Exists())
+        mark = {.picture = bg.image.cacheKey(), .layerWidth = bg.image.width(), .layerHeight = bg.image.height(),
+                .dotsX = bg.image.dotsPerMeterX(), .dotsY = bg.image.dotsPerMeterY(),
+                .pixelRatio = bg.image.devicePixelRatio(), .backgroundWidth = BW, .backgroundHeight = BH,
+                .designWidth = designWidth_, .designHeight = designHeight_, .scaleFactor = scaleFactor_,
+                .charWidth = charWidth_, .charHeight = charHeight_, .font = bg.font, .textAlign = bg.textAlign};
     const bool repeat = bg.Exists() && lastGrid_ && lastGrid_->SameGrid(mark);
     const bool draw = bg.Exists() && !repeat;
     auto line = [&](std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
