@@ -38,27 +38,23 @@ public:
     ~Comm();
 
     // The collaborators, handed over once the program has made them all.
+    // Some state of theirs is still read as fields: the poll's handshake
+    // mode (host), the script's connection, the serial port count, the
+    // load's running flag and the guarded heartbeat steps (shell), the line
+    // width (display memory).
     struct Links {
         HostInput* input = nullptr;
-        HostStream* poll = nullptr;
+        HostStream* host = nullptr;
         Rendering* display = nullptr;
-        Shell* window = nullptr;
-        Shell* ports = nullptr;
+        Shell* shell = nullptr;
         ProgramFiles* files = nullptr;
         comm_needs::TraceLog* trace = nullptr;
         Edit* paste = nullptr;
         Keyboard* extendChar = nullptr;
         FunctionKeys* remoteKey = nullptr;
         Forms* forms = nullptr;
-        Settings* charSet = nullptr;
-        Settings* cancel = nullptr;
-        // State of other classes still read as their fields: the script's
-        // connection and the serial port count, the load's running flag and
-        // the guarded heartbeat steps (shell), the line width (display
-        // memory), the poll's handshake mode (host).
-        Shell* shellState = nullptr;
-        DisplayMemory* memState = nullptr;
-        HostStream* hostState = nullptr;
+        Settings* settings = nullptr;
+        DisplayMemory* mem = nullptr;
     };
     void Connect(const Links& links) { links_ = links; }
     // What the connection code was connected with (the SSH link's code uses it too).

@@ -135,7 +135,7 @@ void Comm::Notice(const std::string& text)
     // also runs the script, whose commands must not run in the middle of a
     // connection step.
     links_.input->AppendLocal(text);
-    links_.poll->PollSoon();
+    links_.host->PollSoon();
 }
 
 void Comm::FocusTerminalWindow()
@@ -154,7 +154,7 @@ void Comm::SetLinkMenus(bool linkUp)
 
 void Comm::ShowLinkState()
 {
-    links_.window->Window().MenusChanged();
+    links_.shell->Window().MenusChanged();
     links_.display->View().WindowUpdated();
 }
 
@@ -166,7 +166,7 @@ void Comm::SetStatusPanel(const std::string& text)
 
 void Comm::SetWindowCaption(const std::string& caption)
 {
-    links_.window->SetTerminalCaption(caption);
+    links_.shell->SetTerminalCaption(caption);
 }
 
 void Comm::TraceLine(const std::string& label, const std::string& data)
@@ -214,14 +214,14 @@ void Comm::Connect_Click()
     }
     // A host the receive flow control holds is released while its link is
     // still there; the new connection starts with no DC3 in force.
-    links_.poll->ReleaseHeldHost();
+    links_.host->ReleaseHeldHost();
     // Waits of an earlier connection end here.
     ++generation_;
     modemWait_.stop();
     echoTimer_.stop();
     SetLinkMenus(true);
 
-    const Shell& shell = *links_.shellState;
+    const Shell& shell = *links_.shell;
     if (!shell.ScriptConnectAddr.empty()) connection_.ConnectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
 
     const int networkType = connection_.NetworkType;
@@ -244,7 +244,7 @@ void Comm::ConnectAhead(const ConnectionSettings& stored)
 {
     // Tests' and tools' links, and a link already there, are left alone.
     if (openLink_ || link_ || aheadLink_) return;
-    const Shell& shell = *links_.shellState;
+    const Shell& shell = *links_.shell;
     // The branch Connect_Click takes, by the same rules.
     int connectType = stored.ConnectType;
     if (!shell.ScriptConnectAddr.empty()) connectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
@@ -267,16 +267,16 @@ void Comm::SerialBranch()
     echoButtonEnabled_ = false;
     DropSerial();
 
-    links_.ports->EnsureSerialPortList();
-    commPortNo_ = CommPortNumber(c.CommPort, links_.shellState->SerialPortCount);
+    links_.shell->EnsureSerialPortList();
+    commPortNo_ = CommPortNumber(c.CommPort, links_.shell->SerialPortCount);
     const int handShakeMode = HandshakeIndex(c.HandShakeProtocol);
-    links_.hostState->SetHandShakeMode(handShakeMode);
+    links_.host->SetHandShakeMode(handShakeMode);
     const char parity = c.Parity.empty() ? 'N' : static_cast<char>(std::toupper(static_cast<unsigned char>(c.Parity[0])));
     commSettings_ = c.BaudRate + "," + (c.Parity.empty() ? std::string() : c.Parity.substr(0, 1)) + "," + c.DataBits +
                    "," + c.StopBits;
 
     SerialConfig config;
-    config.device = links_.ports->SerialPortDevice("COM " + std::to_string(commPortNo_));
+    config.device = links_.shell->SerialPortDevice("COM " + std::to_string(commPortNo_));
     config.baudRate = c.BaudRate;
     config.parity = parity;
     config.dataBits = std::atoi(c.DataBits.c_str());
@@ -307,7 +307,7 @@ void Comm::SerialBranch()
     }
     carrierKnown_ = false;
     overruns_ = -1;
-    port->inputArrived = [this] { links_.poll->LinkDataArrived(); };
+    port->inputArrived = [this] { links_.host->LinkDataArrived(); };
     link_ = std::move(port);
     // The modem's initialisation goes on a direct line too; its answer
     // arrives through the receive poll during the second that follows.
@@ -327,7 +327,7 @@ void Comm::FinishSerialOpen(unsigned generation)
     if (prevCommPort_ != c.CommPort) {
         if (auto* port = dynamic_cast<SerialPort*>(link_.get())) port->ClearBuffers();
     }
-    const std::string dial = DialCommand(links_.shellState->ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
+    const std::string dial = DialCommand(links_.shell->ScriptConnectAddr, c.PhoneNumbers[0], c.DialPrefix);
     if (!dial.empty()) link_->Send(dial);
 }
 
@@ -435,7 +435,7 @@ void Comm::ConnectTelnet()
     if (c.TelnetAddr[0].empty()) return;
     netInBuf_.clear();
     dontEchoSent_ = false;
-    const Shell& shell = *links_.shellState;
+    const Shell& shell = *links_.shell;
     TelnetTarget(c, shell.ScriptConnectAddr, shell.ScriptConnectPort, remoteHostAddr_, remotePortNo_);
     connectedTermType_ = c.TelnetTerminalType;
 }
@@ -561,7 +561,7 @@ void Comm::Comm1_OnComm(int CommEvent)
 
 void Comm::WatchLink()
 {
-    Shell& shell = *links_.shellState;
+    Shell& shell = *links_.shell;
     shell.Errors().RunStep("CheckSerialLine", [this] { CheckSerialLine(); });
     // The peer closed the SSH shell channel: close the link, give Connect
     // back (after the poll took the channel's last data).

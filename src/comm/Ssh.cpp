@@ -83,7 +83,7 @@ Address WorkOutAddress(Comm& comm)
     const ConnectionSettings& cs = comm.connection();
     Address a;
     a.port = cs.TelnetPort;
-    const Shell& sh = *comm.links().shellState;
+    const Shell& sh = *comm.links().shell;
     if (!sh.ScriptConnectAddr.empty()) {
         a.host = sh.ScriptConnectAddr;
         int p = 0;
@@ -154,10 +154,10 @@ bool SSHSocketOpen(const Comm& comm) { return SshOf(comm) != nullptr; }
 
 bool ShowSSHLogin(Comm& comm)
 {
-    comm.links().cancel->ClearDialogCancelled();
+    comm.links().settings->ClearDialogCancelled();
     std::string user, password;
     if (!UiOf(comm)->AskLogin(user, password)) {
-        comm.links().cancel->MarkDialogCancelled();
+        comm.links().settings->MarkDialogCancelled();
         return false;
     }
     comm.SetSshLogin(user, password);
@@ -179,7 +179,7 @@ void ConnectSSH(Comm& comm)
     }
     // The password is never stored: ask for it once per session. While the
     // main window is still loading, the question waits for the event loop.
-    if (comm.connection().SSHPassword.empty() && comm.links().shellState->LoadRunning() && QCoreApplication::instance()) {
+    if (comm.connection().SSHPassword.empty() && comm.links().shell->LoadRunning() && QCoreApplication::instance()) {
         comm.ShowConnectEntry(false);
         QTimer::singleShot(0, QCoreApplication::instance(), [&comm] {
             if (!comm.ConnectEnabled() && !SSHSocketOpen(comm)) ConnectSSH(comm);
@@ -201,7 +201,7 @@ void ConnectSSH(Comm& comm)
     t.termType = comm.connection().TelnetTerminalType;
     // The host lays out whole lines: the line width, not the columns the
     // window happens to show.
-    t.cols = std::max(1, comm.links().memState->MaxDisplayWidth());
+    t.cols = std::max(1, comm.links().mem->MaxDisplayWidth());
     t.rows = std::max(1, comm.links().display->ScreenRows());
     t.user = comm.connection().SSHUser;
 
@@ -213,7 +213,7 @@ void ConnectSSH(Comm& comm)
     comm.AttachLink(std::move(link));
 
     const std::string host = Trim(addr.host);
-    comm.links().window->SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
+    comm.links().shell->SetTerminalCaption(host.empty() ? "Morvex" : host + " - Morvex");
     comm.ShowConnectEntry(false);
     raw->Start();
 }
@@ -234,7 +234,7 @@ void SshHeartbeat(Comm& comm)
     if (!ssh) return;
     // A resize, a maximised window or a change of line width reaches the
     // host at the next tick.
-    ssh->SetTerminalSize(comm.links().memState->MaxDisplayWidth(), comm.links().display->ScreenRows());
+    ssh->SetTerminalSize(comm.links().mem->MaxDisplayWidth(), comm.links().display->ScreenRows());
     if (!ssh->SSHTunnelClosed) return;
     DropSshLink(comm);
     // After whatever the channel delivered last, on a line of its own (kept

@@ -54,8 +54,8 @@ void Comm::ReceiveFromLink(std::string_view bytes)
     netInBuf_.append(bytes.data(), bytes.size());
     // The poll may not run for a while (a window of its own waits, the
     // display is paused): the link stops reading before too much piles up.
-    links_.poll->ApplyBackPressure();
-    links_.poll->LinkDataArrived();
+    links_.host->ApplyBackPressure();
+    links_.host->LinkDataArrived();
 }
 
 bool Comm::HandNetInput(HostInput& input, Transport* link, void (*trace)(void* ctx, const std::string& piece),
@@ -80,7 +80,7 @@ void Comm::Telnet1_Disconnected()
     // keeps the notice for the terminal. Else what the host sent last is
     // shown before the notice.
     if (!links_.forms->LinkClosed(notice)) {
-        links_.poll->PollingCommBuffer();
+        links_.host->PollingCommBuffer();
         Notice(notice);
     }
     TraceLine("Telnet:", "<TELNET has been disconnected>");

@@ -57,7 +57,7 @@ void Comm::xmitchar(const std::string& Text, bool AllowAutoLF)
     if (serial && links_.input->TakeXoff()) sendChunk(std::string(1, ctl::DC1));
 
     xmitString_ = Text;
-    if (convertOnTransmit_ && links_.charSet->HostCharacterSet() == "Roman8")
+    if (convertOnTransmit_ && links_.settings->HostCharacterSet() == "Roman8")
         xmitString_ = Latin1toRoman8(xmitString_);
 
     if (autoLF_ && AllowAutoLF) {

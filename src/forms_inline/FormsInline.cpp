@@ -43,7 +43,7 @@ FormsInline::~FormsInline() = default;
 void FormsInline::Connect(const Links& links)
 {
     links_ = links;
-    gates_.Connect(*links_.paint, *links_.geometry, *links_.text);
+    gates_.Connect(*links_.render, *links_.render, *links_.mem);
 }
 
 void FormsInline::SetTerminalView(std::unique_ptr<InlineTerminal> view)
@@ -110,9 +110,9 @@ void FormsInline::RebuildAfterTheWait()
     // for it, with the values the user gave the objects meanwhile.
     SaveObjValues();
     InitPlexaObjects();
-    links_.picture->buildbitmap();
-    links_.paint->RequestFullRepaint();
-    links_.paint->CarryOutRepaint();
+    links_.render->buildbitmap();
+    links_.render->RequestFullRepaint();
+    links_.render->CarryOutRepaint();
 }
 
 void FormsInline::ExitPlexaMode()
@@ -128,15 +128,15 @@ int FormsInline::buildbackform()
     if (!in) return 0;
     std::ostringstream text;
     text << in.rdbuf();
-    Rendering& r = *links_.picture;
+    Rendering& r = *links_.render;
     InlineCanvas c;
     r.EnsureBackPicture();
     c.Back = &r.FormsBackPicture();
-    c.FontScale = links_.geometry->FontScale();
+    c.FontScale = links_.render->FontScale();
     c.InnerWidth = r.SourceDC().isNull() ? r.BackDC().width() : r.SourceDC().width();
-    c.CellHeight = links_.geometry->CellHeight();
-    c.FormBitmapHeight = links_.geometry->FormBitmapHeight();
-    c.MaxRow = links_.memState->MaxRow();
+    c.CellHeight = links_.render->CellHeight();
+    c.FormBitmapHeight = links_.render->FormBitmapHeight();
+    c.MaxRow = links_.mem->MaxRow();
     c.CacheFolder = links_.files->ProgramPath("cache");
     c.Term = term_.get();
     c.EntryCursorStyle = snapshot_ ? snapshot_->CursorState : links_.cursorShape->CursorShape();

@@ -36,19 +36,14 @@ public:
     FormsInline& operator=(const FormsInline&) = delete;
 
     // What the mode uses of the rest of the program, handed over once
-    // everything is made.
+    // everything is made. Display memory's ring size, display width and
+    // lock are still read as its fields.
     struct Links {
         ProgramFiles* files = nullptr;
         ErrorReports* errors = nullptr;
         Shell* menu = nullptr;
-        Rendering* paint = nullptr;
-        Rendering* geometry = nullptr;
-        Rendering* picture = nullptr;
-        Rendering* layout = nullptr;
-        DisplayMemory* text = nullptr;
-        DisplayMemory* memReset = nullptr;
-        // Display memory's ring size, display width and lock, still read as fields.
-        DisplayMemory* memState = nullptr;
+        Rendering* render = nullptr;
+        DisplayMemory* mem = nullptr;
         Keyboard* keys = nullptr;
         FunctionKeys* fkeys = nullptr;
         Settings* cursorShape = nullptr;

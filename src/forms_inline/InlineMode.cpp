@@ -45,7 +45,7 @@ void RepaintAll(Rendering& paint)
 
 void FormsInline::TakeTermSnapshot()
 {
-    snapshot_ = links_.layout->TakeLayout();
+    snapshot_ = links_.render->TakeLayout();
 }
 
 void FormsInline::EnterPlexaMode()
@@ -64,22 +64,22 @@ void FormsInline::EnterPlexaMode()
     });
     step([&] { TakeTermSnapshot(); });
     step([&] {
-        DisplayMemory& m = *links_.memState;
-        if (m.MemoryLock()) links_.memReset->MemLock("off");
-        links_.memReset->InitDisplayBuf();
+        DisplayMemory& m = *links_.mem;
+        if (m.MemoryLock()) links_.mem->MemLock("off");
+        links_.mem->InitDisplayBuf();
         links_.selection->InitSelect();
         links_.selection->ClearSelectActive();
         links_.selection->ResetFindStart();
     });
-    step([&] { LayOutMessagePanel(*links_.layout, 0xC0C0C0, 0); });
-    step([&] { links_.layout->SetColorButtonEnabled(false); });
+    step([&] { LayOutMessagePanel(*links_.render, 0xC0C0C0, 0); });
+    step([&] { links_.render->SetColorButtonEnabled(false); });
     step([&] {
         InitPlexaObjects();
         inTerminalFormsMode_ = true;
     });
     // A display narrower than 200 columns may be widened at the form's end.
-    step([&] { script_->SetWidthAtEntry(links_.memState->MaxDisplayWidth() == 200 ? 0 : 1); });
-    step([&] { links_.layout->SetTerminalPointer(1); });
+    step([&] { script_->SetWidthAtEntry(links_.mem->MaxDisplayWidth() == 200 ? 0 : 1); });
+    step([&] { links_.render->SetTerminalPointer(1); });
     step([&] {
         InlineObjects& o = *objects_;
         o.ClearFocus();
@@ -92,12 +92,12 @@ void FormsInline::EnterPlexaMode()
         objects_->SetListSeparator("|");
     });
     step([&] { links_.menu->AdjustSystemMenu(2); });
-    step([&] { links_.layout->ChangeScreenSize(-1); });
-    step([&] { links_.layout->CentreWindow(); });
+    step([&] { links_.render->ChangeScreenSize(-1); });
+    step([&] { links_.render->CentreWindow(); });
     step([&] {
         if (objects_->ObjectCount() >= 1 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
     });
-    step([&] { RepaintAll(*links_.paint); });
+    step([&] { RepaintAll(*links_.render); });
 }
 
 void FormsInline::ExecPlexaForm()
@@ -112,13 +112,13 @@ void FormsInline::ExecPlexaForm()
         stepName = "buildbackform";
         buildbackform();
         stepName = "copybacktosource";
-        links_.picture->copybacktosource(links_.layout->TermBackColor());
+        links_.render->copybacktosource(links_.render->TermBackColor());
         stepName = "BitBlt";
-        links_.text->MarkScreenChanged();
+        links_.mem->MarkScreenChanged();
         stepName.clear();
         const InlineObjects& o = *objects_;
         if (o.ObjectCount() >= 1 && o.CurFocusObj() <= 0 && inTerminalFormLayout_ == 1) MoveCurFocus("home");
-        RepaintAll(*links_.paint);
+        RepaintAll(*links_.render);
     } catch (...) {
         links_.errors->ReportException("ExecPlexaForm", std::current_exception(), stepName);
     }
@@ -144,20 +144,20 @@ void FormsInline::RestoreTerminalAfterForm()
     step([&] { Overlay().Reset(); });
     if (snapshot_) {
         const TerminalLayout snap = *snapshot_;
-        step([&] { links_.layout->RestoreLayout(snap); });
+        step([&] { links_.render->RestoreLayout(snap); });
         snapshot_.reset();
     }
     step([&] {
-        links_.layout->SetColorButtonEnabled(true);
-        links_.layout->ChangeColorButton(0);
+        links_.render->SetColorButtonEnabled(true);
+        links_.render->ChangeColorButton(0);
     });
     step([&] {
-        links_.memReset->ClearDisplay_Click();
-        links_.layout->UpdateHScroll();
+        links_.mem->ClearDisplay_Click();
+        links_.render->UpdateHScroll();
     });
-    step([&] { links_.picture->copybacktosource(links_.layout->TermBackColor()); });
-    step([&] { LayOutMessagePanel(*links_.layout, links_.layout->TermBackColor(), links_.layout->TermTextColor()); });
-    step([&] { RepaintAll(*links_.paint); });
+    step([&] { links_.render->copybacktosource(links_.render->TermBackColor()); });
+    step([&] { LayOutMessagePanel(*links_.render, links_.render->TermBackColor(), links_.render->TermTextColor()); });
+    step([&] { RepaintAll(*links_.render); });
 }
 
 void FormsInline::OpenPXLogFile()
@@ -196,9 +196,9 @@ void FormsInline::CheckPXSyntax()
     log_.Write(inline_syntax::Heading(log_.SyntaxCheckNumber()));
     inline_syntax::Limits lim;
     lim.FormMode = inTerminalFormLayout_;
-    lim.CellHeight = std::max(1, links_.geometry->CellHeight());
-    lim.CellWidth = std::max(1, links_.geometry->CellWidth());
-    lim.BackBitmapRows = links_.geometry->BackBitmapRows();
+    lim.CellHeight = std::max(1, links_.render->CellHeight());
+    lim.CellWidth = std::max(1, links_.render->CellWidth());
+    lim.BackBitmapRows = links_.render->BackBitmapRows();
     for (const std::string& line : inline_syntax::Check(text.str(), lim)) log_.Write(line);
 }
 

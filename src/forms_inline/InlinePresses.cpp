@@ -25,18 +25,18 @@ bool FormsInline::PressFocusedObject()
     default: return false;
     }
     keyFocusObj_ = cur;
-    links_.paint->RequestFullRepaint();
+    links_.render->RequestFullRepaint();
     return true;
 }
 
 void FormsInline::PressFocusedButton()
 {
     buttonPressShown_ = true;
-    links_.paint->RequestFullRepaint();
-    links_.paint->CarryOutRepaint();
+    links_.render->RequestFullRepaint();
+    links_.render->CarryOutRepaint();
     ExecPXEnterKey("", 0, 0, 0, 0);
     buttonPressShown_ = false;
-    links_.paint->RequestFullRepaint();
+    links_.render->RequestFullRepaint();
 }
 
 void FormsInline::FocusObject(int pos)

@@ -56,7 +56,7 @@ void FormsInline::SetOverlay(std::unique_ptr<InlineOverlay> overlay)
 void FormsInline::WriteFieldText(int row, int col, const std::string& text)
 {
     if (row < 0 || text.empty()) return;
-    DisplayMemory& m = *links_.text;
+    DisplayMemory& m = *links_.mem;
     m.SetCurCol(std::max(0, col));
     m.SetPendingCurRow(row, row > m.LastRow());
     m.UpdateTextBuf(text);
@@ -139,8 +139,8 @@ void FormsInline::DisplayObjValues()
     InlineObjects& o = *objects_;
     const bool restored = saved_.Any();
     if (restored) RestoreObjValues();
-    const int top = links_.text->TopRow();
-    const int last = top + links_.geometry->ScreenRows() - 1;
+    const int top = links_.mem->TopRow();
+    const int last = top + links_.render->ScreenRows() - 1;
     const auto shown = [&](int row) { return row >= top && row <= last; };
     for (int i = 1; i <= o.ObjTypeCount()[kEntryBox] && i < static_cast<int>(o.Cursor().size()); ++i) {
         const CursorRecord& c = o.Cursor()[i];
@@ -176,14 +176,14 @@ void FormsInline::DisplayObjValues()
 
 void FormsInline::DrawMark(int x, int y, bool round, bool on)
 {
-    const Rendering& r = *links_.geometry;
-    links_.picture->EnsureBackPicture();
-    if (links_.picture->BackDC().isNull()) return;
+    const Rendering& r = *links_.render;
+    links_.render->EnsureBackPicture();
+    if (links_.render->BackDC().isNull()) return;
     const double s = r.FontScale();
     const auto sc = [s](int v) { return s == 1.0 ? v : Rendering::RoundHalfEven(v * s); };
     const auto box = [&](int a, int b) { return QRect(QPoint(sc(x + a), sc(y + a)), QPoint(sc(x + b) - 1, sc(y + b) - 1)); };
     {
-        QPainter p(&links_.picture->FormsBackPicture());
+        QPainter p(&links_.render->FormsBackPicture());
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(Qt::NoPen);
         const QColor white(255, 255, 255), black(0, 0, 0);
@@ -201,15 +201,15 @@ void FormsInline::DrawMark(int x, int y, bool round, bool on)
     }
     // The mark's square shows where the window shows that part of the picture.
     const int bx = sc(x + 2), by = sc(y + 2);
-    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? links_.text->TopRow() * r.CellHeight() : 0;
+    const int formTop = (inTerminalFormsMode_ && inTerminalFormLayout_ != 0) ? links_.mem->TopRow() * r.CellHeight() : 0;
     if (by < formTop || by + 8 > formTop + r.CellHeight() * r.ScreenRows() || bx < 0 ||
         bx + 8 > r.CellWidth() * r.VisibleCols())
         return;
     // The lines under the square are painted again from the picture.
     const int col = bx / std::max(1, r.CellWidth()) + r.LeftCol();
     for (int line = (by - formTop) / std::max(1, r.CellHeight()); line <= (by + 7 - formTop) / std::max(1, r.CellHeight()); ++line)
-        links_.text->LowerRowChanged(line, std::max(0, col));
-    links_.paint->RequestRepaint();
+        links_.mem->LowerRowChanged(line, std::max(0, col));
+    links_.render->RequestRepaint();
 }
 
 void FormsInline::DrawCheckValue(int Index)
@@ -261,8 +261,8 @@ void FormsInline::MoveCurFocus(const std::string& word)
 void FormsInline::MoveDisplayForObject()
 {
     InlineObjects& o = *objects_;
-    DisplayMemory& m = *links_.text;
-    const Rendering& r = *links_.geometry;
+    DisplayMemory& m = *links_.mem;
+    const Rendering& r = *links_.render;
     const int ch = std::max(1, r.CellHeight());
     const int rows = r.ScreenRows();
     const auto lastTop = [&] { return std::max(0, m.LastRow() - rows + 1); };
@@ -337,9 +337,9 @@ void FormsInline::MoveDisplayForObject()
     }
 repaint:
     // The bar follows the view as far as its range goes; its mirror keeps its value.
-    if (!links_.layout->ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) links_.layout->SetVScrollValue(m.TopRow());
-    links_.paint->RequestFullRepaint();
-    links_.paint->CarryOutRepaint();
+    if (!links_.render->ChangeVScrollValue(std::min(m.TopRow(), r.TermVScroll().Max), true, true)) links_.render->SetVScrollValue(m.TopRow());
+    links_.render->RequestFullRepaint();
+    links_.render->CarryOutRepaint();
 }
 
 } // namespace mv
