@@ -107,7 +107,6 @@ public:
         HostStream* host = nullptr;  // the straps and the SO character set
         Keyboard* keys = nullptr;
         FunctionKeys* fkeys = nullptr;
-        FunctionKeys* labels = nullptr;
         display_needs::Selection* selection = nullptr;
         display_needs::TabStops* tabs = nullptr;
         display_needs::LogAndRecord* output = nullptr;

@@ -54,14 +54,14 @@ void DisplayMemory::MemLock(const std::string& NewMemLockMode)
     else if (mode == "OFF") memoryLock_ = false;
 
     if (!memoryLock_) {
-        links_.labels->SetCaption(2, 3, 5, "  Lock");
+        links_.fkeys->SetCaption(2, 3, 5, "  Lock");
         return;
     }
     if (curRow_ <= 0) {
         memoryLock_ = false;
         return;
     }
-    links_.labels->SetCaption(2, 3, 5, "  Lock *");
+    links_.fkeys->SetCaption(2, 3, 5, "  Lock *");
     if (curRow_ > 23) {
         curRow_ = 23;
         cursorPastEnd_ = SetNewCurRow();

@@ -26,7 +26,7 @@ void FunctionKeys::SetFuncKeyColor()
     const bool basic = links_.view->ColorDepth() <= 8;
     for (int i = 0; i < 12; ++i) {
         const bool l = light(i) != basic;
-        buttonBackColor_[static_cast<size_t>(i)] = l ? links_.shellState->ButtonLightColor() : links_.shellState->ButtonFaceColor();
+        buttonBackColor_[static_cast<size_t>(i)] = l ? links_.shell->ButtonLightColor() : links_.shell->ButtonFaceColor();
         links_.view->SetKeyLabelColor(i, links_.shell->MenuTextColor());
     }
 }

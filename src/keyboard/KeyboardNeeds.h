@@ -43,7 +43,7 @@ struct Links {
     Keyboard* keyboard = nullptr;
     FunctionKeys* fkeys = nullptr;
     DisplayMemory* mem = nullptr;
-    Shell* shellState = nullptr;
+    Shell* shell = nullptr;
     Comm* line = nullptr;
     Edit* edit = nullptr;
     FormsInline* inlineForm = nullptr;
@@ -53,7 +53,6 @@ struct Links {
     Output* record = nullptr;
     Rendering* view = nullptr;
     Settings* prefs = nullptr;
-    Shell* shell = nullptr;
     // A form drawn in the terminal window with objects takes Home, End, Tab
     // and Shift+Tab ("home", "end", "next", "previous"), the arrows ("up",
     // ...) and F12; each answers true when the form took the key.

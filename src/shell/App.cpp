@@ -28,7 +28,6 @@ void ConnectDisplay(App& a)
                  .host = &a.host,
                  .keys = &a.keyboard,
                  .fkeys = &a.fkeys,
-                 .labels = &a.fkeys,
                  .selection = &a.edit,
                  .tabs = &a.edit,
                  .output = &a.output,
@@ -61,7 +60,7 @@ void ConnectKeyboard(App& a)
     keys.keyboard = &a.keyboard;
     keys.fkeys = &a.fkeys;
     keys.mem = &a.mem;
-    keys.shellState = &a.shell;
+    keys.shell = &a.shell;
     keys.line = &a.comm;
     keys.edit = &a.edit;
     keys.inlineForm = &a.formsInline;
@@ -71,7 +70,6 @@ void ConnectKeyboard(App& a)
     keys.record = &a.output;
     keys.view = &a.render;
     keys.prefs = &a.settings;
-    keys.shell = &a.shell;
     keys.formFocusKey = [&a](const std::string& word) { return a.formsInline.Gates().FocusKey(word); };
     keys.formArrowKey = [&a](const std::string& word) { return a.formsInline.Gates().ArrowKey(word); };
     keys.formEnterKey = [&a] { return a.formsInline.Gates().EnterKey(); };
