@@ -156,7 +156,7 @@ void Edit::FormCopy()
 
 void Edit::CopySelection_Click()
 {
-    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    if (links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
     pasteSelectionEnabled_ = true;
     if (links_.fields->FormatMode()) FormCopy();
     else ClipCopyTo();

@@ -18,7 +18,7 @@ void Edit::RunLocal(const std::string& text)
 {
     // Local text is interpreted exactly as host text; memory holds Latin-1,
     // so it goes in as the host's character set would send it.
-    links_.local->AppendLocal(links_.charset->HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
+    links_.local->AppendLocal(links_.settings->HostCharacterSet() == "Roman8" ? Latin1toRoman8(text) : text);
     links_.receive->PollingCommBuffer();
 }
 
@@ -46,7 +46,7 @@ void Edit::PlaceCursor(int row, int col)
 void Edit::ClipCut()
 {
     DisplayMemory& m = *links_.mem;
-    Keyboard& kb = *links_.editKeys;
+    Keyboard& kb = *links_.keyboard;
     const int sr = selectStartRow_, er = selectEndRow_, sc = selectStartCol_, ec = selectEndCol_;
     if (sr < 0 || er < 0) return;
     cutInProgress_ = true;
@@ -121,10 +121,10 @@ void Edit::ClipCut()
                         kb.ExecInsertKey(2);
                         PlaceCursor(sr, sc0);
                     }
-                    const bool insertWas = links_.keys->InsertMode();
-                    links_.keys->SetInsertMode(false);
+                    const bool insertWas = links_.keyboard->InsertMode();
+                    links_.keyboard->SetInsertMode(false);
                     RunLocal(tail);
-                    links_.keys->SetInsertMode(insertWas);
+                    links_.keyboard->SetInsertMode(insertWas);
                 }
                 m.SetCurCol(sc0);
                 m.MarkScreenChanged();
@@ -159,7 +159,7 @@ void Edit::ClipCut()
 
 void Edit::CutSelection_Click()
 {
-    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    if (links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
     ClipCopyTo();
     ClipCut();
     pasteSelectionEnabled_ = true;

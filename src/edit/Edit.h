@@ -121,11 +121,9 @@ public:
     struct Links {
         DisplayMemory* mem = nullptr;
         Rendering* picture = nullptr;
-        Keyboard* keys = nullptr;
-        Keyboard* editKeys = nullptr;
+        Keyboard* keyboard = nullptr;
         FunctionKeys* fields = nullptr;
-        Settings* charset = nullptr;
-        Settings* dialog = nullptr;
+        Settings* settings = nullptr;
         Comm* link = nullptr;
         HostInput* local = nullptr;
         HostStream* receive = nullptr;

@@ -45,9 +45,9 @@ int InStr(int start, const std::string& text, const std::string& what, bool anyC
 
 void Edit::DefineFind_Click()
 {
-    Keyboard& kb = *links_.keys;
+    Keyboard& kb = *links_.keyboard;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
-    links_.dialog->ClearDialogCancelled();
+    links_.settings->ClearDialogCancelled();
     std::string prefill;
     if (selectActive_ && selectStartRow_ == selectEndRow_ && selectStartRow_ >= 0) {
         prefill = links_.mem->TextBuf1()[static_cast<std::size_t>(selectStartRow_)];
@@ -58,10 +58,10 @@ void Edit::DefineFind_Click()
         }
     }
     // Only the dialog's OK leaves the shared cancel flag clear.
-    links_.dialog->MarkDialogCancelled();
+    links_.settings->MarkDialogCancelled();
     const std::optional<FindAnswer> answer = port().ShowFindDialog(prefill);
     if (!answer) return;
-    links_.dialog->ClearDialogCancelled();
+    links_.settings->ClearDialogCancelled();
     findWhatText_ = answer->findText;
     replaceWithText_ = answer->replaceText;
     findCompareMode_ = answer->compareMode;
@@ -71,9 +71,9 @@ void Edit::DefineFind_Click()
 
 void Edit::FindStringMenu_Click()
 {
-    Keyboard& kb = *links_.keys;
+    Keyboard& kb = *links_.keyboard;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
-    links_.dialog->ClearDialogCancelled();
+    links_.settings->ClearDialogCancelled();
     FindFirstString();
 }
 
@@ -149,18 +149,18 @@ bool Edit::FindFirstString()
 
 void Edit::ReplaceString_Click()
 {
-    Keyboard& kb = *links_.keys;
+    Keyboard& kb = *links_.keyboard;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (!selectActive_ || replaceWithText_.empty()) return;
-    const bool insertWas = links_.keys->InsertMode();
+    const bool insertWas = links_.keyboard->InsertMode();
     ClipCut();
-    links_.keys->SetInsertMode(true);
+    links_.keyboard->SetInsertMode(true);
     InitSelect();
     selectActive_ = false;
     links_.mem->MarkAllRowsChanged();
     links_.mem->MarkScreenChanged();
     RunLocal(replaceWithText_);
-    links_.keys->SetInsertMode(insertWas);
+    links_.keyboard->SetInsertMode(insertWas);
 }
 
 } // namespace mv

@@ -26,7 +26,7 @@ namespace mv {
 
 void Edit::PasteSelection_Click()
 {
-    Keyboard& kb = *links_.keys;
+    Keyboard& kb = *links_.keyboard;
     if (kb.ExtendCharState() > 0) kb.TurnOffExtendCharMode();
     if (pasteInProgress_) return;
     pasteInProgress_ = true;
@@ -34,8 +34,8 @@ void Edit::PasteSelection_Click()
         pasteInProgress_ = false;
         return;
     }
-    pasteInsertWas_ = links_.keys->InsertMode();
-    links_.keys->SetInsertMode(true);
+    pasteInsertWas_ = links_.keyboard->InsertMode();
+    links_.keyboard->SetInsertMode(true);
     if (selectActive_) {
         ClipCut();
         InitSelect();
@@ -75,7 +75,7 @@ void Edit::PasteTick(double now)
         // A link that ended while the line went out has ended the paste.
         if (!pasteOnline_) return;
         if (comm.LocalEchoRule())
-            links_.local->AppendLocal(links_.charset->HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
+            links_.local->AppendLocal(links_.settings->HostCharacterSet() == "Roman8" ? Latin1toRoman8(line) : line);
         pasteClock_ = now;
     }
     if (pasteText_.empty()) PasteFinish();
@@ -92,7 +92,7 @@ void Edit::PasteFinish()
 {
     if (pasteOnline_) port().SetPasteTimer(false);
     pasteOnline_ = false;
-    links_.keys->SetInsertMode(pasteInsertWas_);
+    links_.keyboard->SetInsertMode(pasteInsertWas_);
     pasteInProgress_ = false;
     port().EditStateChanged();
 }
@@ -100,7 +100,7 @@ void Edit::PasteFinish()
 void Edit::PasteOfflineText(std::string text)
 {
     DisplayMemory& m = *links_.mem;
-    Keyboard& kb = *links_.editKeys;
+    Keyboard& kb = *links_.keyboard;
     InitSelect();
     if (m.AbsCurRow() >= 0) m.ResolvePendingCurRow();
     PlaceCursor(m.CurMemRow(), m.CurCol());

@@ -199,7 +199,7 @@ void Edit::Click(int col, int line)
 
 void Edit::TerminalWindow_MouseDown(int Button, int Shift, float X, float Y)
 {
-    if (links_.keys->ExtendCharState() != 0) return;
+    if (links_.keyboard->ExtendCharState() != 0) return;
     DisplayMemory& m = *links_.mem;
     Rendering& r = *links_.picture;
     const int px = Nearest(X - r.TextOriginX()), py = Nearest(Y - r.TextOriginY());
@@ -340,7 +340,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
         FullRepaint();
         if (tabPanelVisible_) port().Focus(1);
     };
-    if (links_.keys->ExtendCharState() != 0) return finish();
+    if (links_.keyboard->ExtendCharState() != 0) return finish();
     if (Button != 1) {
         dblClickHandled_ = false;
         return finish();
@@ -433,7 +433,7 @@ void Edit::TerminalWindow_MouseUp(int Button, int Shift, float X, float Y)
 
 void Edit::SelectAll_Click()
 {
-    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    if (links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
     const DisplayMemory& m = *links_.mem;
     if (m.FirstRow() == m.LastRow() && m.TextBuf1()[static_cast<std::size_t>(m.FirstRow())].empty()) {
         InitSelect();

@@ -71,7 +71,7 @@ std::string Edit::LookupAddress(const std::string& target, const std::string& ap
 
 void Edit::TerminalWindow_DblClick()
 {
-    Keyboard& kb = *links_.keys;
+    Keyboard& kb = *links_.keyboard;
     if (kb.ExtendCharState() != 0) return;
     selectHighlight_ = false;
     if (lastMouseButton_ == 2) {

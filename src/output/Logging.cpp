@@ -27,13 +27,13 @@ std::string CursorLineText(DisplayMemory& m)
 }
 } // namespace
 
-std::string Output::LogFilePath() const { return links_.files->Files().ProgramPath("temp/mvlog.txt"); }
-std::string Output::PrinterCapturePath() const { return links_.files->Files().ProgramPath("temp/mvprnt.txt"); }
-std::string Output::DiskCapturePath() const { return links_.files->Files().ProgramPath("temp/mvrec.txt"); }
+std::string Output::LogFilePath() const { return links_.shell->Files().ProgramPath("temp/mvlog.txt"); }
+std::string Output::PrinterCapturePath() const { return links_.shell->Files().ProgramPath("temp/mvprnt.txt"); }
+std::string Output::DiskCapturePath() const { return links_.shell->Files().ProgramPath("temp/mvrec.txt"); }
 
 void Output::TurnOnLogging(int LogType)
 {
-    Shell& shell = *links_.files;
+    Shell& shell = *links_.shell;
     const std::string path = LogFilePath();
     shell.Files().CloseFileNumber(LogFileNumber);
     std::remove(path.c_str());
@@ -57,10 +57,10 @@ void Output::TurnOffLogging(int LogType)
     if (LogType != 1) {
         links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
-        WriteLogLine(CursorLineText(*links_.memState));
+        WriteLogLine(CursorLineText(*links_.mem));
         links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
     }
-    links_.files->Files().CloseFileNumber(LogFileNumber);
+    links_.shell->Files().CloseFileNumber(LogFileNumber);
     PrintTermFile(LogFilePath(), LogFileNumber);
 }
 
@@ -72,7 +72,7 @@ void Output::SwitchLogType(int LogType)
         links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top");
     } else {
         logState_ = 2;
-        WriteLogLine(CursorLineText(*links_.memState));
+        WriteLogLine(CursorLineText(*links_.mem));
         links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
         links_.keyLabels->SetCaption(2, LogKeySet, TopKey, "  Top*");
     }
@@ -80,8 +80,8 @@ void Output::SwitchLogType(int LogType)
 
 void Output::WriteLogLine(const std::string& text)
 {
-    if (links_.files->Files().FileNumberOpen(LogFileNumber))
-        links_.files->Files().MVFileWrite(text, LogFileNumber);
+    if (links_.shell->Files().FileNumberOpen(LogFileNumber))
+        links_.shell->Files().MVFileWrite(text, LogFileNumber);
 }
 
 } // namespace mv

@@ -35,22 +35,19 @@ public:
     explicit Output(Platform& platform);
 
     // The collaborators, handed over once the program has made them all.
+    // Some state of theirs is still read as fields: the main window's
+    // caption, the trace's menu check and its menus-changed call (shell),
+    // the rows and the record line buffers (display memory).
     struct Links {
-        Shell* files = nullptr;
-        Shell* debugMenu = nullptr;
+        Shell* shell = nullptr;
         FunctionKeys* keyLabels = nullptr;
         Settings* choices = nullptr;
         Rendering* picture = nullptr;
-        DisplayMemory* marks = nullptr;
+        DisplayMemory* mem = nullptr;
         Edit* selection = nullptr;
         Keyboard* keyboard = nullptr;
         Comm* transmit = nullptr;
         HostInput* local = nullptr;
-        // State of other classes still read as their fields: the main
-        // window's caption, the trace's menu check and its menus-changed
-        // call (shell), the rows and the record line buffers (display memory).
-        Shell* shellState = nullptr;
-        DisplayMemory* memState = nullptr;
     };
     void Connect(const Links& links) { links_ = links; }
 

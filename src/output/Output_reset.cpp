@@ -37,11 +37,11 @@ void Output::SoftReset()
     recordModeState_ = 0;
     // The recorded text is discarded: nothing printed or saved.
     if (recordDestinations_ & 2) {
-        links_.files->Files().CloseFileNumber(PrinterCaptureNumber);
+        links_.shell->Files().CloseFileNumber(PrinterCaptureNumber);
         ::unlink(PrinterCapturePath().c_str());
     }
     if (recordDestinations_ & 4) {
-        links_.files->Files().CloseFileNumber(DiskCaptureNumber);
+        links_.shell->Files().CloseFileNumber(DiskCaptureNumber);
         ::unlink(DiskCapturePath().c_str());
     }
     links_.keyLabels->SetCaption(2, 2, 1, "  Mode");

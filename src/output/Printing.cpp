@@ -278,7 +278,7 @@ void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* prin
 {
     printerStatus_ = "U";
     lastPrintOutcome_ = PrintOutcome::PrinterFailed;
-    links_.files->Errors().ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
+    links_.shell->Errors().ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
 }
 
 // A file printed later must not change meanwhile: a copy (or, for a capture
@@ -287,7 +287,7 @@ std::string Output::HoldForQueue(const std::string& path, bool move)
 {
     namespace fs = std::filesystem;
     std::string held;
-    if (links_.files->Files().MakeTempFileName("PRT", held) == 0 || held.empty())
+    if (links_.shell->Files().MakeTempFileName("PRT", held) == 0 || held.empty())
         return path;
     std::error_code ec;
     if (move)
@@ -306,7 +306,7 @@ void Output::PrintTerminalMemory(bool FromDialog)
 void Output::PrintTerminalMemoryNow(bool FromDialog)
 {
     Settings& st = *links_.choices;
-    DisplayMemory& m = *links_.memState;
+    DisplayMemory& m = *links_.mem;
     bool header = printHeaderFlag_;
     int copies = printCopies_;
     if (!FromDialog) {
@@ -358,7 +358,7 @@ void Output::PrintTerminalMemoryNow(bool FromDialog)
         while (!copyDone && result == Done) {
             ++page;
             if (FromDialog) Windows().ShowPrintPage(page);
-            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption(), stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shell->TerminalCaption(), stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 if (!validRow(row)) { result = Failed; break; }
@@ -408,7 +408,7 @@ void Output::PrintFileNow(const std::string& FileName)
     Settings& st = *links_.choices;
     LineReader file;
     auto fileFailed = [&](int err) {
-        links_.files->Errors().ReportError("PrintFile", err, FileName);
+        links_.shell->Errors().ReportError("PrintFile", err, FileName);
         printerStatus_ = "F";
         lastPrintOutcome_ = PrintOutcome::FileFailed;
     };
@@ -436,7 +436,7 @@ void Output::PrintFileNow(const std::string& FileName)
         bool atEnd = false;
         while (!atEnd && result == Done) {
             ++page;
-            int line = StartPage(*printer, lay.lineHeight, header, links_.shellState->TerminalCaption(), stamp);
+            int line = StartPage(*printer, lay.lineHeight, header, links_.shell->TerminalCaption(), stamp);
             if (BetweenPages()) { result = Cancelled; break; }
             do {
                 std::string text;
@@ -480,7 +480,7 @@ Output::PrintOutcome Output::PrintRecordModeFileNow(const std::string& FileName)
     enum { Done, Cancelled, Failed, OpenFailed } result = Done;
     while (copies > 0 && result == Done) {
         if (int err = file.Open(FileName); err != 0) {
-            links_.files->Errors().ReportError("PrintRecordModeFile", err, FileName);
+            links_.shell->Errors().ReportError("PrintRecordModeFile", err, FileName);
             result = OpenFailed;
             break;
         }
@@ -585,8 +585,8 @@ namespace {
 void FullRepaint(const Output::Links& links)
 {
     if (links.keyboard->ExtendCharState() > 0) links.keyboard->TurnOffExtendCharMode();
-    links.marks->MarkScreenChanged();
-    links.marks->MarkAllRowsChanged();
+    links.mem->MarkScreenChanged();
+    links.mem->MarkAllRowsChanged();
     links.picture->ResetBlinkPhase();
     links.picture->RequestRepaint();
 }

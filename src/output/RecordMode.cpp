@@ -38,18 +38,18 @@ void OpenCapture(Shell& files, int number, const std::string& path)
 void Output::TurnOnRecordMode()
 {
     recordModeState_ = 1;
-    links_.files->Files().MakeProgramFolders();
-    links_.memState->ClearRecordLines();
+    links_.shell->Files().MakeProgramFolders();
+    links_.mem->ClearRecordLines();
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
     if (recordDestinations_ & 2)
-        OpenCapture(*links_.files, PrinterCaptureNumber, PrinterCapturePath());
+        OpenCapture(*links_.shell, PrinterCaptureNumber, PrinterCapturePath());
     if (recordDestinations_ & 4)
-        OpenCapture(*links_.files, DiskCaptureNumber, DiskCapturePath());
+        OpenCapture(*links_.shell, DiskCaptureNumber, DiskCapturePath());
 }
 
 void Output::WriteRecordLine(const std::string& line)
 {
-    Shell& shell = *links_.files;
+    Shell& shell = *links_.shell;
     if ((recordDestinations_ & 4) && shell.Files().FileNumberOpen(DiskCaptureNumber))
         shell.Files().WriteFileText(DiskCaptureNumber, line + "\r\n");
     if ((recordDestinations_ & 2) && shell.Files().FileNumberOpen(PrinterCaptureNumber))
@@ -59,7 +59,7 @@ void Output::WriteRecordLine(const std::string& line)
 void Output::TurnOffRecordMode()
 {
     if (recordDestinations_ & 2) {
-        links_.files->Files().CloseFileNumber(PrinterCaptureNumber);
+        links_.shell->Files().CloseFileNumber(PrinterCaptureNumber);
         // The capture is deleted only once it has printed: a printer that
         // fails (or a cancel) leaves it in the temp folder. While another job
         // prints, the capture waits under a name of its own, so that a new
@@ -72,14 +72,14 @@ void Output::TurnOffRecordMode()
         });
     }
     if (recordDestinations_ & 4) {
-        links_.files->Files().CloseFileNumber(DiskCaptureNumber);
+        links_.shell->Files().CloseFileNumber(DiskCaptureNumber);
         SaveRecordFile();
         std::remove(DiskCapturePath().c_str());
     }
     // A capture file left open by a destination switched off meanwhile is
     // closed without being used.
-    links_.files->Files().CloseFileNumber(PrinterCaptureNumber);
-    links_.files->Files().CloseFileNumber(DiskCaptureNumber);
+    links_.shell->Files().CloseFileNumber(PrinterCaptureNumber);
+    links_.shell->Files().CloseFileNumber(DiskCaptureNumber);
 
     links_.keyboard->SetKeyboardLocked(false);
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode");
@@ -132,7 +132,7 @@ void Output::SaveRecordFile()
             return;
         // A copy that fails would lose the recording once the capture is
         // deleted: say so and let the user choose another place (or cancel).
-        links_.files->Errors().ReportError("SaveRecordFile", err, target);
+        links_.shell->Errors().ReportError("SaveRecordFile", err, target);
     }
 }
 

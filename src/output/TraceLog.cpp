@@ -17,7 +17,7 @@ namespace mv {
 
 std::string Output::TraceFilePath() const
 {
-    return links_.files->Files().ProgramPath("temp/mvdebug.txt");
+    return links_.shell->Files().ProgramPath("temp/mvdebug.txt");
 }
 
 std::string Output::TraceElapsedText(double Elapsed)
@@ -89,13 +89,13 @@ void Output::TraceLogLine(const std::string& Label, const std::string& Data)
 {
     const double elapsed = platform_.MonotonicSeconds() - traceStartTime_;
     for (const std::string& line : TraceEntryLines(elapsed, Label, Data))
-        if (links_.files->Files().MVFileWrite(line, TraceFileNumber) != 0)
+        if (links_.shell->Files().MVFileWrite(line, TraceFileNumber) != 0)
             return;
 }
 
 void Output::DebugLogMode()
 {
-    Shell& shell = *links_.files;
+    Shell& shell = *links_.shell;
     const std::string path = TraceFilePath();
     if (traceMode_) {
         shell.Files().CloseFileNumber(TraceFileNumber);
@@ -147,14 +147,14 @@ void Output::DebugLogMode()
 void Output::SetTraceIndicator(bool on)
 {
     links_.picture->ShowTraceRunning(on);
-    links_.debugMenu->SetDebugModeChecked(on);
-    links_.shellState->Window().MenusChanged();
+    links_.shell->SetDebugModeChecked(on);
+    links_.shell->Window().MenusChanged();
     Windows().TraceIndicatorChanged(on);
 }
 
 void Output::UpdateDebugMode_Click()
 {
-    if (!links_.shellState->UpdateDebugModeChecked()) StartTrace(platform_.MonotonicSeconds());
+    if (!links_.shell->UpdateDebugModeChecked()) StartTrace(platform_.MonotonicSeconds());
     else StopTrace();
 }
 

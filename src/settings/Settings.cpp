@@ -195,8 +195,8 @@ void Settings::Connect(const Links& links)
 void Settings::SetDefaults()
 {
     links_.connection->SetConnectionDefaults();
-    links_.lineWidth->SetDisplayWidth(80);
-    links_.lineWidth->ClearMargins();
+    links_.mem->SetDisplayWidth(80);
+    links_.mem->ClearMargins();
     keyboardEnterKey_ = 0;
     numpadEnterKey_ = 0;
     smartReturnMode_ = true;
@@ -353,7 +353,7 @@ std::optional<std::string> Settings::KeyValueText(int index) const
     case 70: return Trim(c.DialPrefix);
     case 71: return language_;
     case 72: return hostCharacterSet_ == "Roman8" ? "Roman 8/9" : "ISO Latin-1";
-    case 81: return std::to_string(links_.memState->MaxDisplayWidth());
+    case 81: return std::to_string(links_.mem->MaxDisplayWidth());
     case 82: return Word(smartReturnMode_, "True", "False");
     case 83: return Trim(c.SSHUser);
     case 84: return std::string();  // the password is never written

@@ -55,22 +55,19 @@ public:
     // are all made. The configuration snapshot keeps the host's, the
     // keyboard's, the function keys' and the tab stops' own parts, whose
     // types those classes declare: it holds them by their classes. Display
-    // memory's width and margins are read from memState.
+    // memory's width and margins are read as its fields.
     struct Links {
         Comm* connection = nullptr;
-        DisplayMemory* lineWidth = nullptr;
-        DisplayMemory* memState = nullptr;
+        DisplayMemory* mem = nullptr;
         ProgramFiles* folders = nullptr;
         ErrorReports* errors = nullptr;
         Shell* mainWindow = nullptr;
-        Keyboard* keys = nullptr;
-        FunctionKeys* keySets = nullptr;
+        Keyboard* keyboard = nullptr;
+        FunctionKeys* fkeys = nullptr;
         Rendering* screen = nullptr;
         FormsInline* inlineForms = nullptr;
         settings_needs::FormResize* formResize = nullptr;
         HostStream* hostConfig = nullptr;
-        Keyboard* keyboardConfig = nullptr;
-        FunctionKeys* keySetConfig = nullptr;
         Edit* tabConfig = nullptr;
     };
     // The settings file's name starts as the program folder's default file.

@@ -245,7 +245,7 @@ int Settings::UpdateDefaultFile(const std::string& FileName)
 
 void Settings::EndExtendedCharacterEntry()
 {
-    if (links_.keys->ExtendCharState() > 0) links_.keys->TurnOffExtendCharMode();
+    if (links_.keyboard->ExtendCharState() > 0) links_.keyboard->TurnOffExtendCharMode();
 }
 
 void Settings::FocusTerminalWindow()

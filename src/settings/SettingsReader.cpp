@@ -167,8 +167,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
         return std::nullopt;  // out of range: the setting keeps its value
     };
     auto setWidth = [&](int width) {
-        links_.lineWidth->SetDisplayWidth(width);
-        links_.lineWidth->SetMargins(links_.memState->LeftMargin(), width - 1);
+        links_.mem->SetDisplayWidth(width);
+        links_.mem->SetMargins(links_.mem->LeftMargin(), width - 1);
     };
 
     switch (index) {
@@ -194,8 +194,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
         controlCodeFlag_ = value == "True";
         // Put the control-character handling into effect and save key 29
         // through the menu command of the stored mode.
-        if (controlCodeFlag_) links_.keys->XmitCntlChar_Click();
-        else links_.keys->ProcessCntlChar_Click();
+        if (controlCodeFlag_) links_.keyboard->XmitCntlChar_Click();
+        else links_.keyboard->ProcessCntlChar_Click();
         return;
     case 30: {
         const double v = ReadNumber(value);

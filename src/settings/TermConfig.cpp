@@ -21,9 +21,9 @@ namespace mv {
 void Settings::SaveTermConfig(int SaveFlag)
 {
     Rendering& render = *links_.screen;
-    DisplayMemory& mem = *links_.lineWidth;
-    const DisplayMemory& memState = *links_.memState;
-    FunctionKeys& fkeys = *links_.keySets;
+    DisplayMemory& mem = *links_.mem;
+    const DisplayMemory& memState = *links_.mem;
+    FunctionKeys& fkeys = *links_.fkeys;
     TermConfigSnapshot& s = snapshot_;
 
     // Each step of the restore goes on after a failure of the one before.
@@ -50,7 +50,7 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.ColorIndex = colorIndex_;
         s.InverseVideo = inverseVideo_;
         s.CursorShape = cursorShape_;
-        s.InsertStatusVisible = links_.keys->InsertMode();
+        s.InsertStatusVisible = links_.keyboard->InsertMode();
         s.EchoMode = links_.connection->connection().EchoMode;
         s.CapsLockMode = capsLockMode_;
         s.LeftMargin = memState.LeftMargin();
@@ -66,8 +66,8 @@ void Settings::SaveTermConfig(int SaveFlag)
         s.KeyboardEnterKey = keyboardEnterKey_;
         s.NumpadEnterKey = numpadEnterKey_;
         s.host = links_.hostConfig->TakeTermConfig();
-        s.keyboard = links_.keyboardConfig->TakeTermConfig();
-        s.fkeys = links_.keySetConfig->TakeTermConfig();
+        s.keyboard = links_.keyboard->TakeTermConfig();
+        s.fkeys = links_.fkeys->TakeTermConfig();
         return;
     }
 
@@ -109,7 +109,7 @@ void Settings::SaveTermConfig(int SaveFlag)
     step([&] { render.UpdateHScroll(); });
 
     cursorShape_ = s.CursorShape;
-    links_.keys->SetInsertMode(s.InsertStatusVisible);
+    links_.keyboard->SetInsertMode(s.InsertStatusVisible);
     links_.connection->SetEchoMode(s.EchoMode);
     capsLockMode_ = s.CapsLockMode;
     mem.SetMargins(s.LeftMargin, s.RightMargin);
@@ -128,8 +128,8 @@ void Settings::SaveTermConfig(int SaveFlag)
     fkeys.TakeKeySetCaptions();
 
     links_.hostConfig->RestoreTermConfig(s.host);
-    links_.keyboardConfig->RestoreTermConfig(s.keyboard);
-    links_.keySetConfig->RestoreTermConfig(s.fkeys);
+    links_.keyboard->RestoreTermConfig(s.keyboard);
+    links_.fkeys->RestoreTermConfig(s.fkeys);
 }
 
 } // namespace mv

@@ -35,7 +35,7 @@ TermSetupChoices LoadTermSetup(Settings& s)
     s.RepairEnterKeys();
     c.KeyboardEnter = s.KeyboardEnterKey();
     c.NumpadEnter = s.NumpadEnterKey();
-    const int width = s.links_.memState->MaxDisplayWidth();
+    const int width = s.links_.mem->MaxDisplayWidth();
     c.Width = (width == 80 || width == 132 || width == 200) ? width : 0;
     c.WidthEnabled = !s.links_.inlineForms->InTerminalFormsMode();
     c.BlockCursor = s.CursorStyle() != 1;
@@ -68,8 +68,8 @@ TermSetupResult TermSetupOK(Settings& s, const TermSetupChoices& c)
     s.SetHostCharacterSet(hostSet);
     s.SetNumpadEnterKey((c.NumpadEnter >= 0 && c.NumpadEnter <= 2) ? c.NumpadEnter : 0);
     r.DisplayWidthChanged = false;
-    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != s.links_.memState->MaxDisplayWidth()) {
-        s.links_.lineWidth->SetDisplayWidth(c.Width);
+    if (c.WidthEnabled && (c.Width == 200 || c.Width == 132 || c.Width == 80) && c.Width != s.links_.mem->MaxDisplayWidth()) {
+        s.links_.mem->SetDisplayWidth(c.Width);
         r.DisplayWidthChanged = true;
     }
     r.DialogCancelled = false;
@@ -83,7 +83,7 @@ void ApplyTermSetup(Settings& s, const TermSetupResult& r)
     s.SetCursorShape(s.CursorStyle());
 
     if (r.DisplayWidthChanged) {
-        DisplayMemory& m = *s.links_.lineWidth;
+        DisplayMemory& m = *s.links_.mem;
         m.ResetBufferWidths();
         m.ClearMargins();
         s.links_.screen->ChangeScreenSize(0);
@@ -91,7 +91,7 @@ void ApplyTermSetup(Settings& s, const TermSetupResult& r)
 
     if (r.KeyboardLayoutChoice != s.FunctionKeyLayout()) {
         s.SetFunctionKeyLayout(r.KeyboardLayoutChoice);
-        s.links_.keySets->SetFuncKeyColor();
+        s.links_.fkeys->SetFuncKeyColor();
         if (s.links_.inlineForms->InTerminalFormsMode()) s.links_.formResize->PlexaResize();
         s.links_.screen->BuildTermForm();
     }
@@ -103,7 +103,7 @@ void ApplyTermSetup(Settings& s, const TermSetupResult& r)
         s.SetLanguage(r.LanguageChoice);
         rebuildExtendChar = true;
     }
-    if (rebuildExtendChar) s.links_.keys->InitExtendChar();
+    if (rebuildExtendChar) s.links_.keyboard->InitExtendChar();
 
     s.UpdateNewSetting("NewTerminalPref", 0);
 }

@@ -165,45 +165,37 @@ void ConnectCommAndOutput(App& a)
                   .forms = &a.forms,
                   .settings = &a.settings,
                   .mem = &a.mem});
-    a.output.Connect({.files = &a.shell,
-                    .debugMenu = &a.shell,
+    a.output.Connect({.shell = &a.shell,
                     .keyLabels = &a.fkeys,
                     .choices = &a.settings,
                     .picture = &a.render,
-                    .marks = &a.mem,
+                    .mem = &a.mem,
                     .selection = &a.edit,
                     .keyboard = &a.keyboard,
                     .transmit = &a.comm,
-                    .local = &a.host.input,
-                    .shellState = &a.shell,
-                    .memState = &a.mem});
+                    .local = &a.host.input});
 }
 
 // The settings and the editing operations.
 void ConnectSettingsAndEdit(App& a)
 {
     a.settings.Connect({.connection = &a.comm,
-                      .lineWidth = &a.mem,
-                      .memState = &a.mem,
+                      .mem = &a.mem,
                       .folders = &a.shell.Files(),
                       .errors = &a.shell.Errors(),
                       .mainWindow = &a.shell,
-                      .keys = &a.keyboard,
-                      .keySets = &a.fkeys,
+                      .keyboard = &a.keyboard,
+                      .fkeys = &a.fkeys,
                       .screen = &a.render,
                       .inlineForms = &a.formsInline,
                       .formResize = &a.settingsFormResize,
                       .hostConfig = &a.host,
-                      .keyboardConfig = &a.keyboard,
-                      .keySetConfig = &a.fkeys,
                       .tabConfig = &a.edit});
     a.edit.Connect({.mem = &a.mem,
                   .picture = &a.render,
-                  .keys = &a.keyboard,
-                  .editKeys = &a.keyboard,
+                  .keyboard = &a.keyboard,
                   .fields = &a.fkeys,
-                  .charset = &a.settings,
-                  .dialog = &a.settings,
+                  .settings = &a.settings,
                   .link = &a.comm,
                   .local = &a.host.input,
                   .receive = &a.host,
