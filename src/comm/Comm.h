@@ -32,6 +32,14 @@ class SshUi;
 class TelnetLink;
 struct CommTestAccess;
 
+// Where a command-line script's ADDR or DIAL sends the first connection:
+// its keyword, and the host (or number) and port it names.
+struct ScriptTarget {
+    std::string command;
+    std::string address;
+    std::string port;
+};
+
 class Comm {
 public:
     explicit Comm(Platform& platform);
@@ -127,7 +135,7 @@ public:
     // whatever came of it so far, when it connects to the same host and
     // port, and ends it otherwise. Nothing is begun for another link, for a
     // test's link (SetLinkOpener) or beside a link that is there.
-    void ConnectAhead(const ConnectionSettings& stored);
+    void ConnectAhead(const ConnectionSettings& stored, const ScriptTarget& script);
     // An attempt begun ahead and not yet taken over.
     bool ConnectingAhead() const { return aheadLink_ != nullptr; }
     // The connection menu's Break (and the Break key).

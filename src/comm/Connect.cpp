@@ -240,17 +240,16 @@ void Comm::Connect_Click()
     FocusTerminalWindow();
 }
 
-void Comm::ConnectAhead(const ConnectionSettings& stored)
+void Comm::ConnectAhead(const ConnectionSettings& stored, const ScriptTarget& script)
 {
     // Tests' and tools' links, and a link already there, are left alone.
     if (openLink_ || link_ || aheadLink_) return;
-    const Shell& shell = *links_.shell;
     // The branch Connect_Click takes, by the same rules.
     int connectType = stored.ConnectType;
-    if (!shell.ScriptConnectAddr.empty()) connectType = shell.ScriptConnectCmd == "ADDR" ? 1 : 0;
+    if (!script.address.empty()) connectType = script.command == "ADDR" ? 1 : 0;
     if (connectType != 1 || (stored.NetworkType != 0 && stored.NetworkType != 1)) return;
     if (stored.TelnetAddr[0].empty()) return;
-    TelnetTarget(stored, shell.ScriptConnectAddr, shell.ScriptConnectPort, aheadHost_, aheadPort_);
+    TelnetTarget(stored, script.address, script.port, aheadHost_, aheadPort_);
     aheadLink_ = std::make_unique<TelnetLink>();
     aheadLink_->ConnectHeld(aheadHost_, aheadPort_, connectTimeoutMs_);
 }

@@ -8,6 +8,7 @@
 
 #include <libtelnet.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace mv {
@@ -121,6 +122,12 @@ private:
             ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
         }
         Report(0, std::string());
+        // What the server sent on connecting (its option requests) is read
+        // now rather than at the event loop's next look at the socket: the
+        // window's first paint would otherwise hold the answers back. The
+        // look does not wait.
+        if (!detached_ && !held_ && !heldReport_ && socket_.bytesAvailable() == 0 && Ready(POLLIN))
+            socket_.waitForReadyRead(kReadyMs);
         if (!detached_ && socket_.bytesAvailable() > 0) ReadSocket();
     }
 
@@ -187,6 +194,12 @@ private:
     void DeliverHeld()
     {
         if (detached_ || held_) return;
+        // A connection begun well before its release is up by now: it is
+        // taken at once (the look does not wait), and what the server sent
+        // with it is read with it.
+        if (!reported_ && socket_.state() == QAbstractSocket::ConnectingState && Ready(POLLOUT))
+            socket_.waitForConnected(kReadyMs);
+        if (detached_) return;
         if (heldReport_) {
             heldReport_ = false;
             Deliver(heldStatus_, heldDescription_);
@@ -208,6 +221,19 @@ private:
             telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
         }
     }
+
+    // Whether the socket is readable (POLLIN) or its connection attempt has
+    // ended (POLLOUT) this moment: the socket's own waits are called only
+    // then, and so return at once (with a time of 0 a wait would take the
+    // attempt for timed out and end it).
+    bool Ready(short events) const
+    {
+        const qintptr fd = socket_.socketDescriptor();
+        if (fd < 0) return false;
+        pollfd p{static_cast<int>(fd), events, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & (events | POLLERR | POLLHUP)) != 0;
+    }
+    static constexpr int kReadyMs = 1000;
 
     static void Handler(telnet_t*, telnet_event_t* ev, void* user)
     {

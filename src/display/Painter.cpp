@@ -109,7 +109,11 @@ void Rendering::DisplayTermScreen()
     CursorPanelAndVScroll();
     m.ClearScreenMarks();
     Forms().CompletePaint();
-    lastPaintTime_ = lastDrawnTime_ = platform_.MonotonicSeconds();
+    lastPaintTime_ = platform_.MonotonicSeconds();
+    // A burst's frame counts from a picture the screen has shown: until the
+    // window has shown one (the start, a window hidden), the next text is
+    // drawn at once and goes on screen with the window's own first paint.
+    if (View().PictureOnScreen()) lastDrawnTime_ = lastPaintTime_;
 }
 
 void Rendering::FullPass()

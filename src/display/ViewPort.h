@@ -17,6 +17,7 @@ public:
     virtual void BringToFront() = 0;
     virtual void WindowUpdated() = 0;            // the picture in SourceDC reached the window
     virtual void PaintEnded() = 0;               // a paint is over: its captions and bars are final
+    virtual bool PictureOnScreen() = 0;          // the window has shown the picture since it was shown
     virtual void LayoutChanged() = 0;            // BuildTermForm placed the controls anew
 };
 
@@ -29,9 +30,11 @@ public:
     void BringToFront() override { ++broughtToFront; }
     void WindowUpdated() override { ++windowUpdates; }
     void PaintEnded() override { ++paintsEnded; }
+    bool PictureOnScreen() override { return onScreen; }
     void LayoutChanged() override { ++layouts; }
 
     bool foreground = true;
+    bool onScreen = true;
     std::vector<int> states;
     int focusRequests = 0, geometryChanges = 0, broughtToFront = 0, windowUpdates = 0, layouts = 0,
         paintsEnded = 0;

@@ -85,6 +85,10 @@ public:
     // Reads the next command of the work copy: its keyword; the argument text
     // goes to Argument.
     std::string ReadScriptCommand(std::string& Argument);
+    // The command a script file starts with, read from the file itself as its
+    // work copy would give it (start-up looks ahead with it); empty when the
+    // file cannot be read or holds none.
+    std::string PeekScriptCommand(const std::string& path, std::string& Argument);
 
     // ---- ESC &f: user-key definition, execution, configuration save/restore --
     // Reads EscSeqBuffer in place (payload follows the terminator); ends B D E K L.

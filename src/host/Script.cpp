@@ -18,56 +18,39 @@
 
 namespace mv {
 
-int HostDialogue::PrepareScriptFile()
+namespace {
+
+// The pieces of one line of a script file as its work copy holds them: the
+// line is cut at every control character, and \ddd (three decimal digits)
+// stands for the byte ddd. Empty pieces go.
+template <typename Take>
+void ForEachScriptPiece(const std::string& line, Take&& take)
 {
-    host_needs::CommandScript& shell = *links_.script;
-    links_.files->MakeProgramFolders();
-    const int work = host_needs::CommandScript::ScriptFileNumber;
-    const int source = 14;
-    links_.files->CloseFileNumber(work);
-    if (int err = links_.files->OpenFileNumber(work, links_.files->ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
-        return err;
-    if (int err = links_.files->OpenFileNumber(source, shell.ScriptFile(), FileMode::Input)) {
-        links_.files->CloseFileNumber(work);
-        return err;
-    }
-    std::string line;
-    int read = 0;
-    while ((read = links_.files->LineInput(source, line)) == 0) {
-        std::string out;
-        for (size_t i = 0; i < line.size(); ++i) {
-            unsigned char c = static_cast<unsigned char>(line[i]);
-            if (c < 32) {
-                if (!out.empty())
-                    links_.files->MVFileWrite(out, work);
-                out.clear();
-            } else if (c == '\\' && i + 3 < line.size() && std::isdigit((unsigned char)line[i + 1]) &&
-                       std::isdigit((unsigned char)line[i + 2]) && std::isdigit((unsigned char)line[i + 3])) {
-                int code = (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
-                if (code <= 255)
-                    out.push_back(static_cast<char>(code));
-                i += 3;
-            } else {
-                out.push_back(static_cast<char>(c));
-            }
+    std::string out;
+    for (size_t i = 0; i < line.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(line[i]);
+        if (c < 32) {
+            if (!out.empty())
+                take(out);
+            out.clear();
+        } else if (c == '\\' && i + 3 < line.size() && std::isdigit((unsigned char)line[i + 1]) &&
+                   std::isdigit((unsigned char)line[i + 2]) && std::isdigit((unsigned char)line[i + 3])) {
+            int code = (line[i + 1] - '0') * 100 + (line[i + 2] - '0') * 10 + (line[i + 3] - '0');
+            if (code <= 255)
+                out.push_back(static_cast<char>(code));
+            i += 3;
+        } else {
+            out.push_back(static_cast<char>(c));
         }
-        if (!out.empty())
-            links_.files->MVFileWrite(out, work);
     }
-    links_.files->CloseFileNumber(source);
-    links_.files->CloseFileNumber(work);
-    return read == 62 ? 0 : read;
+    if (!out.empty())
+        take(out);
 }
 
-std::string HostDialogue::ReadScriptCommand(std::string& Argument)
+// A command line's keyword (trimmed, in capitals); the text after its first
+// blank goes to Argument.
+std::string CommandKeyword(const std::string& line, std::string& Argument)
 {
-    host_needs::ProgramFiles& shell = *links_.files;
-    const int work = host_needs::CommandScript::ScriptFileNumber;
-    std::string line;
-    if (shell.EndOfFile(work) || shell.LineInput(work, line) != 0) {
-        Argument.clear();
-        return "EXIT";
-    }
     std::string keyword;
     auto blank = line.find(' ');
     if (blank == std::string::npos) {
@@ -83,6 +66,66 @@ std::string HostDialogue::ReadScriptCommand(std::string& Argument)
     for (char& c : keyword)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return keyword;
+}
+
+} // namespace
+
+int HostDialogue::PrepareScriptFile()
+{
+    host_needs::CommandScript& shell = *links_.script;
+    links_.files->MakeProgramFolders();
+    const int work = host_needs::CommandScript::ScriptFileNumber;
+    const int source = 14;
+    links_.files->CloseFileNumber(work);
+    if (int err = links_.files->OpenFileNumber(work, links_.files->ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
+        return err;
+    if (int err = links_.files->OpenFileNumber(source, shell.ScriptFile(), FileMode::Input)) {
+        links_.files->CloseFileNumber(work);
+        return err;
+    }
+    std::string line;
+    int read = 0;
+    while ((read = links_.files->LineInput(source, line)) == 0)
+        ForEachScriptPiece(line, [&](const std::string& piece) { links_.files->MVFileWrite(piece, work); });
+    links_.files->CloseFileNumber(source);
+    links_.files->CloseFileNumber(work);
+    return read == 62 ? 0 : read;
+}
+
+std::string HostDialogue::PeekScriptCommand(const std::string& path, std::string& Argument)
+{
+    // The first piece that PrepareScriptFile would write is the command that
+    // ReadScriptCommand would read first; nothing is written here.
+    const int source = 14;
+    std::string first;
+    bool found = false;
+    links_.files->CloseFileNumber(source);
+    if (links_.files->OpenFileNumber(source, path, FileMode::Input) == 0) {
+        std::string line;
+        while (!found && links_.files->LineInput(source, line) == 0)
+            ForEachScriptPiece(line, [&](const std::string& piece) {
+                if (!found) first = piece;
+                found = true;
+            });
+        links_.files->CloseFileNumber(source);
+    }
+    if (!found) {
+        Argument.clear();
+        return std::string();
+    }
+    return CommandKeyword(first, Argument);
+}
+
+std::string HostDialogue::ReadScriptCommand(std::string& Argument)
+{
+    host_needs::ProgramFiles& shell = *links_.files;
+    const int work = host_needs::CommandScript::ScriptFileNumber;
+    std::string line;
+    if (shell.EndOfFile(work) || shell.LineInput(work, line) != 0) {
+        Argument.clear();
+        return "EXIT";
+    }
+    return CommandKeyword(line, Argument);
 }
 
 namespace {

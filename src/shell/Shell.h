@@ -366,6 +366,8 @@ private:
     bool RegisterFontsStep();
     void RegMVFontsStep();
     void ConnectAhead();
+    // Before the fonts: the connection ahead, to the script's first ADDR.
+    void ConnectAheadOfScript();
     void ReleaseFontsStep();
 
 

@@ -173,6 +173,24 @@ void Shell::DisplayTerminal()
 
 // ---- Start-up ----------------------------------------------------------------
 
+namespace {
+
+// A script's ADDR or DIAL argument: host:port, or for ADDR "host port".
+void SplitScriptAddress(const std::string& command, std::string& address, std::string& port)
+{
+    if (auto colon = address.find(':'); colon != std::string::npos) {
+        port = address.substr(colon + 1);
+        address.erase(colon);
+    } else if (command == "ADDR") {
+        if (auto blank = address.find(' '); blank != std::string::npos) {
+            port = address.substr(blank + 1);
+            address.erase(blank);
+        }
+    }
+}
+
+} // namespace
+
 StartUpResult Shell::StartUp(const std::string& commandLine)
 {
     commandLine_ = commandLine;
@@ -182,6 +200,10 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     // the program folder.
     files_.MakeProgramFolders();
     files_.RemoveStaleFiles();
+    // The host is called before the fonts are registered (the font
+    // database's first use takes a while): its answer is on its way while
+    // start-up goes on.
+    ConnectAheadOfScript();
     if (!RegisterFontsStep())
         return StartUpResult::EndProgram;
     windowsNT5_ = true;
@@ -257,15 +279,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
             dropped = true;
             return;
         }
-        if (auto colon = ScriptConnectAddr.find(':'); colon != std::string::npos) {
-            ScriptConnectPort = ScriptConnectAddr.substr(colon + 1);
-            ScriptConnectAddr.erase(colon);
-        } else if (ScriptConnectCmd == "ADDR") {
-            if (auto blank = ScriptConnectAddr.find(' '); blank != std::string::npos) {
-                ScriptConnectPort = ScriptConnectAddr.substr(blank + 1);
-                ScriptConnectAddr.erase(blank);
-            }
-        }
+        SplitScriptAddress(ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort);
         scriptActive_ = true;
         scriptAutoConnect_ = true;
     });
@@ -284,6 +298,25 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     return StartUpResult::Continue;
 }
 
+void Shell::ConnectAheadOfScript()
+{
+    // The command-line script's first command, read from the file as step 15
+    // will read it. Whatever that step then finds, the connection made here
+    // is taken only when it goes where the load connects.
+    if (commandLine_.empty()) {
+        ConnectAhead();
+        return;
+    }
+    try {
+        ScriptTarget target;
+        target.command = app_.host.PeekScriptCommand(commandLine_, target.address);
+        if (target.command != "ADDR" && target.command != "DIAL") return;
+        SplitScriptAddress(target.command, target.address, target.port);
+        app_.comm.ConnectAhead(app_.settings.StoredConnection(), target);
+    } catch (...) {
+    }
+}
+
 void Shell::ConnectAhead()
 {
     // The script's address and the stored settings are known now: the
@@ -292,7 +325,8 @@ void Shell::ConnectAhead()
     // shows before that load takes it over; whatever goes wrong here is
     // that load's to find and report.
     try {
-        app_.comm.ConnectAhead(app_.settings.StoredConnection());
+        app_.comm.ConnectAhead(app_.settings.StoredConnection(),
+                               ScriptTarget{ScriptConnectCmd, ScriptConnectAddr, ScriptConnectPort});
     } catch (...) {
     }
 }

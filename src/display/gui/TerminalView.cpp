@@ -16,6 +16,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -48,6 +49,7 @@ protected:
     // cells), the picture where it covers it and the background around it.
     void paintEvent(QPaintEvent* e) override
     {
+        onScreen = true;
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
         const Rendering& r = app_.render;
@@ -57,6 +59,13 @@ protected:
         for (const QRect& around : QRegion(asked).subtracted(QRegion(picture))) p.fillRect(around, back);
         if (!picture.isEmpty()) p.drawImage(picture.topLeft(), r.SourceDC(), picture);
     }
+    void hideEvent(QHideEvent*) override { onScreen = false; }
+
+public:
+    // Painted since it was last shown: what is drawn now reaches the screen.
+    bool onScreen = false;
+
+protected:
     void keyPressEvent(QKeyEvent* e) override
     {
         if (view_->keyHandler && view_->keyHandler(e)) return;
@@ -356,6 +365,8 @@ void TerminalView::WindowUpdated()
     // the caption and the bars after handing over the picture.
     if (!app_.render.Displaying()) SyncFromModel();
 }
+
+bool TerminalView::PictureOnScreen() { return picture_ && picture_->onScreen && picture_->isVisible(); }
 
 void TerminalView::PaintEnded()
 {

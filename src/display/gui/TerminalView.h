@@ -65,6 +65,7 @@ public:
     void BringToFront() override;
     void WindowUpdated() override;
     void PaintEnded() override;
+    bool PictureOnScreen() override;
     void LayoutChanged() override;
 
 protected:

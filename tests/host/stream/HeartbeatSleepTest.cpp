@@ -6,6 +6,7 @@
 
 #include "HostTestSupport.h"
 #include "support/TestApp.h"
+#include "display/RenderingTestAccess.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -113,6 +114,37 @@ TEST_F(HeartbeatSleepTest, ABurstsFrameEndsAFrameAfterThePictureLastDrawn)
     QCoreApplication::processEvents();
     ASSERT_TRUE(app->host.reading.FrameHeld());
     EXPECT_LE(app->host.reading.FrameLeft(), 6) << "the frame was counted from the read, not from the paint";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !app->render.RepaintPending(); }, 1000));
+    app->platform.SetClock(nullptr);
+}
+
+// Until the window has shown a picture (at the start, or while it is
+// hidden), nothing drawn has reached the screen: the next text is drawn at
+// once, not held for a frame, and goes on screen with the window's first
+// paint. Once the picture is on screen, the frame holds again.
+TEST_F(HeartbeatSleepTest, NoFrameIsHeldBeforeTheWindowHasShownAPicture)
+{
+    double now = 100.0;
+    app->platform.SetClock([&] { return now; });
+    bool& onScreen = mv::RawRendering(app->render).HeadlessView.onScreen;
+    onScreen = false;
+    app->comm.ReceiveFromLink("<host contacted>\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app->render.RepaintPending());
+    now += 0.002;
+    app->comm.ReceiveFromLink("# ");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->host.reading.FrameHeld()) << "a picture the screen never showed held the next text back";
+    EXPECT_FALSE(app->render.RepaintPending());
+    EXPECT_EQ(Line(1).substr(0, 2), "# ");
+
+    onScreen = true;
+    app->comm.ReceiveFromLink("a");
+    QCoreApplication::processEvents();
+    now += 0.002;
+    app->comm.ReceiveFromLink("b");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app->host.reading.FrameHeld()) << "with the picture on screen a burst is painted once a frame";
     EXPECT_TRUE(QTest::qWaitFor([&] { return !app->render.RepaintPending(); }, 1000));
     app->platform.SetClock(nullptr);
 }

@@ -176,3 +176,67 @@ TEST(StartUpConnection, AnAttemptTheLoadDoesNotTakeOverIsEnded)
     EXPECT_FALSE(app->comm.ConnectingAhead());
     EXPECT_TRUE(app->comm.TelnetConnected());
 }
+
+// A server's option requests sent on connecting are answered by the main
+// window's load itself (its step that lets events run), not a turn of the
+// event loop after the window's first paint: the host's negotiation goes on
+// while the window is drawn.
+TEST(StartUpConnection, TheServersFirstRequestsAreAnsweredWithinTheLoad)
+{
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+    mvtest::TestApp app(50);
+    app->comm.SetLinkOpener(nullptr);
+    const std::string commandLine = app.home() + "/s.mvt";
+    mvtest::WriteFileBytes(commandLine, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+    ASSERT_EQ(app->shell.StartUp(commandLine), StartUpResult::Continue);
+    ASSERT_TRUE(host.waitForNewConnection(5000));
+    std::unique_ptr<QTcpSocket> peer(host.nextPendingConnection());
+    // IAC DO TERMINAL-TYPE, as a Telnet server asks at once.
+    peer->write("\xff\xfd\x18", 3);
+    ASSERT_TRUE(peer->waitForBytesWritten(1000));
+
+    app->shell.Form_Load();
+    // No event runs after the load: what the peer has is what the load sent.
+    std::string got;
+    while (peer->waitForReadyRead(300)) got += peer->readAll().toStdString();
+    EXPECT_NE(got.find("\xff\xfb\x18"), std::string::npos) << "IAC WILL TERMINAL-TYPE was not sent within the load";
+}
+
+// Start-up reads a script's first command ahead of its work copy, to begin
+// the connection before the fonts: it must find what the work copy gives.
+TEST(StartUpConnection, TheScriptsFirstCommandReadAheadIsTheOneItsWorkCopyGives)
+{
+    const struct {
+        const char* name;
+        std::string script;
+    } cases[] = {
+        {"plain", "ADDR 127.0.0.1:23\r\nWAIT $\r\n"},
+        {"blank lines first", "\r\n\r\n  \r\naddr host.example 2323\r\n"},
+        {"codes and control characters", "\t\\068IAL 5551234\x01WAIT x\r\n"},
+        {"no line end", "ADDR h:1"},
+        {"empty", ""},
+        {"a lone keyword", "EXIT\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mvtest::TestApp app(50);
+        const std::string path = app.home() + "/s.mvt";
+        mvtest::WriteFileBytes(path, c.script);
+        std::string aheadArgument;
+        const std::string ahead = app->host.PeekScriptCommand(path, aheadArgument);
+
+        app->shell.ScriptFileName = path;
+        ASSERT_EQ(app->host.PrepareScriptFile(), 0);
+        const int work = mv::host_needs::CommandScript::ScriptFileNumber;
+        mv::ProgramFiles& files = app->shell.Files();
+        files.CloseFileNumber(work);
+        files.OpenFileNumber(work, files.ProgramPath("temp/mvscript.txt"), mv::FileMode::Input);
+        std::string argument;
+        std::string command = app->host.ReadScriptCommand(argument);
+        files.CloseFileNumber(work);
+        if (command == "EXIT" && c.script.find("EXIT") == std::string::npos) command.clear();  // the copy was empty
+        EXPECT_EQ(ahead, command);
+        EXPECT_EQ(aheadArgument, argument);
+    }
+}
