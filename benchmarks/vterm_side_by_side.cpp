@@ -11,6 +11,9 @@
 //   dense      a cursor address and an enhancement change every few
 //              characters, an erase to the end of the line every tenth time;
 //   addressed  every short text addressed and enhanced on its own.
+// Ours reads the host's text as Latin-1 in these; "plain r8" and "dense r8"
+// read it as HP Roman-8, the program's own default, which takes the
+// character set's conversion on the way.
 // An enhancement is the same look in both: HP's ESC &d<letter> is a field
 // of the display, VT's SGR a pen; each sets inverse, underline, half-bright
 // or blink, and the plain look after the text.
@@ -122,13 +125,13 @@ constexpr std::size_t kRead = 4096;
 // receptions of kRead bytes.
 class Ours {
 public:
-    Ours()
+    explicit Ours(bool roman8)
     {
         mv::AppOptions options;
         options.programFolder = home_.path().toStdString();
         app_ = std::make_unique<mv::App>(options);
         app_->comm.AttachLink(std::unique_ptr<mv::Transport>(new mv::RecordingTransport()));
-        app_->settings.SetHostCharacterSet("Latin1");
+        app_->settings.SetHostCharacterSet(roman8 ? "Roman8" : "Latin1");
     }
     double Feed(const std::string& bytes)
     {
@@ -185,12 +188,17 @@ int main(int argc, char** argv)
     const struct {
         const char* name;
         Streams streams;
-    } cases[] = {{"plain", Plain(size)}, {"dense", Dense(size)}, {"addressed", Addressed(size)}};
+        bool roman8;  // the program's own default for the host's set; the others are read as Latin-1
+    } cases[] = {{"plain", Plain(size), false},
+                 {"plain r8", Plain(size), true},
+                 {"dense", Dense(size), false},
+                 {"dense r8", Dense(size), true},
+                 {"addressed", Addressed(size), false}};
 
     std::printf("%-10s %10s %10s %12s %12s %8s\n", "stream", "ours MB/s", "vterm MB/s", "ours ms", "vterm ms",
                 "ratio");
     for (const auto& c : cases) {
-        Ours ours;
+        Ours ours(c.roman8);
         std::vector<double> oursTimes, vtermTimes;
         for (int r = 0; r < runs; ++r) {
             oursTimes.push_back(ours.Feed(c.streams.hp));

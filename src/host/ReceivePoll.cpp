@@ -287,6 +287,7 @@ bool HostStream::TakeTextChunk(bool escIsText)
     const char* base = v.data();
     const std::size_t size = v.size();
     std::size_t p = 0;
+    unsigned char codes = 0xff;  // every byte of the piece or'ed together, when known
     if (escIsText) {
         const void* cr = std::memchr(base, ctl::CR, size);
         p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
@@ -295,7 +296,7 @@ bool HostStream::TakeTextChunk(bool escIsText)
         // filter and, short of the line's end, goes straight over the
         // cursor row. Roman-8 text takes this way too when it holds no
         // code above 127: below that the set reads as it stands.
-        unsigned char codes = 0;  // every byte of the piece or'ed together
+        codes = 0;
         while (p < size && static_cast<unsigned char>(base[p]) >= 32) codes |= static_cast<unsigned char>(base[p++]);
         if (p > 0 && (p == size || base[p] == ctl::ESC) &&
             (codes < 128 || !IsRoman8(links_.settings->HostCharacterSet())) &&
@@ -305,7 +306,7 @@ bool HostStream::TakeTextChunk(bool escIsText)
             links_.userKeys->HostAnswered();
             return true;
         }
-        while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) ++p;
+        while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) codes |= static_cast<unsigned char>(base[p++]);
     }
     std::size_t n = p;
     bool lineEnd = false;
@@ -329,7 +330,8 @@ bool HostStream::TakeTextChunk(bool escIsText)
     // 9. Filter, convert, insert.
     if (!piece.empty()) {
         FilterTextChunk(piece);
-        if (!piece.empty() && IsRoman8(links_.settings->HostCharacterSet())) piece = Roman8toLatin1(piece);
+        // Below 128 Roman-8 reads as it stands.
+        if (codes >= 128 && !piece.empty() && IsRoman8(links_.settings->HostCharacterSet())) Roman8toLatin1InPlace(piece);
         // A DC2 in it released a held key: the piece is inserted after it.
         if (heldKey_.holdText) {
             if (!piece.empty() || links_.mem->TextWaiting()) heldKey_.answeredAfter = true;

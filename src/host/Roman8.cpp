@@ -68,6 +68,14 @@ const std::array<int, 257> Roman8ToLatin1Table = MakeRoman8ToLatin1();
 const std::array<int, 257> Latin1ToRoman8Table = MakeLatin1ToRoman8();
 
 std::string Roman8toLatin1(const std::string& romanstring) { return Convert(romanstring, Roman8ToLatin1Table); }
+
+void Roman8toLatin1InPlace(std::string& text)
+{
+    for (char& ch : text) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 128) ch = static_cast<char>(Roman8ToLatin1Table[c]);
+    }
+}
 std::string Latin1toRoman8(const std::string& latinstring) { return Convert(latinstring, Latin1ToRoman8Table); }
 
 } // namespace mv

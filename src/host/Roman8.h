@@ -18,5 +18,7 @@ extern const std::array<int, 257> Latin1ToRoman8Table;
 // keeps its length.
 std::string Roman8toLatin1(const std::string& romanstring);
 std::string Latin1toRoman8(const std::string& latinstring);
+// The same in place, for received text on its way to display memory.
+void Roman8toLatin1InPlace(std::string& text);
 
 } // namespace mv

@@ -132,6 +132,14 @@ std::vector<Case> Cases()
              EXPECT_EQ(t.enh(0, 5), '@');
          },
          [](Term& t) { t.app().settings.SetHostCharacterSet("Roman8"); }},
+        {"Roman-8 lines: codes above 127 before and after a removed control character",
+         std::string("a\x01\xE9" "b\r\n" "\xC8\r\n" "pq\x02r\r\n"),
+         [](Term& t) {
+             EXPECT_EQ(t.line(0), "a" + mv::Roman8toLatin1("\xE9") + "b");
+             EXPECT_EQ(t.line(1), mv::Roman8toLatin1("\xC8"));
+             EXPECT_EQ(t.line(2), "pqr");
+         },
+         [](Term& t) { t.app().settings.SetHostCharacterSet("Roman8"); }},
         {"relative cursor sense", E + "&a10c3Y" + E + "`",
          [](Term& t) { EXPECT_EQ(t.link->sent, E + "&a010c003Y\r"); },
          [](Term& t) {
