@@ -239,8 +239,9 @@ private:
     {
         auto* self = static_cast<TelnetSession*>(user);
         if (self->detached_ && ev->type != TELNET_EV_SEND) return;
-        // A copy: a report may end the link, and with it these events.
-        const TelnetLink::Events e = self->events_;
+        // Each report is called through a copy of its own function: a report
+        // may end the link, and with it these events.
+        const TelnetLink::Events& e = self->events_;
         switch (ev->type) {
         case TELNET_EV_SEND:
             if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState) {
@@ -252,30 +253,30 @@ private:
             }
             break;
         case TELNET_EV_DATA:
-            if (e.data) e.data(std::string(ev->data.buffer, ev->data.size));
+            if (auto data = e.data) data(std::string(ev->data.buffer, ev->data.size));
             break;
         case TELNET_EV_IAC:
-            if (e.command) e.command(ev->iac.cmd);
+            if (auto command = e.command) command(ev->iac.cmd);
             break;
         case TELNET_EV_WILL:
         case TELNET_EV_WONT:
         case TELNET_EV_DO:
         case TELNET_EV_DONT: {
             // The server's request or answer for one option.
-            const auto& negotiated = ev->type == TELNET_EV_WILL   ? e.will
-                                     : ev->type == TELNET_EV_WONT ? e.wont
-                                     : ev->type == TELNET_EV_DO   ? e.doo
-                                                                  : e.dont;
+            auto negotiated = ev->type == TELNET_EV_WILL   ? e.will
+                              : ev->type == TELNET_EV_WONT ? e.wont
+                              : ev->type == TELNET_EV_DO   ? e.doo
+                                                           : e.dont;
             if (negotiated) negotiated(ev->neg.telopt);
             break;
         }
         case TELNET_EV_SUBNEGOTIATION:
-            if (e.sub) {
+            if (auto sub = e.sub) {
                 std::string text("\xff\xfa", 2);
                 text += static_cast<char>(ev->sub.telopt);
                 text.append(ev->sub.buffer, ev->sub.size);
                 text += std::string("\xff\xf0", 2);
-                e.sub(text);
+                sub(text);
             }
             break;
         default:

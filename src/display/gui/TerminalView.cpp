@@ -237,6 +237,10 @@ QLabel* MakeLabelPanel(QWidget* parent)
     auto* l = new QLabel(parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
+    // Its own background in the status bar's colour: a new caption (the
+    // cursor's place at every echo) repaints the label alone, not the bar
+    // and its frame beneath it.
+    l->setAutoFillBackground(true);
     l->setFocusPolicy(Qt::NoFocus);
     return l;
 }
