@@ -88,14 +88,6 @@ bool DisplayMemory::ResolveExistingCurRow()
     return true;
 }
 
-void DisplayMemory::MarkEnhancementAtCursor()
-{
-    const int t = static_cast<int>(textBuf1_[curMemRow_].size());
-    int& rc = rowChanged_[curRow_];
-    if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
-    if (!(rc >= 0 && rc <= curCol_)) rc = curCol_;
-}
-
 void DisplayMemory::ResizeRowChanged(int lines)
 {
     const int hi = std::max(100, lines - 1);

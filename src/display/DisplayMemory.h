@@ -159,7 +159,13 @@ public:
     // The cursor line's mark before an enhancement is stored at the cursor:
     // no further right than the row's last character, then lowered to the
     // cursor column.
-    void MarkEnhancementAtCursor();
+    void MarkEnhancementAtCursor()
+    {
+        const int t = static_cast<int>(textBuf1_[curMemRow_].size());
+        int& rc = rowChanged_[curRow_];
+        if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
+        if (!(rc >= 0 && rc <= curCol_)) rc = curCol_;
+    }
     // The painter's side: a line drawn, the whole-screen marks and the
     // screen's mark taken back after a paint.
     void MarkLineUnchanged(int line) { rowChanged_[line] = -1; }
