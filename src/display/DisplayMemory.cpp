@@ -150,20 +150,6 @@ void DisplayMemory::ResetBufferWidths()
     r.UpdateHScroll();
 }
 
-bool DisplayMemory::SetNewCurRow()
-{
-    absCurRow_ = topRow_ + curRow_;
-    if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
-        cursorPastEnd_ = absCurRow_ > lastRow_;
-    } else if (absCurRow_ <= maxRow_) {
-        cursorPastEnd_ = false;
-    } else {
-        absCurRow_ -= maxRow_ + 1;
-        cursorPastEnd_ = absCurRow_ > lastRow_;
-    }
-    return cursorPastEnd_;
-}
-
 void DisplayMemory::MoveCursorToLine(int line)
 {
     curRow_ = line;
@@ -314,13 +300,6 @@ void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 void DisplayMemory::ModCntlBuf(const std::string& enhChar, int CurrentColumn)
 {
     if (!enhChar.empty()) ModCntlBuf(enhChar[0], CurrentColumn);
-}
-
-void DisplayMemory::ModCntlBuf(char enhChar, int CurrentColumn)
-{
-    if (!ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
-    const size_t r = static_cast<size_t>(curMemRow_);
-    runs::SetEnhancement(cntlBuf_[r], enhChar, CurrentColumn, shiftBuf_[r]);
 }
 
 void DisplayMemory::UpdateFormBuf(const std::string& FormChar)

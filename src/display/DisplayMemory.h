@@ -270,7 +270,20 @@ public:
     // ---- Ring and cursor rows -------------------------------------------
     void InitDisplayBuf();
     void ResetBufferWidths();
-    bool SetNewCurRow();   // the pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd
+    // The pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd.
+    bool SetNewCurRow()
+    {
+        absCurRow_ = topRow_ + curRow_;
+        if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
+            cursorPastEnd_ = absCurRow_ > lastRow_;
+        } else if (absCurRow_ <= maxRow_) {
+            cursorPastEnd_ = false;
+        } else {
+            absCurRow_ -= maxRow_ + 1;
+            cursorPastEnd_ = absCurRow_ > lastRow_;
+        }
+        return cursorPastEnd_;
+    }
     // Memory holds rows 0 .. rows (a form drawn in the terminal window):
     // rows past it emptied and given up, missing ones added empty.
     void FitRowsToForm(int rows);
@@ -278,7 +291,15 @@ public:
 
     // ---- Run-string editors ---------------------------------------------
     void ModCntlBuf(const std::string& enhChar, int CurrentColumn);
-    void ModCntlBuf(char enhChar, int CurrentColumn);
+    void ModCntlBuf(char enhChar, int CurrentColumn)
+    {
+        if (!ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
+        const size_t r = static_cast<size_t>(curMemRow_);
+        // A row with no closed character-set run has no set end to stop
+        // at: the plain edit, as SetEnhancement makes it.
+        if (shiftBuf_[r].size() <= 3) runs::SetCode(cntlBuf_[r], enhChar, CurrentColumn);
+        else runs::SetEnhancement(cntlBuf_[r], enhChar, CurrentColumn, shiftBuf_[r]);
+    }
     void UpdateFormBuf(const std::string& FormChar);
     std::string DelEnhChar(std::string& EnhanceString, int RowNum);
     std::string DelEnhLine(std::string& EnhanceString, int RowNum);
