@@ -88,14 +88,6 @@ bool DisplayMemory::ResolveExistingCurRow()
     return true;
 }
 
-void DisplayMemory::MarkEnhancementAtCursor()
-{
-    const int t = static_cast<int>(textBuf1_[curMemRow_].size());
-    int& rc = rowChanged_[curRow_];
-    if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
-    if (!(rc >= 0 && rc <= curCol_)) rc = curCol_;
-}
-
 void DisplayMemory::ResizeRowChanged(int lines)
 {
     const int hi = std::max(100, lines - 1);
@@ -156,20 +148,6 @@ void DisplayMemory::ResetBufferWidths()
     links_.selection->InitSelect();
     ClearDisplay_Click();
     r.UpdateHScroll();
-}
-
-bool DisplayMemory::SetNewCurRow()
-{
-    absCurRow_ = topRow_ + curRow_;
-    if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
-        cursorPastEnd_ = absCurRow_ > lastRow_;
-    } else if (absCurRow_ <= maxRow_) {
-        cursorPastEnd_ = false;
-    } else {
-        absCurRow_ -= maxRow_ + 1;
-        cursorPastEnd_ = absCurRow_ > lastRow_;
-    }
-    return cursorPastEnd_;
 }
 
 void DisplayMemory::MoveCursorToLine(int line)
@@ -322,13 +300,6 @@ void DisplayMemory::SetRelCurRow(int OldRowsInTerm)
 void DisplayMemory::ModCntlBuf(const std::string& enhChar, int CurrentColumn)
 {
     if (!enhChar.empty()) ModCntlBuf(enhChar[0], CurrentColumn);
-}
-
-void DisplayMemory::ModCntlBuf(char enhChar, int CurrentColumn)
-{
-    if (!ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
-    const size_t r = static_cast<size_t>(curMemRow_);
-    runs::SetEnhancement(cntlBuf_[r], enhChar, CurrentColumn, shiftBuf_[r]);
 }
 
 void DisplayMemory::UpdateFormBuf(const std::string& FormChar)

@@ -159,7 +159,13 @@ public:
     // The cursor line's mark before an enhancement is stored at the cursor:
     // no further right than the row's last character, then lowered to the
     // cursor column.
-    void MarkEnhancementAtCursor();
+    void MarkEnhancementAtCursor()
+    {
+        const int t = static_cast<int>(textBuf1_[curMemRow_].size());
+        int& rc = rowChanged_[curRow_];
+        if (rc > t) rc = t - 1 < 0 ? 0 : t - 1;
+        if (!(rc >= 0 && rc <= curCol_)) rc = curCol_;
+    }
     // The painter's side: a line drawn, the whole-screen marks and the
     // screen's mark taken back after a paint.
     void MarkLineUnchanged(int line) { rowChanged_[line] = -1; }
@@ -264,7 +270,20 @@ public:
     // ---- Ring and cursor rows -------------------------------------------
     void InitDisplayBuf();
     void ResetBufferWidths();
-    bool SetNewCurRow();   // the pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd
+    // The pending cursor row of TopRow + CurRow; sets and returns CursorPastEnd.
+    bool SetNewCurRow()
+    {
+        absCurRow_ = topRow_ + curRow_;
+        if (firstRow_ <= lastRow_ || topRow_ <= lastRow_) {
+            cursorPastEnd_ = absCurRow_ > lastRow_;
+        } else if (absCurRow_ <= maxRow_) {
+            cursorPastEnd_ = false;
+        } else {
+            absCurRow_ -= maxRow_ + 1;
+            cursorPastEnd_ = absCurRow_ > lastRow_;
+        }
+        return cursorPastEnd_;
+    }
     // Memory holds rows 0 .. rows (a form drawn in the terminal window):
     // rows past it emptied and given up, missing ones added empty.
     void FitRowsToForm(int rows);
@@ -272,7 +291,15 @@ public:
 
     // ---- Run-string editors ---------------------------------------------
     void ModCntlBuf(const std::string& enhChar, int CurrentColumn);
-    void ModCntlBuf(char enhChar, int CurrentColumn);
+    void ModCntlBuf(char enhChar, int CurrentColumn)
+    {
+        if (!ValidRow(curMemRow_) || CurrentColumn < 0 || CurrentColumn > 255) return;
+        const size_t r = static_cast<size_t>(curMemRow_);
+        // A row with no closed character-set run has no set end to stop
+        // at: the plain edit, as SetEnhancement makes it.
+        if (shiftBuf_[r].size() <= 3) runs::SetCode(cntlBuf_[r], enhChar, CurrentColumn);
+        else runs::SetEnhancement(cntlBuf_[r], enhChar, CurrentColumn, shiftBuf_[r]);
+    }
     void UpdateFormBuf(const std::string& FormChar);
     std::string DelEnhChar(std::string& EnhanceString, int RowNum);
     std::string DelEnhLine(std::string& EnhanceString, int RowNum);

@@ -102,7 +102,7 @@ inline int DisplayMemory::RoomAt(int col) const
 
 void DisplayMemory::ComputeRoom() { room_ = RoomAt(curCol_); }
 
-void DisplayMemory::ShowInsertionChanges()
+inline void DisplayMemory::ShowInsertionChanges()
 {
     screenChanged_ = true;
     Rendering& rd = *links_.render;
@@ -115,7 +115,7 @@ void DisplayMemory::ShowInsertionChanges()
 
 // ---------------------------------------------------------------- run positions
 
-void DisplayMemory::LocateRuns()
+inline void DisplayMemory::LocateRuns()
 {
     cntlCol_ = shiftCol_ = formCol_ = curCol_;
     formKept_ = !links_.fkeys->FormatMode();

@@ -76,13 +76,6 @@ int HostStream::TakeThroughTerminator()
     return -1;
 }
 
-void HostStream::DropSequence()
-{
-    escSeqBuffer_.clear();
-    escBytesPending_ = 0;
-    inEscSequence_ = false;
-}
-
 void HostStream::EscCollector()
 {
     if (escBytesPending_ > 0) {

@@ -130,7 +130,12 @@ public:
     void EscCollector();                 // continue or start the pending sequence
     void EscDispatch();                  // run the collected sequence
     int TakeThroughTerminator();         // waiting text through the next terminator
-    void DropSequence();                 // forget the pending sequence
+    void DropSequence()                  // forget the pending sequence
+    {
+        escSeqBuffer_.clear();
+        escBytesPending_ = 0;
+        inEscSequence_ = false;
+    }
     // A whole sequence of length bytes at the front of ReceiveBuffer whose
     // handler reads it in place and lets no events run (ESC &a, ESC &d):
     // carried out without being collected. False (nothing done) for others.

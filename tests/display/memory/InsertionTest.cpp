@@ -148,6 +148,33 @@ TEST(Insertion, RunsFollowInsertAndCharacterSets)
     EXPECT_EQ(y.m().ShiftBuf()[0], Bytes({2, 'A', 1, 'O', 1, 'I', 0}));
 }
 
+// An enhancement stops where the character-set run that holds its column
+// ends; a row with no closed set run there, or none at all, takes the plain
+// edit to the end of the enhancement run.
+TEST(Insertion, EnhancementStopsAtTheEndOfItsCharacterSetRun)
+{
+    const struct {
+        const char* name;
+        std::string shift;
+        int col;
+        std::string cntl;
+    } cases[] = {
+        {"no character-set runs", "", 2, Bytes({2, ' ', 2, 'B', 0})},
+        {"only the open set run", Bytes({0, 'O', 0}), 2, Bytes({2, ' ', 2, 'B', 0})},
+        {"the column in the open set run", Bytes({2, ' ', 2, 'O', 0}), 2, Bytes({2, ' ', 2, 'B', 0})},
+        {"a closed set run from the column", Bytes({4, ' ', 2, 'O', 2, 'I', 0}), 2, Bytes({4, ' ', 2, 'B', 2, '@', 0})},
+        {"a closed set run from column 0", Bytes({3, 'O', 3, 'I', 0}), 0, Bytes({3, 'B', 3, '@', 0})},
+    };
+    for (const auto& c : cases) {
+        Mem x;
+        x.setRow(0, "abcdefgh");
+        mv::RawMemory(x.m()).ShiftBuf[0] = c.shift;
+        mv::RawMemory(x.m()).CurCol = c.col;
+        x.m().ModCntlBuf('B', c.col);
+        EXPECT_EQ(x.m().CntlBuf()[0], c.cntl) << c.name;
+    }
+}
+
 TEST(Insertion, FormatModeFields)
 {
     // Row 0: protected 0-4, field 5-7, protected 8-19, field 20-24, protected from 25.
