@@ -8,6 +8,8 @@
 
 #include <libtelnet.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -121,6 +123,7 @@ private:
             const int on = 1;
             ::setsockopt(static_cast<int>(fd), SOL_SOCKET, SO_OOBINLINE, &on, sizeof on);
         }
+        AcknowledgeAtOnce();
         Report(0, std::string());
         // What the server sent on connecting (its option requests) is read
         // now rather than at the event loop's next look at the socket: the
@@ -215,12 +218,30 @@ private:
     void ReadSocket()
     {
         if (detached_ || paused_ || held_ || heldReport_) return;
+        qint64 taken = 0;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
             const QByteArray in = socket_.read(kReadChunk);
             if (in.isEmpty()) break;
+            taken += in.size();
             telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
         }
+        if (taken > 0 && taken < kInteractiveRead) AcknowledgeAtOnce();
     }
+
+    // What a host sends in small pieces (a negotiation, a prompt, an echo)
+    // is acknowledged as it arrives, not up to 40 ms later: a server that
+    // holds its next small piece until the last one is acknowledged (Nagle)
+    // would otherwise wait that long for it, and the prompt with it. The
+    // system keeps the setting only for a while, so it is made again after
+    // each small read; bulk text keeps the delayed acknowledgements.
+    void AcknowledgeAtOnce()
+    {
+        const qintptr fd = socket_.socketDescriptor();
+        if (fd < 0) return;
+        const int on = 1;
+        ::setsockopt(static_cast<int>(fd), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+    }
+    static constexpr qint64 kInteractiveRead = 4096;
 
     // Whether the socket is readable (POLLIN) or its connection attempt has
     // ended (POLLOUT) this moment: the socket's own waits are called only
