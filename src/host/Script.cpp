@@ -20,6 +20,10 @@ namespace mv {
 
 namespace {
 
+// The file number the script file itself is read through (the work copy has
+// its own, ScriptFileNumber).
+constexpr int kScriptSourceFile = 14;
+
 // The pieces of one line of a script file as its work copy holds them: the
 // line is cut at every control character, and \ddd (three decimal digits)
 // stands for the byte ddd. Empty pieces go.
@@ -75,7 +79,7 @@ int HostDialogue::PrepareScriptFile()
     host_needs::CommandScript& shell = *links_.script;
     links_.files->MakeProgramFolders();
     const int work = host_needs::CommandScript::ScriptFileNumber;
-    const int source = 14;
+    const int source = kScriptSourceFile;
     links_.files->CloseFileNumber(work);
     if (int err = links_.files->OpenFileNumber(work, links_.files->ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
         return err;
@@ -96,7 +100,7 @@ std::string HostDialogue::PeekScriptCommand(const std::string& path, std::string
 {
     // The first piece that PrepareScriptFile would write is the command that
     // ReadScriptCommand would read first; nothing is written here.
-    const int source = 14;
+    const int source = kScriptSourceFile;
     std::string first;
     bool found = false;
     links_.files->CloseFileNumber(source);
