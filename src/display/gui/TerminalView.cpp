@@ -1,5 +1,6 @@
 #include "display/gui/TerminalView.h"
 
+#include "display/gui/CaptionLabel.h"
 #include "display/gui/TerminalOverlay.h"
 #include "forms_inline/FormsInline.h"
 
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <iterator>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 
 namespace mv {
@@ -232,9 +234,8 @@ QFrame* MakePanel(QWidget* parent)
     return f;
 }
 
-QLabel* MakeLabelPanel(QWidget* parent)
+QLabel* MakeLabelPanel(QLabel* l)
 {
-    auto* l = new QLabel(parent);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setAlignment(Qt::AlignCenter);
     // Its own background in the status bar's colour: a new caption (the
@@ -286,8 +287,9 @@ TerminalView::TerminalView(App& app, QWidget* parent)
     keyboardPanel_ = MakePanel(statusBar_);
     keyboardLight_ = new QFrame(keyboardPanel_);
     keyboardLight_->setStyleSheet("background-color: #ff0000; border-radius: 3px;");
-    cursorPosition_ = MakeLabelPanel(statusBar_);
-    commStatus_ = MakeLabelPanel(statusBar_);
+    // The cursor's place: a new caption at nearly every echo.
+    cursorPosition_ = MakeLabelPanel(new CaptionLabel(statusBar_));
+    commStatus_ = MakeLabelPanel(new QLabel(statusBar_));
     emptyPanel_ = MakePanel(statusBar_);
     insertStatus_ = new QLabel(emptyPanel_);
     insertStatus_->setAlignment(Qt::AlignCenter);
@@ -358,16 +360,22 @@ void TerminalView::WindowUpdated()
     // else nothing: the call then only brings the controls up to date.
     const QRect changed = app_.render.TakeChangedPicture();
     const qint64 key = app_.render.SourceDC().cacheKey();
+    QRect show;
     if (changed == app_.render.SourceDC().rect() || (changed.isEmpty() && key != shownPicture_))
-        picture_->update();
+        show = picture_->rect();
     else if (!changed.isEmpty())
-        picture_->update(changed);
+        show = changed;
     shownPicture_ = key;
+    // Inside a paint the part waits for its end, which sets the caption and
+    // the bars and then shows them with the picture (PaintEnded).
+    if (app_.render.Displaying()) {
+        paintShows_ |= show;
+        return;
+    }
+    if (!show.isNull()) picture_->update(show);
     // The controls are set at once, so that the window draws them with the
-    // picture in one go (a typed character's echo and the cursor's place in
-    // the status bar). Inside a paint they wait for its end: the paint sets
-    // the caption and the bars after handing over the picture.
-    if (!app_.render.Displaying()) SyncFromModel();
+    // picture in one go.
+    SyncFromModel();
 }
 
 bool TerminalView::PictureOnScreen() { return picture_ && picture_->onScreen && picture_->isVisible(); }
@@ -375,6 +383,15 @@ bool TerminalView::PictureOnScreen() { return picture_ && picture_->onScreen && 
 void TerminalView::PaintEnded()
 {
     SyncFromModel();
+    // The paint reaches the screen now, not at a later turn of the event
+    // loop: the picture's part and the controls set above (a typed
+    // character's echo and the cursor's place in the status bar) are drawn
+    // and sent to the window in one go. Drawing the widgets lets no event
+    // run.
+    const QRect show = std::exchange(paintShows_, QRect());
+    if (show.isNull()) return;
+    if (picture_->paintingActive()) picture_->update(show);
+    else picture_->repaint(show);
 }
 
 QWidget* TerminalView::TerminalWindow() const
@@ -420,6 +437,10 @@ bool TerminalView::SyncStatusBar()
             &r.InsertStatus(), &r.CornerPanel(), &r.ScreenSizeButton(), &r.FontButton(),
             &r.ColorButton(), &r.EchoButton(), &r.StopStartButton(), &r.TermHScrollRect()};
         static_assert(std::extent_v<decltype(now)> == std::tuple_size_v<decltype(Sources::status)>);
+        // The cursor's place changes at nearly every echo: when its caption
+        // is all that changed, the caption alone is set.
+        constexpr std::size_t kCursorPlace = 5;
+        const bool placeMoved = Keep(shown.status[kCursorPlace].Caption, now[kCursorPlace]->Caption);
         bool changed = !shown.statusSet;
         for (std::size_t i = 0; i < std::size(now); ++i) changed |= Keep(shown.status[i], *now[i]);
         changed |= Keep(shown.twipsPerPixel, r.TwipsPerPixelX());
@@ -428,7 +449,11 @@ bool TerminalView::SyncStatusBar()
         changed |= Keep(shown.echo, app_.comm.EchoButtonEnabled());
         changed |= Keep(shown.commFont, commStatus_->font());
         changed |= Keep(shown.insertFont, insertStatus_->font());
-        if (!changed) return false;
+        if (!changed) {
+            if (!placeMoved) return false;
+            cursorPosition_->setText(QString::fromLatin1(r.CursorPosition().Caption.c_str()));
+            return true;
+        }
         shown.statusSet = true;
     }
 

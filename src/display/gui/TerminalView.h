@@ -115,6 +115,7 @@ private:
     // it was when the window last laid the view out; invalid until then.
     QSize frameRoom_;
     qint64 shownPicture_ = -1;  // SourceDC's key when the window was last told of it
+    QRect paintShows_;          // the picture's part a paint under way has drawn, shown at its end
     int pointerShown_ = -1;     // the pointer shape last set on the picture
     std::pair<QString, QFont> insertMeasured_;  // the insert caption and font last measured
     QSize insertRoom_;                          // the room that caption needs

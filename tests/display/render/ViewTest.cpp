@@ -365,6 +365,34 @@ TEST_F(ViewTest, AHostEchoAndTheCursorCaptionAreDrawnInOneUpdate)
     EXPECT_NE(r.CursorPosition().Caption, before);
 }
 
+// The echo reaches the window with the paint that drew it, not at a later
+// turn of the event loop: when the receive poll returns, before any event
+// has run, the picture and the caption have been drawn together, and
+// nothing is left to draw.
+TEST_F(ViewTest, AHostEchoIsOnTheWindowWhenThePollReturns)
+{
+    const mv::Rendering& r = app->render;
+    QWidget* picture = view->TerminalWindow();
+    QLabel* caption = nullptr;
+    for (QLabel* l : view->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QString::fromLatin1(r.CursorPosition().Caption.c_str())) caption = l;
+    ASSERT_NE(caption, nullptr);
+    for (const char* echo : {"x", "\b", "yz"}) {
+        SCOPED_TRACE(echo);
+        Settle();
+        UpdateLog log(view.get(), picture, caption);
+        app->comm.ReceiveFromLink(echo);
+        app->host.PollingCommBuffer();
+        ASSERT_TRUE(log.Painted(picture)) << "the echo is drawn before the poll returns";
+        EXPECT_TRUE(log.Painted(caption));
+        EXPECT_EQ(log.captionAtPicture.toStdString(), r.CursorPosition().Caption);
+        EXPECT_EQ(log.Rounds().size(), 1u);
+        const std::size_t painted = log.painted.size();
+        Settle();
+        EXPECT_EQ(log.painted.size(), painted) << "drawn again later";
+    }
+}
+
 TEST_F(RenderTest, ViewInAMainWindowGetsTheSizeForItsLines)
 {
     QMainWindow top;
