@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "host/HostInput.h"
 #include "keyboard/Keyboard.h"
+#include "edit/Edit.h"
 #include "settings/Settings.h"
 
 #include <algorithm>
@@ -57,6 +58,20 @@ void Rendering::BlinkStep()
     if (++blinkCycle_ > 3) blinkCycle_ = 1;
 }
 
+bool Rendering::BlinkStepsWanted() const
+{
+    if (links_.settings->CursorShape() != 0 || cursorDrawnShape_ != 0) return true;
+    if (links_.clicks && links_.clicks->SelectMouseDown()) return true;
+    const DisplayMemory& m = *links_.mem;
+    int row = m.TopRow();
+    for (int line = 0; line < screenRows_; ++line) {
+        if (m.ValidRow(row) && HasBlinkCode(m.CntlBuf()[row])) return true;
+        if (row == m.LastRow()) break;
+        row = m.NextRow(row);
+    }
+    return false;
+}
+
 bool Rendering::CarryOutRepaint()
 {
     if (painting_ || !repaintPending_ || paintsHeld_) return false;
@@ -80,7 +95,14 @@ void Rendering::DisplayTermScreen()
         Rendering& r;
         ~Ended()
         {
-            if (--r.displaying_ == 0 && std::uncaught_exceptions() == 0) r.View().PaintEnded();
+            if (--r.displaying_ != 0 || std::uncaught_exceptions() != 0) return;
+            r.View().PaintEnded();
+            // The paint may show what blinks (the cursor shown again,
+            // blinking text scrolled in): the stopped blink clock runs again.
+            if (r.blinkClockStopped_ && r.BlinkStepsWanted()) {
+                r.blinkClockStopped_ = false;
+                if (r.links_.blinkWanted) r.links_.blinkWanted();
+            }
         }
     } ended{*this};
     DisplayMemory& m = *links_.mem;

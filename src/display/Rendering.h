@@ -153,6 +153,8 @@ public:
         std::function<bool()> keepFormValues;
         // A form shown by the forms subsystem follows the new window size.
         std::function<bool()> resizeForm;
+        // The blink clock the heartbeat stopped is wanted again.
+        std::function<void()> blinkWanted;
     };
     void Connect(const Links& links);
     ~Rendering();
@@ -243,6 +245,14 @@ public:
     // The heartbeat's blink step: the phase turns, the cycle counts 1..3
     // and the next paint draws the blinking parts.
     void BlinkStep();
+    // Whether blink steps would change what the window shows (a cursor
+    // shown, or one drawn that is to go; blinking text in the window), or
+    // carry the selection's drag on (its button is down). Without them the
+    // heartbeat stops the blink clock (BlinkClockStopped) while it sleeps;
+    // the first paint after which they are wanted again asks for the clock
+    // (Links::blinkWanted).
+    bool BlinkStepsWanted() const;
+    void BlinkClockStopped() { blinkClockStopped_ = true; }
     // When the last paint ran (monotonic seconds).
     double LastPaintTime() const { return lastPaintTime_; }
     // When the picture was last drawn with something changed in it (a paint
@@ -603,6 +613,7 @@ private:
     int leftCol_ = 0;
     MainWindowGeometry window_;
     bool blinkRequest_ = false;
+    bool blinkClockStopped_ = false;
     int blinkCycle_ = 1;
     bool blinkPhase_ = true;
     double lastPaintTime_ = 0;

@@ -151,6 +151,15 @@ void LinkReading::Sleep()
     sleptAt_ = host_->Clock();
     // The blink step is the tick that finds the count past BlinkTicks - 1.
     sleepTicks_ = std::max(1, BlinkTicks + 1 - host_->BlinkTickCount());
+    // Nothing blinks (the cursor off, no blinking text in the window): no
+    // tick runs until something happens, not even the blink step. The
+    // blink clock stands still meanwhile; a paint that shows something
+    // blinking starts it again (by Wake).
+    if (!links_->painter->BlinkStepsWanted()) {
+        blink_.stop();
+        links_->painter->BlinkClockStopped();
+        return;
+    }
     const int due = sleepTicks_ * TickInterval;
     if (!blink_.isActive() || blink_.interval() != due) blink_.start(due);
 }

@@ -7,8 +7,8 @@
 // The forms window joins once its first activation has made its layers and
 // leaves at its release; the terminal reads whenever it has not joined.
 // The terminal's ticks run while they have work; with none they sleep from
-// one blink step to the next (Wake). A delivery is read when it arrives,
-// not at a tick.
+// one blink step to the next, or, with nothing to blink, until something
+// happens (Wake). A delivery is read when it arrives, not at a tick.
 //
 // The rule: while the link has data waiting, the reader takes it within a
 // tick, or a window the user can see and answer holds it (a box opened
@@ -107,9 +107,11 @@ public:
     // The terminal's heartbeat runs while a tick has work (HostStream::
     // TickHasWork). Without any it sleeps after its tick: no tick runs until
     // the next blink step is due, which then runs as the tick it would have
-    // been (the blink keeps its period), or until something happens. A
-    // receive poll (a delivery, a key, local text) wakes it: the ticks run
-    // again from the next one on.
+    // been (the blink keeps its period), or until something happens. When
+    // no blink step would change the window (Rendering::BlinkStepsWanted)
+    // it sleeps until something happens, its blink clock standing still. A
+    // receive poll (a delivery, a key, local text), or a paint after which
+    // something blinks, wakes it: the ticks run again from the next one on.
     void Wake();
     bool Asleep() const { return asleep_; }
     // Runs after each tick of the terminal's heartbeat that made its blink

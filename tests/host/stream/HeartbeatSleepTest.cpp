@@ -65,6 +65,48 @@ TEST_F(HeartbeatSleepTest, AQuietLinkLetsTheHeartbeatSleepFromOneBlinkStepToTheN
     EXPECT_TRUE(Quiet());
 }
 
+// With nothing to blink (the cursor off, no blinking text in the window)
+// the heartbeat does not wake for its blink steps: no tick runs until
+// something happens. Blinking text from the host, or a paint that shows the
+// cursor again without a poll (a setting), starts the blink steps again.
+TEST_F(HeartbeatSleepTest, WithNothingToBlinkNoTickRunsUntilSomethingHappens)
+{
+    mv::LinkReading& reading = app->host.reading;
+    reading.TickTerminal(true);
+    auto deepAsleep = [&] { return !Ticking() && !reading.BlinkTimer().isActive(); };
+    auto blinking = [&] { return !Ticking() && reading.BlinkTimer().isActive(); };
+    ASSERT_TRUE(QTest::qWaitFor(blinking, 2000)) << "the shown cursor blinks";
+
+    // The host turns the cursor off: once its cell is restored, nothing blinks.
+    app->comm.ReceiveFromLink(ESC + "*dR");
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor(deepAsleep, 2000)) << "asleep from one blink step to the next with nothing to blink";
+    const int ticks = app->host.TickCount();
+    const bool phase = app->render.BlinkPhase();
+    QTest::qWait(500);
+    EXPECT_EQ(app->host.TickCount(), ticks) << "a tick ran with nothing to do";
+    EXPECT_EQ(app->render.BlinkPhase(), phase) << "the blink clock runs on while nothing blinks";
+
+    // Blinking text: the steps run again, at their period; gone, they stop.
+    app->comm.ReceiveFromLink(ESC + "&dAblink" + ESC + "&d@");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(blinking, 2000));
+    const int blinkTicks = app->host.TickCount();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app->host.TickCount() > blinkTicks; }, 1000)) << "no blink step came";
+    app->comm.ReceiveFromLink(ESC + "h" + ESC + "J");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(deepAsleep, 2000));
+
+    // The cursor shown again by a paint alone, with no receive poll.
+    app->settings.ShowCursorShape();
+    app->render.ResetBlinkPhase();
+    app->mem.MarkScreenChanged();
+    app->render.RequestRepaint();
+    app->render.CarryOutRepaint();
+    EXPECT_TRUE(Ticking()) << "the paint that shows the cursor did not wake the heartbeat";
+    EXPECT_TRUE(QTest::qWaitFor(blinking, 2000));
+}
+
 TEST_F(HeartbeatSleepTest, WorkForTheTicksKeepsThemRunning)
 {
     app->host.reading.TickTerminal(true);
