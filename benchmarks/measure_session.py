@@ -35,6 +35,10 @@ What it measures (medians over the runs; everything on 127.0.0.1):
               threads were woken and run (schedstat's count of runs): an
               idle Morvex wakes for its cursor's blink steps, one every
               150 ms, and for nothing else;
+  quiet cpu   the same two, over the next 5 s, with nothing to blink: the
+  quiet wakes shell behind telnetd has hidden the cursor, in the terminal's
+              own language (Morvex ESC *dR, the peers ESC [?25l), and shows
+              it again after;
   memory      the terminal process's anonymous memory (smaps_rollup) when
               idle after connecting, and 5 s after the escape-dense flood;
   echo        from a key press (XTest) to the echoed character being drawn:
@@ -584,6 +588,20 @@ def measure_echo(x, win, samples):
     return times
 
 
+def cursor(x, work, terminal, shown):
+    """Has the shell behind telnetd show or hide the terminal's cursor, in
+    the terminal's own language (Morvex: ESC * d Q / ESC * d R; the peers:
+    ESC [ ? 25 h / ESC [ ? 25 l)."""
+    if terminal.language == "hp":
+        sequence = "\\033*dQ" if shown else "\\033*dR"
+    else:
+        sequence = "\\033[?25h" if shown else "\\033[?25l"
+    helper = os.path.join(work, f"cursor-{terminal.key}-{'on' if shown else 'off'}.sh")
+    with open(helper, "w") as f:
+        f.write(f"printf '{sequence}'\n")
+    x.type_text(f"bash {helper}\n")
+
+
 def run_flood(x, data, work, label, terminal):
     """Has the shell write the file, ask for the status and read the reply; seconds.
 
@@ -624,6 +642,8 @@ CASES = [
     ("memory", "MB", "memory idle, anonymous"),
     ("idle cpu", "ms a second", "processor time while idle"),
     ("idle wakes", "a second", "wake-ups while idle"),
+    ("quiet cpu", "ms a second", "processor time while idle, nothing to blink (cursor hidden)"),
+    ("quiet wakes", "a second", "wake-ups while idle, nothing to blink (cursor hidden)"),
     ("memory after", "MB", "memory 5 s after the escape-dense flood, anonymous"),
 ]
 
@@ -652,6 +672,17 @@ def measure_started(session, terminal, prompt, run, work, files, args, results, 
     results["idle cpu"].append((c1 - c0) * 1000 / (w1 - w0))
     results["idle wakes"].append((r1 - r0) / (w1 - w0))
     results["memory"].append(anonymous_kb(p.pid) / 1024)
+    # The same with nothing to blink: the host hides the cursor (its own
+    # language's sequence), and shows it again after.
+    cursor(x, work, terminal, False)
+    time.sleep(1.5)
+    c0, r0, w0 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
+    time.sleep(args.idle_seconds)
+    c1, r1, w1 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
+    results["quiet cpu"].append((c1 - c0) * 1000 / (w1 - w0))
+    results["quiet wakes"].append((r1 - r0) / (w1 - w0))
+    cursor(x, work, terminal, True)
+    time.sleep(0.5)
     results["echo"] += measure_echo(x, win, args.echo_samples)
     plain, dense = files["plain"], files[terminal.language]
     label = f"{terminal.key}{run}"
