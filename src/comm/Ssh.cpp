@@ -10,6 +10,7 @@
 #include "edit/Edit.h"
 #include "forms/Forms.h"
 #include "host/HostInput.h"
+#include "host/HostStream.h"
 #include "settings/Settings.h"
 
 #include <QCoreApplication>
@@ -773,9 +774,11 @@ void SshLink::PeerClosed()
 {
     if (SSHTunnelClosed) return;
     SSHTunnelClosed = true;
-    // Nothing more to read; the heartbeat closes the link.
+    // Nothing more to read; the heartbeat closes the link, after a receive
+    // poll that takes what came before the end and wakes it.
     if (readNotifier_) readNotifier_->setEnabled(false);
     if (writeNotifier_) writeNotifier_->setEnabled(false);
+    if (HostStream* host = comm_.links().host) host->LinkDataArrived();
 }
 
 void SshLink::Fail(int code)

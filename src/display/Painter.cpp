@@ -95,14 +95,7 @@ void Rendering::DisplayTermScreen()
         Rendering& r;
         ~Ended()
         {
-            if (--r.displaying_ != 0 || std::uncaught_exceptions() != 0) return;
-            r.View().PaintEnded();
-            // The paint may show what blinks (the cursor shown again,
-            // blinking text scrolled in): the stopped blink clock runs again.
-            if (r.blinkClockStopped_ && r.BlinkStepsWanted()) {
-                r.blinkClockStopped_ = false;
-                if (r.links_.blinkWanted) r.links_.blinkWanted();
-            }
+            if (--r.displaying_ == 0 && std::uncaught_exceptions() == 0) r.View().PaintEnded();
         }
     } ended{*this};
     DisplayMemory& m = *links_.mem;
@@ -111,6 +104,14 @@ void Rendering::DisplayTermScreen()
         return;
     }
     blinkRequest_ = false;
+    // The window changes while the heartbeat sleeps with its blink clock
+    // stopped (a key's local action, a resize, a scroll, a setting): it
+    // ticks again, so that its upkeep follows the change (an SSH link's
+    // window size) and its blink steps run if something blinks now.
+    if (blinkClockStopped_) {
+        blinkClockStopped_ = false;
+        if (links_.heartbeatWanted) links_.heartbeatWanted();
+    }
     const bool selecting = links_.selection->SelectActive();
     if (selecting) m.MarkAllRowsChanged();
     // A form drawn in the window asks for a full repaint when its focus or

@@ -153,8 +153,9 @@ public:
         std::function<bool()> keepFormValues;
         // A form shown by the forms subsystem follows the new window size.
         std::function<bool()> resizeForm;
-        // The blink clock the heartbeat stopped is wanted again.
-        std::function<void()> blinkWanted;
+        // The heartbeat that sleeps with its blink clock stopped is wanted
+        // again: the window changed.
+        std::function<void()> heartbeatWanted;
     };
     void Connect(const Links& links);
     ~Rendering();
@@ -248,9 +249,9 @@ public:
     // Whether blink steps would change what the window shows (a cursor
     // shown, or one drawn that is to go; blinking text in the window), or
     // carry the selection's drag on (its button is down). Without them the
-    // heartbeat stops the blink clock (BlinkClockStopped) while it sleeps;
-    // the first paint after which they are wanted again asks for the clock
-    // (Links::blinkWanted).
+    // heartbeat sleeps with its blink clock stopped (BlinkClockStopped)
+    // until something happens; the next paint that draws something asks
+    // for it (Links::heartbeatWanted).
     bool BlinkStepsWanted() const;
     void BlinkClockStopped() { blinkClockStopped_ = true; }
     // When the last paint ran (monotonic seconds).

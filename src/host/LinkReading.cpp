@@ -153,8 +153,8 @@ void LinkReading::Sleep()
     sleepTicks_ = std::max(1, BlinkTicks + 1 - host_->BlinkTickCount());
     // Nothing blinks (the cursor off, no blinking text in the window): no
     // tick runs until something happens, not even the blink step. The
-    // blink clock stands still meanwhile; a paint that shows something
-    // blinking starts it again (by Wake).
+    // blink clock stands still meanwhile; a receive poll, or a paint that
+    // draws something, wakes the heartbeat.
     if (!links_->painter->BlinkStepsWanted()) {
         blink_.stop();
         links_->painter->BlinkClockStopped();

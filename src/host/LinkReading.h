@@ -110,8 +110,8 @@ public:
     // been (the blink keeps its period), or until something happens. When
     // no blink step would change the window (Rendering::BlinkStepsWanted)
     // it sleeps until something happens, its blink clock standing still. A
-    // receive poll (a delivery, a key, local text), or a paint after which
-    // something blinks, wakes it: the ticks run again from the next one on.
+    // receive poll (a delivery, a key, local text), or a paint that draws
+    // something, wakes it: the ticks run again from the next one on.
     void Wake();
     bool Asleep() const { return asleep_; }
     // Runs after each tick of the terminal's heartbeat that made its blink

@@ -51,7 +51,7 @@ void ConnectDisplay(App& a)
                     .makeFormsPaint = [&a] { return MakeInlineFormsPaint(InlineViews(a)); },
                     .keepFormValues = [&a] { return a.formsInline.Gates().KeepValuesForRebuild(); },
                     .resizeForm = [&a] { return forms::PlexaResize(a.shell.Files(), a.host.download, a.platform); },
-                    .blinkWanted = [&a] { a.host.reading.Wake(); }});
+                    .heartbeatWanted = [&a] { a.host.reading.Wake(); }});
 }
 
 // The keyboard and the function keys (one set of collaborators for both).

@@ -289,6 +289,35 @@ TEST_F(SshLinkTest, ShellGetsTheWindowSizeAndTermTypeCarriesTypedTextAndClosesOn
     EXPECT_EQ(dump.find("has been disconnected"), std::string::npos);
 }
 
+// With the cursor hidden and nothing else to blink, the heartbeat sleeps
+// until something happens. The shell's end, coming by itself a moment after
+// the last thing it sent, still closes the link and gives Connect back.
+TEST_F(SshLinkTest, AShellThatEndsWhileNothingBlinksClosesTheLink)
+{
+    // The main window's load, as the program makes it (it reads the
+    // connection's settings: this test's are made again after it).
+    app->shell.Form_Load();
+    SetUp();
+    StartServer();
+    if (IsSkipped()) return;
+    ui->acceptHostKey = true;
+    Login(sshd.password);
+    ConnectToShell();
+    mv::LinkReading& reading = app->host.reading;
+    reading.TickTerminal(true);
+    struct Untick {
+        mv::LinkReading& r;
+        ~Untick() { r.TickTerminal(false); }
+    } untick{reading};
+    auto deepAsleep = [&] { return !reading.Timer().isActive() && !reading.BlinkTimer().isActive(); };
+    app->comm.xmitchar("printf '\\033*dR'\r", true);
+    ASSERT_TRUE(RunUntil(deepAsleep, 10000)) << "the hidden cursor still blinks";
+    app->comm.xmitchar("sleep 1; exit\r", true);
+    ASSERT_TRUE(RunUntil([&] { return Link() && Link()->SSHTunnelClosed; }, 10000));
+    EXPECT_TRUE(RunUntil([&] { return Ended(); }, 3000)) << "the closed channel waits for a tick";
+    EXPECT_TRUE(app->comm.ConnectEnabled());
+}
+
 TEST_F(SshLinkTest, SizeChangesReachTheHostAtTheNextHeartbeat)
 {
     StartServer();

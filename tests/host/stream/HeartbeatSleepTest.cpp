@@ -97,6 +97,17 @@ TEST_F(HeartbeatSleepTest, WithNothingToBlinkNoTickRunsUntilSomethingHappens)
     QCoreApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor(deepAsleep, 2000));
 
+    // A paint with nothing to blink after it (the window drawn again, as
+    // after a resize): the ticks run for its upkeep, then sleep again.
+    const int before = app->host.TickCount();
+    app->mem.MarkAllRowsChanged();
+    app->mem.MarkScreenChanged();
+    app->render.RequestRepaint();
+    app->render.CarryOutRepaint();
+    EXPECT_TRUE(Ticking()) << "the heartbeat slept through a change of the window";
+    EXPECT_TRUE(QTest::qWaitFor(deepAsleep, 2000));
+    EXPECT_GT(app->host.TickCount(), before);
+
     // The cursor shown again by a paint alone, with no receive poll.
     app->settings.ShowCursorShape();
     app->render.ResetBlinkPhase();
