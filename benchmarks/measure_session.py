@@ -588,6 +588,16 @@ def measure_echo(x, win, samples):
     return times
 
 
+def idle(p, seconds, results, name):
+    """The process's processor time (ms a second) and wake-ups (a second)
+    over the next seconds, as results[name + " cpu"] and [name + " wakes"]."""
+    c0, r0, w0 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
+    time.sleep(seconds)
+    c1, r1, w1 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
+    results[name + " cpu"].append((c1 - c0) * 1000 / (w1 - w0))
+    results[name + " wakes"].append((r1 - r0) / (w1 - w0))
+
+
 def cursor(x, work, terminal, shown):
     """Has the shell behind telnetd show or hide the terminal's cursor, in
     the terminal's own language (Morvex: ESC * d Q / ESC * d R; the peers:
@@ -666,21 +676,13 @@ def measure_started(session, terminal, prompt, run, work, files, args, results, 
         results["prompt"].append((t_prompt - t0) * 1000)
     x.focus(win[0])
     time.sleep(1.0)
-    c0, r0, w0 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
-    time.sleep(args.idle_seconds)
-    c1, r1, w1 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
-    results["idle cpu"].append((c1 - c0) * 1000 / (w1 - w0))
-    results["idle wakes"].append((r1 - r0) / (w1 - w0))
+    idle(p, args.idle_seconds, results, "idle")
     results["memory"].append(anonymous_kb(p.pid) / 1024)
     # The same with nothing to blink: the host hides the cursor (its own
     # language's sequence), and shows it again after.
     cursor(x, work, terminal, False)
     time.sleep(1.5)
-    c0, r0, w0 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
-    time.sleep(args.idle_seconds)
-    c1, r1, w1 = cpu_seconds(p.pid), runs_on_processor(p.pid), time.monotonic()
-    results["quiet cpu"].append((c1 - c0) * 1000 / (w1 - w0))
-    results["quiet wakes"].append((r1 - r0) / (w1 - w0))
+    idle(p, args.idle_seconds, results, "quiet")
     cursor(x, work, terminal, True)
     time.sleep(0.5)
     results["echo"] += measure_echo(x, win, args.echo_samples)
