@@ -6,6 +6,8 @@
 #include "comm/Comm.h"
 #include "display/Rendering.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,7 +90,22 @@ void LinkReading::Stop()
 void LinkReading::TickTerminal(bool on)
 {
     tickTerminal_ = on;
+    // Each time the event loop is about to wait, a heartbeat that sleeps
+    // with its blink clock stopped looks whether the events just run left
+    // it work (a connection's notice, text cut to the terminal).
+    if (on && !settledWatched_) {
+        if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] { Settled(); });
+            settledWatched_ = true;
+        }
+    }
     Rearm();
+}
+
+void LinkReading::Settled()
+{
+    if (asleep_ && !blink_.isActive() && TerminalTicks() && links_->steps->DisplayMemoryReady() && host_->TickHasWork())
+        Wake();
 }
 
 void LinkReading::JoinForms()

@@ -110,8 +110,9 @@ public:
     // been (the blink keeps its period), or until something happens. When
     // no blink step would change the window (Rendering::BlinkStepsWanted)
     // it sleeps until something happens, its blink clock standing still. A
-    // receive poll (a delivery, a key, local text), or a paint that draws
-    // something, wakes it: the ticks run again from the next one on.
+    // receive poll (a delivery, a key, local text), a paint that draws
+    // something, or events that left a tick work (local text without a
+    // poll), wake it: the ticks run again from the next one on.
     void Wake();
     bool Asleep() const { return asleep_; }
     // Runs after each tick of the terminal's heartbeat that made its blink
@@ -233,6 +234,9 @@ private:
     void Sleep();
     // The sleeping heartbeat's blink step is due: its tick runs.
     void BlinkDue();
+    // The event loop is about to wait: a heartbeat asleep with its blink
+    // clock stopped wakes if a tick now has work.
+    void Settled();
     void EndFrame();
 
     HostStream* host_ = nullptr;
@@ -255,6 +259,7 @@ private:
     bool formsJoined_ = false;
     bool stopped_ = false;
     bool tickTerminal_ = false;
+    bool settledWatched_ = false;  // Settled runs before each wait of the event loop
     int turns_ = 0;
     bool carrying_ = false;
     int handShakeMode_ = 0;

@@ -9,6 +9,8 @@
 #include "display/RenderingTestAccess.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -86,6 +88,21 @@ TEST_F(HeartbeatSleepTest, WithNothingToBlinkNoTickRunsUntilSomethingHappens)
     QTest::qWait(500);
     EXPECT_EQ(app->host.TickCount(), ticks) << "a tick ran with nothing to do";
     EXPECT_EQ(app->render.BlinkPhase(), phase) << "the blink clock runs on while nothing blinks";
+
+    // Local text left by an event with no receive poll of its own (a
+    // connection's notice) is shown all the same.
+    app->host.input.AppendLocal("<notice>");
+    auto shown = [&](const std::string& text) {
+        for (int L = 0; L < 24; ++L)
+            if (Line(L).find(text) != std::string::npos) return true;
+        return false;
+    };
+    // (The event loop as the program runs it: waiting for events between them.)
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(shown("<notice>")) << "local text waits for a tick that does not come";
+    EXPECT_TRUE(QTest::qWaitFor(deepAsleep, 2000));
 
     // Blinking text: the steps run again, at their period; gone, they stop.
     app->comm.ReceiveFromLink(ESC + "&dAblink" + ESC + "&d@");
