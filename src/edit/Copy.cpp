@@ -86,7 +86,8 @@ std::string Edit::SelectionText() const
     for (int k = 0, r = sr; k < n; ++k, r = m.NextRow(r)) {
         const std::string t = ShownRow(r);
         const int len = static_cast<int>(t.size());
-        auto col = [&](int c) { return c == -1 ? 0 : c == 1001 ? len - 1 : c; };
+        // (An empty row has no last column: it gives an empty line.)
+        auto col = [&](int c) { return c == -1 ? 0 : c == 1001 ? std::max(0, len - 1) : c; };
         const int a = col(sc), b = col(ec);
         const int left = std::min(a, b), right = std::max(a, b);
         if (left < len && right >= left) out += t.substr(static_cast<std::size_t>(left), static_cast<std::size_t>(right - left + 1));

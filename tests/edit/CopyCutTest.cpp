@@ -52,6 +52,32 @@ TEST(Copy, SelectAllCopiesEveryRowWithItsBreak)
     EXPECT_EQ(t.port().clipboard, "one\r\n\r\nthree\r\n");
 }
 
+// A rectangle's row ends (column 1001) on an empty row take nothing of it,
+// and a rectangle left from an earlier Ctrl press is what Select All copies.
+TEST(Copy, RectangleOverAnEmptyRow)
+{
+    const CopyCase cases[] = {
+        {"whole rows", 0, -1, 2, 1001, 1, "one\r\n\r\nthree\r\n"},
+        {"the last column of each row", 0, 1001, 2, 1001, 1, "e\r\n\r\ne\r\n"},
+        {"from a column to the row ends", 0, 1, 2, 1001, 1, "ne\r\n\r\nhree\r\n"},
+        {"from the row ends back to a column", 0, 1001, 2, 3, 1, "e\r\n\r\nee\r\n"},
+    };
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        t.rows({"one", "", "three"});
+        t.select(c.sr, c.sc, c.er, c.ec, c.block);
+        t.ed().CopySelection_Click();
+        EXPECT_EQ(t.port().clipboard, c.text);
+    }
+    EditTerm t;
+    t.rows({"one", "", "three"});
+    t.select(0, 1, 2, 2, 1);
+    t.ed().SelectAll_Click();
+    t.ed().CopySelection_Click();
+    EXPECT_EQ(t.port().clipboard, "one\r\n\r\nthree\r\n");
+}
+
 TEST(Copy, AcrossTheRingWrap)
 {
     EditTerm t(10);

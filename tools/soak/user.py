@@ -310,9 +310,14 @@ class User:
         if not ws:
             return
         w = self.rnd.choice(ws)
-        if w['width'] > 40 and w['height'] > 60:
+        # The terminal's status bar is left alone: its pause button holds the
+        # display (the program stops taking the host's text, as it should)
+        # until it is pressed again, which the stall check would take for a
+        # program that no longer reads its link.
+        bottom = 36 if w['kind'] == 'terminal' else 20
+        if w['width'] > 40 and w['height'] > 40 + bottom:
             self.xdo('mousemove', '--window', w['id'], self.rnd.randrange(20, w['width'] - 20),
-                     self.rnd.randrange(40, w['height'] - 20), 'click', 1)
+                     self.rnd.randrange(40, w['height'] - bottom), 'click', 1)
 
     def act_switch(self):
         ws = [w for w in self.windows() if w['kind'] in ('terminal', 'forms', 'loader')]
