@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 namespace {
 
 using edittest::EditTerm;
@@ -17,6 +21,23 @@ struct CopyCase {
     int sr, sc, er, ec, block;
     const char* text;
 };
+
+// Each case's selection over the rows, copied: the clipboard has its text,
+// and the selection stays.
+template <std::size_t N>
+void CopyEach(const std::vector<std::string>& rows, const CopyCase (&cases)[N])
+{
+    for (const CopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTerm t;
+        t.rows(rows);
+        t.select(c.sr, c.sc, c.er, c.ec, c.block);
+        t.ed().CopySelection_Click();
+        EXPECT_EQ(t.port().clipboard, c.text);
+        EXPECT_TRUE(t.ed().SelectActive());
+        EXPECT_TRUE(t.ed().PasteSelectionEnabled());
+    }
+}
 
 TEST(Copy, Slices)
 {
@@ -31,16 +52,7 @@ TEST(Copy, Slices)
         {"rectangle from the top right corner", 2, 4, 4, 2, 1, "ird\r\n\r\n234\r\n"},
         {"rectangle to the row ends", 3, 1, 4, 1001, 1, "y\r\n123456789\r\n"},
     };
-    for (const CopyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditTerm t;
-        t.rows({"ABCDEFGH", "row b", "third row", "xy", "0123456789"});
-        t.select(c.sr, c.sc, c.er, c.ec, c.block);
-        t.ed().CopySelection_Click();
-        EXPECT_EQ(t.port().clipboard, c.text);
-        EXPECT_TRUE(t.ed().SelectActive());  // the selection stays
-        EXPECT_TRUE(t.ed().PasteSelectionEnabled());
-    }
+    CopyEach({"ABCDEFGH", "row b", "third row", "xy", "0123456789"}, cases);
 }
 
 TEST(Copy, SelectAllCopiesEveryRowWithItsBreak)
@@ -62,14 +74,7 @@ TEST(Copy, RectangleOverAnEmptyRow)
         {"from a column to the row ends", 0, 1, 2, 1001, 1, "ne\r\n\r\nhree\r\n"},
         {"from the row ends back to a column", 0, 1001, 2, 3, 1, "e\r\n\r\nee\r\n"},
     };
-    for (const CopyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EditTerm t;
-        t.rows({"one", "", "three"});
-        t.select(c.sr, c.sc, c.er, c.ec, c.block);
-        t.ed().CopySelection_Click();
-        EXPECT_EQ(t.port().clipboard, c.text);
-    }
+    CopyEach({"one", "", "three"}, cases);
     EditTerm t;
     t.rows({"one", "", "three"});
     t.select(0, 1, 2, 2, 1);
