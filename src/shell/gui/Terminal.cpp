@@ -390,6 +390,17 @@ bool Terminal::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
+    if (view_ && watched == view_->TerminalWindow() && event->type() == QEvent::ShortcutOverride) {
+        // Every shortcut of the menus has Ctrl, and the menu bar's letters
+        // Alt: a key without either (or Meta) is the terminal's, and goes to
+        // it as a key press without the search through the shortcuts.
+        auto* e = static_cast<QKeyEvent*>(event);
+        if (!(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            e->accept();
+            return true;
+        }
+        return false;
+    }
     if (view_ && watched == view_->TerminalWindow() &&
         (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)) {
         auto* e = static_cast<QKeyEvent*>(event);

@@ -12,6 +12,8 @@
 #include "shell/gui/Terminal.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -122,6 +124,40 @@ TEST(ControlCharShortcuts, TwinnedCtrlLettersRunTheirCommandLocallyAndReachTheHo
     mv::RawMemory(app.mem).CurCol = 3;
     w.t->HomeCursor2->trigger();
     EXPECT_EQ(app.mem.CurCol(), app.mem.LeftMargin());
+}
+
+TEST(ControlCharShortcuts, KeysWithoutCtrlOrAltGoToTheTerminalBeforeAnyShortcutSearch)
+{
+    ShownTerminal w;
+    ASSERT_TRUE(w.load && w.t);
+    ASSERT_TRUE(w.active);
+    // What lets the terminal claim them: no shortcut of the window's does
+    // without Ctrl, Alt or Meta (the menu bar's letters are Alt's).
+    const Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    for (QAction* a : w.t->findChildren<QAction*>())
+        for (const QKeySequence& s : a->shortcuts())
+            for (int i = 0; i < s.count(); ++i)
+                EXPECT_TRUE(s[i].keyboardModifiers() & chords) << a->text().toStdString();
+
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+        bool claimed;
+    } const cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", true},         {Qt::Key_A, Qt::ShiftModifier, "A", true},
+        {Qt::Key_F5, Qt::NoModifier, "", true},         {Qt::Key_Return, Qt::KeypadModifier, "\r", true},
+        {Qt::Key_P, Qt::ControlModifier, "\x10", false}, {Qt::Key_F, Qt::AltModifier, "f", false},
+        {Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier, "", false},
+    };
+    for (const Case& c : cases) {
+        QKeyEvent e(QEvent::ShortcutOverride, c.key, c.mods, QString::fromLatin1(c.text));
+        QApplication::sendEvent(w.t->view()->TerminalWindow(), &e);
+        EXPECT_EQ(e.isAccepted(), c.claimed) << c.key << " " << c.mods.toInt();
+    }
+    // Claimed, a key still reaches the host as typed.
+    QTest::keyClicks(w.t->view()->TerminalWindow(), "Ab1");
+    EXPECT_EQ(w.link->sent, "Ab1");
 }
 
 TEST(ControlCharShortcuts, MenusHoldTheirCaptionsInOrder)
