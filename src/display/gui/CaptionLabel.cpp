@@ -5,39 +5,64 @@
 #include <QPainter>
 #include <QPointF>
 
+#include <algorithm>
+#include <iterator>
+
 namespace mv {
+
+void CaptionLabel::TakeFont()
+{
+    font_ = font();
+    fontTaken_ = true;
+    raw_ = QRawFont::fromFont(font_);
+    std::fill(std::begin(glyph_), std::end(glyph_), 0u);
+    std::fill(std::begin(advance_), std::end(advance_), 0.0);
+    const QFontMetricsF fm(font_);
+    ascent_ = fm.ascent();
+    descent_ = fm.descent();
+    if (!raw_.isValid()) return;
+    QString printable;
+    for (int c = kFirst; c <= kLast; ++c) printable.append(QChar(c));
+    const QList<quint32> glyphs = raw_.glyphIndexesForString(printable);
+    if (glyphs.size() != printable.size()) return;
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+    if (advances.size() != glyphs.size()) return;
+    for (int i = 0; i < printable.size(); ++i) {
+        if (!raw_.supportsCharacter(printable.at(i))) continue;
+        glyph_[i] = glyphs.at(i);
+        advance_[i] = advances.at(i).x();
+    }
+}
 
 bool CaptionLabel::Prepare()
 {
+    if (!fontTaken_ || font() != font_) {
+        TakeFont();
+        ready_ = false;
+    }
     const QString& text = this->text();
-    if (ready_ && text == text_ && font() == font_) return !run_.isEmpty();
+    if (ready_ && text == text_) return !run_.isEmpty();
     ready_ = true;
     text_ = text;
-    if (font() != font_ || !raw_.isValid()) {
-        font_ = font();
-        raw_ = QRawFont::fromFont(font_);
-    }
     run_ = QGlyphRun();
     width_ = 0;
     if (!raw_.isValid() || text_.isEmpty() || textFormat() == Qt::RichText || Qt::mightBeRichText(text_)) return false;
     // One line of printable characters the font itself has (no fallback
     // face, no shaping beyond the glyphs' own advances).
-    for (const QChar c : text_)
-        if (c.unicode() < 0x20 || c.unicode() > 0x7e || !raw_.supportsCharacter(c)) return false;
-    const QList<quint32> glyphs = raw_.glyphIndexesForString(text_);
-    if (glyphs.size() != text_.size()) return false;
-    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-    QList<QPointF> positions;
-    positions.reserve(glyphs.size());
+    glyphs_.clear();
+    positions_.clear();
     qreal x = 0;
-    for (const QPointF& a : advances) {
-        positions.append(QPointF(x, 0));
-        x += a.x();
+    for (const QChar c : text_) {
+        const int i = c.unicode() - kFirst;
+        if (c.unicode() < kFirst || c.unicode() > kLast || glyph_[i] == 0) return false;
+        glyphs_.append(glyph_[i]);
+        positions_.append(QPointF(x, 0));
+        x += advance_[i];
     }
     width_ = x;
     run_.setRawFont(raw_);
-    run_.setGlyphIndexes(glyphs);
-    run_.setPositions(positions);
+    run_.setGlyphIndexes(glyphs_);
+    run_.setPositions(positions_);
     return true;
 }
 
@@ -55,10 +80,9 @@ void CaptionLabel::paintEvent(QPaintEvent* event)
     if (!inside.contains(event->rect())) drawFrame(&p);
     // Placed as a one-line text centred in the inside: the line is its
     // ascent and descent high, its baseline the ascent below its top.
-    const QFontMetricsF fm(font_);
-    const qreal height = fm.ascent() + fm.descent();
+    const qreal height = ascent_ + descent_;
     const QPointF origin(inside.x() + (inside.width() - width_) / 2,
-                         inside.y() + (inside.height() - height) / 2 + fm.ascent());
+                         inside.y() + (inside.height() - height) / 2 + ascent_);
     // A caption wider than the inside does not cover the frame.
     p.setClipRect(inside);
     p.setPen(QPen(palette().brush(foregroundRole()), p.pen().widthF()));

@@ -468,7 +468,11 @@ bool TerminalView::SyncStatusBar()
     keyboardPanel_->setGeometry(tw(r.KeyBoardPanel()));
     keyboardLight_->setGeometry(tw(r.KeyBoardStatus()));
     keyboardLight_->setVisible(app_.keyboard.KeyboardLocked());
-    cursorPosition_->setGeometry(tw(r.CursorPosition()));
+    // Its size is fixed: a new caption (at nearly every echo) then asks the
+    // status bar for no new layout.
+    const QRect place = tw(r.CursorPosition());
+    cursorPosition_->setFixedSize(place.size());
+    cursorPosition_->move(place.topLeft());
     cursorPosition_->setText(QString::fromLatin1(r.CursorPosition().Caption.c_str()));
     commStatus_->setText(QString::fromLatin1(r.CommStatusPanel().Caption.c_str()));
     // The link panel grows to the room its caption needs in the font here
