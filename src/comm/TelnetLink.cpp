@@ -8,6 +8,9 @@
 
 #include <libtelnet.h>
 
+#include <cerrno>
+#include <cstddef>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -31,6 +34,9 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { TimedOut(); });
         connect(&socket_, &QTcpSocket::connected, this, [this] { Connected(); });
         connect(&socket_, &QTcpSocket::readyRead, this, [this] { ReadSocket(); });
+        ack_.setSingleShot(true);
+        ack_.setInterval(0);
+        connect(&ack_, &QTimer::timeout, this, [this] { AcknowledgeAtOnce(); });
         connect(&socket_, &QTcpSocket::disconnected, this, [this] { Disconnected(); });
         connect(&socket_, &QAbstractSocket::errorOccurred, this,
                 [this](QAbstractSocket::SocketError e) { Failed(e); });
@@ -225,15 +231,40 @@ private:
             taken += in.size();
             telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
         }
-        if (taken > 0 && taken < kInteractiveRead) AcknowledgeAtOnce();
+        // Once what was read has been taken: an echo is drawn before its
+        // acknowledgement goes.
+        if (taken > 0 && taken < kInteractiveRead && !ack_.isActive()) ack_.start();
+    }
+
+    // Out now, not when the event loop next looks at the socket: a typed key
+    // reaches the host before anything is repainted. With nothing buffered
+    // before them the bytes go straight to the system; what it cannot take
+    // yet (and all while something waits in the socket's buffer, so that the
+    // order holds) is buffered by the socket, which reports a failure.
+    void Write(const char* data, std::size_t size)
+    {
+        const qintptr fd = socket_.socketDescriptor();
+        std::size_t sent = 0;
+        if (fd >= 0 && socket_.bytesToWrite() == 0) {
+            while (sent < size) {
+                const ssize_t n = ::send(static_cast<int>(fd), data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+                else if (n < 0 && errno == EINTR) continue;
+                else break;
+            }
+        }
+        if (sent == size) return;
+        socket_.write(data + sent, static_cast<qint64>(size - sent));
+        socket_.flush();
     }
 
     // What a host sends in small pieces (a negotiation, a prompt, an echo)
-    // is acknowledged as it arrives, not up to 40 ms later: a server that
-    // holds its next small piece until the last one is acknowledged (Nagle)
-    // would otherwise wait that long for it, and the prompt with it. The
-    // system keeps the setting only for a while, so it is made again after
-    // each small read; bulk text keeps the delayed acknowledgements.
+    // is acknowledged as soon as the turn that takes it has run, not up to
+    // 40 ms later: a server that holds its next small piece until the last
+    // one is acknowledged (Nagle) would otherwise wait that long for it, and
+    // the prompt with it. The system keeps the setting only for a while, so
+    // it is made again after each small read; bulk text keeps the delayed
+    // acknowledgements.
     void AcknowledgeAtOnce()
     {
         const qintptr fd = socket_.socketDescriptor();
@@ -265,13 +296,8 @@ private:
         const TelnetLink::Events& e = self->events_;
         switch (ev->type) {
         case TELNET_EV_SEND:
-            if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState) {
-                self->socket_.write(ev->data.buffer, static_cast<qint64>(ev->data.size));
-                // Out now, not when the event loop next looks at the socket:
-                // a typed key reaches the host before anything is repainted.
-                // What the socket cannot take yet stays buffered.
-                self->socket_.flush();
-            }
+            if (!self->detached_ && self->socket_.state() == QAbstractSocket::ConnectedState)
+                self->Write(ev->data.buffer, ev->data.size);
             break;
         case TELNET_EV_DATA:
             if (auto data = e.data) data(std::string(ev->data.buffer, ev->data.size));
@@ -310,6 +336,7 @@ private:
     telnet_t* telnet_ = nullptr;
     QTcpSocket socket_;
     QTimer timer_;
+    QTimer ack_;  // the acknowledgement of a small read, after the turn that takes it
     bool connected_ = false;
     bool reported_ = false;
     bool detached_ = false;
