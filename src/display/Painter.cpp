@@ -103,6 +103,9 @@ void Rendering::DisplayTermScreen()
         lastPaintTime_ = platform_.MonotonicSeconds();
         return;
     }
+    // A blink step alone (the cursor's, blinking text's) draws nothing the
+    // host sent: it opens no burst's frame below.
+    const bool blinkOnly = !m.ScreenChanged();
     blinkRequest_ = false;
     // The window changes while the heartbeat sleeps with its blink clock
     // stopped (a key's local action, a resize, a scroll, a setting): it
@@ -136,7 +139,8 @@ void Rendering::DisplayTermScreen()
     // A burst's frame counts from a picture the screen has shown: until the
     // window has shown one (the start, a window hidden), the next text is
     // drawn at once and goes on screen with the window's own first paint.
-    if (View().PictureOnScreen()) lastDrawnTime_ = lastPaintTime_;
+    // A key's echo just after a blink step is drawn at once as well.
+    if (View().PictureOnScreen() && !blinkOnly) lastDrawnTime_ = lastPaintTime_;
 }
 
 void Rendering::FullPass()

@@ -188,6 +188,29 @@ TEST_F(HeartbeatSleepTest, ABurstsFrameEndsAFrameAfterThePictureLastDrawn)
     app->platform.SetClock(nullptr);
 }
 
+// A frame holds the paints of a burst of host text. A blink step draws no
+// host text: the echo of a key typed just after it is drawn at once, not
+// held for the rest of the blink's frame.
+TEST_F(HeartbeatSleepTest, ABlinkStepOpensNoFrame)
+{
+    double now = 100.0;
+    app->platform.SetClock([&] { return now; });
+    app->comm.ReceiveFromLink("one\r\n");
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(app->render.RepaintPending());
+    now += 0.5;
+    app->render.BlinkStep();
+    app->render.RequestRepaint();
+    ASSERT_TRUE(app->render.CarryOutRepaint());
+    now += 0.005;
+    app->comm.ReceiveFromLink("a");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app->host.reading.FrameHeld()) << "the blink step's paint held the echo for a frame";
+    EXPECT_FALSE(app->render.RepaintPending());
+    EXPECT_EQ(Line(1).substr(0, 1), "a");
+    app->platform.SetClock(nullptr);
+}
+
 // Until the window has shown a picture (at the start, or while it is
 // hidden), nothing drawn has reached the screen: the next text is drawn at
 // once, not held for a frame, and goes on screen with the window's first
