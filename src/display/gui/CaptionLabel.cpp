@@ -16,7 +16,6 @@ void CaptionLabel::TakeFont()
     fontTaken_ = true;
     raw_ = QRawFont::fromFont(font_);
     std::fill(std::begin(glyph_), std::end(glyph_), 0u);
-    std::fill(std::begin(advance_), std::end(advance_), 0.0);
     const QFontMetricsF fm(font_);
     ascent_ = fm.ascent();
     descent_ = fm.descent();
@@ -25,13 +24,8 @@ void CaptionLabel::TakeFont()
     for (int c = kFirst; c <= kLast; ++c) printable.append(QChar(c));
     const QList<quint32> glyphs = raw_.glyphIndexesForString(printable);
     if (glyphs.size() != printable.size()) return;
-    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
-    if (advances.size() != glyphs.size()) return;
-    for (int i = 0; i < printable.size(); ++i) {
-        if (!raw_.supportsCharacter(printable.at(i))) continue;
-        glyph_[i] = glyphs.at(i);
-        advance_[i] = advances.at(i).x();
-    }
+    for (int i = 0; i < printable.size(); ++i)
+        if (raw_.supportsCharacter(printable.at(i))) glyph_[i] = glyphs.at(i);
 }
 
 bool CaptionLabel::Prepare()
@@ -50,14 +44,19 @@ bool CaptionLabel::Prepare()
     // One line of printable characters the font itself has (no fallback
     // face, no shaping beyond the glyphs' own advances).
     glyphs_.clear();
+    for (const QChar c : text_) {
+        if (c.unicode() < kFirst || c.unicode() > kLast || glyph_[c.unicode() - kFirst] == 0) return false;
+        glyphs_.append(glyph_[c.unicode() - kFirst]);
+    }
+    // The advances of this caption's glyphs, kerned pair by pair as the
+    // label's own layout kerns them.
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs_, QRawFont::KernedAdvances);
+    if (advances.size() != glyphs_.size()) return false;
     positions_.clear();
     qreal x = 0;
-    for (const QChar c : text_) {
-        const int i = c.unicode() - kFirst;
-        if (c.unicode() < kFirst || c.unicode() > kLast || glyph_[i] == 0) return false;
-        glyphs_.append(glyph_[i]);
+    for (const QPointF& a : advances) {
         positions_.append(QPointF(x, 0));
-        x += advance_[i];
+        x += a.x();
     }
     width_ = x;
     run_.setRawFont(raw_);

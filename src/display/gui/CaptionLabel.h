@@ -25,8 +25,8 @@ private:
     // The caption's glyphs in the label's font, from the origin of their
     // baseline, and their width; false when it cannot be drawn so.
     bool Prepare();
-    // The font's glyphs and advances for the printable characters, and
-    // its line's ascent and descent, looked up once a font.
+    // The font's glyphs for the printable characters, and its line's ascent
+    // and descent, looked up once a font.
     void TakeFont();
 
     static constexpr int kFirst = 0x20, kLast = 0x7e;
@@ -34,7 +34,6 @@ private:
     QRawFont raw_;
     bool fontTaken_ = false;
     quint32 glyph_[kLast - kFirst + 1] = {};  // 0: the font has no glyph for it
-    qreal advance_[kLast - kFirst + 1] = {};
     qreal ascent_ = 0, descent_ = 0;
     QString text_;
     bool ready_ = false;
