@@ -267,7 +267,7 @@ public:
 
     // ---- The Telnet session's reports (the option policy) -----------------------
     void Telnet1_Connected(int StatusCode, const std::string& Description);
-    void Telnet1_DataIn(const std::string& Text);
+    void Telnet1_DataIn(std::string_view Text);
     void Telnet1_Disconnected();
     void Telnet1_Command(int CommandCode);
     // The server's WILL, WONT, DO or DONT (telnetcmd) for one option: traced,

@@ -378,7 +378,7 @@ void Comm::TelnetBranch()
     ev.connected = [this, mine](int status, const std::string& text) {
         if (mine()) Telnet1_Connected(status, text);
     };
-    ev.data = [this, mine](const std::string& bytes) {
+    ev.data = [this, mine](std::string_view bytes) {
         if (mine()) Telnet1_DataIn(bytes);
     };
     ev.disconnected = [this, mine] {

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -223,18 +225,42 @@ private:
 
     void ReadSocket()
     {
-        if (detached_ || paused_ || held_ || heldReport_) return;
+        // One reading at a time: the loop below goes on while anything is
+        // there, and a call from inside a report would overwrite the reading
+        // that is being handed over.
+        if (detached_ || paused_ || held_ || heldReport_ || reading_) return;
+        reading_ = true;
         qint64 taken = 0;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
-            const QByteArray in = socket_.read(kReadChunk);
-            if (in.isEmpty()) break;
-            taken += in.size();
-            telnet_recv(telnet_, in.constData(), static_cast<size_t>(in.size()));
+            readBuffer_.resize(kReadChunk);
+            const qint64 n = socket_.read(readBuffer_.data(), kReadChunk);
+            if (n <= 0) break;
+            taken += n;
+            Receive(readBuffer_.data(), static_cast<std::size_t>(n));
         }
+        reading_ = false;
         // Once what was read has been taken: an echo is drawn before its
         // acknowledgement goes.
         if (taken > 0 && taken < kInteractiveRead && !ack_.isActive()) ack_.start();
     }
+
+    // Text with no IAC in it, read while the protocol stands between
+    // commands, is all data: it goes to the terminal as it came, without
+    // the protocol's walk over every byte. Anything else goes through the
+    // protocol. It stands between commands again once a reading's data ran
+    // to the reading's end (then its last byte was data, not a command's,
+    // and it was not inflated elsewhere).
+    void Receive(const char* bytes, std::size_t size)
+    {
+        if (betweenCommands_ && std::memchr(bytes, kIac, size) == nullptr) {
+            if (auto data = events_.data) data(std::string_view(bytes, size));
+            return;
+        }
+        dataEnd_ = nullptr;
+        telnet_recv(telnet_, bytes, size);
+        betweenCommands_ = dataEnd_ == bytes + size;
+    }
+    static constexpr unsigned char kIac = 255;
 
     // Out now, not when the event loop next looks at the socket: a typed key
     // reaches the host before anything is repainted. With nothing buffered
@@ -290,6 +316,7 @@ private:
     static void Handler(telnet_t*, telnet_event_t* ev, void* user)
     {
         auto* self = static_cast<TelnetSession*>(user);
+        if (ev->type == TELNET_EV_DATA) self->dataEnd_ = ev->data.buffer + ev->data.size;
         if (self->detached_ && ev->type != TELNET_EV_SEND) return;
         // Each report is called through a copy of its own function: a report
         // may end the link, and with it these events.
@@ -300,7 +327,7 @@ private:
                 self->Write(ev->data.buffer, ev->data.size);
             break;
         case TELNET_EV_DATA:
-            if (auto data = e.data) data(std::string(ev->data.buffer, ev->data.size));
+            if (auto data = e.data) data(std::string_view(ev->data.buffer, ev->data.size));
             break;
         case TELNET_EV_IAC:
             if (auto command = e.command) command(ev->iac.cmd);
@@ -334,6 +361,12 @@ private:
     static constexpr qint64 kReadChunk = 65536;
     TelnetLink::Events events_;
     telnet_t* telnet_ = nullptr;
+    // Whether the protocol stands between commands (see Receive), and where
+    // the last data it handed over ended.
+    bool betweenCommands_ = true;
+    const char* dataEnd_ = nullptr;
+    std::string readBuffer_;  // one reading, its storage kept
+    bool reading_ = false;
     QTcpSocket socket_;
     QTimer timer_;
     QTimer ack_;  // the acknowledgement of a small read, after the turn that takes it

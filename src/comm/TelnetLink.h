@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace mv {
 
@@ -19,7 +20,7 @@ public:
         // The outcome of the connection attempt: 0 connected, else a failure
         // with its description.
         std::function<void(int status, const std::string& description)> connected;
-        std::function<void(const std::string& bytes)> data;   // received text
+        std::function<void(std::string_view bytes)> data;     // received text
         std::function<void()> disconnected;                   // the server or the network ended it
         std::function<void(int code)> command;                // IAC <code>
         std::function<void(int option)> will, wont, doo, dont;

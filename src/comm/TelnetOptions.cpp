@@ -47,7 +47,7 @@ void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
     SendTelnetOption(telnetcmd::DO, kBinary, "CLIENT   Do:");
 }
 
-void Comm::Telnet1_DataIn(const std::string& Text) { ReceiveFromLink(Text); }
+void Comm::Telnet1_DataIn(std::string_view Text) { ReceiveFromLink(Text); }
 
 void Comm::ReceiveFromLink(std::string_view bytes)
 {

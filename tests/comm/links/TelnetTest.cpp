@@ -346,6 +346,34 @@ TEST_F(Telnet, AnUrgentDataMarkIsReadAsACommandAndNotShown)
     EXPECT_NE(trace.find("SERVER Cmnd:"), std::string::npos) << trace;
 }
 
+// A command cut between two readings: what comes after the cut is the rest
+// of the command, however plain the second reading looks on its own.
+TEST_F(Telnet, ACommandCutBetweenTwoReadingsIsStillACommand)
+{
+    ConnectToServer();
+    mv::RawComm(comm()).TelnetFreshConnect = false;
+    const struct {
+        std::string first, second, reply;
+    } cases[] = {
+        {"alpha" + IAC, "\xfd\x18 omega", Neg(WILL, 24)},
+        {"alpha" + IAC + "\xfd", "\x18 omega", Neg(WILL, 24)},
+        {"alpha" + IAC + "\xf1", " omega", ""},  // a whole command ends the first reading
+    };
+    for (const auto& k : cases) {
+        app->mem.ClearDisplay_Click();
+        server.Take();
+        server.Send(k.first);
+        // The text before the command is handed over once its reading is in.
+        ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("alpha") != std::string::npos; }));
+        server.Send(k.second);
+        ASSERT_TRUE(PollUntil(*app, [&] { return Screen(*app).find("omega") != std::string::npos; })) << Screen(*app);
+        EXPECT_NE(Screen(*app).find("alpha omega"), std::string::npos) << Screen(*app);
+        if (!k.reply.empty()) {
+            EXPECT_EQ(server.WaitFor(k.reply), k.reply);
+        }
+    }
+}
+
 // What is sent leaves at once: a typed key reaches the host before the
 // event loop runs again (and with it any repaint waiting there).
 TEST_F(Telnet, SentBytesLeaveBeforeTheEventLoopRunsAgain)
