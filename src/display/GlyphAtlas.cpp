@@ -228,6 +228,31 @@ bool GlyphAtlasCache::CellOfFace(const std::string& face, int& w, int& h)
     }
 }
 
+namespace {
+
+void FindInk(GlyphAtlas& a)
+{
+    a.inkTop.assign(256, 0);
+    a.inkBottom.assign(256, 0);
+    const int w = a.cellW, h = a.cellH;
+    for (int code = 0; code < 256; ++code) {
+        const uint8_t* g = a.Glyph(static_cast<unsigned char>(code));
+        int top = h, bottom = 0;
+        for (int gy = 0; gy < h; ++gy) {
+            const uint8_t* row = g + gy * w;
+            if (std::any_of(row, row + w, [](uint8_t v) { return v != 0; })) {
+                top = std::min(top, gy);
+                bottom = gy + 1;
+            }
+        }
+        if (bottom == 0) top = 0;
+        a.inkTop[static_cast<size_t>(code)] = static_cast<uint8_t>(top);
+        a.inkBottom[static_cast<size_t>(code)] = static_cast<uint8_t>(bottom);
+    }
+}
+
+} // namespace
+
 const GlyphAtlas& GlyphAtlasCache::Get(const std::string& faceIn)
 {
     std::string face = CleanFace(faceIn);
@@ -262,6 +287,7 @@ const GlyphAtlas& GlyphAtlasCache::Get(const std::string& faceIn)
             for (int c = 0; c < 32; ++c) DrawControlGlyph(*a, 224 + c, kControlNames[c]);
         }
     }
+    FindInk(*a);
     const GlyphAtlas& ref = *a;
     atlases_.emplace(face, std::move(a));
     return ref;
@@ -276,14 +302,22 @@ void DrawGlyphs(QImage& dst, const GlyphAtlas& atlas, const std::string& text, i
     if (y >= ih || y + h <= 0) return;
     const int y0 = std::max(0, -y), y1 = std::min(h, ih - y);
     const uint32_t pixel = 0xFF000000u | rgb;
+    // The picture's lines, found once (each scanLine call checks for a
+    // shared copy to detach).
+    uchar* const bits = dst.bits();
+    const qsizetype stride = dst.bytesPerLine();
     for (size_t i = 0; i < text.size(); ++i, x += w) {
         if (x >= iw) break;
         if (x + w <= 0) continue;
-        const uint8_t* g = atlas.Glyph(static_cast<unsigned char>(text[i]));
+        const unsigned char code = static_cast<unsigned char>(text[i]);
+        const uint8_t* g = atlas.Glyph(code);
         const int x0 = std::max(0, -x), x1 = std::min(w, iw - x);
-        for (int gy = y0; gy < y1; ++gy) {
+        // Only the rows with ink: a blank has none.
+        const int top = std::max(y0, static_cast<int>(atlas.inkTop[code]));
+        const int bottom = std::min(y1, static_cast<int>(atlas.inkBottom[code]));
+        for (int gy = top; gy < bottom; ++gy) {
             const uint8_t* src = g + gy * w;
-            uint32_t* line = reinterpret_cast<uint32_t*>(dst.scanLine(y + gy)) + x;
+            uint32_t* line = reinterpret_cast<uint32_t*>(bits + (y + gy) * stride) + x;
             for (int gx = x0; gx < x1; ++gx)
                 if (src[gx]) line[gx] = pixel;
         }

@@ -29,6 +29,9 @@ struct GlyphAtlas {
     bool fromFont = false;   // glyphs came from the registered face
     // 256 masks of cellW x cellH bytes, row by row; non-zero = ink.
     std::vector<uint8_t> mask;
+    // Each glyph's rows with ink: from inkTop up to inkBottom (none for a
+    // blank glyph, whose two are equal), found once the masks are drawn.
+    std::vector<uint8_t> inkTop, inkBottom;
 
     const uint8_t* Glyph(unsigned char code) const
     {
