@@ -6,7 +6,9 @@
 #include <QPointF>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace mv {
 
@@ -19,13 +21,31 @@ void CaptionLabel::TakeFont()
     const QFontMetricsF fm(font_);
     ascent_ = fm.ascent();
     descent_ = fm.descent();
+    std::fill(std::begin(advance_), std::end(advance_), 0.0);
+    kerned_.assign(static_cast<std::size_t>(kCount) * kCount, std::numeric_limits<qreal>::quiet_NaN());
     if (!raw_.isValid()) return;
     QString printable;
     for (int c = kFirst; c <= kLast; ++c) printable.append(QChar(c));
     const QList<quint32> glyphs = raw_.glyphIndexesForString(printable);
     if (glyphs.size() != printable.size()) return;
-    for (int i = 0; i < printable.size(); ++i)
+    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs);
+    if (advances.size() != glyphs.size()) return;
+    for (int i = 0; i < printable.size(); ++i) {
         if (raw_.supportsCharacter(printable.at(i))) glyph_[i] = glyphs.at(i);
+        advance_[i] = advances.at(i).x();
+    }
+}
+
+qreal CaptionLabel::KernedAdvance(int a, int b)
+{
+    qreal& k = kerned_[static_cast<std::size_t>(a) * kCount + static_cast<std::size_t>(b)];
+    if (std::isnan(k)) {
+        // The kerning of a pair depends on that pair alone.
+        const QList<QPointF> pair = raw_.advancesForGlyphIndexes(QList<quint32>{glyph_[a], glyph_[b]},
+                                                                 QRawFont::KernedAdvances);
+        if (pair.size() == 2) k = pair.at(0).x();
+    }
+    return k;
 }
 
 bool CaptionLabel::Prepare()
@@ -44,19 +64,21 @@ bool CaptionLabel::Prepare()
     // One line of printable characters the font itself has (no fallback
     // face, no shaping beyond the glyphs' own advances).
     glyphs_.clear();
+    codes_.clear();
     for (const QChar c : text_) {
         if (c.unicode() < kFirst || c.unicode() > kLast || glyph_[c.unicode() - kFirst] == 0) return false;
-        glyphs_.append(glyph_[c.unicode() - kFirst]);
+        codes_.push_back(c.unicode() - kFirst);
+        glyphs_.append(glyph_[codes_.back()]);
     }
     // The advances of this caption's glyphs, kerned pair by pair as the
     // label's own layout kerns them.
-    const QList<QPointF> advances = raw_.advancesForGlyphIndexes(glyphs_, QRawFont::KernedAdvances);
-    if (advances.size() != glyphs_.size()) return false;
     positions_.clear();
     qreal x = 0;
-    for (const QPointF& a : advances) {
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
         positions_.append(QPointF(x, 0));
-        x += a.x();
+        const qreal a = i + 1 < codes_.size() ? KernedAdvance(codes_[i], codes_[i + 1]) : advance_[codes_[i]];
+        if (std::isnan(a)) return false;
+        x += a;
     }
     width_ = x;
     run_.setRawFont(raw_);

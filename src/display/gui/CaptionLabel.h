@@ -12,6 +12,8 @@
 #include <QRawFont>
 #include <QString>
 
+#include <vector>
+
 namespace mv {
 
 class CaptionLabel : public QLabel {
@@ -29,11 +31,19 @@ private:
     // and descent, looked up once a font.
     void TakeFont();
 
-    static constexpr int kFirst = 0x20, kLast = 0x7e;
+    // The advance of printable character a followed by b, kerned as the
+    // label's layout kerns the pair; asked of the font once a pair. NaN
+    // when the font gives none.
+    qreal KernedAdvance(int a, int b);
+
+    static constexpr int kFirst = 0x20, kLast = 0x7e, kCount = kLast - kFirst + 1;
     QFont font_;
     QRawFont raw_;
     bool fontTaken_ = false;
-    quint32 glyph_[kLast - kFirst + 1] = {};  // 0: the font has no glyph for it
+    quint32 glyph_[kCount] = {};  // 0: the font has no glyph for it
+    qreal advance_[kCount] = {};  // alone, or last in the caption
+    std::vector<qreal> kerned_;   // kCount x kCount, NaN until asked for
+    std::vector<int> codes_;      // the caption's characters, less kFirst
     qreal ascent_ = 0, descent_ = 0;
     QString text_;
     bool ready_ = false;
