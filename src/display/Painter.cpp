@@ -14,6 +14,10 @@
 #include <vector>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mv {
 
 namespace {
@@ -162,6 +166,39 @@ void Rendering::FullPass()
 
 namespace {
 
+// The first index in [from, to) where the pixels of a and b differ; to when
+// none does.
+inline int FirstDifferent(const uint32_t* a, const uint32_t* b, int from, int to)
+{
+    int x = from;
+#if defined(__SSE2__)
+    for (; x + 4 <= to; x += 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(va, vb)));
+        if (same != 0xFFFFu) return x + __builtin_ctz(~same & 0xFFFFu) / 4;
+    }
+#endif
+    while (x < to && a[x] == b[x]) ++x;
+    return x;
+}
+
+// The last index in (downTo, from] where they differ; downTo when none does.
+inline int LastDifferent(const uint32_t* a, const uint32_t* b, int from, int downTo)
+{
+    int r = from;
+#if defined(__SSE2__)
+    for (; r - 3 > downTo; r -= 4) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + r - 3));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + r - 3));
+        const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(va, vb)));
+        if (same != 0xFFFFu) return r - 3 + (31 - __builtin_clz(~same & 0xFFFFu)) / 4;
+    }
+#endif
+    while (r > downTo && a[r] == b[r]) --r;
+    return r;
+}
+
 // A copy of one line's pixels, to find what a redraw of the line changed.
 class LinePixels {
 public:
@@ -184,12 +221,8 @@ public:
             const uint32_t* now = reinterpret_cast<const uint32_t*>(picture.constScanLine(line_.top() + y)) + line_.left();
             const uint32_t* was = pixels_ + static_cast<std::size_t>(y) * line_.width();
             // Only outside the columns already known to differ.
-            int x = 0;
-            while (x < first && now[x] == was[x]) ++x;
-            first = x;
-            int r = line_.width() - 1;
-            while (r > last && now[r] == was[r]) --r;
-            last = r;
+            first = FirstDifferent(now, was, 0, first);
+            last = LastDifferent(now, was, line_.width() - 1, last);
         }
         if (last < first) return QRect();
         return QRect(line_.left() + first, line_.top(), last - first + 1, line_.height());
@@ -216,7 +249,9 @@ void Rendering::ChangedLinesPass()
             const QRect line = QRect(PaintX, PaintY, restoreRight - PaintX, cellHeight_).intersected(sourceDC_.rect());
             const LinePixels before(sourceDC_, line);
             RestoreFromBack(PaintX, PaintY, restoreRight - PaintX, cellHeight_);
+            RowRestored = line;
             ComposeRow(true);
+            RowRestored = QRect();
             // The line is drawn whole; the window is handed only the part of
             // it that came out different (after a typed character, its cell).
             QRect drawn = TakeChangedPicture();
@@ -441,8 +476,11 @@ void Rendering::DrawPieceBackground()
 {
     const int w = PieceLen * cellWidth_;
     const char code = UpperCode(EnhRun.Code);
+    // Nothing has been drawn over the row's background left of the piece's
+    // end yet: a piece inside the part just restored is restored already.
+    const bool restored = RowRestored.contains(QRect(PaintX, PaintY, w, cellHeight_).intersected(sourceDC_.rect()));
     if (code == '@' || code == ' ' || code == 'S') {
-        RestoreFromBack(PaintX, PaintY, w, cellHeight_);
+        if (!restored) RestoreFromBack(PaintX, PaintY, w, cellHeight_);
         return;
     }
     if (code < 'A' || code > 'O') return;
@@ -454,7 +492,7 @@ void Rendering::DrawPieceBackground()
         drawbox(PaintX, PaintY, w, cellHeight_, fg);
         chars = termBackColor_;
     } else {
-        RestoreFromBack(PaintX, PaintY, w, cellHeight_);
+        if (!restored) RestoreFromBack(PaintX, PaintY, w, cellHeight_);
         chars = fg;
     }
     const bool shown = !(blink && blinkCycle_ == 1);

@@ -636,6 +636,9 @@ private:
     int PaintLine = 0;
     int PaintX = 0;
     int PaintY = 0;
+    // The part of the picture just restored from the background for the
+    // row being composed: a plain piece inside it needs no restoring again.
+    QRect RowRestored;
     std::string RowText;
     int RowTextLen = 0;
     int PaintCol = 1;
