@@ -22,10 +22,16 @@ namespace mv {
 
 namespace {
 
+// Whether a run of the row's enhancements blinks: its code (every second
+// byte after the count; the others are lengths) is a letter A to O, or its
+// lower case, with the blink bit.
 bool HasBlinkCode(const std::string& cntl)
 {
-    static const char kBlink[] = "AaCcEeGgIiKkMmOo";
-    return !cntl.empty() && cntl.find_first_of(kBlink, 0, 16) != std::string::npos;
+    for (std::size_t i = 1; i < cntl.size(); i += 2) {
+        const char c = cntl[i];
+        if (((c >= 'A' && c <= 'O') || (c >= 'a' && c <= 'o')) && (c & 1)) return true;
+    }
+    return false;
 }
 
 char UpperCode(char c)

@@ -135,6 +135,20 @@ TEST_F(HeartbeatSleepTest, WithNothingToBlinkNoTickRunsUntilSomethingHappens)
     EXPECT_TRUE(QTest::qWaitFor(blinking, 2000));
 }
 
+// Only an enhancement's own letter blinks: a run 65 columns long (its
+// length, and the row's count, are the byte of the letter A) is not taken
+// for blinking text, and nothing wakes for blink steps.
+TEST_F(HeartbeatSleepTest, ARunWhoseLengthReadsAsABlinkLetterDoesNotBlink)
+{
+    mv::LinkReading& reading = app->host.reading;
+    reading.TickTerminal(true);
+    auto deepAsleep = [&] { return !Ticking() && !reading.BlinkTimer().isActive(); };
+    app->comm.ReceiveFromLink(ESC + "*dR" + ESC + "&a0c0R" + ESC + "&dBinverse" + ESC + "&a65C" + ESC + "&d@plain");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(app->mem.CntlBuf()[app->mem.RowOfLine(0)], std::string("\x41" "B\x41@", 4) + std::string(1, '\0'));
+    EXPECT_TRUE(QTest::qWaitFor(deepAsleep, 2000)) << "steps for a blink that nothing shows";
+}
+
 TEST_F(HeartbeatSleepTest, WorkForTheTicksKeepsThemRunning)
 {
     app->host.reading.TickTerminal(true);
