@@ -1,5 +1,9 @@
 #include "display/GlyphAtlas.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -306,6 +310,9 @@ void DrawGlyphs(QImage& dst, const GlyphAtlas& atlas, const std::string& text, i
     // shared copy to detach).
     uchar* const bits = dst.bits();
     const qsizetype stride = dst.bytesPerLine();
+#if defined(__SSE2__)
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(pixel));
+#endif
     for (size_t i = 0; i < text.size(); ++i, x += w) {
         if (x >= iw) break;
         if (x + w <= 0) continue;
@@ -318,7 +325,23 @@ void DrawGlyphs(QImage& dst, const GlyphAtlas& atlas, const std::string& text, i
         for (int gy = top; gy < bottom; ++gy) {
             const uint8_t* src = g + gy * w;
             uint32_t* line = reinterpret_cast<uint32_t*>(bits + (y + gy) * stride) + x;
-            for (int gx = x0; gx < x1; ++gx)
+            int gx = x0;
+#if defined(__SSE2__)
+            // Four pixels at a time: the ink's pixels take the colour, the
+            // others keep theirs.
+            for (; gx + 4 <= x1; gx += 4) {
+                uint32_t ink;
+                std::memcpy(&ink, src + gx, sizeof ink);
+                if (ink == 0) continue;
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(ink)), zero), zero);
+                const __m128i keep = _mm_cmpeq_epi32(wide, zero);
+                __m128i* at = reinterpret_cast<__m128i*>(line + gx);
+                const __m128i was = _mm_loadu_si128(at);
+                _mm_storeu_si128(at, _mm_or_si128(_mm_and_si128(keep, was), _mm_andnot_si128(keep, colour)));
+            }
+#endif
+            for (; gx < x1; ++gx)
                 if (src[gx]) line[gx] = pixel;
         }
     }

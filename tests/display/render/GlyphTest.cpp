@@ -204,3 +204,34 @@ TEST_F(RenderTest, EveryGlyphIsThePixelsOfItsFont)
         }
     }
 }
+
+// Drawn into a picture, each glyph colours exactly its ink's pixels and
+// leaves every other pixel as it was, wherever its cell starts and however
+// the picture's edge cuts it.
+TEST_F(RenderTest, AGlyphColoursItsInkAndNothingElse)
+{
+    mv::GlyphAtlasCache& cache = app->render.Glyphs();
+    for (const char* face : {"morvex1", "morvex2", "morvex3", "morvex4", "mvline2", "nomvl1"}) {
+        SCOPED_TRACE(face);
+        const mv::GlyphAtlas& a = cache.Get(face);
+        const int w = a.cellW, h = a.cellH;
+        // Room for a cell at each of four offsets, and a last one cut by the edge.
+        QImage img(5 * w + 1, h, QImage::Format_RGB32);
+        for (int code = 0; code < 256; ++code) {
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 7919 + y * 104729));
+            const QImage before = img.copy();
+            const std::string text(5, static_cast<char>(code));
+            mv::DrawGlyphs(img, a, text, 3, 0, 0x123456);
+            const uint8_t* g = a.Glyph(static_cast<unsigned char>(code));
+            int wrong = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const bool ink = x >= 3 && g[y * w + (x - 3) % w] != 0;
+                    const QRgb want = ink ? 0xFF123456u : before.pixel(x, y);
+                    wrong += img.pixel(x, y) != want ? 1 : 0;
+                }
+            EXPECT_EQ(wrong, 0) << "code " << code;
+        }
+    }
+}
