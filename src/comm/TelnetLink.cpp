@@ -229,7 +229,11 @@ private:
         // there, and a call from inside a report would overwrite the reading
         // that is being handed over.
         if (detached_ || paused_ || held_ || heldReport_ || reading_) return;
-        reading_ = true;
+        struct Reading {
+            bool& on;
+            explicit Reading(bool& flag) : on(flag) { on = true; }
+            ~Reading() { on = false; }
+        } reading(reading_);
         qint64 taken = 0;
         while (!detached_ && !paused_ && socket_.bytesAvailable() > 0) {
             readBuffer_.resize(kReadChunk);
@@ -238,7 +242,6 @@ private:
             taken += n;
             Receive(readBuffer_.data(), static_cast<std::size_t>(n));
         }
-        reading_ = false;
         // Once what was read has been taken: an echo is drawn before its
         // acknowledgement goes.
         if (taken > 0 && taken < kInteractiveRead && !ack_.isActive()) ack_.start();
