@@ -484,9 +484,12 @@ void Rendering::DrawPieceBackground()
     const char code = UpperCode(EnhRun.Code);
     // Nothing has been drawn over the row's background left of the piece's
     // end yet: a piece inside the part just restored is restored already.
-    const bool restored = RowRestored.contains(QRect(PaintX, PaintY, w, cellHeight_).intersected(sourceDC_.rect()));
+    const auto restore = [&] {
+        if (!RowRestored.contains(QRect(PaintX, PaintY, w, cellHeight_).intersected(sourceDC_.rect())))
+            RestoreFromBack(PaintX, PaintY, w, cellHeight_);
+    };
     if (code == '@' || code == ' ' || code == 'S') {
-        if (!restored) RestoreFromBack(PaintX, PaintY, w, cellHeight_);
+        restore();
         return;
     }
     if (code < 'A' || code > 'O') return;
@@ -498,7 +501,7 @@ void Rendering::DrawPieceBackground()
         drawbox(PaintX, PaintY, w, cellHeight_, fg);
         chars = termBackColor_;
     } else {
-        if (!restored) RestoreFromBack(PaintX, PaintY, w, cellHeight_);
+        restore();
         chars = fg;
     }
     const bool shown = !(blink && blinkCycle_ == 1);
