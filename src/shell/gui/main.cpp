@@ -8,6 +8,7 @@
 #include "platform/gui/ImageTransport.h"
 #include "platform/gui/PlatformGui.h"
 #include "platform/gui/SessionBus.h"
+#include "platform/gui/XEventWake.h"
 #include "shell/App.h"
 #include "shell/gui/ExitSignals.h"
 #include "shell/gui/MV.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication qtApp(argc, argv);
     mv::SettlePicturesInRequests(picturesInRequests);
     mv::SettleSessionBus(noSessionBus);
+    mv::WakeWithXEvents(&qtApp);
     mv::InstallDeferredIconStyle();
     // The command line: the whole text after the program's name.
     std::string commandLine;

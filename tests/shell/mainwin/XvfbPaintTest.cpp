@@ -160,5 +160,82 @@ TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
                                 << " waited for a round trip to the X server";
 }
 
+// The program watches its X connection beside Qt's own reader of it, to
+// take a key as soon as it comes: neither the keys typed into it nor the
+// quiet after them keep it busy.
+TEST(Program, UnderXItIsIdleBetweenKeys)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string home = root + "/programfolder";
+    fs::create_directories(home);
+    const std::string script = root + "/session.mvt";
+    WriteFileBytes(script, "LOCL Hello\r\n");
+
+    QProcess server;
+    std::string failure;
+    const QString display = mvtest::StartPrivateXServer(server, xvfb, &failure);
+    ASSERT_FALSE(display.isEmpty()) << failure;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", ":" + display);
+    env.insert("MORVEX_HOME", QString::fromStdString(home));
+    env.insert("HOME", QString::fromStdString(root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, {QString::fromStdString(script)});
+    ASSERT_TRUE(p.waitForStarted(10000));
+
+    auto tool = [&](const QStringList& args) {
+        QProcess x;
+        x.setProcessEnvironment(env);
+        x.start(xdotool, args);
+        x.waitForFinished(10000);
+        return QString::fromLatin1(x.readAllStandardOutput()).trimmed();
+    };
+    QString window;
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isEmpty() && clock.elapsed() < 30000 && p.state() == QProcess::Running) {
+        QThread::msleep(200);
+        window = tool({"search", "--name", "Morvex"}).section('\n', -1);
+    }
+    ASSERT_FALSE(window.isEmpty()) << "no window: " << p.readAll().toStdString();
+    tool({"windowfocus", "--sync", window});
+    tool({"type", "--delay", "30", "typed"});
+    QThread::msleep(1000);
+
+    // Processor time, user and system, in clock ticks.
+    auto ticks = [&p] {
+        QFile f(QString("/proc/%1/stat").arg(p.processId()));
+        if (!f.open(QIODevice::ReadOnly)) return -1LL;
+        const QByteArray stat = f.readAll();
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1LL;
+    };
+    const long long before = ticks();
+    QThread::msleep(3000);
+    const long long after = ticks();
+    const bool running = p.state() == QProcess::Running;
+    p.terminate();
+    if (!p.waitForFinished(10000)) p.kill();
+    server.terminate();
+    server.waitForFinished(5000);
+
+    ASSERT_TRUE(running) << p.readAll().toStdString();
+    ASSERT_GE(before, 0);
+    // The cursor's blink costs a few milliseconds a second; a loop that
+    // cannot sleep would take the whole three seconds.
+    EXPECT_LT(static_cast<double>(after - before) / static_cast<double>(::sysconf(_SC_CLK_TCK)), 0.5);
+}
+
 } // namespace
 } // namespace mvtest
