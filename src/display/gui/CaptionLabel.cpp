@@ -12,6 +12,31 @@
 
 namespace mv {
 
+CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent)
+{
+    setAutoFillBackground(true);
+    TakeBackground();
+}
+
+bool CaptionLabel::TakeBackground()
+{
+    // Opaque, the label is painted without its background filled and
+    // without the parent drawn beneath.
+    const bool own = autoFillBackground() && palette().brush(backgroundRole()).isOpaque();
+    if (own == testAttribute(Qt::WA_OpaquePaintEvent)) return false;
+    setAttribute(Qt::WA_OpaquePaintEvent, own);
+    return true;
+}
+
+void CaptionLabel::FillBackground(QPainter& p, const QRegion& region) const
+{
+    // As Qt fills a widget's own background: from the origin, over the
+    // region to be painted.
+    p.setBrushOrigin(0, 0);
+    const QBrush brush = palette().brush(backgroundRole());
+    for (const QRect& r : region) p.fillRect(r, brush);
+}
+
 void CaptionLabel::TakeFont()
 {
     font_ = font();
@@ -90,12 +115,22 @@ bool CaptionLabel::Prepare()
 void CaptionLabel::paintEvent(QPaintEvent* event)
 {
     const Qt::Alignment centred = Qt::AlignCenter;
+    // This paint was prepared as the label was at its last paint; a label
+    // whose background has stopped being its own is drawn again over what
+    // lies beneath.
+    const bool ownBackground = testAttribute(Qt::WA_OpaquePaintEvent);
+    if (TakeBackground() && ownBackground) update();
     if (!isEnabled() || (alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask)) != centred ||
         margin() != 0 || indent() != -1 || wordWrap() || !Prepare()) {
+        if (ownBackground) {
+            QPainter p(this);
+            FillBackground(p, event->region());
+        }
         QLabel::paintEvent(event);
         return;
     }
     QPainter p(this);
+    if (ownBackground) FillBackground(p, event->region());
     // A new caption asks for the inside alone: the frame stays as drawn.
     const QRect inside = contentsRect();
     if (!inside.contains(event->rect())) drawFrame(&p);

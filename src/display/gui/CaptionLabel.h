@@ -5,10 +5,16 @@
 // layout QLabel makes at every paint; a paint inside the frame leaves the
 // frame alone. Anything else (rich text, a missing glyph, a disabled label,
 // another alignment) is drawn by QLabel itself.
+// Its background is filled as autoFillBackground fills it, with the
+// caption's painter: Qt would otherwise fill it with a painter of its own
+// before every paint. A label without autoFillBackground, or whose brush
+// lets through what lies beneath, is drawn over its parent as any label is.
 
 #include <QFont>
 #include <QGlyphRun>
 #include <QLabel>
+#include <QPainter>
+#include <QRegion>
 #include <QRawFont>
 #include <QString>
 
@@ -18,12 +24,17 @@ namespace mv {
 
 class CaptionLabel : public QLabel {
 public:
-    explicit CaptionLabel(QWidget* parent = nullptr) : QLabel(parent) {}
+    explicit CaptionLabel(QWidget* parent = nullptr);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Whether the label fills its background itself (autoFillBackground,
+    // with a brush that covers what lies beneath); true when that changed.
+    bool TakeBackground();
+    void FillBackground(QPainter& p, const QRegion& region) const;
+
     // The caption's glyphs in the label's font, from the origin of their
     // baseline, and their width; false when it cannot be drawn so.
     bool Prepare();

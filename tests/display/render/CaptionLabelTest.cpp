@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -94,5 +95,66 @@ TEST(CaptionLabel, FollowsANewCaptionAndANewFont)
             each->setText(QString::fromLatin1(text));
         }
         EXPECT_EQ(DifferentPixels(l.grab().toImage(), plain.grab().toImage()), 0);
+    }
+}
+
+// The label fills its own background when it has one of its own; over a
+// parent that shows through (no background filled, or a brush that lets it
+// through) it is drawn as the plain label is, also when its background
+// stops being its own after it was drawn.
+TEST(CaptionLabel, ShowsTheParentBeneathAsThePlainLabelDoes)
+{
+    struct Case {
+        const char* what;
+        bool autoFill;
+        QColor background;
+        bool turnedOff;  // autoFillBackground turned off after a first paint
+    };
+    const Case cases[] = {
+        {"its own background", true, QColor(200, 190, 150), false},
+        {"no background of its own", false, QColor(200, 190, 150), false},
+        {"a brush that lets the parent through", true, QColor(0, 0, 255, 60), false},
+        {"its background turned off after a paint", true, QColor(200, 190, 150), true},
+    };
+    auto drawn = [](QLabel& l, const Case& c) {
+        QWidget parent;
+        parent.setFixedSize(90, 30);
+        QPalette stripes = parent.palette();
+        QImage tile(4, 4, QImage::Format_RGB32);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) tile.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 128, 0));
+        stripes.setBrush(QPalette::Window, QBrush(tile));
+        parent.setPalette(stripes);
+        parent.setAutoFillBackground(true);
+        l.setParent(&parent);
+        l.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        l.setAlignment(Qt::AlignCenter);
+        l.setGeometry(8, 4, 70, 20);
+        QPalette own = l.palette();
+        own.setColor(QPalette::Window, c.background);
+        l.setPalette(own);
+        l.setAutoFillBackground(c.autoFill);
+        l.setText(" 7, 12");
+        parent.show();
+        // What the window shows: the paints of the window itself, not a
+        // rendering of the widget apart.
+        auto shown = [&parent] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+            return parent.screen()->grabWindow(parent.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+        };
+        QImage image = shown();
+        if (c.turnedOff) {
+            l.setAutoFillBackground(false);
+            image = shown();
+        }
+        l.setParent(nullptr);
+        return image;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QLabel plain;
+        mv::CaptionLabel caption;
+        caption.setAutoFillBackground(c.autoFill);
+        EXPECT_EQ(DifferentPixels(drawn(plain, c), drawn(caption, c)), 0);
     }
 }
