@@ -74,6 +74,33 @@ Paints LastPaints(const std::vector<std::string>& requests, int last)
     return p;
 }
 
+// A folder for one run of the program: its program folder, and a script
+// that leaves it in local mode.
+struct ProgramFolder {
+    ProgramFolder()
+    {
+        fs::create_directories(home);
+        WriteFileBytes(script, "LOCL Hello\r\n");
+    }
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string home = root + "/programfolder";
+    const std::string script = root + "/session.mvt";
+};
+
+// The program's environment on the X display `display` (":N"), its
+// settings and files in the folder.
+QProcessEnvironment ProgramEnvironment(const QString& display, const ProgramFolder& folder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", display);
+    env.insert("MORVEX_HOME", QString::fromStdString(folder.home));
+    env.insert("HOME", QString::fromStdString(folder.root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(folder.root + "/data"));
+    return env;
+}
+
 TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
 {
     const QString program = ProgramPath();
@@ -82,12 +109,7 @@ TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
     const QString xtrace = QStandardPaths::findExecutable("xtrace");
     if (xvfb.isEmpty() || xtrace.isEmpty()) GTEST_SKIP() << "Xvfb or xtrace is not installed";
 
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
-    const std::string home = root + "/programfolder";
-    fs::create_directories(home);
-    const std::string script = root + "/session.mvt";
-    WriteFileBytes(script, "LOCL Hello\r\n");
+    const ProgramFolder folder;
 
     QProcess server;
     std::string failure;
@@ -104,7 +126,7 @@ TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
         }
     }
     ASSERT_NE(fake, 0) << "no free display number for xtrace";
-    const QString log = QString::fromStdString(root + "/requests.txt");
+    const QString log = QString::fromStdString(folder.root + "/requests.txt");
     QProcess trace;
     trace.setProcessChannelMode(QProcess::MergedChannels);
     trace.start(xtrace, {"-n", "-k", "-d", ":" + display, "-D", QString(":%1").arg(fake), "-o", log});
@@ -115,16 +137,11 @@ TEST(Program, ItsCursorBlinkPaintsNeverWaitForTheXServer)
         QThread::msleep(50);
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", QString(":%1").arg(fake));
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    QProcessEnvironment env = ProgramEnvironment(QString(":%1").arg(fake), folder);
     env.remove("QT_XCB_NO_MITSHM");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {QString::fromStdString(script)});
+    p.start(program, {QString::fromStdString(folder.script)});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     // The cursor blinks a few times a second: a dozen of its paints once the
@@ -171,27 +188,17 @@ TEST(Program, UnderXItIsIdleBetweenKeys)
     const QString xdotool = QStandardPaths::findExecutable("xdotool");
     if (xvfb.isEmpty() || xdotool.isEmpty()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
 
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
-    const std::string home = root + "/programfolder";
-    fs::create_directories(home);
-    const std::string script = root + "/session.mvt";
-    WriteFileBytes(script, "LOCL Hello\r\n");
+    const ProgramFolder folder;
 
     QProcess server;
     std::string failure;
     const QString display = mvtest::StartPrivateXServer(server, xvfb, &failure);
     ASSERT_FALSE(display.isEmpty()) << failure;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("DISPLAY", ":" + display);
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    const QProcessEnvironment env = ProgramEnvironment(":" + display, folder);
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {QString::fromStdString(script)});
+    p.start(program, {QString::fromStdString(folder.script)});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     auto tool = [&](const QStringList& args) {
