@@ -26,8 +26,8 @@ QWidget* MainDialogOwner(App& app)
 // The printer of one document: owns its QPrinter.
 class SystemPrinterSurface : public PainterPrintSurface {
 public:
-    explicit SystemPrinterSurface(std::unique_ptr<QPrinter> printer, std::string name)
-        : PainterPrintSurface(printer.get(), std::move(name)), printer_(std::move(printer))
+    SystemPrinterSurface(std::unique_ptr<QPrinter> printer, std::string name, bool installed)
+        : PainterPrintSurface(printer.get(), std::move(name)), printer_(std::move(printer)), installed_(installed)
     {
         deviceFailed = [](QPagedPaintDevice* d) {
             return static_cast<QPrinter*>(d)->printerState() == QPrinter::Error;
@@ -42,7 +42,7 @@ protected:
         // one the system does not know (without printing support Qt falls
         // back to a PDF printer with no file), or a PDF file whose folder
         // does not exist.
-        if (!printer_->isValid()) return false;
+        if (!installed_ || !printer_->isValid()) return false;
         if (printer_->outputFormat() == QPrinter::PdfFormat) {
             const QString file = printer_->outputFileName();
             if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists()) return false;
@@ -52,6 +52,7 @@ protected:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    bool installed_;
 };
 
 // The printer set-up's choices, kept for the program's life.
@@ -69,6 +70,7 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     std::string name = printerName;
     std::string pdf = pdfPath;
+    bool installed = true;
     // The set-up's "print to file" choice.
     if (pdf.empty() && name.empty() && setup && setup->outputFormat() == QPrinter::PdfFormat)
         pdf = setup->outputFileName().toLocal8Bit().toStdString();
@@ -83,6 +85,10 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
             name = QPrinterInfo::defaultPrinterName().toStdString();
         // An empty name leaves the printer invalid: no printer is installed.
         printer->setPrinterName(QString::fromStdString(name));
+        // A name the system does not know leaves Qt's printer on the one it
+        // had, the system's default: the named printer is not installed, and
+        // the job must not go to another queue.
+        installed = name.empty() || printer->printerName() == QString::fromStdString(name);
     }
     if (setup) {
         printer->setPageLayout(setup->pageLayout());
@@ -93,7 +99,7 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
     printer->setDocName(QStringLiteral("Morvex"));
     if (name.empty())
         name = "no printer";
-    return std::make_unique<SystemPrinterSurface>(std::move(printer), name);
+    return std::make_unique<SystemPrinterSurface>(std::move(printer), name, installed);
 }
 
 void OutputWindows::TraceIndicatorChanged(bool) {}  // the menus show it (Shell::UpdateDebugModeChecked)

@@ -141,6 +141,27 @@ protected:
     }
 };
 
+// A queue the scheduler does not know is a printer that is not installed,
+// even while another queue is the default: the print fails with its message
+// and nothing goes to the default queue.
+TEST_F(CupsPrintTest, AQueueTheSchedulerDoesNotKnowFailsRatherThanPrintingOnTheDefault)
+{
+    mvtest::TestApp t(400);
+    for (int r = 0; r < 3; ++r) mv::RawMemory(t->mem).TextBuf1[size_t(r)] = "row " + std::to_string(r);
+    mv::RawMemory(t->mem).FirstRow = 0;
+    mv::RawMemory(t->mem).LastRow = 2;
+    t->output.HeadlessWindows().openPrinter = [] {
+        return mv::OpenSystemPrinter("MorvexNoSuchQueue");
+    };
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    t->output.PrintTerminalMemory(false);
+    EXPECT_EQ(t->output.PrinterStatus(), "U");
+    EXPECT_EQ(t->platform.errorWindows.size(), 1u);
+    // A job the default queue took would land within a few seconds.
+    QThread::msleep(3000);
+    EXPECT_TRUE(NewPdfs(start).isEmpty()) << NewPdfs(start).join(", ").toStdString();
+}
+
 TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
 {
     static const bool fonts = mv::RegisterTerminalFonts(MORVEX_BUILD_DIR) == -1;
