@@ -5,14 +5,16 @@
 // millisecond on an idle processor. Watching the X connection here as well
 // wakes the program's thread with the reader, so that a typed key is
 // handled as soon as the reader has queued it. Nothing is read here: the
-// events still come through Qt.
+// events still come through Qt, which hands each one on to the widgets as it
+// takes it from the reader, not after the whole batch.
 
 class QObject;
 
 namespace mv {
 
 // After the application object: watches the X connection for the life of
-// owner. Does nothing on another platform, or when the connection cannot be
+// owner, and has Qt hand the window system's events on as they are read.
+// Does nothing on another platform, or when the connection cannot be
 // watched.
 void WakeWithXEvents(QObject* owner);
 
