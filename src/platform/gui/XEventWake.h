@@ -14,8 +14,8 @@ namespace mv {
 
 // After the application object: watches the X connection for the life of
 // owner, and has Qt hand the window system's events on as they are read.
-// Does nothing on another platform, or when the connection cannot be
-// watched.
+// Does nothing on another platform; a connection that cannot be watched
+// only goes unwatched.
 void WakeWithXEvents(QObject* owner);
 
 } // namespace mv
