@@ -3,12 +3,11 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
-#include <dlfcn.h>
-
 #if __has_include(<xcb/xcb.h>)
 #define MORVEX_WATCH_X 1
 #include "platform/LazyLibrary.h"
 
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 #endif
 
