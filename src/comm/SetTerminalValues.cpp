@@ -1,6 +1,7 @@
 #include "comm/SetTerminalValues.h"
 
 #include "comm/Comm.h"
+#include "settings/Settings.h"
 #include "settings/SettingsFiles.h"
 
 #include <algorithm>
@@ -171,6 +172,36 @@ std::array<std::string, ConnectionSettings::kHostCount> StoreHostList(
             if (e == chosen) e.clear();
     DropLaterDuplicates(hosts);
     return Compact(chosen, hosts);
+}
+
+SetTerminalControls ShownSetTerminal(const ConnectionSettings& s, const std::vector<std::string>& portNames)
+{
+    SetTerminalControls c;
+    c.SerialButton = s.ConnectType == 0;
+    c.EchoOn = s.EchoMode;
+    c.RespondToEnq = s.RespondToEnqFlag;
+    c.BaudText = BaudRateNames()[std::size_t(GetBaudIndex(s.BaudRate))];
+    if (!portNames.empty()) c.CommPortText = portNames[std::size_t(CommPortListIndex(portNames, s.CommPort))];
+    c.HandShakeText = HandShakeNames()[std::size_t(HandShakeListIndex(s.HandShakeProtocol))];
+    c.SevenDataBits = Settings::ReadNumber(s.DataBits) == 7;
+    c.TwoStopBits = Settings::ReadNumber(s.StopBits) == 2;
+    c.EvenParity = s.Parity == "Even";
+    c.OddParity = s.Parity == "Odd";
+    c.DialOutPrefix = DialPrefixShown(s.DialPrefix);
+    for (const std::string& p : s.PhoneNumbers)
+        if (!p.empty()) c.PhoneEntries.push_back(p);
+    // The serial page is shown once whichever page opens: its number field
+    // shows the first phone number.
+    c.PhoneText = s.PhoneNumbers[0];
+    c.NetworkIndex = s.NetworkType >= 0 && s.NetworkType < int(NetworkTypeNames().size()) ? s.NetworkType : -1;
+    c.NetTermType = s.TelnetTerminalType;
+    c.NetPortText = std::to_string(s.TelnetPort);
+    for (const std::string& h : s.TelnetAddr)
+        if (!h.empty()) c.HostEntries.push_back(h);
+    // The network page shows the first host; else the list's last entry stays selected.
+    if (s.ConnectType != 0) c.HostText = s.TelnetAddr[0];
+    else if (!c.HostEntries.empty()) c.HostText = c.HostEntries.back();
+    return c;
 }
 
 void GetSetTermValues(Comm& comm, const SetTerminalControls& c)

@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace mv {
@@ -34,6 +35,16 @@ struct SetTerminalControls {
     std::string NetPortText;
     std::vector<std::string> HostEntries;
     std::string HostText;
+
+    // Every control is a value a confirmed dialog takes from the user or
+    // from the connection settings (TakeEdits).
+    template <class Self>
+    static auto Fields(Self& c)
+    {
+        return std::tie(c.SerialButton, c.EchoOn, c.RespondToEnq, c.BaudText, c.CommPortText, c.HandShakeText,
+                        c.SevenDataBits, c.TwoStopBits, c.EvenParity, c.OddParity, c.DialOutPrefix, c.PhoneEntries,
+                        c.PhoneText, c.NetworkIndex, c.NetTermType, c.NetPortText, c.HostEntries, c.HostText);
+    }
 };
 
 // The lists' entries, in the order they are offered.
@@ -74,6 +85,10 @@ std::array<std::string, ConnectionSettings::kPhoneCount> StorePhoneBook(
     const std::vector<std::string>& entries, const std::string& text);
 std::array<std::string, ConnectionSettings::kHostCount> StoreHostList(
     const std::vector<std::string>& entries, const std::string& text);
+
+// The controls as the dialog shows them when it opens on the settings s,
+// offering the serial ports portNames.
+SetTerminalControls ShownSetTerminal(const ConnectionSettings& s, const std::vector<std::string>& portNames);
 
 // Copies a confirmed dialog into the connection settings: the connection
 // kind, echo and ENQ reply always, then the serial or the network group.

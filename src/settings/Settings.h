@@ -301,6 +301,7 @@ private:
     // The preferences dialog's values (TermSetupValues.h) reach the width,
     // the screen and the keyboard through the settings' links.
     friend TermSetupChoices LoadTermSetup(Settings& s);
+    friend TermSetupChoices ShownTermSetup(const Settings& s);
     friend TermSetupResult TermSetupOK(Settings& s, const TermSetupChoices& choices);
     friend void ApplyTermSetup(Settings& s, const TermSetupResult& result);
 

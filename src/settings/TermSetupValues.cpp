@@ -5,6 +5,7 @@
 #include "settings/SettingsFiles.h"
 #include "display/Rendering.h"
 #include "forms_inline/FormsInline.h"
+#include "platform/DialogEdits.h"
 
 namespace mv {
 
@@ -31,8 +32,13 @@ const std::vector<std::string>& KeyboardLayoutNames()
 
 TermSetupChoices LoadTermSetup(Settings& s)
 {
-    TermSetupChoices c;
     s.RepairEnterKeys();
+    return ShownTermSetup(s);
+}
+
+TermSetupChoices ShownTermSetup(const Settings& s)
+{
+    TermSetupChoices c;
     c.KeyboardEnter = s.KeyboardEnterKey();
     c.NumpadEnter = s.NumpadEnterKey();
     const int width = s.links_.mem->MaxDisplayWidth();
@@ -48,6 +54,14 @@ TermSetupChoices LoadTermSetup(Settings& s)
     const std::string upper = settingsfile::Upper(s.Language());
     for (std::size_t i = 0; i < LanguageNames().size(); ++i)
         if (settingsfile::Upper(settingsfile::Trim(LanguageNames()[i])) == upper) c.LanguageIndex = int(i);
+    return c;
+}
+
+TermSetupChoices ConfirmedTermSetup(const Settings& s, const TermSetupChoices& opened,
+                                    const TermSetupChoices& edited)
+{
+    TermSetupChoices c = TakeEdits(opened, edited, ShownTermSetup(s));
+    c.WidthEnabled = edited.WidthEnabled;
     return c;
 }
 

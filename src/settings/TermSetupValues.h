@@ -4,6 +4,7 @@
 // brought into the running terminal and the settings file.
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace mv {
@@ -22,6 +23,15 @@ struct TermSetupChoices {
     int LanguageIndex = -1;      // position in LanguageNames(), -1 none
     int HostCodeIndex = 0;       // 0 Roman 8/9, 1 ISO Latin-1
     int KeyboardLayoutIndex = 0; // position in KeyboardLayoutNames(), -1 none
+
+    // The values a confirmed dialog takes from the user or from the settings
+    // (TakeEdits); whether the width can be chosen is the dialog's own state.
+    template <class Self>
+    static auto Fields(Self& c)
+    {
+        return std::tie(c.Width, c.NumpadEnter, c.KeyboardEnter, c.CapsOnly, c.SmartReturn, c.BlockCursor,
+                        c.LanguageIndex, c.HostCodeIndex, c.KeyboardLayoutIndex);
+    }
 };
 
 // What a closed preferences dialog hands to the menu command.
@@ -41,6 +51,15 @@ const std::vector<std::string>& KeyboardLayoutNames();
 // The dialog's controls for the current settings. An Enter-key code out of
 // range is repaired to 0 (Return) here, whatever the dialog's outcome.
 TermSetupChoices LoadTermSetup(Settings& s);
+// The same without the repair: what the controls would show for the
+// settings as they stand.
+TermSetupChoices ShownTermSetup(const Settings& s);
+
+// What the dialog's OK stores: the choices the user changed since the dialog
+// opened with `opened`, and for every other one the settings as they stand
+// now (the host may have changed them while the dialog was up).
+TermSetupChoices ConfirmedTermSetup(const Settings& s, const TermSetupChoices& opened,
+                                    const TermSetupChoices& edited);
 
 // The dialog's OK: stores caps-only, smart Enter, the cursor style, the two
 // Enter keys, the host character set and the width, and hands over what the

@@ -1,6 +1,7 @@
 #include "comm/gui/SetTerminal.h"
 #include "comm/Ssh.h"
 
+#include "platform/DialogEdits.h"
 #include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
@@ -198,9 +199,9 @@ void SetTerminal::Form_Load()
     app_.settings.ClearDialogCancelled();
     HostListChanged = false;
     // What Cancel restores; taken again when the dialog is first shown.
-    SavedConnectType = s.ConnectType;
-    SavedNetworkType = s.NetworkType;
-    SavedTelnetPort = s.TelnetPort;
+    SavedConnectType = leftConnectType_ = s.ConnectType;
+    SavedNetworkType = leftNetworkType_ = s.NetworkType;
+    SavedTelnetPort = leftTelnetPort_ = s.TelnetPort;
 
     QWidget* order[] = {SettingsOK,      CancelSettings,   SerialButton,  NetworkButton, ShowPhoneBook,
                         ShowProperties,  CommPortSelect,   BaudSelect,    HandShakeSelect,
@@ -285,6 +286,7 @@ void SetTerminal::Form_Load()
         SerialButton->setChecked(true);
         SerialButton_Click();
     }
+    opened_ = Controls();
     SettingsOK->setFocus();
 }
 
@@ -294,9 +296,9 @@ void SetTerminal::showEvent(QShowEvent* event)
     if (activated_) return;
     activated_ = true;
     const ConnectionSettings& s = app_.comm.connection();
-    SavedConnectType = s.ConnectType;
-    SavedNetworkType = s.NetworkType;
-    SavedTelnetPort = s.TelnetPort;
+    SavedConnectType = leftConnectType_ = s.ConnectType;
+    SavedNetworkType = leftNetworkType_ = s.NetworkType;
+    SavedTelnetPort = leftTelnetPort_ = s.TelnetPort;
     SettingsOK->setFocus();
 }
 
@@ -335,6 +337,7 @@ void SetTerminal::NetworkList_Click(int index)
     if (wasSsh && index < 2) NetPortList->setText("23");
     else if (!wasSsh && index >= 2) NetPortList->setText("22");
     app_.comm.SetNetworkType(index);
+    leftNetworkType_ = index;
 }
 
 int SetTerminal::SelectedEntry(const QComboBox* list)
@@ -396,13 +399,15 @@ void SetTerminal::SettingsOK_Click()
         NetPortList->selectAll();
         return;
     }
+    const SetTerminalControls c = Confirmed();
     app_.comm.Disconnect_Click();
     app_.shell.ScriptConnectAddr.clear();
-    if (SerialButton->isChecked()) comm.SetConnectType(0);
-    if (NetworkButton->isChecked()) {
+    if (c.SerialButton) {
+        comm.SetConnectType(0);
+    } else {
         comm.SetConnectType(1);
-        if (NetworkList->currentIndex() >= 0) comm.SetNetworkType(NetworkList->currentIndex());
-        comm.SetTelnetPort(*TelnetPortFromText(Bytes(NetPortList->text())));
+        if (c.NetworkIndex >= 0) comm.SetNetworkType(c.NetworkIndex);
+        if (const auto port = TelnetPortFromText(c.NetPortText)) comm.SetTelnetPort(*port);
     }
     hide();
     setResult(QDialog::Accepted);
@@ -414,9 +419,12 @@ void SetTerminal::CancelSettings_Click()
 {
     cancelled_ = true;
     app_.settings.MarkDialogCancelled();
-    app_.comm.SetConnectType(SavedConnectType);
-    app_.comm.SetNetworkType(SavedNetworkType);
-    app_.comm.SetTelnetPort(SavedTelnetPort);
+    // What the dialog changed goes back; a value the host has set since stays.
+    Comm& comm = app_.comm;
+    const ConnectionSettings& s = comm.connection();
+    if (s.ConnectType == leftConnectType_) comm.SetConnectType(SavedConnectType);
+    if (s.NetworkType == leftNetworkType_) comm.SetNetworkType(SavedNetworkType);
+    if (s.TelnetPort == leftTelnetPort_) comm.SetTelnetPort(SavedTelnetPort);
     QDialog::reject();
 }
 
@@ -476,6 +484,11 @@ SetTerminalControls SetTerminal::Controls() const
     return c;
 }
 
+SetTerminalControls SetTerminal::Confirmed() const
+{
+    return TakeEdits(opened_, Controls(), ShownSetTerminal(app_.comm.connection(), Entries(CommPortSelect)));
+}
+
 void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(SetTerminal&)>& configure)
 {
     if (app.keyboard.ExtendCharState() > 0) app.keyboard.TurnOffExtendCharMode();
@@ -487,7 +500,7 @@ void ConnectSettings_Click(App& app, QWidget* parent, const std::function<void(S
         if (configure) configure(dialog);
         ExecModal(app.platform, dialog);
         if (!dialog.Cancelled()) {
-            GetSetTermValues(app.comm, dialog.Controls());
+            GetSetTermValues(app.comm, dialog.Confirmed());
             app.comm.Connect_Click();
             app.render.FocusTerminal();
             app.render.RequestFullRepaint();

@@ -3,7 +3,10 @@
 // the host list and the phone book. Loaded from the connection settings at
 // every opening; OK closes the running connection and stores the connection
 // kind, network type and port at once, the opener copies the rest
-// (GetSetTermValues) while the dialog is hidden.
+// (GetSetTermValues) while the dialog is hidden. Both take from the dialog
+// only what the user changed in it: a setting the host changed while the
+// dialog was up (its echo, its network type) and the user left alone keeps
+// the host's value.
 
 #include "comm/SetTerminalValues.h"
 
@@ -30,8 +33,12 @@ class SetTerminal : public QDialog {
 public:
     explicit SetTerminal(App& app, QWidget* parent = nullptr);
 
-    // The controls as GetSetTermValues reads them.
+    // The controls as they stand.
     SetTerminalControls Controls() const;
+    // What a confirmed dialog stores (GetSetTermValues reads it): the controls
+    // the user changed since the dialog opened, the others as the connection
+    // settings stand now.
+    SetTerminalControls Confirmed() const;
 
     // Runs after OK for an SSH network type, with the dialog hidden: the SSH
     // login. It sets SSHUser and SSHPassword; false when it was cancelled,
@@ -117,6 +124,10 @@ private:
 
     App& app_;
     bool cancelled_ = false;
+    SetTerminalControls opened_;  // the controls as the dialog opened
+    // ConnectType, NetworkType and TelnetPort as the dialog last left them:
+    // Cancel puts a saved value back only where the settings still hold this.
+    int leftConnectType_ = 0, leftNetworkType_ = 0, leftTelnetPort_ = 0;
     QGridLayout* grid_ = nullptr;
     bool activated_ = false;
 };

@@ -1,6 +1,7 @@
 #include "keyboard/gui/FuncKeyDefn.h"
 
 #include "display/GlyphAtlas.h"
+#include "platform/DialogEdits.h"
 #include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
@@ -51,6 +52,18 @@ QFont LargeFont(const App& app)
 }
 
 } // namespace
+
+UserKeyValues UserKeyValues::Of(const FunctionKeys& fk)
+{
+    UserKeyValues v;
+    for (std::size_t i = 0; i < 8; ++i) {
+        v.Label1[i] = fk.FuncKeyLabel1()[FunctionKeys::UserKeySet][i];
+        v.Label2[i] = fk.FuncKeyLabel2()[FunctionKeys::UserKeySet][i];
+        v.Attr[i] = fk.UserKeyAttr()[i];
+        v.String[i] = fk.UserKeyString[i];
+    }
+    return v;
+}
 
 QString FuncKeyDefn::DisplayForm(const std::string& text)
 {
@@ -191,6 +204,20 @@ void FuncKeyDefn::Form_Load()
         KeyValue[k]->setText(DisplayForm(fk.UserKeyString[i]));
     }
     DspFuncBox->setChecked(true);
+    opened_ = Boxes();
+}
+
+UserKeyValues FuncKeyDefn::Boxes() const
+{
+    UserKeyValues v;
+    for (int k = 0; k < 8; ++k) {
+        const auto i = static_cast<size_t>(k);
+        v.Label1[i] = KeyLine1[k]->text().left(8).toLatin1().toStdString();
+        v.Label2[i] = KeyLine2[k]->text().left(8).toLatin1().toStdString();
+        v.Attr[i] = attrTypedOver_[i] ? -1 : KeyAttr[k]->currentIndex();
+        v.String[i] = StoredForm(KeyValue[k]->text());
+    }
+    return v;
 }
 
 void FuncKeyDefn::FuncCmd_Click(int Index)
@@ -225,12 +252,13 @@ void FuncKeyDefn::WriteBack()
 {
     if (done_ || cancelled_) return;
     done_ = true;
+    // What the user left as it opened keeps the terminal's value: the host
+    // may have defined a key while the dialog was up.
     FunctionKeys& fk = app_.fkeys;
+    const UserKeyValues v = TakeEdits(opened_, Boxes(), UserKeyValues::Of(fk));
     for (int k = 0; k < 8; ++k) {
         const auto i = static_cast<size_t>(k);
-        fk.StoreUserKey(k, KeyLine1[k]->text().left(8).toLatin1().toStdString(),
-                        KeyLine2[k]->text().left(8).toLatin1().toStdString(),
-                        attrTypedOver_[i] ? -1 : KeyAttr[k]->currentIndex(), StoredForm(KeyValue[k]->text()));
+        fk.StoreUserKey(k, v.Label1[i], v.Label2[i], v.Attr[i], v.String[i]);
     }
 }
 

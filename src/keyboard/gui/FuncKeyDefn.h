@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <array>
 #include <string>
+#include <tuple>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +18,23 @@ class QPushButton;
 namespace mv {
 
 class App;
+class FunctionKeys;
+
+// User keys f1 to f8 as the dialog stores them: each key's two caption
+// lines, attribute (-1 when no entry is selected) and command string.
+struct UserKeyValues {
+    std::array<std::string, 8> Label1, Label2, String;
+    std::array<int, 8> Attr{};
+
+    // The user keys as the terminal holds them.
+    static UserKeyValues Of(const FunctionKeys& fk);
+
+    template <class Self>
+    static auto Fields(Self& v)
+    {
+        return std::tie(v.Label1, v.Label2, v.Attr, v.String);
+    }
+};
 
 class FuncKeyDefn : public QDialog {
     Q_OBJECT
@@ -40,6 +58,8 @@ public:
     int LastFocusBox = 0;
 
     void FuncCmd_Click(int Index);
+    // The boxes as OK would store them.
+    UserKeyValues Boxes() const;
     // True after Cancel; OK and the window's close box store the edits.
     bool Cancelled() const { return cancelled_; }
 
@@ -55,6 +75,7 @@ private:
 
     App& app_;
     std::array<bool, 8> attrTypedOver_{};
+    UserKeyValues opened_;  // the boxes as the dialog opened
     bool done_ = false;
     bool cancelled_ = false;
 };

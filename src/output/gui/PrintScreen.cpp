@@ -1,5 +1,6 @@
 #include "output/gui/PrintScreen.h"
 
+#include "platform/DialogEdits.h"
 #include "platform/gui/TextFit.h"
 #include "platform/gui/TwipsPlacer.h"
 #include "shell/App.h"
@@ -32,6 +33,15 @@ void LimitBox(QComboBox* box, int lo, int hi)
 }
 
 } // namespace
+
+PrintChoices PrintChoices::Of(App& app)
+{
+    PrintChoices c;
+    c.Copies = Output::LimitBoxText(std::to_string(app.output.PrintCopies()), 1, 99);
+    c.FontSize = Output::LimitBoxText(std::to_string(app.settings.PrintFontHeight()), 1, 24);
+    c.Header = app.output.PrintHeaderFlag();
+    return c;
+}
 
 PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
 {
@@ -102,6 +112,7 @@ PrintScreen::PrintScreen(App& app, QWidget* parent) : QDialog(parent), app_(app)
     connect(PrintCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(Setup, &QPushButton::clicked, this, [this] { app_.output.Windows().ShowPrinterSetup(); });
     connect(StatusCancel, &QPushButton::clicked, this, [this] { app_.settings.MarkDialogCancelled(); });
+    opened_ = Boxes();
     showing_ = this;
 }
 
@@ -136,6 +147,15 @@ PrintScreen::~PrintScreen()
 
 void PrintScreen::ShowPage(int page) { StatusPageLabel->setText(QString::number(page)); }
 
+PrintChoices PrintScreen::Boxes() const
+{
+    PrintChoices c;
+    c.Copies = NumberOfCopies->currentText().toStdString();
+    c.FontSize = PFontSize->currentText().toStdString();
+    c.Header = PrintHeader->isChecked();
+    return c;
+}
+
 void PrintScreen::PrintOK_Click()
 {
     const int range = PrintSelection->isChecked() ? 3 : PrintDisplay->isChecked() ? 2 : 1;
@@ -145,8 +165,8 @@ void PrintScreen::PrintOK_Click()
     StatusCancel->setFocus();
     // The dialog stays alive while the job runs: Esc or the close box only
     // hide it, and it goes when the job has returned.
-    app_.output.PrintOK_Click(NumberOfCopies->currentText().toStdString(), PFontSize->currentText().toStdString(),
-                              range, PrintHeader->isChecked());
+    const PrintChoices c = TakeEdits(opened_, Boxes(), PrintChoices::Of(app_));
+    app_.output.PrintOK_Click(c.Copies, c.FontSize, range, c.Header);
     accept();
 }
 

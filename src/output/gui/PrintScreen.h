@@ -5,6 +5,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
+#include <tuple>
 
 class QCheckBox;
 class QComboBox;
@@ -16,6 +18,22 @@ class QRadioButton;
 namespace mv {
 
 class App;
+
+// The print settings the dialog's boxes hold: copies and font size as the
+// boxes show them, the header box.
+struct PrintChoices {
+    std::string Copies, FontSize;
+    bool Header = false;
+
+    // The boxes as they show the terminal's print settings.
+    static PrintChoices Of(App& app);
+
+    template <class Self>
+    static auto Fields(Self& v)
+    {
+        return std::tie(v.Copies, v.FontSize, v.Header);
+    }
+};
 
 class PrintScreen : public QDialog {
     Q_OBJECT
@@ -42,12 +60,16 @@ public:
     QLabel* StatusPageLabel = nullptr;
     QPushButton* StatusCancel = nullptr;
 
+    // OK prints with the settings the user changed in the boxes; the others
+    // as they stand at OK (the host may have set them while the dialog was up).
     void PrintOK_Click();
+    PrintChoices Boxes() const;
 
 private:
     void FitToFont(int tx);
 
     App& app_;
+    PrintChoices opened_;  // the boxes as the dialog opened
     static PrintScreen* showing_;
 };
 

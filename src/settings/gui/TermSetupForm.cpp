@@ -177,6 +177,7 @@ void TermSetupForm::Form_Load()
     // A stored language that is none of the list's shows as it is stored.
     LanguageBox->setPlaceholderText(" " + Text(app_.settings.Language()));
     SetWidthEnabled(c.WidthEnabled);
+    opened_ = Choices();
     OK->setFocus();
 }
 
@@ -205,7 +206,7 @@ TermSetupChoices TermSetupForm::Choices() const
 
 void TermSetupForm::OK_Click()
 {
-    result_ = TermSetupOK(app_.settings, Choices());
+    result_ = TermSetupOK(app_.settings, ConfirmedTermSetup(app_.settings, opened_, Choices()));
     accept();
 }
 

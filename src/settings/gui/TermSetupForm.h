@@ -2,8 +2,9 @@
 // The "Terminal Preferences" dialog: display width, the two Enter keys,
 // smart Enter, caps-only typing, the cursor style, language, the host's
 // character set and the keyboard layout. Built from the current settings at
-// every opening; OK stores the choices, Cancel, Esc and the close box store
-// nothing.
+// every opening; OK stores the choices the user changed (the others keep the
+// settings the host may have changed while the dialog was up), Cancel, Esc
+// and the close box store nothing.
 
 #include "settings/TermSetupValues.h"
 
@@ -66,6 +67,7 @@ private:
 
     App& app_;
     TermSetupResult result_;
+    TermSetupChoices opened_;  // the controls as the dialog opened
 };
 
 // The "Preferences..." command: shows the dialog and applies a confirmed one.
