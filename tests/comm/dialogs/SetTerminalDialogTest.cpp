@@ -499,6 +499,81 @@ TEST_F(ConnectSettingsCommand, OkAppliesReconnectsAndRewritesOnlyTheConnectionLi
     EXPECT_EQ(after.substr(after.size() - 200), before.substr(before.size() - 200));
 }
 
+// The dialog lets events run while it is up, so the host's reading goes on:
+// what the host changes meanwhile stays where the user left the dialog's
+// controls as they opened, at OK (which stores the network type itself) and
+// in the copy that follows it, and at Cancel (which puts back only what the
+// dialog changed).
+struct HostWhileConnectSettingsUp : ConnectSettingsCommand {
+    const std::string ESC = "\x1b";
+    void SetUp() override
+    {
+        ConnectSettingsCommand::SetUp();
+        app->shell.Form_Load();  // the terminal reads the link once it is loaded
+        mvtest::GoOnlineOverRecordingLink(*app);
+        opened.clear();
+    }
+    void TearDown() override { app->host.reading.TickTerminal(false); }
+    // Bytes from the host, read while the dialog is up; false when they
+    // were not read in time.
+    bool HostSends(const std::string& bytes, const std::function<bool()>& read)
+    {
+        app->comm.ReceiveFromLink(bytes);
+        return QTest::qWaitFor(read, 5000);
+    }
+};
+
+TEST_F(HostWhileConnectSettingsUp, OkKeepsTheEchoAndTheNetworkTypeTheHostSet)
+{
+    ASSERT_FALSE(c.EchoMode);
+    ASSERT_EQ(c.NetworkType, 2);
+    bool read = false;
+    Run([&](mv::SetTerminal& d) {
+        d.SSHLogin = [](mv::SetTerminal&) { return true; };  // no login box, whatever the type
+        // Local echo on, and the network type Telnet (standard).
+        read = HostSends(ESC + "&k1L" + ESC + "%c0N", [&] { return c.NetworkType == 0; });
+        d.HostList->setCurrentIndex(1);  // the user: another host
+        QTest::mouseClick(d.SettingsOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(read) << "the host's sequences were not read while the dialog was up";
+    EXPECT_FALSE(app->settings.DialogCancelled());
+    EXPECT_TRUE(c.EchoMode);
+    EXPECT_EQ(c.NetworkType, 0);
+    EXPECT_EQ(c.TelnetAddr[0], "second.host");
+    EXPECT_EQ(opened, (Strings{"second.host 1 file=old"}));
+    const auto values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
+    EXPECT_EQ(values.at("Echo = "), "On");
+    EXPECT_EQ(values.at("Network Type = "), "0");
+    EXPECT_EQ(values.at("TelnetAddr1 = "), "second.host");
+}
+
+TEST_F(HostWhileConnectSettingsUp, CancelKeepsTheNetworkTypeTheHostSet)
+{
+    bool read = false;
+    Run([&](mv::SetTerminal& d) {
+        read = HostSends(ESC + "%c1N", [&] { return c.NetworkType == 1; });
+        QTest::mouseClick(d.CancelSettings, Qt::LeftButton);
+    });
+    ASSERT_TRUE(read) << "the host's sequence was not read while the dialog was up";
+    EXPECT_TRUE(app->settings.DialogCancelled());
+    EXPECT_EQ(c.NetworkType, 1);
+
+    // What the user chose goes back; the host's later choice stays.
+    Run([&](mv::SetTerminal& d) {
+        d.NetworkList->setCurrentIndex(3);
+        read = HostSends(ESC + "%c0N", [&] { return c.NetworkType == 0; });
+        QTest::mouseClick(d.CancelSettings, Qt::LeftButton);
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(c.NetworkType, 0);
+    Run([&](mv::SetTerminal& d) {
+        d.NetworkList->setCurrentIndex(3);
+        QTest::mouseClick(d.CancelSettings, Qt::LeftButton);
+    });
+    EXPECT_EQ(c.NetworkType, 0);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(ConnectSettingsCommand, CancelLeavesSettingsConnectionAndFileUntouched)
 {
     app->comm.AttachLink(std::make_unique<mv::RecordingTransport>());

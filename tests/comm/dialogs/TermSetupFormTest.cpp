@@ -216,6 +216,37 @@ TEST_F(TermSetupFixture, LanguageAndHostCharacterSetChanges)
     EXPECT_EQ(s.Language(), "Klingon");
 }
 
+// The dialog lets events run while it is up, so the host's reading goes on:
+// what the host changes meanwhile stays where the user left the dialog's
+// controls as they opened.
+TEST_F(TermSetupFixture, OkKeepsWhatTheHostChangedWhileTheDialogWasUp)
+{
+    const std::string ESC = "\x1b";
+    app->shell.Form_Load();  // the terminal reads the link once it is loaded
+    mvtest::GoOnlineOverRecordingLink(*app);
+    ASSERT_FALSE(s.CapsLockMode());
+    ASSERT_EQ(s.NumpadEnterKey(), 0);
+    bool read = false;
+    Run([&](mv::TermSetupForm& f) {
+        // Caps lock on, and the numeric pad's Enter key made Tab.
+        app->comm.ReceiveFromLink(ESC + "&k1C" + ESC + "&f211P<!150>");
+        read = QTest::qWaitFor([&] { return s.NumpadEnterKey() == 2; }, 5000);
+        Tick(f.TermModeButton[1]);  // the user: a block cursor
+        Tick(f.KeyDefnOption[1]);   // and the keyboard's Enter key = Enter
+        QTest::mouseClick(f.OK, Qt::LeftButton);
+    });
+    app->host.reading.TickTerminal(false);
+    ASSERT_TRUE(read) << "the host's sequences were not read while the dialog was up";
+    EXPECT_FALSE(s.DialogCancelled());
+    EXPECT_TRUE(s.CapsLockMode());
+    EXPECT_EQ(s.NumpadEnterKey(), 2);
+    EXPECT_EQ(s.CursorStyle(), 2);
+    EXPECT_EQ(s.KeyboardEnterKey(), 1);
+    const auto values = settingstest::KeyValues(mvtest::ReadFileBytes(path));
+    EXPECT_EQ(values.at("Numpad Enter Key = "), "Tab");
+    EXPECT_EQ(values.at("Keyboard Enter Key = "), "Enter");
+}
+
 TEST_F(TermSetupFixture, CancelEscAndCloseBoxApplyNothing)
 {
     enum How { Button, EscInList, CloseBox };

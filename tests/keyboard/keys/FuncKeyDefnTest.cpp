@@ -1,6 +1,7 @@
 // The user-key definition dialog, driven offscreen: display form of control
 // characters, typing in both states of the check box, Reset Defaults and
-// Cancel, and the settings group rewritten on OK.
+// Cancel, the settings group rewritten on OK, and OK over keys the host
+// defined while the dialog was up.
 
 #include "keyboard/FunctionKeysTestAccess.h"
 #include "keyboard/gui/FuncKeyDefn.h"
@@ -210,6 +211,50 @@ TEST_F(DialogFixture, OkWithTheRowHiddenOnlySelectsTheUserKeys)
     EXPECT_EQ(fk.CurFuncPath(), 5);
     EXPECT_FALSE(fk.FuncKeysVisible());
     EXPECT_EQ(fk.CntlLabel1()[0], "Device");
+}
+
+// The dialog lets events run while it is up, so the host's reading goes on:
+// a key it defines meanwhile keeps the host's definition where the user left
+// the dialog's boxes as they opened, field by field.
+TEST_F(DialogFixture, OkKeepsWhatTheHostDefinedWhileTheDialogWasUp)
+{
+    auto& fk = app->fkeys;
+    app->shell.Form_Load();  // the terminal reads the link once it is loaded
+    mvtest::GoOnlineOverRecordingLink(*app);
+    bool defined = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FuncKeyDefn*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        // f2: attribute Local, caption "HOST", string "h" and a byte the
+        // box shows as a control code's glyph; f3: its string only.
+        app->comm.ReceiveFromLink(ESC + "&f1a2k4d2LHOSTh\xE9" + ESC + "&f3k0d3Lxyz");
+        defined = QTest::qWaitFor([&] { return fk.UserKeyString[2] == "xyz"; }, 5000);
+        d->KeyLine1[0]->setText("MINE");  // f1: the user's own change
+        d->KeyLine2[1]->setText("low");   // f2: another field of a key the host defined
+        d->KeyAttr[2]->setCurrentIndex(0);  // f3: the attribute, not the string
+        d->FuncCmd[0]->click();
+    });
+    mv::DefnFuncKeys_Click(*app, nullptr);
+    app->host.reading.TickTerminal(false);
+    ASSERT_TRUE(defined) << "the host's definitions were not read while the dialog was up";
+    struct Row {
+        int key;
+        std::string label1, label2;
+        int attr;
+        std::string text;
+    } rows[] = {
+        {0, "MINE", "", 2, ESC + "p"},
+        {1, "HOST", "low", 1, "h\xE9"},
+        {2, "   f3", "", 0, "xyz"},
+        {3, "   f4", "", 2, ESC + "s"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        EXPECT_EQ(fk.FuncKeyLabel1()[5][r.key], r.label1);
+        EXPECT_EQ(fk.FuncKeyLabel2()[5][r.key], r.label2);
+        EXPECT_EQ(fk.UserKeyAttr()[r.key], r.attr);
+        EXPECT_EQ(fk.UserKeyString[r.key], r.text);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The print dialog: its boxes and options, OK with the status panel, the
-// panel's Cancel, and Esc while a job prints.
+// panel's Cancel, Esc while a job prints, and OK over print settings the
+// host set while the dialog was up.
 #include "output/gui/PrintScreen.h"
 #include "edit/EditTestAccess.h"
 #include "output/gui/OutputWindows.h"
@@ -103,6 +104,32 @@ TEST_F(PrintScreenTest, OKPrintsAndCloses)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(doc);
     EXPECT_EQ(doc->pages.size(), 99u);
+}
+
+// The dialog lets events run while it is up, so the host's reading goes on:
+// what the host sets meanwhile (ESC %p) stays where the user left the boxes
+// as they opened.
+TEST_F(PrintScreenTest, OKKeepsWhatTheHostSetWhileTheDialogWasUp)
+{
+    const std::string ESC = "\x1b";
+    t->shell.Form_Load();  // the terminal reads the link once it is loaded
+    mvtest::GoOnlineOverRecordingLink(*t);
+    t->settings.SetPrintFontHeight(10);
+    out.SetPrintHeader(true);
+    mv::PrintScreen dialog(*t);
+    dialog.open();
+    // Font size 12 and no header.
+    t->comm.ReceiveFromLink(ESC + "%p12f0H");
+    const bool read = QTest::qWaitFor([&] { return t->settings.PrintFontHeight() == 12; }, 5000);
+    dialog.NumberOfCopies->setEditText("2");  // the user: two copies
+    dialog.PrintOK->click();
+    t->host.reading.TickTerminal(false);
+    ASSERT_TRUE(read) << "the host's sequence was not read while the dialog was up";
+    EXPECT_EQ(out.PrintCopies(), 2);
+    EXPECT_EQ(t->settings.PrintFontHeight(), 12);
+    EXPECT_FALSE(out.PrintHeaderFlag());
+    ASSERT_TRUE(doc);
+    EXPECT_FALSE(doc->pages.empty());
 }
 
 TEST_F(PrintScreenTest, StatusCancelStopsTheJob)
