@@ -266,10 +266,14 @@ void WindowLife::Form_Activate()
     forms::FormScript& s = f.Script;
     Log("status", "IgnorePaintEvent = True");
     f.Model.SetIgnorePaintEvent(true);
-    // The forms window takes the terminal's place.
+    // The forms window takes the terminal's place, and the start-up
+    // window's when the host greets with a form: the splash goes, and its
+    // timer does not show the terminal over the form (the hand-back does).
     Shell& shell = *links_.shell;
     links_.reading->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
+    if (shell.SplashVisible()) shell.ShowSplash(false);
+    shell.EnablePictureInterval(false);
 
     if (!s.Layers().CreatePXBitmaps()) {
         s.Layers().DeletePXBitmaps();

@@ -113,21 +113,26 @@ bool MV::Form_Load()
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
 
+    // The forms window is made hidden; the host's forms sequences show it.
+    // It is made first: the main window's load lets events run with the
+    // connection open, and a host that greets with a form has it shown
+    // there.
+    plexa_ = std::make_unique<forms::gui::Plexa>(app_);
     // Step 16: the main window is loaded, not shown. (The error window is
     // loaded afresh for every report.)
     terminal_ = std::make_unique<Terminal>(app_);
     terminal_->Form_Load();
-    // The forms window is made hidden; the host's forms sequences show it.
-    plexa_ = std::make_unique<forms::gui::Plexa>(app_);
 
     // Step 17, and the splash window is on screen as the start-up window -
-    // unless a script has shown the main window already (a host that
-    // answers at once: the connection was made while the load let events
-    // run), which has put the splash away for good. A script that asked for
-    // the splash while the main window loaded gets it here: it does not
-    // flash up for the moment before its main window.
+    // unless a window of the session is up already, which has put the
+    // splash away for good: the main window a script has shown, or the
+    // forms window of a host that greets with a form (the connection was
+    // made while the load let events run). A script that asked for the
+    // splash while the main window loaded gets it here: it does not flash
+    // up for the moment before its main window.
     loading_ = false;
-    if (!terminal_->isVisible()) shell.ShowSplash(true);
+    if (terminal_->isVisible() || plexa_->isVisible()) return true;
+    shell.ShowSplash(true);
     if (shell.CommandLine().empty())
         shell.EnablePictureInterval(true);
     return true;

@@ -5,6 +5,7 @@
 #include "shell/gui/MV.h"
 #include "shell/gui/Terminal.h"
 
+#include <QApplication>
 #include <QHostAddress>
 #include <QLabel>
 #include <QTcpServer>
@@ -13,7 +14,13 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -130,6 +137,103 @@ TEST(MVWindow, AScriptThatConnectsWhileTheMainWindowLoadsLeavesNoSplashBehind)
     EXPECT_EQ(shows.count, 0) << "nor does it flash up before it";
     EXPECT_TRUE(splash.MVIntro->pixmap().isNull()) << "its picture was never drawn";
     splash.Form_Unload();
+}
+
+namespace {
+
+// A host on loopback that greets with a form the moment it accepts the
+// connection, in a thread of its own: the bytes are on their way before the
+// program's event loop has turned once.
+class GreetingHost {
+public:
+    explicit GreetingHost(std::string greeting) : greeting_(std::move(greeting))
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(listener_, 1) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] {
+            peer_ = ::accept(listener_, nullptr, nullptr);
+            if (peer_ >= 0) (void)!::write(peer_, greeting_.data(), greeting_.size());
+        });
+    }
+    ~GreetingHost()
+    {
+        ::shutdown(listener_, SHUT_RDWR);  // an accept still waiting returns
+        if (thread_.joinable()) thread_.join();
+        if (peer_ >= 0) ::close(peer_);
+        ::close(listener_);
+    }
+    int port() const { return port_; }
+
+private:
+    std::string greeting_;
+    int listener_ = -1, peer_ = -1, port_ = 0;
+    std::thread thread_;
+};
+
+QWidget* ShownFormsWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "Plexa" && w->isVisible()) return w;
+    return nullptr;
+}
+
+} // namespace
+
+// A host application that greets with a form as it accepts the connection:
+// the form comes while the main window's load lets events run, before
+// start-up has finished. The forms window shows it with the values that
+// followed it, the start-up window gives way to it, and nothing puts the
+// main window over it (the splash's timer without a script); the program
+// can be left once the application has ended.
+TEST(MVWindow, AFormSentAsTheHostAcceptsTheConnectionIsShown)
+{
+    const std::string ESC = "\x1b";
+    for (bool byScript : {true, false}) {
+        SCOPED_TRACE(byScript ? "a script's ADDR" : "the stored settings' host");
+        GreetingHost host(ESC + "%k1U" + ESC + "%kF/BACKGROUND (WIDTH 400 HEIGHT 300)\r\n/CAPTION (Greeting)\r\n" +
+                          "/ENTRYBOX (100 100 30 name)\r\n" + ESC + "%kCname:hello\r");
+        ASSERT_NE(host.port(), 0);
+        const std::string address = "127.0.0.1:" + std::to_string(host.port());
+        mvtest::TestApp app(50);
+        app->comm.SetLinkOpener(nullptr);  // the real Telnet link
+        std::string script;
+        if (byScript) {
+            script = app.home() + "/s.mvt";
+            mvtest::WriteFileBytes(script, "ADDR " + address + "\r\n");
+        } else {
+            fs::create_directories(app.home() + "/config");
+            mvtest::WriteFileBytes(app.home() + "/config/default.mvd",
+                                   std::string(498, '*') + "\r\nConnect Type = 1\r\nNetwork Type = 1\r\nTelnetAddr1 = " +
+                                       address + "\r\n");
+        }
+        int exitStatus = -1;
+        {
+            mv::MV splash(*app, script);
+            splash.EndProgram = [&](int status) { exitStatus = status; };
+            ASSERT_TRUE(splash.Form_Load());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ShownFormsWindow() && app->host.input.empty(); }, 10000))
+                << "forms window " << app->forms.PlexaWindowActive() << ", main window "
+                << splash.terminal()->isVisible() << ", splash " << splash.isVisible();
+            QTest::qWait(50);
+            EXPECT_EQ(ShownFormsWindow()->windowTitle(), "Greeting");
+            ASSERT_NE(app->forms.Model.CursorAt(1), nullptr);
+            EXPECT_EQ(app->forms.Model.CursorAt(1)->Text, "hello");
+            EXPECT_FALSE(splash.isVisible()) << "the start-up window gives way to the form";
+            EXPECT_FALSE(splash.terminal()->isVisible());
+            EXPECT_FALSE(app->shell.PictureIntervalEnabled()) << "its timer would show the main window over the form";
+
+            app->host.download.SetHostFormsAppActive(false);  // ESC %k0U
+            QTest::keyClick(&splash, Qt::Key_Escape);
+            EXPECT_EQ(exitStatus, 0);
+        }
+    }
 }
 
 TEST(MVWindow, TitlePictureHasItsSize)
