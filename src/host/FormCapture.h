@@ -7,8 +7,10 @@
 //
 // The terminal's poll and the forms window's poll capture alike except for
 // the few rules in Rules. Neither shows the forms window from inside the
-// capture: a finished download (or ESC %kX) leaves a request that the
-// terminal's poll carries out after it has returned (TakeShowRequest).
+// capture: a finished download (or ESC %kX) leaves a request, which the
+// terminal's poll posts as its outbox's show before it reads on
+// (HostStream::AskForFormsWindow); one the forms window leaves while it
+// cannot serve the form waits for the terminal's next pass.
 
 #include "forms_inline/FormsInlineNeeds.h"
 #include "host/Effects.h"
@@ -130,7 +132,7 @@ public:
     bool HostFormsAppActive() const { return HostFormsAppActive_; }
     void SetHostFormsAppActive(bool active) { HostFormsAppActive_ = active; }
     // The forms window is to be shown (a finished download); the request is
-    // taken once, after the poll.
+    // taken once, by the terminal's pass that posts the show.
     void RequestShow() { showRequested_ = true; }
     bool ShowRequested() const { return showRequested_; }
     bool TakeShowRequest()

@@ -68,7 +68,7 @@ public:
     // (its state private), as are the two below.
     HostInput input;
     // The form download and the forms link (FormCapture.h). A forms window
-    // it asks for is shown when the poll has returned.
+    // it asks for is shown before the poll reads on (AskForFormsWindow).
     FormCapture download;
     // Who reads the link, the terminal or the forms window, and the one
     // timer that ticks them (LinkReading.h).
@@ -93,9 +93,12 @@ public:
     // filtered, waits for the key.
     enum class HeldKeyAt : std::uint8_t { DC1, DC2 };
     void RunHeldKeyAfterPass(HeldKeyAt at);
-    // ESC %k asked for the forms window: the running poll ends after the
-    // sequence, and the window is shown once it has returned.
-    void EndPollForFormsWindow() { exitPoll_ |= EndForFormsWindow; }
+    // The forms window is to show the form (a finished download, ESC %kX,
+    // or a form the forms window took while it could not serve it): the
+    // show is posted to the outbox, the running pass ends after its item and
+    // the poll once the show has run. What follows the form stays in the
+    // queue, for the forms window to read.
+    void AskForFormsWindow();
 
     // The queue is not refilled from the link above this many waiting bytes,
     // and the link is asked to stop reading (back-pressure).

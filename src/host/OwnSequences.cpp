@@ -75,7 +75,7 @@ EscResult HostDialogue::EscFormsLink(const EscSequence& seq)
             break;
         case 'X':
             host().download.ShowCachedForm();
-            host().EndPollForFormsWindow();
+            host().AskForFormsWindow();
             break;
         case 'R':
             if (links_.inlineForms->InTerminalFormsMode())

@@ -75,15 +75,13 @@ void HostStream::PollingCommBuffer()
             // A pass ended for its effects: they run now, in order, and the
             // next pass reads on after them.
             reading.CarryOutEffects();
-            // ESC %kX ended the poll with its sequence.
+            // The forms window's show ends the poll: what follows the form
+            // is the window's to read.
             if (exitPoll_ & EndForFormsWindow) break;
         }
         // The burst is over: the queue gives back what it grew.
         input.ReleaseSpare();
     }
-    // A finished download or ESC %kX asked for the forms window: it takes
-    // over once the poll has returned.
-    if (download.TakeShowRequest()) outbox.Post({.kind = Effect::Kind::ShowFormsWindow});
     // What the poll did may leave work for the ticks (the forms window's
     // close, a hold, the link's end): a sleeping heartbeat ticks again.
     reading.Wake();
@@ -141,11 +139,25 @@ bool HostStream::PollPass()
     return more;
 }
 
+void HostStream::AskForFormsWindow()
+{
+    download.TakeShowRequest();
+    outbox.Post({.kind = Effect::Kind::ShowFormsWindow});
+    exitPoll_ |= EndForFormsWindow;
+}
+
 bool HostStream::PollPassSteps()
 {
     // Once the program's exit has begun nothing more is taken from the host:
     // what waits (a form download behind a box the exit closed) stays unread.
     if (links_.steps->Exiting()) return false;
+    // A form the forms window took while it could not serve it waits for
+    // the window afresh, and what came after it waits for that form: the
+    // window is shown before the terminal reads a byte.
+    if (download.ShowRequested()) {
+        AskForFormsWindow();
+        return false;
+    }
     Transport* const link = links_.linkIn->link();
     const bool serialLink = link && link->IsSerial();
 
@@ -223,7 +235,7 @@ std::optional<bool> HostStream::CaptureDownload()
     case FormCapture::Step::Finished:
         // The forms window takes over the link and the text after the marker.
         escSeqBuffer_.clear();
-        download.RequestShow();
+        AskForFormsWindow();
         return false;
     case FormCapture::Step::HeldBack:
         return false;

@@ -123,6 +123,65 @@ protected:
         EXPECT_EQ(app->forms.PlexaWindowActive(), windowUp);
     }
 
+    // The failed size step of a 5,500-pixel form while the host application
+    // runs; while the user reads the fatal message (the window's ticks poll
+    // meanwhile) the host sends its next form and a value line after it, in
+    // the same write or a while after it. Once the box is closed the next
+    // form opens and its value reaches it; the terminal never shows the line
+    // as text.
+    void ExpectTheValueAfterTheBoxInTheNextForm(bool sameWrite)
+    {
+        const std::string value = "customer:after the box\r";
+        app->shell.Form_Load();
+        link = mvtest::GoOnlineOverRecordingLink(*app);
+        WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
+        Start();
+        app->host.download.SetHostFormsAppActive(true);
+        ModalBoxDesktop desktop(app->platform.Headless());
+        const auto deliverAndTick = [&](const std::string& bytes) {
+            Deliver(bytes);
+            for (int tick = 0; tick < 10; ++tick) {
+                life.PollingTimer_Timer();
+                QTest::qWait(5);
+            }
+        };
+        bool sent = false;
+        desktop.whileUp = [&] {
+            if (sent) return;
+            sent = true;
+            const std::string form = ESC + "%kF" + SampleForm() + ESC + "%kC";
+            if (sameWrite) {
+                deliverAndTick(form + value);
+            } else {
+                deliverAndTick(form);
+                deliverAndTick(value);
+            }
+        };
+        app->platform.SetDesktop(&desktop);
+        life.PXcmd_MouseUp(1, 0);
+        app->platform.SetDesktop(nullptr);
+        ASSERT_TRUE(sent);
+
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                app->host.CurBlinkTimer_Timer();
+                return app->forms.PlexaWindowActive() && life.PlexaInitialized() && app->host.input.empty() &&
+                       app->comm.NetInBuf().empty() && app->forms.Model.ObjectCount() > 0;
+            },
+            10000))
+            << "window " << app->forms.PlexaWindowActive() << ", waiting " << app->host.input.size() << " bytes";
+        QTest::qWait(50);
+        EXPECT_EQ(desktop.boxes, 1);
+        EXPECT_EQ(life.Headless().caption, "Order entry");
+        ASSERT_NE(app->forms.Model.CursorAt(1), nullptr);
+        EXPECT_EQ(app->forms.Model.CursorAt(1)->Text, "after the box");
+        const mv::DisplayMemory& mem = app->mem;
+        for (int r = 0; r <= mem.LastRow(); ++r) {
+            const std::string& row = mem.TextBuf1()[static_cast<std::size_t>(r)];
+            EXPECT_EQ(row.find("after the box"), std::string::npos) << "row " << r << ": " << row;
+        }
+    }
+
     TestApp app;
     mv::WindowLife& life = app->forms.Life;
     mv::RecordingTransport* link = nullptr;
@@ -220,6 +279,18 @@ TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshO
         const std::string& row = mem.TextBuf1()[static_cast<std::size_t>(r)];
         EXPECT_EQ(row.find("/"), std::string::npos) << "row " << r << ": " << row;
     }
+}
+
+// What the host sends after a form that waits for the window goes to that
+// form: the value line in the form's own write, and one sent a while later.
+TEST_F(LinkReadingTest, AValueSentWithTheNextFormWhileTheFatalBoxIsUpReachesThatForm)
+{
+    ExpectTheValueAfterTheBoxInTheNextForm(true);
+}
+
+TEST_F(LinkReadingTest, AValueSentAfterTheNextFormWhileTheFatalBoxIsUpReachesThatForm)
+{
+    ExpectTheValueAfterTheBoxInTheNextForm(false);
 }
 
 // The host sends a form that cannot be served and its next form right
