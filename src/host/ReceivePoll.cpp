@@ -153,9 +153,10 @@ bool HostStream::PollPassSteps()
     if (links_.steps->Exiting()) return false;
     // A form the forms window took while it could not serve it waits for
     // the window afresh, and what came after it waits for that form: the
-    // window is shown before the terminal reads a byte.
+    // window is shown before the terminal reads a byte (once the failed
+    // window has gone; until then nothing is read).
     if (download.ShowRequested()) {
-        AskForFormsWindow();
+        if (!reading.FormsReads()) AskForFormsWindow();
         return false;
     }
     Transport* const link = links_.linkIn->link();

@@ -128,8 +128,9 @@ protected:
     // meanwhile) the host sends its next form and a value line after it, in
     // the same write or a while after it. Once the box is closed the next
     // form opens and its value reaches it; the terminal never shows the line
-    // as text.
-    void ExpectTheValueAfterTheBoxInTheNextForm(bool sameWrite)
+    // as text. terminalPolls: the terminal's poll is called meanwhile as a
+    // key's local text calls it, outside the readers' turns.
+    void ExpectTheValueAfterTheBoxInTheNextForm(bool sameWrite, bool terminalPolls = false)
     {
         const std::string value = "customer:after the box\r";
         app->shell.Form_Load();
@@ -156,6 +157,7 @@ protected:
                 deliverAndTick(form);
                 deliverAndTick(value);
             }
+            if (terminalPolls) app->host.PollingCommBuffer();
         };
         app->platform.SetDesktop(&desktop);
         life.PXcmd_MouseUp(1, 0);
@@ -291,6 +293,14 @@ TEST_F(LinkReadingTest, AValueSentWithTheNextFormWhileTheFatalBoxIsUpReachesThat
 TEST_F(LinkReadingTest, AValueSentAfterTheNextFormWhileTheFatalBoxIsUpReachesThatForm)
 {
     ExpectTheValueAfterTheBoxInTheNextForm(false);
+}
+
+// The terminal's poll, called while the failed window is still up, neither
+// shows the form that waits (into the window that is going) nor reads what
+// follows it.
+TEST_F(LinkReadingTest, ATerminalPollWhileTheFatalBoxIsUpLeavesTheWaitingFormAlone)
+{
+    ExpectTheValueAfterTheBoxInTheNextForm(true, true);
 }
 
 // The host sends a form that cannot be served and its next form right
