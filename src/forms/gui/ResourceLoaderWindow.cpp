@@ -114,10 +114,10 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     std::string lines = text;
     for (char& c : lines)
         if (c == '\r') c = '\n';
-    // Over the forms window while it shows; the loader stays up beside it.
-    QWidget* owner = Owner && Owner->isVisible() ? Owner.data() : nullptr;
+    // The loader's own: it stands over the loader and goes with it, when the
+    // loader is unloaded or destroyed.
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
-                                QString::fromStdString(lines).trimmed(), QMessageBox::Ok, owner);
+                                QString::fromStdString(lines).trimmed(), QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     warning_ = box;
     // Read, the warning leaves this window in front with its progress.
@@ -130,6 +130,7 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
 
 void ResourceLoaderWindow::Unload()
 {
+    if (warning_) warning_->close();
     unloading_ = true;
     hide();
     unloading_ = false;

@@ -18,8 +18,7 @@ public:
 
     // The forms window. The loader belongs to it as a dialog does (a
     // transient window of it, kept above it by the window manager through
-    // clicks and activations), and its warnings stand over it while it
-    // shows. Public: the forms windows' installation names it when both
+    // clicks and activations). Public: the forms windows' installation names it when both
     // windows are made.
     QPointer<QWidget> Owner;
 

@@ -340,9 +340,11 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
     bool refused = false, loaderShown = false, boxShown = false;
     std::string title, text;
     QWidget* owner = nullptr;
+    QWidget* shownLoader = nullptr;
     QTimer::singleShot(300, [&] {
         mv::forms::ResourceLoaderWindow* loader = Loader();
         if (!loader || !loader->isVisible()) return;
+        shownLoader = loader;
         refused = !loader->close();
         QApplication::processEvents();
         loaderShown = loader->isVisible();
@@ -362,8 +364,8 @@ TEST_F(LoaderWindowTest, CloseDuringADownloadShowsTheWarning)
     ASSERT_TRUE(boxShown);
     EXPECT_EQ(title, "Improper Exit Warning");
     EXPECT_EQ(text, "Please allow all the files to download;\nthen, you can exit MVForms gracefully.");
-    // The box stands over the forms window.
-    EXPECT_EQ(owner, &plexa);
+    // The box is the loader's: it stands over the loader.
+    EXPECT_EQ(owner, shownLoader);
     EXPECT_FALSE(restest::Exists(Cache("slow.bin")));
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -64,4 +65,44 @@ TEST(ResourceLoaderWindow, ShowsTheViewAndRefusesCloseDuringDownload)
     loader.SetResourceDownloadDone(true);
     loader.Unload();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The refused close's warning is the loader's: it stands over the loader and
+// goes with it, whether the loader is unloaded or destroyed while it is up.
+TEST(ResourceLoaderWindow, TheWarningGoesWithTheLoader)
+{
+    for (const bool unload : {true, false}) {
+        SCOPED_TRACE(unload ? "unloaded" : "destroyed");
+        auto* window = new ResourceLoaderWindow;
+        QPointer<QMessageBox> box;
+        {
+            ResourceLoader loader(*window);
+            loader.Load({100, 100, 800, 600, true});
+            loader.SetResourceDownloadDone(false);
+            loader.StartFile(1, 1, "pic.gif");
+            loader.ShowIfHidden();
+            ASSERT_FALSE(window->close());
+            QApplication::processEvents();
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->parentWidget(), window);
+            if (unload) {
+                loader.SetResourceDownloadDone(true);
+                loader.Unload();
+                QApplication::processEvents();
+                EXPECT_TRUE(!box || !box->isVisible()) << "the warning stays up after the unload";
+            }
+        }
+        window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        EXPECT_TRUE(!box || !box->isVisible()) << "the warning stays up after the loader";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<QMessageBox*>(w) && w->isVisible());
+        if (box) {  // the box a loader left up, not to stand over the next case
+            box->deleteLater();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
