@@ -248,19 +248,22 @@ void FormMarks::LoadSinglePickBox(int index)
         if (count > 0)
             w.InsertPickItems(LiveControl::SinglePickBox,
                               std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
-        m_.SetOldListIndex(-1);
+        // What leaving the box compares with is the object's value; a
+        // rebuild's box shows the line the user had chosen in it, which may
+        // not be committed yet.
+        int committed = -1;
+        if (p->SelCount > 0 && p->SelList.size() > 1) {
+            const std::string want = UpperAscii(p->SelList[1]);
+            for (int k = 0; k < count && committed < 0; ++k)
+                if (UpperAscii(p->List[static_cast<size_t>(k) + 1]) == want) committed = k;
+        }
+        m_.SetOldListIndex(committed);
         if (m_.SavedControlState().Open) {
             w.SetSinglePickListIndex(m_.SavedControlState().ListIndex);
             m_.SavedControlState().Open = false;
             m_.SavedControlState().ListIndex = -1;
-        } else if (p->SelCount > 0 && p->SelList.size() > 1) {
-            const std::string want = UpperAscii(p->SelList[1]);
-            for (int k = 0; k < count; ++k)
-                if (UpperAscii(p->List[static_cast<size_t>(k) + 1]) == want) {
-                    w.SetSinglePickListIndex(k);
-                    m_.SetOldListIndex(k);
-                    break;
-                }
+        } else if (committed >= 0) {
+            w.SetSinglePickListIndex(committed);
         }
     }
 }
@@ -277,27 +280,29 @@ void FormMarks::LoadMultiPickBox(int index)
             w.InsertPickItems(LiveControl::MultiPickBox,
                               std::span<const std::string>(p->List).subspan(1, static_cast<size_t>(count)));
         if (count > 0) {
+            // What leaving the box compares with is the object's value, as
+            // for a single pick; a rebuild's box shows what the user had
+            // selected in it.
             m_.OldSelected().assign(static_cast<size_t>(count) + 1, 0);
+            m_.SetOldSelCount(0);
             std::vector<bool> selected(static_cast<size_t>(count), false);
+            // The selection upper-cased once; each item is then one look-up.
+            std::unordered_set<std::string> chosen;
+            for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
+                chosen.insert(UpperAscii(p->SelList[static_cast<size_t>(j)]));
+            for (int k = 0; k < count && !chosen.empty(); ++k)
+                if (chosen.count(UpperAscii(p->List[static_cast<size_t>(k) + 1]))) {
+                    // An item named more than once counts once.
+                    selected[static_cast<size_t>(k)] = true;
+                    m_.OldSelected()[static_cast<size_t>(k)] = -1;
+                    m_.SetOldSelCount(m_.OldSelCount() + 1);
+                }
             if (m_.SavedControlState().Open) {
                 const auto& f = m_.SavedControlState().Selected;
                 for (int k = 0; k < count; ++k)
                     selected[static_cast<size_t>(k)] = static_cast<size_t>(k) < f.size() && f[static_cast<size_t>(k)] != 0;
                 m_.SavedControlState().Open = false;
                 m_.SavedControlState().Selected.clear();
-            } else {
-                m_.SetOldSelCount(0);
-                // The selection upper-cased once; each item is then one look-up.
-                std::unordered_set<std::string> chosen;
-                for (int j = 1; j <= p->SelCount && j < static_cast<int>(p->SelList.size()); ++j)
-                    chosen.insert(UpperAscii(p->SelList[static_cast<size_t>(j)]));
-                for (int k = 0; k < count && !chosen.empty(); ++k)
-                    if (chosen.count(UpperAscii(p->List[static_cast<size_t>(k) + 1]))) {
-                        // An item named more than once counts once.
-                        selected[static_cast<size_t>(k)] = true;
-                        m_.OldSelected()[static_cast<size_t>(k)] = -1;
-                        m_.SetOldSelCount(m_.OldSelCount() + 1);
-                    }
             }
             w.SetMultiPickSelection(selected);
         }

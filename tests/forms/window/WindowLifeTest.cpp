@@ -17,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <filesystem>
 
@@ -276,6 +277,60 @@ TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
         const mv::forms::PickRecord* p = m.PickAt(m.EntryIndex(list));
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(std::vector<std::string>(p->SelList.begin(), p->SelList.begin() + p->SelCount + 1), c.committed);
+    }
+}
+
+// Leaving a pick list sends it only when its value changed: a size step
+// made while the box is open, with no pick made in it, changes nothing.
+TEST_F(WindowLifeTest, LeavingAnUnchangedPickListSendsNothing)
+{
+    auto l = std::make_unique<mv::RecordingTransport>();
+    mv::RecordingTransport* link = l.get();
+    app->comm.AttachLink(std::move(l));
+    app->comm.SetRemoteMode(true);
+    mv::RawComm(app->comm).connection.ConnectType = 1;
+    mv::RawComm(app->comm).connection.NetworkType = 2;
+    app->host.Replies.MarkHostReady();
+    Start(1280, 1024);
+    mv::forms::FormsModel& m = app->forms.Model;
+    mv::forms::RecordingFormsWindow& boxes = m.Headless();
+    auto& single = boxes.controls[LiveControl::SinglePickBox];
+    auto& multi = boxes.controls[LiveControl::MultiPickBox];
+    struct Case {
+        const char* list;
+        LiveControl box;
+        bool sizeStep;
+        std::function<void()> pick;  // null: no pick made
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {"colour", LiveControl::SinglePickBox, false, nullptr, ""},
+        {"colour", LiveControl::SinglePickBox, true, nullptr, ""},
+        {"colour", LiveControl::SinglePickBox, true, [&] { single.listIndex = 2; }, "COLOUR:|Post|Courier|Air|*|Air|\r"},
+        {"extras", LiveControl::MultiPickBox, false, nullptr, ""},
+        {"extras", LiveControl::MultiPickBox, true, nullptr, ""},
+        {"extras", LiveControl::MultiPickBox, true, [&] { multi.selected = {true, true, false}; },
+         "EXTRAS:|a|b|c|*|a|b|\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + (c.sizeStep ? ", a size step" : "") + (c.pick ? ", a pick" : ""));
+        for (std::string line : {"colour:|Post|Courier|Air|*|Courier|", "extras:|a|b|c|*|a|c|"})
+            app->forms.Commands.ExecuteHostCmd(line);
+        const int list = m.GetObjectIndexByName(c.list);
+        ASSERT_GT(list, 0);
+        m.SetCurFocusObj(list);
+        app->forms.Redraw.DisplayCursor();
+        ASSERT_TRUE(boxes.controls[c.box].visible);
+        if (c.pick) c.pick();
+        if (c.sizeStep) {
+            life.PXcmd_MouseUp(1, 0);
+            app->forms.Redraw.DisplayCursor();
+        }
+        link->sent.clear();
+        if (c.box == LiveControl::SinglePickBox) app->forms.Input.SinglePickBox_KeyDown(Qt::Key_Tab, 0);
+        else app->forms.Input.MultiPickBox_KeyDown(Qt::Key_Tab, 0);
+        EXPECT_NE(m.CurFocusObj(), list);
+        EXPECT_EQ(link->sent, c.sent);
     }
 }
 
