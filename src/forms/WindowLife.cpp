@@ -208,6 +208,7 @@ void WindowLife::Form_Load()
     // before the first resize is not built at scale 0).
     sizeIndex_ = 2;
     oldSizeIndex_ = 0;
+    normalSizeIndex_ = 0;
     prevWindowState_ = 0;
     s.SetSizeStep(sizeIndex_);
     s.State().FontFace = forms::SizeRow(sizeIndex_).FontName;

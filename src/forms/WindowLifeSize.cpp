@@ -300,6 +300,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(layersRemade);
             else if (layersRemade) BlankForm("Form_Resize calling PaintWindow");
         } else if (state == 2) {
+            normalSizeIndex_ = sizeIndex_;
             while (sizeIndex_ < forms::kSizeSteps && forms::SizeRow(sizeIndex_ + 1).ScreenWidth <= screen)
                 ++sizeIndex_;
             LogSizeBranch(", Maximizing the px form via maximize button.");
@@ -309,7 +310,13 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(true);
             else BlankForm("Form_Resize calling PaintWindow");
         } else {
-            if (P == 2 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) sizeIndex_ = 1;
+            // Back from maximised, a step too large for a normal window
+            // gives way to the step the window had before it was maximised,
+            // or the largest below that which still fits the screen.
+            if (P == 2 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) {
+                sizeIndex_ = std::clamp(normalSizeIndex_, 1, sizeIndex_);
+                while (sizeIndex_ > 1 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) --sizeIndex_;
+            }
             LogSizeBranch(", Changing the fontsize on a normal form.");
             MetricsStep();
             FitWindow(state);

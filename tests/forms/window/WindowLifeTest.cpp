@@ -233,6 +233,45 @@ TEST_F(WindowLifeTest, SizeStepsAndMaximiseKeepValuesAndFocus)
     EXPECT_EQ(win.focus, "EntryBox(1)");
 }
 
+// The user maximises a normal window and restores it: it comes back at the
+// step it had, at that step's size.
+TEST_F(WindowLifeTest, MaximiseAndRestoreGiveBackTheStep)
+{
+    struct Case {
+        int screenWidth, screenHeight;
+        int clicks;  // of the Size button before the maximise
+        int normal, maximised;
+    };
+    for (const Case c : {Case{1024, 768, 0, 2, 3}, Case{1280, 1024, 0, 2, 4}, Case{1280, 1024, 1, 3, 4},
+                         Case{1280, 1024, 3, 1, 4}}) {
+        SCOPED_TRACE(std::to_string(c.screenWidth) + " at step " + std::to_string(c.normal));
+        TestApp fresh;
+        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
+        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
+                                   fresh->host.download.FormFilePath());
+        mv::WindowLife& l = fresh->forms.Life;
+        mv::forms::RecordingPlexaWindow& w = l.Headless();
+        w.screenWidth = c.screenWidth;
+        w.screenHeight = c.screenHeight;
+        fresh->forms.PlexaShow();
+        l.PollingTimer_Timer();
+        for (int i = 0; i < c.clicks; ++i) l.PXcmd_MouseUp(1, 0);
+        ASSERT_EQ(l.SizeIndex(), c.normal);
+        ASSERT_EQ(w.state, 0);
+        const int width = w.width, height = w.height;
+        w.SetWindowState(2);
+        l.Form_Resize();
+        EXPECT_EQ(l.SizeIndex(), c.maximised);
+        w.SetWindowState(0);
+        l.Form_Resize();
+        EXPECT_EQ(l.SizeIndex(), c.normal);
+        EXPECT_EQ(w.state, 0);
+        EXPECT_EQ(w.width, width);
+        EXPECT_EQ(w.height, height);
+        EXPECT_EQ(fresh->forms.Script.CharWidth(), mv::forms::SizeRow(c.normal).CharWidth);
+    }
+}
+
 TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
 {
     Start(1280, 1024);
