@@ -375,7 +375,9 @@ void Plexa::ApplyScrollBar(bool vertical, const ScrollBarValues& v)
 {
     QScrollBar* bar = vertical ? VerticalScroll : HorizontalScroll;
     applyingBar_ = true;
-    bar->setMaximum(std::max(0, v.Max));
+    // A bar that is off keeps its range for the next size step, but Qt draws
+    // a thumb for any range, off or not: shown, it has none.
+    bar->setMaximum(v.Enabled ? std::max(0, v.Max) : 0);
     bar->setPageStep(std::max(1, v.LargeChange));
     bar->setValue(v.Value);
     bar->setEnabled(v.Enabled);

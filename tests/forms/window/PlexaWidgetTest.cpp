@@ -91,6 +91,38 @@ TEST_F(PlexaWidgetTest, ScrollBarsFollowTheLayerAndMoveTheView)
     EXPECT_EQ(v->focusPolicy(), Qt::NoFocus);
 }
 
+// The host's next form fits the window: its bars have nothing to scroll and
+// show no thumb, whatever the larger form before it gave them.
+TEST_F(PlexaWidgetTest, ScrollBarsOfAFormThatFitsHaveNoRange)
+{
+    WriteForm("/BACKGROUND (WIDTH 1600 HEIGHT 2400 FILL 100 100 100)\r\n/CHECK (10 10 big)\r\n");
+    mv::RecordingTransport* link = GoOnlineOverRecordingLink(*app);
+    ASSERT_NE(link, nullptr);
+    ShowForm();
+    ASSERT_TRUE(plexa.VerticalScroll->isEnabled());
+    ASSERT_TRUE(plexa.HorizontalScroll->isEnabled());
+    ASSERT_GT(plexa.VerticalScroll->maximum(), 0);
+    ASSERT_GT(plexa.HorizontalScroll->maximum(), 0);
+    plexa.VerticalScroll->setValue(plexa.VerticalScroll->maximum() / 2);
+    QApplication::processEvents();
+    const std::string ESC = "\x1b";
+    mv::RawComm(app->comm).NetInBuf +=
+        ESC + "%kF/BACKGROUND (WIDTH 400 HEIGHT 300 FILL 100 100 100)\r\n/CHECK (10 10 small)\r\n" + ESC + "%kC";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->forms.Model.GetObjectIndexByName("small") > 0; }, 10000));
+    QApplication::processEvents();
+    // Down the form fits; across it may not, on a screen narrower than the
+    // form's least width: there the bar has the new form's range.
+    QScrollBar* down = plexa.VerticalScroll;
+    EXPECT_FALSE(down->isEnabled());
+    EXPECT_EQ(down->maximum(), 0) << "a thumb for a range the form does not have";
+    EXPECT_EQ(down->value(), 0);
+    EXPECT_EQ(app->forms.Redraw.View.Yoffset, 0);
+    QScrollBar* across = plexa.HorizontalScroll;
+    const int beyond = app->forms.Script.Layers().BackgroundWidth - app->forms.Model.DisplayWidth();
+    EXPECT_EQ(across->isEnabled(), beyond > 0);
+    EXPECT_EQ(across->maximum(), beyond > 0 ? (beyond + app->forms.Script.CharWidth() / 2) / app->forms.Script.CharWidth() : 0);
+}
+
 TEST_F(PlexaWidgetTest, CloseRefusedWhileTheHostApplicationRuns)
 {
     WriteForm("/CAPTION (x)\r\n");
