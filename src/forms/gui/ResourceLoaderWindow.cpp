@@ -1,5 +1,7 @@
 #include "forms/gui/ResourceLoaderWindow.h"
 
+#include "platform/gui/TextFit.h"
+
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -118,6 +120,7 @@ void ResourceLoaderWindow::Warn(const std::string& title, const std::string& tex
     // loader is unloaded or destroyed.
     auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title),
                                 QString::fromStdString(lines).trimmed(), QMessageBox::Ok, this);
+    KeepTitleWhole(*box);
     box->setAttribute(Qt::WA_DeleteOnClose);
     warning_ = box;
     // Read, the warning leaves this window in front with its progress.

@@ -1,6 +1,7 @@
 #include "platform/gui/ModalLoop.h"
 
 #include "platform/Platform.h"
+#include "platform/gui/TextFit.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -36,6 +37,7 @@ QMessageBox::StandardButton AskModal(Platform& platform, QMessageBox::Icon icon,
                                      QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(icon, title, text, QMessageBox::NoButton, parent);
+    KeepTitleWhole(box);
     auto* buttonBox = box.findChild<QDialogButtonBox*>();
     for (unsigned mask = QMessageBox::FirstButton; mask <= QMessageBox::LastButton; mask <<= 1) {
         const unsigned standard = buttons & mask;

@@ -1,6 +1,7 @@
 #include "platform/gui/PlatformGui.h"
 
 #include "platform/gui/DialogOwner.h"
+#include "platform/gui/TextFit.h"
 #include "shell/App.h"
 #include "shell/gui/DisplayErrorForm.h"
 
@@ -108,8 +109,10 @@ public:
     {
         // The program separates a message's lines with CR, which a label
         // would not break on.
-        QMessageBox::information(Owner(), QString::fromLocal8Bit(title.c_str()),
-                                 QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()));
+        QMessageBox box(QMessageBox::Information, QString::fromLocal8Bit(title.c_str()),
+                        QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()), QMessageBox::Ok, Owner());
+        KeepTitleWhole(box);
+        box.exec();
     }
     void ErrorWindow(const std::string& caption, const std::string& message, const std::string& line) override
     {
@@ -145,6 +148,7 @@ public:
                                     QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()), QMessageBox::Ok,
                                     Owner());
         box->setTextFormat(Qt::PlainText);
+        KeepTitleWhole(*box);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);
         QObject::connect(box, &QDialog::finished, box, [closed = std::move(closed)] {
@@ -160,6 +164,7 @@ public:
                                     QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()),
                                     QMessageBox::Yes | QMessageBox::No, Owner());
         box->setTextFormat(Qt::PlainText);
+        KeepTitleWhole(*box);
         box->setDefaultButton(QMessageBox::No);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::ApplicationModal);

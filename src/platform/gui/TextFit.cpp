@@ -1,8 +1,11 @@
 #include "platform/gui/TextFit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -14,6 +17,10 @@ namespace {
 
 // Room a push button's frame and padding take beside its caption.
 constexpr int ButtonPadding = 12;
+
+// Room a window manager's caption takes beside its title: the window's icon,
+// three buttons and their spacing.
+constexpr int CaptionChrome = 110;
 
 int LabelChrome(const QLabel* l) { return 2 * (l->frameWidth() + l->margin()) + std::max(0, l->indent()); }
 
@@ -60,6 +67,30 @@ int GrowToText(QWidget* w)
     g.setHeight(std::max(g.height(), TextFitHeight(w, g.width())));
     w->setGeometry(g);
     return g.x() + g.width();
+}
+
+int TitleFitWidth(const QString& title)
+{
+    if (title.isEmpty()) return 0;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + CaptionChrome;
+}
+
+void KeepTitleWhole(QMessageBox& box)
+{
+    const int need = TitleFitWidth(box.windowTitle());
+    if (need == 0) return;
+    // The box sets its own fixed size from its layout's least width each time
+    // it is shown: a row of that width across the layout widens it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins m = grid->contentsMargins();
+        const int room = std::max(0, need - m.left() - m.right());
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      std::max(1, grid->columnCount()));
+    } else {
+        box.setMinimumWidth(need);
+    }
 }
 
 } // namespace mv
