@@ -339,10 +339,12 @@ public:
     int FuncKeyGap() const { return funcKeyGap_; }  // gap between keys of the row, pixels
     // The pause button tells whether the display is held: red "resume"
     // while it is, else "pause".
+    static constexpr const char* kPauseCaption = "pause";
+    static constexpr const char* kResumeCaption = "resume";
     void ShowDisplayPaused(bool paused)
     {
         stopStartButton_.ForeColor = paused ? 255 : 0;
-        stopStartButton_.Caption = paused ? "resume" : "pause";
+        stopStartButton_.Caption = paused ? kResumeCaption : kPauseCaption;
     }
     // The echo and font buttons lose their captions (the link's kind or
     // an automatic connection turns them off).

@@ -40,7 +40,7 @@ void Rendering::InitControls()
     termMsgPanel_.Height = 40;
     termMsgPanel_.Visible = false;
     termMsgPanel_.FontName = "Morvex2";
-    stopStartButton_.Caption = "pause";  // the display runs at start
+    stopStartButton_.Caption = kPauseCaption;  // the display runs at start
     echoButton_.Caption = "";
     colorButton_.Caption = "color";
     fontButton_.Caption = "";

@@ -475,6 +475,35 @@ bool TerminalView::SyncStatusBar()
     cursorPosition_->move(place.topLeft());
     cursorPosition_->setText(QString::fromLatin1(r.CursorPosition().Caption.c_str()));
     commStatus_->setText(QString::fromLatin1(r.CommStatusPanel().Caption.c_str()));
+    // The buttons stand right to left from the scroll bar, each at least as
+    // wide as its caption needs in the font here (the pause button as wide
+    // as the wider of its two, so that pausing moves nothing); a button
+    // that grows moves those to its left over. The scroll bar after them
+    // gives them up to half its width, the empty panel before them the
+    // rest.
+    const std::pair<QPushButton*, const ControlRect*> buttons[] = {
+        {screenSizeButton_, &r.ScreenSizeButton()}, {fontButton_, &r.FontButton()},
+        {colorButton_, &r.ColorButton()}, {echoButton_, &r.EchoButton()},
+        {stopStartButton_, &r.StopStartButton()}};
+    std::array<QRect, std::size(buttons)> placed;
+    int buttonsMoved = 0;
+    for (std::size_t i = std::size(buttons); i-- > 0;) {
+        const auto& [b, c] = buttons[i];
+        int need = ButtonFitWidth(b, QString::fromLatin1(c->Caption.c_str()));
+        if (b == stopStartButton_)
+            need = std::max(ButtonFitWidth(b, Rendering::kPauseCaption), ButtonFitWidth(b, Rendering::kResumeCaption));
+        QRect g = tw(*c);
+        const int grow = c->Visible ? std::max(0, need - g.width()) : 0;
+        g.translate(-buttonsMoved - grow, 0);
+        g.setWidth(g.width() + grow);
+        buttonsMoved += grow;
+        placed[i] = g;
+    }
+    QRect bar = tw(r.TermHScrollRect());
+    const int fromBar = std::min(buttonsMoved, bar.width() / 2);
+    for (QRect& g : placed) g.translate(fromBar, 0);
+    bar.setLeft(bar.left() + fromBar);
+    buttonsMoved -= fromBar;
     // The link panel grows to the room its caption needs in the font here
     // ("com 1 at 19200 baud"), into the empty panel after it and never past
     // the buttons; the empty panel keeps its right edge.
@@ -485,9 +514,10 @@ bool TerminalView::SyncStatusBar()
     QRect comm = tw(r.CommStatusPanel());
     QRect empty = tw(r.EmptyPanel());
     const int commEnd = comm.left() + comm.width();
-    const int room = std::max(comm.width(), tw(r.ScreenSizeButton()).left() - comm.left());
+    const int room = std::max(comm.width(), placed[0].left() - comm.left());
     comm.setWidth(std::min(std::max(comm.width(), commRoom_), room));
     const int grown = comm.left() + comm.width() - commEnd;
+    empty.setRight(std::max(empty.left(), empty.right() - buttonsMoved));
     empty.setLeft(std::min(empty.left() + grown, empty.right()));
     commStatus_->setGeometry(comm);
     emptyPanel_->setGeometry(empty);
@@ -501,23 +531,20 @@ bool TerminalView::SyncStatusBar()
         insertRoom_ = QSize(empty ? 0 : fm.horizontalAdvance(insertStatus_->text()) + 2, empty ? 0 : fm.height());
     }
     // The indicator keeps its place from the empty panel's right edge.
-    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus()).translated(-grown, 0), insertRoom_.width(),
-                                          insertRoom_.height(), *emptyPanel_));
+    insertStatus_->setGeometry(FitInPanel(tw(r.InsertStatus()).translated(-grown - buttonsMoved, 0),
+                                          insertRoom_.width(), insertRoom_.height(), *emptyPanel_));
     insertStatus_->setVisible(app_.keyboard.InsertMode());
     cornerPanel_->setGeometry(tw(r.CornerPanel()));
-    const std::pair<QPushButton*, const ControlRect*> buttons[] = {
-        {screenSizeButton_, &r.ScreenSizeButton()}, {fontButton_, &r.FontButton()},
-        {colorButton_, &r.ColorButton()}, {echoButton_, &r.EchoButton()},
-        {stopStartButton_, &r.StopStartButton()}};
-    for (const auto& [b, c] : buttons) {
-        b->setGeometry(tw(*c));
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const auto& [b, c] = buttons[i];
+        b->setGeometry(placed[i]);
         b->setText(QString::fromLatin1(c->Caption.c_str()));
         b->setVisible(c->Visible);
         // The echo button is usable as the link says (once, so that it is
         // not drawn again for a state it had a moment ago).
         b->setEnabled(b == echoButton_ ? app_.comm.EchoButtonEnabled() : c->Enabled);
     }
-    hbar_->setGeometry(tw(r.TermHScrollRect()));
+    hbar_->setGeometry(bar);
     // Text colours: the control-character mode on the status panel, pause on the button.
     auto textColor = [](QWidget* w, QPalette::ColorRole role, int color) {
         const QColor c = QColor::fromRgb(Rendering::ToQRgb(color));

@@ -26,11 +26,15 @@ int LabelChrome(const QLabel* l) { return 2 * (l->frameWidth() + l->margin()) + 
 
 } // namespace
 
+int ButtonFitWidth(const QWidget* button, const QString& caption)
+{
+    return QFontMetrics(button->font()).horizontalAdvance(QString(caption).remove('&')) + ButtonPadding;
+}
+
 int TextFitWidth(const QWidget* w)
 {
     const QFontMetrics fm(w->font());
-    if (const auto* b = qobject_cast<const QPushButton*>(w))
-        return fm.horizontalAdvance(QString(b->text()).remove('&')) + ButtonPadding;
+    if (const auto* b = qobject_cast<const QPushButton*>(w)) return ButtonFitWidth(b, b->text());
     if (const auto* b = qobject_cast<const QAbstractButton*>(w)) return b->sizeHint().width();
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
         int text = 0;

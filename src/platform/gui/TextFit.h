@@ -13,6 +13,8 @@ namespace mv {
 // The width a caption control (label, button, check box, option button)
 // needs to show its whole text; for a wrapping label, the widest word.
 int TextFitWidth(const QWidget* w);
+// The width a push button needs to show this caption whole.
+int ButtonFitWidth(const QWidget* button, const QString& caption);
 // The height it needs at the given width (a wrapping label: all its lines).
 int TextFitHeight(const QWidget* w, int width);
 // Grows w to TextFitWidth and TextFitHeight where its geometry is smaller;

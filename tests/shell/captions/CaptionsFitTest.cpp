@@ -24,6 +24,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace captiontest;
@@ -149,6 +153,59 @@ TEST(CaptionsFit, LinkPanelShowsTheSerialTextWhole)
             EXPECT_EQ(mvtest::CaptionCut(indicator), "");
             EXPECT_EQ(mvtest::OutsideParent(indicator), "");
         }
+    }
+}
+
+// The status bar's buttons show their whole captions, "resume" while the
+// display is paused too, side by side between the link panel and the scroll
+// bar; pausing moves none of them.
+TEST(CaptionsFit, StatusBarButtonsShowTheirCaptionsWhole)
+{
+    LoadedTerminal w;
+    ASSERT_TRUE(w.loaded && w.t);
+    mv::App& app = *w.app;
+    auto shownButtons = [&] {
+        std::vector<const QPushButton*> out;
+        for (const QPushButton* b : w.t->view()->findChildren<QPushButton*>())
+            if (!b->isHidden() && b->parentWidget() && b->parentWidget()->parentWidget() == w.t->view() &&
+                !b->text().isEmpty())
+                out.push_back(b);
+        std::sort(out.begin(), out.end(), [](const QPushButton* a, const QPushButton* b) { return a->x() < b->x(); });
+        return out;
+    };
+    for (int width : {1000, 669}) {
+        std::vector<QRect> running;
+        for (const bool paused : {false, true}) {
+            SCOPED_TRACE(std::to_string(width) + (paused ? " paused" : " running"));
+            mv::RawRendering(app.render).Window.Width = width * app.render.TwipsPerPixelX();
+            app.render.BuildTermForm();
+            app.render.ShowDisplayPaused(paused);
+            w.t->view()->SyncFromModel();
+            const std::vector<const QPushButton*> buttons = shownButtons();
+            ASSERT_GE(buttons.size(), 3u);
+            EXPECT_EQ(buttons.back()->text().toStdString(), paused ? "resume" : "pause");
+            std::vector<QRect> places;
+            for (const QPushButton* b : buttons) {
+                SCOPED_TRACE(b->text().toStdString());
+                EXPECT_EQ(mvtest::CaptionCut(b), "");
+                EXPECT_EQ(mvtest::OutsideParent(b), "");
+                places.push_back(b->geometry());
+            }
+            // Each caption clear of the next button.
+            for (std::size_t i = 0; i + 1 < buttons.size(); ++i)
+                EXPECT_LE(buttons[i]->x() + mvtest::ButtonTextArea(buttons[i]).right(), buttons[i + 1]->x())
+                    << buttons[i]->text().toStdString();
+            const QLabel* link = nullptr;
+            for (const QLabel* l : w.t->view()->findChildren<QLabel*>())
+                if (l->text() == QString::fromStdString(app.render.CommStatusPanel().Caption) && !l->text().isEmpty())
+                    link = l;
+            if (link) {
+                EXPECT_LE(link->geometry().right(), buttons.front()->x());
+            }
+            if (!paused) running = places;
+            else EXPECT_EQ(places, running) << "pausing moves the buttons";
+        }
+        app.render.ShowDisplayPaused(false);
     }
 }
 
