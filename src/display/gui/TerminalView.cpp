@@ -506,7 +506,8 @@ bool TerminalView::SyncStatusBar()
     buttonsMoved -= fromBar;
     // The link panel grows to the room its caption needs in the font here
     // ("com 1 at 19200 baud"), into the empty panel after it and never past
-    // the buttons; the empty panel keeps its right edge.
+    // the buttons; the empty panel keeps its right edge, less the room the
+    // buttons took.
     if (commStatus_->text() != commMeasured_.first || commStatus_->font() != commMeasured_.second) {
         commMeasured_ = {commStatus_->text(), commStatus_->font()};
         commRoom_ = commStatus_->text().isEmpty() ? 0 : TextFitWidth(commStatus_);

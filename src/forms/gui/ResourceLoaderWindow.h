@@ -18,8 +18,8 @@ public:
 
     // The forms window. The loader belongs to it as a dialog does (a
     // transient window of it, kept above it by the window manager through
-    // clicks and activations). Public: the forms windows' installation names it when both
-    // windows are made.
+    // clicks and activations); the loader's warnings are its own. Public:
+    // the forms windows' installation names it when both windows are made.
     QPointer<QWidget> Owner;
 
     void Load(const WindowPlace& forms) override;
