@@ -52,14 +52,26 @@ ExitSignals::ExitSignals(std::function<void(int)> onSignal, QObject* parent)
 ExitSignals::~ExitSignals()
 {
     if (installed_) {
-        for (int i = 0; i < kCount; ++i)
-            if (taken_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
+        // Held, the handler stays and finds no socket: a signal is dropped.
+        if (!holding_)
+            for (int i = 0; i < kCount; ++i)
+                if (taken_[i]) ::sigaction(kSignals[i], &old_[i], nullptr);
         g_writeFd = -1;
     }
     delete notifier_;
+    // Held, the socket pair stays open to the end as well: a handler that
+    // runs in another thread at this moment never writes into a descriptor
+    // the number has been given to again.
+    if (holding_)
+        return;
     for (int fd : fds_)
         if (fd >= 0)
             ::close(fd);
+}
+
+void ExitSignals::HoldUntilExit()
+{
+    holding_ = installed_;
 }
 
 void ExitSignals::ReadSignals()
@@ -70,7 +82,7 @@ void ExitSignals::ReadSignals()
         if (n <= 0)
             break;
         for (ssize_t i = 0; i < n; ++i)
-            if (onSignal_)
+            if (onSignal_ && !holding_)
                 onSignal_(bytes[i]);
     }
 }

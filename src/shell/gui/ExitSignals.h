@@ -4,7 +4,9 @@
 // writes the signal's number into a socket pair; the event loop reads it and
 // runs the program's own exit. A signal that was ignored when the program
 // started (nohup ignores SIGHUP, a shell's background job SIGINT) stays
-// ignored.
+// ignored. Once the program's exit has begun, a further signal changes
+// nothing: the handler stays in place until the process has ended, so a
+// second Ctrl+C a moment after the first cannot cut the exit short.
 
 #include <QObject>
 
@@ -26,6 +28,9 @@ public:
     explicit ExitSignals(std::function<void(int)> onSignal, QObject* parent = nullptr);
     ~ExitSignals() override;
     bool installed() const { return installed_; }
+    // The exit has begun: signals from now on are dropped, and the handler
+    // is left in place when this instance goes, until the process ends.
+    void HoldUntilExit();
 
 private:
     static constexpr int kCount = sizeof kSignals / sizeof kSignals[0];
@@ -38,6 +43,7 @@ private:
     struct sigaction old_[kCount] {};
     bool taken_[kCount] {};
     bool installed_ = false;
+    bool holding_ = false;
 };
 
 } // namespace mv

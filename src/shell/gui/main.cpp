@@ -71,12 +71,18 @@ int main(int argc, char** argv)
         if (started) splash.ExitOnSignal();
         else pending = true;
     });
-    if (!splash.Form_Load())
-        return 1;
-    started = true;
-    if (pending) {
-        splash.ExitOnSignal();
-        return 0;
-    }
-    return qtApp.exec();
+    const int status = [&] {
+        if (!splash.Form_Load())
+            return 1;
+        started = true;
+        if (pending) {
+            splash.ExitOnSignal();
+            return 0;
+        }
+        return qtApp.exec();
+    }();
+    // The program is on its way out: a further signal (a second Ctrl+C)
+    // changes nothing while the windows and the application object go.
+    exitSignals.HoldUntilExit();
+    return status;
 }

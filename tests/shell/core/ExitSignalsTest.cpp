@@ -58,6 +58,39 @@ TEST(ExitSignals, TerminationHangUpAndInterruptArriveInTheEventLoop)
     }
 }
 
+// Held once the exit has begun, a signal is dropped, and the handler stays
+// when the instance goes: a signal while the program's last objects go does
+// not end it by the signal.
+TEST(ExitSignals, HeldForTheExitASignalIsDroppedToTheEnd)
+{
+    std::vector<int> received;
+    {
+        mv::ExitSignals handlers([&](int s) { received.push_back(s); });
+        ASSERT_TRUE(handlers.installed());
+        handlers.HoldUntilExit();
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        struct sigaction now {};
+        ::sigaction(signal, nullptr, &now);
+        EXPECT_NE(now.sa_handler, SIG_DFL);
+        EXPECT_NE(now.sa_handler, SIG_IGN);
+        ASSERT_EQ(::raise(signal), 0);  // this process goes on
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(received.empty());
+    // Later instances take the signals again.
+    {
+        mv::ExitSignals again([&](int s) { received.push_back(s); });
+        ASSERT_TRUE(again.installed());
+        ASSERT_EQ(::raise(SIGINT), 0);
+        ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+    }
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, SIG_DFL);
+}
+
 // nohup starts a program with SIGHUP ignored, a shell's background job has
 // SIGINT ignored: such a signal stays ignored, the others end the program.
 TEST(ExitSignals, ASignalIgnoredWhenTheProgramStartedStaysIgnored)

@@ -394,5 +394,71 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
     }
 }
 
+// A second signal of the same kind a few milliseconds after the first (a
+// double Ctrl+C, or SIGTERM sent twice) comes while the program is on its
+// way out: the exit goes on as the first began it and ends with status 0.
+// The signal is repeated every 2 ms until the program has ended, so that
+// one lands in each step of the way out, the last ones included.
+TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+    struct Case {
+        int signal;
+        bool toGroup;  // Ctrl+C in a shell signals the job's process group
+    };
+    for (const Case c : {Case{SIGINT, true}, Case{SIGTERM, false}}) {
+        SCOPED_TRACE(c.signal);
+        QTcpServer host;
+        ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+        QTemporaryDir dir;
+        const std::string root = dir.path().toStdString();
+        const std::string home = root + "/programfolder";
+        fs::create_directories(home);
+        const std::string script = root + "/session.mvt";
+        WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("MORVEX_HOME", QString::fromStdString(home));
+        env.insert("HOME", QString::fromStdString(root));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+        env.insert("PATH", QString::fromStdString(root + "/no-programs"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        if (c.toGroup) p.setChildProcessModifier([] { ::setpgid(0, 0); });
+        p.start(program, {QString::fromStdString(script)});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        const pid_t pid = static_cast<pid_t>(p.processId());
+
+        // Connected and answering: the start-up has run.
+        QTcpSocket* peer = AcceptLoopbackPeer(host, 60000);
+        ASSERT_NE(peer, nullptr) << p.readAll().toStdString();
+        peer->write("\x05");
+        peer->flush();
+        QByteArray got;
+        QElapsedTimer wait;
+        wait.start();
+        while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
+            if (peer->waitForReadyRead(100)) got += peer->readAll();
+        ASSERT_TRUE(got.contains('\x06')) << "the program does not answer ENQ";
+
+        const pid_t target = c.toGroup ? -pid : pid;
+        ::kill(target, c.signal);
+        // Until the process has gone (a zombie still takes the signal and
+        // keeps its status): at most 10 s.
+        for (int i = 0; i < 5000 && !p.waitForFinished(2) && p.state() != QProcess::NotRunning; ++i)
+            ::kill(target, c.signal);
+        const bool ended = p.state() == QProcess::NotRunning || p.waitForFinished(30000);
+        if (!ended) p.kill();
+        const std::string out = p.readAll().toStdString();
+        ASSERT_TRUE(ended) << out;
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
+        EXPECT_EQ(p.exitCode(), 0) << out;
+        EXPECT_TRUE(fs::exists(home + "/config/default.mvd")) << "the settings were saved";
+    }
+}
+
 } // namespace
 } // namespace mvtest
