@@ -186,6 +186,10 @@ public:
     // The Connect and Disconnect menu entries as the SSH link sets them: true
     // offers Connect.
     void ShowConnectEntry(bool connect) { SetLinkMenus(!connect); }
+    // A connection could not be made (refused, timed out, its port not
+    // opened, its login cancelled or refused). Every such end passes here,
+    // after its notice: a script that waits for the connection says so.
+    void ConnectFailed();
     // The SSH link's windows (login, host key, keyboard prompts); a scripted
     // stand-in when none is installed (comm/SshUi.h).
     const std::shared_ptr<SshUi>& sshUi() const { return sshUi_; }

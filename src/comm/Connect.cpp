@@ -145,6 +145,11 @@ void Comm::FocusTerminalWindow()
 
 bool Comm::SSHSocketOpen() const { return ::mv::SSHSocketOpen(*this); }
 
+void Comm::ConnectFailed()
+{
+    if (links_.shell) links_.shell->ScriptConnectionFailed();
+}
+
 void Comm::SetLinkMenus(bool linkUp)
 {
     disconnectEnabled_ = linkUp;
@@ -302,6 +307,7 @@ void Comm::SerialBranch()
         SetStatusPanel(Lower(c.CommPort));
         SetLinkMenus(false);
         if (port) port->Close();
+        ConnectFailed();
         return;
     }
     carrierKnown_ = false;

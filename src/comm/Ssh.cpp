@@ -143,6 +143,7 @@ void EndSshLink(Comm& comm, const std::string& notice)
     DropSshLink(comm);
     comm.ShowConnectEntry(true);
     if (!comm.links().forms->LinkClosed(notice)) comm.links().input->AppendLocal(notice);
+    comm.ConnectFailed();
 }
 
 } // namespace
@@ -189,6 +190,7 @@ void ConnectSSH(Comm& comm)
     }
     if (comm.connection().SSHPassword.empty() && !ShowSSHLogin(comm)) {
         comm.ShowConnectEntry(true);
+        comm.ConnectFailed();
         return;
     }
 
@@ -835,6 +837,7 @@ void SshLink::FailConnect(const std::string& why)
     DropSshLink(comm);
     comm.ShowConnectEntry(true);
     comm.links().input->AppendLocal(text);
+    comm.ConnectFailed();
 }
 
 } // namespace mv

@@ -31,6 +31,7 @@ void Comm::Telnet1_Connected(int StatusCode, const std::string& Description)
         SetLinkMenus(false);
         Notice("<TELNET Connect Error: " + Description + ">\r\n");
         TraceLine("Telnet:", "<TELNET Connect Error: " + Description + ">");
+        ConnectFailed();
         return;
     }
     telnetFreshConnect_ = true;

@@ -158,6 +158,11 @@ public:
     void ShowSplash(bool visible);
     void EnablePictureInterval(bool enabled);
     void PictureInterval_Timer();
+    // The connection a running script waits for could not be made (refused,
+    // timed out, its login cancelled or refused): the start-up window says
+    // "Unable to make connection" at once, as its timer would after its
+    // minute. The script stays active.
+    void ScriptConnectionFailed();
 
     // Start-up steps 1 to 15, headless. commandLine = the text after the
     // program's name. Once the script's address is read the connection of
@@ -328,6 +333,8 @@ public:
     // Seeds the temporary-name generator (the sequence is the same in every run).
 
 private:
+    // The start-up window's "Unable to make connection", with the beep.
+    void ReportNoConnection();
     friend struct ShellTestAccess;
 
     // The splash window's label and visibility (ScriptLabel, SplashVisible).

@@ -148,6 +148,21 @@ void Shell::PictureInterval_Timer()
         DisplayTerminal();
         return;
     }
+    ReportNoConnection();
+}
+
+void Shell::ScriptConnectionFailed()
+{
+    if (!scriptActive_ || commandLine_.empty())
+        return;
+    // The timer starts afresh with the runner's next pass: a script still
+    // active a minute on is told again.
+    EnablePictureInterval(false);
+    ReportNoConnection();
+}
+
+void Shell::ReportNoConnection()
+{
     SetScriptLabel("Unable to make connection");
     app_.platform.beep();
     if (app_.output.TraceMode())

@@ -2,6 +2,7 @@
 // settings are read, before the main window is made, and taken over by the
 // main window's load, which shows what came of it.
 #include "comm/links/CommSupport.h"
+#include "comm/SshUi.h"
 #include "support/TestApp.h"
 
 #include <QHostAddress>
@@ -238,5 +239,65 @@ TEST(StartUpConnection, TheScriptsFirstCommandReadAheadIsTheOneItsWorkCopyGives)
         if (command == "EXIT" && c.script.find("EXIT") == std::string::npos) command.clear();  // the copy was empty
         EXPECT_EQ(ahead, command);
         EXPECT_EQ(aheadArgument, argument);
+    }
+}
+
+// A script's ADDR connects with the stored network type: a Telnet one, or SSH
+// (which asks for the login first). A connection that cannot be made says so
+// on the start-up window at once, with the beep, not a minute later; the
+// script stays active.
+TEST(StartUpConnection, AScriptsConnectionThatCannotBeMadeSaysSoAtOnce)
+{
+    enum class Host { Absent, NotSsh };
+    struct Case {
+        const char* name;
+        int networkType;
+        Host host;
+        bool loginGiven;
+    } cases[] = {
+        {"Telnet, nothing listens", 1, Host::Absent, true},
+        {"SSH, nothing listens", 3, Host::Absent, true},
+        {"SSH to a host that does not speak it", 3, Host::NotSsh, true},
+        {"SSH, its login cancelled", 3, Host::NotSsh, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpServer host;
+        ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+        const std::string address = "127.0.0.1:" + std::to_string(host.serverPort());
+        if (c.host == Host::Absent) host.close();
+        int contacts = 0;
+        // A Telnet server's greeting, then it gives up on what it was sent.
+        QObject::connect(&host, &QTcpServer::newConnection, [&] {
+            while (QTcpSocket* peer = host.nextPendingConnection()) {
+                ++contacts;
+                peer->write("\xff\xfd\x18\xff\xfd\x20\r\nlogin: ");
+                QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer] {
+                    peer->readAll();
+                    peer->write("\r\nLogin incorrect\r\n");
+                    peer->disconnectFromHost();
+                });
+            }
+        });
+
+        mvtest::TestApp app(50);
+        app->comm.SetLinkOpener(nullptr);  // the real links
+        auto ui = std::make_shared<mv::ScriptedSshUi>();
+        if (c.loginGiven) ui->logins.push_back({true, "user", "secret"});
+        app->comm.SetSshUi(ui);
+        StoreSettings(app.home(), "Connect Type = 1\r\nNetwork Type = " + std::to_string(c.networkType));
+        const std::string commandLine = app.home() + "/s.mvt";
+        mvtest::WriteFileBytes(commandLine, "ADDR " + address + "\r\nWAIT never\r\n");
+        ASSERT_EQ(app->shell.StartUp(commandLine), StartUpResult::Continue);
+        const int bells = app->platform.beepCount;
+        app->shell.Form_Load();
+
+        ASSERT_TRUE(RunUntil([&] { return app->shell.ScriptLabel() == "Unable to make connection"; }, 10000))
+            << app->shell.ScriptLabel() << "\n" << Shown(*app);
+        EXPECT_EQ(app->platform.beepCount, bells + 1);
+        EXPECT_EQ(ui->loginCount, c.networkType == 3 ? 1 : 0) << "the login is asked for SSH only";
+        EXPECT_EQ(contacts, c.host == Host::NotSsh && c.loginGiven ? 1 : 0);
+        EXPECT_TRUE(app->shell.ScriptActive());
+        EXPECT_TRUE(app->comm.ConnectEnabled());
     }
 }
