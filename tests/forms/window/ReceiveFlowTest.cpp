@@ -1,8 +1,9 @@
 // Receive flow control belongs to whoever reads the link. A DC3 sent while
 // one window reads is followed by its DC1 once the queue has drained, when
 // the other window reads by then; and a host held by a DC3 is released when
-// the forms window goes, at a hard reset and before a new connection. No DC1
-// goes out that no DC3 came before, and each link gets its own pair.
+// the forms window goes, at a hard reset (whether or not it connects anew)
+// and before a new connection. No DC1 goes out that no DC3 came before, and
+// each link gets its own pair.
 
 #include "comm/CommTestAccess.h"
 #include "forms/WindowLifeTestAccess.h"
@@ -176,6 +177,16 @@ TEST(ReceiveFlow, ADC3IsFollowedByItsDC1WhicheverWindowReads)
          },
          {dc1, ""}},
         {"a hard reset with no DC3 outstanding", true, [](Rig& r) { r.app->shell.ResetHard_Click(); }, {"", ""}},
+        // A script's session to the host it is on keeps its connection
+        // through a hard reset: the reset itself releases the host.
+        {"a hard reset that keeps the connection while a DC3 is outstanding", true,
+         [](Rig& r) {
+             r.app->shell.ScriptConnectAddr = "hosta";
+             mv::RawComm(r.app->comm).RemoteHost = "hosta";
+             mv::RawInput(r.app->host.input).SetXoffSent(true);
+             r.app->shell.ResetHard_Click();
+         },
+         {dc1}},
         {"a new connection while a DC3 is outstanding", true,
          [](Rig& r) {
              mv::RawInput(r.app->host.input).SetXoffSent(true);
