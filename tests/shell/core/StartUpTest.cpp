@@ -126,6 +126,8 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
         "temp/px12345.tmp",   "temp/px1234567.tmp", "temp/pxabcdef.tmp",  "temp/px123456.tmp.bak",
         "temp/PX123456.tmp",  "temp/prt00042.tmp",  "temp/abc12345.tmp",  "temp/px12345x.tmp",
         "temp/notes.txt",     "temp/mvrec.txt~",
+        // The program's prefix and digits, but not its ending.
+        "temp/px123456.txt",  "temp/PRT00042.log",  "temp/mvt99999.TMP",  "temp/px1234567tmp",
         // The program's diagnostics stay, as at any end of the program.
         "temp/pxdebug.txt",   "temp/mvesc.txt",     "temp/TxtBufs.txt",   "temp/PrintList.txt",
         // So do the record captures and the log: a normal end keeps them.
