@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -317,6 +318,38 @@ TEST(MVWindow, EscOrTheCloseBoxWhileTheHostsFormsApplicationRunsLeavesTheProgram
         EXPECT_TRUE(app->shell.ShutDownDone());
         EXPECT_TRUE(fs::exists(settings)) << "the settings were saved on the way out";
         EXPECT_FALSE(fs::exists(copy));
+    }
+}
+
+// Given while the program's own work lets events run (a script's wait, a
+// print job between its pages), Esc or the close box waits for that work to
+// return: nothing of the exit runs inside it. Then the program ends the
+// normal way.
+TEST(MVWindow, EscOrTheCloseBoxDuringWorkThatLetsEventsRunWaitsForItToReturn)
+{
+    for (bool useEsc : {true, false}) {
+        SCOPED_TRACE(useEsc ? "Esc" : "close box");
+        mvtest::TestApp app(50);
+        int exitStatus = -1;
+        mv::MV splash(*app, "");
+        splash.EndProgram = [&](int status) { exitStatus = status; };
+        ASSERT_TRUE(splash.Form_Load());
+        bool given = false, endedInside = false, shutDownInside = false;
+        QTimer::singleShot(0, &splash, [&] {
+            if (useEsc) QTest::keyClick(&splash, Qt::Key_Escape);
+            else splash.close();
+            given = true;
+            endedInside = exitStatus != -1;
+            shutDownInside = app->shell.ShutDownDone() || app->shell.MainUnloadStarted();
+        });
+        app->platform.WaitWithEvents(0.2);
+        ASSERT_TRUE(given) << "the wait let events run";
+        EXPECT_FALSE(endedInside) << "the program ended inside the work";
+        EXPECT_FALSE(shutDownInside) << "the exit ran inside the work";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return exitStatus == 0; }, 5000)) << "the exit waits for ever";
+        EXPECT_TRUE(app->shell.ShutDownDone());
+        EXPECT_TRUE(app->shell.MainUnloadStarted()) << "the main window's unload ran";
+        EXPECT_TRUE(fs::exists(app.home() + "/config/default.mvd")) << "settings saved";
     }
 }
 
