@@ -2,6 +2,7 @@
 #include "forms/ScriptText.h"
 
 #include "forms/SizeTable.h"
+#include "forms/TurnedText.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -468,7 +469,7 @@ void PictureLayers::TextOut(DrawingLayer& layer, std::int64_t x, std::int64_t y,
         p.setPen(QColor(PixelOf(layer.textColour)));
         p.translate(PaintCoord(ox), PaintCoord(oy));
         if (layer.fontEscapement != 0) p.rotate(-layer.fontEscapement / 10.0);
-        p.drawText(QPointF(static_cast<double>(left), static_cast<double>(baseline)), s);
+        DrawPainterText(p, QPointF(static_cast<double>(left), static_cast<double>(baseline)), s);
     }
     if (useCP) {
         if ((layer.textAlign & TextAlign::Center) == 0) layer.currentX += width;

@@ -4,6 +4,7 @@
 #include "forms_inline/InlineScript.h"
 
 #include "forms/ScriptText.h"
+#include "forms/TurnedText.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -445,7 +446,7 @@ void InlineScript::Text(std::string rest)
         }
         p.translate(px, py);
         if (s.FontAngle != 0) p.rotate(-s.FontAngle / 10.0);
-        p.drawText(ox, oy, q);
+        mv::forms::DrawPainterText(p, QPointF(ox, oy), q);
         p.restore();
     };
     if (s.ShadowXOffset != 0 || s.ShadowYOffset != 0)
