@@ -28,6 +28,8 @@
 // that each glyph fills exactly its cell. Qt's text layout (QPainter::drawText)
 // hides the soft hyphen, byte 173; a glyph run (QRawFont::glyphIndexesForString
 // and QPainter::drawGlyphRun) draws every code, 173 included, without layout.
+// Through a turned painter Qt cannot turn these glyphs and keeps memory for
+// each one it draws: text at an angle goes through forms/TurnedText.h.
 //
 // Registration failing at start-up is reported as error 5998 by the caller's
 // error reporter ("Morvex_Load"); see RegisterTerminalFontsAtStartUp.

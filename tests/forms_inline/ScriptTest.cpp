@@ -6,6 +6,7 @@
 #include "forms_inline/BlendImage.h"
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/InlineScript.h"
+#include "shell/Fonts.h"
 #include "support/TestApp.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+
+#include <malloc.h>
 
 using namespace mv;
 using namespace mv::forms;
@@ -207,6 +211,32 @@ TEST(InlineScriptDrawing, BackgroundPolylineNullLineAndShadowInPixels)
     EXPECT_GT(red, 20) << "the text on its baseline";
     EXPECT_GT(green, 20) << "its shadow 40 pixels to the right";
     EXPECT_EQ(elsewhere, 0);
+}
+
+// Text in a bitmap face drawn at an angle keeps no memory of its glyphs:
+// drawing 100,000 turned glyphs a second time leaves the heap where it was
+// (Qt's own turned drawing kept about a hundred bytes a glyph).
+TEST(InlineScriptDrawing, TurnedTextKeepsNoMemory)
+{
+    ASSERT_EQ(RegisterTerminalFonts(MORVEX_BUILD_DIR), -1);
+    ScriptRun r;
+    std::string text;
+    for (int i = 0; i < 500; ++i) text += static_cast<char>(33 + i * 7 % 94);
+    const auto draw = [&] {
+        for (int line = 0; line < 200; ++line)
+            r("/FONT (FACE MORVEX2 SIZE 16 ANGLE 30 COLOR 255)\n/TEXT (" + std::to_string(line * 3) + " 400 LJ " +
+              text + ")\n");
+    };
+    draw();  // the glyphs the engine keeps once
+    const std::size_t before = mallinfo2().uordblks;
+    draw();
+    const std::size_t after = mallinfo2().uordblks;
+    EXPECT_LT(after, before + 2u * 1024 * 1024) << "heap " << before << " -> " << after << " bytes";
+    int drawn = 0;
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (r.At(x, y) != 0x123456u) ++drawn;
+    EXPECT_GT(drawn, 1000) << "the text is drawn";
 }
 
 TEST(InlineScriptEnd, FormHeightAndFormRows)

@@ -84,6 +84,15 @@ TEST_F(FormGoldenTest, PicturesOverTheGrid)
     EXPECT_TRUE(MatchesGolden(s08, "picture_grid_scale08"));
 }
 
+// Turned text keeps its picture: the glyphs of the bitmap faces upright
+// along the turned baseline, the decorations turned with it, large text as
+// turned outlines.
+TEST_F(FormGoldenTest, TurnedTexts)
+{
+    EXPECT_TRUE(MatchesGolden(Draw("turned_texts.txt", 1.0), "turned_texts_scale1"));
+    EXPECT_TRUE(MatchesGolden(Draw("turned_texts.txt", 1.25), "turned_texts_scale125"));
+}
+
 TEST_F(FormGoldenTest, TheToolWritesTheSamePicture)
 {
     const QString tool = QStringLiteral(MORVEX_BUILD_DIR "/morvex-formshot");
