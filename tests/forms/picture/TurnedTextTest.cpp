@@ -80,7 +80,6 @@ TEST_F(TurnedTextTest, TheSamePictureAsQtAtEveryAngle)
     };
     const QString texts[] = {QStringLiteral("Hello World MW"), QStringLiteral("tab\tbed\t\tend \xad soft"), AllBytes()};
     const double angles[] = {0.1, 1, 30, 45, 89.9, 90, 135, 180, 200.5, 270, 300, 359.9, -45};
-    int compared = 0;
     for (const FontCase& fc : fonts) {
         const QFont font = FontOf(fc);
         for (const QString& text : texts)
@@ -88,12 +87,10 @@ TEST_F(TurnedTextTest, TheSamePictureAsQtAtEveryAngle)
                 for (const QPointF at : {QPointF(0, 0), QPointF(-37, 11), QPointF(5, -3)}) {
                     const QImage want = Drawn(font, a, 210, 200, at, text, false);
                     const QImage got = Drawn(font, a, 210, 200, at, text, true);
-                    ++compared;
                     ASSERT_EQ(got, want) << fc.face << " " << fc.size << " at " << a << " degrees, text "
                                          << text.left(12).toStdString() << ", at " << at.x() << "," << at.y();
                 }
     }
-    EXPECT_GT(compared, 0);
 }
 
 namespace {
