@@ -56,7 +56,7 @@ void HostStream::CurBlinkTimer_Timer()
 
     // From here on a failing step is skipped and the tick goes on; its
     // failure is reported once while it lasts.
-    shell.RunStep("PollingCommBuffer", [this] { PollingCommBuffer(); });
+    shell.RunStep("PollingCommBuffer", [this] { PollInTurn(); });
     // The serial line's carrier, overruns and a port that went away; a
     // closed SSH channel.
     links_.linkIn->WatchLink();

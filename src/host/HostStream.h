@@ -53,10 +53,16 @@ public:
     ReplyGate Replies;
 
     // ---- Receive poll ------------------------------------------------------
-    // The single interpreter of host data and local text. A call that arrives
-    // while a poll runs returns at once; the running poll takes what the
-    // caller appended to the host input.
+    // The single interpreter of host data and local text, asked for by a
+    // key, paste or a link's handler: it runs in a turn of its own (the
+    // link's reading's rule, LinkReading.h). A call that comes while a turn
+    // is held (inside the poll, or in the events a step of the turn lets
+    // run) returns at once; what the caller appended to the host input is
+    // taken by the running poll's next pass, or the next tick.
     void PollingCommBuffer();
+    // The poll itself, for the holder of the turn: the heartbeat's tick,
+    // the read a delivery asks for, the rule's read in place.
+    void PollInTurn();
     // Shows the forms window a poll asked for: after a finished download the
     // main window is disabled and the heartbeat restarted once the window is
     // up (it then only keeps the window's marks current); for the cached
@@ -73,9 +79,9 @@ public:
     // Who reads the link, the terminal or the forms window, and the one
     // timer that ticks them (LinkReading.h).
     LinkReading reading;
-    // A poll is running (the single-entry guard): its passes, and the
-    // effects carried out between them.
-    bool PollRunning() const { return pollRunning_; }
+    // A poll is running: its passes, and the effects carried out between
+    // them.
+    bool PollRunning() const { return reading.Active() == LinkReading::Reader::Terminal; }
     // The core's effects (Effects.h): posted by the pass and by display
     // memory's insertion, carried out by the link's reading once the pass
     // has returned. A pass ends after an item that posted one, and the poll
@@ -242,7 +248,6 @@ private:
     // outbox marks the latter here, so the pass's own checks see both.
     enum : std::uint8_t { EndForFormsWindow = 1, EndForEffects = Outbox::PassEnded };
     std::uint8_t exitPoll_ = 0;
-    bool pollRunning_ = false;
     // A function key its DC1 or DC2 left for after the pass, and what the
     // steps around it did that is to follow it.
     struct HeldKey {

@@ -265,13 +265,13 @@ void LinkReading::ReadNow()
         links_->painter->HoldPaints(true);
         frame_.start(std::max(1, static_cast<int>(std::ceil(FrameInterval - sinceDrawn))));
     }
-    links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollingCommBuffer(); });
+    links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollInTurn(); });
 }
 
 void LinkReading::Tick()
 {
-    // A tick inside a reader's turn waits for the next: the turn below
-    // still runs (a box it opened, a wait of its script, a key's poll).
+    // A tick inside a turn waits for the next: the turn below still runs
+    // (a box it opened, a print job, a wait of its script, a key's poll).
     if (InTurn()) return;
     const std::uint64_t before = reads_;
     if (formsJoined_) links_->formsTick->PollingTimer_Timer();
@@ -299,11 +299,17 @@ void LinkReading::CarryOutEffects()
         Platform::ReportFault("the core's effects were to be carried out inside its pass");
         return;
     }
+    // Inside the turn of the poll that read them; posted outside any (a
+    // key's insertion, a menu's reset) they take one, so that no tick reads
+    // the bytes behind them while they let events run.
+    const Turn turn(*this);
     carrying_ = true;
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
     } done{carrying_};
+    // Those posted while one runs (a command given as a print job lets
+    // events run) come after it, before the next pass.
     while (host.outbox.Waiting()) {
         for (const Effect& effect : host.outbox.Take()) host.CarryOut(effect);
     }
@@ -311,9 +317,9 @@ void LinkReading::CarryOutEffects()
 
 LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(reading), outer_(reading.active_)
 {
-    if (outer_ != Reader::None && outer_ != who)
+    if (outer_ != Reader::None)
         Platform::ReportFault(std::string(ReaderName(who)) + " ran inside " + ReaderName(outer_) +
-                              ": two readers take the one receive queue");
+                              ": two polls take the one receive queue");
     reading_.active_ = who;
     ++reading_.reads_;
 }
@@ -362,7 +368,7 @@ void LinkReading::ReadInPlace()
     Turn turn(*this);
     if (!turn) return;
     if (formsJoined_) links_->steps->RunStep("PlexaPolling", [this] { links_->forms->PlexaPolling(); });
-    else links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollingCommBuffer(); });
+    else links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollInTurn(); });
 }
 
 } // namespace mv

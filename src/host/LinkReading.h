@@ -1,20 +1,34 @@
 #pragma once
 // Who reads the host link, decided in one place. Two readers take the
-// receive queue: the terminal (its heartbeat's receive poll) and the forms
-// window (its polling tick), never both. One timer ticks whichever reads,
-// and one turn is taken at a time: a tick that comes while a reader works
-// (its steps let events run) does nothing, the next one comes a tick later.
-// The forms window joins once its first activation has made its layers and
-// leaves at its release; the terminal reads whenever it has not joined.
+// receive queue: the terminal (its receive poll) and the forms window (its
+// polling tick), never both. The forms window joins once its first
+// activation has made its layers and leaves at its release; the terminal
+// reads whenever it has not joined. One timer ticks whichever reads.
 // The terminal's ticks run while they have work; with none they sleep from
 // one blink step to the next, or, with nothing to blink, until something
 // happens (Wake). A delivery is read when it arrives, not at a tick.
 //
+// Who may read when: one turn at a time. The link is read, and what its
+// bytes ask of the world outside the core (the effects) is carried out,
+// only by the holder of the turn. It is taken by a tick of either reader,
+// by the read a delivery asks for (ReadSoon), by a poll a key or a handler
+// asks for (HostStream::PollingCommBuffer: a key's local text, a function
+// key, Cut, the link's end), and by the carrying of effects posted outside
+// any turn (a key's insertion, a menu's reset); it is held until that step
+// returns, through every box, print job and wait inside it. Whatever asks
+// meanwhile, in the events such a step lets run, reads nothing: a tick
+// waits for the next, a key's text waits in the queue for the running
+// poll's next pass or the next tick. The effects a pass posts are carried
+// out in its turn before the next pass reads a byte, and one posted while
+// effects are carried out joins their queue: it runs after those before
+// it, and before the next byte is read. So no poll runs inside another or
+// inside a carrying, and no byte behind an effect is read before it.
+//
 // The rule: while the link has data waiting, the reader takes it within a
 // tick, or a window the user can see and answer holds it (a box opened
-// inside a reader's turn, whose ticks wait with it; the pause, which the
-// terminal's poll keeps itself). A reader that lets two ticks in a row go
-// by with data waiting, while nothing of it is at work, is a fault: it is
+// inside a turn, whose ticks wait with it; the pause, which the terminal's
+// poll keeps itself). A reader that lets two ticks in a row go by with
+// data waiting, while nothing of it is at work, is a fault: it is
 // reported (Platform::ReportFault, once while it lasts) and the link is
 // read in its place.
 //
@@ -129,19 +143,17 @@ public:
     void Tick();
 
     // ---- The turn: the one re-entry guard ---------------------------------------
-    // A reader's tick, and the read ReadSoon asks for, run inside a turn; a
-    // turn is refused while one is taken, and while a reader's read step
-    // runs outside one (a key's receive poll that lets events run).
+    // Taken when none is held (the rule above); a Turn that finds one held
+    // is refused and takes nothing.
     class Turn {
     public:
-        explicit Turn(LinkReading& reading)
-            : reading_(reading), taken_(reading.turns_ == 0 && reading.active_ == Reader::None)
+        explicit Turn(LinkReading& reading) : reading_(reading), taken_(!reading.turnHeld_)
         {
-            if (taken_) ++reading_.turns_;
+            if (taken_) reading_.turnHeld_ = true;
         }
         ~Turn()
         {
-            if (taken_) --reading_.turns_;
+            if (taken_) reading_.turnHeld_ = false;
         }
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
@@ -151,12 +163,13 @@ public:
         LinkReading& reading_;
         bool taken_;
     };
-    bool InTurn() const { return turns_ > 0 || active_ != Reader::None; }
+    bool InTurn() const { return turnHeld_; }
 
     // ---- Read steps ------------------------------------------------------------
     // Lives while a reader's read step runs (the terminal's receive poll,
-    // the forms window's poll). A step of the other reader already running
-    // beneath it is a fault: two readers take one queue.
+    // the forms window's poll), inside a turn: which reader reads now, and
+    // the count of reads the rule looks at. A step beneath it is a fault:
+    // two polls take one queue.
     class ReadStep {
     public:
         ReadStep(LinkReading& reading, Reader who);
@@ -175,8 +188,10 @@ public:
     // Carries out the effects the host stream's outbox holds, oldest first,
     // with no pass running: a window, a print job or a pause let events run
     // here, where the terminal's rules have them (between two passes of the
-    // poll, or once it has returned). Those posted meanwhile follow in turn;
-    // a call while effects are being carried out leaves them to it.
+    // poll, or once it has returned), in the turn of the poll that read
+    // them, or in one of its own when none is held. Those posted meanwhile
+    // follow in turn; a call while effects are being carried out leaves
+    // them to it.
     void CarryOutEffects();
     bool CarryingOut() const { return carrying_; }
 
@@ -260,7 +275,7 @@ private:
     bool stopped_ = false;
     bool tickTerminal_ = false;
     bool settledWatched_ = false;  // Settled runs before each wait of the event loop
-    int turns_ = 0;
+    bool turnHeld_ = false;
     bool carrying_ = false;
     int handShakeMode_ = 0;
     Reader active_ = Reader::None;

@@ -48,18 +48,23 @@ bool HostStream::Holding() const
 
 void HostStream::PollingCommBuffer()
 {
-    // Single entry: a call made while a poll runs (from a key, paste or tick
-    // inside an effect that lets events run) returns at once; the running
-    // poll keeps passing until ReceiveBuffer is empty, so it takes the
-    // caller's text too.
-    if (pollRunning_) return;
+    // Asked for outside the reader's ticks (a key, paste, a link's handler):
+    // a turn of its own. While one is held (the call comes from events a
+    // step lets run, or from inside the poll itself) it reads nothing: what
+    // the caller appended waits for the running poll's next pass or the
+    // next tick.
+    const LinkReading::Turn turn(reading);
+    if (!turn) {
+        reading.Wake();
+        return;
+    }
+    PollInTurn();
+}
+
+void HostStream::PollInTurn()
+{
     {
-        pollRunning_ = true;
         exitPoll_ = 0;
-        struct Reset {
-            bool& flag;
-            ~Reset() { flag = false; }
-        } reset{pollRunning_};
         const LinkReading::ReadStep step(reading, LinkReading::Reader::Terminal);
         for (;;) {
             {
