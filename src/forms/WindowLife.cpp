@@ -28,6 +28,7 @@ namespace {
 constexpr int kLoadWidthTwips = 12390;
 constexpr int kLoadHeightTwips = 10035;
 constexpr int kLoadHeightLess = 19;
+const char* const kLargeFontTitle = "Changing Large-Font Setting";
 const char* const kLargeFontWarning =
     "MVShow is best viewed using small fonts.\r"
     "If you wish the change the setting, you can\r"
@@ -162,6 +163,13 @@ void WindowLife::Show()
         Form_Load();
     }
     window_->ShowWindow();
+    // The large-font warning the load found due opens over the window, as
+    // the window's other boxes do: without waiting for its OK, so that the
+    // host is read, and the form drawn, while it is up.
+    if (largeFontWarningDue_) {
+        largeFontWarningDue_ = false;
+        platform_.Desktop().OpenPlainMessage(kLargeFontTitle, kLargeFontWarning, nullptr);
+    }
     Form_Activate();
 }
 
@@ -202,7 +210,7 @@ void WindowLife::Form_Load()
     horzRes_ = oldHorzRes_ = window_->ScreenWidth();
     bitsPerPixel_ = oldBitsPerPixel_ = window_->BitsPerPixel();
     smallFonts_ = window_->LogicalDpiY() == 96;
-    if (!smallFonts_) platform_.messageBox("Changing Large-Font Setting", kLargeFontWarning);
+    largeFontWarningDue_ = !smallFonts_;
 
     // Size step 2 with its metrics (and its scale, so that a form built
     // before the first resize is not built at scale 0).

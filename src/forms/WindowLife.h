@@ -161,6 +161,7 @@ private:
     int horzRes_ = 0, oldHorzRes_ = 0;
     int bitsPerPixel_ = 0, oldBitsPerPixel_ = 0;
     bool smallFonts_ = true;
+    bool largeFontWarningDue_ = false;  // the load found large fonts: the show warns
     bool focusRestoreRequest_ = false;
     int pollCount_ = 0;
 

@@ -108,6 +108,7 @@ public:
             return;
         }
         plainMessageClosed_ = std::move(closed);
+        plainMessageUp_ = true;
     }
     // Noted, and answered at once with questionAnswer; with holdQuestions
     // set it stays open (events run meanwhile) until AnswerQuestion.
@@ -129,11 +130,12 @@ public:
         questionAnswered_ = nullptr;
         if (answered) answered(yes);
     }
-    bool PlainMessageUp() const { return static_cast<bool>(plainMessageClosed_); }
+    bool PlainMessageUp() const { return plainMessageUp_; }
     void ClosePlainMessage()
     {
         auto closed = std::move(plainMessageClosed_);
         plainMessageClosed_ = nullptr;
+        plainMessageUp_ = false;
         if (closed) closed();
     }
     bool ErrorWindowUp() const { return static_cast<bool>(errorWindowClosed_); }
@@ -165,6 +167,7 @@ public:
 private:
     std::function<void()> errorWindowClosed_;
     std::function<void()> plainMessageClosed_;
+    bool plainMessageUp_ = false;  // held up (one that asks to hear of its close or not)
     std::function<void(bool yes)> questionAnswered_;
 };
 

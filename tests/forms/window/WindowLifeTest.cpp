@@ -104,12 +104,25 @@ TEST_F(WindowLifeTest, LoadAndFirstActivationTakeTheTerminalsPlace)
     EXPECT_EQ(life.ResizeCount(), 1);
 }
 
+// The warning opens over the window once it is up, without waiting for its
+// OK (the window's tick reads the host meanwhile); a show of the loaded
+// window does not warn again.
 TEST_F(WindowLifeTest, LargeFontsWarnOncePerLoad)
 {
     win.dpiY = 120;
+    bool upWhenWarned = false;
+    app->platform.Headless().holdPlainMessages = true;
     app->forms.PlexaShow();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Changing Large-Font Setting: MVShow is best viewed", 0), 0u);
+    upWhenWarned = win.visible;
+    const std::vector<std::string>& plain = app->platform.Headless().plainMessages;
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].rfind("Changing Large-Font Setting: MVShow is best viewed", 0), 0u);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(upWhenWarned);
+    EXPECT_TRUE(app->platform.Headless().PlainMessageUp());
+    app->forms.PlexaShow();
+    EXPECT_EQ(plain.size(), 1u);
+    app->platform.Headless().ClosePlainMessage();
 }
 
 TEST_F(WindowLifeTest, FirstTickWithoutFormBuildsNothingAndPolls)

@@ -32,6 +32,12 @@ protected:
             mv::RecordingDesktop::MessageBox(title, text);
             if (note) note(title + ": " + text);
         }
+        void OpenPlainMessage(const std::string& title, const std::string& text,
+                              std::function<void()> closed) override
+        {
+            if (note) note(title + ": " + text);
+            mv::RecordingDesktop::OpenPlainMessage(title, text, std::move(closed));
+        }
         void Beep() override
         {
             mv::RecordingDesktop::Beep();

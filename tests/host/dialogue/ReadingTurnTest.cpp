@@ -2,7 +2,8 @@
 // while a turn is held (a tick, a delivery, a key's poll, in the events a
 // print job or a box lets run) reads nothing; an effect posted while effects
 // are carried out runs after those before it and before the next byte is
-// read; the pass itself lets no events run.
+// read; the forms window's large-font warning holds no host data; the pass
+// itself lets no events run.
 
 #include "DialogueFixture.h"
 #include "forms/WindowLife.h"
@@ -151,6 +152,41 @@ TEST_F(ReadingTurnTest, AFormsWindowShownFromAKeysPollEndsThePollAndLeavesTheRes
     }
     EXPECT_EQ(Waiting(), "");
     EXPECT_EQ(printJobs, 0);
+    EXPECT_TRUE(desktop.PlainMessageUp());
+    desktop.ClosePlainMessage();
+}
+
+// The large-font warning of a form the heartbeat's tick read: the host's
+// data is read while it is up, as it is behind the window's other boxes.
+TEST_F(ReadingTurnTest, TheLargeFontWarningHoldsNoHostData)
+{
+    CacheForm();
+    app->forms.Life.Headless().dpiY = 120;
+    desktop.holdPlainMessages = true;
+    // While it is up the event loop runs the timer's ticks: inside a box
+    // that waits for its OK, or after the step that opened one that does not.
+    std::string waitingWhileUp = "(never up)";
+    auto whileUp = [&] {
+        for (int k = 0; k < 3; ++k) app->host.reading.Tick();
+        waitingWhileUp = Waiting();
+    };
+    desktop.whileUp = whileUp;
+    app->comm.ReceiveFromLink(ESC + "%kX" + "name:after\r");
+    app->host.CurBlinkTimer_Timer();
+    if (desktop.PlainMessageUp()) whileUp();
+    ASSERT_EQ(LargeFontWarnings(), 1u);
+    EXPECT_EQ(waitingWhileUp, "") << "the host's line waited while the warning was up";
+    // The box is the one the load asks for: five lines, each ended by a CR,
+    // with an OK button only.
+    ASSERT_EQ(desktop.plainMessages.size(), 1u);
+    EXPECT_EQ(desktop.plainMessages[0],
+              "Changing Large-Font Setting: MVShow is best viewed using small fonts.\r"
+              "If you wish the change the setting, you can\r"
+              "do so via the taskbar by selecting Settings,\r"
+              "Control Panel, and Display. The font size\r"
+              "is accessed by pressing the Advanced button.\r");
+    EXPECT_TRUE(desktop.messages.empty());
+    desktop.ClosePlainMessage();
 }
 
 // While effects are carried out (here the host's print job, which lets
