@@ -110,8 +110,9 @@ public:
 
     // The link delivered data, or local text waits for the terminal: its
     // receive poll runs once the event loop is free again (never inside the
-    // caller's step), if the terminal is the reader then. Calls before that
-    // share one poll. A delivery within a frame of the picture last drawn
+    // caller's step), in a turn of its own, if the terminal is the reader
+    // then; while a turn is held the holder's poll or the next tick takes
+    // it. Calls before that share one poll. A delivery within a frame of the picture last drawn
     // is part of a burst: it is read at once all the same, and what it draws
     // is painted at that frame's end, once for all the burst's deliveries of
     // the frame.
