@@ -302,6 +302,13 @@ void WindowLife::Form_Activate()
     Log("exit", "Form_Activate");
 }
 
+void WindowLife::WindowActivated()
+{
+    if (!loaded_) return;
+    Log("status", "Window activated: the keyboard to the open live control");
+    FocusReturn();
+}
+
 void WindowLife::BlankLayers()
 {
     forms::PictureLayers& l = forms_.Script.Layers();

@@ -64,6 +64,12 @@ public:
     // The first activation after a load takes the terminal's place and makes
     // the layers; a later one repaints.
     void Form_Activate();
+    // The window system made the window the active one. The keyboard goes
+    // to the open live control, else to the form picture: a box shown while
+    // the window was not yet in front (a reopened window is activated only
+    // after its form is built) was given no focus, and the control the
+    // window held last (the picture of an earlier opening) must not take it.
+    void WindowActivated();
     void PollingTimer_Timer();
     // Runs the cached form script (the download's file closed first).
     void InterpretFormFile();

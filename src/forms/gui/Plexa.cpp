@@ -427,6 +427,9 @@ void Plexa::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         app_.forms.Life.Form_Resize();
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        // The keyboard goes to the form's control at once, before Qt gives
+        // it to the control the window held when it was last active.
+        app_.forms.Life.WindowActivated();
         // A later activation of the started window repaints it, once Qt has
         // delivered the activation to all the windows it concerns: nothing
         // of the repaint runs while Qt holds a window for its delivery (a

@@ -263,5 +263,63 @@ TEST_F(FormsKeysTest, AKeyTypedBeforeTheNextFormsFocusIsDrawnWaitsForIt)
     EXPECT_EQ(Focused(), "city");
 }
 
+// The host closes the window (ESC %k0U ESC %kR) and sends the same form
+// again, time and again; its value comes after it. The window system makes
+// the reopened window the active one only after the form has been built
+// there (as a window manager does, a moment after the window is shown), so
+// the box is shown while the window is not yet in front. Every opening,
+// and a form that replaces the one in the open window, gives the keyboard to
+// the box: End, Z and Tab send the value with the Z.
+TEST_F(FormsKeysTest, EveryOpeningOfTheWindowGivesTheKeyboardToTheFocusedBox)
+{
+    const std::string ESC = "\x1b";
+    const std::string form = "/ENTRYBOX (100 100 30 name)\r\n/CHECK (100 200 agree)\r\n";
+    auto typeIntoTheBox = [&](const std::string& opening) {
+        std::string value = "name:abc";
+        app->forms.Commands.ExecuteHostCmd(value);
+        QApplication::processEvents();
+        link->sent.clear();
+        Type(Qt::Key_End);
+        Type(Qt::Key_Z, "Z");
+        Type(Qt::Key_Tab, "\t");
+        EXPECT_TRUE(Until([&] { return !link->sent.empty(); }, 2000)) << opening << ": nothing sent";
+        EXPECT_EQ(link->sent, "NAME:abcZ\r") << opening;
+        EXPECT_EQ(Focused(), "agree") << opening;
+    };
+    QWidget terminal;
+    terminal.resize(200, 100);
+    ShowForm(form);
+    typeIntoTheBox("the first opening");
+    for (int opening = 2; opening <= 4; ++opening) {
+        // The host takes the form down: the window goes and the terminal
+        // reads the link.
+        mv::RawComm(app->comm).NetInBuf += ESC + "%k0U" + ESC + "%kR";
+        ASSERT_TRUE(Until([&] {
+            app->forms.Life.PollingTimer_Timer();
+            return !plexa.isVisible();
+        }));
+        // The terminal window takes over the keyboard.
+        terminal.show();
+        terminal.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&terminal));
+        // The same form again: built on the window's first tick, before the
+        // window system has made the window active.
+        app->host.ShowFormsWindow();
+        app->forms.Life.PollingTimer_Timer();
+        terminal.hide();
+        ASSERT_FALSE(plexa.isActiveWindow());
+        ASSERT_TRUE(Box(LiveControl::EntryBox0)->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&plexa));
+        QApplication::processEvents();
+        typeIntoTheBox("opening " + std::to_string(opening));
+    }
+    // A form that replaces the one in the open window.
+    app->host.input.AppendLocal(ESC + "%kF" + form + ESC + "%kC");
+    app->forms.Life.PollingTimer_Timer();
+    QApplication::processEvents();
+    ASSERT_EQ(Focused(), "name");
+    typeIntoTheBox("the replaced form");
+}
+
 } // namespace
 } // namespace mvtest
