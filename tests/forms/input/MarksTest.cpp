@@ -3,6 +3,14 @@
 #include "InputFixture.h"
 
 #include "forms/FormMarksTestAccess.h"
+#include "platform/Platform.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest-spi.h>
+
+#include <functional>
 
 using namespace mv::forms;
 using namespace inputtest;
@@ -372,4 +380,59 @@ TEST_F(MarksTest, HeldFocusDoesNotScroll)
     FocusOn(Obj("NAME"));
     FocusOn(model.GetObjectIndexByType(kEntryBox, 2));
     EXPECT_GT(engine.View.Yoffset, 0);
+}
+
+// The marks a click draws let no events run, each on its own as well as
+// inside the redraw: the erase of the old focus hides the live boxes, the
+// new focus shows one. A step of the window's that would let events run
+// there (here the box's hide and show) is refused and reported, and the event
+// waiting meanwhile runs only afterwards.
+TEST_F(MarksTest, TheMarksAClickDrawsLetNoEventsRun)
+{
+    Sample();
+    mv::Platform platform;
+    engine.SetPlatform(&platform);
+    // The one-line box's hide and show let events run.
+    struct EventfulWindow : RecordingFormsWindow {
+        mv::Platform* platform = nullptr;
+        void HideLiveControl(LiveControl c) override
+        {
+            if (c == LiveControl::EntryBox0) platform->LetEventsRun();
+            RecordingFormsWindow::HideLiveControl(c);
+        }
+        void ShowLiveControl(LiveControl c) override
+        {
+            if (c == LiveControl::EntryBox0) platform->LetEventsRun();
+            RecordingFormsWindow::ShowLiveControl(c);
+        }
+    } window;
+    window.platform = &platform;
+    window.foreground = true;
+    model.SetWindow(&window);
+    const int name = Obj("NAME");
+    ASSERT_GT(name, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"the erase of the focus mark", [&] { marks.EraseFocusCursor(kEntryBox, model.EntryIndex(name)); }},
+        {"the focus drawn on an entry box",
+         [&] {
+             model.SetCurFocusObj(name);
+             marks.DrawFocusCursor(kEntryBox, model.EntryIndex(name));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool eventRan = false;
+        QTimer::singleShot(0, [&] { eventRan = true; });
+        EXPECT_NONFATAL_FAILURE(c.draw(), "while events may not run");
+        EXPECT_FALSE(eventRan);
+        EXPECT_EQ(platform.EventsDepth(), 0);
+        EXPECT_FALSE(platform.EventsBarred());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(eventRan);
+    }
+    model.SetWindow(&win);
 }
