@@ -159,6 +159,10 @@ public:
     // Filters one chunk of displayable text in place; may hand the rest of
     // the chunk back to ReceiveBuffer when it ends a mode.
     void FilterTextChunk(std::string& TextChunk);
+    // A control the filter acts on itself in the mode it filters in now
+    // (DC2 and BEL, in record mode DC2, in display-functions mode DC1 and
+    // DC2); the others stay for the insertion.
+    bool FilterActsOn(unsigned char c) const;
     void HostReadyStep();
 
     // ---- Heartbeat --------------------------------------------------------

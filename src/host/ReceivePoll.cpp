@@ -306,9 +306,18 @@ bool HostStream::TakeTextChunk(bool escIsText)
     const std::size_t size = v.size();
     std::size_t p = 0;
     unsigned char codes = 0xff;  // every byte of the piece or'ed together, when known
+    // The filter acts on its controls as it meets them, the insertion on a
+    // DC1 only after the filter is done: a piece ends before a control the
+    // filter acts on that follows a DC1, so the two are acted on in the
+    // order they came, as when a reception ends between them.
+    bool dc1 = false;
     if (escIsText) {
-        const void* cr = std::memchr(base, ctl::CR, size);
-        p = cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - base) : size;
+        for (; p < size; ++p) {
+            const unsigned char c = static_cast<unsigned char>(base[p]);
+            if (c >= 32) continue;
+            if (c == ctl::CR || (dc1 && FilterActsOn(c))) break;
+            dc1 = dc1 || c == ctl::DC1;
+        }
     } else {
         // Printable text up to the next sequence (or the end) needs no
         // filter and, short of the line's end, goes straight over the
@@ -324,7 +333,14 @@ bool HostStream::TakeTextChunk(bool escIsText)
             links_.userKeys->HostAnswered();
             return true;
         }
-        while (p < size && base[p] != ctl::CR && base[p] != ctl::ESC) codes |= static_cast<unsigned char>(base[p++]);
+        for (; p < size; ++p) {
+            const unsigned char c = static_cast<unsigned char>(base[p]);
+            if (c < 32) {
+                if (c == ctl::CR || c == ctl::ESC || (dc1 && FilterActsOn(c))) break;
+                dc1 = dc1 || c == ctl::DC1;
+            }
+            codes |= c;
+        }
     }
     std::size_t n = p;
     bool lineEnd = false;

@@ -33,6 +33,14 @@ void HostStream::HostReadyStep()
     else fk.RunPendingFuncKey();
 }
 
+bool HostStream::FilterActsOn(unsigned char c) const
+{
+    if (links_.records->RecordModeState() != 0) return c == static_cast<unsigned char>(ctl::DC2);
+    if (links_.modes->DisplayFunctions())
+        return c == static_cast<unsigned char>(ctl::DC1) || c == static_cast<unsigned char>(ctl::DC2);
+    return c == static_cast<unsigned char>(ctl::DC2) || c == 7;
+}
+
 void HostStream::FilterTextChunk(std::string& chunk)
 {
     const int recordState = links_.records->RecordModeState();

@@ -52,6 +52,12 @@ std::string State(Term& t)
     return s.str();
 }
 
+// The replies of the handshake streams below.
+void HandshakeReplies(Term& t)
+{
+    EXPECT_EQ(t.link->sent, "\x12\x12" + t.app().host.BuildTerminalStatus(7, 0));
+}
+
 struct Stream {
     const char* name;
     std::string bytes;
@@ -114,6 +120,17 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
          [](Term& t) { EXPECT_EQ(t.line(0), "Q="); }},
         {"a block read released by DC1 moves the cursor before the text after it",
          "<" + E + "d" + "abcdef\x11" + Times(74, 'g'), nullptr},
+        // With strap G a reply asks with DC2 first: the first DC1 gets that
+        // DC2, the host's DC2 says it is ready, the second request's DC2
+        // goes at once and its reply at the second DC1, however the DC1
+        // and the DC2 after it arrive.
+        {"the handshake: the host's DC2 right after its DC1 is taken after it",
+         E + "&s1G" + E + "*s^" + "\x11\x12" + E + "*y^" + "\x11", HandshakeReplies},
+        {"the handshake in display-functions mode",
+         E + "&s1G" + E + "*s^" + E + "Y" + "\x11\x12" + E + "Z" + E + "*y^" + "\x11", HandshakeReplies},
+        {"the handshake in record mode, shown",
+         E + "&s1G" + E + "*s^" + E + "&p3d20c4P" + "ab\x11\x12" + "cd\n\x04" + E + "*y^" + "\x11",
+         [](Term& t) { EXPECT_EQ(t.link->sent, "\x12" "S\r" "\x12" + t.app().host.BuildTerminalStatus(7, 0)); }},
         {"the host's roll moves display memory whatever the scroll bar last showed",
          E + "&a3yCS" + E + "c" + E + "T",
          [](Term& t) { EXPECT_EQ(t.mem().CurRow(), 2); }},
@@ -126,7 +143,7 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
         const std::string want = State(whole);
 
         std::vector<std::vector<std::size_t>> cutSets;
-        for (std::size_t n : {1, 2, 3, 7, 40}) {
+        for (std::size_t n : {1, 2, 3, 5, 7, 40}) {
             std::vector<std::size_t> cuts;
             for (std::size_t at = n; at < s.bytes.size(); at += n) cuts.push_back(at);
             cutSets.push_back(cuts);
