@@ -122,7 +122,14 @@ void HostDialogue::SwitchEscTrace()
             shell.ReportError("PollingCommBuffer", err, path);
     } else {
         shell.CloseFileNumber(EscTraceFileNumber);
-        host().outbox.Post({.kind = Effect::Kind::PrintFile, .path = path, .fileNumber = EscTraceFileNumber});
+        // The print runs once the pass has returned: it takes the trace as
+        // it ends here, under a name of its own, so a trace started again
+        // by the same sequence (ESC &s0n1N) leaves it as it was.
+        const std::string held = links_.printer->HoldForPrint(path);
+        host().outbox.Post({.kind = Effect::Kind::PrintFile,
+                            .path = held.empty() ? path : held,
+                            .fileNumber = EscTraceFileNumber,
+                            .held = !held.empty()});
     }
 }
 

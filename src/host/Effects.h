@@ -32,7 +32,10 @@ struct Effect {
         // ESC 0: display memory goes to the printer (a job that lets events
         // run between its pages).
         PrintMemory,
-        // A finished trace file is printed (path, file number).
+        // A finished trace file is printed (path, file number). The path
+        // names the effect's own copy of it when held is set, made as the
+        // effect was posted: what runs before the print (the trace started
+        // again in the same sequence, say) cannot change what is printed.
         PrintFile,
         // Logging ends (its type): the log is closed and printed.
         EndLogging,
@@ -57,6 +60,7 @@ struct Effect {
     double seconds = 0;   // Pause
     std::string path{};   // PrintFile
     int fileNumber = 0;   // PrintFile
+    bool held = false;    // PrintFile: path is the effect's own copy
     int logType = 0;      // EndLogging
 };
 

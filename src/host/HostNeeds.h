@@ -102,6 +102,12 @@ public:
     virtual const std::string& PrinterStatus() const = 0;
     virtual void PrintTerminalMemory(bool FromDialog) = 0;
     virtual void PrintTermFile(const std::string& FileName, int FileNumber) = 0;
+    // A print asked for now that runs later takes a copy of the file as it
+    // stands now, under a name of its own that no later step writes to (""
+    // when none could be made); PrintHeldFile prints such a copy as
+    // PrintTermFile prints a file and removes it once it has printed.
+    virtual std::string HoldForPrint(const std::string& FileName) = 0;
+    virtual void PrintHeldFile(const std::string& HeldName, int FileNumber) = 0;
     virtual void SetPrintHeader(bool on) = 0;
     virtual void SetPrintCopies(int copies) = 0;
 

@@ -97,7 +97,10 @@ void HostStream::CarryOut(const Effect& effect)
     switch (effect.kind) {
     case Effect::Kind::EndRecordMode: links_.records->TurnOffRecordMode(); break;
     case Effect::Kind::PrintMemory: links_.printer->PrintTerminalMemory(false); break;
-    case Effect::Kind::PrintFile: links_.printer->PrintTermFile(effect.path, effect.fileNumber); break;
+    case Effect::Kind::PrintFile:
+        if (effect.held) links_.printer->PrintHeldFile(effect.path, effect.fileNumber);
+        else links_.printer->PrintTermFile(effect.path, effect.fileNumber);
+        break;
     case Effect::Kind::EndLogging: links_.records->TurnOffLogging(effect.logType); break;
     case Effect::Kind::Pause: links_.files->MVPause(effect.seconds); break;
     case Effect::Kind::ReopenFormFile: download.OpenAgain(); break;

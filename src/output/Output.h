@@ -139,6 +139,11 @@ public:
     void PrintFile(const std::string& FileName, int FileNumber);
     // PrintFile after clearing the cancel flag; the focus then goes back to the terminal.
     void PrintTermFile(const std::string& FileName, int FileNumber);
+    // A copy of a finished file for a print that runs later, and its print
+    // (the copy goes once it has printed; one that did not print stays with
+    // the program's other temporary files).
+    std::string HoldForPrint(const std::string& FileName);
+    void PrintHeldFile(const std::string& HeldName, int FileNumber);
     // Prints the record capture: plain bold pages, a form feed starts a page.
     void PrintRecordModeFile(const std::string& FileName, int FileNumber);
     // How the last job ended (PrinterStatus says it to the host).

@@ -397,6 +397,23 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
     });
 }
 
+std::string Output::HoldForPrint(const std::string& FileName)
+{
+    const std::string held = HoldForQueue(FileName, false);
+    return held == FileName ? std::string() : held;
+}
+
+void Output::PrintHeldFile(const std::string& HeldName, int FileNumber)
+{
+    printRequests_.push_back("file " + HeldName);
+    RunPrintJob([this, HeldName] {
+        links_.choices->ClearDialogCancelled();
+        PrintFileNow(HeldName);
+        Windows().FocusTerminal();
+        if (lastPrintOutcome_ == PrintOutcome::Printed) std::remove(HeldName.c_str());
+    });
+}
+
 void Output::PrintFile(const std::string& FileName, int FileNumber)
 {
     printRequests_.push_back("file " + FileName);

@@ -74,7 +74,40 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
     Receive(ESC + "&s0N");
     EXPECT_FALSE(app->shell.Files().FileNumberOpen(4));
     ASSERT_FALSE(app->output.PrintRequests().empty());
-    EXPECT_EQ(app->output.PrintRequests().back(), "file " + trace);
+    EXPECT_EQ(app->output.PrintRequests().back().rfind("file ", 0), 0u);
+    ASSERT_FALSE(app->output.HeadlessWindows().PrintedDocuments.empty());
+    EXPECT_TRUE(std::filesystem::exists(trace));  // the trace itself stays
+}
+
+// The print runs once the pass has returned; what it prints is the trace as
+// it was when the strap was cleared, even when the same sequence starts a
+// new trace in the same file at once.
+TEST_F(DialogueTest, AStoppedEscapeTracePrintsWhatWasTracedBeforeTheStop)
+{
+    auto printed = [&](const std::string& stop) {
+        TestApp t(50);
+        t->shell.Files().MakeProgramFolders();
+        t->comm.SetRemoteMode(true);
+        auto feed = [&](const std::string& bytes) {
+            t->comm.ReceiveFromLink(bytes);
+            t->host.PollingCommBuffer();
+        };
+        feed(ESC + "&s1N");
+        feed("ab\rcd\r");
+        feed(stop);
+        std::vector<std::string> lines;
+        for (const auto& doc : t->output.HeadlessWindows().PrintedDocuments)
+            for (const auto& page : doc->pages)
+                for (const std::string& line : page.Lines()) lines.push_back(line);
+        // The copy the job printed is gone; the temp folder holds the trace.
+        for (const auto& e : std::filesystem::directory_iterator(t.home() + "/temp"))
+            EXPECT_EQ(e.path().extension(), ".txt") << e.path();
+        EXPECT_EQ(t->output.PrintRequests().size(), 1u);
+        return lines;
+    };
+    const std::vector<std::string> alone = printed(ESC + "&s0N");
+    EXPECT_EQ(alone.size(), 2u);  // a record for each CR
+    EXPECT_EQ(printed(ESC + "&s0n1N"), alone);
 }
 
 TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)
