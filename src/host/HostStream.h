@@ -234,7 +234,10 @@ public:
     // handshake setting), kept by the link's reading.
     int HandShakeMode() const { return reading.HandShakeMode(); }
     void SetHandShakeMode(int mode) { reading.SetHandShakeMode(mode); }
-    void MVBell();                 // the bell
+    // The bell. Bells that come closer together than the beep lasts ring
+    // once: a flood of BEL costs the window system one beep a tenth of a
+    // second, not one for each.
+    void MVBell();
 
     // ---- Parameterised sequences the host stream handles itself ----------------
     EscResult EscAcceptedWithoutEffect(const EscSequence& seq);  // ESC &q, ESC &v
@@ -273,6 +276,7 @@ private:
     int tickCount_ = 0;
     std::uint64_t blinkSteps_ = 0;
     double holdUntil_ = 0;
+    double lastBell_ = -1;  // the clock's time of the last beep, -1 none yet
     bool altSetLineDrawing_ = true;
     TermConfig config_;            // set by ESC &k and &s
 

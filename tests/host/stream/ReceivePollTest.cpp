@@ -45,6 +45,30 @@ TEST(ReceivePoll, EnqIsAnsweredOncePerPassBeforeTheLineThatHoldsIt)
     EXPECT_EQ(off.link->sent, "");
 }
 
+TEST(ReceivePoll, BellsCloserTogetherThanTheBeepRingOnce)
+{
+    Term t;
+    mv::App& app = t.app();
+    double now = 100;
+    app.platform.SetClock([&] { return now; });
+    app.host.SetBellEnabled(true);
+    // A flood, then a status request and its DC1: one beep, and the answer.
+    t.feed(std::string(200000, '\x07') + E + "^" + "\x11");
+    EXPECT_EQ(app.platform.beepCount, 1);
+    EXPECT_FALSE(t.link->sent.empty());
+    struct Step {
+        double after;  // seconds since the last step
+        int beeps;     // beeps so far
+    };
+    // The next bell rings once the last beep has had its tenth of a second.
+    for (const Step s : {Step{0.05, 1}, Step{0.04, 1}, Step{0.02, 2}, Step{0.09, 2}, Step{0.5, 3}}) {
+        now += s.after;
+        t.feed("\x07\x07");
+        EXPECT_EQ(app.platform.beepCount, s.beeps) << now;
+    }
+    app.platform.SetClock(nullptr);
+}
+
 TEST(ReceivePoll, EnqIsFoundInTextThatReplacedAnAlreadySearchedBacklog)
 {
     // The poll searches waiting text for ENQ only once; text that takes the

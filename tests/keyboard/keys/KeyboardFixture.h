@@ -5,6 +5,7 @@
 #include "host/stream/HostTestSupport.h"
 #include "keyboard/KeyInput.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,14 @@ inline KeyInput EscKey() { return Key(mv::vk::Esc, 0, 27); }
 inline KeyInput F(int n, int shift = 0) { return Key(mv::vk::F1 + n - 1, shift); }
 
 struct KeyTerm : hosttest::Term {
-    KeyTerm() { app().comm.SetAutoLF(false); }
+    KeyTerm()
+    {
+        app().comm.SetAutoLF(false);
+        // A person's keys come apart in time: each reading of the clock is
+        // a quarter of a second after the last, so that every key that
+        // rings the bell is heard (bells closer together ring once).
+        app().platform.SetClock([now = std::make_shared<double>(1000)] { return *now += 0.25; });
+    }
     // Press and release, as a person types.
     void press(const KeyInput& k)
     {
