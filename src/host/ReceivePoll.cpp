@@ -72,6 +72,8 @@ void HostStream::PollInTurn()
                 // print job, a pause) waits in the outbox.
                 const Outbox::Pass pass(outbox);
                 const Platform::NoEvents bar(platform_);
+                // The settings the passes change are written once they end.
+                const Settings::HeldWrites settingsWrites(*links_.settings);
                 while (PollPass() && exitPoll_ == 0) {
                 }
             }

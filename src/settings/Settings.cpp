@@ -608,6 +608,7 @@ int Settings::SettingsTargetError(const std::string& path)
 
 int Settings::CreateSettingsFile(const std::string& FileName)
 {
+    WriteNotedKeys();
     MakeProgramFolders();
     std::string bytes = BuildHeader(FileName);
     const ConnectionSettings& c = links_.connection->connection();

@@ -248,7 +248,33 @@ public:
     // group ("NewCommConfig", "NewFuncKeyConfig", "NewTerminalPref",
     // "NewPrintConfig", any letter case) and/or of one key (1 to 84); every
     // other key keeps the value the file held. Silent on every failure.
+    // While a HeldWrites lives the keys' values are noted as they stand,
+    // and the file is rewritten once, with all of them, when it ends.
     void UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex);
+    // The receive pass holds the rewrites: a burst of the host's changes
+    // (ESC %x, ESC &f ...) writes the file once, after its last item, not
+    // once a change. The file ends as the rewrites one by one would leave
+    // it. The outermost one's end writes.
+    class HeldWrites {
+    public:
+        explicit HeldWrites(Settings& settings) : settings_(settings) { ++settings_.writeHolds_; }
+        ~HeldWrites()
+        {
+            if (--settings_.writeHolds_ > 0) return;
+            try {
+                settings_.WriteNotedKeys();
+            } catch (...) {
+                // A rewrite that fails is silent, as every rewrite is.
+            }
+        }
+        HeldWrites(const HeldWrites&) = delete;
+        HeldWrites& operator=(const HeldWrites&) = delete;
+
+    private:
+        Settings& settings_;
+    };
+    // How often UpdateNewSetting has rewritten a settings file.
+    int KeyRewrites() const { return keyRewrites_; }
 
     // Configuration snapshot (SaveFlag not 0) and restore (SaveFlag 0).
     void SaveTermConfig(int SaveFlag);
@@ -337,6 +363,17 @@ private:
     std::array<int, kUserKeys> userKeyAttr_{};
 
     std::string settingsFileName_;
+    // The keys UpdateNewSetting noted while rewrites are held, with their
+    // values then, and the file they go to.
+    using KeyValueSet = std::array<std::optional<std::string>, SettingsKeyCount + 1>;
+    int writeHolds_ = 0;
+    bool keysNoted_ = false;
+    std::string notedFile_;
+    KeyValueSet notedKeys_;
+    int keyRewrites_ = 0;
+    void WriteNotedKeys();
+    // The file's key lines with the given keys' values in place of theirs.
+    void RewriteKeys(const std::string& fileName, const KeyValueSet& values);
     bool termConfigSaved_ = false;
     std::vector<ReportedError> reportedErrors_;
 

@@ -226,6 +226,8 @@ void Settings::AssignReadValue(int index, const std::string& value)
 
 int Settings::ReadSettingsFile(const std::string& FileName)
 {
+    // Keys noted for a rewrite are in the file before it is read.
+    WriteNotedKeys();
     MakeProgramFolders();
     if (FileOpenError(FileName) != 0) return 0;
 

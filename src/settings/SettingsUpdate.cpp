@@ -40,11 +40,42 @@ bool ReplacesAlone(int k)
 
 void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
 {
-    if (FileOpenError(settingsFileName_) != 0) return;
     if (UpdateSet.empty() && UpdateIndex < 1) return;
 
+    KeyValueSet values;
+    for (int k : GroupKeys(Upper(UpdateSet)))
+        values[size_t(k)] = KeyValueText(k).value_or(std::string());
+    if (ReplacesAlone(UpdateIndex) && !(UpdateIndex == 28 && (numpadEnterKey_ < 0 || numpadEnterKey_ > 2)))
+        values[size_t(UpdateIndex)] = KeyValueText(UpdateIndex).value_or(std::string());
+
+    if (writeHolds_ == 0) {
+        RewriteKeys(settingsFileName_, values);
+        return;
+    }
+    // Keys noted for another file (the settings file was changed
+    // meanwhile) go to theirs first.
+    if (keysNoted_ && notedFile_ != settingsFileName_) WriteNotedKeys();
+    notedFile_ = settingsFileName_;
+    keysNoted_ = true;
+    for (size_t k = 0; k < values.size(); ++k)
+        if (values[k]) notedKeys_[k] = std::move(values[k]);
+}
+
+void Settings::WriteNotedKeys()
+{
+    if (!keysNoted_) return;
+    keysNoted_ = false;
+    KeyValueSet values;
+    values.swap(notedKeys_);
+    RewriteKeys(notedFile_, values);
+}
+
+void Settings::RewriteKeys(const std::string& fileName, const KeyValueSet& values)
+{
+    if (FileOpenError(fileName) != 0) return;
+
     std::string text;
-    if (ReadKeyText(settingsFileName_, text) != 0) return;
+    if (ReadKeyText(fileName, text) != 0) return;
 
     std::array<std::string, SettingsKeyCount + 1> value;
     KeyNameMatcher keys(settingsKeys_.data(), SettingsKeyCount);
@@ -52,24 +83,21 @@ void Settings::UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex)
         // Trailing blanks stay: a user key's blank-padded captions come through.
         if (int k = keys.Take(name); k != 0) value[size_t(k)] = TrimLeft(rawValue).substr(0, MaxValueLength);
     });
-
-    for (int k : GroupKeys(Upper(UpdateSet)))
-        value[size_t(k)] = KeyValueText(k).value_or(std::string());
-
-    if (ReplacesAlone(UpdateIndex) && !(UpdateIndex == 28 && (numpadEnterKey_ < 0 || numpadEnterKey_ > 2)))
-        value[size_t(UpdateIndex)] = KeyValueText(UpdateIndex).value_or(std::string());
+    for (size_t k = 0; k < values.size(); ++k)
+        if (values[k]) value[k] = *values[k];
 
     // The password is never stored, whatever the file held.
     value[84].clear();
 
-    std::string bytes = BuildHeader(settingsFileName_);
+    std::string bytes = BuildHeader(fileName);
     for (int k : WriteOrder()) {
         if (IsOptionalKey(k) && value[size_t(k)].empty()) continue;
         bytes += KeyLine(settingsKeys_[size_t(k)], value[size_t(k)]);
     }
     bytes += BuildClosing();
-    if (SettingsTargetError(settingsFileName_) != 0) return;
-    WriteFileReplacing(settingsFileName_, bytes);
+    if (SettingsTargetError(fileName) != 0) return;
+    ++keyRewrites_;
+    WriteFileReplacing(fileName, bytes);
 }
 
 } // namespace mv

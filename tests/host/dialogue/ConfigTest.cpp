@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace mvtest {
 namespace {
@@ -232,6 +233,54 @@ TEST_F(DialogueTest, ColourSchemeNetworkTypeAndDump)
     EXPECT_EQ(app->render.CommStatusPanel().Caption, "Telnet (standard)");
 
     EXPECT_EQ(app->host.EscDisplayDump(Parsed(ESC + "%d5s-3E")), mv::EscResult::Refused);
+}
+
+// The settings the host changes are saved once its burst has been read:
+// the file is rewritten once, and ends as the changes one at a time leave it.
+TEST(HostSettings, ABurstOfChangesRewritesTheSettingsFileOnceWithWhatEachAloneWouldLeave)
+{
+    std::vector<std::string> changes;
+    for (int k = 0; k < 60; ++k) changes.push_back(ESC + (k % 2 ? "%xbobI" : "%x w o b X"));
+    changes.push_back(ESC + "&f2k3Lxyz");  // a user key's definition is saved too
+    changes.push_back(ESC + "%xbobX");
+    struct Run {
+        std::string file;
+        int rewrites;
+    };
+    auto run = [&](bool oneReception) {
+        TestApp t(50);
+        t->shell.Files().MakeProgramFolders();
+        const std::string file = t->settings.SettingsFileName();
+        EXPECT_EQ(t->settings.CreateSettingsFile(file), 0);
+        t->comm.SetRemoteMode(true);
+        const int before = t->settings.KeyRewrites();
+        std::string all;
+        for (const std::string& c : changes) {
+            if (oneReception) {
+                all += c;
+                continue;
+            }
+            t->comm.ReceiveFromLink(c);
+            t->host.PollingCommBuffer();
+        }
+        if (oneReception) {
+            t->comm.ReceiveFromLink(all);
+            t->host.PollingCommBuffer();
+        }
+        const Run r{ReadFileBytes(file), t->settings.KeyRewrites() - before};
+        // Outside the receive pass a change is written at once.
+        t->settings.UpdateNewSetting("", 11);
+        EXPECT_EQ(t->settings.KeyRewrites() - before, r.rewrites + 1);
+        return r;
+    };
+    const Run alone = run(false);
+    EXPECT_EQ(alone.rewrites, static_cast<int>(changes.size()));
+    EXPECT_NE(alone.file.find("Color Index = 12\r\n"), std::string::npos);
+    EXPECT_NE(alone.file.find("xyz"), std::string::npos);
+    const Run burst = run(true);
+    EXPECT_EQ(burst.rewrites, 1);
+    // The key lines (after the header, which names each run's own folder).
+    EXPECT_EQ(burst.file.substr(490), alone.file.substr(490));
 }
 
 TEST_F(DialogueTest, DumpRequestsInAStreamStartOneViewer)
