@@ -248,13 +248,14 @@ public:
     // group ("NewCommConfig", "NewFuncKeyConfig", "NewTerminalPref",
     // "NewPrintConfig", any letter case) and/or of one key (1 to 84); every
     // other key keeps the value the file held. Silent on every failure.
-    // While a HeldWrites lives the keys' values are noted as they stand,
-    // and the file is rewritten once, with all of them, when it ends.
+    // While rewrites are held the keys' values are noted as they stand now
+    // and written when the hold ends.
     void UpdateNewSetting(const std::string& UpdateSet, int UpdateIndex);
-    // The receive pass holds the rewrites: a burst of the host's changes
-    // (ESC %x, ESC &f ...) writes the file once, after its last item, not
-    // once a change. The file ends as the rewrites one by one would leave
-    // it. The outermost one's end writes.
+    // Holds the rewrites while it lives: the outermost one's end rewrites
+    // the file once, with every key noted meanwhile, and leaves it as the
+    // rewrites one by one would have. The receive pass holds them, so a
+    // burst of the host's changes (ESC %x, ESC &f ...) writes the file once,
+    // after its last item.
     class HeldWrites {
     public:
         explicit HeldWrites(Settings& settings) : settings_(settings) { ++settings_.writeHolds_; }
