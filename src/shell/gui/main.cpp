@@ -4,6 +4,7 @@
 #include "forms_inline/FormsInline.h"
 #include "forms_inline/gui/SoundModule.h"
 #include "output/gui/OutputWindows.h"
+#include "platform/LargeBlocks.h"
 #include "platform/gui/DeferredIcons.h"
 #include "platform/gui/ImageTransport.h"
 #include "platform/gui/PlatformGui.h"
@@ -20,6 +21,9 @@
 
 int main(int argc, char** argv)
 {
+    // Large blocks (pictures, layers) go back to the system when freed, so
+    // that the memory a large form took does not stay with the program.
+    mv::GiveLargeBlocksOwnPages();
     // Whole-number scale factors on high-density screens, so the terminal
     // picture is enlarged pixel for pixel and its cells stay exact.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
