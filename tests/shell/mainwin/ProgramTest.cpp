@@ -36,6 +36,32 @@ namespace fs = std::filesystem;
 namespace mvtest {
 namespace {
 
+// The program's environment for a run in root with its program folder home,
+// on the given Qt platform.
+QProcessEnvironment ProgramEnvironment(const std::string& root, const std::string& home,
+                                       const QString& platform = "offscreen")
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("MORVEX_HOME", QString::fromStdString(home));
+    env.insert("HOME", QString::fromStdString(root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    return env;
+}
+
+// Sends ENQ to the program and waits (at most 10 s) for its ACK.
+bool AnswersEnq(QTcpSocket* peer)
+{
+    peer->write("\x05");
+    peer->flush();
+    QByteArray got;
+    QElapsedTimer wait;
+    wait.start();
+    while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
+        if (peer->waitForReadyRead(100)) got += peer->readAll();
+    return got.contains('\x06');
+}
+
 TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
 {
     const QString program = ProgramPath();
@@ -58,11 +84,7 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
                    "LOCL \\027%kE\r\n");      // the host ends the program
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    QProcessEnvironment env = ProgramEnvironment(root, home);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, {QString::fromStdString(script)});
@@ -108,12 +130,8 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     display = ":" + display;
 
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
+    QProcessEnvironment env = ProgramEnvironment(root, home, "xcb");
     env.insert("DISPLAY", display);
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, {QString::fromStdString(script)});
@@ -158,16 +176,7 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     bool answered = false;
     if (peer && shows(seen, "My host  | Morvex")) {
         answered = true;
-        for (int round = 0; round < 2 && answered; ++round) {
-            peer->write("\x05");
-            peer->flush();
-            QByteArray got;
-            QElapsedTimer wait;
-            wait.start();
-            while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
-                if (peer->waitForReadyRead(100)) got += peer->readAll();
-            answered = got.contains('\x06');
-        }
+        for (int round = 0; round < 2 && answered; ++round) answered = AnswersEnq(peer);
         seen = names();
     }
     p.terminate();
@@ -232,11 +241,7 @@ void SignalWhileAFormsFileComes(int signal, bool toGroup)
     const std::string script = root + "/session.mvt";
     WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    QProcessEnvironment env = ProgramEnvironment(root, home);
     for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) env.remove(v);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -335,11 +340,7 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("MORVEX_HOME", QString::fromStdString(home));
-        env.insert("HOME", QString::fromStdString(root));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+        QProcessEnvironment env = ProgramEnvironment(root, home);
         // No desktop database updaters: started on their own at the first
         // activation, they would still be writing into this folder when the
         // short run has ended and the folder is removed.
@@ -358,17 +359,7 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         // Connected: the start-up has run and the handlers are in place.
         QTcpSocket* peer = AcceptLoopbackPeer(host, 60000);
         ASSERT_NE(peer, nullptr) << p.readAll().toStdString();
-        const auto answers = [&] {
-            peer->write("\x05");
-            peer->flush();
-            QByteArray got;
-            QElapsedTimer wait;
-            wait.start();
-            while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
-                if (peer->waitForReadyRead(100)) got += peer->readAll();
-            return got.contains('\x06');
-        };
-        ASSERT_TRUE(answers()) << "the program does not answer ENQ";
+        ASSERT_TRUE(AnswersEnq(peer)) << "the program does not answer ENQ";
         const SignalMasks masks = ReadSignalMasks(pid);
         const unsigned long long bit = 1ULL << (c.ignored - 1), endingBit = 1ULL << (c.ending - 1);
         EXPECT_TRUE(masks.ignored & bit) << std::hex << masks.ignored;
@@ -381,7 +372,7 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         EXPECT_EQ(ReadFileBytes(home + "/cache/px424242.tmp"), "a picture of that name");
 
         ::kill(-pid, c.ignored);
-        EXPECT_TRUE(answers()) << "the ignored signal did not end the program";
+        EXPECT_TRUE(AnswersEnq(peer)) << "the ignored signal did not end the program";
         EXPECT_EQ(p.state(), QProcess::Running);
         ::kill(-pid, c.ending);
         const bool ended = p.waitForFinished(30000);
@@ -419,11 +410,7 @@ TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
         WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("MORVEX_HOME", QString::fromStdString(home));
-        env.insert("HOME", QString::fromStdString(root));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+        QProcessEnvironment env = ProgramEnvironment(root, home);
         env.insert("PATH", QString::fromStdString(root + "/no-programs"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -435,14 +422,7 @@ TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
         // Connected and answering: the start-up has run.
         QTcpSocket* peer = AcceptLoopbackPeer(host, 60000);
         ASSERT_NE(peer, nullptr) << p.readAll().toStdString();
-        peer->write("\x05");
-        peer->flush();
-        QByteArray got;
-        QElapsedTimer wait;
-        wait.start();
-        while (!got.contains('\x06') && wait.elapsed() < 10000 && peer->state() == QAbstractSocket::ConnectedState)
-            if (peer->waitForReadyRead(100)) got += peer->readAll();
-        ASSERT_TRUE(got.contains('\x06')) << "the program does not answer ENQ";
+        ASSERT_TRUE(AnswersEnq(peer)) << "the program does not answer ENQ";
 
         const pid_t target = c.toGroup ? -pid : pid;
         ::kill(target, c.signal);
