@@ -7,6 +7,7 @@
 #include "shell/App.h"
 #include "shell/gui/MV.h"
 #include "support/PrivateXServer.h"
+#include "support/TestApp.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,11 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -197,6 +202,29 @@ inline mv::Terminal* ShowMainWindow(mv::App& app, mv::MV& splash)
     app.shell.PictureInterval.stop();
     app.shell.PictureInterval_Timer();
     return splash.terminal();
+}
+
+// The child's side: shows the main window as ShowMainWindow does and, since
+// the settings the load read name no host here, opens the real Telnet link
+// to the host listening on peer. *host is the host's end once it has taken
+// the link within ms (null when it did not, or the window did not load);
+// null when the window did not load.
+inline mv::Terminal* ShowLinkedMainWindow(mv::App& app, mv::MV& splash, QTcpServer& peer, QTcpSocket** host,
+                                          int ms = 10000)
+{
+    *host = nullptr;
+    mv::Terminal* t = ShowMainWindow(app, splash);
+    if (!t) return nullptr;
+    ConnectTelnetLoopback(app, peer.serverPort(), 0);
+    *host = AcceptLoopbackPeer(peer, ms);
+    return t;
+}
+
+// The child's side: tells the parent the window is up ("READY <window id>").
+inline void PrintReady(const QWidget& window)
+{
+    std::printf("READY %llu\n", static_cast<unsigned long long>(window.winId()));
+    std::fflush(stdout);
 }
 
 // The child's side: lets events run until done() or ms pass; done()'s

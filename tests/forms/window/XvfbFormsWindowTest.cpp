@@ -55,13 +55,11 @@ TEST(XvfbFormsWindowChild, Window)
     mvtest::TestApp app(60);
     app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
-    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
     ASSERT_NE(t, nullptr);
-    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
-    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
-    std::fflush(stdout);
+    mvtest::PrintReady(*t);
 
     // The host's forms application starts and downloads its form.
     host->write(QByteArray::fromStdString(ESC + "%k1U" + ESC + "%k0F" + kForm + ESC + "%kC"));

@@ -35,13 +35,11 @@ TEST(XvfbReopenTypingChild, Window)
     mvtest::TestApp app(60);
     app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
-    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
     ASSERT_NE(t, nullptr);
-    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
-    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
-    std::fflush(stdout);
+    mvtest::PrintReady(*t);
 
     const std::string form = ESC + "%k1U" + ESC + "%kF/ENTRYBOX (100 100 30 name)\r\n/CHECK (100 200 agree)\r\n" +
                              ESC + "%kC" + "name:abc\r" + "\x11";

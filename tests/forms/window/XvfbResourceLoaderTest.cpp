@@ -48,13 +48,11 @@ TEST(XvfbResourceLoaderChild, Window)
     app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::InstallFormsLoaderWindow(*app);
     mv::MV splash(*app, "");
-    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
     ASSERT_NE(t, nullptr);
-    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
-    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
     ASSERT_NE(host, nullptr);
-    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
-    std::fflush(stdout);
+    mvtest::PrintReady(*t);
 
     // While the picture comes, the windows are named once to the parent,
     // with a point on the form to click; the loader's state is kept at the
