@@ -4,11 +4,7 @@
 
 #include "forms/FormMarksTestAccess.h"
 #include "platform/Platform.h"
-
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <gtest/gtest-spi.h>
+#include "support/EventsRefused.h"
 
 #include <functional>
 
@@ -425,14 +421,7 @@ TEST_F(MarksTest, TheMarksAClickDrawsLetNoEventsRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        bool eventRan = false;
-        QTimer::singleShot(0, [&] { eventRan = true; });
-        EXPECT_NONFATAL_FAILURE(c.draw(), "while events may not run");
-        EXPECT_FALSE(eventRan);
-        EXPECT_EQ(platform.EventsDepth(), 0);
-        EXPECT_FALSE(platform.EventsBarred());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(eventRan);
+        mvtest::ExpectEventsRefusedInside(platform, c.draw);
     }
     model.SetWindow(&win);
 }

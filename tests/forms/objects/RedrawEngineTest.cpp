@@ -5,11 +5,7 @@
 
 #include "forms/RedrawEngine.h"
 #include "platform/Platform.h"
-
-#include <QCoreApplication>
-#include <QTimer>
-
-#include <gtest/gtest-spi.h>
+#include "support/EventsRefused.h"
 
 #include <functional>
 
@@ -171,7 +167,6 @@ TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
     // reported; the event waiting meanwhile runs only afterwards.
     mv::Platform platform;
     engine.SetPlatform(&platform);
-    bool eventRan = false;
     struct Case {
         const char* what;
         std::function<void()> draw;
@@ -194,13 +189,6 @@ TEST_F(RedrawEngineTest, DrawingLetsNoEventsRun)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        eventRan = false;
-        QTimer::singleShot(0, [&] { eventRan = true; });
-        EXPECT_NONFATAL_FAILURE(c.draw(), "while events may not run");
-        EXPECT_FALSE(eventRan);
-        EXPECT_EQ(platform.EventsDepth(), 0);
-        EXPECT_FALSE(platform.EventsBarred());
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(eventRan);
+        mvtest::ExpectEventsRefusedInside(platform, c.draw);
     }
 }
