@@ -73,7 +73,7 @@ ProgramFaults::ProgramFaults()
 
 ProgramFaults::~ProgramFaults() { FailOnProgramFaults(); }
 
-mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
+mv::RecordingTransport* AttachRecordingLink(mv::App& app)
 {
     auto wire = std::make_unique<mv::RecordingTransport>();
     mv::RecordingTransport* link = wire.get();
@@ -81,6 +81,12 @@ mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
     app.comm.SetRemoteMode(true);
     mv::RawComm(app.comm).connection.ConnectType = 1;
     mv::RawComm(app.comm).connection.NetworkType = 2;  // no Telnet option traffic
+    return link;
+}
+
+mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app)
+{
+    mv::RecordingTransport* link = AttachRecordingLink(app);
     app.settings.SetHostCharacterSet("Latin1");
     app.shell.Files().MakeProgramFolders();
     return link;

@@ -60,7 +60,10 @@ public:
 };
 
 // The program online over a recording link, a network link with no Telnet
-// option traffic, the host's bytes in Latin-1 and the program folders made.
+// option traffic.
+mv::RecordingTransport* AttachRecordingLink(mv::App& app);
+
+// The same, with the host's bytes in Latin-1 and the program folders made.
 mv::RecordingTransport* GoOnlineOverRecordingLink(mv::App& app);
 
 } // namespace mvtest

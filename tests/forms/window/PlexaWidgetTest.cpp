@@ -192,12 +192,7 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
 TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
 {
     WriteForm("/BUTTON (10 10 90 40 ok)\r\n/F10 (ok)\r\n/F7 (next)\r\n/ENTRYBOX (10 60 12 name)\r\n");
-    auto l = std::make_unique<mv::RecordingTransport>();
-    mv::RecordingTransport* link = l.get();
-    app->comm.AttachLink(std::move(l));
-    app->comm.SetRemoteMode(true);
-    mv::RawComm(app->comm).connection.ConnectType = 1;
-    mv::RawComm(app->comm).connection.NetworkType = 2;
+    mv::RecordingTransport* link = AttachRecordingLink(*app);
     app->host.Replies.MarkHostReady();
     ShowForm();
     ASSERT_GT(app->forms.Model.ObjectCount(), 0);

@@ -336,12 +336,7 @@ TEST_F(WindowLifeTest, SizeStepKeepsAnUnsavedPickSelection)
 // made while the box is open, with no pick made in it, changes nothing.
 TEST_F(WindowLifeTest, LeavingAnUnchangedPickListSendsNothing)
 {
-    auto l = std::make_unique<mv::RecordingTransport>();
-    mv::RecordingTransport* link = l.get();
-    app->comm.AttachLink(std::move(l));
-    app->comm.SetRemoteMode(true);
-    mv::RawComm(app->comm).connection.ConnectType = 1;
-    mv::RawComm(app->comm).connection.NetworkType = 2;
+    mv::RecordingTransport* link = AttachRecordingLink(*app);
     app->host.Replies.MarkHostReady();
     Start(1280, 1024);
     mv::forms::FormsModel& m = app->forms.Model;
