@@ -27,6 +27,14 @@ namespace {
 using mv::forms::kTrue;
 using mv::forms::LiveControl;
 
+// The form with one object of each kind, as the app's downloaded form file.
+void WriteAllObjectsForm(mv::App& app)
+{
+    std::filesystem::create_directories(std::filesystem::path(app.host.download.FormFilePath()).parent_path());
+    std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
+                               app.host.download.FormFilePath());
+}
+
 class WindowLifeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -147,9 +155,7 @@ TEST_F(WindowLifeTest, FirstResizeTakesTheStepThatFits)
     };
     for (const Case c : {Case{600, 1}, Case{640, 1}, Case{800, 2}, Case{1024, 2}, Case{1280, 2}}) {
         TestApp fresh;
-        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
-        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
-                                   fresh->host.download.FormFilePath());
+        WriteAllObjectsForm(*fresh);
         mv::forms::RecordingPlexaWindow& w = fresh->forms.Life.Headless();
         w.screenWidth = c.screen;
         w.screenHeight = c.screen * 3 / 4;
@@ -259,9 +265,7 @@ TEST_F(WindowLifeTest, MaximiseAndRestoreGiveBackTheStep)
                          Case{1280, 1024, 3, 1, 4}}) {
         SCOPED_TRACE(std::to_string(c.screenWidth) + " at step " + std::to_string(c.normal));
         TestApp fresh;
-        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
-        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
-                                   fresh->host.download.FormFilePath());
+        WriteAllObjectsForm(*fresh);
         mv::WindowLife& l = fresh->forms.Life;
         mv::forms::RecordingPlexaWindow& w = l.Headless();
         w.screenWidth = c.screenWidth;
@@ -445,9 +449,7 @@ TEST_F(WindowLifeTest, WithoutAWindowManagerTheWindowStaysOnTheScreen)
     for (const Case& c : {Case{800, 600, {2, 1, 2, 1}}, Case{640, 480, {1, 1}}, Case{1280, 1024, {2, 3, 4, 1, 2}}}) {
         SCOPED_TRACE(std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
         TestApp fresh;
-        std::filesystem::create_directories(std::filesystem::path(fresh->host.download.FormFilePath()).parent_path());
-        std::filesystem::copy_file(std::string(MORVEX_TEST_DATA) + "/forms/objects/all_objects.txt",
-                                   fresh->host.download.FormFilePath());
+        WriteAllObjectsForm(*fresh);
         mv::WindowLife& l = fresh->forms.Life;
         mv::forms::RecordingPlexaWindow& w = l.Headless();
         w.managed = false;
