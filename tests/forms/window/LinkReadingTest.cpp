@@ -83,6 +83,16 @@ protected:
         app->forms.PlexaShow();
         life.PollingTimer_Timer();
     }
+    // After the main window's load, online again: a form 5,500 pixels square
+    // started while the host application runs.
+    void StartALargeFormAfterTheLoad()
+    {
+        app->shell.Form_Load();
+        link = mvtest::GoOnlineOverRecordingLink(*app);
+        WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
+        Start();
+        app->host.download.SetHostFormsAppActive(true);
+    }
     // Bytes from the host as the link delivers them, with its back-pressure.
     void Deliver(const std::string& bytes)
     {
@@ -133,11 +143,7 @@ protected:
     void ExpectTheValueAfterTheBoxInTheNextForm(bool sameWrite, bool terminalPolls = false)
     {
         const std::string value = "customer:after the box\r";
-        app->shell.Form_Load();
-        link = mvtest::GoOnlineOverRecordingLink(*app);
-        WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
-        Start();
-        app->host.download.SetHostFormsAppActive(true);
+        StartALargeFormAfterTheLoad();
         ModalBoxDesktop desktop(app->platform.Headless());
         const auto deliverAndTick = [&](const std::string& bytes) {
             Deliver(bytes);
@@ -236,11 +242,7 @@ TEST_F(LinkReadingTest, FatalResizeWhileTheApplicationRunsGivesTheTerminalBackAn
 // text.
 TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshOnce)
 {
-    app->shell.Form_Load();
-    link = mvtest::GoOnlineOverRecordingLink(*app);
-    WriteFileBytes(FormPath(), "/BACKGROUND (WIDTH 5500 HEIGHT 5500)\r\n/BOX (1 1 5 5)\r\n");
-    Start();
-    app->host.download.SetHostFormsAppActive(true);
+    StartALargeFormAfterTheLoad();
     ModalBoxDesktop desktop(app->platform.Headless());
     bool sent = false;
     desktop.whileUp = [&] {
