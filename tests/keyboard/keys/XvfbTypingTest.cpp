@@ -136,20 +136,17 @@ TEST(XvfbTypingOnlineChild, Window)
     mvtest::TestApp app(60);
     app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
-    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
-    ASSERT_NE(t, nullptr);
-    // The settings the load read name no host here: connect to the peer.
-    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
     QElapsedTimer clock;
     clock.start();
-    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
+    ASSERT_NE(t, nullptr);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(app->comm.RemoteMode());
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();
-    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
-    std::fflush(stdout);
+    mvtest::PrintReady(*t);
 
     std::string received;
     while (received.find('#') == std::string::npos && clock.elapsed() < 40000) {

@@ -44,12 +44,11 @@ TEST(XvfbMenuBarChild, Window)
     mvtest::TestApp app(60);
     app->comm.SetLinkOpener(nullptr);  // the real Telnet link
     mv::MV splash(*app, "");
-    mv::Terminal* t = mvtest::ShowMainWindow(*app, splash);
-    ASSERT_NE(t, nullptr);
-    mvtest::ConnectTelnetLoopback(*app, peer.serverPort(), 0);
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
     QElapsedTimer clock;
     clock.start();
-    QTcpSocket* host = mvtest::AcceptLoopbackPeer(peer, 10000);
+    ASSERT_NE(t, nullptr);
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(app->comm.RemoteMode());
     // The host has switched F10 off: the key is left to the window system.
@@ -58,8 +57,7 @@ TEST(XvfbMenuBarChild, Window)
     t->activateWindow();
     t->view()->TerminalWindow()->setFocus();
     QCoreApplication::processEvents();
-    std::printf("READY %llu\n", static_cast<unsigned long long>(t->winId()));
-    std::fflush(stdout);
+    mvtest::PrintReady(*t);
 
     std::map<QMenu*, bool> open;
     std::string received;
