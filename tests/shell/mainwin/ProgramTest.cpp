@@ -36,16 +36,25 @@ namespace fs = std::filesystem;
 namespace mvtest {
 namespace {
 
-// The program's environment for a run in root with its program folder home,
-// on the given Qt platform.
-QProcessEnvironment ProgramEnvironment(const std::string& root, const std::string& home,
-                                       const QString& platform = "offscreen")
+// A run's own folder: root stands for the user's home, home is the program
+// folder in it (made), script the path of the session script.
+struct RunFolder {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    const std::string home = root + "/programfolder";
+    const std::string script = root + "/session.mvt";
+    RunFolder() { fs::create_directories(home); }
+};
+
+// The program's environment for a run in run's folder, on the given Qt
+// platform.
+QProcessEnvironment ProgramEnvironment(const RunFolder& run, const QString& platform = "offscreen")
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", platform);
-    env.insert("MORVEX_HOME", QString::fromStdString(home));
-    env.insert("HOME", QString::fromStdString(root));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
+    env.insert("MORVEX_HOME", QString::fromStdString(run.home));
+    env.insert("HOME", QString::fromStdString(run.root));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(run.root + "/data"));
     return env;
 }
 
@@ -67,12 +76,8 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
     const QString program = ProgramPath();
     if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
 
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
-    const std::string home = root + "/programfolder";
-    fs::create_directories(home);
-    const std::string script = root + "/session.mvt";
-    WriteFileBytes(script,
+    const RunFolder run;
+    WriteFileBytes(run.script,
                    "ADDR localhost:9\r\n"
                    "LOCL Hello from the script\r\n"
                    "LOCL \\027E\r\n"          // hard reset
@@ -84,10 +89,10 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
                    "LOCL \\027%kE\r\n");      // the host ends the program
 
     QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(root, home);
+    QProcessEnvironment env = ProgramEnvironment(run);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {QString::fromStdString(script)});
+    p.start(program, {QString::fromStdString(run.script)});
     ASSERT_TRUE(p.waitForStarted(10000));
     const bool finished = p.waitForFinished(60000);
     if (!finished) p.kill();
@@ -95,12 +100,12 @@ TEST(Program, ScriptRunsResetsAndEndsWithSettingsSavedAndTempFilesGone)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 
-    const std::string settings = ReadFileBytes(home + "/config/default.mvd");
+    const std::string settings = ReadFileBytes(run.home + "/config/default.mvd");
     EXPECT_NE(settings.find("Color Index = 9"), std::string::npos);
     EXPECT_NE(settings.find("Font Index = 1"), std::string::npos);
-    EXPECT_TRUE(fs::exists(home + "/config/default.mvx"));
-    ASSERT_TRUE(fs::is_directory(home + "/temp"));
-    EXPECT_TRUE(fs::is_empty(home + "/temp")) << "no temporary file left behind";
+    EXPECT_TRUE(fs::exists(run.home + "/config/default.mvx"));
+    ASSERT_TRUE(fs::is_directory(run.home + "/temp"));
+    EXPECT_TRUE(fs::is_empty(run.home + "/temp")) << "no temporary file left behind";
 }
 
 // The real program on a private X server, with a script that connects over
@@ -116,12 +121,8 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
 
     QTcpServer host;
     ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
-    const std::string home = root + "/programfolder";
-    fs::create_directories(home);
-    const std::string script = root + "/session.mvt";
-    WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\nHEAD My host\r\nEXIT\r\n");
+    const RunFolder run;
+    WriteFileBytes(run.script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\nHEAD My host\r\nEXIT\r\n");
 
     QProcess server;
     std::string failure;
@@ -130,11 +131,11 @@ TEST(Program, AScriptsHeadCaptionShowsOnTheConnectedWindow)
     display = ":" + display;
 
     QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(root, home, "xcb");
+    QProcessEnvironment env = ProgramEnvironment(run, "xcb");
     env.insert("DISPLAY", display);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, {QString::fromStdString(script)});
+    p.start(program, {QString::fromStdString(run.script)});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     // The names of the program's visible windows.
@@ -234,20 +235,16 @@ void SignalWhileAFormsFileComes(int signal, bool toGroup)
             QTimer::singleShot(300, peer, [peer, form] { peer->write(QByteArray::fromStdString(form)); });
     });
 
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
-    const std::string home = root + "/programfolder";
-    fs::create_directories(home);
-    const std::string script = root + "/session.mvt";
-    WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+    const RunFolder run;
+    WriteFileBytes(run.script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
     QProcess p;
-    QProcessEnvironment env = ProgramEnvironment(root, home);
+    QProcessEnvironment env = ProgramEnvironment(run);
     for (const char* v : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"}) env.remove(v);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
     // A process group of its own, as a shell makes for the job it starts.
     if (toGroup) p.setChildProcessModifier([] { ::setpgid(0, 0); });
-    p.start(program, {QString::fromStdString(script)});
+    p.start(program, {QString::fromStdString(run.script)});
     ASSERT_TRUE(p.waitForStarted(10000));
 
     const auto pump = [&](const std::function<bool()>& done, int ms) {
@@ -277,8 +274,8 @@ void SignalWhileAFormsFileComes(int signal, bool toGroup)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
     EXPECT_EQ(p.exitCode(), 0) << out;
     std::vector<std::string> cached, temp;
-    for (const auto& e : fs::directory_iterator(home + "/cache")) cached.push_back(e.path().filename().string());
-    for (const auto& e : fs::directory_iterator(home + "/temp")) temp.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(run.home + "/cache")) cached.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(run.home + "/temp")) temp.push_back(e.path().filename().string());
     EXPECT_EQ(cached, std::vector<std::string>{"form.txt"});
     // The forms debug log stays, as at any end of the program.
     EXPECT_EQ(temp, std::vector<std::string>{"pxdebug.txt"}) << "no temporary file left behind";
@@ -327,24 +324,21 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         SCOPED_TRACE(c.ignored);
         QTcpServer host;
         ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
-        QTemporaryDir dir;
-        const std::string root = dir.path().toStdString();
-        const std::string home = root + "/programfolder";
-        fs::create_directories(home + "/temp");
-        fs::create_directories(home + "/cache");
-        WriteFileBytes(home + "/temp/px424242.tmp", "/RESOURCESERVER (ftp://user:secret@host/)\r\n");
-        WriteFileBytes(home + "/cache/.resource-Ab12Cd", "half a picture");
-        WriteFileBytes(home + "/temp/notes.txt", "mine");
-        WriteFileBytes(home + "/cache/px424242.tmp", "a picture of that name");
-        const std::string script = root + "/session.mvt";
-        WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+        const RunFolder run;
+        fs::create_directories(run.home + "/temp");
+        fs::create_directories(run.home + "/cache");
+        WriteFileBytes(run.home + "/temp/px424242.tmp", "/RESOURCESERVER (ftp://user:secret@host/)\r\n");
+        WriteFileBytes(run.home + "/cache/.resource-Ab12Cd", "half a picture");
+        WriteFileBytes(run.home + "/temp/notes.txt", "mine");
+        WriteFileBytes(run.home + "/cache/px424242.tmp", "a picture of that name");
+        WriteFileBytes(run.script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
 
         QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(root, home);
+        QProcessEnvironment env = ProgramEnvironment(run);
         // No desktop database updaters: started on their own at the first
         // activation, they would still be writing into this folder when the
         // short run has ended and the folder is removed.
-        env.insert("PATH", QString::fromStdString(root + "/no-programs"));
+        env.insert("PATH", QString::fromStdString(run.root + "/no-programs"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         const int ignored = c.ignored;
@@ -352,7 +346,7 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
             ::setpgid(0, 0);
             ::signal(ignored, SIG_IGN);
         });
-        p.start(program, {QString::fromStdString(script)});
+        p.start(program, {QString::fromStdString(run.script)});
         ASSERT_TRUE(p.waitForStarted(10000));
         const pid_t pid = static_cast<pid_t>(p.processId());
 
@@ -366,10 +360,10 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         EXPECT_FALSE(masks.caught & bit) << std::hex << masks.caught;
         EXPECT_TRUE(masks.caught & endingBit) << std::hex << masks.caught;
 
-        EXPECT_FALSE(fs::exists(home + "/temp/px424242.tmp")) << "a killed run's copy file goes at the start";
-        EXPECT_FALSE(fs::exists(home + "/cache/.resource-Ab12Cd"));
-        EXPECT_EQ(ReadFileBytes(home + "/temp/notes.txt"), "mine");
-        EXPECT_EQ(ReadFileBytes(home + "/cache/px424242.tmp"), "a picture of that name");
+        EXPECT_FALSE(fs::exists(run.home + "/temp/px424242.tmp")) << "a killed run's copy file goes at the start";
+        EXPECT_FALSE(fs::exists(run.home + "/cache/.resource-Ab12Cd"));
+        EXPECT_EQ(ReadFileBytes(run.home + "/temp/notes.txt"), "mine");
+        EXPECT_EQ(ReadFileBytes(run.home + "/cache/px424242.tmp"), "a picture of that name");
 
         ::kill(-pid, c.ignored);
         EXPECT_TRUE(AnswersEnq(peer)) << "the ignored signal did not end the program";
@@ -381,7 +375,7 @@ TEST(Program, ASignalIgnoredAtItsStartStaysIgnored)
         ASSERT_TRUE(ended) << out;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
         EXPECT_EQ(p.exitCode(), 0) << out;
-        EXPECT_TRUE(fs::exists(home + "/config/default.mvd")) << "the settings were saved";
+        EXPECT_TRUE(fs::exists(run.home + "/config/default.mvd")) << "the settings were saved";
     }
 }
 
@@ -402,20 +396,16 @@ TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
         SCOPED_TRACE(c.signal);
         QTcpServer host;
         ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
-        QTemporaryDir dir;
-        const std::string root = dir.path().toStdString();
-        const std::string home = root + "/programfolder";
-        fs::create_directories(home);
-        const std::string script = root + "/session.mvt";
-        WriteFileBytes(script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
+        const RunFolder run;
+        WriteFileBytes(run.script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\n");
 
         QProcess p;
-        QProcessEnvironment env = ProgramEnvironment(root, home);
-        env.insert("PATH", QString::fromStdString(root + "/no-programs"));
+        QProcessEnvironment env = ProgramEnvironment(run);
+        env.insert("PATH", QString::fromStdString(run.root + "/no-programs"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
         if (c.toGroup) p.setChildProcessModifier([] { ::setpgid(0, 0); });
-        p.start(program, {QString::fromStdString(script)});
+        p.start(program, {QString::fromStdString(run.script)});
         ASSERT_TRUE(p.waitForStarted(10000));
         const pid_t pid = static_cast<pid_t>(p.processId());
 
@@ -436,7 +426,7 @@ TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
         ASSERT_TRUE(ended) << out;
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << out;
         EXPECT_EQ(p.exitCode(), 0) << out;
-        EXPECT_TRUE(fs::exists(home + "/config/default.mvd")) << "the settings were saved";
+        EXPECT_TRUE(fs::exists(run.home + "/config/default.mvd")) << "the settings were saved";
     }
 }
 
