@@ -163,6 +163,9 @@ public:
     // "Unable to make connection" at once, as its timer would after its
     // minute. The script stays active.
     void ScriptConnectionFailed();
+    // Start-up found another run using the program folder: says so, and what
+    // it means for this run's files and settings.
+    void SayFolderShared();
 
     // Start-up steps 1 to 15, headless. commandLine = the text after the
     // program's name. Once the script's address is read the connection of
@@ -346,6 +349,7 @@ private:
     bool mainUnloadStarted_ = false;
     bool updateDebugModeChecked_ = false;
     bool scriptActive_ = false;
+    bool noConnectionAtLoad_ = false;  // a script that could not run: the load connects nowhere
     bool heartbeatEnabled_ = false;
     bool systemMenuReduced_ = false;
     int buttonLightColor_ = 0xE3E3E3;
