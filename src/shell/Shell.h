@@ -164,7 +164,8 @@ public:
     // minute. The script stays active.
     void ScriptConnectionFailed();
     // Start-up found another run using the program folder: says so, and what
-    // it means for this run's files and settings.
+    // it means for this run's files and settings, once the event loop turns
+    // (the start-up window is up then, and the box stands in front of it).
     void SayFolderShared();
 
     // Start-up steps 1 to 15, headless. commandLine = the text after the
@@ -387,6 +388,7 @@ private:
     std::shared_ptr<bool> improperExitUp_ = std::make_shared<bool>(false);
     int buttonHighlightColor_ = 0xFFFFFF;  // read only for the blend below
     QTimer fileTypeTimer_;  // zero-delay one-shot; fires RegisterFileType
+    QTimer folderSharedTimer_;  // zero-delay one-shot; fires SayFolderShared
     bool firstLoadDone_ = false;  // the first load has run (its tables exist)
     bool hardResetRequested_ = false;  // a hard reset asked for while a load ran: run once more
     bool pictureIntervalEnabled_ = false;

@@ -227,7 +227,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     // the program folder.
     files_.MakeProgramFolders();
     files_.RemoveStaleFiles();
-    if (files_.SharedFolder()) SayFolderShared();
+    if (files_.SharedFolder()) folderSharedTimer_.start();
     // The host is called before the fonts are registered (the font
     // database's first use takes a while): its answer is on its way while
     // start-up goes on.

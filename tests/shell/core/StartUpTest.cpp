@@ -6,6 +6,8 @@
 #include "edit/EditTestAccess.h"
 #include "shell/Fonts.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -227,6 +229,8 @@ TEST(StartUp, ASecondRunSaysSoAndKeepsItsFilesApart)
         mv::App second(options);
         ASSERT_EQ(second.shell.StartUp(""), StartUpResult::Continue);
         ASSERT_TRUE(second.shell.Files().SharedFolder());
+        // Said once the event loop turns, with the start-up window up.
+        QTest::qWait(20);
         const auto& said = second.platform.Headless().plainMessages;
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said[0].rfind("Morvex: Another copy of Morvex is using the program folder " + first.home() + ".", 0),
