@@ -138,6 +138,8 @@ public:
     void ConnectAhead(const ConnectionSettings& stored, const ScriptTarget& script);
     // An attempt begun ahead and not yet taken over.
     bool ConnectingAhead() const { return aheadLink_ != nullptr; }
+    // Ends an attempt begun ahead that nothing is to take over.
+    void EndConnectAhead();
     // The connection menu's Break (and the Break key).
     void SendBreak_Click();
     // The serial port's events (1006 overrun, 5 carrier change, ...).

@@ -259,6 +259,8 @@ void Comm::ConnectAhead(const ConnectionSettings& stored, const ScriptTarget& sc
     aheadLink_->ConnectHeld(aheadHost_, aheadPort_, connectTimeoutMs_);
 }
 
+void Comm::EndConnectAhead() { aheadLink_.reset(); }
+
 void Comm::SerialBranch()
 {
     ConnectionSettings& c = connection_;

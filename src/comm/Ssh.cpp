@@ -158,7 +158,8 @@ bool ShowSSHLogin(Comm& comm)
 {
     comm.links().settings->ClearDialogCancelled();
     std::string user, password;
-    if (!UiOf(comm)->AskLogin(user, password)) {
+    const Address addr = WorkOutAddress(comm);
+    if (!UiOf(comm)->AskLogin(SshPlace{{}, addr.host, addr.port}, user, password)) {
         comm.links().settings->MarkDialogCancelled();
         return false;
     }
@@ -189,7 +190,11 @@ void ConnectSSH(Comm& comm)
         return;
     }
     if (comm.connection().SSHPassword.empty() && !ShowSSHLogin(comm)) {
+        // A cancelled login is a connection not made, and says so.
+        const Address addr = WorkOutAddress(comm);
         comm.ShowConnectEntry(true);
+        comm.Notice(std::string(kCrLf) + "<The SSH login to " + addr.host + " port " + std::to_string(addr.port) +
+                    " was cancelled>" + kCrLf);
         comm.ConnectFailed();
         return;
     }
@@ -627,7 +632,9 @@ bool SshLink::AnswerKeyboardPrompts()
         const std::string prompt = p ? p : "";
         std::string answer;
         WatchSocket(true);
-        const bool answered = UiOf(comm_)->AskKeyboardPrompt(instruction, prompt, echo != 0, answer);
+        const bool answered =
+            UiOf(comm_)->AskKeyboardPrompt(SshPlace{target_.user, target_.host, target_.port}, instruction,
+                                           prompt, echo != 0, answer);
         if (!*alive || stage_ == Stage::Closed) return false;
         WatchSocket(false);
         if (!answered) answer.clear();

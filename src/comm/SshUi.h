@@ -10,13 +10,21 @@
 
 namespace mv {
 
+// Whom and where a login or a prompt is for: the user (empty while the
+// login asks for it), the host and its port.
+struct SshPlace {
+    std::string user, host;
+    int port = 0;
+};
+
 class SshUi {
 public:
     virtual ~SshUi() = default;
 
-    // The "SSH Login" dialog, both boxes empty. True on OK with the texts
-    // exactly as typed; false on Cancel (user and password untouched).
-    virtual bool AskLogin(std::string& user, std::string& password) = 0;
+    // The "SSH Login" dialog for place's host and port, both boxes empty.
+    // True on OK with the texts exactly as typed; false on Cancel (user and
+    // password untouched).
+    virtual bool AskLogin(const SshPlace& place, std::string& user, std::string& password) = 0;
 
     // A host key not recorded for host and port: true when the user accepts
     // it (it is then recorded). keyType such as "ssh-ed25519"; fingerprint
@@ -25,10 +33,11 @@ public:
                                    const std::string& fingerprint) = 0;
 
     // One keyboard-interactive prompt in the "Keyboard authentication" box,
-    // starting empty; echo false asks for a box that hides what is typed.
-    // False when cancelled (the answer then goes out empty).
-    virtual bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
-                                   std::string& answer) = 0;
+    // starting empty, naming place; the server's instruction and prompt are
+    // shown as the plain text they are. echo false asks for a box that hides
+    // what is typed. False when cancelled (the answer then goes out empty).
+    virtual bool AskKeyboardPrompt(const SshPlace& place, const std::string& instruction,
+                                   const std::string& prompt, bool echo, std::string& answer) = 0;
 };
 
 // Answers from a script and records each question. Without a script it
@@ -45,6 +54,7 @@ public:
         std::string keyType, fingerprint;
     };
     struct Prompt {
+        SshPlace place;
         std::string instruction, prompt;
         bool echo = false;
     };
@@ -58,12 +68,14 @@ public:
     std::deque<Answer> promptAnswers;    // next answers to keyboard-interactive prompts
 
     int loginCount = 0;
+    std::vector<SshPlace> loginPlaces;
     std::vector<HostKeyQuestion> hostKeyQuestions;
     std::vector<Prompt> prompts;
 
-    bool AskLogin(std::string& user, std::string& password) override
+    bool AskLogin(const SshPlace& place, std::string& user, std::string& password) override
     {
         ++loginCount;
+        loginPlaces.push_back(place);
         if (logins.empty()) return false;
         Login l = logins.front();
         logins.pop_front();
@@ -78,10 +90,10 @@ public:
         hostKeyQuestions.push_back({host, port, keyType, fingerprint});
         return acceptHostKey;
     }
-    bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
-                           std::string& answer) override
+    bool AskKeyboardPrompt(const SshPlace& place, const std::string& instruction, const std::string& prompt,
+                           bool echo, std::string& answer) override
     {
-        prompts.push_back({instruction, prompt, echo});
+        prompts.push_back({place, instruction, prompt, echo});
         if (promptAnswers.empty()) return false;
         Answer a = promptAnswers.front();
         promptAnswers.pop_front();

@@ -6,13 +6,13 @@
 #include "host/FormCapture.h"
 #include "platform/Platform.h"
 #include "host/ControlChars.h"
+#include "forms/CacheName.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
-
-#include <sys/stat.h>
 
 namespace mv {
 
@@ -46,6 +46,60 @@ void FormCapture::DeleteCopyFile()
     std::filesystem::remove(PXTempFileName_, ec);
 }
 
+int FormCapture::OpenCaptureFile()
+{
+    host_needs::ProgramFiles& shell = *links_.files;
+    // Still open from an earlier download (or a reader of the form).
+    if (shell.FileNumberOpen(FormFileNumber)) return 55;
+    // The download goes to a new file of its own beside the form, made
+    // exclusively (so never through a link someone left in the cache), and
+    // takes the form's place only when it is complete. Made owner-only: the
+    // form may hold the resource server's login.
+    static constexpr char kTail[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    static std::mt19937 pick{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof kTail - 2);
+    int err = 58;
+    for (int attempt = 0; attempt < 100 && err == 58; ++attempt) {
+        std::string name = std::string("cache/") + forms::kFormTempPrefix;
+        for (int i = 0; i < 6; ++i) name += kTail[letter(pick)];
+        capturePath_ = shell.ProgramPath(name);
+        err = shell.OpenFileNumber(FormFileNumber, capturePath_, FileMode::OutputNew, 0600);
+    }
+    if (err != 0) capturePath_.clear();
+    return err;
+}
+
+void FormCapture::DropCaptureFile()
+{
+    if (capturePath_.empty()) return;
+    links_.files->CloseFileNumber(FormFileNumber);
+    std::remove(capturePath_.c_str());
+    capturePath_.clear();
+}
+
+void FormCapture::PlaceCaptureFile()
+{
+    if (capturePath_.empty()) return;
+    host_needs::ProgramFiles& shell = *links_.files;
+    shell.CloseFileNumber(FormFileNumber);
+    // The rename replaces whatever stands at form.txt, a link included,
+    // and leaves what a link named as it was.
+    const std::string path = FormFilePath();
+    if (std::rename(capturePath_.c_str(), path.c_str()) != 0) {
+        std::remove(capturePath_.c_str());
+        shell.ReportError("PollingCommBuffer(ExecPlexa)", 75, path);
+    }
+    capturePath_.clear();
+}
+
+void FormCapture::Stop()
+{
+    // What has come of a download so far is the form, as it stands.
+    if (FormFileDownload) PlaceCaptureFile();
+    FormDownloadStart = 0;
+    FormFileDownload = false;
+}
+
 void FormCapture::Open()
 {
     host_needs::ProgramFiles& shell = *links_.files;
@@ -54,11 +108,9 @@ void FormCapture::Open()
         Stop();
         return;
     }
-    const std::string path = FormFilePath();
-    if (shell.FileOpenError(path) != 0)
+    if (shell.FileOpenError(FormFilePath()) != 0)
         shell.MakeProgramFolders();  // the cache folder, when it is missing
-    // The form may hold the resource server's login: its owner's only.
-    int err = shell.OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
+    int err = OpenCaptureFile();
     if (err == 55) {
         // Still open from an earlier download: one more try after 0.1 s.
         if (links_.outbox && links_.outbox->PassRunning()) {
@@ -75,8 +127,7 @@ void FormCapture::Open()
 
 void FormCapture::OpenAgain()
 {
-    const std::string path = FormFilePath();
-    const int err = links_.files->OpenFileNumber(FormFileNumber, path, FileMode::Output, 0600);
+    const int err = OpenCaptureFile();
     if (err == 55) {
         Stop();
         return;
@@ -87,15 +138,11 @@ void FormCapture::OpenAgain()
 void FormCapture::Opened(int err)
 {
     host_needs::ProgramFiles& shell = *links_.files;
-    const std::string path = FormFilePath();
     if (err != 0) {
-        shell.ReportError("PollingCommBuffer(ExecPlexa)", err, path);
+        shell.ReportError("PollingCommBuffer(ExecPlexa)", err, capturePath_.empty() ? FormFilePath() : capturePath_);
         Stop();
         return;
     }
-    // A form file left by an earlier download keeps its mode when it is
-    // written anew: it is made owner-only too.
-    ::chmod(path.c_str(), 0600);
     CloseCopy();
     if (PXTempFileNumber_ != 0)
         PXLogOpen = shell.OpenFileNumber(PXTempFileNumber_, PXTempFileName_, FileMode::Append, 0600) == 0;
@@ -135,6 +182,7 @@ bool FormCapture::ShowCachedForm(bool localMode)
 void FormCapture::Abandon()
 {
     CloseCopy();
+    DropCaptureFile();
     links_.files->CloseFileNumber(FormFileNumber);
     std::remove(FormFilePath().c_str());
     FormFileDownload = false;
@@ -219,6 +267,7 @@ FormCapture::Step FormCapture::Capture(ReceiveQueue& text, const Rules& rules)
     if (marker == kEndMarker) {
         write(waiting.substr(0, esc));
         CloseCopy();
+        PlaceCaptureFile();
         text.consume(esc + kEndMarker.size());
         FormDownloadStart = 0;
         FormFileDownload = false;

@@ -88,16 +88,14 @@ public:
     // Ends a download that grew past MaxFormDownloadBytes: as above, the copy
     // file back to its size before the download, and the error reported.
     void AbandonOversize();
-    // Ends a running download without deleting anything (ESC %kX).
-    void Stop()
-    {
-        FormDownloadStart = 0;
-        FormFileDownload = false;
-    }
+    // Ends a running download without deleting anything (ESC %kX): what
+    // it wrote so far is the form.
+    void Stop();
     // No download runs, the copy file is not written and no cached form is
     // shown without a host application (the window's load).
     void Reset()
     {
+        DropCaptureFile();
         FormFileDownload = false;
         PXLogOpen = false;
         FormDownloadStart = 0;
@@ -146,6 +144,12 @@ private:
     // The form file's open has returned err: the capture starts, or the
     // failure is reported and nothing is captured.
     void Opened(int err);
+    // The download's own file in the cache folder, opened as file 5 (55 when
+    // file 5 is open); it takes the form's place when the download ends
+    // (PlaceCaptureFile) or goes (DropCaptureFile).
+    int OpenCaptureFile();
+    void PlaceCaptureFile();
+    void DropCaptureFile();
     Platform& platform_;
     Links links_;
     bool FormFileDownload = false;    // a download is being captured into the cache file
@@ -154,6 +158,7 @@ private:
     bool LocalFormMode_ = false;      // the forms window shows the cached form without a download
     bool HostFormsAppActive_ = false;
     bool showRequested_ = false;
+    std::string capturePath_;         // the running download's file, "" when none
     std::string PXTempFileName_;      // the copy file
     int PXTempFileNumber_ = 0;        // its file number, 0 before it is made
     std::size_t FormHeldBack_ = 0;    // bytes of a partial end marker held back at the last pass

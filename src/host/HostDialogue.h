@@ -80,8 +80,10 @@ public:
     // commands until one has to wait. Returns at once unless a script is active.
     void RunScriptTurn();
     // Writes the script's work copy from ScriptFileName (start-up): 0, or the
-    // error number (59 for a line longer than the program takes).
-    int PrepareScriptFile();
+    // error number (59 for a line longer than the program takes), with the
+    // file that failed (the script or its work copy, and the system's reason
+    // when it gave one) in failedFile.
+    int PrepareScriptFile(std::string& failedFile);
     // Reads the next command of the work copy: its keyword; the argument text
     // goes to Argument.
     std::string ReadScriptCommand(std::string& Argument);

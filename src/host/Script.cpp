@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace mv {
 
@@ -74,26 +76,44 @@ std::string CommandKeyword(const std::string& line, std::string& Argument)
 
 } // namespace
 
-int HostDialogue::PrepareScriptFile()
+int HostDialogue::PrepareScriptFile(std::string& failedFile)
 {
     host_needs::CommandScript& shell = *links_.script;
     links_.files->MakeProgramFolders();
     const int work = host_needs::CommandScript::ScriptFileNumber;
     const int source = kScriptSourceFile;
-    links_.files->CloseFileNumber(work);
-    if (int err = links_.files->OpenFileNumber(work, links_.files->ProgramPath("temp/mvscript.txt"), FileMode::Output, 0600))
+    const std::string workPath = links_.files->ProgramPath("temp/mvscript.txt");
+    // The file that failed, and the system's word for why.
+    auto failed = [&](const std::string& path, int err, int why) {
+        failedFile = path;
+        if (why != 0) failedFile += " (" + std::string(std::strerror(why)) + ")";
         return err;
+    };
+    links_.files->CloseFileNumber(work);
+    errno = 0;
+    if (int err = links_.files->OpenFileNumber(work, workPath, FileMode::Output, 0600))
+        return failed(workPath, err, errno);
     if (int err = links_.files->OpenFileNumber(source, shell.ScriptFile(), FileMode::Input)) {
         links_.files->CloseFileNumber(work);
-        return err;
+        return failed(shell.ScriptFile(), err, 0);
     }
     std::string line;
     int read = 0;
-    while ((read = links_.files->LineInput(source, line)) == 0)
-        ForEachScriptPiece(line, [&](const std::string& piece) { links_.files->MVFileWrite(piece, work); });
+    int written = 0;
+    while (written == 0 && (read = links_.files->LineInput(source, line)) == 0)
+        ForEachScriptPiece(line, [&](const std::string& piece) {
+            if (written == 0) {
+                errno = 0;
+                if ((written = links_.files->WriteFileText(work, piece + "\r\n")) != 0)
+                    written = failed(workPath, written, errno);
+            }
+        });
     links_.files->CloseFileNumber(source);
-    links_.files->CloseFileNumber(work);
-    return read == 62 ? 0 : read;
+    if (const int closed = links_.files->CloseFileNumber(work); closed != 0 && written == 0)
+        written = failed(workPath, closed, 0);
+    if (written != 0) return written;
+    if (read == 62) return 0;
+    return failed(shell.ScriptFile(), read, 0);
 }
 
 std::string HostDialogue::PeekScriptCommand(const std::string& path, std::string& Argument)

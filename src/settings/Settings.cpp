@@ -489,7 +489,10 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
     if (int err = NotRegularFileError(path); err != 0) return err;
     const fs::path target(path);
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    const std::string temp = (dir / ("." + target.filename().string() + ".new")).string();
+    // The replacement is written under a name of its own, made new: another
+    // run of the program saving the same file at the same time writes its
+    // own, and neither renames or removes the other's.
+    std::string temp = (dir / ("." + target.filename().string() + ".new.XXXXXX")).string();
 
     // A file its owner made read-only is not replaced, whoever runs the
     // program (the superuser's access() would allow it).
@@ -507,10 +510,9 @@ int Settings::WriteFileReplacing(const std::string& path, const std::string& byt
             return 0;
     }
 
-    // A leftover from an interrupted write is ours to remove; anything that
-    // cannot be removed (a folder, say) makes the write fail.
-    ::unlink(temp.c_str());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Made owner-only and exclusively (never through a link). A leftover of
+    // an interrupted write goes at the next start (ProgramFiles::RemoveStaleFiles).
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
         return ErrorNumberFromErrno(err, temp);

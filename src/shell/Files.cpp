@@ -45,8 +45,29 @@ std::string ProgramFiles::DefaultProgramFolder()
     return std::string(home && *home ? home : ".") + "/.local/share/morvex";
 }
 
+namespace {
+
+// The files of temp/ that a run writes under fixed names.
+constexpr const char* kRunFileNames[] = {
+    "mvlog.txt",   "mvdebug.txt", "mvrec.txt",    "mvprnt.txt",  "mvesc.txt",
+    "TxtBufs.txt", "pxdebug.txt", "response.txt", "mvscript.txt", "PrintList.txt",
+};
+
+} // namespace
+
+std::string ProgramFiles::RunFileName(const std::string& name, const std::string& tag)
+{
+    const auto dot = name.rfind('.');
+    return name.substr(0, dot) + "-" + tag + name.substr(dot);
+}
+
 std::string ProgramFiles::ProgramPath(const std::string& relative) const
 {
+    if (!runTag_.empty() && relative.compare(0, 5, "temp/") == 0) {
+        const std::string name = relative.substr(5);
+        for (const char* own : kRunFileNames)
+            if (name == own) return programFolder_ + "/temp/" + RunFileName(name, runTag_);
+    }
     return programFolder_ + "/" + relative;
 }
 
@@ -343,7 +364,29 @@ bool ProgramFiles::StaleFileName(const std::string& folder, const std::string& n
             if (n.size() == 12 && n.substr(0, prefix.size()) == prefix && n.substr(8) == ".tmp" &&
                 AllDigits(n.substr(prefix.size(), 8 - prefix.size())))
                 return true;
+        // The files of a run that shared the folder with another, under the
+        // names of its own (RunFileName): that run is gone.
+        for (std::string_view own : kRunFileNames) {
+            const std::size_t dot = own.rfind('.');
+            const std::string_view stem = own.substr(0, dot), ending = own.substr(dot);
+            if (n.size() > own.size() + 1 && n.substr(0, stem.size()) == stem && n[stem.size()] == '-' &&
+                n.substr(n.size() - ending.size()) == ending &&
+                AllDigits(n.substr(stem.size() + 1, n.size() - own.size() - 1)))
+                return true;
+        }
         return false;
+    }
+    if (folder == "config") {
+        // A settings file's replacement while it is written (".default.mvd.new"
+        // in earlier versions, ".default.mvd.new.XXXXXX" now), of the program's
+        // settings and pointer files.
+        if (n.size() < 2 || n[0] != '.') return false;
+        std::string_view rest = n.substr(1);
+        if (const std::size_t at = rest.rfind(".new."); at != std::string_view::npos && UniqueTail(rest.substr(at + 5)))
+            rest = rest.substr(0, at + 4);
+        if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".new") return false;
+        rest.remove_suffix(4);
+        return rest.size() > 4 && (rest.substr(rest.size() - 4) == ".mvd" || rest.substr(rest.size() - 4) == ".mvx");
     }
     if (folder == "cache") {
         // A resource still coming, and the form file's replacement while it
@@ -363,8 +406,11 @@ bool ProgramFiles::RemoveStaleFiles()
         if (runLockFd_ < 0) return false;
     }
     const bool alone = ::flock(runLockFd_, LOCK_EX | LOCK_NB) == 0;
+    // Another run holds the folder: this run's files of temp/ take names of
+    // their own, so that neither run writes or removes the other's.
+    if (!alone && errno == EWOULDBLOCK) runTag_ = std::to_string(::getpid());
     if (alone) {
-        for (const char* folder : {"temp", "cache"}) {
+        for (const char* folder : {"temp", "cache", "config"}) {
             DIR* dir = ::opendir(ProgramPath(folder).c_str());
             if (!dir) continue;
             while (const dirent* entry = ::readdir(dir)) {

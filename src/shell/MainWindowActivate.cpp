@@ -10,11 +10,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace mv {
@@ -32,23 +34,26 @@ std::string ReadAll(const std::string& path)
     return ss.str();
 }
 
-// Writes through a temporary file beside the target, renamed over it.
+// Writes through a temporary file beside the target, renamed over it. The
+// temporary file is made new (a link or file left at its name is removed
+// first, never written through), with the mode a new file gets.
 bool WriteReplacing(const std::string& path, const std::string& bytes)
 {
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out << bytes;
-        out.flush();
-        if (!out) {
-            ::unlink(tmp.c_str());
-            return false;
-        }
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         return false;
     }

@@ -37,6 +37,7 @@
 #include <cmath>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace mv {
 
@@ -367,6 +368,9 @@ void Shell::LoadKeyRowAndConnection(bool buildTables)
 
     // Step 32: the connection, unless it is the script's, still open.
     LoadStep([&] {
+        // A script that could not run connects nowhere (once: a hard reset
+        // connects as ever).
+        if (std::exchange(noConnectionAtLoad_, false)) return;
         if (ScriptConnectAddr.empty() || ScriptConnectAddr != a.comm.RemoteHost()) a.comm.Connect_Click();
     });
 

@@ -32,24 +32,35 @@ public:
     // The one folder every part of the program uses: App::options.programFolder
     // when set, else $MORVEX_HOME, else ~/.local/share/morvex (XDG data home).
     const std::string& ProgramFolder() const { return programFolder_; }
-    // ProgramFolder() + "/" + relative ("temp/mvdebug.txt" ...).
+    // ProgramFolder() + "/" + relative ("temp/mvdebug.txt" ...). While
+    // another run shares the folder (SharedFolder), the files of temp/ that
+    // a run writes under fixed names (the log, the trace, the record
+    // captures, the script's work copy ...) are this run's own:
+    // "temp/mvlog.txt" gives temp/mvlog-<tag>.txt.
     std::string ProgramPath(const std::string& relative) const;
+    // Another run held the program folder when this one started.
+    bool SharedFolder() const { return !runTag_.empty(); }
+    // This run's tag in the names of its own ("" when it has the folder to itself).
+    const std::string& RunTag() const { return runTag_; }
+    // name ("mvlog.txt") as the run of tag names it: "mvlog-<tag>.txt".
+    static std::string RunFileName(const std::string& name, const std::string& tag);
     // The folder chosen when no option is given (environment, then XDG).
     static std::string DefaultProgramFolder();
     // Makes fonts, temp, config and cache under the program folder; failures are ignored.
     void MakeProgramFolders();
     // Start-up's first step: the temporary files an earlier run of the
-    // program left in temp/ and cache/ (a run that was killed, or ended with
+    // program left in temp/, cache/ and config/ (a run that was killed, or ended with
     // record mode or the log still on) go - the program's own names only
     // (StaleFileName), never another file. Every run holds the program
     // folder's run lock, shared, for its life (the system lets go of it when
     // the process ends, however it ends): the files go only when this start
     // gets the lock to itself, so a run that lives keeps everything it
-    // uses. When the folder cannot be locked (a file system without locks)
-    // nothing goes. True when the files were removed.
+    // uses, and this run takes names of its own (SharedFolder). When the
+    // folder cannot be locked (a file system without locks) nothing goes.
+    // True when the files were removed.
     bool RemoveStaleFiles();
     // A name the program gives a temporary file of its own in folder
-    // ("temp" or "cache").
+    // ("temp", "cache" or "config"), a run's own names of temp/ included.
     static bool StaleFileName(const std::string& folder, const std::string& name);
 
     // Files are opened under numbers 1 to 255 and stay open across procedures
@@ -116,6 +127,7 @@ private:
     std::mt19937 tempNameRandom_;
     std::string programFolder_;
     int runLockFd_ = -1;  // the program folder, held with a shared lock (RemoveStaleFiles)
+    std::string runTag_;  // set while another run shares the folder (ProgramPath)
     Platform& platform_;
     ErrorReports* errors_ = nullptr;
 };

@@ -25,6 +25,9 @@ Shell::Shell(App& app, Platform& platform, const AppOptions& options)
     fileTypeTimer_.setSingleShot(true);
     fileTypeTimer_.setInterval(0);
     QObject::connect(&fileTypeTimer_, &QTimer::timeout, [this] { RegisterFileType(); });
+    folderSharedTimer_.setSingleShot(true);
+    folderSharedTimer_.setInterval(0);
+    QObject::connect(&folderSharedTimer_, &QTimer::timeout, [this] { SayFolderShared(); });
 }
 
 Shell::~Shell()

@@ -163,6 +163,10 @@ public:
     // "Unable to make connection" at once, as its timer would after its
     // minute. The script stays active.
     void ScriptConnectionFailed();
+    // Start-up found another run using the program folder: says so, and what
+    // it means for this run's files and settings, once the event loop turns
+    // (the start-up window is up then, and the box stands in front of it).
+    void SayFolderShared();
 
     // Start-up steps 1 to 15, headless. commandLine = the text after the
     // program's name. Once the script's address is read the connection of
@@ -346,6 +350,7 @@ private:
     bool mainUnloadStarted_ = false;
     bool updateDebugModeChecked_ = false;
     bool scriptActive_ = false;
+    bool noConnectionAtLoad_ = false;  // a script that could not run: the load connects nowhere
     bool heartbeatEnabled_ = false;
     bool systemMenuReduced_ = false;
     int buttonLightColor_ = 0xE3E3E3;
@@ -383,6 +388,7 @@ private:
     std::shared_ptr<bool> improperExitUp_ = std::make_shared<bool>(false);
     int buttonHighlightColor_ = 0xFFFFFF;  // read only for the blend below
     QTimer fileTypeTimer_;  // zero-delay one-shot; fires RegisterFileType
+    QTimer folderSharedTimer_;  // zero-delay one-shot; fires SayFolderShared
     bool firstLoadDone_ = false;  // the first load has run (its tables exist)
     bool hardResetRequested_ = false;  // a hard reset asked for while a load ran: run once more
     bool pictureIntervalEnabled_ = false;

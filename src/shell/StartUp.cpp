@@ -206,6 +206,18 @@ void SplitScriptAddress(const std::string& command, std::string& address, std::s
 
 } // namespace
 
+void Shell::SayFolderShared()
+{
+    const std::string& tag = files_.RunTag();
+    app_.platform.Desktop().OpenPlainMessage(
+        "Morvex",
+        "Another copy of Morvex is using the program folder " + files_.ProgramFolder() +
+            ".\n\nThis copy keeps its own log, trace, record and script files in its temp folder (named as " +
+            ProgramFiles::RunFileName("mvlog.txt", tag) + "), which go once no copy uses the folder. Both copies "
+            "read and save the same settings file: the settings of the copy that ends last are the ones kept.",
+        nullptr);
+}
+
 StartUpResult Shell::StartUp(const std::string& commandLine)
 {
     commandLine_ = commandLine;
@@ -215,6 +227,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     // the program folder.
     files_.MakeProgramFolders();
     files_.RemoveStaleFiles();
+    if (files_.SharedFolder()) folderSharedTimer_.start();
     // The host is called before the fonts are registered (the font
     // database's first use takes a while): its answer is on its way while
     // start-up goes on.
@@ -264,6 +277,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
 
     // Step 15: the command-line script.
     bool dropped = false;
+    bool unrunnableScript = false;
     step([&] {
         ScriptFileName = commandLine;
         if (ScriptFileName.empty())
@@ -274,13 +288,17 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
             dropped = true;
             return;
         }
-        if (int err = app_.host.PrepareScriptFile(); err != 0) {
+        std::string failedFile;
+        if (int err = app_.host.PrepareScriptFile(failedFile); err != 0) {
             // A file the program cannot take as a script (a line beyond
-            // the limit, a read error) is reported and dropped.
+            // the limit, a read error), or a work copy it cannot write, is
+            // reported under the file that failed and dropped; the program
+            // then connects nowhere, the script's host or another.
             errors_.NoteLastError({}, {});
-            errors_.ReportError("PrepareScriptFile", err, ScriptFileName);
+            errors_.ReportError("PrepareScriptFile", err, failedFile);
             ScriptFileName.clear();
             dropped = true;
+            unrunnableScript = true;
             return;
         }
         files_.CloseFileNumber(ScriptFileNumber);
@@ -306,7 +324,12 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
         commandLine_.clear();
         PictureInterval.setInterval(4000);
         SetScriptLabel("");
-        ConnectAhead();
+        if (unrunnableScript) {
+            app_.comm.EndConnectAhead();
+            noConnectionAtLoad_ = true;
+        } else {
+            ConnectAhead();
+        }
         return StartUpResult::ScriptDropped;
     }
     ConnectAhead();

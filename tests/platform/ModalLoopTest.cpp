@@ -107,7 +107,7 @@ TEST(ModalLoop, WhereEventsMayNotRunAModalWindowDoesNotOpenIsReportedAndReturnsA
         {"the SSH login",
          [&] {
              std::string user, password;
-             return a.comm.sshUi()->AskLogin(user, password);
+             return a.comm.sshUi()->AskLogin({}, user, password);
          }},
     };
     for (const Case& c : cases) {

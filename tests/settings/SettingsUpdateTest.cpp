@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <vector>
 #include <functional>
 #include <set>
 #include <sys/resource.h>
@@ -25,6 +26,15 @@ struct SettingsUpdate : SettingsFileFixture {
     {
         SettingsFileFixture::SetUp();
         s.SetSettingsFileName(path);
+    }
+
+    // The files beside the settings file that a save writes first.
+    int Replacements()
+    {
+        int n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(app.home() + "/config"))
+            n += entry.path().filename().string().rfind(".default.mvd.new", 0) == 0;
+        return n;
     }
 
     // A second set of values for every stored setting.
@@ -208,22 +218,22 @@ TEST_F(SettingsUpdate, TheSessionPasswordIsNeverWritten)
 // ---------------------------------------------------------------------------
 // Failures leave the old file as it was.
 
-TEST_F(SettingsUpdate, AFolderWhereTheTemporaryFileGoesLeavesTheOldFile)
+// Two runs of the program may save the same file at once: each writes its
+// replacement under a name of its own, and neither removes or renames the
+// other's (here a half-written one, under the name earlier versions used
+// and under one of the names used now).
+TEST_F(SettingsUpdate, AnotherRunsReplacementIsNeitherRemovedNorTakenForItsOwn)
 {
     ASSERT_EQ(s.CreateSettingsFile(path), 0);
-    const std::string old = ReadFileBytes(path);
-    const std::string temp = app.home() + "/config/.default.mvd.new";
-    std::filesystem::create_directories(temp + "/inside");
+    const std::vector<std::string> others = {app.home() + "/config/.default.mvd.new",
+                                             app.home() + "/config/.default.mvd.new.Ab12Cd"};
+    for (const std::string& other : others) WriteFileBytes(other, "another run's half");
 
     c.BaudRate = "110";
-    EXPECT_NE(s.CreateSettingsFile(path), 0);
-    EXPECT_EQ(ReadFileBytes(path), old);
-    s.UpdateNewSetting("NewCommConfig", 0);
-    EXPECT_EQ(ReadFileBytes(path), old);
-
-    std::filesystem::remove_all(temp);
     s.UpdateNewSetting("NewCommConfig", 0);
     EXPECT_EQ(KeyValues(ReadFileBytes(path)).at("Baud Rate = "), "110");
+    for (const std::string& other : others) EXPECT_EQ(ReadFileBytes(other), "another run's half") << other;
+    EXPECT_EQ(Replacements(), 2) << "nothing of this save is left beside the file";
 }
 
 TEST_F(SettingsUpdate, NoRoomHalfWayLeavesTheOldFileAndNoTemporaryFile)
@@ -250,7 +260,7 @@ TEST_F(SettingsUpdate, NoRoomHalfWayLeavesTheOldFileAndNoTemporaryFile)
 
     EXPECT_EQ(r, 61);
     EXPECT_EQ(ReadFileBytes(path), old);
-    EXPECT_FALSE(std::filesystem::exists(app.home() + "/config/.default.mvd.new"));
+    EXPECT_EQ(Replacements(), 0);
 }
 
 // ---------------------------------------------------------------------------

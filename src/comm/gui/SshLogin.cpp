@@ -30,9 +30,9 @@ class QtSshUi : public SshUi {
 public:
     explicit QtSshUi(App& app) : app_(app) {}
 
-    bool AskLogin(std::string& user, std::string& password) override
+    bool AskLogin(const SshPlace& place, std::string& user, std::string& password) override
     {
-        SSHLogin dialog(Owner());
+        SSHLogin dialog(Owner(), place.host, place.port);
         if (ExecModal(app_.platform, dialog) != QDialog::Accepted) return false;
         user = dialog.User();
         password = dialog.Password();
@@ -53,14 +53,21 @@ public:
         return ExecModal(app_.platform, box) == QMessageBox::Yes;
     }
 
-    bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
-                           std::string& answer) override
+    bool AskKeyboardPrompt(const SshPlace& place, const std::string& instruction, const std::string& prompt,
+                           bool echo, std::string& answer) override
     {
         QInputDialog box(Owner());
         box.setWindowTitle("Keyboard authentication");
-        QString label = QString::fromStdString(prompt);
-        if (!instruction.empty()) label = QString::fromStdString(instruction) + "\n" + label;
+        QString label;
+        if (!place.host.empty())
+            label = QString("For %1 on %2, port %3:\n\n")
+                        .arg(QString::fromStdString(place.user), QString::fromStdString(place.host))
+                        .arg(place.port);
+        if (!instruction.empty()) label += QString::fromStdString(instruction) + "\n";
+        label += QString::fromStdString(prompt);
         box.setLabelText(label);
+        // The server's words are shown as they are: markup in them is text.
+        for (QLabel* l : box.findChildren<QLabel*>()) l->setTextFormat(Qt::PlainText);
         box.setTextValue(QString());
         box.setTextEchoMode(echo ? QLineEdit::Normal : QLineEdit::Password);
         if (!echo)
@@ -80,11 +87,18 @@ private:
 
 } // namespace
 
-SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
+SSHLogin::SSHLogin(QWidget* parent, const std::string& host, int port) : QDialog(parent)
 {
     setWindowTitle("SSH Login");
     setModal(true);
     auto* grid = new QGridLayout(this);
+    // The host and port the login is for, above the boxes.
+    int row = 0;
+    if (!host.empty()) {
+        auto* where = new QLabel(QString("%1, port %2").arg(QString::fromStdString(host)).arg(port), this);
+        where->setTextFormat(Qt::PlainText);
+        grid->addWidget(where, row++, 0, 1, 2);
+    }
     auto* Label1 = new QLabel("user login:", this);
     SSHUserLogin = new QLineEdit(this);
     auto* Label2 = new QLabel("password:", this);
@@ -96,11 +110,11 @@ SSHLogin::SSHLogin(QWidget* parent) : QDialog(parent)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(SSHUserLogin, 0, 1);
-    grid->addWidget(Label2, 1, 0);
-    grid->addWidget(SSHPasswordLogin, 1, 1);
-    grid->addWidget(buttons, 2, 0, 1, 2);
+    grid->addWidget(Label1, row, 0);
+    grid->addWidget(SSHUserLogin, row, 1);
+    grid->addWidget(Label2, row + 1, 0);
+    grid->addWidget(SSHPasswordLogin, row + 1, 1);
+    grid->addWidget(buttons, row + 2, 0, 1, 2);
     // A dialog of fixed size, as the program's other dialogs: the window
     // system adds no resize handle under the buttons.
     grid->setSizeConstraint(QLayout::SetFixedSize);

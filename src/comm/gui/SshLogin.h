@@ -14,7 +14,9 @@ class App;
 
 class SSHLogin : public QDialog {
 public:
-    explicit SSHLogin(QWidget* parent = nullptr);
+    // host and port: what the login is for, shown above the boxes (nothing
+    // when host is empty).
+    explicit SSHLogin(QWidget* parent = nullptr, const std::string& host = {}, int port = 0);
 
     QLineEdit* SSHUserLogin = nullptr;
     QLineEdit* SSHPasswordLogin = nullptr;

@@ -230,6 +230,13 @@ TEST_F(SshLinkTest, KeyboardInteractiveLoginWhenPasswordsAreNotOffered)
     ASSERT_GE(ui->prompts.size(), 1u);
     EXPECT_NE(ui->prompts[0].prompt.find("assword"), std::string::npos) << ui->prompts[0].prompt;
     EXPECT_FALSE(ui->prompts[0].echo);
+    // The login and the prompt are for this user, host and port.
+    ASSERT_EQ(ui->loginPlaces.size(), 1u);
+    EXPECT_EQ(ui->loginPlaces[0].host, "127.0.0.1");
+    EXPECT_EQ(ui->loginPlaces[0].port, sshd.port);
+    EXPECT_EQ(ui->prompts[0].place.user, sshd.user);
+    EXPECT_EQ(ui->prompts[0].place.host, "127.0.0.1");
+    EXPECT_EQ(ui->prompts[0].place.port, sshd.port);
     EXPECT_EQ(Notices().find("AuthType"), std::string::npos) << Notices();
 
     // Another kind of link closes the SSH link without a notice.
@@ -371,11 +378,11 @@ public:
         if (whileOpen && !keyboard) whileOpen();
         return ScriptedSshUi::AskUnknownHostKey(host, port, keyType, fingerprint);
     }
-    bool AskKeyboardPrompt(const std::string& instruction, const std::string& prompt, bool echo,
-                           std::string& answer) override
+    bool AskKeyboardPrompt(const mv::SshPlace& place, const std::string& instruction, const std::string& prompt,
+                           bool echo, std::string& answer) override
     {
         if (whileOpen && keyboard) whileOpen();
-        return ScriptedSshUi::AskKeyboardPrompt(instruction, prompt, echo, answer);
+        return ScriptedSshUi::AskKeyboardPrompt(place, instruction, prompt, echo, answer);
     }
     bool keyboard = true;  // which question the server dies under
     bool asked = false;

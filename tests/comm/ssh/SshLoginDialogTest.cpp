@@ -132,9 +132,9 @@ TEST(SshWindows, KeyboardPromptBoxHidesWhatIsTypedOnlyWhenTheServerAsks)
             d->accept();
         });
         std::string answer;
-        EXPECT_TRUE(ui.AskKeyboardPrompt("", "Password: ", c.echo, answer));
+        EXPECT_TRUE(ui.AskKeyboardPrompt({"hpuser", "hp3000", 2222}, "", "Password: ", c.echo, answer));
         EXPECT_EQ(title, "Keyboard authentication");
-        EXPECT_EQ(label, "Password: ");
+        EXPECT_EQ(label, "For hpuser on hp3000, port 2222:\n\nPassword: ");
         EXPECT_EQ(mode, c.mode);
         EXPECT_EQ(answer, "answer 1");
     }
@@ -145,8 +145,42 @@ TEST(SshWindows, KeyboardPromptBoxHidesWhatIsTypedOnlyWhenTheServerAsks)
         d->reject();
     });
     std::string answer;
-    EXPECT_FALSE(ui.AskKeyboardPrompt("", "Code: ", true, answer));
+    EXPECT_FALSE(ui.AskKeyboardPrompt({"hpuser", "hp3000", 22}, "", "Code: ", true, answer));
     EXPECT_EQ(answer, "");
+}
+
+// A server's instruction and prompt are shown as the text they are: markup
+// in them makes no heading, colour or link.
+TEST(SshWindows, TheServersPromptAndInstructionAreShownAsPlainText)
+{
+    TestApp app;
+    mv::InstallSshWindows(*app);
+    const std::string instruction = "<a href=\"http://x\">Read this</a>";
+    const std::string prompt = "<h1><font color=red>SYSTEM ALERT</font></h1>Enter your <b>LOCAL root</b> password:";
+    bool plain = false;
+    QString shown;
+    WhenShown<QInputDialog>([&](QInputDialog* d) {
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->text() == d->labelText()) {
+                plain = l->textFormat() == Qt::PlainText;
+                shown = l->text();
+            }
+        d->reject();
+    });
+    std::string answer;
+    app->comm.sshUi()->AskKeyboardPrompt({"hpuser", "hp3000", 22}, instruction, prompt, false, answer);
+    EXPECT_TRUE(plain);
+    EXPECT_EQ(shown.toStdString(), "For hpuser on hp3000, port 22:\n\n" + instruction + "\n" + prompt);
+}
+
+// The login window names the host and port it logs in to.
+TEST(SshLoginDialog, NamesTheHostAndPort)
+{
+    mv::SSHLogin dialog(nullptr, "<b>hp3000</b>", 2222);
+    bool named = false;
+    for (QLabel* l : dialog.findChildren<QLabel*>())
+        named = named || (l->text() == "<b>hp3000</b>, port 2222" && l->textFormat() == Qt::PlainText);
+    EXPECT_TRUE(named);
 }
 
 TEST(SshWindows, HostKeyQuestionShowsTheFingerprintAndDefaultsToNo)

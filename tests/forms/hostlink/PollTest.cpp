@@ -297,6 +297,8 @@ TEST_F(PollTest, DownloadCaptureCases)
             Receive(bytes);
         }
         EXPECT_EQ(app->host.download.Active(), c.active);
+        // What a running download wrote becomes the form when it stops.
+        if (c.active) app->host.download.Stop();
         if (c.form == "-") EXPECT_FALSE(FormFileExists());
         else EXPECT_EQ(FormFile(), c.form);
         EXPECT_EQ(Waiting(), c.waiting);
@@ -316,6 +318,7 @@ TEST_F(PollTest, EnqInADownloadIsAnsweredNotWritten)
     mv::RawComm(app->comm).connection.RespondToEnqFlag = true;
     Receive(ESC + "%kF/A\x05/B");
     EXPECT_EQ(Sent(), "\x06");
+    app->host.download.Stop();
     EXPECT_EQ(FormFile(), "/A/B");
 }
 
@@ -335,9 +338,8 @@ TEST_F(PollTest, CachedFormShownAgainWithoutAnInterpretation)
     std::filesystem::remove(FormFilePath());
     Receive(ESC + "%kF/A");
     ASSERT_TRUE(app->host.download.Active());
-    app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
-    std::filesystem::remove(FormFilePath());
     app->host.download.Stop();
+    std::filesystem::remove(FormFilePath());
     Receive(ESC + "%kX");
     EXPECT_EQ(forms().PlexaShowCount(), shows + 1);
 }

@@ -129,8 +129,9 @@ TEST_F(EffectsTest, PauseBeforeTheFormFilesSecondOpenRunsAfterThePass)
     app->platform.SetWait(nullptr);
     EXPECT_EQ(seen, (std::vector<std::string>{"pause 0.1"}));
     EXPECT_TRUE(app->host.download.Active());
-    app->shell.Files().CloseFileNumber(mv::FormCapture::FormFileNumber);
+    app->host.download.Stop();  // what it wrote becomes the form
     EXPECT_EQ(ReadFileBytes(app->host.download.FormFilePath()), "/BACKGROUND (WIDTH 100 HEIGHT 100)\r\n");
+    EXPECT_EQ(ReadFileBytes(other), "");
 }
 
 // ESC %kX shows the cached form: the forms window's load (here with its

@@ -236,6 +236,34 @@ TEST_F(FormDownloadTest, TheFormAndItsCopiesAreTheOwnersOnly)
     ASSERT_TRUE(app->forms.Life.Close());
 }
 
+// A link someone left at cache/form.txt (a program folder on a shared path)
+// is replaced by the downloaded form; the file it named keeps its contents
+// and its mode, and nothing of the form goes into it.
+TEST_F(FormDownloadTest, ALinkAtTheFormFileIsReplacedNotWrittenThrough)
+{
+    namespace fs = std::filesystem;
+    app->shell.Files().MakeProgramFolders();
+    const std::string form = app->host.download.FormFilePath();
+    const std::string outside = app->shell.Files().ProgramFolder() + "/users-file.txt";
+    WriteFileBytes(outside, "the user's own text\n");
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    const fs::perms before = fs::status(outside).permissions();
+    fs::remove(form);
+    fs::create_symlink(outside, form);
+
+    Receive(ESC + "%k0F" + kForm + ESC + "%kC");
+    app->host.input.Discard();
+    EXPECT_EQ(ReadFileBytes(outside), "the user's own text\n");
+    EXPECT_EQ(fs::status(outside).permissions(), before);
+    EXPECT_FALSE(fs::is_symlink(form));
+    EXPECT_EQ(FormFile(), kForm);
+    EXPECT_EQ(fs::status(form).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    // Nothing of the download is left beside the form.
+    for (const auto& entry : fs::directory_iterator(fs::path(form).parent_path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("form.txt.", 0), std::string::npos) << entry.path();
+}
+
 // The capture's rules that differ between the terminal's poll and the forms
 // window's: the waiting text handed to the capture of a running download.
 TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
@@ -284,7 +312,8 @@ TEST_F(FormDownloadTest, CaptureRulesOfTheTwoPolls)
         EXPECT_EQ(download.Active(), c.active);
         // The capture itself shows nothing: the poll asks for the window.
         EXPECT_FALSE(download.ShowRequested());
-        app->shell.Files().CloseFileNumber(FormCapture::FormFileNumber);  // written out
+        // What a running download wrote becomes the form when it stops.
+        if (download.Active()) download.Stop();
         if (c.form == "-") EXPECT_FALSE(FormFileExists());
         else EXPECT_EQ(FormFile(), c.form);
         EXPECT_EQ(text.str(), c.left);

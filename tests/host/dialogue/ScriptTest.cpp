@@ -41,7 +41,8 @@ protected:
         shell.Files().MakeProgramFolders();
         shell.ScriptFileName = app.home() + "/session.mvt";
         WriteFileBytes(shell.ScriptFileName, text);
-        app->host.PrepareScriptFile();
+        std::string failedFile;
+        app->host.PrepareScriptFile(failedFile);
         ASSERT_EQ(shell.Files().OpenFileNumber(mv::Shell::ScriptFileNumber, WorkFile(), mv::FileMode::Input), 0);
         shell.ScriptConnectCmd = app->host.ReadScriptCommand(shell.ScriptConnectAddr);
         ASSERT_EQ(shell.ScriptConnectCmd, "ADDR");

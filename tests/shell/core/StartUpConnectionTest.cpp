@@ -228,7 +228,8 @@ TEST(StartUpConnection, TheScriptsFirstCommandReadAheadIsTheOneItsWorkCopyGives)
         const std::string ahead = app->host.PeekScriptCommand(path, aheadArgument);
 
         app->shell.ScriptFileName = path;
-        ASSERT_EQ(app->host.PrepareScriptFile(), 0);
+        std::string failedFile;
+        ASSERT_EQ(app->host.PrepareScriptFile(failedFile), 0);
         const int work = mv::host_needs::CommandScript::ScriptFileNumber;
         mv::ProgramFiles& files = app->shell.Files();
         files.CloseFileNumber(work);
@@ -300,4 +301,26 @@ TEST(StartUpConnection, AScriptsConnectionThatCannotBeMadeSaysSoAtOnce)
         EXPECT_TRUE(app->shell.ScriptActive());
         EXPECT_TRUE(app->comm.ConnectEnabled());
     }
+}
+
+// A script that holds only ADDR ends at once and shows the terminal: an SSH
+// login cancelled then says so there, as a connection that fails does.
+TEST(StartUpConnection, ACancelledSshLoginOfAScriptThatOnlyConnectsSaysSo)
+{
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost));
+    const std::string port = std::to_string(host.serverPort());
+    mvtest::TestApp app(50);
+    app->comm.SetLinkOpener(nullptr);  // the real links
+    auto ui = std::make_shared<mv::ScriptedSshUi>();  // no answer: the login is cancelled
+    app->comm.SetSshUi(ui);
+    StoreSettings(app.home(), "Connect Type = 1\r\nNetwork Type = 3");
+    const std::string commandLine = app.home() + "/s.mvt";
+    mvtest::WriteFileBytes(commandLine, "ADDR 127.0.0.1:" + port + "\r\n");
+    ASSERT_EQ(app->shell.StartUp(commandLine), StartUpResult::Continue);
+    app->shell.Form_Load();
+    const std::string notice = "<The SSH login to 127.0.0.1 port " + port + " was cancelled>";
+    EXPECT_TRUE(RunUntil([&] { return Shown(*app).find(notice) != std::string::npos; }, 10000)) << Shown(*app);
+    EXPECT_EQ(ui->loginCount, 1);
+    EXPECT_TRUE(app->comm.ConnectEnabled());
 }

@@ -1,17 +1,22 @@
 // Start-up (headless steps), the serial-port list, the splash timer and the shutdown.
+#include "comm/Transport.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "output/OutputTestAccess.h"
 #include "support/TestApp.h"
 #include "edit/EditTestAccess.h"
 #include "shell/Fonts.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using mv::StartUpResult;
@@ -121,6 +126,10 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
         "temp/px123456.tmp",  "temp/px000000.tmp",  "temp/PRT00042.tmp",  "temp/mvt99999.tmp",
         "temp/mvdebug.txt",   "temp/response.txt",  "temp/mvscript.txt",
         "cache/.resource-a1B2c3", "cache/form.txt.Zz9y8X",
+        // The files of a run that shared the folder with another, under its own names.
+        "temp/mvlog-4242.txt", "temp/mvscript-17.txt", "temp/TxtBufs-99.txt",
+        // A settings file's replacement cut off by a kill, under its old and its new names.
+        "config/.default.mvd.new", "config/.default.mvd.new.a1B2c3", "config/.default.mvx.new",
     };
     const std::vector<std::string> foreign = {
         "temp/px12345.tmp",   "temp/px1234567.tmp", "temp/pxabcdef.tmp",  "temp/px123456.tmp.bak",
@@ -137,6 +146,9 @@ TEST(StartUp, RemovesTheTemporaryFilesAnEarlierRunLeftAndNoOtherFile)
         "cache/.resource-a1B2-3", "cache/form.txt.bak", "cache/px123456.tmp", "cache/mvrec.txt",
         // Only the two folders themselves are looked at.
         "temp/old/px123456.tmp", "mvrec.txt", "config/px123456.tmp",
+        // Near the names of a run's own files.
+        "temp/mvlog-.txt", "temp/mvlog-12a.txt", "temp/mvlog-12.log", "temp/notes-12.txt",
+        "config/.notes.new", "config/default.mvd.new", "config/.default.mvd.new.abc", "config/.mvd.new",
     };
     PlaceFiles(app.home(), ours);
     PlaceFiles(app.home(), foreign);
@@ -194,6 +206,55 @@ TEST(StartUp, WhileAnotherRunLivesTheStartRemovesNothing)
     for (const std::string& name : inUse)
         EXPECT_FALSE(fs::exists(first.home() + "/" + name)) << name;
     EXPECT_TRUE(fs::exists(last.host.download.PXTempFileName()));
+}
+
+// A second start on a folder another run uses says so, and its files of
+// temp/ are its own: its log, begun after the first run's, neither removes
+// the first run's log nor writes into it.
+TEST(StartUp, ASecondRunSaysSoAndKeepsItsFilesApart)
+{
+    mvtest::TestApp first(50);
+    ASSERT_EQ(first->shell.StartUp(""), StartUpResult::Continue);
+    EXPECT_FALSE(first->shell.Files().SharedFolder());
+    EXPECT_TRUE(first->platform.Headless().plainMessages.empty());
+    const std::string firstLog = first->shell.Files().ProgramPath("temp/mvlog.txt");
+    EXPECT_EQ(firstLog, first.home() + "/temp/mvlog.txt");
+    first->output.TurnOnLogging(1);
+    first->output.WriteLogLine("first A");
+
+    mv::AppOptions options;
+    options.programFolder = first.home();
+    std::string secondLog;
+    {
+        mv::App second(options);
+        ASSERT_EQ(second.shell.StartUp(""), StartUpResult::Continue);
+        ASSERT_TRUE(second.shell.Files().SharedFolder());
+        // Said once the event loop turns, with the start-up window up.
+        QTest::qWait(20);
+        const auto& said = second.platform.Headless().plainMessages;
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].rfind("Morvex: Another copy of Morvex is using the program folder " + first.home() + ".", 0),
+                  0u)
+            << said[0];
+        EXPECT_NE(said[0].find("settings"), std::string::npos) << said[0];
+        secondLog = second.shell.Files().ProgramPath("temp/mvlog.txt");
+        EXPECT_EQ(secondLog, first.home() + "/temp/mvlog-" + std::to_string(::getpid()) + ".txt");
+        EXPECT_NE(second.shell.Files().ProgramPath("temp/mvscript.txt"),
+                  first->shell.Files().ProgramPath("temp/mvscript.txt"));
+        second.output.TurnOnLogging(1);
+        second.output.WriteLogLine("second A");
+        first->output.WriteLogLine("first B");
+        EXPECT_EQ(mvtest::ReadFileBytes(firstLog), "first A\r\nfirst B\r\n");
+        EXPECT_EQ(mvtest::ReadFileBytes(secondLog), "second A\r\n");
+    }
+    // The second run's files go at the first start that has the folder to itself.
+    first.app.reset();
+    ASSERT_TRUE(fs::exists(secondLog));
+    mv::App last(options);
+    ASSERT_EQ(last.shell.StartUp(""), StartUpResult::Continue);
+    EXPECT_FALSE(last.shell.Files().SharedFolder());
+    EXPECT_FALSE(fs::exists(secondLog));
+    EXPECT_EQ(mvtest::ReadFileBytes(firstLog), "first A\r\nfirst B\r\n");
 }
 
 TEST(StartUp, TakesInTheScriptsFirstCommand)
@@ -288,6 +349,33 @@ TEST(StartUp, ScriptLinesAreCappedAndALongerOneIsABadScript)
                   "[  59:   PrepareScriptFile,  " + app.home() + "/my script.mvt ]");
         EXPECT_FALSE(fs::exists(app.home() + "/temp/mvscript.txt"));
     }
+}
+
+// A script whose work copy cannot be written (the program folder read-only,
+// here a folder standing at its name) is reported under the work copy, with
+// the system's reason, and the program then connects nowhere: neither to the
+// script's host nor to the settings' one.
+TEST(StartUp, AScriptWhoseWorkCopyCannotBeWrittenNamesItAndConnectsNowhere)
+{
+    mvtest::TestApp app(50);
+    int opened = 0;
+    app->comm.SetLinkOpener([&opened] {
+        ++opened;
+        return std::make_unique<mv::RecordingTransport>();
+    });
+    app->shell.Files().MakeProgramFolders();
+    const std::string work = app.home() + "/temp/mvscript.txt";
+    fs::create_directories(work + "/inside");
+    EXPECT_EQ(startWithScript(app, "ADDR 127.0.0.1:1\r\nWAIT login:\r\n"), StartUpResult::ScriptDropped);
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  75:   PrepareScriptFile,  " + work + " (Is a directory) ]");
+    EXPECT_FALSE(app->shell.ScriptActive());
+    app->shell.Form_Load();
+    EXPECT_EQ(opened, 0);
+    EXPECT_FALSE(app->comm.ConnectingAhead());
+    // A hard reset connects as ever.
+    app->shell.ResetHard_Click();
+    EXPECT_EQ(opened, 1);
 }
 
 TEST(StartUp, AScriptThatIsNoRegularFileIsDroppedWithoutWaiting)

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace mvtest {
@@ -150,6 +152,30 @@ TEST(FileAssociation, ActivationRegistersTheScriptTypeOnce)
         type = p.readAllStandardOutput().trimmed().toStdString();
     }
     EXPECT_EQ(type, "application/x-morvex");
+}
+
+// A link left at the name of the desktop entry's or MIME package's temporary
+// file is not written through: the file it names stays as it was.
+TEST(FileAssociation, ALinkAtTheTemporaryFilesNameIsNotWrittenThrough)
+{
+    QTemporaryDir home;
+    const std::string dataHome = home.path().toStdString() + "/data";
+    const std::string outside = home.path().toStdString() + "/users-file";
+    WriteFileBytes(outside, "mine\n");
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::perms before = fs::status(outside).permissions();
+    const std::string tail = ".tmp" + std::to_string(::getpid());
+    for (const char* file : {"/applications/morvex.desktop", "/mime/packages/morvex.xml"}) {
+        fs::create_directories(fs::path(dataHome + file).parent_path());
+        fs::create_symlink(outside, dataHome + file + tail);
+    }
+    EXPECT_EQ(mv::Shell::RegisterFileAssociation(dataHome, "/usr/bin/morvex"), 2);
+    EXPECT_EQ(ReadFileBytes(outside), "mine\n");
+    EXPECT_EQ(fs::status(outside).permissions(), before);
+    EXPECT_NE(ReadFileBytes(dataHome + "/applications/morvex.desktop").find("Exec=/usr/bin/morvex %f\n"),
+              std::string::npos);
+    for (const char* file : {"/applications/morvex.desktop", "/mime/packages/morvex.xml"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dataHome + file + tail))) << file;
 }
 
 } // namespace

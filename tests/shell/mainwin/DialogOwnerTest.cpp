@@ -66,7 +66,7 @@ TEST(DialogOwner, EachDialogOpensOverItsOwnWindowNotOverTheActiveOne)
         {"the SSH login",
          [&] {
              std::string user, password;
-             app.comm.sshUi()->AskLogin(user, password);
+             app.comm.sshUi()->AskLogin({}, user, password);
          },
          {}},
         {"the SSH host key", [&] { app.comm.sshUi()->AskUnknownHostKey("127.0.0.1", 22, "ssh-ed25519", "SHA256:x"); },
@@ -74,7 +74,7 @@ TEST(DialogOwner, EachDialogOpensOverItsOwnWindowNotOverTheActiveOne)
         {"an SSH prompt",
          [&] {
              std::string answer;
-             app.comm.sshUi()->AskKeyboardPrompt("", "Password:", false, answer);
+             app.comm.sshUi()->AskKeyboardPrompt({}, "", "Password:", false, answer);
          },
          {}},
     };

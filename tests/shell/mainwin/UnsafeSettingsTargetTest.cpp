@@ -79,7 +79,9 @@ TEST(UnsafeSettingsTarget, LoadReportsTheErrorAndLeavesTheTargetAlone)
         if (fs::is_symlink(target)) {
             EXPECT_EQ(fs::read_symlink(target), "/dev/zero");
         }
-        EXPECT_FALSE(fs::exists(app.home() + "/." + fs::path(target).filename().string() + ".new")) << t.what;
+        for (const auto& entry : fs::directory_iterator(app.home()))
+            EXPECT_NE(entry.path().filename().string().rfind("." + fs::path(target).filename().string() + ".new", 0), 0u)
+                << t.what << ": " << entry.path();
     }
 }
 
