@@ -4,6 +4,8 @@
 // shows rest on it.
 
 #include "comm/CommTestAccess.h"
+#include "display/RenderingTestAccess.h"
+#include "support/CaptionFit.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -13,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -24,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -187,6 +191,37 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
     settle();
     EXPECT_EQ(life.SizeIndex(), 2);
     laidOut("maximised by the user");
+}
+
+// The tool buttons' widths come in twips, made for one font resolution; at
+// another the window's font grows with the pixels of a twip shrinking.
+// Every caption stays whole, the buttons keep their order from the right,
+// apart, before the scroll bar and inside the status bar.
+TEST_F(PlexaWidgetTest, ToolButtonsShowTheirWholeCaptionsAtEveryFontResolution)
+{
+    const QFont font = plexa.font();
+    for (int dpi : {96, 120, 144}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dots an inch");
+        const int twips = static_cast<int>(std::lround(1440.0 / dpi));
+        mv::RawRendering(app->render).TwipsPerPixelX = twips;
+        mv::RawRendering(app->render).TwipsPerPixelY = twips;
+        QFont scaled = font;
+        if (font.pointSizeF() > 0) scaled.setPointSizeF(font.pointSizeF() * dpi / 96.0);
+        else scaled.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * dpi / 96.0)));
+        plexa.setFont(scaled);
+        plexa.ApplyLayout(mv::forms::FormsModel::ComputeLayout(800, 600, twips, 2, true, {}));
+        const QRect panel = plexa.StatusPanel0->rect();
+        int right = plexa.HorizontalScroll->geometry().left();
+        for (int i : {1, 0, 2}) {
+            const QPushButton* b = plexa.PXcmd[i];
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_EQ(CaptionCut(b), "");
+            EXPECT_LT(b->geometry().right(), right);
+            EXPECT_GE(b->geometry().left(), panel.left());
+            right = b->geometry().left();
+        }
+    }
+    plexa.setFont(font);
 }
 
 TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)
