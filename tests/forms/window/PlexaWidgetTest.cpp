@@ -4,7 +4,6 @@
 // shows rest on it.
 
 #include "comm/CommTestAccess.h"
-#include "display/RenderingTestAccess.h"
 #include "support/CaptionFit.h"
 #include "support/TestApp.h"
 
@@ -193,18 +192,17 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
     laidOut("maximised by the user");
 }
 
-// The tool buttons' widths come in twips, made for one font resolution; at
-// another the window's font grows with the pixels of a twip shrinking.
-// Every caption stays whole, the buttons keep their order from the right,
-// apart, before the scroll bar and inside the status bar.
+// The tool buttons' widths come in twips, their captions in the window's
+// font, whose pixels grow with the font resolution (QT_FONT_DPI=120 makes
+// the font a quarter larger, the twips' pixels stay). Every caption stays
+// whole, and the buttons keep their order from the right, apart, before the
+// scroll bar and inside the status bar.
 TEST_F(PlexaWidgetTest, ToolButtonsShowTheirWholeCaptionsAtEveryFontResolution)
 {
     const QFont font = plexa.font();
+    const int twips = app->render.TwipsPerPixelX();
     for (int dpi : {96, 120, 144}) {
         SCOPED_TRACE(std::to_string(dpi) + " dots an inch");
-        const int twips = static_cast<int>(std::lround(1440.0 / dpi));
-        mv::RawRendering(app->render).TwipsPerPixelX = twips;
-        mv::RawRendering(app->render).TwipsPerPixelY = twips;
         QFont scaled = font;
         if (font.pointSizeF() > 0) scaled.setPointSizeF(font.pointSizeF() * dpi / 96.0);
         else scaled.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * dpi / 96.0)));
@@ -217,7 +215,7 @@ TEST_F(PlexaWidgetTest, ToolButtonsShowTheirWholeCaptionsAtEveryFontResolution)
             SCOPED_TRACE(b->text().toStdString());
             EXPECT_EQ(CaptionCut(b), "");
             EXPECT_LT(b->geometry().right(), right);
-            EXPECT_GE(b->geometry().left(), panel.left());
+            EXPECT_TRUE(panel.contains(b->geometry()));
             right = b->geometry().left();
         }
     }
