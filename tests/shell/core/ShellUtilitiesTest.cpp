@@ -183,17 +183,23 @@ TEST(MakeTempFileName, TriesTheNextNumberWhenTheNameIsTaken)
     EXPECT_EQ(second.size(), first.size());
 }
 
+// Hands out the numbers 18 to 255 in turn, one name each.
+static void MakeEveryNumber(ProgramFiles& files, std::vector<std::string>& names)
+{
+    for (int i = 0; i < 238; ++i) {
+        std::string name;
+        ASSERT_EQ(files.MakeTempFileName("t", name), 18 + i);
+        names.push_back(name);
+    }
+}
+
 TEST(MakeTempFileName, NumbersRunOutAfter238AndAllNamesAreDeleted)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
     shell.Files().MakeProgramFolders();
     std::vector<std::string> names;
-    for (int i = 0; i < 238; ++i) {
-        std::string name;
-        ASSERT_EQ(shell.Files().MakeTempFileName("t", name), 18 + i);
-        names.push_back(name);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeEveryNumber(shell.Files(), names));
     std::string name = "unchanged";
     EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 0);
     EXPECT_EQ(name, "");
@@ -214,11 +220,7 @@ TEST(MakeTempFileName, ANumberComesFreeWhenItsFileIsRemoved)
     Shell& shell = app->shell;
     shell.Files().MakeProgramFolders();
     std::vector<std::string> names;
-    for (int i = 0; i < 238; ++i) {
-        std::string name;
-        ASSERT_EQ(shell.Files().MakeTempFileName("t", name), 18 + i);
-        names.push_back(name);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeEveryNumber(shell.Files(), names));
     std::string name;
     fs::remove(names[5]);
     EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 23);
