@@ -30,7 +30,7 @@ void SetUpShapePainter(QPainter& p, const DrawingLayer& layer)
         p.setPen(Qt::NoPen);
     } else {
         QPen pen(QColor(PixelOf(layer.penColour)));
-        pen.setWidth(std::max(1, layer.penWidth));
+        pen.setWidth(PenPixels(layer.penWidth));
         pen.setJoinStyle(Qt::MiterJoin);
         pen.setCapStyle(Qt::FlatCap);
         p.setPen(pen);

@@ -13,6 +13,16 @@ using Colour = std::int32_t;
 inline constexpr std::int32_t PenSolid = 0;
 inline constexpr std::int32_t PenNull = 5;  // nothing drawn by the pen
 
+// The width a pen of `width` pixels is drawn with: a script may give any
+// number; 0 and less draw 1 pixel wide, and a width past the painter's
+// widest pen (32767, about twice the largest layer's side) draws as wide as
+// that.
+inline constexpr std::int32_t kMaxPenWidth = 32767;
+inline int PenPixels(std::int64_t width)
+{
+    return static_cast<int>(width < 1 ? 1 : width > kMaxPenWidth ? kMaxPenWidth : width);
+}
+
 struct DrawingState {
     // Before any script has run every field is 0 or empty.
     std::string FontFace;

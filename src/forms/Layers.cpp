@@ -253,7 +253,7 @@ void DrawLine(QImage& img, std::int64_t x1, std::int64_t y1, std::int64_t x2, st
         QPainter p(&img);
         if (!p.isActive()) return;
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(PixelOf(penColour)), penWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        p.setPen(QPen(QColor(PixelOf(penColour)), PenPixels(penWidth), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         p.drawLine(QPointF(ax, ay), QPointF(bx, by));
         return;
     }

@@ -365,6 +365,10 @@ void FormsModel::PrintObjectArrays(const QDateTime& now)
             written = true;
         }
     }
+    // Only the number was wanted: the empty file of its name goes, and the
+    // number with it.
+    if (!unused.empty())
+        ::unlink(unused.c_str());
     if (written)
         log_->platform().Desktop().OpenFile(path);
 }

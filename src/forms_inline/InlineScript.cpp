@@ -3,6 +3,7 @@
 
 #include "forms_inline/InlineScript.h"
 
+#include "forms/DrawingState.h"
 #include "forms/ScriptText.h"
 #include "forms/TurnedText.h"
 
@@ -311,7 +312,7 @@ void SetUp(QPainter& p, const TermDrawingState& s, bool brush)
         p.setPen(Qt::NoPen);
     } else {
         QPen pen(Qc(s.PenColor));
-        pen.setWidth(std::max(1, s.PenWidth));
+        pen.setWidth(forms::PenPixels(s.PenWidth));
         p.setPen(pen);
     }
     p.setBrush(brush ? QBrush(Qc(s.FillColor)) : QBrush(Qt::NoBrush));

@@ -286,15 +286,22 @@ void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* prin
 std::string Output::HoldForQueue(const std::string& path, bool move)
 {
     namespace fs = std::filesystem;
+    // No file, nothing to hold: no name is spent on it.
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return path;
     std::string held;
     if (links_.shell->Files().MakeTempFileName("PRT", held) == 0 || held.empty())
         return path;
-    std::error_code ec;
     if (move)
         fs::rename(path, held, ec);
     else
         fs::copy_file(path, held, fs::copy_options::overwrite_existing, ec);
-    return ec ? path : held;
+    if (!ec)
+        return held;
+    // The name goes with its file, free for the next one.
+    fs::remove(held, ec);
+    return path;
 }
 
 void Output::PrintTerminalMemory(bool FromDialog)
@@ -390,10 +397,12 @@ void Output::PrintTermFile(const std::string& FileName, int FileNumber)
 {
     printRequests_.push_back("file " + FileName);
     const std::string path = printJobRunning_ ? HoldForQueue(FileName, false) : FileName;
-    RunPrintJob([this, path] {
+    RunPrintJob([this, path, held = path != FileName] {
         links_.choices->ClearDialogCancelled();
         PrintFileNow(path);
         Windows().FocusTerminal();
+        // The copy held for the queue goes once it has printed.
+        if (held && lastPrintOutcome_ == PrintOutcome::Printed) std::remove(path.c_str());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "forms/CacheName.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <string_view>
@@ -274,9 +275,23 @@ int ProgramFiles::MakeTempFileName(const std::string& Prefix, std::string& FileN
         p = p.substr(0, 3);
         k = 8 - static_cast<int>(p.size());
     }
+    // The numbers 18 to 255 are handed out in turn; once all have been, a
+    // number comes free again when every file named under it is gone and it
+    // is not open, so the limit counts the files that exist.
+    int number = lastTempFileNumber_ + 1;
     if (lastTempFileNumber_ >= 255) {
-        FileName.clear();
-        return 0;
+        std::set<int> taken;
+        for (size_t i = 0; i < tempFileNames_.size() && i < tempFileNumbers_.size(); ++i)
+            if (::access(tempFileNames_[i].c_str(), F_OK) == 0)
+                taken.insert(tempFileNumbers_[i]);
+        number = 0;
+        for (int n = 18; n <= 255 && number == 0; ++n)
+            if (!taken.count(n) && !files_.count(n))
+                number = n;
+        if (number == 0) {
+            FileName.clear();
+            return 0;
+        }
     }
     const double scale = std::pow(10.0, k);
     const long long modulus = static_cast<long long>(scale);
@@ -307,8 +322,9 @@ int ProgramFiles::MakeTempFileName(const std::string& Prefix, std::string& FileN
         tempFileNames_.reserve(tempFileCount_ + 10);
     ++tempFileCount_;
     tempFileNames_.push_back(FileName);
-    ++lastTempFileNumber_;
-    return lastTempFileNumber_;
+    tempFileNumbers_.push_back(number);
+    lastTempFileNumber_ = std::max(lastTempFileNumber_, number);
+    return number;
 }
 
 namespace {

@@ -87,12 +87,15 @@ public:
     // Hands out a free temporary name under temp/ and a file number from 18 to
     // 255 (0 and "" when none). The file is created empty, exclusively and
     // readable by its owner only, so nobody else can take the name meanwhile.
+    // At most 238 such files exist at once: a number comes free when the
+    // files named under it are removed (and it is not open).
     int MakeTempFileName(const std::string& Prefix, std::string& FileName);
     void DeleteTempFiles();
     // Start-up's fresh list: no temporary file handed out yet.
     void ForgetTempFiles()
     {
         tempFileNames_.clear();
+        tempFileNumbers_.clear();
         tempFileCount_ = 0;
         lastTempFileNumber_ = 17;
     }
@@ -123,6 +126,7 @@ private:
     std::set<int> badNumberReported_;
     int lastTempFileNumber_ = 17;
     std::vector<std::string> tempFileNames_;
+    std::vector<int> tempFileNumbers_;  // the number each name was handed out with
     int tempFileCount_ = 0;
     std::mt19937 tempNameRandom_;
     std::string programFolder_;

@@ -16,6 +16,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -136,6 +137,26 @@ TEST(InlineScriptDrawing, PolygonPointListEndsAtZero)
     ASSERT_EQ(r.script.PolyPoints().size(), 101);
     EXPECT_EQ(r.script.PolyPoints().back(), QPoint(101, 101));
     EXPECT_EQ(r.script.State().PenWidth, 3);
+}
+
+// A pen wider than the painter draws is drawn as wide as it can be (over
+// the whole picture here), and says nothing on the console.
+TEST(InlineScriptDrawing, PensWiderThanThePainterDrawsCoverThePicture)
+{
+    static std::vector<std::string> said;
+    for (const char* line : {"/POLYLINE (10 10 20 10 PENWIDTH 100000 PENCOLOR 255)\n",
+                             "/POLYGON (10 10 20 10 15 15 PENWIDTH 50000 PENCOLOR 255)\n"}) {
+        SCOPED_TRACE(line);
+        said.clear();
+        ScriptRun r;
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { said.push_back(text.toStdString()); });
+        r(line);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_EQ(r.At(400, 500), Rgb(255));
+        EXPECT_EQ(r.At(799, 999), Rgb(255));
+    }
 }
 
 TEST(InlineScriptDrawing, OvalLineGridScaled)

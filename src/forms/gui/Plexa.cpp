@@ -1,6 +1,7 @@
 #include "forms/gui/Plexa.h"
 
 #include "forms/FormsModel.h"
+#include "platform/gui/TextFit.h"
 #include "platform/gui/WindowManager.h"
 #include "shell/App.h"
 
@@ -217,9 +218,29 @@ void Plexa::ApplyLayout(const FormsLayout& l)
     StatusPanel0->setGeometry(l.Status0Left, l.Status0Top, std::max(0, l.Status0Width), l.Status0Height);
     StatusPanel1->setGeometry(l.Status1Left, l.Status1Top, l.Status1Width, l.Status1Height);
     HorizontalScroll->setGeometry(px(l.HScrollLeft), px(l.HScrollTop), px(l.HScrollWidth), px(l.HScrollHeight));
-    PXcmd[0]->setGeometry(px(l.RefreshLeft), px(l.RefreshTop), px(l.RefreshWidth), px(l.RefreshHeight));
-    PXcmd[1]->setGeometry(px(l.SizeLeft), px(l.SizeTop), px(l.SizeWidth), px(l.SizeHeight));
-    PXcmd[2]->setGeometry(px(l.ReloadLeft), px(l.ReloadTop), px(l.ReloadWidth), px(l.ReloadHeight));
+    // The tool buttons stand right to left before the scroll bar ("size",
+    // "refresh", "reload"). Their sizes were chosen for one font
+    // resolution: where a caption needs more in the window's font (a font
+    // resolution of 120 dots an inch, say) the button grows to the left,
+    // those to its left moving with it, and in height as far as the status
+    // bar lets it.
+    const QRect placed[3] = {
+        QRect(px(l.RefreshLeft), px(l.RefreshTop), px(l.RefreshWidth), px(l.RefreshHeight)),
+        QRect(px(l.SizeLeft), px(l.SizeTop), px(l.SizeWidth), px(l.SizeHeight)),
+        QRect(px(l.ReloadLeft), px(l.ReloadTop), px(l.ReloadWidth), px(l.ReloadHeight)),
+    };
+    const int bar = StatusPanel0->height();
+    int grown = 0;
+    for (int i : {1, 0, 2}) {
+        QRect g = placed[i].translated(-grown, 0);
+        const int wide = std::max(g.width(), ButtonFitWidth(PXcmd[i], PXcmd[i]->text()));
+        const int high = std::max(g.height(), std::min(bar, TextFitHeight(PXcmd[i], wide)));
+        g.setLeft(g.right() + 1 - wide);
+        g.setHeight(high);
+        if (g.bottom() >= bar) g.moveTop(std::max(0, bar - high));
+        grown += wide - placed[i].width();
+        PXcmd[i]->setGeometry(g);
+    }
     PXcmd[2]->setVisible(l.ReloadVisible);
     if (l.ControlsSized) {
         QFont font(QString::fromStdString(l.ControlFontName));

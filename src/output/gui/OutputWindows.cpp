@@ -40,12 +40,15 @@ protected:
     {
         // Failures found before any painting starts: no printer installed or
         // one the system does not know (without printing support Qt falls
-        // back to a PDF printer with no file), or a PDF file whose folder
-        // does not exist.
+        // back to a PDF printer with no file), or a PDF file that cannot be
+        // written (its folder missing or closed to us, a folder of its name,
+        // a file we may not write).
         if (!installed_ || !printer_->isValid()) return false;
         if (printer_->outputFormat() == QPrinter::PdfFormat) {
-            const QString file = printer_->outputFileName();
-            if (file.isEmpty() || !QFileInfo(file).absoluteDir().exists()) return false;
+            const QFileInfo file(printer_->outputFileName());
+            const QFileInfo folder(file.absolutePath());
+            if (file.filePath().isEmpty() || !folder.isDir() || !folder.isWritable()) return false;
+            if (file.exists() && (file.isDir() || !file.isWritable())) return false;
         }
         return PainterPrintSurface::DoBegin();
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -230,6 +231,10 @@ TEST(FormsDumps, GoldenObjectArraysHoldNoEntryText)
     EXPECT_EQ(Lf(mvtest::ReadFileBytes(path)), text);
     EXPECT_EQ(Mode(path), 0600u);
     EXPECT_EQ(app->platform.openedFiles, std::vector<std::string>{path});
+    // The dump took only a file number: no empty file of that number's name
+    // stays beside it, holding the number.
+    for (const auto& e : std::filesystem::directory_iterator(app->shell.Files().ProgramPath("temp")))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 TEST(FormsDumps, TabOrderLinesBreakAfterEveryFifthEntry)

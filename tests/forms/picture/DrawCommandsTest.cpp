@@ -168,6 +168,33 @@ TEST_F(DrawCommandsTest, OvalsFillTheirRectangleOrPaintAGradient)
     EXPECT_TRUE(AreaIs(10, 10, 29, 10, 0x808080));
 }
 
+// A pen wider than the painter draws is drawn as wide as it can be, and
+// says nothing on the console: a level line covers its columns from the top
+// of these small layers to the bottom (its ends are cut square), a
+// polygon's outline all of them.
+TEST_F(DrawCommandsTest, PensWiderThanThePainterDrawsAreDrawnAsWideAsItCan)
+{
+    static std::vector<std::string> said;
+    struct {
+        const char* line;
+        QRect covered;
+    } cases[] = {
+        {"/POLYLINE (10 10 20 10 PENWIDTH 100000 PENCOLOR 0 0 0)", QRect(QPoint(10, 0), QPoint(19, 39))},
+        {"/POLYGON (10 10 20 10 15 15 PENWIDTH 2147483647 PENCOLOR 0 0 0)", QRect(QPoint(0, 0), QPoint(59, 39))},
+        {"/LINE (10 10 20 10 PENWIDTH 40000 PENCOLOR 0 0 0)", QRect(QPoint(10, 0), QPoint(19, 39))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        said.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { said.push_back(text.toStdString()); });
+        Fresh(c.line);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_TRUE(AreaIs(c.covered.left(), c.covered.top(), c.covered.right(), c.covered.bottom(), Black));
+    }
+}
+
 TEST_F(DrawCommandsTest, LineWithPenWidthZeroDrawsNothing)
 {
     Fresh("/LINE (10 10 50 10 PENWIDTH 0)");

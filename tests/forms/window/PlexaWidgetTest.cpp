@@ -4,6 +4,7 @@
 // shows rest on it.
 
 #include "comm/CommTestAccess.h"
+#include "support/CaptionFit.h"
 #include "support/TestApp.h"
 
 #include "comm/Transport.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -187,6 +190,36 @@ TEST_F(PlexaWidgetTest, LayoutFollowsTheMaximisedWindow)
     settle();
     EXPECT_EQ(life.SizeIndex(), 2);
     laidOut("maximised by the user");
+}
+
+// The tool buttons' widths come in twips, their captions in the window's
+// font, whose pixels grow with the font resolution (QT_FONT_DPI=120 makes
+// the font a quarter larger, the twips' pixels stay). Every caption stays
+// whole, and the buttons keep their order from the right, apart, before the
+// scroll bar and inside the status bar.
+TEST_F(PlexaWidgetTest, ToolButtonsShowTheirWholeCaptionsAtEveryFontResolution)
+{
+    const QFont font = plexa.font();
+    const int twips = app->render.TwipsPerPixelX();
+    for (int dpi : {96, 120, 144}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dots an inch");
+        QFont scaled = font;
+        if (font.pointSizeF() > 0) scaled.setPointSizeF(font.pointSizeF() * dpi / 96.0);
+        else scaled.setPixelSize(static_cast<int>(std::lround(font.pixelSize() * dpi / 96.0)));
+        plexa.setFont(scaled);
+        plexa.ApplyLayout(mv::forms::FormsModel::ComputeLayout(800, 600, twips, 2, true, {}));
+        const QRect panel = plexa.StatusPanel0->rect();
+        int right = plexa.HorizontalScroll->geometry().left();
+        for (int i : {1, 0, 2}) {
+            const QPushButton* b = plexa.PXcmd[i];
+            SCOPED_TRACE(b->text().toStdString());
+            EXPECT_EQ(CaptionCut(b), "");
+            EXPECT_LT(b->geometry().right(), right);
+            EXPECT_TRUE(panel.contains(b->geometry()));
+            right = b->geometry().left();
+        }
+    }
+    plexa.setFont(font);
 }
 
 TEST_F(PlexaWidgetTest, HeldFunctionKeySendsOnceOnlyWithItsButton)

@@ -82,10 +82,11 @@ TEST_F(DialogueTest, StrapsAndTheEscapeTrace)
 
 // The print runs once the pass has returned; what it prints is the trace as
 // it was when the strap was cleared, even when the same sequence starts a
-// new trace in the same file at once.
+// new trace in the same file at once. Stops while no trace runs, however
+// many, leave nothing behind and take nothing from the stop that follows.
 TEST_F(DialogueTest, AStoppedEscapeTracePrintsWhatWasTracedBeforeTheStop)
 {
-    auto printed = [&](const std::string& stop) {
+    auto printed = [&](const std::string& stop, int idleStops) {
         TestApp t(50);
         t->shell.Files().MakeProgramFolders();
         t->comm.SetRemoteMode(true);
@@ -93,6 +94,10 @@ TEST_F(DialogueTest, AStoppedEscapeTracePrintsWhatWasTracedBeforeTheStop)
             t->comm.ReceiveFromLink(bytes);
             t->host.PollingCommBuffer();
         };
+        for (int i = 0; i < idleStops; ++i)
+            feed(ESC + "&s0N");
+        EXPECT_TRUE(std::filesystem::is_empty(t.home() + "/temp")) << idleStops << " stops";
+        const size_t before = t->output.PrintRequests().size();
         feed(ESC + "&s1N");
         feed("ab\rcd\r");
         feed(stop);
@@ -103,12 +108,13 @@ TEST_F(DialogueTest, AStoppedEscapeTracePrintsWhatWasTracedBeforeTheStop)
         // The copy the job printed is gone; the temp folder holds the trace.
         for (const auto& e : std::filesystem::directory_iterator(t.home() + "/temp"))
             EXPECT_EQ(e.path().extension(), ".txt") << e.path();
-        EXPECT_EQ(t->output.PrintRequests().size(), 1u);
+        EXPECT_EQ(t->output.PrintRequests().size(), before + 1);
         return lines;
     };
-    const std::vector<std::string> alone = printed(ESC + "&s0N");
+    const std::vector<std::string> alone = printed(ESC + "&s0N", 0);
     EXPECT_EQ(alone.size(), 2u);  // a record for each CR
-    EXPECT_EQ(printed(ESC + "&s0n1N"), alone);
+    EXPECT_EQ(printed(ESC + "&s0n1N", 0), alone);
+    EXPECT_EQ(printed(ESC + "&s0n1N", 300), alone);
 }
 
 TEST_F(DialogueTest, CursorAddressPrefixAndPrintOptions)

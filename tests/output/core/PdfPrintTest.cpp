@@ -175,8 +175,9 @@ TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
     }
 }
 
-// A printer the system does not know (none installed), or a PDF whose
-// folder does not exist: the failure is found before anything is painted,
+// A printer the system does not know (none installed), a PDF whose folder
+// does not exist or that names a folder: the failure is found before
+// anything is painted,
 // so error 482 is all the user sees; the console stays quiet.
 TEST_F(PdfPrintTest, NoPrinterIsFoundBeforePaintingAndReportedAlone)
 {
@@ -184,6 +185,8 @@ TEST_F(PdfPrintTest, NoPrinterIsFoundBeforePaintingAndReportedAlone)
     const std::function<std::unique_ptr<mv::PrintSurface>()> printers[] = {
         [] { return mv::OpenSystemPrinter("MorvexNoSuchQueue"); },
         [this] { return mv::OpenSystemPrinter({}, t.home() + "/no/such/dir/x.pdf"); },
+        // A folder where the file should be.
+        [this] { return mv::OpenSystemPrinter({}, t.home()); },
     };
     Fill(2);
     for (const auto& printer : printers) {

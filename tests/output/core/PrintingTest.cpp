@@ -540,6 +540,10 @@ TEST_F(PrintTest, AJobAskedForWhileAnotherPrintsWaits)
         EXPECT_EQ(out.PrintJobsWaiting(), 1u);
         mvtest::WriteFileBytes(log, "changed\r\n");  // a new log does not change what waits
         EXPECT_EQ(out.HeadlessWindows().PrintedDocuments.size(), 1u);
+        // A file that is not there has nothing to hold: no temporary name for it.
+        const int numbers = t->shell.Files().TempFileCount();
+        out.PrintTermFile(t.home() + "/missing.txt", 6);
+        EXPECT_EQ(t->shell.Files().TempFileCount(), numbers);
     };
     PrintFromDialog(1, false);
     ASSERT_EQ(out.HeadlessWindows().PrintedDocuments.size(), 2u);
@@ -547,6 +551,9 @@ TEST_F(PrintTest, AJobAskedForWhileAnotherPrintsWaits)
     EXPECT_EQ(out.HeadlessWindows().PrintedDocuments[1]->pages[0].Lines(), std::vector<std::string>{"logged"});
     EXPECT_FALSE(out.PrintJobRunning());
     EXPECT_EQ(out.PrintJobsWaiting(), 0u);
+    // The copy the job waited under went once it had printed.
+    for (const auto& e : std::filesystem::directory_iterator(t->shell.Files().ProgramPath("temp")))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 // ---- The print dialog's boxes and OK ------------------------------------------------

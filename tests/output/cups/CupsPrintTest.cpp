@@ -1,6 +1,9 @@
 // One print through a real CUPS queue: the set-up starts cupsd (loopback
-// only), adds a PDF queue as the default printer, and the program prints to
-// the system's default printer; the PDF that lands is read back.
+// only), adds a PDF queue of this run's own as the default printer of this
+// process, and the program prints to its default printer; the PDF that lands
+// is read back. Other runs may print on the same scheduler meanwhile: a
+// test's jobs are the ones on its own queue, and the PDF of a job is found
+// by the job's number in its name.
 #include "output/OutputTestAccess.h"
 #include "output/gui/OutputWindows.h"
 #include "display/DisplayMemoryTestAccess.h"
@@ -9,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -24,7 +26,9 @@
 
 namespace {
 
-const QString kQueue = QStringLiteral("MorvexPDF");
+// The queue's name holds the process's number: another run's set-up and
+// tear-down leave it alone, and its jobs are this run's.
+const QString kQueue = QStringLiteral("MorvexPDF-%1").arg(getpid());
 
 std::string RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
@@ -104,16 +108,22 @@ protected:
             skipReason = "lpadmin could not add the PDF queue: " + said;
             return;
         }
-        RunTool(lpadmin, {"-d", kQueue}, &rc);
+        // The default printer of this process only (the scheduler's own
+        // default is every run's): the program takes the user's default,
+        // which PRINTER names.
+        qputenv("PRINTER", kQueue.toLocal8Bit());
         // The queue turns the job into PostScript with the Cairo renderer,
         // which keeps the text's fonts, so the PDF that lands can be read back.
         RunTool(lpadmin, {"-p", kQueue, "-o", "pdftops-renderer-default=pdftocairo"}, &rc);
+        // Every PDF's name ends in its job's number ("Morvex-job_12.pdf").
+        RunTool(lpadmin, {"-p", kQueue, "-o", "Label=2"}, &rc);
     }
 
     static void TearDownTestSuite()
     {
         if (skipReason.empty())
             RunTool(QStandardPaths::findExecutable("lpadmin", {"/usr/sbin", "/usr/bin"}), {"-x", kQueue});
+        qunsetenv("PRINTER");
         if (cupsd) {
             cupsd->terminate();
             if (!cupsd->waitForFinished(10000)) cupsd->kill();
@@ -128,16 +138,24 @@ protected:
             GTEST_SKIP() << skipReason;
     }
 
-    // The PDF files of the Out folder newer than `since`.
-    static QStringList NewPdfs(const QDateTime& since)
+    // The numbers of the jobs this run's queue has had, done or not.
+    static QStringList QueueJobs()
     {
-        QStringList found;
-        QDirIterator it(OutFolder(), {"*.pdf"}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileInfo().lastModified() >= since) found << it.filePath();
-        }
-        return found;
+        QStringList ids;
+        const QString listed = QString::fromStdString(RunTool("lpstat", {"-W", "all", "-o", kQueue}));
+        auto it = QRegularExpression("^" + QRegularExpression::escape(kQueue) + "-(\\d+)\\s",
+                                     QRegularExpression::MultilineOption)
+                      .globalMatch(listed);
+        while (it.hasNext()) ids << it.next().captured(1);
+        return ids;
+    }
+
+    // The PDF the queue wrote for job `id` (its name ends "-job_<id>.pdf"),
+    // "" while there is none.
+    static QString JobPdf(const QString& id)
+    {
+        QDirIterator it(OutFolder(), {"*-job_" + id + ".pdf"}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
     }
 };
 
@@ -153,13 +171,13 @@ TEST_F(CupsPrintTest, AQueueTheSchedulerDoesNotKnowFailsRatherThanPrintingOnTheD
     t->output.HeadlessWindows().openPrinter = [] {
         return mv::OpenSystemPrinter("MorvexNoSuchQueue");
     };
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    const QStringList before = QueueJobs();
     t->output.PrintTerminalMemory(false);
     EXPECT_EQ(t->output.PrinterStatus(), "U");
     EXPECT_EQ(t->platform.errorWindows.size(), 1u);
-    // A job the default queue took would land within a few seconds.
+    // A job the default queue took would be listed within a few seconds.
     QThread::msleep(3000);
-    EXPECT_TRUE(NewPdfs(start).isEmpty()) << NewPdfs(start).join(", ").toStdString();
+    EXPECT_EQ(QueueJobs(), before);
 }
 
 TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
@@ -177,18 +195,28 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     t->output.SetPrintHeader(true);
     mv::RawOutput(t->output).PrintRange = 1;
 
-    const QDateTime start = QDateTime::currentDateTime().addSecs(-1);
+    const QStringList before = QueueJobs();
     t->output.PrintTerminalMemory(true);
     ASSERT_EQ(t->output.PrinterStatus(), "S") << "the default printer did not take the job";
 
-    QStringList pdfs;
+    // The job this print made: the one new on this run's queue.
+    const auto newJobs = [&] {
+        QStringList jobs = QueueJobs();
+        for (const QString& id : before) jobs.removeAll(id);
+        return jobs;
+    };
+    QStringList jobs;
     QElapsedTimer wait;
     wait.start();
-    while ((pdfs = NewPdfs(start)).isEmpty() && wait.elapsed() < 60000)
+    while ((jobs = newJobs()).isEmpty() && wait.elapsed() < 10000)
         QThread::msleep(250);
-    ASSERT_FALSE(pdfs.isEmpty()) << "no PDF landed in " << OutFolder().toStdString();
+    ASSERT_EQ(jobs.size(), 1) << "the default queue " << kQueue.toStdString() << " did not list one new job";
+    QString pdf;
+    while ((pdf = JobPdf(jobs.front())).isEmpty() && wait.elapsed() < 60000)
+        QThread::msleep(250);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF of job " << jobs.front().toStdString() << " landed in "
+                                << OutFolder().toStdString();
     QThread::msleep(500);  // let the writer finish the file
-    const QString pdf = pdfs.front();
     const std::string info = RunTool("pdfinfo", {pdf});
     const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(QString::fromStdString(info));
     ASSERT_TRUE(pages.hasMatch()) << info;
@@ -198,7 +226,7 @@ TEST_F(CupsPrintTest, DisplayMemoryLandsAsAPdfOnTheDefaultQueue)
     EXPECT_NE(text.find("cups row 0"), std::string::npos);
     EXPECT_NE(text.find("cups row 99"), std::string::npos);
     EXPECT_NE(text.find("Page 2"), std::string::npos);
-    for (const QString& f : pdfs) QFile::remove(f);
+    QFile::remove(pdf);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,22 +183,62 @@ TEST(MakeTempFileName, TriesTheNextNumberWhenTheNameIsTaken)
     EXPECT_EQ(second.size(), first.size());
 }
 
+// Hands out the numbers 18 to 255 in turn, one name each.
+static void MakeEveryNumber(ProgramFiles& files, std::vector<std::string>& names)
+{
+    for (int i = 0; i < 238; ++i) {
+        std::string name;
+        ASSERT_EQ(files.MakeTempFileName("t", name), 18 + i);
+        names.push_back(name);
+    }
+}
+
 TEST(MakeTempFileName, NumbersRunOutAfter238AndAllNamesAreDeleted)
 {
     mvtest::TestApp app(50);
     Shell& shell = app->shell;
     shell.Files().MakeProgramFolders();
     std::vector<std::string> names;
-    for (int i = 0; i < 238; ++i) {
-        std::string name;
-        ASSERT_EQ(shell.Files().MakeTempFileName("t", name), 18 + i);
-        names.push_back(name);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeEveryNumber(shell.Files(), names));
     std::string name = "unchanged";
     EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 0);
     EXPECT_EQ(name, "");
     EXPECT_EQ(shell.Files().TempFileCount(), 238);
 
+    shell.Files().DeleteTempFiles();
+    for (const std::string& n : names)
+        EXPECT_FALSE(fs::exists(n)) << n;
+    EXPECT_TRUE(fs::is_empty(shell.Files().ProgramPath("temp")));
+}
+
+// The limit counts the files that exist: a number whose file is gone is
+// handed out again, unless it is open; every name made is still deleted
+// at the end, a file made again under an old name too.
+TEST(MakeTempFileName, ANumberComesFreeWhenItsFileIsRemoved)
+{
+    mvtest::TestApp app(50);
+    Shell& shell = app->shell;
+    shell.Files().MakeProgramFolders();
+    std::vector<std::string> names;
+    ASSERT_NO_FATAL_FAILURE(MakeEveryNumber(shell.Files(), names));
+    std::string name;
+    fs::remove(names[5]);
+    EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 23);
+    EXPECT_TRUE(fs::exists(name));
+    names.push_back(name);
+
+    // Number 24's file is gone but the number is open for another file.
+    fs::remove(names[6]);
+    ASSERT_EQ(shell.Files().OpenFileNumber(24, shell.Files().ProgramPath("other.txt"), mv::FileMode::Output), 0);
+    name = "unchanged";
+    EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 0);
+    EXPECT_EQ(name, "");
+    shell.Files().CloseFileNumber(24);
+    EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 24);
+    names.push_back(name);
+    EXPECT_EQ(shell.Files().MakeTempFileName("t", name), 0);
+
+    std::ofstream(names[5]) << "made again";
     shell.Files().DeleteTempFiles();
     for (const std::string& n : names)
         EXPECT_FALSE(fs::exists(n)) << n;
