@@ -283,5 +283,26 @@ TEST_F(HeldKeyEffectsTest, KeyReleasedInsideARecordRunsBeforeTheRecordsEnd)
     EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
 }
 
+// A DC2 inside a record: the key runs after the pass, and the text its DC2
+// came in is inserted after it in a pass of its own, where the record's
+// terminator ends the record (another effect). The poll reads on after
+// both, to the end of what waits: the items behind the terminator are
+// taken one after another, not one and then the poll's end.
+TEST_F(HeldKeyEffectsTest, KeyReleasedByADC2InsideARecordLeavesNothingUnread)
+{
+    NotePrintJobs("record's print job");
+    NoteSaveDialog();
+    SetStraps(true, true);
+    Receive(ESC + "&p3d4d5d20c4P");
+    ASSERT_EQ(app->output.RecordModeState(), 2);
+    seen.clear();
+    HoldKey();
+    app->comm.ReceiveFromLink("A" + DC2 + "B\n\x04" + ESC + "H" + ESC + "J" + "one" + ESC + "&a0C" + "X");
+    app->host.PollingCommBuffer();
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(app->host.input.Waiting().str(), "") << "the poll ended with bytes waiting";
+    EXPECT_EQ(CursorRow(), "Xne");
+}
+
 } // namespace
 } // namespace mvtest
