@@ -357,8 +357,9 @@ void LinkReading::CheckRule(std::uint64_t readsBefore)
 
 void LinkReading::ReadInPlace()
 {
-    Turn turn(*this, Current());
-    if (!turn) return;
+    // The rule reads in place only with no turn held (no reader at work),
+    // for the reader of now: the turn is always taken here.
+    const Turn turn(*this, Current());
     if (formsJoined_) links_->steps->RunStep("PlexaPolling", [this] { links_->forms->PlexaPolling(); });
     else links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollInTurn(); });
 }
