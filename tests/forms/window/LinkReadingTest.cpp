@@ -428,8 +428,10 @@ TEST_F(LinkReadingTest, WhileTheWindowReadsNoOtherStepReadsTheLink)
         EXPECT_EQ(Waiting(), "");
         EXPECT_EQ(app->forms.Model.CursorAt(1)->Text, "y");
         EXPECT_TRUE(faults.reported.empty()) << faults.reported.front();
-        for (int r = 0; r <= app->mem.LastRow(); ++r)
-            EXPECT_EQ(app->mem.TextBuf1()[static_cast<std::size_t>(r)].find("customer"), std::string::npos) << "row " << r;
+        for (int r = 0; r <= app->mem.LastRow(); ++r) {
+            const std::string& row = app->mem.TextBuf1()[static_cast<std::size_t>(r)];
+            EXPECT_EQ(row.find("customer"), std::string::npos) << "row " << r << ": " << row;
+        }
         app->forms.Commands.SetDisplayCursor(displayCursor);
     }
 }
