@@ -1,5 +1,6 @@
 #include "harness/Replay.h"
 #include "shell/App.h"
+#include "forms/Forms.h"
 
 #include "comm/Transport.h"
 
@@ -8,6 +9,20 @@
 #include <thread>
 
 namespace mv {
+
+namespace {
+
+// The read of whichever reader reads the link now, as its timer or a
+// delivery would run it: the forms window's ticks (the first of a new
+// window builds its form, the next reads; one may hand the terminal back),
+// then the terminal's receive poll once the terminal reads.
+void ReadAsTheReaderDoes(App& app)
+{
+    for (int tick = 0; tick < 2 && app.host.reading.FormsReads(); ++tick) app.forms.Life.PollingTimer_Timer();
+    if (!app.host.reading.FormsReads()) app.host.PollingCommBuffer();
+}
+
+} // namespace
 
 void DrainReceive(App& app, bool skipHolds)
 {
@@ -22,7 +37,7 @@ void DrainReceive(App& app, bool skipHolds)
                 if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
             }
         }
-        host.PollingCommBuffer();
+        ReadAsTheReaderDoes(app);
         const std::size_t waiting = host.input.size() + app.comm.NetInBuf().size();
         if (waiting == 0) break;
         if (!app.keyboard.DisplayRunning()) break;
@@ -37,7 +52,7 @@ void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk, bool ski
     for (std::size_t at = 0; at < bytes.size(); at += chunk) {
         app.comm.ReceiveFromLink(bytes.substr(at, chunk));
         if (skipHolds && app.host.Holding()) app.host.EndHold();
-        app.host.PollingCommBuffer();
+        ReadAsTheReaderDoes(app);
     }
     DrainReceive(app, skipHolds);
 }

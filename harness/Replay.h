@@ -13,11 +13,13 @@ namespace mv {
 class App;
 
 // Appends bytes to NetInBuf in pieces of chunk bytes (0 = all at once),
-// running the receive poll after each piece, then drains what waits.
+// running the reader's poll after each piece (the terminal's receive poll,
+// or the forms window's ticks while that window reads the link), then
+// drains what waits.
 // With skipHolds, an ESC @ hold is cut short instead of waited for.
 void FeedHostBytes(App& app, std::string_view bytes, std::size_t chunk = 0, bool skipHolds = false);
 
-// Runs the receive poll until no text waits (or no progress is possible:
+// Runs the reader's poll until no text waits (or no progress is possible:
 // paused display, a capture that waits for more input).
 void DrainReceive(App& app, bool skipHolds = false);
 

@@ -57,7 +57,7 @@ bool Forms::LinkClosed(const std::string& notice)
 
 void Forms::HandBackLinkNotices()
 {
-    if (linkNotices_.empty()) return;
+    if (linkNotices_.empty() || download_->Active() || download_->ShowRequested()) return;
     input_->AppendLocal(linkNotices_);
     linkNotices_.clear();
     reading_->ReadSoon();  // the terminal's poll shows them once the event loop is free

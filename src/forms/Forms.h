@@ -94,7 +94,14 @@ public:
     // then). False while the window is not up: the terminal shows the notice
     // itself.
     bool LinkClosed(const std::string& notice);
+    // A notice the window leaves for the terminal as it goes (a form that
+    // cannot be served): kept with the link's, and handed back with them.
+    void KeepNoticeForTerminal(const std::string& notice) { linkNotices_ += notice; }
     // The kept notices, handed to the terminal's input (at the hand-back).
+    // Not while the waiting bytes are a form's (a download being captured,
+    // or one that waits for the window): a notice among them would cut
+    // the form or the lines behind it, which are that form's. They wait for
+    // the hand-back after it.
     void HandBackLinkNotices();
 
 private:
@@ -105,7 +112,7 @@ private:
     HostInput* input_ = nullptr;
     FormCapture* download_ = nullptr;
     LinkReading* reading_ = nullptr;
-    std::string linkNotices_;  // for the terminal, in the order the links closed
+    std::string linkNotices_;  // for the terminal, in the order they came
 };
 
 } // namespace mv

@@ -67,14 +67,9 @@ FormsLink::Routine::~Routine()
 
 void FormsLink::PlexaPolling()
 {
-    // One poll at a time: the steps below let window events run (redraws,
-    // the script's waits), and the window's timer keeps ticking meanwhile.
-    if (polling_) return;
-    polling_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{polling_};
+    // The steps below let window events run (redraws, the script's waits);
+    // the window's ticks that come meanwhile wait for the turn this poll
+    // runs in.
     const LinkReading::ReadStep step(*links_.reading, LinkReading::Reader::Forms);
     while (Pass()) {
     }

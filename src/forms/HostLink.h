@@ -69,7 +69,7 @@ private:
     Platform& platform_;
 };
 
-class FormsLink : public host_needs::FormsPollState {
+class FormsLink {
 public:
     // forms: the window this link belongs to (its model, script, commands,
     // life and debug log).
@@ -91,10 +91,10 @@ public:
     void Connect(const Links& links) { links_ = links; }
 
     // ---- The poll ------------------------------------------------------------
-    // One poll: passes until nothing is left to do. A call made while one
-    // runs returns at once; while the host's error box is up nothing is read.
+    // One poll: passes until nothing is left to do, in the turn of the
+    // step that called it (LinkReading::Turn); while the host's error box is
+    // up nothing is read.
     void PlexaPolling();
-    bool Polling() const { return polling_; }
     // Counted as the host's sequences come: forms whose download began
     // (ESC %kF), and the host's requests to take the form down (ESC %kR,
     // ESC %kE). What a question asked about the form up then is measured by.
@@ -213,7 +213,6 @@ private:
     Forms& forms_;
     Platform& platform_;
     Links links_;
-    bool polling_ = false;
     std::unique_ptr<forms::ResourceLoaderPort> loaderPort_;
     std::unique_ptr<forms::ResourceDownload> resources_;
     // The script run whose resource lines share resourceDeadline_.

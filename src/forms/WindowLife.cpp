@@ -330,13 +330,13 @@ void WindowLife::BlankLayers()
 
 void WindowLife::PollingTimer_Timer()
 {
-    // One turn at a time: a tick that arrives while a reader works, or
-    // while the form is rebuilt (events let through by their steps), is
-    // dropped; the next one comes 25 ms later. Only while the window reads
-    // the link.
+    // One turn at a time, and only while the window reads the link: a tick
+    // that arrives while a reader works, or while the form is rebuilt
+    // (events let through by their steps), is dropped; the next one comes
+    // 25 ms later.
     LinkReading& reading = *links_.reading;
-    const LinkReading::Turn turn(reading);
-    if (!turn || !reading.FormsReads() || resizeInProgress_ || forms_.Script.Running()) return;
+    const LinkReading::Turn turn(reading, LinkReading::Reader::Forms);
+    if (!turn || resizeInProgress_ || forms_.Script.Running()) return;
     Forms& f = forms_;
 
     if (!plexaInitialized_) {

@@ -40,7 +40,6 @@ public:
         FormCapture* download = nullptr;
         // Who reads the link: its turns are guards made on the class itself.
         LinkReading* reading = nullptr;
-        HostInput* notice = nullptr;
         HostStream* poll = nullptr;
         Comm* link = nullptr;
     };

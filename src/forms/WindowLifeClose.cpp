@@ -77,12 +77,13 @@ void WindowLife::FatalClose(const std::string& why)
 {
     // The form cannot be served: the window goes whatever the host
     // application's state (the application's next form opens it afresh),
-    // and the terminal it hands back to says why.
+    // and the terminal it hands back to says why (after the next form, when
+    // one waits for the window with what followed it).
     Log("status", why);
+    forms_.KeepNoticeForTerminal("\r\n<" + why + ">\r\n");
     Release();
     window_->HideWindow();
     loaded_ = false;
-    links_.notice->AppendLocal("\r\n<" + why + ">\r\n");
     links_.poll->PollSoon();
 }
 

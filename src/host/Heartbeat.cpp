@@ -18,8 +18,10 @@ namespace mv {
 void HostStream::CurBlinkTimer_Timer()
 {
     // One turn at a time: a tick that comes while a reader works (a form's
-    // run, a box opened inside a poll) waits for the next.
-    LinkReading::Turn turn(reading);
+    // run, a box opened inside a poll) waits for the next. The tick reads
+    // only while the terminal reads (below); it keeps the forms window's
+    // marks meanwhile.
+    LinkReading::Turn turn(reading, LinkReading::Reader::None);
     if (!turn) return;
     ++tickCount_;
     Rendering& render = *links_.painter;

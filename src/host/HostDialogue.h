@@ -56,7 +56,6 @@ public:
         host_needs::FormsWindow* forms = nullptr;
         host_needs::FormsWindowUpkeep* formsState = nullptr;
         host_needs::FormsWindowTick* formsTick = nullptr;
-        host_needs::FormsPollState* formsPoll = nullptr;
         host_needs::FormRunState* formRun = nullptr;
         FormsInline* inlineForms = nullptr;
     };

@@ -232,15 +232,6 @@ protected:
     ~FormsWindowTick() = default;
 };
 
-// The forms window's poll of the link is running.
-class FormsPollState {
-public:
-    virtual bool Polling() const = 0;
-
-protected:
-    ~FormsPollState() = default;
-};
-
 // A form's script is running.
 class FormRunState {
 public:

@@ -251,9 +251,10 @@ void LinkReading::ReadSoon()
 
 void LinkReading::ReadNow()
 {
-    if (stopped_ || formsJoined_ || !SomeoneReads()) return;
-    // A reader at work takes it when its turn ends, or the next tick does.
-    Turn turn(*this);
+    if (stopped_ || !SomeoneReads()) return;
+    // A reader at work takes it when its turn ends, or the next tick does;
+    // the forms window, while it has joined, at its next tick.
+    Turn turn(*this, Reader::Terminal);
     if (!turn) return;
     // Within a frame of the picture last drawn, this delivery is part of a
     // burst: it is read now, and what it draws is painted when that frame
@@ -270,9 +271,9 @@ void LinkReading::ReadNow()
 
 void LinkReading::Tick()
 {
-    // A tick inside a turn waits for the next: the turn below still runs
-    // (a box it opened, a print job, a wait of its script, a key's poll).
-    if (InTurn()) return;
+    // Each reader's tick takes the turn itself: inside a turn (a box one
+    // opened, a print job, a wait of its script, a key's poll) both wait
+    // for the next tick, and the rule finds the reader at work.
     const std::uint64_t before = reads_;
     if (formsJoined_) links_->formsTick->PollingTimer_Timer();
     // The forms window may have left in its tick: the terminal reads then.
@@ -302,7 +303,7 @@ void LinkReading::CarryOutEffects()
     // Inside the turn of the poll that read them; posted outside any (a
     // key's insertion, a menu's reset) they take one, so that no tick reads
     // the bytes behind them while they let events run.
-    const Turn turn(*this);
+    const Turn turn(*this, Reader::None);
     carrying_ = true;
     struct Done {
         bool& flag;
@@ -315,15 +316,6 @@ void LinkReading::CarryOutEffects()
     }
 }
 
-LinkReading::ReadStep::ReadStep(LinkReading& reading, Reader who) : reading_(reading), outer_(reading.active_)
-{
-    if (outer_ != Reader::None)
-        Platform::ReportFault(std::string(ReaderName(who)) + " ran inside " + ReaderName(outer_) +
-                              ": two polls take the one receive queue");
-    reading_.active_ = who;
-    ++reading_.reads_;
-}
-
 bool LinkReading::DataWaiting() const
 {
     const HostInput& input = host_->input;
@@ -332,7 +324,7 @@ bool LinkReading::DataWaiting() const
 
 bool LinkReading::ReaderAtWork() const
 {
-    return host_->PollRunning() || links_->formsPoll->Polling() || links_->formRun->Running();
+    return turnHeld_ || links_->formRun->Running();
 }
 
 void LinkReading::CheckRule(std::uint64_t readsBefore)
@@ -365,8 +357,9 @@ void LinkReading::CheckRule(std::uint64_t readsBefore)
 
 void LinkReading::ReadInPlace()
 {
-    Turn turn(*this);
-    if (!turn) return;
+    // The rule reads in place only with no turn held (no reader at work),
+    // for the reader of now: the turn is always taken here.
+    const Turn turn(*this, Current());
     if (formsJoined_) links_->steps->RunStep("PlexaPolling", [this] { links_->forms->PlexaPolling(); });
     else links_->steps->RunStep("PollingCommBuffer", [this] { host_->PollInTurn(); });
 }

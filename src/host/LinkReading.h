@@ -8,13 +8,16 @@
 // one blink step to the next, or, with nothing to blink, until something
 // happens (Wake). A delivery is read when it arrives, not at a tick.
 //
-// Who may read when: one turn at a time. The link is read, and what its
-// bytes ask of the world outside the core (the effects) is carried out,
-// only by the holder of the turn. It is taken by a tick of either reader,
-// by the read a delivery asks for (ReadSoon), by a poll a key or a handler
-// asks for (HostStream::PollingCommBuffer: a key's local text, a function
-// key, Cut, the link's end), and by the carrying of effects posted outside
-// any turn (a key's insertion, a menu's reset); it is held until that step
+// Who may read when: one turn at a time, taken in one step (Turn) that
+// also checks the reader: the terminal's steps read nothing while the forms
+// window has joined, the window's nothing once it has left. The link is
+// read, and what its bytes ask of the world outside the core (the effects)
+// is carried out, only by the holder of the turn. It is taken by a tick of
+// either reader, by the read a delivery asks for (ReadSoon), by a poll a
+// key or a handler asks for (HostStream::PollingCommBuffer: a key's local
+// text, a function key, Cut, the link's end), by the read in place of a
+// reader that stalls (the rule below), and by the carrying of effects
+// posted outside any turn (a key's insertion, a menu's reset); it is held until that step
 // returns, through every box, print job and wait inside it. Whatever asks
 // meanwhile, in the events such a step lets run, reads nothing: a tick
 // waits for the next, a key's text waits in the queue for the running
@@ -143,12 +146,19 @@ public:
     // then the terminal's while its heartbeat runs, then the rule.
     void Tick();
 
-    // ---- The turn: the one re-entry guard ---------------------------------------
-    // Taken when none is held (the rule above); a Turn that finds one held
-    // is refused and takes nothing.
+    // ---- The turn: the one way in ----------------------------------------------
+    // Every step that reads the link or carries out effects starts here: the
+    // readers' ticks, the read a delivery asks for, a key's or a handler's
+    // poll, the carrying of effects, the read in place. A Turn is taken when
+    // none is held (the rule above) and the step is the reader's of now:
+    // who names the reader the step reads for (the terminal's poll reads
+    // nothing while the forms window has joined, the window's tick nothing
+    // once it has left), or None for a step that reads for neither itself
+    // (the heartbeat's tick, whose poll runs only while the terminal reads;
+    // the carrying of effects). A Turn refused takes nothing.
     class Turn {
     public:
-        explicit Turn(LinkReading& reading) : reading_(reading), taken_(!reading.turnHeld_)
+        Turn(LinkReading& reading, Reader who) : reading_(reading), taken_(reading.MayTakeTurn(who))
         {
             if (taken_) reading_.turnHeld_ = true;
         }
@@ -165,22 +175,29 @@ public:
         bool taken_;
     };
     bool InTurn() const { return turnHeld_; }
+    // The reader of now: the forms window once it has joined, else the
+    // terminal.
+    Reader Current() const { return formsJoined_ ? Reader::Forms : Reader::Terminal; }
+    bool MayTakeTurn(Reader who) const { return !turnHeld_ && (who == Reader::None || who == Current()); }
 
     // ---- Read steps ------------------------------------------------------------
     // Lives while a reader's read step runs (the terminal's receive poll,
-    // the forms window's poll), inside a turn: which reader reads now, and
-    // the count of reads the rule looks at. A step beneath it is a fault:
-    // two polls take one queue.
+    // the forms window's poll), inside the turn that called it: which reader
+    // reads now, and the count of reads the rule looks at. (No step runs
+    // beneath another: each is called only by the holder of a turn.)
     class ReadStep {
     public:
-        ReadStep(LinkReading& reading, Reader who);
-        ~ReadStep() { reading_.active_ = outer_; }
+        ReadStep(LinkReading& reading, Reader who) : reading_(reading)
+        {
+            reading_.active_ = who;
+            ++reading_.reads_;
+        }
+        ~ReadStep() { reading_.active_ = Reader::None; }
         ReadStep(const ReadStep&) = delete;
         ReadStep& operator=(const ReadStep&) = delete;
 
     private:
         LinkReading& reading_;
-        Reader outer_;
     };
     // The reader whose step runs now (None between steps).
     Reader Active() const { return active_; }
@@ -239,8 +256,9 @@ private:
     // Bytes wait in the queue or in the link's input, or the link's reading
     // is paused for them.
     bool DataWaiting() const;
-    // A reader is at work further down the stack: a poll runs, or a form
-    // run that the forms window's ticks wait for.
+    // A reader is at work further down the stack: a turn is held (a poll
+    // runs, a box or a print job opened inside one is up), or a form run
+    // that the forms window's ticks wait for.
     bool ReaderAtWork() const;
     bool SomeoneReads() const;
     void ReadInPlace();

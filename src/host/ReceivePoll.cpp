@@ -52,8 +52,9 @@ void HostStream::PollingCommBuffer()
     // a turn of its own. While one is held (the call comes from events a
     // step lets run, or from inside the poll itself) it reads nothing: what
     // the caller appended waits for the running poll's next pass or the
-    // next tick.
-    const LinkReading::Turn turn(reading);
+    // next tick. Nor while the forms window reads: what waits is the
+    // window's, at its next tick.
+    const LinkReading::Turn turn(reading, LinkReading::Reader::Terminal);
     if (!turn) {
         reading.Wake();
         return;
@@ -80,8 +81,11 @@ void HostStream::PollInTurn()
             exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
             if (!outbox.Waiting()) break;
             // A pass ended for its effects: they run now, in order, and the
-            // next pass reads on after them.
+            // next pass reads on after them. A pass run while they were
+            // carried out (a held key's text) ended there too: the flag it
+            // set is not the next pass's.
             reading.CarryOutEffects();
+            exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
             // The forms window's show ends the poll: what follows the form
             // is the window's to read.
             if (exitPoll_ & EndForFormsWindow) break;

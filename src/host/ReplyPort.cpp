@@ -162,7 +162,6 @@ void HostStream::RunHeldKey()
     }
     // What that posted is carried out next, with the effects already
     // waiting; the poll's next pass reads on after them.
-    exitPoll_ &= static_cast<std::uint8_t>(~EndForEffects);
 }
 
 } // namespace mv

@@ -92,7 +92,6 @@ void ConnectShellAndForms(App& a)
                         .shell = &a.shell,
                         .download = &a.host.download,
                         .reading = &a.host.reading,
-                        .notice = &a.host.input,
                         .poll = &a.host,
                         .link = &a.comm});
     a.forms.ConnectHost(a.host.input, a.host.download, a.host.reading);
@@ -146,7 +145,6 @@ void ConnectHost(App& a)
                   .forms = &a.forms,
                   .formsState = &a.forms,
                   .formsTick = &a.forms.Life,
-                  .formsPoll = &a.forms.Link,
                   .formRun = &a.forms.Script,
                   .inlineForms = &a.formsInline});
 }

@@ -23,7 +23,8 @@ const std::string ESC = "\x1b";
 // make_forms_capture.py) replayed from the program's start-up state, whole
 // and a byte at a time: the screen and the replies are those the program
 // gave before the forms drawn in the terminal window had their keys, mouse,
-// painter and replies (kept beside the capture).
+// painter and replies (kept beside the capture). The value line after the
+// form is the forms window's: the terminal shows only what follows its end.
 TEST(InlineModeOff, FormsCaptureReplaysAsBefore)
 {
     const std::string dir = std::string(MORVEX_TEST_DATA) + "/forms_inline/";

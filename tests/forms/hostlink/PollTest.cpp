@@ -237,20 +237,6 @@ TEST_F(PollTest, TheDesktopInstalledLaterIsTheOneUsed)
     app->platform.SetDesktop(nullptr);
 }
 
-TEST_F(PollTest, OnePollAtATime)
-{
-    // The redraw after a host line lets events run; a tick then must not
-    // start a second poll that takes the next line in the middle of the first.
-    std::vector<std::string> seen;
-    forms().Commands.SetDisplayCursor([&] {
-        forms().PlexaPolling();
-        seen.push_back(NameText() + "/" + Waiting());
-    });
-    Receive("name:x\rname:y\r");
-    EXPECT_EQ(seen, (std::vector<std::string>{"x/name:y\r", "y/"}));
-    EXPECT_EQ(NameText(), "y");
-}
-
 // ---- The download capture ----------------------------------------------------------
 
 TEST_F(PollTest, ADownloadIsWrittenAndInterpreted)

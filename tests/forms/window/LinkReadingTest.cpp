@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace mvtest {
 namespace {
@@ -135,33 +136,25 @@ protected:
 
     // The failed size step of a 5,500-pixel form while the host application
     // runs; while the user reads the fatal message (the window's ticks poll
-    // meanwhile) the host sends its next form and a value line after it, in
-    // the same write or a while after it. Once the box is closed the next
-    // form opens and its value reaches it; the terminal never shows the line
-    // as text. terminalPolls: the terminal's poll is called meanwhile as a
-    // key's local text calls it, outside the readers' turns.
-    void ExpectTheValueAfterTheBoxInTheNextForm(bool sameWrite, bool terminalPolls = false)
+    // meanwhile) the host sends its next form and the value line after it,
+    // in the writes given, a while apart. Once the box is closed the next
+    // form opens and its value reaches it whole; the terminal never shows
+    // the line as text. terminalPolls: the terminal's poll is called
+    // meanwhile as a key's local text calls it, outside the readers' turns.
+    void ExpectTheValueAfterTheBoxInTheNextForm(const std::vector<std::string>& writes, bool terminalPolls)
     {
-        const std::string value = "customer:after the box\r";
         StartALargeFormAfterTheLoad();
         ModalBoxDesktop desktop(app->platform.Headless());
-        const auto deliverAndTick = [&](const std::string& bytes) {
-            Deliver(bytes);
-            for (int tick = 0; tick < 10; ++tick) {
-                life.PollingTimer_Timer();
-                QTest::qWait(5);
-            }
-        };
         bool sent = false;
         desktop.whileUp = [&] {
             if (sent) return;
             sent = true;
-            const std::string form = ESC + "%kF" + SampleForm() + ESC + "%kC";
-            if (sameWrite) {
-                deliverAndTick(form + value);
-            } else {
-                deliverAndTick(form);
-                deliverAndTick(value);
+            for (const std::string& bytes : writes) {
+                Deliver(bytes);
+                for (int tick = 0; tick < 10; ++tick) {
+                    life.PollingTimer_Timer();
+                    QTest::qWait(5);
+                }
             }
             if (terminalPolls) app->host.PollingCommBuffer();
         };
@@ -186,7 +179,7 @@ protected:
         const mv::DisplayMemory& mem = app->mem;
         for (int r = 0; r <= mem.LastRow(); ++r) {
             const std::string& row = mem.TextBuf1()[static_cast<std::size_t>(r)];
-            EXPECT_EQ(row.find("after the box"), std::string::npos) << "row " << r << ": " << row;
+            EXPECT_EQ(row.find("the box"), std::string::npos) << "row " << r << ": " << row;
         }
     }
 
@@ -286,24 +279,45 @@ TEST_F(LinkReadingTest, TheHostsNextFormSentWhileTheFatalSizeBoxIsUpOpensAfreshO
 }
 
 // What the host sends after a form that waits for the window goes to that
-// form: the value line in the form's own write, and one sent a while later.
-TEST_F(LinkReadingTest, AValueSentWithTheNextFormWhileTheFatalBoxIsUpReachesThatForm)
+// form whole, however it is cut: the value line in the form's own write or
+// a while later, cut in the middle with its start in the form's write, its
+// name alone in the form's write and its value in two later writes, the
+// form itself cut in two. The terminal's poll, called while the failed
+// window is still up, neither shows the form that waits (into the window
+// that is going) nor reads what follows it.
+struct ValueCut {
+    const char* what;
+    // The host's writes, in order: "@" stands for the whole form, "@1" and
+    // "@2" for its halves, each followed by the rest of the write.
+    std::vector<std::string> writes;
+    bool terminalPolls;
+};
+
+class ValueAfterTheFatalBoxTest : public LinkReadingTest, public ::testing::WithParamInterface<ValueCut> {};
+
+TEST_P(ValueAfterTheFatalBoxTest, ReachesTheNextFormWhole)
 {
-    ExpectTheValueAfterTheBoxInTheNextForm(true);
+    const std::string form = ESC + "%kF" + SampleForm() + ESC + "%kC";
+    const std::size_t half = form.size() / 2;
+    std::vector<std::string> writes = GetParam().writes;
+    for (std::string& w : writes) {
+        if (w.rfind("@1", 0) == 0) w = form.substr(0, half) + w.substr(2);
+        else if (w.rfind("@2", 0) == 0) w = form.substr(half) + w.substr(2);
+        else if (w.rfind("@", 0) == 0) w = form + w.substr(1);
+    }
+    ExpectTheValueAfterTheBoxInTheNextForm(writes, GetParam().terminalPolls);
 }
 
-TEST_F(LinkReadingTest, AValueSentAfterTheNextFormWhileTheFatalBoxIsUpReachesThatForm)
-{
-    ExpectTheValueAfterTheBoxInTheNextForm(false);
-}
-
-// The terminal's poll, called while the failed window is still up, neither
-// shows the form that waits (into the window that is going) nor reads what
-// follows it.
-TEST_F(LinkReadingTest, ATerminalPollWhileTheFatalBoxIsUpLeavesTheWaitingFormAlone)
-{
-    ExpectTheValueAfterTheBoxInTheNextForm(true, true);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, ValueAfterTheFatalBoxTest,
+    ::testing::Values(ValueCut{"InTheFormsWrite", {"@customer:after the box\r"}, false},
+                      ValueCut{"InALaterWrite", {"@", "customer:after the box\r"}, false},
+                      ValueCut{"CutItsStartInTheFormsWrite", {"@customer:afte", "r the box\r"}, false},
+                      ValueCut{"ItsNameInTheFormsWriteItsValueInTwoMore", {"@customer:", "after ", "the box\r"}, false},
+                      ValueCut{"TheFormCutInTwoTheValueSplit", {"@1", "@2customer:afte", "r the box\r"}, false},
+                      ValueCut{"InTheFormsWriteTheTerminalPolledMeanwhile", {"@customer:after the box\r"}, true},
+                      ValueCut{"CutTheTerminalPolledMeanwhile", {"@customer:afte", "r the box\r"}, true}),
+    [](const ::testing::TestParamInfo<ValueCut>& info) { return std::string(info.param.what); });
 
 // The host sends a form that cannot be served and its next form right
 // behind it, after a quiet spell (the terminal's poll is asked for on such
@@ -351,6 +365,75 @@ TEST_F(LinkReadingTest, AFormThatCannotBeServedHandsBackInsideTheTickToTheOneRea
     EXPECT_FALSE(app->shell.HeadlessWindow.visible);
     EXPECT_EQ(life.Headless().caption, "Order entry");
     ExpectBacklogRead();
+}
+
+// While the window reads, no other step reads the link: not inside the
+// window's poll (the redraw after a host line lets events run, and a tick,
+// a key's or a handler's poll, a delivery's read or the timer's ticks come
+// then), nor between the window's ticks (a key's poll, a delivery's read:
+// what waits is the window's, not the terminal's). Nothing is reported: the
+// window's poll is at work. The window's next poll reads it all.
+TEST_F(LinkReadingTest, WhileTheWindowReadsNoOtherStepReadsTheLink)
+{
+    enum class Asker { WindowsTick, KeysPoll, Delivery, TimerTicks };
+    struct Case {
+        Asker asker;
+        bool insidePoll;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Asker::WindowsTick, true, "the window's tick inside its poll"},
+        {Asker::KeysPoll, true, "a key's poll inside the window's poll"},
+        {Asker::Delivery, true, "a delivery's read inside the window's poll"},
+        {Asker::TimerTicks, true, "two of the timer's ticks inside the window's poll"},
+        {Asker::KeysPoll, false, "a key's poll between the window's ticks"},
+        {Asker::Delivery, false, "a delivery's read between the window's ticks"},
+    };
+    Start();
+    ASSERT_TRUE(app->host.reading.FormsReads());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mvtest::ProgramFaults faults;
+        std::string waitingBefore = "(not asked)", waitingAfter;
+        const auto ask = [&] {
+            waitingBefore = Waiting() + app->comm.NetInBuf();
+            switch (c.asker) {
+            case Asker::WindowsTick: life.PollingTimer_Timer(); break;
+            case Asker::KeysPoll: app->host.PollingCommBuffer(); break;
+            case Asker::Delivery:
+                app->comm.ReceiveFromLink("");
+                QTest::qWait(5);
+                break;
+            case Asker::TimerTicks:
+                app->host.reading.Tick();
+                app->host.reading.Tick();
+                break;
+            }
+            waitingAfter = Waiting() + app->comm.NetInBuf();
+        };
+        bool asked = false;
+        const auto displayCursor = [this] { app->forms.Redraw.DisplayCursor(); };
+        app->forms.Commands.SetDisplayCursor([&] {
+            displayCursor();
+            if (!c.insidePoll || asked) return;
+            asked = true;
+            ask();
+        });
+        Deliver("customer:x\rcustomer:y\r");
+        if (c.insidePoll) life.PollingTimer_Timer();
+        else ask();
+        EXPECT_EQ(waitingAfter, waitingBefore) << "the asker read the link";
+        EXPECT_NE(waitingAfter.find("customer:y\r"), std::string::npos);
+        life.PollingTimer_Timer();
+        EXPECT_EQ(Waiting(), "");
+        EXPECT_EQ(app->forms.Model.CursorAt(1)->Text, "y");
+        EXPECT_TRUE(faults.reported.empty()) << faults.reported.front();
+        for (int r = 0; r <= app->mem.LastRow(); ++r) {
+            const std::string& row = app->mem.TextBuf1()[static_cast<std::size_t>(r)];
+            EXPECT_EQ(row.find("customer"), std::string::npos) << "row " << r << ": " << row;
+        }
+        app->forms.Commands.SetDisplayCursor(displayCursor);
+    }
 }
 
 // A window whose ticks no longer read (the state a refused unload once left:

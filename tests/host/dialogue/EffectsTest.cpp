@@ -225,6 +225,18 @@ protected:
         mv::RawFunctionKeys(app->fkeys).PendingFuncKey = 2;
         app->keyboard.SetKeyboardLocked(true);
     }
+    // Record mode on (its print job and save dialog noted), the key's text
+    // going out at once, and f3 waiting for the host.
+    void HoldKeyInARecord()
+    {
+        NotePrintJobs("record's print job");
+        NoteSaveDialog();
+        SetStraps(true, true);
+        Receive(ESC + "&p3d4d5d20c4P");
+        ASSERT_EQ(app->output.RecordModeState(), 2);
+        seen.clear();
+        HoldKey();
+    }
 };
 
 TEST_F(HeldKeyEffectsTest, HeldFunctionKeyRunsAfterThePassWhereItsDC1OrDC2Released)
@@ -269,19 +281,27 @@ TEST_F(HeldKeyEffectsTest, HeldFunctionKeyRunsAfterThePassWhereItsDC1OrDC2Releas
 // key only rings the bell, and the record's end comes after it.
 TEST_F(HeldKeyEffectsTest, KeyReleasedInsideARecordRunsBeforeTheRecordsEnd)
 {
-    NotePrintJobs("record's print job");
-    NoteSaveDialog();
-    SetStraps(true, true);
-    Receive(ESC + "&p3d4d5d20c4P");
-    ASSERT_EQ(app->output.RecordModeState(), 2);
-    seen.clear();
-    HoldKey();
+    ASSERT_NO_FATAL_FAILURE(HoldKeyInARecord());
     Receive("A" + DC1 + "B\n\x04" + "after");
     EXPECT_EQ(seen, (std::vector<std::string>{"bell, row 'A'", "record's print job, row ''", "save dialog, row ''",
                                               "sent 'S" + CR + "', row ''"}));
     EXPECT_EQ(Sent(), "S" + CR);
     EXPECT_EQ(app->output.RecordModeState(), 0);
     EXPECT_EQ(app->fkeys.PendingFuncKey(), -1);
+}
+
+// A DC2 inside a record: the key runs after the pass, and the text its DC2
+// came in is inserted after it in a pass of its own, where the record's
+// terminator ends the record (another effect). The poll reads on after
+// both, to the end of what waits: the items behind the terminator are
+// taken one after another, not one and then the poll's end.
+TEST_F(HeldKeyEffectsTest, KeyReleasedByADC2InsideARecordLeavesNothingUnread)
+{
+    ASSERT_NO_FATAL_FAILURE(HoldKeyInARecord());
+    Receive("A" + DC2 + "B\n\x04" + ESC + "H" + ESC + "J" + "one" + ESC + "&a0C" + "X");
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(app->host.input.Waiting().str(), "") << "the poll ended with bytes waiting";
+    EXPECT_EQ(CursorRow(), "Xne");
 }
 
 } // namespace

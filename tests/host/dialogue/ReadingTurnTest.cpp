@@ -60,14 +60,35 @@ private:
 class ReadingTurnTest : public DialogueTest {
 protected:
     // A desktop whose boxes that wait for their OK run what the event loop
-    // would run while they are up.
+    // would run while they are up; asPlainOpens runs as a box that does not
+    // wait opens (the events its window's show lets run).
     struct LoopingDesktop : mv::RecordingDesktop {
         std::function<void()> whileUp;
+        std::function<void()> asPlainOpens;
         void MessageBox(const std::string& title, const std::string& text) override
         {
             mv::RecordingDesktop::MessageBox(title, text);
             if (whileUp) whileUp();
         }
+        void OpenPlainMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
+        {
+            mv::RecordingDesktop::OpenPlainMessage(title, text, std::move(closed));
+            if (asPlainOpens) asPlainOpens();
+        }
+    };
+    // A printer that notes where its job ends.
+    struct NotingSurface : mv::RecordingPrintSurface {
+        explicit NotingSurface(std::function<void()> ended)
+            : mv::RecordingPrintSurface(std::make_shared<mv::PrintedDocument>()), ended_(std::move(ended))
+        {
+        }
+        bool DoEnd() override
+        {
+            const bool ok = mv::RecordingPrintSurface::DoEnd();
+            ended_();
+            return ok;
+        }
+        std::function<void()> ended_;
     };
 
     LoopingDesktop desktop;
@@ -87,7 +108,7 @@ protected:
         app->output.HeadlessWindows().openPrinter = [this]() -> std::unique_ptr<mv::PrintSurface> {
             ++printJobs;
             Note("print job");
-            return std::make_unique<mv::RecordingPrintSurface>(std::make_shared<mv::PrintedDocument>());
+            return std::make_unique<NotingSurface>([this] { Note("print job's end"); });
         };
         app->platform.SetWait([this](double) { Note("pause"); });
     }
@@ -130,11 +151,16 @@ TEST_F(ReadingTurnTest, AFormsWindowShownFromAKeysPollEndsThePollAndLeavesTheRes
     CacheForm();
     app->forms.Life.Headless().dpiY = 120;
     desktop.holdPlainMessages = true;
-    desktop.whileUp = [this] { app->host.CurBlinkTimer_Timer(); };
+    bool ticked = false;
+    desktop.asPlainOpens = [&] {
+        ticked = true;
+        app->host.CurBlinkTimer_Timer();
+    };
     {
         const Watchdog dog(20, "the poll that showed the forms window");
         Receive(ESC + "%kX" + ESC + "0" + "name:after\r");
     }
+    EXPECT_TRUE(ticked);
     EXPECT_FALSE(app->host.PollRunning());
     EXPECT_FALSE(app->host.reading.InTurn());
     EXPECT_FALSE(app->host.outbox.Waiting());
@@ -191,7 +217,8 @@ TEST_F(ReadingTurnTest, TheLargeFontWarningHoldsNoHostData)
 
 // While effects are carried out (here the host's print job, which lets
 // events run between its pages) nothing reads the link: neither the
-// heartbeat's tick, nor the read a delivery asks for, nor a key's poll. An
+// heartbeat's tick, nor the read a delivery asks for, nor a key's poll; the
+// timer's ticks find the reader at work and report nothing. An
 // effect posted meanwhile (a pause) runs after the job and before the bytes
 // behind the job's sequence; they are read after both. So whether the
 // carrying comes from a key's poll, from the heartbeat's tick or from an
@@ -199,14 +226,15 @@ TEST_F(ReadingTurnTest, TheLargeFontWarningHoldsNoHostData)
 TEST_F(ReadingTurnTest, WhileEffectsAreCarriedOutNothingReadsTheLink)
 {
     enum class From { KeysPoll, HeartbeatTick, PostedOutsideATurn };
-    enum class Asker { HeartbeatTick, Delivery, KeysPoll };
+    enum class Asker { HeartbeatTick, Delivery, KeysPoll, TimerTicks };
     for (From from : {From::KeysPoll, From::HeartbeatTick, From::PostedOutsideATurn}) {
-        for (Asker asker : {Asker::HeartbeatTick, Asker::Delivery, Asker::KeysPoll}) {
+        for (Asker asker : {Asker::HeartbeatTick, Asker::Delivery, Asker::KeysPoll, Asker::TimerTicks}) {
             SCOPED_TRACE("carried out from case " + std::to_string(int(from)) + ", asked by case " +
                          std::to_string(int(asker)));
             Receive(ESC + "H" + ESC + "J" + "before");
             seen.clear();
             const Watchdog dog(20, "the carrying of the print job");
+            ProgramFaults faults;
             // As the job lets events run for its first page: the read is
             // asked for, and an effect is posted from outside the pass.
             bool asked = false;
@@ -222,6 +250,10 @@ TEST_F(ReadingTurnTest, WhileEffectsAreCarriedOutNothingReadsTheLink)
                 case Asker::KeysPoll:
                     app->host.input.AppendLocal("K");
                     app->host.PollingCommBuffer();
+                    break;
+                case Asker::TimerTicks:
+                    app->host.reading.Tick();
+                    app->host.reading.Tick();
                     break;
                 }
                 Note("asked");
@@ -242,7 +274,7 @@ TEST_F(ReadingTurnTest, WhileEffectsAreCarriedOutNothingReadsTheLink)
             }
             ASSERT_TRUE(asked);
             EXPECT_EQ(seen, (std::vector<std::string>{"print job, row 'before'", "asked, row 'before'",
-                                                      "pause, row 'before'"}));
+                                                      "print job's end, row 'before'", "pause, row 'before'"}));
             // What the asker brought is read after what waited in the queue
             // before it, by this poll or the next.
             app->host.PollingCommBuffer();
@@ -252,6 +284,7 @@ TEST_F(ReadingTurnTest, WhileEffectsAreCarriedOutNothingReadsTheLink)
             if (asker == Asker::KeysPoll) row = from == From::PostedOutsideATurn ? "beforeKafter" : "beforeafterK";
             EXPECT_EQ(CursorRow(), row);
             EXPECT_FALSE(app->host.outbox.Waiting());
+            EXPECT_TRUE(faults.reported.empty()) << faults.reported.front();
         }
     }
 }

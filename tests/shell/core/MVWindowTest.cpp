@@ -237,6 +237,33 @@ TEST(MVWindow, AFormSentAsTheHostAcceptsTheConnectionIsShown)
     }
 }
 
+// The main window's load lets events run (the connection may be open by
+// then): the forms window exists already, hidden, for a form the host
+// greets with to be shown in.
+TEST(MVWindow, TheFormsWindowIsMadeBeforeTheMainWindowsLoadLetsEventsRun)
+{
+    mvtest::TestApp app(50);
+    mv::MV splash(*app, "");
+    splash.EndProgram = [](int) {};
+    int turnsInLoad = 0, turnsWithAFormsWindow = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!app->shell.LoadRunning()) return;
+        ++turnsInLoad;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "Plexa") {
+                ++turnsWithAFormsWindow;
+                break;
+            }
+    });
+    watch.start(0);
+    ASSERT_TRUE(splash.Form_Load());
+    watch.stop();
+    ASSERT_GT(turnsInLoad, 0) << "the load let no events run";
+    EXPECT_EQ(turnsWithAFormsWindow, turnsInLoad);
+    splash.Form_Unload();
+}
+
 TEST(MVWindow, TitlePictureHasItsSize)
 {
     // The splash window shows the picture at 502 x 316 pixels, filling its
