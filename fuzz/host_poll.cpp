@@ -152,6 +152,7 @@ std::unique_ptr<mv::App> StartedApp(int rows, mv::forms::PlexaWindowPort* formsW
     app->forms.Life.SetWindow(formsWindow);
     app->comm.SetLinkOpener([] { return std::make_unique<ReplyRecord>(); });
     app->shell.Files().MakeProgramFolders();
+    app->shell.StartUpCoreState();
     app->shell.Form_Load();
     return app;
 }

@@ -81,6 +81,7 @@ ReplayOutput ReplayHostBytes(App& app, std::string_view bytes, std::size_t chunk
     app.comm.SetLinkOpener(open);
     if (start == ReplayStart::ProgramStartUp) {
         app.shell.Files().MakeProgramFolders();
+        app.shell.StartUpCoreState();
         app.shell.Form_Load();
     }
     // The load opens the link itself unless its settings name none.

@@ -31,8 +31,9 @@ struct ReplayOutput {
 };
 
 // Where a replay starts: from app as it stands, or from the state the
-// program starts in (the main window's load run headless first: settings
-// defaults and file, straps, user keys, display memory, the connection).
+// program starts in (start-up's core state, the host ready, and the main
+// window's load run headless: settings defaults and file, straps, user
+// keys, display memory, the connection).
 enum class ReplayStart { AsIs, ProgramStartUp };
 
 // Replays host output on app: installs an opener that gives the program a

@@ -160,8 +160,12 @@ public:
     // the chunk back to ReceiveBuffer when it ends a mode.
     void FilterTextChunk(std::string& TextChunk);
     // A control the filter acts on itself in the mode it filters in now
-    // (DC2 and BEL, in record mode DC2, in display-functions mode DC1 and
-    // DC2); the others stay for the insertion.
+    // whose act must not come before that of a DC1 ahead of it (DC2 and
+    // BEL, in record mode and in display-functions mode DC2); the others
+    // stay for the insertion. In display-functions mode the filter acts on
+    // a DC1 as well, but that step (the host ready, a key held for it) is
+    // one the insertion of an earlier DC1 takes too, so the two give the
+    // same in either order.
     bool FilterActsOn(unsigned char c) const;
     void HostReadyStep();
 
@@ -304,6 +308,8 @@ private:
     enum class ItemEnd { Stop, Sequence, Done, Text };
     void TakeInput(Transport* link, bool serialLink);
     bool TextMayMove();
+    // The text a DC1 whose reply sent a DC2 left in display memory is shown.
+    void TakeTextLeftByDC1();
     std::optional<bool> CaptureDownload();
     ItemEnd HandOffEscape(bool& escIsText);
     bool TakeTextChunk(bool escIsText);  // true: written straight over the cursor row

@@ -214,7 +214,8 @@ void HostStream::TakeInput(Transport* link, bool serialLink)
     }
 }
 
-// 3. and 4.: false when nothing waits, the display is paused or ESC @ holds.
+// 3. and 4.: false when nothing waits, the display is paused or ESC @ holds,
+// or the text a DC1 left posted an effect.
 bool HostStream::TextMayMove()
 {
     // 3. Nothing waiting, or the display paused: the text keeps waiting.
@@ -223,10 +224,7 @@ bool HostStream::TextMayMove()
     // stopped by our DC3 is released here, or it would wait for good.
     if (input.ReceiveBuffer.empty()) {
         if (input.XoffSent() && links_.keys->DisplayRunning()) SendFlowControl();
-        // The text after a DC1 whose reply sent a DC2 was left in display
-        // memory when the insertion ended there; it is shown at the next
-        // pass, as it would have been had it come in a reception of its own.
-        if (links_.mem->TextWaiting() && links_.keys->DisplayRunning() && !Holding()) links_.mem->UpdateTextBuf();
+        if (links_.keys->DisplayRunning() && !Holding()) TakeTextLeftByDC1();
         return false;
     }
     if (!links_.keys->DisplayRunning()) return false;
@@ -240,7 +238,20 @@ bool HostStream::TextMayMove()
         if (Holding()) return false;
         holdUntil_ = 0;
     }
-    return true;
+    TakeTextLeftByDC1();
+    return exitPoll_ == 0;
+}
+
+void HostStream::TakeTextLeftByDC1()
+{
+    // The text after a DC1 whose reply sent a DC2 was left in display memory
+    // when the insertion ended there: no item follows in that pass, and the
+    // next pass shows it before anything else, as it would have been shown
+    // had the DC1 ended its reception. A display-functions mode that its
+    // text ends ends once it is shown.
+    if (!links_.mem->TextWaiting()) return;
+    links_.mem->UpdateTextBuf();
+    EndDisplayFunctionsIfDue();
 }
 
 // 6. Form download capture: the pass's result when the capture ends it.
@@ -317,8 +328,8 @@ bool HostStream::TakeTextChunk(bool escIsText)
     unsigned char codes = 0xff;  // every byte of the piece or'ed together, when known
     // The filter acts on its controls as it meets them, the insertion on a
     // DC1 only after the filter is done: a piece ends before a control the
-    // filter acts on that follows a DC1, so the two are acted on in the
-    // order they came, as when a reception ends between them.
+    // filter acts on (FilterActsOn) that follows a DC1, so the two are acted
+    // on in the order they came, as when a reception ends between them.
     bool dc1 = false;
     if (escIsText) {
         for (; p < size; ++p) {
@@ -397,7 +408,8 @@ bool HostStream::TakeTextChunk(bool escIsText)
 
 void HostStream::EndDisplayFunctionsIfDue()
 {
-    if (displayFunctionsEnd_) {
+    // Not while text a DC1 left waits: it is shown in the mode first.
+    if (displayFunctionsEnd_ && !links_.mem->TextWaiting()) {
         displayFunctionsEnd_ = false;
         links_.modes->SetDisplayFunctions(false);
     }
@@ -409,8 +421,9 @@ bool HostStream::NextItemAtOnce()
     // The item let no events run: input, script, hold, download and link are
     // as the per-pass steps found them, and the waiting amount only fell.
     // While those steps stay idle, the next item follows at once.
-    return !input.ReceiveBuffer.empty() && !exitPoll_ && !input.BackPressureMayResume() &&
-           input.FlowControlQuiet(reading.FlowControlEnabled()) &&
+    // Text a DC1 left waiting goes first, in the next pass.
+    return !input.ReceiveBuffer.empty() && !exitPoll_ && !links_.mem->TextWaiting() &&
+           !input.BackPressureMayResume() && input.FlowControlQuiet(reading.FlowControlEnabled()) &&
            input.EnqQuiet(links_.linkIn->connection().RespondToEnqFlag);
 }
 
@@ -458,9 +471,10 @@ bool HostStream::EndOfPass(Transport* link, bool serialLink)
         return false;
     }
     // More text waits. When the next pass would find no new input, no script
-    // turn, no hold and no form download, only its flow-control and ENQ
-    // steps have work: they run here and the next piece follows at once.
-    if (!exitPoll_ && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
+    // turn, no hold, no form download and no text a DC1 left waiting, only
+    // its flow-control and ENQ steps have work: they run here and the next
+    // piece follows at once.
+    if (!exitPoll_ && !links_.mem->TextWaiting() && comm.link() == link && !serialLink && comm.NetInBuf().empty() &&
         !links_.script->ScriptActive() && links_.keys->DisplayRunning() && !(holdUntil_ > 0) && !download.Active()) {
         // The waiting amount only falls here: only a paused link can change,
         // once it falls below half the cap.

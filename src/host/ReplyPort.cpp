@@ -11,7 +11,6 @@
 #include "keyboard/Keyboard.h"
 #include "display/Rendering.h"
 #include "platform/Platform.h"
-#include "settings/Settings.h"
 
 #include <cstdlib>
 #include <utility>
@@ -154,7 +153,6 @@ void HostStream::RunHeldKey()
     {
         const Outbox::Pass pass(outbox);
         const Platform::NoEvents bar(platform_);
-        const Settings::HeldWrites settingsWrites(*links_.settings);
         if (!held.text.empty() || links_.mem->TextWaiting()) links_.mem->UpdateTextBuf(held.text);
         if (held.answeredAfter) links_.userKeys->HostAnswered();
         if (held.holdText) EndDisplayFunctionsIfDue();

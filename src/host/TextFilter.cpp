@@ -35,9 +35,8 @@ void HostStream::HostReadyStep()
 
 bool HostStream::FilterActsOn(unsigned char c) const
 {
-    if (links_.records->RecordModeState() != 0) return c == static_cast<unsigned char>(ctl::DC2);
-    if (links_.modes->DisplayFunctions())
-        return c == static_cast<unsigned char>(ctl::DC1) || c == static_cast<unsigned char>(ctl::DC2);
+    if (links_.records->RecordModeState() != 0 || links_.modes->DisplayFunctions())
+        return c == static_cast<unsigned char>(ctl::DC2);
     return c == static_cast<unsigned char>(ctl::DC2) || c == 7;
 }
 

@@ -173,6 +173,11 @@ public:
     // the stored settings is begun (Comm::ConnectAhead), for the main
     // window's load to take over.
     StartUpResult StartUp(const std::string& commandLine);
+    // The core's state that start-up sets before the main window's load,
+    // with no window, font or file: no script, and the host counts as ready
+    // (a first request's DC2 goes out at once). The replay starts from it
+    // too.
+    void StartUpCoreState();
     const std::string& CommandLine() const { return commandLine_; }
     // Shutdown steps 1, 3, 4 and 5 (timer, fonts, files, temporary files);
     // the windows do the rest.

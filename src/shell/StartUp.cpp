@@ -240,18 +240,7 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     // From step 6 on a failure is reported and start-up goes on after it.
     auto step = [this](auto&& action) { errors_.RunReportedStep("Morva.Form_Load", action); };
 
-    step([&] {
-        scriptActive_ = false;
-        scriptAutoConnect_ = false;
-        ScriptFileName.clear();
-        ScriptCommand.clear();
-        scriptArgument_.clear();
-        ScriptConnectCmd.clear();
-        ScriptConnectAddr.clear();
-        ScriptConnectPort.clear();
-        scriptFormsMode_ = 0;
-    });
-    step([&] { app_.host.Replies.MarkHostReady(); });
+    step([&] { StartUpCoreState(); });
     step([&] {
         PictureInterval.setInterval(commandLine.empty() ? 4000 : 60000);
         EnablePictureInterval(false);
@@ -334,6 +323,20 @@ StartUpResult Shell::StartUp(const std::string& commandLine)
     }
     ConnectAhead();
     return StartUpResult::Continue;
+}
+
+void Shell::StartUpCoreState()
+{
+    scriptActive_ = false;
+    scriptAutoConnect_ = false;
+    ScriptFileName.clear();
+    ScriptCommand.clear();
+    scriptArgument_.clear();
+    ScriptConnectCmd.clear();
+    ScriptConnectAddr.clear();
+    ScriptConnectPort.clear();
+    scriptFormsMode_ = 0;
+    app_.host.Replies.MarkHostReady();
 }
 
 void Shell::ConnectAheadOfScript()

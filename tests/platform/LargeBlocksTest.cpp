@@ -57,7 +57,9 @@ TEST(LargeBlocks, AfterALargeBlockIsFreedTheNextOnesStillHavePagesOfTheirOwn)
     if (kSanitized) GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks";
     mv::GiveLargeBlocksOwnPages();
     FreeOneLargeBlock();
-    for (std::size_t size : {mv::kOwnPagesFrom, 3 * MB, 16 * MB}) {
+    // From 1 MB on a block has pages of its own; a smaller one is cut from
+    // the heap.
+    for (std::size_t size : {MB, 3 * MB, 16 * MB}) {
         SCOPED_TRACE(size);
         const std::size_t before = mallinfo2().hblkhd;
         void* p = std::calloc(size, 1);
@@ -67,6 +69,12 @@ TEST(LargeBlocks, AfterALargeBlockIsFreedTheNextOnesStillHavePagesOfTheirOwn)
         std::free(p);
         EXPECT_EQ(mallinfo2().hblkhd, before) << "the block's pages stayed";
     }
+    const std::size_t before = mallinfo2().hblkhd;
+    void* small = std::calloc(MB - 64 * 1024, 1);
+    ASSERT_NE(small, nullptr);
+    Used(small);
+    EXPECT_EQ(mallinfo2().hblkhd, before) << "a block below 1 MB had pages of its own";
+    std::free(small);
 #endif
 }
 

@@ -202,6 +202,38 @@ TEST_F(SettingsUpdate, DoesNothingWithoutAFileOrAGroupOrKey)
     EXPECT_EQ(ReadFileBytes(path), std::string(500, ' '));
 }
 
+// While rewrites are held, a key goes to the file it was noted for, though
+// another settings file is taken meanwhile, and a file that is read holds
+// the keys noted for it first.
+TEST_F(SettingsUpdate, HeldRewritesGoToTheirOwnFileAndAreInItBeforeItIsRead)
+{
+    const std::string other = app.home() + "/config/other.mvd";
+    ASSERT_EQ(s.CreateSettingsFile(path), 0);
+    ASSERT_EQ(s.CreateSettingsFile(other), 0);
+    const auto colour = [](const std::string& file) { return KeyValues(ReadFileBytes(file)).at("Color Index = "); };
+    {
+        const mv::Settings::HeldWrites hold(s);
+        mv::RawSettings(s).ColorIndex = 3;
+        s.UpdateNewSetting("", 11);
+        s.SetSettingsFileName(other);
+        mv::RawSettings(s).ColorIndex = 5;
+        s.UpdateNewSetting("", 11);
+    }
+    EXPECT_EQ(colour(path), "3");
+    EXPECT_EQ(colour(other), "5");
+
+    {
+        const mv::Settings::HeldWrites hold(s);
+        mv::RawSettings(s).ColorIndex = 7;
+        s.UpdateNewSetting("", 11);
+        EXPECT_EQ(s.ReadSettingsFile(other), 0);
+        EXPECT_EQ(s.ColorIndex(), 7) << "the file was read without the key noted for it";
+        EXPECT_EQ(colour(other), "7");
+    }
+    EXPECT_EQ(colour(other), "7");
+    EXPECT_EQ(colour(path), "3");
+}
+
 TEST_F(SettingsUpdate, TheSessionPasswordIsNeverWritten)
 {
     c.SSHPassword = "hunter2";

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string_view>
@@ -66,6 +67,21 @@ TEST(ReceivePoll, BellsCloserTogetherThanTheBeepRingOnce)
         t.feed("\x07\x07");
         EXPECT_EQ(app.platform.beepCount, s.beeps) << now;
     }
+    // A bell a whole beep's length after the last beep rings again, one
+    // just before that does not (times whose difference is exact).
+    Term edge;
+    edge.app().platform.SetClock([&] { return now; });
+    edge.app().host.SetBellEnabled(true);
+    struct At {
+        double now;
+        int beeps;
+    };
+    for (const At a : {At{0.1, 1}, At{std::nextafter(0.2, 0.0), 1}, At{0.2, 2}}) {
+        now = a.now;
+        edge.feed("\x07");
+        EXPECT_EQ(edge.app().platform.beepCount, a.beeps) << now;
+    }
+    edge.app().platform.SetClock(nullptr);
     app.platform.SetClock(nullptr);
 }
 

@@ -56,6 +56,12 @@ TEST(Replay, StartsFromTheProgramsStartUpState)
     EXPECT_NE(out.replies.find(ESC + "p"), std::string::npos) << out.replies;
     ASSERT_TRUE(t->comm.link());
     EXPECT_TRUE(t->comm.link()->IsOpen());
+
+    // The host counts as ready, as when the program starts: with the DC2
+    // handshake on, the first request's DC2 goes out at once.
+    mvtest::TestApp ready;
+    const std::string handshake = ESC + "&s1G" + ESC + "^";
+    EXPECT_EQ(mv::ReplayHostBytes(*ready, handshake, 0, true, mv::ReplayStart::ProgramStartUp).replies, "\x12");
 }
 
 } // namespace

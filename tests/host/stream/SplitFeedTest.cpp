@@ -4,6 +4,7 @@
 // the modes and what the terminal sent must come out the same.
 
 #include "HostTestSupport.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,26 @@ void HandshakeReplies(Term& t)
 {
     EXPECT_EQ(t.link->sent, "\x12\x12" + t.app().host.BuildTerminalStatus(7, 0));
 }
+
+// The status reply to ESC ^.
+std::string Status(Term& t) { return t.app().host.BuildTerminalStatus(0, 0); }
+
+// A terminal whose bell is noted in the record of what it sent, in its
+// place among the replies.
+struct BellNoted {
+    class Desktop : public mv::RecordingDesktop {
+    public:
+        explicit Desktop(std::string& record) : record_(record) {}
+        void Beep() override { record_ += "<bell>"; }
+
+    private:
+        std::string& record_;
+    };
+    BellNoted() { term.app().platform.SetDesktop(&desktop); }
+    ~BellNoted() { term.app().platform.SetDesktop(nullptr); }
+    Term term;
+    Desktop desktop{term.link->sent};
+};
 
 struct Stream {
     const char* name;
@@ -131,16 +152,59 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
         {"the handshake in record mode, shown",
          E + "&s1G" + E + "*s^" + E + "&p3d20c4P" + "ab\x11\x12" + "cd\n\x04" + E + "*y^" + "\x11",
          [](Term& t) { EXPECT_EQ(t.link->sent, "\x12" "S\r" "\x12" + t.app().host.BuildTerminalStatus(7, 0)); }},
+        // The host is not yet ready, so the request owes its DC2: the first
+        // DC1 gets that DC2 alone, and the insertion ends there. What came
+        // after that DC1 is taken before the next item, as when the DC1
+        // ended its reception.
+        {"after the DC1 that paid a DC2: its text goes before a cursor address",
+         E + "&s1G" + E + "^" + "\x11" + "D" + E + "&a8R",
+         [](Term& t) { EXPECT_EQ(t.line(0), "D"); }},
+        {"after the DC1 that paid a DC2: the next DC1 sends the reply before a later request asks",
+         E + "&s1G" + E + "^" + "\x11\x11" + E + "^",
+         [](Term& t) { EXPECT_EQ(t.link->sent, "\x12" + Status(t) + "\x12"); }},
+        {"after the DC1 that paid a DC2: the cursor sense reports the cursor before a later move",
+         E + "&s1G" + E + "&a2c1R" + E + "`" + "\x11" + "D\x11" + E + "&a9r40C" + "E",
+         [](Term& t) {
+             EXPECT_EQ(t.link->sent, "\x12" + E + "&a003c001Y\r");
+             EXPECT_EQ(t.line(1), "  D");
+         }},
+        {"after the DC1 that paid a DC2: the next DC1 is not shown by a later display-functions mode",
+         E + "&s1G" + E + "^" + "\x11\x11" + E + "Y" + "x",
+         [](Term& t) {
+             EXPECT_EQ(t.line(0), "x");
+             EXPECT_EQ(t.link->sent, "\x12" + Status(t));
+         }},
+        {"after the DC1 that paid a DC2 in display-functions mode: its text is shown in the mode it ends",
+         E + "&s1G" + E + "^" + E + "Y" + "\x11\b" + E + "Z" + "x",
+         [](Term& t) {
+             EXPECT_EQ(t.line(0), "\x11\b" + E + "Zx");
+             EXPECT_FALSE(t.app().fkeys.DisplayFunctions());
+         }},
+        {"after the DC1 that paid a DC2: the next DC1's reply goes before format mode finds no field",
+         E + "&s1G" + E + "^" + "\x11\x11" + E + "W" + "x",
+         [](Term& t) { EXPECT_EQ(t.link->sent, "\x12" + Status(t)); }},
+        {"after the DC1 that paid a DC2: a block read takes the line before a later enhancement",
+         "abc" + E + "&s1G" + E + "d" + "\x11\x11" + E + "&dB" + "x",
+         [](Term& t) { EXPECT_EQ(t.link->sent.find(E + "&d"), std::string::npos) << t.link->sent; }},
+        {"after the DC1 that paid a DC2: a block read takes the line before a later block mode",
+         "abc" + E + "&s1G" + E + "d" + "\x11\x11" + E + "&k1B",
+         [](Term& t) { EXPECT_NE(t.link->sent.find("abc"), std::string::npos) << t.link->sent; }},
+        {"after the DC1 that paid a DC2: the reply goes before a user key the host runs",
+         E + "&f0a1k2LXY" + E + "&s1G" + E + "^" + "\x11\x11" + E + "&f1E",
+         [](Term& t) { EXPECT_EQ(t.link->sent.substr(0, 1 + Status(t).size()), "\x12" + Status(t)); }},
+        {"the handshake: a bell right after the DC1 rings after it",
+         E + "&s1G" + E + "^" + "\x11\x07",
+         [](Term& t) { EXPECT_EQ(t.link->sent, "\x12<bell>"); }},
         {"the host's roll moves display memory whatever the scroll bar last showed",
          E + "&a3yCS" + E + "c" + E + "T",
          [](Term& t) { EXPECT_EQ(t.mem().CurRow(), 2); }},
     };
     for (const Stream& s : streams) {
         SCOPED_TRACE(s.name);
-        Term whole;
-        FeedCut(whole, s.bytes, {});
-        if (s.check) s.check(whole);
-        const std::string want = State(whole);
+        BellNoted whole;
+        FeedCut(whole.term, s.bytes, {});
+        if (s.check) s.check(whole.term);
+        const std::string want = State(whole.term);
 
         std::vector<std::vector<std::size_t>> cutSets;
         for (std::size_t n : {1, 2, 3, 5, 7, 40}) {
@@ -155,9 +219,9 @@ TEST(SplitFeed, TheSameBytesGiveTheSameTerminalHoweverTheyArrive)
             cutSets.push_back(cuts);
         }
         for (const auto& cuts : cutSets) {
-            Term split;
-            FeedCut(split, s.bytes, cuts);
-            const std::string got = State(split);
+            BellNoted split;
+            FeedCut(split.term, s.bytes, cuts);
+            const std::string got = State(split.term);
             EXPECT_EQ(got, want) << "first cut at " << (cuts.empty() ? 0 : cuts[0]);
             if (got != want) break;
         }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -60,35 +61,40 @@ TEST(ExitSignals, TerminationHangUpAndInterruptArriveInTheEventLoop)
 
 // Held once the exit has begun, a signal is dropped, and the handler stays
 // when the instance goes: a signal while the program's last objects go does
-// not end it by the signal.
+// not end it by the signal. The signals are raised in a child process (the
+// test program started again for this test alone): were they not held, the
+// child would end, not the whole test run. Its exit status says which check
+// failed.
 TEST(ExitSignals, HeldForTheExitASignalIsDroppedToTheEnd)
 {
-    std::vector<int> received;
-    {
-        mv::ExitSignals handlers([&](int s) { received.push_back(s); });
-        ASSERT_TRUE(handlers.installed());
-        handlers.HoldUntilExit();
-        ASSERT_EQ(::raise(SIGTERM), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        std::vector<int> received;
+        {
+            mv::ExitSignals handlers([&](int s) { received.push_back(s); });
+            if (!handlers.installed()) std::_Exit(2);
+            handlers.HoldUntilExit();
+            ::raise(SIGTERM);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            struct sigaction now {};
+            ::sigaction(signal, nullptr, &now);
+            if (now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN) std::_Exit(3);
+            ::raise(signal);  // this process goes on
+        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
-        SCOPED_TRACE(signal);
-        struct sigaction now {};
-        ::sigaction(signal, nullptr, &now);
-        EXPECT_NE(now.sa_handler, SIG_DFL);
-        EXPECT_NE(now.sa_handler, SIG_IGN);
-        ASSERT_EQ(::raise(signal), 0);  // this process goes on
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(received.empty());
-    // Later instances take the signals again.
-    {
-        mv::ExitSignals again([&](int s) { received.push_back(s); });
-        ASSERT_TRUE(again.installed());
-        ASSERT_EQ(::raise(SIGINT), 0);
-        ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
-    }
-    for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, SIG_DFL);
+        if (!received.empty()) std::_Exit(4);
+        // Later instances take the signals again.
+        {
+            mv::ExitSignals again([&](int s) { received.push_back(s); });
+            if (!again.installed()) std::_Exit(5);
+            ::raise(SIGINT);
+            if (!RunUntil([&] { return !received.empty(); })) std::_Exit(6);
+        }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }
 
 // nohup starts a program with SIGHUP ignored, a shell's background job has
