@@ -287,6 +287,7 @@ void Plexa::ShowWindow()
     show();
     raise();
     activateWindow();
+    KeepMappedWhileShown(*this);
 }
 
 void Plexa::HideWindow() { hide(); }
