@@ -96,8 +96,8 @@ TEST_F(SessionWindowsTest, AFormThatComesUnderATerminalDialogOpensOnceTheDialogI
     EXPECT_FALSE(InTerminalMemory("typed under the box"));
 }
 
-// The user's close while the host application runs gives the warning over
-// the form; the host then ends the application and takes the form down:
+// The host's close while its application runs gives the warning over the
+// form; the host then ends the application and takes the form down:
 // the warning goes with the window. The main window's own warning (its exit
 // refused) is the terminal's and stays.
 TEST_F(SessionWindowsTest, TheHandBackTakesTheFormsWarningWithTheWindow)
@@ -113,8 +113,15 @@ TEST_F(SessionWindowsTest, TheHandBackTakesTheFormsWarningWithTheWindow)
         },
         10000));
     ASSERT_TRUE(app->host.download.HostFormsAppActive());
-    EXPECT_FALSE(life.CloseBox());
-    ASSERT_TRUE(app->shell.ImproperExitWarningUp());
+    // The host asks for the window's close while its application runs.
+    Deliver(ESC + "%kR");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            life.PollingTimer_Timer();
+            return app->shell.ImproperExitWarningUp();
+        },
+        5000));
+    ASSERT_TRUE(desktop.FormMessageUp());
 
     Deliver(ESC + "%k0U" + ESC + "%kR");
     ASSERT_TRUE(QTest::qWaitFor(

@@ -11,6 +11,7 @@
 
 #include "forms/gui/Plexa.h"
 #include "keyboard/gui/FuncKeyDefn.h"
+#include "platform/gui/PlatformGui.h"
 #include "settings/gui/TermSetupForm.h"
 #include "shell/gui/Terminal.h"
 
@@ -32,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -69,21 +71,45 @@ bool FormUp(mv::App& app)
            box->Text == "abc";
 }
 
+// The child's side: the main window shown and linked over the real Telnet
+// link to a host in the test, its READY line printed.
+struct LinkedChild {
+    LinkedChild()
+    {
+        if (!peer.listen(QHostAddress::LocalHost, 0)) return;
+        app->comm.SetLinkOpener(nullptr);
+        t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
+        if (Up()) mvtest::PrintReady(*t);
+    }
+    bool Up() const { return t && host; }
+    QTcpServer peer;
+    mvtest::TestApp app{60};
+    mv::MV splash{*app, ""};
+    QTcpSocket* host = nullptr;
+    mv::Terminal* t = nullptr;
+};
+
+// The parent's side: the child on its own X server with openbox.
+std::unique_ptr<mvtest::XvfbChild> StartChild(const char* test, const QString& screen = "1280x1024x24")
+{
+    qputenv("QT_FONT_DPI", "96");
+    auto x = std::make_unique<mvtest::XvfbChild>(QString("XvfbSessionWindowsChild.") + test, "MORVEX_SESSION_CHILD",
+                                                 screen, QStringList{"openbox", "--sm-disable"});
+    qunsetenv("QT_FONT_DPI");
+    return x;
+}
+
 // The child: the terminal over Telnet; each dialog in turn is opened, and
 // while it is up (the user looking at it) the host sends its form.
 TEST(XvfbSessionWindowsChild, FormUnderADialog)
 {
     if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
-    QTcpServer peer;
-    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
-    mvtest::TestApp app(60);
-    app->comm.SetLinkOpener(nullptr);  // the real Telnet link
-    mv::MV splash(*app, "");
-    QTcpSocket* host = nullptr;
-    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(host, nullptr);
-    mvtest::PrintReady(*t);
+    LinkedChild c;
+    ASSERT_TRUE(c.Up());
+    mvtest::TestApp& app = c.app;
+    mv::MV& splash = c.splash;
+    mv::Terminal* t = c.t;
+    QTcpSocket* host = c.host;
 
     const std::function<void()> dialogs[] = {
         [&] { mv::DefnFuncKeys_Click(*app, t); },
@@ -129,7 +155,7 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
         mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
         QTest::qWait(300);
     }
-    Say("END");
+    Say("END 1");
     app->comm.Disconnect_Click();
     splash.Form_Unload();
 }
@@ -137,10 +163,8 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
 TEST(XvfbSessionWindows, AFormThatComesUnderATerminalDialogTakesTheKeysOnceTheDialogIsAnswered)
 {
     if (std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "the child runs only the windows";
-    qputenv("QT_FONT_DPI", "96");
-    mvtest::XvfbChild x("XvfbSessionWindowsChild.FormUnderADialog", "MORVEX_SESSION_CHILD", "1280x1024x24",
-                        {"openbox", "--sm-disable"});
-    qunsetenv("QT_FONT_DPI");
+    const auto child = StartChild("FormUnderADialog");
+    mvtest::XvfbChild& x = *child;
     if (!x.skip.empty()) GTEST_SKIP() << x.skip;
     ASSERT_TRUE(x.failure.empty()) << x.failure;
     for (const char* n : {"1", "2"}) {
@@ -166,24 +190,26 @@ TEST(XvfbSessionWindows, AFormThatComesUnderATerminalDialogTakesTheKeysOnceTheDi
 TEST(XvfbSessionWindowsChild, WarningAtTheHandBack)
 {
     if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
-    QTcpServer peer;
-    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
-    mvtest::TestApp app(60);
-    app->comm.SetLinkOpener(nullptr);
-    mv::MV splash(*app, "");
-    QTcpSocket* host = nullptr;
-    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(host, nullptr);
-    mvtest::PrintReady(*t);
+    LinkedChild c;
+    ASSERT_TRUE(c.Up());
+    mvtest::TestApp& app = c.app;
+    mv::MV& splash = c.splash;
+    mv::Terminal* t = c.t;
+    QTcpSocket* host = c.host;
+    // The program's own boxes, as windows on the screen.
+    mv::InstallDesktopPlatform(*app);
     host->write(QByteArray::fromStdString(kForm));
     host->flush();
     const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
-    host->write(QByteArray::fromStdString(ESC + "%kR"));
+    QTest::qWait(1500);
+    host->readAll();
+    host->write(QByteArray::fromStdString(ESC + "%k1U" + ESC + "%kR"));
     host->flush();
     const bool warned = mvtest::RunEventsUntil([&] { return app->shell.ImproperExitWarningUp(); }, 10000);
     QTest::qWait(1000);
     Say(std::string("WARNED ") + (up && warned ? "1" : "0"));
+    // The parent looks for the warning on the screen meanwhile.
+    QTest::qWait(3000);
     host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
     host->flush();
     const bool back = mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
@@ -191,7 +217,7 @@ TEST(XvfbSessionWindowsChild, WarningAtTheHandBack)
     QTest::qWait(3000);
     Say("CHECKED " + std::to_string(app->shell.ImproperExitWarningUp() ? 1 : 0));
     mvtest::RunEventsUntil([] { return false; }, 2000);
-    Say("END");
+    Say("END 1");
     app->comm.Disconnect_Click();
     splash.Form_Unload();
 }
@@ -199,10 +225,8 @@ TEST(XvfbSessionWindowsChild, WarningAtTheHandBack)
 TEST(XvfbSessionWindows, TheFormsWindowsWarningGoesWithItAtTheHandBack)
 {
     if (std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "the child runs only the windows";
-    qputenv("QT_FONT_DPI", "96");
-    mvtest::XvfbChild x("XvfbSessionWindowsChild.WarningAtTheHandBack", "MORVEX_SESSION_CHILD", "1280x1024x24",
-                        {"openbox", "--sm-disable"});
-    qunsetenv("QT_FONT_DPI");
+    const auto child = StartChild("WarningAtTheHandBack");
+    mvtest::XvfbChild& x = *child;
     if (!x.skip.empty()) GTEST_SKIP() << x.skip;
     ASSERT_TRUE(x.failure.empty()) << x.failure;
     ASSERT_EQ(x.WaitForLine("WARNED", 40000), "1") << x.out;
@@ -225,16 +249,14 @@ TEST(XvfbSessionWindows, TheFormsWindowsWarningGoesWithItAtTheHandBack)
 TEST(XvfbSessionWindowsChild, MaximiseAndRestore)
 {
     if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
-    QTcpServer peer;
-    ASSERT_TRUE(peer.listen(QHostAddress::LocalHost, 0));
-    mvtest::TestApp app(60);
-    app->comm.SetLinkOpener(nullptr);
-    mv::MV splash(*app, "");
-    QTcpSocket* host = nullptr;
-    mv::Terminal* t = mvtest::ShowLinkedMainWindow(*app, splash, peer, &host);
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(host, nullptr);
-    mvtest::PrintReady(*t);
+    LinkedChild c;
+    ASSERT_TRUE(c.Up());
+    mvtest::TestApp& app = c.app;
+    mv::MV& splash = c.splash;
+    mv::Terminal* t = c.t;
+    QTcpSocket* host = c.host;
+    // The program's own boxes, as windows on the screen.
+    mv::InstallDesktopPlatform(*app);
     host->write(QByteArray::fromStdString(kForm));
     host->flush();
     const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
@@ -252,7 +274,7 @@ TEST(XvfbSessionWindowsChild, MaximiseAndRestore)
     plexa = ShownFormsWindow();
     Say("NEXT " + std::to_string(plexa ? plexa->frameGeometry().width() : 0) + " " +
         std::to_string(plexa && plexa->isMaximized() ? 1 : 0) + " " + std::to_string(app->forms.Life.SizeIndex()));
-    Say("END");
+    Say("END 1");
     app->comm.Disconnect_Click();
     splash.Form_Unload();
 }
@@ -275,10 +297,8 @@ TEST(XvfbSessionWindows, AWindowMaximisedAndRestoredShowsItsFormAsBeforeAndTheNe
     const QString import = QStandardPaths::findExecutable("import");
     const QString wmctrl = QStandardPaths::findExecutable("wmctrl");
     if (import.isEmpty() || wmctrl.isEmpty()) GTEST_SKIP() << "ImageMagick's import or wmctrl is not installed";
-    qputenv("QT_FONT_DPI", "96");
-    mvtest::XvfbChild x("XvfbSessionWindowsChild.MaximiseAndRestore", "MORVEX_SESSION_CHILD", "1600x1200x24",
-                        {"openbox", "--sm-disable"});
-    qunsetenv("QT_FONT_DPI");
+    const auto child = StartChild("MaximiseAndRestore", "1600x1200x24");
+    mvtest::XvfbChild& x = *child;
     if (!x.skip.empty()) GTEST_SKIP() << x.skip;
     ASSERT_TRUE(x.failure.empty()) << x.failure;
     const std::string id = x.WaitForLine("UP", 40000);
