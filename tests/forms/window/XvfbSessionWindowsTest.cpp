@@ -82,6 +82,21 @@ struct LinkedChild {
         if (Up()) mvtest::PrintReady(*t);
     }
     bool Up() const { return t && host; }
+    // The host's form, built with its box's value, and a moment to look.
+    bool ShowForm()
+    {
+        host->write(QByteArray::fromStdString(kForm));
+        host->flush();
+        const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
+        QTest::qWait(1500);
+        return up;
+    }
+    void End()
+    {
+        Say("END 1");
+        app->comm.Disconnect_Click();
+        splash.Form_Unload();
+    }
     QTcpServer peer;
     mvtest::TestApp app{60};
     mv::MV splash{*app, ""};
@@ -99,6 +114,13 @@ std::unique_ptr<mvtest::XvfbChild> StartChild(const char* test, const QString& s
     return x;
 }
 
+// The parent's side: the child has ended the normal way.
+void ExpectChildEnds(mvtest::XvfbChild& x)
+{
+    ASSERT_FALSE(x.WaitForLine("END", 30000).empty()) << x.out;
+    ASSERT_TRUE(x.Finish(30000)) << x.out;
+}
+
 // The child: the terminal over Telnet; each dialog in turn is opened, and
 // while it is up (the user looking at it) the host sends its form.
 TEST(XvfbSessionWindowsChild, FormUnderADialog)
@@ -107,7 +129,6 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
     LinkedChild c;
     ASSERT_TRUE(c.Up());
     mvtest::TestApp& app = c.app;
-    mv::MV& splash = c.splash;
     mv::Terminal* t = c.t;
     QTcpSocket* host = c.host;
 
@@ -155,9 +176,7 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
         mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
         QTest::qWait(300);
     }
-    Say("END 1");
-    app->comm.Disconnect_Click();
-    splash.Form_Unload();
+    c.End();
 }
 
 TEST(XvfbSessionWindows, AFormThatComesUnderATerminalDialogTakesTheKeysOnceTheDialogIsAnswered)
@@ -180,8 +199,7 @@ TEST(XvfbSessionWindows, AFormThatComesUnderATerminalDialogTakesTheKeysOnceTheDi
         EXPECT_EQ(seen.substr(0, seen.find(' ')), "0") << "a dialog was left";
         EXPECT_EQ(mvtest::Unhex(seen.substr(seen.find(' ') + 1)), "NAME:abcZ\r");
     }
-    ASSERT_FALSE(x.WaitForLine("END", 30000).empty()) << x.out;
-    ASSERT_TRUE(x.Finish(30000)) << x.out;
+    ExpectChildEnds(x);
 }
 
 // The child: a form while the host application runs; the host asks for the
@@ -193,15 +211,11 @@ TEST(XvfbSessionWindowsChild, WarningAtTheHandBack)
     LinkedChild c;
     ASSERT_TRUE(c.Up());
     mvtest::TestApp& app = c.app;
-    mv::MV& splash = c.splash;
     mv::Terminal* t = c.t;
     QTcpSocket* host = c.host;
     // The program's own boxes, as windows on the screen.
     mv::InstallDesktopPlatform(*app);
-    host->write(QByteArray::fromStdString(kForm));
-    host->flush();
-    const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
-    QTest::qWait(1500);
+    const bool up = c.ShowForm();
     host->readAll();
     host->write(QByteArray::fromStdString(ESC + "%k1U" + ESC + "%kR"));
     host->flush();
@@ -217,9 +231,7 @@ TEST(XvfbSessionWindowsChild, WarningAtTheHandBack)
     QTest::qWait(3000);
     Say("CHECKED " + std::to_string(app->shell.ImproperExitWarningUp() ? 1 : 0));
     mvtest::RunEventsUntil([] { return false; }, 2000);
-    Say("END 1");
-    app->comm.Disconnect_Click();
-    splash.Form_Unload();
+    c.End();
 }
 
 TEST(XvfbSessionWindows, TheFormsWindowsWarningGoesWithItAtTheHandBack)
@@ -239,8 +251,7 @@ TEST(XvfbSessionWindows, TheFormsWindowsWarningGoesWithItAtTheHandBack)
     ASSERT_FALSE(x.WaitForLine("CHECKED", 20000).empty()) << x.out;
     EXPECT_EQ(x.Line("CHECKED"), "0") << "the warning is still up";
     EXPECT_FALSE(warningShown()) << "the warning outlived its window";
-    ASSERT_FALSE(x.WaitForLine("END", 20000).empty()) << x.out;
-    ASSERT_TRUE(x.Finish(30000)) << x.out;
+    ExpectChildEnds(x);
 }
 
 // The child: a form on a 1600-pixel screen; the parent has the window
@@ -252,15 +263,8 @@ TEST(XvfbSessionWindowsChild, MaximiseAndRestore)
     LinkedChild c;
     ASSERT_TRUE(c.Up());
     mvtest::TestApp& app = c.app;
-    mv::MV& splash = c.splash;
-    mv::Terminal* t = c.t;
     QTcpSocket* host = c.host;
-    // The program's own boxes, as windows on the screen.
-    mv::InstallDesktopPlatform(*app);
-    host->write(QByteArray::fromStdString(kForm));
-    host->flush();
-    const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
-    QTest::qWait(1500);
+    const bool up = c.ShowForm();
     mv::forms::gui::Plexa* plexa = ShownFormsWindow();
     Say("UP " + std::string(up && plexa ? std::to_string(plexa->winId()) : "0"));
     // The parent's turn (the window manager maximises and restores the
@@ -274,9 +278,7 @@ TEST(XvfbSessionWindowsChild, MaximiseAndRestore)
     plexa = ShownFormsWindow();
     Say("NEXT " + std::to_string(plexa ? plexa->frameGeometry().width() : 0) + " " +
         std::to_string(plexa && plexa->isMaximized() ? 1 : 0) + " " + std::to_string(app->forms.Life.SizeIndex()));
-    Say("END 1");
-    app->comm.Disconnect_Click();
-    splash.Form_Unload();
+    c.End();
 }
 
 // The share of pixels that differ between two pictures of the same size
@@ -328,8 +330,7 @@ TEST(XvfbSessionWindows, AWindowMaximisedAndRestoredShowsItsFormAsBeforeAndTheNe
     EXPECT_GT(width, 0);
     EXPECT_LT(width, 1600) << x.Line("STEP") << " / " << next;
     EXPECT_EQ(next.substr(next.find(' ') + 1, 1), "0") << "the next form opened maximised";
-    ASSERT_FALSE(x.WaitForLine("END", 20000).empty()) << x.out;
-    ASSERT_TRUE(x.Finish(30000)) << x.out;
+    ExpectChildEnds(x);
 }
 
 } // namespace
