@@ -216,7 +216,7 @@ void WindowLife::Form_Load()
     // before the first resize is not built at scale 0).
     sizeIndex_ = 2;
     oldSizeIndex_ = 0;
-    normalSizeIndex_ = 0;
+    links_.shell->Session().FormsLoaded();
     prevWindowState_ = 0;
     s.SetSizeStep(sizeIndex_);
     s.State().FontFace = forms::SizeRow(sizeIndex_).FontName;
@@ -279,6 +279,7 @@ void WindowLife::Form_Activate()
     // window's when the host greets with a form: the splash goes, and its
     // timer does not show the terminal over the form (the hand-back does).
     Shell& shell = *links_.shell;
+    shell.Session().FormsShown();
     links_.reading->SetTerminalHeartbeat(false);
     shell.Window().SetVisible(false);
     if (shell.SplashVisible()) shell.ShowSplash(false);

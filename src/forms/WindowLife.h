@@ -204,9 +204,6 @@ private:
     int prevWindowState_ = 0;
     int sizeIndex_ = 2;
     int oldSizeIndex_ = 0;
-    // The step of the normal window the user maximised: the window returns
-    // to it.
-    int normalSizeIndex_ = 0;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     int resizeCount_ = 0;
     // The inner area the controls were last laid out in; a change of size

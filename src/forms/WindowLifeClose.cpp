@@ -67,7 +67,9 @@ void WindowLife::Form_Unload(int& Cancel)
     Log("enter", "Form_Unload");
     if (links_.download->HostFormsAppActive()) {
         Cancel = -1;
-        links_.shell->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); });
+        // The warning is about this form: it goes with the window.
+        links_.shell->ShowImproperExitWarning([this] { warningConfirmedAt_ = platform_.MonotonicSeconds(); },
+                                              ImproperExitOver::FormsWindow);
         return;
     }
     Release();
@@ -149,6 +151,9 @@ void WindowLife::HandBack()
     TerminalWindowPort& t = shell.Window();
     t.SetVisible(true);
     t.SetEnabled(true);
+    // The boxes about the form go with its window; the others stay up,
+    // over the terminal.
+    shell.Session().FormsHandedBack();
     links_.reading->SetTerminalHeartbeat(true);
     // A link that closed under the form: the terminal shows its notice.
     forms_.HandBackLinkNotices();

@@ -11,6 +11,7 @@
 #include "host/LinkReading.h"
 #include "platform/Platform.h"
 #include "host/FormCapture.h"
+#include "shell/Shell.h"
 
 #include <algorithm>
 #include <cmath>
@@ -300,7 +301,7 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(layersRemade);
             else if (layersRemade) BlankForm("Form_Resize calling PaintWindow");
         } else if (state == 2) {
-            normalSizeIndex_ = sizeIndex_;
+            links_.shell->Session().FormsMaximised(sizeIndex_);
             while (sizeIndex_ < forms::kSizeSteps && forms::SizeRow(sizeIndex_ + 1).ScreenWidth <= screen)
                 ++sizeIndex_;
             LogSizeBranch(", Maximizing the px form via maximize button.");
@@ -310,12 +311,14 @@ bool WindowLife::ResizeToNewState(int W, int screen, bool formFile)
             if (formFile) Rebuild(true);
             else BlankForm("Form_Resize calling PaintWindow");
         } else {
-            // Back from maximised, a step too large for a normal window
-            // gives way to the step the window had before it was maximised,
-            // or the largest below that which still fits the screen.
-            if (P == 2 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) {
-                sizeIndex_ = std::clamp(normalSizeIndex_, 1, sizeIndex_);
-                while (sizeIndex_ > 1 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) --sizeIndex_;
+            // Back from a maximise of the user's, the window takes the step
+            // it had before it; back from any other, a step too large for a
+            // normal window gives way to the largest that still fits the
+            // screen.
+            if (P == 2) {
+                if (const int before = links_.shell->Session().FormsRestored(); before > 0) sizeIndex_ = before;
+                else
+                    while (sizeIndex_ > 1 && forms::SizeRow(sizeIndex_).ScreenWidth >= screen) --sizeIndex_;
             }
             LogSizeBranch(", Changing the fontsize on a normal form.");
             MetricsStep();

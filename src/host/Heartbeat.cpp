@@ -83,8 +83,9 @@ bool HostStream::TickHasWork() const
 {
     // Text to take, or a link that waits for its reading to resume.
     if (!input.empty() || input.LinkPaused() || !links_.linkIn->NetInBuf().empty() || links_.mem->TextWaiting()) return true;
-    // ESC @ or a script's wait ends on a tick; a capture gives up on one.
-    if (holdUntil_ > 0 || download.Active()) return true;
+    // ESC @ or a script's wait ends on a tick; a capture gives up on one;
+    // a form waiting for its window is shown on one.
+    if (holdUntil_ > 0 || download.Active() || download.ShowRequested()) return true;
     // The script's commands take their turns in the poll.
     if (links_.script->ScriptActive()) return true;
     // A form drawn in the window keeps its bitmaps to the screen.

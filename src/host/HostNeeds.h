@@ -146,6 +146,9 @@ public:
     virtual bool Exiting() const = 0;
     // The main window takes input, or not (while the forms window has it).
     virtual void SetWindowEnabled(bool on) = 0;
+    // The forms window's show waits (a box over the terminal window is up):
+    // the form is shown once it has been answered.
+    virtual bool FormsShowWaits() = 0;
     virtual void ResetHard_Click() = 0;
     virtual void ResetSoft_Click() = 0;
     virtual void Form_Unload(int& Cancel) = 0;

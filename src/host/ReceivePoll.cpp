@@ -128,6 +128,12 @@ void HostStream::CarryOut(const Effect& effect)
 void HostStream::ShowFormsWindow()
 {
     host_needs::ProgramSteps& shell = *links_.steps;
+    // A box over the terminal window is answered first: the request stays,
+    // and the poll reads nothing past the form until the window has shown.
+    if (shell.FormsShowWaits()) {
+        download.RequestShow();
+        return;
+    }
     if (download.LocalFormMode()) {
         links_.forms->PlexaShow();
         return;

@@ -46,6 +46,7 @@ bool Platform::RunModal(const std::string& what, const std::function<void()>& lo
 {
     if (!EnterEvents(what + " opened")) return false;
     const CountedScope depth(eventsDepth_);
+    const CountedScope modal(modalDepth_);
     if (loop) loop();
     return true;
 }

@@ -58,6 +58,19 @@ public:
         MessageBox(title, text);
         if (answered) answered(false);
     }
+    // A message about the form the forms window shows, opened over that
+    // window as OpenPlainMessage opens a box: it has no meaning once the
+    // window has closed, and goes with it (FormsWindowClosed), closed
+    // running as after its OK.
+    virtual void OpenFormMessage(const std::string& title, const std::string& text,
+                                 std::function<void()> closed)
+    {
+        OpenPlainMessage(title, text, std::move(closed));
+    }
+    // The forms window has closed and the terminal window shows in its
+    // place: the form's messages go; every other box open over the forms
+    // window stays up, over the terminal window.
+    virtual void FormsWindowClosed() {}
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -109,6 +122,7 @@ public:
         }
         plainMessageClosed_ = std::move(closed);
         plainMessageUp_ = true;
+        heldFormMessage_ = false;
     }
     // Noted, and answered at once with questionAnswer; with holdQuestions
     // set it stays open (events run meanwhile) until AnswerQuestion.
@@ -130,6 +144,20 @@ public:
         questionAnswered_ = nullptr;
         if (answered) answered(yes);
     }
+    // Held as a plain message is (ClosePlainMessage closes it too); the
+    // forms window's close closes it as well.
+    void OpenFormMessage(const std::string& title, const std::string& text,
+                         std::function<void()> closed) override
+    {
+        OpenPlainMessage(title, text, std::move(closed));
+        heldFormMessage_ = plainMessageUp_;
+    }
+    void FormsWindowClosed() override
+    {
+        ++formsWindowCloses;
+        if (FormMessageUp()) ClosePlainMessage();
+    }
+    bool FormMessageUp() const { return plainMessageUp_ && heldFormMessage_; }
     bool PlainMessageUp() const { return plainMessageUp_; }
     void ClosePlainMessage()
     {
@@ -163,8 +191,10 @@ public:
     std::vector<std::string> questions;
     bool questionAnswer = false;
     bool holdQuestions = false;
+    int formsWindowCloses = 0;
 
 private:
+    bool heldFormMessage_ = false;  // the box held up is a form's message
     std::function<void()> errorWindowClosed_;
     std::function<void()> plainMessageClosed_;
     bool plainMessageUp_ = false;  // held up (one that asks to hear of its close or not)
@@ -208,6 +238,9 @@ public:
         explicit NoEvents(Platform& platform) : CountedScope(platform.noEvents_) {}
     };
     bool EventsBarred() const { return noEvents_ > 0; }
+    // How many modal windows (RunModal's loops: a dialog, a message box, the
+    // error window) are open now.
+    int ModalDepth() const { return modalDepth_; }
     // Runs loop, a nested event loop of a modal window (a message box, a
     // dialog's exec, the error window), counted in EventsDepth while it
     // runs, and returns true. Where events may not run it does not run
@@ -275,6 +308,7 @@ private:
     std::function<double()> clock_;
     std::function<void(double seconds)> wait_;
     int eventsDepth_ = 0;
+    int modalDepth_ = 0;
     int noEvents_ = 0;
     // A step that may let events run: false (and reported) while barred.
     bool EnterEvents(const std::string& what);

@@ -32,18 +32,22 @@ void Shell::UnloadMainWindow()
     Form_Unload(cancel);
 }
 
-void Shell::ShowImproperExitWarning(std::function<void()> confirmed)
+void Shell::ShowImproperExitWarning(std::function<void()> confirmed, ImproperExitOver over)
 {
     if (*improperExitUp_) return;
     *improperExitUp_ = true;
     std::weak_ptr<bool> up = improperExitUp_;
-    app_.platform.Desktop().OpenPlainMessage(kImproperExitTitle, kImproperExitWarning,
-                                             [up, confirmed = std::move(confirmed)] {
-                                                 auto flag = up.lock();
-                                                 if (!flag) return;  // the program is gone
-                                                 *flag = false;
-                                                 if (confirmed) confirmed();
-                                             });
+    auto closed = [up, confirmed = std::move(confirmed)] {
+        auto flag = up.lock();
+        if (!flag) return;  // the program is gone
+        *flag = false;
+        if (confirmed) confirmed();
+    };
+    DesktopPort& desktop = app_.platform.Desktop();
+    if (over == ImproperExitOver::FormsWindow)
+        desktop.OpenFormMessage(kImproperExitTitle, kImproperExitWarning, std::move(closed));
+    else
+        desktop.OpenPlainMessage(kImproperExitTitle, kImproperExitWarning, std::move(closed));
 }
 
 bool Shell::ExitRefused() const

@@ -16,7 +16,8 @@ namespace mv {
 
 Shell::Shell(App& app, Platform& platform, const AppOptions& options)
     : HeadlessStartUpWindow(app), HeadlessWindow(app), Commands([this] { return WorkUnderWay(); }), app_(app),
-      platform_(platform), files_(platform, options.programFolder), errors_(platform, files_)
+      platform_(platform), files_(platform, options.programFolder), errors_(platform, files_),
+      session_(platform)
 {
     files_.Connect(errors_);
     SetDocumentationAddress(FindDocumentation(DocumentationCandidates({})));

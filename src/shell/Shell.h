@@ -17,6 +17,7 @@
 #include "shell/CommandGate.h"
 #include "shell/ErrorReports.h"
 #include "shell/ProgramFiles.h"
+#include "shell/SessionWindows.h"
 #include "shell/ShellNeeds.h"
 #include "host/StepFailure.h"
 #include "shell/WindowPorts.h"
@@ -51,6 +52,9 @@ enum class StartUpResult {
     ScriptDropped,  // a command-line script was dropped: the program goes on as without one
     EndProgram,     // the fonts could not be registered: end at once, no shutdown steps
 };
+
+// The window whose exit the improper-exit warning refuses.
+enum class ImproperExitOver { MainWindow, FormsWindow };
 
 class Shell : public host_needs::ProgramSteps, public host_needs::CommandScript {
 public:
@@ -134,6 +138,10 @@ public:
     StartUpWindowPort& StartUpWindow() { return *startUpWindow_; }
     TerminalWindowPort& Window() { return *window_; }
     void SetWindowEnabled(bool on) { Window().SetEnabled(on); }
+    // Which of the session's windows shows, and what becomes of the boxes
+    // over them, at each switch between them.
+    SessionWindows& Session() { return session_; }
+    bool FormsShowWaits() override { return session_.FormsShowWaits(); }
     void SetStartUpWindow(StartUpWindowPort* port) { startUpWindow_ = port ? port : &HeadlessStartUpWindow; }
     void SetWindow(TerminalWindowPort* port) { window_ = port ? port : &HeadlessWindow; }
     // The main window's menu commands and its close box go through here
@@ -233,7 +241,9 @@ public:
     // a time and a refusal while it is up adds nothing.
     // Shows the warning unless it is up; confirmed runs when the user has
     // closed the box this call opened.
-    void ShowImproperExitWarning(std::function<void()> confirmed = {});
+    // Over the forms window it is about that window's form and goes with it.
+    void ShowImproperExitWarning(std::function<void()> confirmed = {},
+                                 ImproperExitOver over = ImproperExitOver::MainWindow);
     bool ImproperExitWarningUp() const { return *improperExitUp_; }
     bool MainUnloadStarted() const { return mainUnloadStarted_; }
     // The main window's unload step would refuse now: a host forms
@@ -426,6 +436,7 @@ private:
     Links links_;  // the collaborators, as Connect hands them over
     ProgramFiles files_;
     ErrorReports errors_;
+    SessionWindows session_;
 };
 
 } // namespace mv

@@ -182,8 +182,11 @@ void Shell::DisplayTerminal()
         errors_.ReportException("DisplayTerminal", std::current_exception());
         return;
     }
-    if (err != 0)
+    if (err != 0) {
         errors_.ReportError("DisplayTerminal", err, "");
+        return;
+    }
+    session_.TerminalShown();
 }
 
 // ---- Start-up ----------------------------------------------------------------

@@ -308,6 +308,7 @@ void Plexa::ShowWindow()
     show();
     raise();
     activateWindow();
+    KeepMappedWhileShown(*this);
 }
 
 void Plexa::HideWindow() { hide(); }

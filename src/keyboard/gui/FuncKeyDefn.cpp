@@ -270,7 +270,12 @@ void FuncKeyDefn::closeEvent(QCloseEvent* event)
     QDialog::done(QDialog::Accepted);
 }
 
-void FuncKeyDefn::reject() {}
+void FuncKeyDefn::reject()
+{
+    // Esc leaves the dialog only for a form that waits for it: as the close
+    // box does, the edits kept.
+    if (app_.shell.Session().FormWaits()) close();
+}
 
 bool FuncKeyDefn::KeyValue_KeyPress(int k, QKeyEvent* e)
 {

@@ -6,6 +6,7 @@
 #include "shell/gui/DisplayErrorForm.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMessageBox>
@@ -13,6 +14,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+
+#include <algorithm>
+#include <vector>
 
 namespace mv {
 
@@ -144,6 +148,38 @@ public:
     // Host text, never read as markup.
     void OpenPlainMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
     {
+        PlainMessage(title, text, std::move(closed));
+    }
+    void OpenFormMessage(const std::string& title, const std::string& text, std::function<void()> closed) override
+    {
+        formMessages_.erase(std::remove_if(formMessages_.begin(), formMessages_.end(),
+                                           [](const QPointer<QMessageBox>& b) { return b.isNull(); }),
+                            formMessages_.end());
+        formMessages_.push_back(PlainMessage(title, text, std::move(closed)));
+    }
+    void FormsWindowClosed() override
+    {
+        // The form's messages go as after their OK.
+        for (const QPointer<QMessageBox>& box : formMessages_)
+            if (box) box->accept();
+        formMessages_.clear();
+        if (!app) return;
+        // The other boxes over the forms window stay up over the window
+        // shown in its place, modal to it as they were to the forms window.
+        auto* forms = dynamic_cast<QWidget*>(&app->forms.Life.Window());
+        QWidget* shown = DialogOwner(app->shell.Window(), app->forms.Life.Window(), OwnerFirst::Main);
+        if (!forms || !shown || shown == forms) return;
+        for (QDialog* box : forms->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+            if (!box->isVisible()) continue;
+            box->setParent(shown, box->windowFlags());
+            box->show();
+            box->raise();
+        }
+    }
+
+private:
+    QMessageBox* PlainMessage(const std::string& title, const std::string& text, std::function<void()> closed)
+    {
         auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromLocal8Bit(title.c_str()),
                                     QString::fromLocal8Bit(Platform::DisplayLines(text).c_str()), QMessageBox::Ok,
                                     Owner());
@@ -155,8 +191,10 @@ public:
             if (closed) closed();
         });
         box->open();
+        return box;
     }
 
+public:
     void OpenQuestion(const std::string& title, const std::string& text,
                       std::function<void(bool yes)> answered) override
     {
@@ -181,6 +219,7 @@ private:
         return app ? DialogOwner(app->shell.Window(), app->forms.Life.Window(), OwnerFirst::Forms) : nullptr;
     }
     QPointer<DisplayErrorForm> open_;
+    std::vector<QPointer<QMessageBox>> formMessages_;
 };
 
 } // namespace

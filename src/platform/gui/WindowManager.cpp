@@ -1,6 +1,11 @@
 #include "platform/gui/WindowManager.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #if __has_include(<xcb/xcb.h>)
 #define MORVEX_ASK_X 1
@@ -29,6 +34,10 @@ struct Xcb {
     decltype(&xcb_get_property_reply) get_property_reply = nullptr;
     decltype(&xcb_get_property_value) property_value = nullptr;
     decltype(&xcb_get_property_value_length) property_value_length = nullptr;
+    decltype(&xcb_get_window_attributes) get_window_attributes = nullptr;
+    decltype(&xcb_get_window_attributes_reply) get_window_attributes_reply = nullptr;
+    decltype(&xcb_map_window) map_window = nullptr;
+    decltype(&xcb_flush) flush = nullptr;
 
     static const Xcb* Get()
     {
@@ -46,11 +55,16 @@ struct Xcb {
             find(x.get_property_reply, "xcb_get_property_reply");
             find(x.property_value, "xcb_get_property_value");
             find(x.property_value_length, "xcb_get_property_value_length");
+            find(x.get_window_attributes, "xcb_get_window_attributes");
+            find(x.get_window_attributes_reply, "xcb_get_window_attributes_reply");
+            find(x.map_window, "xcb_map_window");
+            find(x.flush, "xcb_flush");
             return x;
         }();
         const bool all = xcb.get_setup && xcb.roots && xcb.intern_atom && xcb.intern_atom_reply &&
                          xcb.get_property && xcb.get_property_reply && xcb.property_value &&
-                         xcb.property_value_length;
+                         xcb.property_value_length && xcb.get_window_attributes &&
+                         xcb.get_window_attributes_reply && xcb.map_window && xcb.flush;
         return all ? &xcb : nullptr;
     }
 };
@@ -68,15 +82,29 @@ xcb_window_t WindowNamed(const Xcb& x, xcb_connection_t* c, xcb_window_t w, xcb_
     return named;
 }
 
+xcb_connection_t* Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The X server holds the window unmapped.
+bool HeldUnmapped(const Xcb& x, xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_get_window_attributes_reply_t* r = x.get_window_attributes_reply(c, x.get_window_attributes(c, w), nullptr);
+    const bool unmapped = r && r->map_state == XCB_MAP_STATE_UNMAPPED;
+    std::free(r);
+    return unmapped;
+}
+
 } // namespace
 #endif
 
 bool WindowManagerRunning()
 {
 #ifdef MORVEX_ASK_X
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = Connection();
     const Xcb* x = c ? Xcb::Get() : nullptr;
     if (!x) return true;
     const xcb_setup_t* setup = x->get_setup(c);
@@ -95,6 +123,45 @@ bool WindowManagerRunning()
     return w != XCB_WINDOW_NONE && WindowNamed(*x, c, w, check) == w;
 #else
     return true;
+#endif
+}
+
+void KeepMappedWhileShown(QWidget& window)
+{
+#ifdef MORVEX_ASK_X
+    xcb_connection_t* c = Connection();
+    const Xcb* x = c ? Xcb::Get() : nullptr;
+    if (!x || !window.isWindow()) return;
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    // One watch per window: a later show starts its time afresh.
+    constexpr const char* kWatch = "_morvex_keep_mapped";
+    constexpr int kEveryMs = 250;
+    constexpr qint64 kWatchMs = 60000;
+    auto* watch = window.findChild<QTimer*>(QLatin1String(kWatch), Qt::FindDirectChildrenOnly);
+    if (!watch) {
+        watch = new QTimer(&window);
+        watch->setObjectName(QLatin1String(kWatch));
+        watch->setInterval(kEveryMs);
+        QPointer<QWidget> w(&window);
+        QObject::connect(watch, &QTimer::timeout, watch, [w, watch, x] {
+            if (!w || !w->isVisible() || clock.elapsed() - watch->property("since").toLongLong() > kWatchMs) {
+                watch->stop();
+                return;
+            }
+            QWindow* handle = w->windowHandle();
+            if (!handle || handle->isExposed() || (w->windowState() & Qt::WindowMinimized)) return;
+            xcb_connection_t* conn = Connection();
+            const auto id = static_cast<xcb_window_t>(w->winId());
+            if (!conn || !HeldUnmapped(*x, conn, id)) return;
+            x->map_window(conn, id);
+            x->flush(conn);
+        });
+    }
+    watch->setProperty("since", clock.elapsed());
+    watch->start();
+#else
+    (void)window;
 #endif
 }
 

@@ -1,4 +1,5 @@
 #include "shell/gui/MV.h"
+#include "platform/gui/WindowManager.h"
 
 #include "shell/App.h"
 #include "forms/gui/Plexa.h"
@@ -147,6 +148,7 @@ int MV::ShowTerminal()
     terminal_->show();
     terminal_->raise();
     terminal_->activateWindow();
+    KeepMappedWhileShown(*terminal_);
     return 0;
 }
 
@@ -167,6 +169,7 @@ void MV::SyncSplash()
         if (shell.SplashVisible() && MVIntro->pixmap().isNull())
             MVIntro->setPixmap(QPixmap::fromImage(TitlePicture(QImage::Format_RGB32)));
         setVisible(shell.SplashVisible());
+        if (shell.SplashVisible()) KeepMappedWhileShown(*this);
         if (!shell.SplashVisible())
             MVIntro->clear();
     }

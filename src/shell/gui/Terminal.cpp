@@ -5,6 +5,7 @@
 #include "keyboard/KeyInput.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "platform/gui/ModalLoop.h"
+#include "platform/gui/WindowManager.h"
 #include "shell/App.h"
 #include "shell/gui/About.h"
 #include "comm/gui/SetTerminal.h"
@@ -302,6 +303,7 @@ void Terminal::SetVisible(bool visible)
     if (visible) {
         raise();
         activateWindow();
+        KeepMappedWhileShown(*this);
     }
 }
 void Terminal::SystemMenuChanged() { ApplySystemMenu(); }

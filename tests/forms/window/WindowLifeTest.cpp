@@ -261,8 +261,10 @@ TEST_F(WindowLifeTest, MaximiseAndRestoreGiveBackTheStep)
         int clicks;  // of the Size button before the maximise
         int normal, maximised;
     };
+    // Screens wider than the largest step's give the step back as well.
     for (const Case c : {Case{1024, 768, 0, 2, 3}, Case{1280, 1024, 0, 2, 4}, Case{1280, 1024, 1, 3, 4},
-                         Case{1280, 1024, 3, 1, 4}}) {
+                         Case{1280, 1024, 3, 1, 4}, Case{1600, 1200, 0, 2, 4}, Case{1600, 1200, 1, 3, 4},
+                         Case{1920, 1200, 0, 2, 4}}) {
         SCOPED_TRACE(std::to_string(c.screenWidth) + " at step " + std::to_string(c.normal));
         TestApp fresh;
         WriteAllObjectsForm(*fresh);

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,86 @@ TEST(Program, ASecondSignalMomentsAfterTheFirstStillEndsWithStatusZero)
         EXPECT_EQ(p.exitCode(), 0) << out;
         EXPECT_TRUE(fs::exists(run.home + "/config/default.mvd")) << "the settings were saved";
     }
+}
+
+// The real program started with a script that connects and ends, on X
+// servers whose window manager (openbox) starts with the program, as when a
+// desktop session starts both; the host accepts and sends nothing. Four
+// runs at once, each on its own server: each shows its terminal window.
+TEST(Program, AScriptsEndShowsTheTerminalWindowWhenTheWindowManagerStartsWithTheProgram)
+{
+    const QString program = ProgramPath();
+    if (program.isEmpty()) GTEST_SKIP() << "the morvex program is not built next to the tests";
+    const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+    const QString xdotool = QStandardPaths::findExecutable("xdotool");
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (xvfb.isEmpty() || xdotool.isEmpty() || openbox.isEmpty()) GTEST_SKIP() << "Xvfb, xdotool or openbox is not installed";
+
+    constexpr int kRuns = 4;
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0)) << "no loopback";
+    struct Run {
+        RunFolder folder;
+        QProcess server, manager, program;
+        QString display;
+        bool shown = false;
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    for (int k = 0; k < kRuns; ++k) {
+        auto r = std::make_unique<Run>();
+        WriteFileBytes(r->folder.script, "ADDR 127.0.0.1:" + std::to_string(host.serverPort()) + "\r\nEXIT\r\n");
+        std::string failure;
+        r->display = StartPrivateXServer(r->server, xvfb, &failure);
+        ASSERT_FALSE(r->display.isEmpty()) << failure;
+        r->display = ":" + r->display;
+        runs.push_back(std::move(r));
+    }
+    // The window manager and the program at the same moment.
+    for (auto& r : runs) {
+        QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+        xenv.insert("DISPLAY", r->display);
+        r->manager.setProcessEnvironment(xenv);
+        r->manager.setStandardOutputFile(QProcess::nullDevice());
+        r->manager.setStandardErrorFile(QProcess::nullDevice());
+        QProcessEnvironment env = ProgramEnvironment(r->folder, "xcb");
+        env.insert("DISPLAY", r->display);
+        r->program.setProcessEnvironment(env);
+        r->program.setProcessChannelMode(QProcess::MergedChannels);
+        r->manager.start(openbox, {"--sm-disable"});
+        r->program.start(program, {QString::fromStdString(r->folder.script)});
+    }
+    std::vector<QTcpSocket*> peers;
+    const auto shown = [&](Run& r) {
+        QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+        xenv.insert("DISPLAY", r.display);
+        QProcess search;
+        search.setProcessEnvironment(xenv);
+        search.start(xdotool, {"search", "--onlyvisible", "--name", "^127\\.0\\.0\\.1 - Morvex$"});
+        search.waitForFinished(10000);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    int count = 0;
+    while (clock.elapsed() < 60000 && count < kRuns) {
+        if (host.waitForNewConnection(100))
+            while (QTcpSocket* peer = host.nextPendingConnection()) peers.push_back(peer);
+        count = 0;
+        for (auto& r : runs) count += (r->shown = r->shown || shown(*r)) ? 1 : 0;
+        QThread::msleep(200);
+    }
+    std::string outs;
+    for (auto& r : runs) {
+        r->program.terminate();
+        if (!r->program.waitForFinished(10000)) r->program.kill();
+        outs += r->program.readAll().toStdString();
+        r->manager.terminate();
+        if (!r->manager.waitForFinished(5000)) r->manager.kill();
+        r->server.terminate();
+        r->server.waitForFinished(5000);
+    }
+    EXPECT_EQ(peers.size(), std::size_t(kRuns)) << "not every program connected";
+    EXPECT_EQ(count, kRuns) << "runs whose terminal window never showed: " << kRuns - count << "\n" << outs;
 }
 
 } // namespace
