@@ -213,11 +213,17 @@ private:
     bool BetweenPages();
     void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
     std::string HoldForQueue(const std::string& path, bool move);
+    // An error number's message ("Disk is full."), for the texts that say what a file lost.
+    std::string FileErrorText(int err) const;
+    // Writes the line that marks the log's missing lines; true when it went in.
+    bool MarkLogGap();
     friend struct OutputTestAccess;
 
     bool traceMode_ = false;
     double traceStartTime_ = 0;
     int logState_ = 0;
+    int logLinesLost_ = 0;  // lines not logged since the last line that went in
+    int logLossError_ = 0;  // the error that lost them
     int recordModeState_ = 0;
     int recordDestinations_ = 2;
     int recordTerminator_ = 0;
