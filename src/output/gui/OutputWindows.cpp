@@ -124,6 +124,12 @@ bool OutputWindows::ConfirmReplace(const std::string&)
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+void OutputWindows::TellRecordIncomplete(const std::string& text)
+{
+    AskModal(app_.platform, QMessageBox::Warning, MainDialogOwner(app_), QStringLiteral("Save Record File"),
+             QString::fromLocal8Bit(text.c_str()));
+}
+
 std::unique_ptr<PrintSurface> OutputWindows::OpenPrinter()
 {
     return OpenSystemPrinter({}, {}, &SetupPrinter());
