@@ -42,6 +42,7 @@ void Output::TurnOnLogging(int LogType)
         shell.Errors().ReportError("TurnOnLogging", err, path);
         return;  // logging stays as it was
     }
+    logLinesLost_ = 0;
     if (LogType == 1) {
         logState_ = 1;
         links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom*");
@@ -60,6 +61,9 @@ void Output::TurnOffLogging(int LogType)
         WriteLogLine(CursorLineText(*links_.mem));
         links_.keyLabels->SetCaption(2, LogKeySet, BottomKey, " Bottom");
     }
+    // Lines lost at the end are marked too, when there is room for it now.
+    if (logLinesLost_ > 0 && links_.shell->Files().FileNumberOpen(LogFileNumber))
+        MarkLogGap();
     links_.shell->Files().CloseFileNumber(LogFileNumber);
     PrintTermFile(LogFilePath(), LogFileNumber);
 }
@@ -80,8 +84,38 @@ void Output::SwitchLogType(int LogType)
 
 void Output::WriteLogLine(const std::string& text)
 {
-    if (links_.shell->Files().FileNumberOpen(LogFileNumber))
-        links_.shell->Files().MVFileWrite(text, LogFileNumber);
+    ProgramFiles& files = links_.shell->Files();
+    if (!files.FileNumberOpen(LogFileNumber))
+        return;
+    // A failed write leaves the file with whole lines (MVFileWrite reports
+    // the first); once writes go in again, a line of its own says how many
+    // lines are missing there, before the next one.
+    if (logLinesLost_ > 0 && !MarkLogGap()) {
+        ++logLinesLost_;
+        return;
+    }
+    if (int err = files.MVFileWrite(text, LogFileNumber); err != 0) {
+        ++logLinesLost_;
+        logLossError_ = err;
+    }
+}
+
+std::string Output::FileErrorText(int err) const
+{
+    std::string message;
+    if (!links_.shell->Errors().ErrorMessage(err, message))
+        message = "error " + std::to_string(err);
+    return message;
+}
+
+bool Output::MarkLogGap()
+{
+    const std::string mark = "*** " + std::to_string(logLinesLost_) + (logLinesLost_ == 1 ? " line" : " lines") +
+                             " not logged: " + FileErrorText(logLossError_) + " ***";
+    if (links_.shell->Files().MVFileWrite(mark, LogFileNumber) != 0)
+        return false;
+    logLinesLost_ = 0;
+    return true;
 }
 
 } // namespace mv

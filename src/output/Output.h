@@ -119,6 +119,15 @@ public:
     // Writes one capture line (ended by CR LF) to the disk (bit 4) then the
     // printer capture (bit 2), as RecordDestinations asks.
     void WriteRecordLine(const std::string& line);
+    // What a capture lost while the record ran: the error of its first
+    // failed write (or of its open, notOpened), 0 while it is whole. A
+    // capture stops at its first loss.
+    struct CaptureLoss {
+        int error = 0;
+        bool notOpened = false;
+    };
+    const CaptureLoss& DiskCaptureLoss() const { return diskCaptureLoss_; }
+    const CaptureLoss& PrinterCaptureLoss() const { return printerCaptureLoss_; }
 
     // ---- Printing (Printing.cpp, PrintSurface.h) ------------------------------
     // The last print: "S" printed or cancelled, "U" printer failed, "F" file failed.
@@ -213,14 +222,24 @@ private:
     bool BetweenPages();
     void PrinterFailed(const std::string& ProcName, const PrintSurface* printer);
     std::string HoldForQueue(const std::string& path, bool move);
+    // An error number's message ("Disk is full."), for the texts that say what a file lost.
+    std::string FileErrorText(int err) const;
+    // Writes the line that marks the log's missing lines; true when it went in.
+    bool MarkLogGap();
+    // The save step's word on a capture that lost lines.
+    std::string RecordIncompleteText(const CaptureLoss& loss, const std::string& path) const;
     friend struct OutputTestAccess;
 
     bool traceMode_ = false;
     double traceStartTime_ = 0;
     int logState_ = 0;
+    int logLinesLost_ = 0;  // lines not logged since the last line that went in
+    int logLossError_ = 0;  // the error that lost them
     int recordModeState_ = 0;
     int recordDestinations_ = 2;
     int recordTerminator_ = 0;
+    CaptureLoss diskCaptureLoss_;
+    CaptureLoss printerCaptureLoss_;
     std::string printerStatus_ = "S";
     std::string printFileName_;
     bool printMemoryFlag_ = true;

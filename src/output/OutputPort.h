@@ -26,6 +26,9 @@ public:
     virtual bool ShowFileList(FileList& list) = 0;
     // Asks whether an existing file may be replaced ("Save Record File").
     virtual bool ConfirmReplace(const std::string& path) = 0;
+    // Tells the user, before the record is saved, that its capture is
+    // incomplete ("Save Record File").
+    virtual void TellRecordIncomplete(const std::string& text) = 0;
     // Opens the current printer for one document.
     virtual std::unique_ptr<PrintSurface> OpenPrinter() = 0;
     // The print dialog's status panel: the page being printed.
@@ -42,6 +45,7 @@ public:
     bool ChooseRecordFile(std::string& path) override;
     bool ShowFileList(FileList& list) override;
     bool ConfirmReplace(const std::string& path) override;
+    void TellRecordIncomplete(const std::string& text) override { recordIncomplete.push_back(text); }
     std::unique_ptr<PrintSurface> OpenPrinter() override;
     void ShowPrintPage(int page) override;
     void FocusTerminal() override { ++focusRequests; }
@@ -66,6 +70,7 @@ public:
     std::vector<bool> traceIndicator;
     std::vector<int> pagesShown;
     std::vector<std::string> replaceQuestions;
+    std::vector<std::string> recordIncomplete;  // the texts TellRecordIncomplete was given
     int fileLists = 0, focusRequests = 0, printDialogs = 0, printerSetups = 0;
 };
 

@@ -52,6 +52,10 @@ public:
     bool Failed() const { return failed_; }
     // The printer's name, for messages.
     virtual std::string Name() const = 0;
+    // The error number of a failure whose cause is known (a PDF file that
+    // could not be written: a full disk, a folder that cannot be written);
+    // 0 when only the printer's failure is known.
+    virtual int FailureError() const { return 0; }
 
 protected:
     virtual bool DoBegin() = 0;

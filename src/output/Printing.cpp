@@ -278,7 +278,10 @@ void Output::PrinterFailed(const std::string& ProcName, const PrintSurface* prin
 {
     printerStatus_ = "U";
     lastPrintOutcome_ = PrintOutcome::PrinterFailed;
-    links_.shell->Errors().ReportError(ProcName, kPrinterError, printer ? printer->Name() : std::string("no printer"));
+    // The cause, where the printer knows it, in place of the printer error.
+    const int err = printer ? printer->FailureError() : 0;
+    links_.shell->Errors().ReportError(ProcName, err != 0 ? err : kPrinterError,
+                                       printer ? printer->Name() : std::string("no printer"));
 }
 
 // A file printed later must not change meanwhile: a copy (or, for a capture

@@ -25,13 +25,38 @@ constexpr int RecordKey = 1;  // f2
 }
 
 namespace {
-// Deletes a capture file and opens it afresh for appending.
-void OpenCapture(Shell& files, int number, const std::string& path)
+// Deletes a capture file and opens it afresh for appending: 0, or the
+// error of the open (reported).
+int OpenCapture(Shell& files, int number, const std::string& path)
 {
     files.Files().CloseFileNumber(number);
     std::remove(path.c_str());
-    if (int err = files.Files().OpenFileNumber(number, path, FileMode::Append, 0600); err != 0)
+    const int err = files.Files().OpenFileNumber(number, path, FileMode::Append, 0600);
+    if (err != 0)
         files.Errors().ReportError("TurnOnRecordMode", err, path);
+    return err;
+}
+
+// Writes one line to a capture that has lost nothing yet. The first write
+// that fails is reported (naming the file) and ends the capture: it keeps
+// the whole lines written before, with no gap in them.
+void WriteCaptureLine(Shell& shell, int number, const std::string& line, Output::CaptureLoss& loss)
+{
+    if (loss.error != 0 || !shell.Files().FileNumberOpen(number))
+        return;
+    if (int err = shell.Files().MVFileWrite(line, number); err != 0)
+        loss = {err, false};
+}
+
+// Closes a capture; a close that fails (data the system could not write
+// after all) makes it incomplete too.
+void CloseCapture(Shell& shell, int number, const std::string& path, Output::CaptureLoss& loss)
+{
+    const int err = shell.Files().CloseFileNumber(number);
+    if (err != 0 && loss.error == 0) {
+        loss = {err, false};
+        shell.Errors().ReportError("TurnOffRecordMode", err, path);
+    }
 }
 } // namespace
 
@@ -41,39 +66,67 @@ void Output::TurnOnRecordMode()
     links_.shell->Files().MakeProgramFolders();
     links_.mem->ClearRecordLines();
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode *");
+    printerCaptureLoss_ = {};
+    diskCaptureLoss_ = {};
     if (recordDestinations_ & 2)
-        OpenCapture(*links_.shell, PrinterCaptureNumber, PrinterCapturePath());
+        if (int err = OpenCapture(*links_.shell, PrinterCaptureNumber, PrinterCapturePath()); err != 0)
+            printerCaptureLoss_ = {err, true};
     if (recordDestinations_ & 4)
-        OpenCapture(*links_.shell, DiskCaptureNumber, DiskCapturePath());
+        if (int err = OpenCapture(*links_.shell, DiskCaptureNumber, DiskCapturePath()); err != 0)
+            diskCaptureLoss_ = {err, true};
 }
 
 void Output::WriteRecordLine(const std::string& line)
 {
     Shell& shell = *links_.shell;
-    if ((recordDestinations_ & 4) && shell.Files().FileNumberOpen(DiskCaptureNumber))
-        shell.Files().WriteFileText(DiskCaptureNumber, line + "\r\n");
-    if ((recordDestinations_ & 2) && shell.Files().FileNumberOpen(PrinterCaptureNumber))
-        shell.Files().WriteFileText(PrinterCaptureNumber, line + "\r\n");
+    if (recordDestinations_ & 4)
+        WriteCaptureLine(shell, DiskCaptureNumber, line, diskCaptureLoss_);
+    if (recordDestinations_ & 2)
+        WriteCaptureLine(shell, PrinterCaptureNumber, line, printerCaptureLoss_);
+}
+
+std::string Output::RecordIncompleteText(const CaptureLoss& loss, const std::string& path) const
+{
+    const std::string message = FileErrorText(loss.error);
+    if (loss.notOpened)
+        return "The record was not captured: " + path + " could not be opened (" + message + ").";
+    return "The record is incomplete: writing " + path + " failed (" + message +
+           "). Only the lines recorded before the failure are saved.";
 }
 
 void Output::TurnOffRecordMode()
 {
+    // The host hears of a capture that lost lines (one that could not be
+    // opened, or whose write failed): "F" in place of "S".
+    bool lost = false;
     if (recordDestinations_ & 2) {
-        links_.shell->Files().CloseFileNumber(PrinterCaptureNumber);
+        CloseCapture(*links_.shell, PrinterCaptureNumber, PrinterCapturePath(), printerCaptureLoss_);
+        const bool incomplete = printerCaptureLoss_.error != 0;
+        lost = lost || incomplete;
         // The capture is deleted only once it has printed: a printer that
         // fails (or a cancel) leaves it in the temp folder. While another job
         // prints, the capture waits under a name of its own, so that a new
         // record cannot overwrite it.
         const std::string capture = printJobRunning_ ? HoldForQueue(PrinterCapturePath(), true) : PrinterCapturePath();
         printRequests_.push_back("record " + capture);
-        RunPrintJob([this, capture] {
+        RunPrintJob([this, capture, incomplete] {
             if (PrintRecordModeFileNow(capture) == PrintOutcome::Printed)
                 std::remove(capture.c_str());
+            // What printed of an incomplete capture is not the whole record:
+            // the printer's status says the file failed.
+            if (incomplete && lastPrintOutcome_ != PrintOutcome::PrinterFailed)
+                printerStatus_ = "F";
         });
     }
     if (recordDestinations_ & 4) {
-        links_.shell->Files().CloseFileNumber(DiskCaptureNumber);
-        SaveRecordFile();
+        CloseCapture(*links_.shell, DiskCaptureNumber, DiskCapturePath(), diskCaptureLoss_);
+        lost = lost || diskCaptureLoss_.error != 0;
+        // The save step says what the capture lacks; one that never opened
+        // holds nothing to save.
+        if (diskCaptureLoss_.error != 0)
+            Windows().TellRecordIncomplete(RecordIncompleteText(diskCaptureLoss_, DiskCapturePath()));
+        if (!diskCaptureLoss_.notOpened)
+            SaveRecordFile();
         std::remove(DiskCapturePath().c_str());
     }
     // A capture file left open by a destination switched off meanwhile is
@@ -83,7 +136,7 @@ void Output::TurnOffRecordMode()
 
     links_.keyboard->SetKeyboardLocked(false);
     links_.keyLabels->SetCaption(2, RecordKeySet, RecordKey, "  Mode");
-    const std::string reply = std::string("S") + '\r';
+    const std::string reply = std::string(lost ? "F" : "S") + '\r';
     if (links_.transmit->LocalEchoRule())
         links_.local->AppendLocal(reply);
     links_.transmit->xmitchar(reply, false);

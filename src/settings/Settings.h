@@ -412,10 +412,12 @@ private:
     void MakeProgramFolders() const;
     void AssignReadValue(int index, const std::string& value);
     void DecodeUserKey(int k, const std::string& value);
-    // Writes bytes to a temporary file beside path and renames it over path.
-    static int WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 public:
+    // Writes bytes to a temporary file beside path and renames it over path
+    // (the settings file's step, which a printed PDF file takes too): a
+    // write that fails leaves the file as it was. 0, or the error number.
+    static int WriteFileReplacing(const std::string& path, const std::string& bytes);
     // 0 when a settings file may be written under path: nothing of that name
     // exists, or a regular file its owner may write that reads as a settings
     // file (IsSettingsText). Else the error number: 75 for anything else

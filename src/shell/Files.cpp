@@ -221,10 +221,21 @@ int ProgramFiles::WriteFileText(int FileNumber, const std::string& Text)
     if (it->second.mode == FileMode::Input)
         return 54;
     std::FILE* fp = it->second.fp;
+    // Where the file ended before this write (every write is flushed, so
+    // nothing waits in the stream's buffer): a write that goes in only in
+    // part is taken back, and the file keeps the whole lines it had.
+    const int fd = ::fileno(fp);
+    struct stat st{};
+    off_t before = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        before = it->second.mode == FileMode::Append ? st.st_size : ::lseek(fd, 0, SEEK_CUR);
     errno = 0;
     if (std::fwrite(Text.data(), 1, Text.size(), fp) != Text.size() || std::fflush(fp) != 0) {
-        int err = errno ? errno : EIO;
+        const int err = errno ? errno : EIO;
         std::clearerr(fp);
+        if (before >= 0 && ::ftruncate(fd, before) == 0)
+            ::fseeko(fp, before, SEEK_SET);
+        errno = err;
         return ErrorReports::ErrorNumberFromErrno(err, it->second.path);
     }
     return 0;
@@ -246,7 +257,9 @@ int ProgramFiles::MVFileWrite(const std::string& Text, int FileNumber)
     }
     if (report) {
         errors_->NoteLastError(err == 52 ? "Bad file number." : ErrorReports::ErrnoDescription(errno), "MVFileWrite");
-        ReportError("MVFileWrite", err, " " + std::to_string(FileNumber));
+        // The file by its path; a number that is not open, as a number prints.
+        auto open = files_.find(FileNumber);
+        ReportError("MVFileWrite", err, open != files_.end() ? open->second.path : " " + std::to_string(FileNumber));
     }
     return err;
 }

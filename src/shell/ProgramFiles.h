@@ -80,7 +80,8 @@ public:
     int LineInput(int FileNumber, std::string& Line);
     static constexpr size_t MaxLineLength = 64 * 1024;
     bool EndOfFile(int FileNumber);
-    // Writes bytes as they are (no line end).
+    // Writes bytes as they are (no line end). A write that fails leaves a
+    // regular file as it was before it (no torn line stays at its end).
     int WriteFileText(int FileNumber, const std::string& Text);
 
     // ---- Module utilities --------------------------------------------------
@@ -106,7 +107,8 @@ public:
     static std::string TakeToken(std::string& Text, const std::string& Delim);
     static std::string TakeTokenWithDelimiter(std::string& Text, const std::string& Delim);
     // Writes Text and CR LF to an open numbered file. A failed write is
-    // reported once per file and its error number returned (0 on success).
+    // reported once per file, naming the file, and its error number
+    // returned (0 on success).
     int MVFileWrite(const std::string& Text, int FileNumber);
     // Waits Seconds while window events run (a re-entry point).
     void MVPause(double Seconds);

@@ -7,9 +7,13 @@
 #include "platform/gui/ModalLoop.h"
 #include "shell/App.h"
 
+#include "settings/Settings.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -40,22 +44,59 @@ protected:
     {
         // Failures found before any painting starts: no printer installed or
         // one the system does not know (without printing support Qt falls
-        // back to a PDF printer with no file), or a PDF file that cannot be
-        // written (its folder missing or closed to us, a folder of its name,
-        // a file we may not write).
-        if (!installed_ || !printer_->isValid()) return false;
-        if (printer_->outputFormat() == QPrinter::PdfFormat) {
-            const QFileInfo file(printer_->outputFileName());
-            const QFileInfo folder(file.absolutePath());
-            if (file.filePath().isEmpty() || !folder.isDir() || !folder.isWritable()) return false;
-            if (file.exists() && (file.isDir() || !file.isWritable())) return false;
-        }
+        // back to a PDF printer with no file).
+        if (!installed_ || !printer_->isValid() || printer_->outputFormat() == QPrinter::PdfFormat) return false;
         return PainterPrintSurface::DoBegin();
     }
 
 private:
     std::unique_ptr<QPrinter> printer_;
     bool installed_;
+};
+
+// A PDF file: the document is made in memory and takes the file's place in
+// one step once it has ended whole (written beside it, then renamed), so a
+// job that fails - a full disk, a folder that cannot be written - leaves a
+// file that was there as it was and no empty or torn one, and says why.
+class PdfFileSurface : public PainterPrintSurface {
+public:
+    PdfFileSurface(std::unique_ptr<QBuffer> buffer, std::unique_ptr<QPdfWriter> writer, std::string path)
+        : PainterPrintSurface(writer.get(), path), buffer_(std::move(buffer)), writer_(std::move(writer)),
+          path_(std::move(path))
+    {
+    }
+    ~PdfFileSurface() override { End(); }
+    int FailureError() const override { return error_; }
+
+protected:
+    bool DoBegin() override
+    {
+        // A file that cannot be written is found before any painting starts:
+        // its folder missing or closed to us, a folder of its name, a file
+        // we may not write.
+        const QFileInfo file(QString::fromLocal8Bit(path_.c_str()));
+        const QFileInfo folder(file.absolutePath());
+        if (path_.empty() || !folder.isDir()) error_ = 76;
+        else if (file.isDir()) error_ = 75;
+        else if (!folder.isWritable() || (file.exists() && !file.isWritable())) error_ = 70;
+        if (error_ != 0) return false;
+        return PainterPrintSurface::DoBegin();
+    }
+    bool DoEnd() override
+    {
+        // A job that failed on the way replaces nothing.
+        const bool whole = !Failed();
+        if (!PainterPrintSurface::DoEnd() || !whole) return false;
+        const QByteArray& bytes = buffer_->data();
+        error_ = Settings::WriteFileReplacing(path_, std::string(bytes.constData(), size_t(bytes.size())));
+        return error_ == 0;
+    }
+
+private:
+    std::unique_ptr<QBuffer> buffer_;
+    std::unique_ptr<QPdfWriter> writer_;
+    std::string path_;
+    int error_ = 0;
 };
 
 // The printer set-up's choices, kept for the program's life.
@@ -73,26 +114,33 @@ std::unique_ptr<PrintSurface> OpenSystemPrinter(const std::string& printerName, 
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     std::string name = printerName;
     std::string pdf = pdfPath;
-    bool installed = true;
     // The set-up's "print to file" choice.
     if (pdf.empty() && name.empty() && setup && setup->outputFormat() == QPrinter::PdfFormat)
         pdf = setup->outputFileName().toLocal8Bit().toStdString();
     if (!pdf.empty()) {
+        // The page as the printer would lay it out for a PDF file, the
+        // set-up's when given.
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromLocal8Bit(pdf.c_str()));
-        name = pdf;
-    } else {
-        if (name.empty() && setup)
-            name = setup->printerName().toStdString();
-        if (name.empty())
-            name = QPrinterInfo::defaultPrinterName().toStdString();
-        // An empty name leaves the printer invalid: no printer is installed.
-        printer->setPrinterName(QString::fromStdString(name));
-        // A name the system does not know leaves Qt's printer on the one it
-        // had, the system's default: the named printer is not installed, and
-        // the job must not go to another queue.
-        installed = name.empty() || printer->printerName() == QString::fromStdString(name);
+        if (setup) printer->setPageLayout(setup->pageLayout());
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::WriteOnly);
+        auto writer = std::make_unique<QPdfWriter>(buffer.get());
+        writer->setResolution(printer->resolution());
+        writer->setPageLayout(printer->pageLayout());
+        writer->setTitle(QStringLiteral("Morvex"));
+        writer->setCreator(QStringLiteral("Morvex"));
+        return std::make_unique<PdfFileSurface>(std::move(buffer), std::move(writer), pdf);
     }
+    if (name.empty() && setup)
+        name = setup->printerName().toStdString();
+    if (name.empty())
+        name = QPrinterInfo::defaultPrinterName().toStdString();
+    // An empty name leaves the printer invalid: no printer is installed.
+    printer->setPrinterName(QString::fromStdString(name));
+    // A name the system does not know leaves Qt's printer on the one it
+    // had, the system's default: the named printer is not installed, and
+    // the job must not go to another queue.
+    const bool installed = name.empty() || printer->printerName() == QString::fromStdString(name);
     if (setup) {
         printer->setPageLayout(setup->pageLayout());
         printer->setDuplex(setup->duplex());
@@ -122,6 +170,12 @@ bool OutputWindows::ConfirmReplace(const std::string&)
     return AskModal(app_.platform, QMessageBox::Question, MainDialogOwner(app_), QStringLiteral("Save Record File"),
                                  QStringLiteral("File exists. Replace current file?"),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void OutputWindows::TellRecordIncomplete(const std::string& text)
+{
+    AskModal(app_.platform, QMessageBox::Warning, MainDialogOwner(app_), QStringLiteral("Save Record File"),
+             QString::fromLocal8Bit(text.c_str()));
 }
 
 std::unique_ptr<PrintSurface> OutputWindows::OpenPrinter()

@@ -23,6 +23,7 @@ public:
     bool ChooseRecordFile(std::string& path) override;
     bool ShowFileList(FileList& list) override;
     bool ConfirmReplace(const std::string& path) override;
+    void TellRecordIncomplete(const std::string& text) override;
     std::unique_ptr<PrintSurface> OpenPrinter() override;
     void ShowPrintPage(int page) override;
     void FocusTerminal() override;

@@ -3,6 +3,9 @@
 
 #include "DialogueFixture.h"
 #include "keyboard/FunctionKeysTestAccess.h"
+#include "support/FileSizeLimit.h"
+
+#include <cstdio>
 
 namespace mvtest {
 namespace {
@@ -45,6 +48,37 @@ TEST_F(DialogueTest, LogFileThatCannotBeCreatedIsReportedAndLoggingStaysOff)
     broken.output.TurnOnLogging(1);
     EXPECT_EQ(broken.output.LogState(), 0);
     ASSERT_FALSE(broken.platform.errorWindows.empty());
+}
+
+// A flood logged to a disk that fills up, which then has room again: one
+// box, naming the log's file; the file keeps whole lines, and the first
+// line after the room came back starts on a line of its own, after a line
+// that says how many were lost and why.
+TEST_F(DialogueTest, ALogOnAFullDiskKeepsWholeLinesAndMarksTheGap)
+{
+    auto& out = app->output;
+    out.TurnOnLogging(1);
+    const auto logLine = [](int i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "log line %03d", i);
+        return std::string(text);
+    };
+    std::string flood;
+    for (int i = 0; i < 40; ++i) flood += logLine(i) + "\r\n";
+    {
+        FileSizeLimit disk(200);  // room for 14 lines of 14 bytes
+        Receive(flood);
+    }
+    Receive("AFTER-FREE line A\r\n");
+    out.TurnOffLogging(1);
+
+    std::string expected;
+    for (int i = 0; i < 14; ++i) expected += logLine(i) + "\r\n";
+    expected += "*** 26 lines not logged: Disk is full. ***\r\nAFTER-FREE line A\r\n\r\n";
+    EXPECT_EQ(ReadFileBytes(out.LogFilePath()), expected);
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,  " + out.LogFilePath() + " ]");
 }
 
 TEST_F(DialogueTest, HandshakeDecisionForEveryClass)

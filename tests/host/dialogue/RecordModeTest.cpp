@@ -5,6 +5,7 @@
 #include "output/OutputTestAccess.h"
 #include "output/gui/FileListDialog.h"
 #include "output/gui/OutputWindows.h"
+#include "support/FileSizeLimit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -182,6 +183,74 @@ TEST_F(RecordModeTest, APrinterThatFailsKeepsTheCaptureAndSaysSo)
     EXPECT_FALSE(std::filesystem::exists(app->output.PrinterCapturePath()));
     ASSERT_FALSE(app->output.HeadlessWindows().PrintedDocuments.empty());
     EXPECT_EQ(app->output.HeadlessWindows().PrintedDocuments.back()->pages[0].Lines(), std::vector<std::string>{"again"});
+}
+
+// A record to the disk and the printer on a disk that fills up half way
+// (and has room again before the record ends): each capture's first failed
+// write is reported once, naming its file; each keeps the whole lines it
+// had and takes nothing after its loss; the save step says the record is
+// incomplete and saves what there is; the printed capture leaves the
+// printer's status at "F", and the host is told "F" CR, not "S" CR.
+TEST_F(RecordModeTest, ACaptureOnAFullDiskIsSaidToBeIncompleteAndTheHostHearsF)
+{
+    StartRecord("4d5d");
+    std::string lines;
+    for (int i = 0; i < 30; ++i) lines += "record line " + std::to_string(10 + i) + "\r\n";  // 16 bytes a line
+    {
+        FileSizeLimit disk(100);  // room for 6 lines
+        Receive(lines);
+    }
+    Receive("after the room came back\r\n");
+    std::string kept;
+    for (int i = 0; i < 6; ++i) kept += "record line " + std::to_string(10 + i) + "\r\n";
+    EXPECT_EQ(DiskCapture(), kept);
+    EXPECT_EQ(PrinterCapture(), kept);
+    ASSERT_EQ(app->platform.errorWindows.size(), 2u);
+    EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,  " + app->output.DiskCapturePath() + " ]");
+    EXPECT_EQ(app->platform.errorWindows[1].line,
+              "[  61:   MVFileWrite,  " + app->output.PrinterCapturePath() + " ]");
+
+    Receive("\x04");
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(app->output.HeadlessWindows().recordIncomplete,
+              std::vector<std::string>{"The record is incomplete: writing " + app->output.DiskCapturePath() +
+                                       " failed (Disk is full.). Only the lines recorded before the failure are saved."});
+    EXPECT_EQ(ReadFileBytes(saved), kept);
+    ASSERT_EQ(app->output.HeadlessWindows().PrintedDocuments.size(), 1u);
+    EXPECT_EQ(app->output.HeadlessWindows().PrintedDocuments[0]->pages[0].Lines().size(), 6u);
+    EXPECT_EQ(app->output.PrinterStatus(), "F");
+    EXPECT_EQ(Sent(), "F" + CR);
+
+    // The next record starts whole again.
+    app->platform.errorWindows.clear();
+    app->output.HeadlessWindows().confirmReplace = [](const std::string&) { return true; };
+    StartRecord("4d5d");
+    Receive("whole\r\n\n\x04");
+    EXPECT_EQ(ReadFileBytes(saved), "whole\r\n");
+    EXPECT_EQ(app->output.HeadlessWindows().recordIncomplete.size(), 1u);
+    EXPECT_EQ(app->output.PrinterStatus(), "S");
+    EXPECT_EQ(Sent(), "S" + CR);
+    EXPECT_TRUE(app->platform.errorWindows.empty());
+}
+
+// A disk capture that cannot be made at all: reported at the start; at the
+// end there is nothing to save (no file dialog), the save step says so, and
+// the host is told "F" CR.
+TEST_F(RecordModeTest, ADiskCaptureThatCannotBeMadeIsNotSavedAndTheHostHearsF)
+{
+    std::filesystem::create_directories(app->output.DiskCapturePath() + "/in the way");
+    int asked = 0;
+    app->output.HeadlessWindows().chooseRecordFile = [&] { return ++asked == 1 ? saved : std::string(); };
+    StartRecord("5d");
+    ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+    EXPECT_NE(app->platform.errorWindows[0].line.find("TurnOnRecordMode"), std::string::npos);
+    Receive("lost\r\n\n\x04");
+    EXPECT_EQ(app->output.RecordModeState(), 0);
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(app->output.HeadlessWindows().recordIncomplete.size(), 1u);
+    EXPECT_EQ(app->output.HeadlessWindows().recordIncomplete[0].rfind("The record was not captured: ", 0), 0u);
+    EXPECT_EQ(Sent(), "F" + CR);
 }
 
 TEST_F(RecordModeTest, ACaptureEndedWhileAnotherJobPrintsWaitsUnderItsOwnName)

@@ -6,6 +6,7 @@
 #include "edit/EditTestAccess.h"
 #include "display/DisplayMemoryTestAccess.h"
 #include "shell/Fonts.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <filesystem>
 
 using mv::Output;
 
@@ -157,6 +159,41 @@ TEST_F(PdfPrintTest, FileAndRecordCapture)
     EXPECT_NE(PageText(1).find("Page 1"), std::string::npos);
 }
 
+// The disk fills up: a print to a PDF file that was there fails with the
+// cause and the file named, and leaves that file as it was; one to a new
+// file leaves no file at all. Nothing is left beside them.
+TEST_F(PdfPrintTest, APrintThatDoesNotFitLeavesTheFileThatWasThereAndSaysWhy)
+{
+    out.SetPrintCopies(1);
+    mv::RawOutput(out).PrintRange = 1;
+    Fill(150);
+    out.PrintTerminalMemory(true);
+    ASSERT_EQ(out.PrinterStatus(), "S");
+    const std::string good = mvtest::ReadFileBytes(pdf);
+    ASSERT_NE(good.find("%%EOF"), std::string::npos);
+    const std::string fresh = t.home() + "/fresh.pdf";
+    for (const std::string& target : {pdf, fresh}) {
+        SCOPED_TRACE(target);
+        out.HeadlessWindows().openPrinter = [&] { return mv::OpenSystemPrinter({}, target); };
+        t->platform.errorWindows.clear();
+        Fill(300);
+        {
+            mvtest::FileSizeLimit disk(good.size() / 2);
+            out.PrintTerminalMemory(true);
+        }
+        EXPECT_EQ(out.PrinterStatus(), "U");
+        ASSERT_EQ(t->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(t->platform.errorWindows[0].message, "Disk is full.");
+        EXPECT_EQ(t->platform.errorWindows[0].line, "[  61:   PrintTerminalMemory,  " + target + " ]");
+    }
+    EXPECT_EQ(mvtest::ReadFileBytes(pdf), good);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    std::vector<std::string> beside;
+    for (const auto& e : std::filesystem::directory_iterator(t.home()))
+        if (e.is_regular_file()) beside.push_back(e.path().filename().string());
+    EXPECT_EQ(beside, std::vector<std::string>{"out.pdf"});
+}
+
 TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
 {
     // A PDF in a folder that does not exist, and a printer that is not
@@ -177,8 +214,8 @@ TEST_F(PdfPrintTest, APrinterThatCannotStartIsAFailure)
 
 // A printer the system does not know (none installed), a PDF whose folder
 // does not exist or that names a folder: the failure is found before
-// anything is painted,
-// so error 482 is all the user sees; the console stays quiet.
+// anything is painted, so its one message is all the user sees; the
+// console stays quiet.
 TEST_F(PdfPrintTest, NoPrinterIsFoundBeforePaintingAndReportedAlone)
 {
     static std::vector<std::string> messages;

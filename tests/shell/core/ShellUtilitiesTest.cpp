@@ -1,5 +1,6 @@
 // Module utilities: tokens, numbered files, temporary names, the file-exists
 // test, the line writer and the pause.
+#include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
 #include "shell/ShellTestAccess.h"
 
@@ -124,13 +125,40 @@ TEST(MVFileWrite, ReportsAFailedWriteOncePerFileAndReturnsIt)
     EXPECT_EQ(shell.Files().MVFileWrite("line", 6), 61) << "every failed write is returned";
     ASSERT_EQ(app->platform.errorWindows.size(), 1u) << "but reported once";
     EXPECT_EQ(app->platform.errorWindows[0].message, "Disk is full.");
-    EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,   6 ]");
+    EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,  /dev/full ]") << "the file by its name";
 
     // A number with no open file: "Bad file number.", also once.
     EXPECT_EQ(shell.Files().MVFileWrite("x", 3), 52);
     EXPECT_EQ(shell.Files().MVFileWrite("x", 3), 52);
     ASSERT_EQ(app->platform.errorWindows.size(), 2u);
     EXPECT_EQ(app->platform.errorWindows[1].line, "[  52:   MVFileWrite,   3 ]");
+}
+
+// A disk that fills up half way through a line, and has room again later:
+// the line that did not fit is taken back whole, so the file keeps only
+// whole lines and the next line starts on a line of its own - for a file
+// opened for output as for one opened for appending.
+TEST(MVFileWrite, ALineThatDoesNotFitIsTakenBackWhole)
+{
+    for (const mv::FileMode mode : {mv::FileMode::Output, mv::FileMode::Append}) {
+        SCOPED_TRACE(mode == mv::FileMode::Output ? "output" : "append");
+        mvtest::TestApp app(50);
+        Shell& shell = app->shell;
+        shell.Files().MakeProgramFolders();
+        const std::string path = shell.Files().ProgramPath("temp/out.txt");
+        ASSERT_EQ(shell.Files().OpenFileNumber(6, path, mode), 0);
+        mvtest::FileSizeLimit disk(25);
+        EXPECT_EQ(shell.Files().MVFileWrite("line one", 6), 0);   // 10 bytes
+        EXPECT_EQ(shell.Files().MVFileWrite("line two", 6), 0);   // 20
+        EXPECT_EQ(shell.Files().MVFileWrite("line three", 6), 61);  // would end at 32
+        EXPECT_EQ(mvtest::ReadFileBytes(path), "line one\r\nline two\r\n");
+        disk.Lift();
+        EXPECT_EQ(shell.Files().MVFileWrite("line four", 6), 0);
+        shell.Files().CloseFileNumber(6);
+        EXPECT_EQ(mvtest::ReadFileBytes(path), "line one\r\nline two\r\nline four\r\n");
+        ASSERT_EQ(app->platform.errorWindows.size(), 1u);
+        EXPECT_EQ(app->platform.errorWindows[0].line, "[  61:   MVFileWrite,  " + path + " ]");
+    }
 }
 
 TEST(MakeTempFileName, HandsOutNamesAndNumbers)
