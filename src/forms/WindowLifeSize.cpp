@@ -108,6 +108,14 @@ bool WindowLife::FitWindow(int W)
         restored = true;
     }
     maximizedByProgram_ = false;
+    // Back from maximised, a window still at the size it was laid out at
+    // has not yet had the window manager's restore: the window system still
+    // has it at its maximised place, and a size asked for now would carry
+    // that place with it. The window manager gives the window back its own
+    // place, and the resize that comes with it fits the window to the step.
+    if (managed && W == 0 && prevWindowState_ == 2 && window_->ClientWidth() == laidOutWidth_ &&
+        window_->ClientHeight() == laidOutHeight_)
+        return restored;
     window_->SetWindowSize(Wd, H, false);
     if (!managed) KeepOnScreen();
     return restored;

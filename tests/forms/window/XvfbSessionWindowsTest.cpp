@@ -4,7 +4,7 @@
 // answered and takes the user's keys; the forms window's improper-exit
 // warning goes with the window when the host hands the terminal back; a
 // forms window maximised and restored by the window manager shows its form
-// as before, and the host's next large form opens narrower than the screen.
+// as before, at the place it had, and the host's next large form opens narrower than the screen.
 
 #include "support/TestApp.h"
 #include "support/XvfbChild.h"
@@ -17,9 +17,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPoint>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -268,8 +270,14 @@ TEST(XvfbSessionWindowsChild, MaximiseAndRestore)
     mv::forms::gui::Plexa* plexa = ShownFormsWindow();
     Say("UP " + std::string(up && plexa ? std::to_string(plexa->winId()) : "0"));
     // The parent's turn (the window manager maximises and restores the
-    // window, and the parent takes its pictures): events run meanwhile.
-    mvtest::RunEventsUntil([] { return false; }, 12000);
+    // window, and the parent takes its pictures): events run meanwhile, in
+    // an event loop that waits for them as the program's own does (the
+    // window manager's restore then meets the program as it does in use).
+    {
+        QEventLoop turn;
+        QTimer::singleShot(12000, &turn, &QEventLoop::quit);
+        turn.exec();
+    }
     Say("STEP " + std::to_string(app->forms.Life.SizeIndex()));
     host->write(QByteArray::fromStdString(ESC + "%kF/BACKGROUND (WIDTH 1600 HEIGHT 1200)\r\n/BOX (10 10 1500 1100)\r\n" +
                                           ESC + "%kC"));
@@ -312,14 +320,30 @@ TEST(XvfbSessionWindows, AWindowMaximisedAndRestoredShowsItsFormAsBeforeAndTheNe
         x.run(import, {"-window", window, path});
         return QImage(path);
     };
+    // The window's place on the screen, as the window manager has it.
+    const auto place = [&] {
+        const QByteArray shell = x.run(x.xdotool, {"getwindowgeometry", "--shell", window});
+        QPoint at(-1, -1);
+        for (const QByteArray& line : shell.split('\n')) {
+            if (line.startsWith("X=")) at.setX(line.mid(2).toInt());
+            if (line.startsWith("Y=")) at.setY(line.mid(2).toInt());
+        }
+        return at;
+    };
     const QImage before = picture("before.png");
+    const QPoint placeBefore = place();
     x.run(wmctrl, {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
     QThread::msleep(2500);
     const QImage maximised = picture("maximised.png");
     x.run(wmctrl, {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
     QThread::msleep(2500);
     const QImage after = picture("after.png");
+    const QPoint placeAfter = place();
     ASSERT_FALSE(before.isNull());
+    ASSERT_GE(placeBefore.x(), 0) << "xdotool gave no place for the window";
+    EXPECT_LE((placeAfter - placeBefore).manhattanLength(), 4)
+        << "the window was at " << placeBefore.x() << "," << placeBefore.y() << " before the maximise, at "
+        << placeAfter.x() << "," << placeAfter.y() << " after the restore";
     EXPECT_GT(maximised.width(), before.width()) << "the window manager did not maximise the window";
     EXPECT_LE(DifferingShare(before, after), 0.01)
         << "before " << before.width() << "x" << before.height() << ", after " << after.width() << "x"
