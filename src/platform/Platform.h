@@ -71,6 +71,9 @@ public:
     // place: the form's messages go; every other box open over the forms
     // window stays up, over the terminal window.
     virtual void FormsWindowClosed() {}
+    // A modal box opened without waiting (a message, a question, the error
+    // window) is up, still to be answered.
+    virtual bool BoxUp() const { return false; }
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -157,6 +160,7 @@ public:
         ++formsWindowCloses;
         if (FormMessageUp()) ClosePlainMessage();
     }
+    bool BoxUp() const override { return plainMessageUp_ || QuestionUp() || ErrorWindowUp(); }
     bool FormMessageUp() const { return plainMessageUp_ && heldFormMessage_; }
     bool PlainMessageUp() const { return plainMessageUp_; }
     void ClosePlainMessage()

@@ -177,6 +177,10 @@ public:
         }
     }
 
+    // Any modal window of the program open without a loop of its own (those
+    // with one the platform counts).
+    bool BoxUp() const override { return QApplication::activeModalWidget() != nullptr; }
+
 private:
     QMessageBox* PlainMessage(const std::string& title, const std::string& text, std::function<void()> closed)
     {
