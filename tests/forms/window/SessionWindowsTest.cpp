@@ -45,6 +45,18 @@ protected:
             QTest::qWait(2);
         }
     }
+    // The heartbeats run until the form is up with value in its first box.
+    bool FormTakes(const std::string& value)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                app->host.CurBlinkTimer_Timer();
+                if (app->forms.PlexaWindowActive()) life.PollingTimer_Timer();
+                const mv::forms::CursorRecord* box = app->forms.Model.CursorAt(1);
+                return box && box->Text == value;
+            },
+            10000);
+    }
     bool InTerminalMemory(const std::string& text)
     {
         const mv::DisplayMemory& mem = app->mem;
@@ -82,14 +94,7 @@ TEST_F(SessionWindowsTest, AFormThatComesUnderATerminalDialogOpensOnceTheDialogI
     EXPECT_FALSE(valueAsText);
     EXPECT_TRUE(app->host.download.ShowRequested());
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            app->host.CurBlinkTimer_Timer();
-            if (app->forms.PlexaWindowActive()) life.PollingTimer_Timer();
-            const mv::forms::CursorRecord* box = app->forms.Model.CursorAt(1);
-            return box && box->Text == "typed under the box";
-        },
-        10000))
+    ASSERT_TRUE(FormTakes("typed under the box"))
         << "window " << app->forms.PlexaWindowActive() << ", waiting " << app->host.input.size() << " bytes";
     EXPECT_TRUE(life.Headless().visible);
     EXPECT_FALSE(term.visible);
@@ -174,14 +179,7 @@ TEST_F(SessionWindowsTest, AFormThatComesUnderTheMainWindowsWarningOpensOnceItIs
 
     desktop.ClosePlainMessage();
     EXPECT_FALSE(app->shell.ImproperExitWarningUp());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            app->host.CurBlinkTimer_Timer();
-            if (app->forms.PlexaWindowActive()) life.PollingTimer_Timer();
-            const mv::forms::CursorRecord* box = app->forms.Model.CursorAt(1);
-            return box && box->Text == "typed under the box";
-        },
-        10000));
+    ASSERT_TRUE(FormTakes("typed under the box"));
     EXPECT_TRUE(life.Headless().visible);
     EXPECT_FALSE(term.visible);
     EXPECT_FALSE(InTerminalMemory("typed under the box"));

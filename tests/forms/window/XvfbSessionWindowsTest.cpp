@@ -93,6 +93,25 @@ struct LinkedChild {
         QTest::qWait(1500);
         return up;
     }
+    // What the host is sent up to the first CR (the user's values).
+    std::string SentLine()
+    {
+        std::string sent;
+        mvtest::RunEventsUntil(
+            [&] {
+                sent += host->readAll().toStdString();
+                return sent.find('\r') != std::string::npos;
+            },
+            8000);
+        return sent;
+    }
+    // The host ends its application and takes the form down.
+    void HandBack()
+    {
+        host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
+        host->flush();
+        mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
+    }
     void End()
     {
         Say("END 1");
@@ -164,18 +183,10 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
         QTest::qWait(1000);
         host->readAll();
         Say("TYPE" + std::to_string(n) + " " + (up ? "1" : "0"));
-        std::string sent;
-        mvtest::RunEventsUntil(
-            [&] {
-                sent += host->readAll().toStdString();
-                return sent.find('\r') != std::string::npos;
-            },
-            8000);
+        const std::string sent = c.SentLine();
         QTest::qWait(200);
         Say("SENT" + std::to_string(n) + " " + std::to_string(VisibleDialogs()) + " " + mvtest::Hex(sent));
-        host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
-        host->flush();
-        mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
+        c.HandBack();
         QTest::qWait(300);
     }
     c.End();
@@ -345,11 +356,8 @@ TEST(XvfbSessionWindowsChild, BoxesAtTheHandBack)
     if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
     LinkedChild c;
     ASSERT_TRUE(c.Up());
-    mvtest::TestApp& app = c.app;
-    mv::Terminal* t = c.t;
-    QTcpSocket* host = c.host;
-    mv::InstallDesktopPlatform(*app);
-    mv::DesktopPort& desktop = app->platform.Desktop();
+    mv::InstallDesktopPlatform(*c.app);
+    mv::DesktopPort& desktop = c.app->platform.Desktop();
     int answers = 0;
     const std::function<void()> boxes[] = {
         [&] { desktop.OpenPlainMessage("Changing Large-Font Setting", "A box over the form", [&] { ++answers; }); },
@@ -361,16 +369,14 @@ TEST(XvfbSessionWindowsChild, BoxesAtTheHandBack)
         ++n;
         answers = 0;
         const bool up = c.ShowForm();
-        host->readAll();
+        c.host->readAll();
         open();
         QTest::qWait(1000);
         auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         Say("BOX" + std::to_string(n) + " " + std::to_string(up && box ? box->winId() : 0));
-        host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
-        host->flush();
-        const bool back =
-            mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
-        Say("BACK" + std::to_string(n) + " " + (back ? std::to_string(t->winId()) : "0"));
+        c.HandBack();
+        const bool back = !c.app->forms.PlexaWindowActive() && c.t->isVisible();
+        Say("BACK" + std::to_string(n) + " " + (back ? std::to_string(c.t->winId()) : "0"));
         // The parent looks, three seconds after the hand-back, and answers.
         mvtest::RunEventsUntil([&] { return answers > 0; }, 15000);
         QTest::qWait(300);
@@ -421,36 +427,24 @@ TEST(XvfbSessionWindowsChild, FormUnderTheMainWindowsWarning)
     if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
     LinkedChild c;
     ASSERT_TRUE(c.Up());
-    mvtest::TestApp& app = c.app;
-    mv::Terminal* t = c.t;
-    QTcpSocket* host = c.host;
-    mv::InstallDesktopPlatform(*app);
-    host->write(QByteArray::fromStdString(ESC + "%k1U"));
-    host->flush();
-    mvtest::RunEventsUntil([&] { return app->host.download.HostFormsAppActive(); }, 10000);
-    app->shell.ExitTerminal_Click();
-    const bool warned = mvtest::RunEventsUntil([&] { return app->shell.ImproperExitWarningUp(); }, 10000);
-    host->readAll();
-    host->write(QByteArray::fromStdString(kForm));
-    host->flush();
+    mv::InstallDesktopPlatform(*c.app);
+    c.host->write(QByteArray::fromStdString(ESC + "%k1U"));
+    c.host->flush();
+    mvtest::RunEventsUntil([&] { return c.app->host.download.HostFormsAppActive(); }, 10000);
+    c.app->shell.ExitTerminal_Click();
+    const bool warned = mvtest::RunEventsUntil([&] { return c.app->shell.ImproperExitWarningUp(); }, 10000);
+    c.host->readAll();
+    c.host->write(QByteArray::fromStdString(kForm));
+    c.host->flush();
     mvtest::RunEventsUntil([] { return false; }, 2500);
     Say(std::string("WARNED ") + (warned ? "1" : "0") + " " + (ShownFormsWindow() ? "1" : "0") + " " +
-        (t->isVisible() ? "1" : "0"));
-    const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
+        (c.t->isVisible() ? "1" : "0"));
+    const bool up = mvtest::RunEventsUntil([&] { return FormUp(*c.app); }, 20000);
     QTest::qWait(1000);
-    host->readAll();
-    Say(std::string("TYPE ") + (up ? "1" : "0") + " " + (app->shell.ImproperExitWarningUp() ? "1" : "0"));
-    std::string sent;
-    mvtest::RunEventsUntil(
-        [&] {
-            sent += host->readAll().toStdString();
-            return sent.find('\r') != std::string::npos;
-        },
-        8000);
-    Say("SENT " + mvtest::Hex(sent));
-    host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
-    host->flush();
-    mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
+    c.host->readAll();
+    Say(std::string("TYPE ") + (up ? "1" : "0") + " " + (c.app->shell.ImproperExitWarningUp() ? "1" : "0"));
+    Say("SENT " + mvtest::Hex(c.SentLine()));
+    c.HandBack();
     c.End();
 }
 
