@@ -71,6 +71,10 @@ public:
     // place: the form's messages go; every other box open over the forms
     // window stays up, over the terminal window.
     virtual void FormsWindowClosed() {}
+    // A modal box opened without waiting over one of the windows (a
+    // message, a question) is up, still to be answered. The error window is
+    // not one: it stands in front of whichever window shows.
+    virtual bool BoxUp() const { return false; }
 };
 
 class RecordingDesktop : public DesktopPort {
@@ -157,6 +161,7 @@ public:
         ++formsWindowCloses;
         if (FormMessageUp()) ClosePlainMessage();
     }
+    bool BoxUp() const override { return plainMessageUp_ || QuestionUp(); }
     bool FormMessageUp() const { return plainMessageUp_ && heldFormMessage_; }
     bool PlainMessageUp() const { return plainMessageUp_; }
     void ClosePlainMessage()

@@ -28,10 +28,10 @@ int SessionWindows::FormsRestored()
 
 bool SessionWindows::BoxOpen() const
 {
-    // A dialog or a box holds its own loop and the window it was opened
-    // from: a forms window shown meanwhile would take that window away and
-    // be held by the box's modality in turn.
-    return platform_.ModalDepth() > 0;
+    // A dialog or a box holds its own loop, or is up without one, over the
+    // window it was opened from: a forms window shown meanwhile would take
+    // that window away and be held by the box's modality in turn.
+    return platform_.ModalDepth() > 0 || platform_.Desktop().BoxUp();
 }
 
 } // namespace mv

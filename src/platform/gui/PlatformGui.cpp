@@ -177,6 +177,15 @@ public:
         }
     }
 
+    // A modal box resting on a window, open without a loop of its own (the
+    // platform counts those with one).
+    bool BoxUp() const override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QDialog*>(w) && w->isVisible() && w->isModal() && w->parentWidget()) return true;
+        return false;
+    }
+
 private:
     QMessageBox* PlainMessage(const std::string& title, const std::string& text, std::function<void()> closed)
     {

@@ -45,6 +45,18 @@ protected:
             QTest::qWait(2);
         }
     }
+    // The heartbeats run until the form is up with value in its first box.
+    bool FormTakes(const std::string& value)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                app->host.CurBlinkTimer_Timer();
+                if (app->forms.PlexaWindowActive()) life.PollingTimer_Timer();
+                const mv::forms::CursorRecord* box = app->forms.Model.CursorAt(1);
+                return box && box->Text == value;
+            },
+            10000);
+    }
     bool InTerminalMemory(const std::string& text)
     {
         const mv::DisplayMemory& mem = app->mem;
@@ -82,14 +94,7 @@ TEST_F(SessionWindowsTest, AFormThatComesUnderATerminalDialogOpensOnceTheDialogI
     EXPECT_FALSE(valueAsText);
     EXPECT_TRUE(app->host.download.ShowRequested());
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            app->host.CurBlinkTimer_Timer();
-            if (app->forms.PlexaWindowActive()) life.PollingTimer_Timer();
-            const mv::forms::CursorRecord* box = app->forms.Model.CursorAt(1);
-            return box && box->Text == "typed under the box";
-        },
-        10000))
+    ASSERT_TRUE(FormTakes("typed under the box"))
         << "window " << app->forms.PlexaWindowActive() << ", waiting " << app->host.input.size() << " bytes";
     EXPECT_TRUE(life.Headless().visible);
     EXPECT_FALSE(term.visible);
@@ -145,6 +150,39 @@ TEST_F(SessionWindowsTest, TheHandBackTakesTheFormsWarningWithTheWindow)
     EXPECT_TRUE(desktop.PlainMessageUp());
     desktop.ClosePlainMessage();
     app->host.download.SetHostFormsAppActive(false);
+}
+
+// The main window's own warning (its exit refused while the host's forms
+// application runs) is up, without a loop of its own, when the host sends
+// a form and a value after it: as under a dialog, the terminal stays with
+// its box, and the form opens with the value once the box is answered.
+TEST_F(SessionWindowsTest, AFormThatComesUnderTheMainWindowsWarningOpensOnceItIsAnswered)
+{
+    life.Headless().screenWidth = 1280;
+    life.Headless().screenHeight = 1024;
+    mv::RecordingDesktop& desktop = app->platform.Headless();
+    desktop.holdPlainMessages = true;
+    app->host.download.SetHostFormsAppActive(true);
+    int cancel = 0;
+    app->shell.Form_Unload(cancel);
+    ASSERT_NE(cancel, 0);
+    ASSERT_TRUE(app->shell.ImproperExitWarningUp());
+    ASSERT_TRUE(desktop.PlainMessageUp());
+
+    Deliver(ESC + "%k1U" + ESC + "%kF" + SampleForm() + ESC + "%kC" + "customer:typed under the box\r");
+    Ticks(40);
+    EXPECT_FALSE(app->forms.PlexaWindowActive() || life.Headless().visible) << "the forms window hid the box";
+    EXPECT_TRUE(term.visible);
+    EXPECT_TRUE(term.enabled);
+    EXPECT_TRUE(desktop.PlainMessageUp());
+    EXPECT_FALSE(InTerminalMemory("typed under the box"));
+
+    desktop.ClosePlainMessage();
+    EXPECT_FALSE(app->shell.ImproperExitWarningUp());
+    ASSERT_TRUE(FormTakes("typed under the box"));
+    EXPECT_TRUE(life.Headless().visible);
+    EXPECT_FALSE(term.visible);
+    EXPECT_FALSE(InTerminalMemory("typed under the box"));
 }
 
 } // namespace

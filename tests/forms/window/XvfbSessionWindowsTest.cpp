@@ -12,6 +12,7 @@
 #include "forms/gui/Plexa.h"
 #include "keyboard/gui/FuncKeyDefn.h"
 #include "platform/gui/PlatformGui.h"
+#include "platform/Platform.h"
 #include "settings/gui/TermSetupForm.h"
 #include "shell/gui/Terminal.h"
 
@@ -32,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -92,6 +94,25 @@ struct LinkedChild {
         const bool up = mvtest::RunEventsUntil([&] { return FormUp(*app); }, 20000);
         QTest::qWait(1500);
         return up;
+    }
+    // What the host is sent up to the first CR (the user's values).
+    std::string SentLine()
+    {
+        std::string sent;
+        mvtest::RunEventsUntil(
+            [&] {
+                sent += host->readAll().toStdString();
+                return sent.find('\r') != std::string::npos;
+            },
+            8000);
+        return sent;
+    }
+    // The host ends its application and takes the form down.
+    void HandBack()
+    {
+        host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
+        host->flush();
+        mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
     }
     void End()
     {
@@ -164,18 +185,10 @@ TEST(XvfbSessionWindowsChild, FormUnderADialog)
         QTest::qWait(1000);
         host->readAll();
         Say("TYPE" + std::to_string(n) + " " + (up ? "1" : "0"));
-        std::string sent;
-        mvtest::RunEventsUntil(
-            [&] {
-                sent += host->readAll().toStdString();
-                return sent.find('\r') != std::string::npos;
-            },
-            8000);
+        const std::string sent = c.SentLine();
         QTest::qWait(200);
         Say("SENT" + std::to_string(n) + " " + std::to_string(VisibleDialogs()) + " " + mvtest::Hex(sent));
-        host->write(QByteArray::fromStdString(ESC + "%k0U" + ESC + "%kR"));
-        host->flush();
-        mvtest::RunEventsUntil([&] { return !app->forms.PlexaWindowActive() && t->isVisible(); }, 10000);
+        c.HandBack();
         QTest::qWait(300);
     }
     c.End();
@@ -354,6 +367,129 @@ TEST(XvfbSessionWindows, AWindowMaximisedAndRestoredShowsItsFormAsBeforeAndTheNe
     EXPECT_GT(width, 0);
     EXPECT_LT(width, 1600) << x.Line("STEP") << " / " << next;
     EXPECT_EQ(next.substr(next.find(' ') + 1, 1), "0") << "the next form opened maximised";
+    ExpectChildEnds(x);
+}
+
+// The child: in turn, each box that may be up over the forms window when
+// the host hands the terminal back (a message such as the large-font
+// warning or the host's error box, the hard reset question, the error
+// window) is opened over the form; the host then ends its application and
+// takes the form down.
+TEST(XvfbSessionWindowsChild, BoxesAtTheHandBack)
+{
+    if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
+    LinkedChild c;
+    ASSERT_TRUE(c.Up());
+    mv::InstallDesktopPlatform(*c.app);
+    mv::DesktopPort& desktop = c.app->platform.Desktop();
+    int answers = 0;
+    const std::function<void()> boxes[] = {
+        [&] { desktop.OpenPlainMessage("Changing Large-Font Setting", "A box over the form", [&] { ++answers; }); },
+        [&] { desktop.OpenQuestion("Hard Reset", "A question over the form", [&](bool) { ++answers; }); },
+        [&] { desktop.OpenErrorWindow("Error", "An error over the form", "", [&] { ++answers; }); },
+    };
+    int n = 0;
+    for (const auto& open : boxes) {
+        ++n;
+        answers = 0;
+        const bool up = c.ShowForm();
+        c.host->readAll();
+        open();
+        QTest::qWait(1000);
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        Say("BOX" + std::to_string(n) + " " + std::to_string(up && box ? box->winId() : 0));
+        c.HandBack();
+        const bool back = !c.app->forms.PlexaWindowActive() && c.t->isVisible();
+        Say("BACK" + std::to_string(n) + " " + (back ? std::to_string(c.t->winId()) : "0"));
+        // The parent looks, three seconds after the hand-back, and answers.
+        mvtest::RunEventsUntil([&] { return answers > 0; }, 15000);
+        QTest::qWait(300);
+        Say("ANSWERED" + std::to_string(n) + " " + std::to_string(answers) + " " +
+            std::to_string(QApplication::activeModalWidget() ? 1 : 0));
+    }
+    c.End();
+}
+
+TEST(XvfbSessionWindows, EachBoxOverTheFormsWindowStaysAboveTheTerminalAtTheHandBackAndIsAnswered)
+{
+    if (std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "the child runs only the windows";
+    const QString xprop = QStandardPaths::findExecutable("xprop");
+    if (xprop.isEmpty()) GTEST_SKIP() << "xprop is not installed";
+    const auto child = StartChild("BoxesAtTheHandBack");
+    mvtest::XvfbChild& x = *child;
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    for (const char* n : {"1", "2", "3"}) {
+        SCOPED_TRACE(std::string("box ") + n);
+        const std::string box = x.WaitForLine(std::string("BOX") + n, 40000);
+        ASSERT_FALSE(box.empty() || box == "0") << x.out;
+        const std::string terminal = x.WaitForLine(std::string("BACK") + n, 20000);
+        ASSERT_FALSE(terminal.empty() || terminal == "0") << x.out;
+        QThread::msleep(3000);
+        // Bottom to top, the windows the window manager shows.
+        const std::vector<unsigned long> stack =
+            mvtest::XvfbChild::WindowIds(x.run(xprop, {"-root", "_NET_CLIENT_LIST_STACKING"}));
+        const auto place = [&](const std::string& id) {
+            const auto it = std::find(stack.begin(), stack.end(), std::stoul(id));
+            return it == stack.end() ? -1 : int(it - stack.begin());
+        };
+        EXPECT_GE(place(terminal), 0) << "the terminal window is not on the screen";
+        EXPECT_GE(place(box), 0) << "the box is not on the screen";
+        EXPECT_GT(place(box), place(terminal)) << "the box is behind the terminal window";
+        x.key("Escape");
+        const std::string answered = x.WaitForLine(std::string("ANSWERED") + n, 20000);
+        EXPECT_EQ(answered, "1 0") << "the box was not answered";
+    }
+    ExpectChildEnds(x);
+}
+
+// The child: the host's forms application runs and the user asks to leave
+// the terminal: the main window's own warning comes up. While it is up the
+// host sends a form and its value.
+TEST(XvfbSessionWindowsChild, FormUnderTheMainWindowsWarning)
+{
+    if (!std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "runs only as the child of the Xvfb session test";
+    LinkedChild c;
+    ASSERT_TRUE(c.Up());
+    mv::InstallDesktopPlatform(*c.app);
+    c.host->write(QByteArray::fromStdString(ESC + "%k1U"));
+    c.host->flush();
+    mvtest::RunEventsUntil([&] { return c.app->host.download.HostFormsAppActive(); }, 10000);
+    c.app->shell.ExitTerminal_Click();
+    const bool warned = mvtest::RunEventsUntil([&] { return c.app->shell.ImproperExitWarningUp(); }, 10000);
+    c.host->readAll();
+    c.host->write(QByteArray::fromStdString(kForm));
+    c.host->flush();
+    mvtest::RunEventsUntil([] { return false; }, 2500);
+    Say(std::string("WARNED ") + (warned ? "1" : "0") + " " + (ShownFormsWindow() ? "1" : "0") + " " +
+        (c.t->isVisible() ? "1" : "0"));
+    const bool up = mvtest::RunEventsUntil([&] { return FormUp(*c.app); }, 20000);
+    QTest::qWait(1000);
+    c.host->readAll();
+    Say(std::string("TYPE ") + (up ? "1" : "0") + " " + (c.app->shell.ImproperExitWarningUp() ? "1" : "0"));
+    Say("SENT " + mvtest::Hex(c.SentLine()));
+    c.HandBack();
+    c.End();
+}
+
+TEST(XvfbSessionWindows, AFormThatComesUnderTheMainWindowsWarningShowsOnceItIsAnswered)
+{
+    if (std::getenv("MORVEX_SESSION_CHILD")) GTEST_SKIP() << "the child runs only the windows";
+    const auto child = StartChild("FormUnderTheMainWindowsWarning");
+    mvtest::XvfbChild& x = *child;
+    if (!x.skip.empty()) GTEST_SKIP() << x.skip;
+    ASSERT_TRUE(x.failure.empty()) << x.failure;
+    const std::string warned = x.WaitForLine("WARNED", 40000);
+    ASSERT_EQ(warned.substr(0, 1), "1") << x.out;
+    EXPECT_EQ(warned, "1 0 1") << "the forms window came over the warning";
+    EXPECT_FALSE(x.run(x.xdotool, {"search", "--onlyvisible", "--name", "Improper Exit Warning"}).trimmed().isEmpty())
+        << "the warning is not on the screen";
+    x.key("Return");
+    const std::string ready = x.WaitForLine("TYPE", 30000);
+    ASSERT_EQ(ready, "1 0") << "the form did not come up once the warning was answered\n" << x.out;
+    x.xdo({"key", "--delay", "60", "End", "Z", "Tab"});
+    const std::string seen = x.WaitForLine("SENT", 20000);
+    EXPECT_EQ(mvtest::Unhex(seen), "NAME:abcZ\r");
     ExpectChildEnds(x);
 }
 
